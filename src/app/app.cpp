@@ -190,6 +190,7 @@ SessionOpenContext App::open_context(const render::PixelRect& pane) const {
   context.runtime = runtime_;
   context.sender = &sender_;
   context.platform = platform_.get();
+  context.ssh_services = ssh_services_;
   context.pane = pane;
   context.scale = window_->scale_factor();
   context.terminal_cell = fonts_.terminal_cell;

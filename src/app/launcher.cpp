@@ -70,12 +70,20 @@ ResolvedLaunch resolve_launch(std::uint32_t mode_flags, const LaunchRequest& req
       break;
     case Applet::Terminal:
       if (!request.target) base::fatal("a terminal is launched with what it runs");
-      resolved.content = *request.target;
+      if (const auto* ssh = std::get_if<SshLaunch>(&*request.target)) {
+        if (!*ssh) base::fatal("a terminal is launched with what it runs");
+        resolved.content = *ssh;
+        resolved.is_ssh = true;
+      } else {
+        resolved.content = std::get<transport::ShellKind>(*request.target);
+      }
       if (request.title) {
         resolved.title = *request.title;
         resolved.launch_title = *request.title;
+      } else if (resolved.is_ssh) {
+        resolved.title = ssh_client::ssh_endpoint_label(*std::get<SshLaunch>(resolved.content));
       } else {
-        resolved.title = transport::session_kind_title(*request.target);
+        resolved.title = transport::session_kind_title(std::get<transport::ShellKind>(resolved.content));
       }
       resolved.follows_program_title = true;
       break;

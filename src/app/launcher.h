@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -11,6 +12,7 @@
 #include <variant>
 
 #include "app/dock_tree.h"
+#include "ssh_client/ssh_target.h"
 #include "transport/launch_labels.h"
 
 namespace vexa::app {
@@ -53,8 +55,12 @@ struct NoDock {
 };
 using DockTarget = std::variant<FocusedDock, NoDock, DockPath>;
 
-// What a terminal session runs. SSH targets join with the SSH sessions.
-using LaunchTarget = transport::ShellKind;
+// A server's connection plan carries its secrets: requests, their copies and the sessions they
+// open share one immutable plan, and each SSH start takes a copy of its own to consume.
+using SshLaunch = std::shared_ptr<const ssh_client::SshTarget>;
+
+// What a terminal session runs: a local or container shell, or a shell on an SSH server.
+using LaunchTarget = std::variant<transport::ShellKind, SshLaunch>;
 
 struct LaunchRequest {
   std::optional<std::string> title;
@@ -68,18 +74,19 @@ struct PageContent {
   Applet applet = Applet::Home;  // Home, RemoteFiles or Containers
 };
 struct BrowserContent {};
-using SessionContent = std::variant<transport::ShellKind, PageContent, BrowserContent>;
+using SessionContent = std::variant<transport::ShellKind, SshLaunch, PageContent, BrowserContent>;
 
 struct ResolvedLaunch {
   std::string title;
   std::optional<std::string> launch_title;  // the user's name for a labelled terminal launch
   SessionContent content;
   bool follows_program_title = false;
-  bool is_ssh = false;
+  bool is_ssh = false;  // closing asks to disconnect
 };
 
 // Fatal for applets that open pages ("a page is never resolved to an applet") and for a
-// terminal request without a target ("a terminal is launched with what it runs").
+// terminal request without a target ("a terminal is launched with what it runs"). An SSH launch
+// without its own title is titled with the server's endpoint label.
 [[nodiscard]] ResolvedLaunch resolve_launch(std::uint32_t mode_flags, const LaunchRequest& request);
 
 // The shell whose label equals the last shell used, else the first shell, as a terminal

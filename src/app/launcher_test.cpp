@@ -36,7 +36,8 @@ TEST(Launcher, ResolvesTerminalsPagesAndTheBrowser) {
   EXPECT_EQ(resolved.title, "bash");
   EXPECT_EQ(resolved.launch_title, std::nullopt);
   EXPECT_TRUE(resolved.follows_program_title);
-  EXPECT_EQ(std::get<ShellKind>(resolved.content), shell.target);
+  EXPECT_EQ(LaunchTarget{std::get<ShellKind>(resolved.content)}, shell.target);
+  EXPECT_FALSE(resolved.is_ssh);
 
   shell.title = "build";
   resolved = resolve_launch(1, shell);
@@ -57,11 +58,38 @@ TEST(Launcher, ResolvesTerminalsPagesAndTheBrowser) {
                "a page is never resolved to an applet");
 }
 
+// An SSH launch is titled with its endpoint (no "@" for a blank user) unless it has a title of
+// its own, and always marked as SSH.
+TEST(Launcher, ResolvesSshLaunches) {
+  auto target = std::make_shared<ssh_client::SshTarget>();
+  target->host = "h";
+  target->user = "  ";
+  target->port = 22;
+  LaunchRequest ssh = request(Applet::Terminal, std::nullopt, SshLaunch(target));
+  ResolvedLaunch resolved = resolve_launch(1, ssh);
+  EXPECT_EQ(resolved.title, "h:22");
+  EXPECT_EQ(resolved.launch_title, std::nullopt);
+  EXPECT_TRUE(resolved.is_ssh);
+  EXPECT_TRUE(resolved.follows_program_title);
+  EXPECT_EQ(std::get<SshLaunch>(resolved.content), target) << "the plan is shared, not copied";
+
+  target->user = "deploy";
+  EXPECT_EQ(resolve_launch(1, ssh).title, "deploy@h:22");
+  ssh.title = "prod";
+  resolved = resolve_launch(1, ssh);
+  EXPECT_EQ(resolved.title, "prod");
+  EXPECT_EQ(resolved.launch_title, "prod");
+  EXPECT_TRUE(resolved.is_ssh);
+
+  EXPECT_DEATH((void)resolve_launch(1, request(Applet::Terminal, std::nullopt, SshLaunch())),
+               "a terminal is launched with what it runs");
+}
+
 TEST(Launcher, ShellChoiceFollowsTheLastShellByLabel) {
   const ShellKind shells[] = {LoginShell{"/bin/bash"}, PowerShellShell{}};
-  EXPECT_EQ(resolve_shell_choice("powershell", shells).target, shells[1]);
-  EXPECT_EQ(resolve_shell_choice("cmd", shells).target, shells[0]);
-  EXPECT_EQ(resolve_shell_choice(std::nullopt, shells).target, shells[0]);
+  EXPECT_EQ(resolve_shell_choice("powershell", shells).target, LaunchTarget{shells[1]});
+  EXPECT_EQ(resolve_shell_choice("cmd", shells).target, LaunchTarget{shells[0]});
+  EXPECT_EQ(resolve_shell_choice(std::nullopt, shells).target, LaunchTarget{shells[0]});
   EXPECT_EQ(resolve_shell_choice("shell", shells).applet, Applet::Terminal);
   const LaunchRequest none = resolve_shell_choice("shell", {});
   EXPECT_EQ(none.applet, Applet::Home);

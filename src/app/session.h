@@ -55,6 +55,15 @@ struct GridPoint {
 // Blink state of the cursor of the last snapshot.
 enum class CursorBlink : uint8_t { Steady = 0, Blinking = 1, None = 2 };
 
+// Kept by SSH sessions only: the server they show and when their connection ended.
+struct SshSessionInfo {
+  std::string label;  // the launch's title, else the endpoint label
+  std::string host;
+  std::string user;
+  std::optional<base::Instant> ended_at;
+  std::uint16_t port = 22;
+};
+
 struct Session {
   explicit Session(SessionId session_id) : id(session_id) {}
   Session(Session&&) noexcept = default;
@@ -87,6 +96,7 @@ struct Session {
   std::optional<std::string> launch_title;
   bool follows_program_title = false;
   bool is_ssh = false;
+  std::optional<SshSessionInfo> ssh;
   std::optional<base::Instant> opening_deadline;
 
   // What the last snapshot showed.

@@ -10,6 +10,7 @@
 #include "app/settings.h"
 #include "base/fatal.h"
 #include "render/text_records.h"
+#include "transport/ssh_session_thread.h"
 
 namespace vexa::app {
 
@@ -114,24 +115,36 @@ Session open_session(const SessionOpenContext& context, const LaunchRequest& req
     return session;
   }
 
-  const auto& kind = std::get<transport::ShellKind>(resolved.content);
   TerminalRuntime runtime = create_pane_terminal(
       context, context.terminal_cell, terminal_pane_padding(palette.edge_spacing, context.scale),
       palette);
   session.pane_layout = runtime.layout;
   session.terminal = std::move(runtime.terminal);
-  const bool windows_console = std::holds_alternative<transport::CmdShell>(kind) ||
-                               std::holds_alternative<transport::PowerShellShell>(kind) ||
-                               std::holds_alternative<transport::WslShell>(kind);
-  if (windows_console) session.terminal->set_resize_pull_scrollback(false);
-  if (std::holds_alternative<transport::CmdShell>(kind) ||
-      std::holds_alternative<transport::PowerShellShell>(kind) ||
-      std::holds_alternative<transport::LoginShell>(kind)) {
-    session.terminal->allow_kitty_shared_memory();
-  }
   auto waker = std::make_shared<FrameRequestWaker>(*context.sender);
-  transport::TransportChannels channels = context.platform->spawn_shell(
-      context.runtime, session.pane_layout.columns, session.pane_layout.rows, kind);
+  const std::uint16_t columns = session.pane_layout.columns;
+  const std::uint16_t rows = session.pane_layout.rows;
+  transport::TransportChannels channels;
+  if (const auto* ssh = std::get_if<SshLaunch>(&resolved.content)) {
+    const ssh_client::SshTarget& target = **ssh;
+    if (!context.ssh_services) base::fatal("an SSH session is opened without the SSH services");
+    session.ssh = SshSessionInfo{request.title.value_or(ssh_client::ssh_endpoint_label(target)),
+                                 target.host, target.user, std::nullopt, target.port};
+    // No remote peer names local memory: SSH sessions get no kitty shared memory.
+    channels = transport::start_ssh_session(context.ssh_services, columns, rows,
+                                            ssh_client::copy_target(target), session.id.value);
+  } else {
+    const auto& kind = std::get<transport::ShellKind>(resolved.content);
+    const bool windows_console = std::holds_alternative<transport::CmdShell>(kind) ||
+                                 std::holds_alternative<transport::PowerShellShell>(kind) ||
+                                 std::holds_alternative<transport::WslShell>(kind);
+    if (windows_console) session.terminal->set_resize_pull_scrollback(false);
+    if (std::holds_alternative<transport::CmdShell>(kind) ||
+        std::holds_alternative<transport::PowerShellShell>(kind) ||
+        std::holds_alternative<transport::LoginShell>(kind)) {
+      session.terminal->allow_kitty_shared_memory();
+    }
+    channels = context.platform->spawn_shell(context.runtime, columns, rows, kind);
+  }
   session.transport = std::make_unique<transport::TransportSession>(std::move(channels),
                                                                    std::move(waker),
                                                                    session.id.value);

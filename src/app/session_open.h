@@ -1,7 +1,7 @@
 // Opening sessions: the one place a Session is made. A launch request and what the App knows of
 // the target pane become a session with its pane terminal sized to the pane and, for terminal
 // launches, its running transport, whose output wakes the UI thread. Opening never fails for the
-// launch's sake: a shell that cannot start shows why in its own tab.
+// launch's sake: a shell or an SSH connection that cannot start shows why in its own tab.
 #pragma once
 
 #include <asio/any_io_executor.hpp>
@@ -17,6 +17,7 @@
 #include "render/grid_layout.h"
 #include "render/ui_palette.h"
 #include "terminal/terminal.h"
+#include "transport/ssh_services.h"
 
 namespace vexa::app {
 
@@ -28,6 +29,8 @@ struct SessionOpenContext {
   asio::any_io_executor runtime;
   const AppEventSender* sender = nullptr;
   PlatformServices* platform = nullptr;
+  // Every SSH session starts on the App's hub; none where no SSH launch is made.
+  std::shared_ptr<transport::SshServices> ssh_services;
   render::PixelRect pane;
   double scale = 1.0;
   render::CellMetrics terminal_cell;

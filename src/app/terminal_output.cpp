@@ -96,6 +96,7 @@ App::SessionOutputReport App::handle_terminal_output(std::uint64_t budget, bool 
   const auto bar = terminal.scrollbar();
   const bool pinned = bar && (!at_end || terminal.selection().has_value());
   const bool focus_reporting = terminal.focus_reporting();
+  const bool exited_before = session.transport->exited();
 
   const transport::PumpResult pumped = transport::pump_session_output(
       *session.transport, terminal,
@@ -112,6 +113,9 @@ App::SessionOutputReport App::handle_terminal_output(std::uint64_t budget, bool 
   }
 
   const base::Instant now = base::clock_now(clock_);
+  if (!exited_before && session.transport->exited() && session.ssh && !session.ssh->ended_at) {
+    session.ssh->ended_at = now;
+  }
   const bool synchronized = terminal.synchronized_output();
   if (synchronized) {
     if (pumped.fed && !session.sync_output_deadline) {

@@ -5,6 +5,7 @@
 #include "app/fakes/fake_platform_services.h"
 #include "app/fakes/fake_ui_waker.h"
 #include "app/fakes/fake_window_handle.h"
+#include "app/testing/screen_rows.h"
 #include "host/local_time.h"
 #include "host/shells/shell_catalogue.h"
 #include "main/async_runtime.h"
@@ -76,7 +77,7 @@ class ShellTabTest : public ::testing::TestWithParam<const char*> {
     // Keys typed before the shell sets its terminal up may be flushed (bash does): wait for the
     // prompt.
     ASSERT_TRUE(run_until([&] {
-      for (const std::string& line : screen_text(*active().terminal)) {
+      for (const std::string& line : app::testing::screen_rows(*active().terminal)) {
         if (!line.empty()) return true;
       }
       return false;
@@ -119,24 +120,9 @@ class ShellTabTest : public ::testing::TestWithParam<const char*> {
     return false;
   }
 
-  // The screen's rows as text.
-  std::vector<std::string> screen_text(terminal::Terminal& terminal) {
-    terminal.mark_dirty();
-    auto snapshot = terminal.snapshot();
-    std::vector<std::string> rows(terminal.size().rows);
-    if (!snapshot) return rows;
-    for (const terminal::SnapshotRow& row : snapshot->rows) {
-      std::string& line = rows.at(row.y);
-      for (const terminal::SnapshotCell& cell : row.cells) {
-        if (line.size() < cell.column) line.resize(cell.column, ' ');
-        line += cell.text.as_bytes();
-      }
-    }
-    return rows;
-  }
   // A line that ends with the text and does not hold the typed command.
   bool screen_has_line(const std::string& text) {
-    for (const std::string& line : screen_text(*active().terminal)) {
+    for (const std::string& line : app::testing::screen_rows(*active().terminal)) {
       if (line.ends_with(text) && line.find("printf") == std::string::npos) return true;
     }
     return false;
@@ -161,7 +147,7 @@ class ShellTabTest : public ::testing::TestWithParam<const char*> {
 TEST_P(ShellTabTest, TypedCommandsRunAndTheEngineHoldsTheirColouredOutput) {
   type("echo hello; printf '\\033[1;31mred\\033[0m\\n'\n");
   ASSERT_TRUE(run_until([&] { return screen_has_line("hello") && screen_has_line("red"); }))
-      << ::testing::PrintToString(screen_text(*active().terminal));
+      << ::testing::PrintToString(app::testing::screen_rows(*active().terminal));
   terminal::Terminal& terminal = *active().terminal;
   terminal.mark_dirty();
   auto snapshot = terminal.snapshot();

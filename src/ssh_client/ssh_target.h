@@ -57,6 +57,9 @@ struct SshTarget {
 [[nodiscard]] std::string ssh_endpoint_label(std::string_view user, std::string_view host,
                                              std::uint16_t port);
 
+// A deep copy with its own secrets and jump chain, for a second thread that consumes a plan.
+[[nodiscard]] SshTarget copy_target(const SshTarget& target);
+
 // The 64-bit FNV-1a hash of an alias: the id of a saved server.
 [[nodiscard]] std::uint64_t server_id_of(std::string_view alias);
 

@@ -1,0 +1,140 @@
+// SSH tabs of the App against a real sshd on loopback: a launch of a saved server opens a tab whose
+// terminal shows the remote shell, typed input runs there, and the end of the connection is
+// recorded with the session.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/app.h"
+#include "app/fakes/fake_app_parts.h"
+#include "app/fakes/fake_platform_services.h"
+#include "app/fakes/fake_window_handle.h"
+#include "app/testing/screen_rows.h"
+#include "base/fake_time_source.h"
+#include "ssh_client/testing/sshd.h"
+#include "ssh_client/testing/temp_dir.h"
+#include "transport/runtime_thread.h"
+
+namespace vexa::app {
+namespace {
+
+using namespace std::chrono_literals;
+
+class SshTabTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::signal(SIGPIPE, SIG_IGN);
+    ASSERT_TRUE(server_.running()) << server_.log();
+    home_.write(".ssh/config", "Host box\n  HostName 127.0.0.1\n  Port " + std::to_string(server_.port()) +
+                                   "\n  User root\n  IdentitiesOnly yes\n  IdentityFile " +
+                                   server_.client_key().string() + "\n");
+    home_.write(".ssh/known_hosts", server_.known_hosts_line() + "\n");
+    services_ = transport::SshServices::create_with_home(home_.path(), "root", [](transport::SshEvent) {});
+
+    AppParts parts = fake_app_parts(time_, window_, std::make_unique<FakePlatformServices>());
+    parts.fonts = {12.0f, 12.0f, {8, 16, 12, 4}, {8, 16, 12, 4}};
+    app_ = std::make_unique<App>(std::move(parts), services_);
+    app_->window_state().client_width = 800;
+    app_->window_state().client_height = 600;
+  }
+  void TearDown() override {
+    app_.reset();
+    // The tab's thread is still disconnecting; the process must not exit under it.
+    EXPECT_TRUE(transport::wait_for_runtime_threads(30s));
+  }
+
+  LaunchRequest box_request() {
+    auto target = services_->catalog().resolve_server(ssh_client::server_id_of("box"));
+    EXPECT_TRUE(target) << target.error();
+    LaunchRequest request;
+    request.applet = Applet::Terminal;
+    if (target) request.target = std::make_shared<const ssh_client::SshTarget>(std::move(*target));
+    return request;
+  }
+  Session& active() { return app_->window_state().active_session_mut(); }
+  void type(const std::string& text) {
+    app_->send_input_to_active(transport::Bytes(text.begin(), text.end()));
+  }
+
+  // Runs the App's loop (events, frames, timers) until the condition holds.
+  bool run_until(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      std::vector<AppEvent> events = drain_app_events(app_->sender());
+      if (!events.empty()) app_->handle_events(std::move(events));
+      app_->tick(base::clock_now(app_->clock()));
+      if (done()) return true;
+      std::this_thread::sleep_for(5ms);
+      time_->advance(base::Duration::from_millis(20));
+    }
+    return false;
+  }
+
+  bool screen_has_line_ending(const std::string& text) {
+    for (const std::string& line : testing::screen_rows(*active().terminal)) {
+      if (line.ends_with(text)) return true;
+    }
+    return false;
+  }
+
+  test_support::Sshd server_;
+  test_support::TempDir home_;
+  std::shared_ptr<transport::SshServices> services_;
+  std::shared_ptr<base::FakeTimeSource> time_ = std::make_shared<base::FakeTimeSource>();
+  std::shared_ptr<FakeWindowHandle> window_ = std::make_shared<FakeWindowHandle>();
+  std::unique_ptr<App> app_;
+};
+
+// The tab opens at once with what it shows; the remote shell's output arrives in its terminal
+// and typed commands run on the server; `exit` ends the connection, which the session records.
+TEST_F(SshTabTest, ALaunchedServerShowsItsShellInTheTab) {
+  const LaunchRequest request = box_request();
+  ASSERT_TRUE(request.target);
+  app_->open_initial_session(request);
+
+  Session& session = active();
+  EXPECT_EQ(session.kind, kTerminalSessionKind);
+  EXPECT_TRUE(session.is_ssh);
+  const std::string endpoint = "root@127.0.0.1:" + std::to_string(server_.port());
+  EXPECT_EQ(session.title, endpoint);
+  ASSERT_TRUE(session.ssh);
+  EXPECT_EQ(session.ssh->label, endpoint);
+  EXPECT_EQ(session.ssh->host, "127.0.0.1");
+  EXPECT_EQ(session.ssh->user, "root");
+  EXPECT_EQ(session.ssh->port, server_.port());
+  EXPECT_FALSE(session.ssh->ended_at);
+  ASSERT_TRUE(session.launch);
+  EXPECT_EQ(std::get<SshLaunch>(*session.launch->target), std::get<SshLaunch>(*request.target));
+
+  // The arithmetic runs remotely, so only the shell's answer ends a line with the result.
+  type("echo over-$((6*7))-ssh\n");
+  ASSERT_TRUE(run_until([&] { return screen_has_line_ending("over-42-ssh"); }))
+      << ::testing::PrintToString(testing::screen_rows(*active().terminal));
+
+  type("exit\n");
+  ASSERT_TRUE(run_until([&] { return active().transport->exited(); }))
+      << ::testing::PrintToString(testing::screen_rows(*active().terminal));
+  ASSERT_TRUE(active().ssh);
+  EXPECT_EQ(active().ssh->ended_at, base::clock_now(app_->clock()))
+      << "the end is stamped in the step the exit report arrived";
+}
+
+// A launch with a title of its own is labelled with it, in the tab and in the SSH record.
+TEST_F(SshTabTest, ATitledLaunchIsLabelledWithItsTitle) {
+  LaunchRequest request = box_request();
+  ASSERT_TRUE(request.target);
+  request.title = "prod box";
+  app_->open_initial_session(request);
+  EXPECT_EQ(active().title, "prod box");
+  EXPECT_EQ(active().launch_title, "prod box");
+  ASSERT_TRUE(active().ssh);
+  EXPECT_EQ(active().ssh->label, "prod box");
+}
+
+}  // namespace
+}  // namespace vexa::app
