@@ -13,6 +13,7 @@
 #include <optional>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "app/app_action.h"
@@ -23,6 +24,7 @@
 #include "app/pane_selection.h"
 #include "app/platform_services.h"
 #include "app/session_open.h"
+#include "app/session_ops.h"
 #include "app/settings.h"
 #include "app/shortcut_bindings.h"
 #include "app/shortcut_match.h"
@@ -201,7 +203,10 @@ class App final : public CommandAvailability {
     bool rendered = false;
     bool pending = false;
     bool finished = false;
-    bool title_changed = false;
+    bool unseen_changed = false;
+    // The tab's indicator, alternate screen, progress or transport state changed.
+    bool tab_changed = false;
+    TitleOutcome title = TitleOutcome::Unchanged;
     bool mouse_shape_changed = false;
   };
   struct PressedKey {
@@ -213,6 +218,12 @@ class App final : public CommandAvailability {
   SessionOutputReport handle_terminal_output(std::uint64_t budget, bool active_in_dock,
                                              bool focused);
   void report_focus_to_terminal(bool focused);
+  // The window's title: the product name and the focused session's title.
+  void update_title();
+  // Bells, notifications and the alerts they raise, for the scoped session.
+  bool take_session_alerts(bool bell, std::vector<terminal::DesktopNotification> notifications,
+                           bool active_in_dock, bool focused, base::Instant now);
+  void ring_bell(base::Instant now);
   // The scoped session's render view, once per frame.
   bool terminal_render_resources(std::uint32_t frame_flags);
   void update_terminal_content(Session& session, render::Renderer::TerminalViewAccess access);
@@ -260,6 +271,13 @@ class App final : public CommandAvailability {
   std::shared_ptr<transport::SshServices> ssh_services_;
   // None when the platform has none.
   std::unique_ptr<AppClipboard> clipboard_;
+
+  // Alerts: the sessions with system notifications shown, when each session last sent a
+  // notification and last alerted, and when the bell last rang.
+  std::unordered_set<SessionId> toast_sessions_;
+  std::unordered_map<SessionId, base::Instant> last_notification_at_;
+  std::unordered_map<SessionId, base::Instant> last_alert_at_;
+  std::optional<base::Instant> last_bell_at_;
 
   // A mouse selection being made in the session that got the press.
   struct SelectionDrag {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -38,6 +39,15 @@ struct ContentArea {
   friend bool operator==(const ContentArea&, const ContentArea&) = default;
 };
 
+// A system notification for a session's alert.
+struct ToastRequest {
+  std::string title;     // the heading
+  std::string subtitle;  // follows the title in the heading when it says more than the body
+  std::string body;
+  std::uint64_t session = 0;  // the identity of the session it belongs to
+  friend bool operator==(const ToastRequest&, const ToastRequest&) = default;
+};
+
 class PlatformServices {
  public:
   virtual ~PlatformServices() = default;
@@ -59,6 +69,12 @@ class PlatformServices {
                                                    const transport::ShellKind& kind) = 0;
   // The system clipboard; none when the platform has none.
   virtual std::unique_ptr<AppClipboard> open_clipboard() = 0;
+  // Rings the bell: a sound, a vibration, or both. Failures are silent.
+  virtual void beep(bool sound, bool vibration) = 0;
+  // Shows the notification, replacing one shown before for the same session; failures are
+  // silent. remove_session_toasts withdraws what is still shown for the session.
+  virtual void show_toast(const ToastRequest& toast) = 0;
+  virtual void remove_session_toasts(std::uint64_t session) = 0;
 };
 
 }  // namespace vexa::app

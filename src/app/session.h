@@ -122,6 +122,24 @@ struct Session {
   std::optional<uint32_t> mouse_shape;
   std::optional<std::string> working_directory;
   uint8_t activity = 0;  // 0 idle, 1 busy, 2 needs attention
+  // Command tracking by the shell's prompt marks: when the cursor last left the prompt, and when
+  // a command that ran long came back to it.
+  bool at_prompt = false;
+  bool alternate_screen = false;
+  std::optional<base::Instant> command_started_at;
+  std::optional<base::Instant> command_finished_at;
+  // The program's last progress report (valid 2: none) and when its work ended.
+  terminal::ProgressReport progress;
+  std::optional<base::Instant> progress_ended_at;
+  // Activity the user has not looked at yet: a bell or a notification.
+  std::optional<base::Instant> unseen_at;
+  // The latest alert of a session the user was not looking at.
+  struct PendingAlert {
+    std::string text;
+    base::Instant at;
+    bool shown = false;  // a toast showed it
+  };
+  std::optional<PendingAlert> pending_alert;
   // The last status notice of the transport that is still shown, and when it goes.
   std::optional<transport::SessionNotice> tracked_target;
   std::optional<base::Instant> tracked_target_deadline;

@@ -2,11 +2,22 @@
 
 #include <algorithm>
 
+#include "app/session_alerts.h"
+
 namespace vexa::app {
 
 namespace {
 
 constexpr base::Duration kBusyWindow{1, 500'000'000};
+constexpr base::Duration kTitleInterval = base::Duration::from_millis(200);
+constexpr base::Duration kLongCommand = base::Duration::from_millis(3000);
+constexpr std::size_t kTitleChars = 128;
+constexpr std::uint8_t kNoProgress = 2;
+constexpr std::uint8_t kProgressRemove = 0;
+constexpr std::uint8_t kProgressNormal = 1;
+constexpr std::uint8_t kProgressError = 2;
+constexpr std::uint8_t kProgressIndeterminate = 3;
+constexpr std::uint8_t kProgressPaused = 4;
 
 bool same_geometry(const render::GridLayout& a, const render::GridLayout& b) {
   return a.columns == b.columns && a.rows == b.rows && a.cell_width == b.cell_width &&
@@ -113,11 +124,89 @@ bool update_tracked_target(Session& session, transport::SessionNotice notice) {
 }
 
 AttentionState attention_state(Session& session, base::Instant now) {
+  const bool running = session.progress.valid != kNoProgress &&
+                       (session.progress.state == kProgressNormal ||
+                        session.progress.state == kProgressIndeterminate);
   std::uint8_t indicator = 0;
-  if (session.last_output_at && now - *session.last_output_at < kBusyWindow) indicator = 1;
+  if (running || (session.last_output_at && now - *session.last_output_at < kBusyWindow)) {
+    indicator = 1;
+  } else if (session.command_finished_at || session.progress_ended_at) {
+    indicator = 2;
+  }
   const bool changed = indicator != session.activity;
   session.activity = indicator;
   return {indicator, changed};
+}
+
+bool acknowledge_attention(Session& session) {
+  if (!session.command_finished_at && !session.progress_ended_at) return false;
+  session.command_finished_at.reset();
+  session.progress_ended_at.reset();
+  if (session.activity == 2) session.activity = 0;
+  return true;
+}
+
+TitleOutcome offer_title(Session& session, std::string_view title, base::Instant now) {
+  // A tab the user named keeps showing that name.
+  if (session.launch_title) {
+    session.pending_title.reset();
+    return TitleOutcome::Hidden;
+  }
+  std::string offered = limit_chars(title, kTitleChars);
+  if (offered == session.title) {
+    session.pending_title.reset();
+    return TitleOutcome::Unchanged;
+  }
+  if (session.title_deadline && now < *session.title_deadline) {
+    session.pending_title = std::move(offered);
+    return TitleOutcome::Unchanged;
+  }
+  session.pending_title.reset();
+  session.title_deadline = now + kTitleInterval;
+  session.title = std::move(offered);
+  return TitleOutcome::Shown;
+}
+
+bool track_command(Session& session, base::Instant now) {
+  const terminal::Terminal& terminal = *session.terminal;
+  const bool at_prompt = terminal.cursor_at_prompt();
+  if (session.at_prompt && !at_prompt) {
+    session.command_started_at = now;
+    session.command_finished_at.reset();
+  } else if (!session.at_prompt && at_prompt && session.command_started_at &&
+             now - *session.command_started_at > kLongCommand) {
+    session.command_finished_at = now;
+  }
+  session.at_prompt = at_prompt;
+  const bool alternate = terminal.alternate_screen_active();
+  const bool alternate_changed = alternate != session.alternate_screen;
+  session.alternate_screen = alternate;
+  return attention_state(session, now).changed || alternate_changed;
+}
+
+bool take_progress(Session& session, const terminal::ProgressReport& report, base::Instant now) {
+  if (report.valid == kNoProgress) return false;
+  const terminal::ProgressReport old = session.progress;
+  const bool stored = old.valid != kNoProgress;
+  if (report.state == kProgressRemove) {
+    if (!stored) return false;
+    session.progress = {};
+    if (old.state != kProgressError && old.state != kProgressPaused) {
+      session.progress_ended_at = now;
+    }
+    return true;
+  }
+  if (stored && old.state == report.state && old.valid == report.valid &&
+      (report.valid != 1 || old.percent == report.percent)) {
+    return false;
+  }
+  session.progress = report;
+  if (report.state == kProgressNormal || report.state == kProgressIndeterminate) {
+    session.progress_ended_at.reset();
+  } else if (report.state == kProgressError) {
+    session.progress_ended_at = now;
+  }
+  return true;
 }
 
 }  // namespace vexa::app

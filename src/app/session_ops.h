@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/session.h"
 #include "base/clock.h"
@@ -45,7 +46,29 @@ struct AttentionState {
   std::uint8_t indicator = 0;  // 0 idle, 1 busy, 2 needs attention
   bool changed = false;
 };
-// Stores the indicator.
+// Busy while output is fresh or a progress report is running; needs attention once a long
+// command or a progress report has ended. Stores the indicator.
 AttentionState attention_state(Session& session, base::Instant now);
+// The user looked at the session: an ended command or progress needs no more attention. True
+// when there was one.
+bool acknowledge_attention(Session& session);
+
+// What offering a program's title did.
+enum class TitleOutcome : std::uint8_t {
+  Hidden = 0,     // taken, but the user's own name for the tab is shown instead
+  Shown = 1,      // the tab's text changed
+  Unchanged = 2,  // nothing visible: the same title, or held back by the throttle
+};
+// Titles are taken at most every 200 ms; one arriving sooner waits as the pending title, which
+// the title deadline applies. The title is trimmed and cut to 128 characters.
+TitleOutcome offer_title(Session& session, std::string_view title, base::Instant now);
+
+// Takes the program's progress report (valid 2: none came); true when what the tab shows of
+// it changed. Error ends the work at once; a removal ends it unless it had failed or paused.
+bool take_progress(Session& session, const terminal::ProgressReport& report, base::Instant now);
+
+// Follows the shell's prompt marks and the alternate screen after output; true when the
+// alternate-screen state or the activity indicator changed.
+bool track_command(Session& session, base::Instant now);
 
 }  // namespace vexa::app

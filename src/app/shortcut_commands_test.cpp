@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/fakes/fake_app_parts.h"
+#include "app/fakes/fake_clipboard.h"
 #include "app/fakes/fake_platform_services.h"
 #include "app/fakes/fake_shells.h"
 #include "app/fakes/fake_ui_waker.h"
@@ -26,22 +27,6 @@ using testing::named_key;
 using testing::released;
 using testing::repeated;
 
-// Records what is written; a read answers `text` at once, as the main loop would later.
-class RecordingClipboard final : public AppClipboard {
- public:
-  RecordingClipboard(std::vector<std::string>& writes, std::optional<std::string>& text)
-      : writes_(writes), text_(text) {}
-  bool write_text(std::string_view text) override {
-    writes_.emplace_back(text);
-    return true;
-  }
-  void read_text(std::function<void(std::optional<std::string>)> done) override { done(text_); }
-
- private:
-  std::vector<std::string>& writes_;
-  std::optional<std::string>& text_;
-};
-
 // 80 x 24 cells of 8 x 16 pixels in one dock.
 class KeyboardAppTest : public ::testing::Test {
  protected:
@@ -49,7 +34,7 @@ class KeyboardAppTest : public ::testing::Test {
     auto platform = std::make_unique<FakePlatformServices>();
     serve_fake_shells(*platform, shells_);
     platform->clipboard = [this] {
-      return std::make_unique<RecordingClipboard>(copied_, clipboard_text_);
+      return std::make_unique<FakeClipboard>(copied_, clipboard_text_);
     };
     window_->size = {80 * 8 + 40, 24 * 16 + 80};
     FontSizes fonts{12.0f, 12.0f, {8, 16, 12, 4}, {8, 16, 12, 4}};

@@ -3,12 +3,17 @@
 // on. A session whose budget ran out keeps its output queued for the next frame, so one flooding
 // session cannot starve the others or the drawing.
 #include <algorithm>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "app/app.h"
 #include "app/dock_layout.h"
+#include "app/session_alerts.h"
 #include "app/session_ops.h"
 #include "base/fatal.h"
+#include "base/product_name.h"
+#include "unicode/white_space.h"
 
 namespace vexa::app {
 
@@ -17,24 +22,10 @@ namespace {
 constexpr base::Duration kSyncOutputHold = base::Duration::from_millis(1000);
 constexpr base::Duration kInputQuiet = base::Duration::from_millis(1000);
 constexpr base::Duration kBurstGap{1, 500'000'000};
-constexpr std::size_t kTitleChars = 128;
-
-std::string trim_blanks(const std::string& text) {
-  constexpr std::string_view blanks = " \t\r\n\f\v";
-  const std::size_t first = text.find_first_not_of(blanks);
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
-
-// The first n characters of UTF-8 text.
-std::string first_chars(const std::string& text, std::size_t n) {
-  std::size_t i = 0;
-  for (std::size_t count = 0; i < text.size() && count < n; ++count) {
-    ++i;
-    while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
-  }
-  return text.substr(0, i);
-}
+constexpr base::Duration kAlertMemory = base::Duration::from_millis(30'000);
+constexpr base::Duration kBellAfterNotification = base::Duration::from_millis(1000);
+constexpr base::Duration kBellGap = base::Duration::from_millis(200);
+constexpr base::Duration kVibrationGap = base::Duration::from_millis(1600);
 
 bool at_bottom(const terminal::Terminal& terminal) {
   if (terminal.viewport_at_bottom()) return true;
@@ -75,10 +66,13 @@ TerminalOutputReport App::pump_terminal_output(std::uint64_t budget) {
                                     std::min<uint32_t>(*session.mouse_shape, 255)))
                               : std::nullopt));
     }
-    if ((active_in_dock && (out.rendered || !out.notices.empty())) || out.title_changed) {
+    const bool title_seen = out.title != TitleOutcome::Unchanged;
+    if ((active_in_dock && (out.rendered || !out.notices.empty())) || title_seen ||
+        out.unseen_changed || out.tab_changed) {
       report.redraw = true;
     }
-    if (out.title_changed && focused) frame_dirty_ |= dirty::overlays;
+    if (title_seen && focused) frame_dirty_ |= dirty::overlays;
+    if (out.title == TitleOutcome::Shown && focused) update_title();
     report.pending |= out.pending;
     if (out.finished) ended.push_back(session.id);
   }
@@ -92,6 +86,7 @@ App::SessionOutputReport App::handle_terminal_output(std::uint64_t budget, bool 
   if (!session.transport || !session.terminal) return out;
   terminal::Terminal& terminal = *session.terminal;
 
+  const bool was_running = !session.transport->exited();
   const bool at_end = at_bottom(terminal);
   const auto bar = terminal.scrollbar();
   const bool pinned = bar && (!at_end || terminal.selection().has_value());
@@ -105,8 +100,9 @@ App::SessionOutputReport App::handle_terminal_output(std::uint64_t budget, bool 
   out.pending = pumped.more;
   out.finished = pumped.finished;
 
-  // The program wants clipboard writes, which need the clipboard: dropped until there is one.
-  (void)terminal.take_clipboard_write();
+  if (std::optional<std::string> text = terminal.take_clipboard_write(); text && clipboard_) {
+    clipboard_->write_text(*text);
+  }
 
   if (!focus_reporting && terminal.focus_reporting()) {
     report_focus_to_terminal(focused && session_sees_window());
@@ -141,6 +137,7 @@ App::SessionOutputReport App::handle_terminal_output(std::uint64_t budget, bool 
   out.rendered = pumped.fed && !synchronized;
   if (out.rendered) {
     const auto input_at = session.transport->last_input_at();
+    // Output right after typing is the echo, not activity of its own.
     if (!input_at || now - *input_at >= kInputQuiet) {
       if (!session.last_output_at || now - *session.last_output_at >= kBurstGap) {
         session.burst_start = now;
@@ -148,6 +145,7 @@ App::SessionOutputReport App::handle_terminal_output(std::uint64_t budget, bool 
       session.last_output_at = now;
       attention_state(session, now);
     }
+    out.tab_changed |= track_command(session, now);
   }
 
   const std::optional<std::uint32_t> shape = terminal.requested_mouse_shape();
@@ -156,27 +154,108 @@ App::SessionOutputReport App::handle_terminal_output(std::uint64_t budget, bool 
 
   const terminal::CallbackFlags flags = terminal.take_callback_flags();
   if (flags.title_changed && session.follows_program_title) {
-    const std::string title = trim_blanks(terminal.title().value_or(session.title));
-    if (title.empty()) {
+    // The binding answers none for a blank title.
+    if (const std::optional<std::string> title = terminal.title()) {
+      out.title = offer_title(session, *title, now);
+    } else {
       session.pending_title.reset();
       session.title_deadline.reset();
-    } else {
-      std::string offered = first_chars(title, kTitleChars);
-      if (!session.launch_title && offered != session.title) {
-        session.title = std::move(offered);
-        out.title_changed = true;
-      }
     }
   }
   if (flags.pwd_changed) session.working_directory = terminal.pwd();
-  // Desktop notifications and the bell wait for the alert road; drained so they do not pile up.
-  (void)terminal.take_desktop_notifications();
-  (void)terminal.take_progress();
+
+  if (flags.kitty_notification_completed &&
+      (toast_sessions_.erase(session.id) > 0 || window_state_.desktop_mode)) {
+    platform_->remove_session_toasts(session.id.value);
+  }
+  out.unseen_changed = take_session_alerts(flags.bell, terminal.take_desktop_notifications(),
+                                           active_in_dock, focused, now);
+
+  if (was_running != !session.transport->exited()) out.tab_changed = true;
+  if (take_progress(session, terminal.take_progress(), now)) {
+    attention_state(session, now);
+    out.tab_changed = true;
+  }
   return out;
 }
 
+bool App::take_session_alerts(bool bell, std::vector<terminal::DesktopNotification> notifications,
+                              bool active_in_dock, bool focused, base::Instant now) {
+  Session& session = window_state_.active_session_mut();
+  const SessionId id = session.id;
+  const bool sees_window = session_sees_window();
+  const bool sees_session = sees_window && active_in_dock;
+  if (sees_session && toast_sessions_.erase(id) > 0) platform_->remove_session_toasts(id.value);
+
+  const bool notified = !notifications.empty();
+  AlertFacts facts;
+  facts.notified = notified;
+  facts.bell = bell;
+  if (const auto last = last_notification_at_.find(id); last != last_notification_at_.end()) {
+    facts.bell_soon_after_notification = now - last->second < kBellAfterNotification;
+  }
+  if (notified) last_notification_at_[id] = now;
+  facts.desktop = window_state_.desktop_mode;
+  facts.sees_window = sees_window;
+  facts.sees_session = sees_session;
+  facts.muted = session.muted;
+  facts.notifications_when_away = settings_.notifications_enabled;
+  if (!facts.muted && !facts.sees_session && (notified || bell)) {
+    std::erase_if(last_alert_at_, [&](const auto& entry) { return now - entry.second >= kAlertMemory; });
+    facts.alerted_recently = last_alert_at_.contains(id);
+  }
+  if (const std::optional<AlertChoice> choice = decide_alert(facts)) {
+    if (choice->is_new) last_alert_at_[id] = now;
+    const NotificationSummary summary = summarize_notifications(notifications);
+    // In-app toasts are not drawn yet, so only a system notification shows an alert.
+    const bool shown = choice->system_toast;
+    if (summary.joined) {
+      const base::Instant since = session.pending_alert ? session.pending_alert->at : now;
+      session.pending_alert = Session::PendingAlert{*summary.joined, since, shown};
+    }
+    if (choice->bell) ring_bell(now);
+    if (choice->system_toast) {
+      platform_->show_toast(alert_toast(session.title, summary, id.value));
+      toast_sessions_.insert(id);
+    }
+  }
+
+  if (focused && sees_window) {
+    return std::exchange(session.unseen_at, std::nullopt).has_value();
+  }
+  if ((notified || bell) && !session.unseen_at) {
+    session.unseen_at = now;
+    return true;
+  }
+  return false;
+}
+
+void App::ring_bell(base::Instant now) {
+  const bool sound = settings_.bell_sound;
+  const bool vibration = settings_.bell_vibration;
+  if (!sound && !vibration) return;
+  const base::Duration gap = vibration ? kVibrationGap : kBellGap;
+  if (last_bell_at_ && now - *last_bell_at_ < gap) return;
+  last_bell_at_ = now;
+  platform_->beep(sound, vibration);
+}
+
+void App::update_title() {
+  const DockLeaf& leaf = window_state_.focused_leaf();
+  const std::string_view title =
+      leaf.active < leaf.sessions.size()
+          ? unicode::trim_white_space(leaf.sessions[leaf.active].title)
+          : std::string_view{};
+  if (title.empty()) {
+    window_->set_title(base::kProductName);
+  } else {
+    window_->set_title(std::string(base::kProductName) + " - " + std::string(title));
+  }
+}
+
 bool App::session_sees_window() const {
-  return window_active_ && !window_hidden_;
+  // On the desktop an active window counts as seen even while the system reports it hidden.
+  return window_active_ && (window_state_.desktop_mode || !window_hidden_);
 }
 
 }  // namespace vexa::app

@@ -7,13 +7,16 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app/fakes/fake_app_parts.h"
+#include "app/fakes/fake_clipboard.h"
 #include "app/fakes/fake_platform_services.h"
 #include "app/fakes/fake_shells.h"
 #include "app/fakes/fake_ui_waker.h"
 #include "app/fakes/fake_window_handle.h"
+#include "app/session_ops.h"
 #include "base/fake_time_source.h"
 #include "render/testing/recording_backend.h"
 
@@ -31,6 +34,10 @@ class TerminalOutputTest : public ::testing::Test {
   void start(bool draw) {
     auto platform = std::make_unique<FakePlatformServices>();
     serve_fake_shells(*platform, shells_);
+    platform->clipboard = [this] {
+      return std::make_unique<FakeClipboard>(clipboard_writes_, clipboard_text_);
+    };
+    platform_ = platform.get();
     time_->set_monotonic(Instant{100, 0});
     // Room for every byte the budget tests feed, so the cursor counts them.
     window_->size = {4000, 2000};
@@ -80,6 +87,9 @@ class TerminalOutputTest : public ::testing::Test {
   std::shared_ptr<FakeWindowHandle> window_ = std::make_shared<FakeWindowHandle>();
   std::vector<FakeShell> shells_;
   render::testing::RecordingBackend* backend_ = nullptr;
+  FakePlatformServices* platform_ = nullptr;
+  std::vector<std::string> clipboard_writes_;
+  std::optional<std::string> clipboard_text_;
   std::optional<App> app_;
 };
 
@@ -237,6 +247,246 @@ TEST_F(TerminalOutputTest, DeadlineCollectorsOverTheDocksTabs) {
   session(0).tracked_target = transport::session_notice(1, "Working", std::nullopt, false);
   EXPECT_EQ(app_->earliest_tracked_target_deadline(), now + Duration::from_millis(1));
   EXPECT_EQ(app_->tick(now), now + Duration::from_millis(1)) << "the tick sleeps until the first";
+}
+
+// Program titles: the first is taken at once and reaches the window; one within 200 ms waits
+// and the deadline applies it; a blank one drops what waits.
+TEST_F(TerminalOutputTest, ProgramTitlesAreThrottledAndReachTheWindow) {
+  EXPECT_EQ(window_->title, "") << "the window keeps its own title until a program sets one";
+  shells_[0].write("\x1b]2;  one \x07");
+  frame();
+  EXPECT_EQ(session(0).title, "one");
+  EXPECT_EQ(window_->title, "vexa - one");
+
+  later(50);
+  shells_[0].write("\x1b]0;two\x07");
+  frame();
+  EXPECT_EQ(session(0).title, "one");
+  EXPECT_EQ(session(0).pending_title, "two");
+  const Instant due = time_->monotonic_now() + Duration::from_millis(150);
+  EXPECT_EQ(app_->earliest_title_deadline(), due);
+  app_->tick(due);
+  EXPECT_EQ(session(0).title, "two");
+  EXPECT_EQ(window_->title, "vexa - two");
+
+  later(200);
+  shells_[0].write("\x1b]2;three\x07");
+  frame();
+  later(20);
+  shells_[0].write("\x1b]2;four\x07");
+  frame();
+  ASSERT_EQ(session(0).pending_title, "four");
+  later(20);
+  shells_[0].write("\x1b]2; \t \x07");
+  frame();
+  EXPECT_EQ(session(0).pending_title, std::nullopt);
+  EXPECT_EQ(app_->earliest_title_deadline(), std::nullopt);
+  app_->tick(time_->monotonic_now() + Duration::from_millis(500));
+  EXPECT_EQ(session(0).title, "three");
+}
+
+// The bell of a background tab beeps and marks the tab; the bell is throttled across sessions
+// and a session that alerted within 30 s does not reach it again. The tab the user looks at
+// raises nothing.
+TEST_F(TerminalOutputTest, BellsOfBackgroundTabsBeepThrottled) {
+  Settings settings = app_->settings();
+  settings.bell_vibration = false;
+  app_->apply_terminal_settings(settings);
+  open_second_tab();
+  open_second_tab();
+  app_->focus_session(DockPath{}, 0);
+  app_->handle_window_event(WindowEvent::Focused{true});
+  using Beep = FakePlatformServices::Beep;
+
+  shells_[0].write("\a");
+  shells_[1].write("\a");
+  frame();
+  EXPECT_EQ(platform_->beeps, (std::vector<Beep>{{true, false}}));
+  EXPECT_FALSE(session(0).unseen_at.has_value()) << "the tab in view";
+  EXPECT_EQ(session(1).unseen_at, time_->monotonic_now());
+
+  later(100);
+  shells_[2].write("\a");
+  frame();
+  EXPECT_EQ(platform_->beeps.size(), 1u) << "0.1 s after the last bell";
+  EXPECT_TRUE(session(2).unseen_at.has_value());
+
+  later(300);
+  shells_[1].write("\a");
+  frame();
+  EXPECT_EQ(platform_->beeps.size(), 1u) << "alerted within 30 s: no bell";
+  later(30'000);
+  shells_[1].write("\a");
+  frame();
+  EXPECT_EQ(platform_->beeps.size(), 2u);
+
+  settings.bell_vibration = true;
+  app_->apply_terminal_settings(settings);
+  later(1000);
+  shells_[2].write("\a");
+  frame();
+  EXPECT_EQ(platform_->beeps.size(), 2u) << "1 s after the last bell, with vibration";
+  later(700);
+  shells_[1].write("\a");
+  later(30'000);
+  shells_[2].write("\a");
+  frame();
+  EXPECT_EQ(platform_->beeps.back(), (Beep{true, true}));
+  EXPECT_TRUE(platform_->toasts.empty()) << "the window is seen: no system notification";
+
+  app_->focus_session(DockPath{}, 1);
+  later(20);
+  frame();
+  EXPECT_FALSE(session(1).unseen_at.has_value()) << "looked at";
+}
+
+// Away from the window: without notifications a new alert beeps and a repeat within 30 s does
+// nothing; with them, the programs' notifications become system notifications, which go when
+// the user comes back.
+TEST_F(TerminalOutputTest, AlertsWhileAwayBeepOrNotify) {
+  Settings settings = app_->settings();
+  settings.notifications_enabled = false;
+  app_->apply_terminal_settings(settings);
+  app_->handle_window_event(WindowEvent::Visibility{false});
+  shells_[0].write("\a");
+  frame();
+  EXPECT_EQ(platform_->beeps.size(), 1u);
+  later(2000);
+  shells_[0].write("\a");
+  frame();
+  EXPECT_EQ(platform_->beeps.size(), 1u);
+  EXPECT_TRUE(platform_->toasts.empty());
+
+  settings.notifications_enabled = true;
+  app_->apply_terminal_settings(settings);
+  later(31'000);
+  const Instant first = time_->monotonic_now();
+  shells_[0].write("\x1b]777;notify;Build;done\x07\x1b]777;notify;Tests;done\x07");
+  frame();
+  const std::uint64_t id = session(0).id.value;
+  const std::string tab = session(0).title;
+  ASSERT_EQ(platform_->toasts.size(), 1u);
+  EXPECT_EQ(platform_->toasts[0], (ToastRequest{tab, "done", "Build \u00b7 Tests", id}));
+  EXPECT_EQ(platform_->beeps.size(), 1u) << "a system notification instead of the bell";
+  ASSERT_TRUE(session(0).pending_alert.has_value());
+  EXPECT_EQ(session(0).pending_alert->text, "Build \u00b7 Tests");
+  EXPECT_TRUE(session(0).pending_alert->shown);
+
+  later(1000);
+  shells_[0].write("\x1b]9;  \x07");
+  frame();
+  ASSERT_EQ(platform_->toasts.size(), 2u) << "a repeat while away still notifies";
+  EXPECT_EQ(platform_->toasts[1], (ToastRequest{tab, "", "New terminal activity", id}));
+  EXPECT_EQ(session(0).pending_alert->at, first) << "a later alert keeps the first time";
+
+  EXPECT_TRUE(platform_->toast_removals.empty());
+  shells_[0].write("\x1b]99;i=1:d=1;Finished\x07");
+  later(20);
+  frame();
+  EXPECT_EQ(platform_->toast_removals, std::vector<std::uint64_t>{id});
+  ASSERT_EQ(platform_->toasts.size(), 3u);
+  EXPECT_EQ(platform_->toasts[2].body, "Finished");
+
+  app_->handle_window_event(WindowEvent::Visibility{true});
+  app_->handle_window_event(WindowEvent::Focused{true});
+  later(20);
+  frame();
+  EXPECT_EQ(platform_->toast_removals, (std::vector<std::uint64_t>{id, id}));
+  EXPECT_FALSE(session(0).unseen_at.has_value());
+  later(20);
+  frame();
+  EXPECT_EQ(platform_->toast_removals.size(), 2u) << "withdrawn once";
+}
+
+// Progress reports and long commands: running work is busy, ended work needs attention until
+// the user looks at the tab.
+TEST_F(TerminalOutputTest, ProgressAndLongCommandsMarkTheTab) {
+  open_second_tab();
+  app_->focus_session(DockPath{}, 0);
+  Session& tab = session(1);
+  shells_[1].write("\x1b]9;4;1;40\x07");
+  frame();
+  EXPECT_EQ(tab.progress, (terminal::ProgressReport{1, 40, 1}));
+  EXPECT_EQ(tab.activity, 1);
+
+  later(2000);
+  shells_[1].write("\x1b]9;4;2;40\x07");
+  frame();
+  const Instant failed = time_->monotonic_now();
+  EXPECT_EQ(tab.progress_ended_at, failed) << "an error ends the work";
+  later(2000);
+  shells_[1].write("\x1b]9;4;0;0\x07");
+  frame();
+  EXPECT_EQ(tab.progress.valid, 2);
+  EXPECT_EQ(tab.progress_ended_at, failed) << "removing an error report keeps its end";
+  later(20);
+  shells_[1].write("\x1b]9;4;0;0\x07");
+  frame();
+  EXPECT_EQ(tab.progress_ended_at, failed) << "nothing stored: nothing changes";
+  later(2000);
+  EXPECT_EQ(attention_state(tab, time_->monotonic_now()).indicator, 2);
+
+  app_->focus_session(DockPath{}, 1);
+  EXPECT_FALSE(session(1).progress_ended_at.has_value());
+  EXPECT_EQ(session(1).activity, 0);
+
+  // A command that runs past 3 s between prompt marks needs attention; a short one does not.
+  shells_[1].write("\x1b]133;A\x07$ \x1b]133;B\x07\x1b]133;C\x07");
+  frame();
+  later(1000);
+  shells_[1].write("\x1b]133;A\x07$ ");
+  frame();
+  EXPECT_FALSE(session(1).command_finished_at.has_value());
+  shells_[1].write("\x1b]133;C\x07");
+  later(20);
+  frame();
+  later(3500);
+  shells_[1].write("\x1b]133;A\x07$ ");
+  frame();
+  EXPECT_EQ(session(1).command_finished_at, time_->monotonic_now());
+}
+
+// Output that follows typing is its echo and starts no burst; a view scrolled back stays where
+// it is while output arrives, one at the bottom follows it; clipboard writes reach the
+// clipboard.
+TEST_F(TerminalOutputTest, EchoesScrolledBackViewsAndClipboardWrites) {
+  shells_[0].write("a\r\n");
+  frame();
+  const Instant burst = time_->monotonic_now();
+  EXPECT_EQ(session(0).burst_start, burst);
+  later(2000);
+  app_->send_input_to_active(transport::Bytes{'x'});
+  later(500);
+  shells_[0].write("x");
+  frame();
+  EXPECT_EQ(session(0).burst_start, burst);
+  EXPECT_EQ(session(0).last_output_at, burst);
+  later(1000);
+  shells_[0].write("y");
+  frame();
+  EXPECT_EQ(session(0).burst_start, time_->monotonic_now()) << "a second after the input";
+
+  terminal::Terminal& terminal = *session(0).terminal;
+  shells_[0].write("line\r\n", 300);
+  later(20);
+  frame();
+  terminal.scroll_viewport(terminal::ScrollTarget::DeltaRows, -10);
+  const std::uint64_t offset = terminal.scrollbar()->offset;
+  shells_[0].write("more\r\n", 20);
+  later(20);
+  frame();
+  EXPECT_EQ(terminal.scrollbar()->offset, offset);
+  terminal.scroll_viewport(terminal::ScrollTarget::Bottom);
+  shells_[0].write("more\r\n", 20);
+  later(20);
+  frame();
+  EXPECT_TRUE(terminal.viewport_at_bottom());
+  EXPECT_EQ(terminal.scrollbar()->offset, offset + 10 + 20 + 20);
+
+  shells_[0].write("\x1b]52;c;aGVsbG8=\x07");
+  later(20);
+  frame();
+  EXPECT_EQ(clipboard_writes_, std::vector<std::string>{"hello"});
 }
 
 // Drawing: the fixture's panes with a renderer over the recording backend.

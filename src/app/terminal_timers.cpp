@@ -105,7 +105,12 @@ void App::serve_session_deadlines(base::Instant now) {
     }
     if (session.title_deadline && *session.title_deadline <= now) {
       session.title_deadline.reset();
-      if (session.pending_title) session.title = *std::exchange(session.pending_title, {});
+      if (session.pending_title) {
+        session.title = *std::exchange(session.pending_title, {});
+        // The last title of a burst reaches the window too.
+        if (active && path == window_state_.focused_path) update_title();
+        redraw = true;
+      }
     }
     if (active && session.animation_deadline && *session.animation_deadline <= now) {
       session.animation_deadline.reset();

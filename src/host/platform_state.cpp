@@ -40,4 +40,17 @@ std::unique_ptr<app::AppClipboard> PlatformState::open_clipboard() {
   return std::make_unique<Clipboard>(display);
 }
 
+void PlatformState::beep(bool sound, bool) {
+  GtkWindow* window = window_->gtk_window();
+  if (!sound || window == nullptr) return;
+  if (GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window))) gdk_display_beep(display);
+}
+
+void PlatformState::show_toast(const app::ToastRequest& toast) {
+  notifier_.show(toast);
+  beep(true, false);
+}
+
+void PlatformState::remove_session_toasts(std::uint64_t session) { notifier_.withdraw(session); }
+
 }  // namespace vexa::host

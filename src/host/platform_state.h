@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/platform_services.h"
+#include "host/desktop_notifier.h"
 #include "host/host_window.h"
 
 #include <memory>
@@ -30,9 +31,15 @@ class PlatformState final : public app::PlatformServices {
                                            const transport::ShellKind& kind) override;
   // The window's display clipboard.
   std::unique_ptr<app::AppClipboard> open_clipboard() override;
+  // The display's bell; a desktop has nothing that vibrates.
+  void beep(bool sound, bool vibration) override;
+  // Through the desktop's notification service, with the bell after it.
+  void show_toast(const app::ToastRequest& toast) override;
+  void remove_session_toasts(std::uint64_t session) override;
 
  private:
   std::shared_ptr<HostWindow> window_;
+  DesktopNotifier notifier_;
 };
 
 }  // namespace vexa::host

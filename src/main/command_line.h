@@ -8,9 +8,11 @@
 #include <string_view>
 #include <variant>
 
+#include "base/product_name.h"
+
 namespace vexa::main {
 
-inline constexpr std::string_view kProductName = "vexa";
+using base::kProductName;
 inline constexpr std::string_view kScaleVariable = "VEXA_SCALE";
 
 struct CommandLine {

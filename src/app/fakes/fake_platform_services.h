@@ -34,6 +34,14 @@ class FakePlatformServices : public PlatformServices {
   std::vector<transport::ShellKind> shells_offered{transport::LoginShell{"/bin/sh"}};
   // What open_clipboard answers; without it, no clipboard.
   std::function<std::unique_ptr<AppClipboard>()> clipboard;
+  struct Beep {
+    bool sound = false;
+    bool vibration = false;
+    friend bool operator==(const Beep&, const Beep&) = default;
+  };
+  std::vector<Beep> beeps;
+  std::vector<ToastRequest> toasts;
+  std::vector<std::uint64_t> toast_removals;
 
   StartupFlags startup_flags() override;
   // The whole client area, as a desktop window has it.
@@ -48,6 +56,9 @@ class FakePlatformServices : public PlatformServices {
   std::unique_ptr<AppClipboard> open_clipboard() override {
     return clipboard ? clipboard() : nullptr;
   }
+  void beep(bool sound, bool vibration) override { beeps.push_back({sound, vibration}); }
+  void show_toast(const ToastRequest& toast) override { toasts.push_back(toast); }
+  void remove_session_toasts(std::uint64_t session) override { toast_removals.push_back(session); }
 };
 
 }  // namespace vexa::app

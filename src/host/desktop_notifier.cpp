@@ -1,0 +1,171 @@
+#include "host/desktop_notifier.h"
+
+#include <gio/gio.h>
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+#include "app/session_alerts.h"
+#include "base/product_name.h"
+#include "host/glib_ptr.h"
+
+namespace vexa::host {
+
+namespace {
+
+constexpr const char* kService = "org.freedesktop.Notifications";
+constexpr const char* kPath = "/org/freedesktop/Notifications";
+constexpr const char* kInterface = "org.freedesktop.Notifications";
+constexpr int kCallTimeoutMs = 10'000;
+
+}  // namespace
+
+struct DesktopNotifier::State {
+  GObjectPtr<GCancellable> cancellable = GObjectPtr<GCancellable>::adopt(g_cancellable_new());
+  GObjectPtr<GDBusConnection> connection;
+  bool ready = false;   // connected, and the service's capabilities are known
+  bool failed = false;  // no session bus: everything is dropped
+  bool markup = false;  // the service reads markup in bodies, so text must be escaped
+  // Shown before the bus was ready.
+  std::unordered_map<std::uint64_t, app::ToastRequest> waiting;
+  // The service's id of each session's notification, and the number of the last one asked for,
+  // so a reply that arrives after a newer request or a withdrawal closes what it made.
+  std::unordered_map<std::uint64_t, std::uint32_t> ids;
+  std::unordered_map<std::uint64_t, std::uint64_t> latest;
+  std::uint64_t next_request = 1;
+};
+
+namespace {
+
+using State = DesktopNotifier::State;
+
+struct NotifyCall {
+  std::weak_ptr<State> state;
+  std::uint64_t session = 0;
+  std::uint64_t request = 0;
+};
+
+void close_notification(State& state, std::uint32_t id) {
+  g_dbus_connection_call(state.connection.get(), kService, kPath, kInterface,
+                         "CloseNotification", g_variant_new("(u)", id), nullptr,
+                         G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs, state.cancellable.get(), nullptr,
+                         nullptr);
+}
+
+void on_notified(GObject* source, GAsyncResult* result, gpointer data) {
+  const std::unique_ptr<NotifyCall> call(static_cast<NotifyCall*>(data));
+  GError* raw = nullptr;
+  GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &raw);
+  const GErrorPtr error(raw);
+  if (reply == nullptr) return;
+  std::uint32_t id = 0;
+  g_variant_get(reply, "(u)", &id);
+  g_variant_unref(reply);
+  const std::shared_ptr<State> state = call->state.lock();
+  if (!state) return;
+  const auto latest = state->latest.find(call->session);
+  if (latest != state->latest.end() && latest->second == call->request) {
+    state->ids[call->session] = id;
+    return;
+  }
+  const auto current = state->ids.find(call->session);
+  if (current == state->ids.end() || current->second != id) close_notification(*state, id);
+}
+
+void notify(const std::shared_ptr<State>& state, const app::ToastRequest& toast) {
+  const std::uint64_t request = state->next_request++;
+  state->latest[toast.session] = request;
+  const auto shown = state->ids.find(toast.session);
+  const std::uint32_t replaces = shown == state->ids.end() ? 0 : shown->second;
+  const std::string heading = app::toast_heading(toast);
+  const GFreePtr<char> escaped(state->markup ? g_markup_escape_text(toast.body.c_str(), -1)
+                                             : nullptr);
+  const char* body = escaped ? escaped.get() : toast.body.c_str();
+  GVariantBuilder actions;
+  g_variant_builder_init(&actions, G_VARIANT_TYPE("as"));
+  GVariantBuilder hints;
+  g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
+  const std::string app_name(base::kProductName);
+  g_dbus_connection_call(
+      state->connection.get(), kService, kPath, kInterface, "Notify",
+      g_variant_new("(susssasa{sv}i)", app_name.c_str(), replaces, "", heading.c_str(), body,
+                    &actions, &hints, -1),
+      G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs, state->cancellable.get(),
+      on_notified, new NotifyCall{state, toast.session, request});
+}
+
+void on_capabilities(GObject* source, GAsyncResult* result, gpointer data) {
+  const std::unique_ptr<std::weak_ptr<State>> weak(static_cast<std::weak_ptr<State>*>(data));
+  GError* raw = nullptr;
+  GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &raw);
+  const GErrorPtr error(raw);
+  const std::shared_ptr<State> state = weak->lock();
+  if (!state) {
+    if (reply != nullptr) g_variant_unref(reply);
+    return;
+  }
+  if (reply != nullptr) {
+    GVariantIter* names = nullptr;
+    g_variant_get(reply, "(as)", &names);
+    const char* name = nullptr;
+    while (g_variant_iter_loop(names, "&s", &name)) {
+      if (std::string_view(name) == "body-markup") state->markup = true;
+    }
+    g_variant_iter_free(names);
+    g_variant_unref(reply);
+  }
+  // A service that does not answer now may start later; its notifications are tried anyway.
+  state->ready = true;
+  for (const auto& [session, toast] : std::exchange(state->waiting, {})) notify(state, toast);
+}
+
+void on_bus(GObject*, GAsyncResult* result, gpointer data) {
+  const std::unique_ptr<std::weak_ptr<State>> weak(static_cast<std::weak_ptr<State>*>(data));
+  GError* raw = nullptr;
+  GDBusConnection* connection = g_bus_get_finish(result, &raw);
+  const GErrorPtr error(raw);
+  const auto held = GObjectPtr<GDBusConnection>::adopt(connection);
+  const std::shared_ptr<State> state = weak->lock();
+  if (!state) return;
+  if (!held) {
+    state->failed = true;
+    state->waiting.clear();
+    return;
+  }
+  state->connection = held;
+  g_dbus_connection_call(held.get(), kService, kPath, kInterface, "GetCapabilities", nullptr,
+                         G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs,
+                         state->cancellable.get(), on_capabilities,
+                         new std::weak_ptr<State>(state));
+}
+
+}  // namespace
+
+DesktopNotifier::DesktopNotifier() : state_(std::make_shared<State>()) {
+  g_bus_get(G_BUS_TYPE_SESSION, state_->cancellable.get(), on_bus,
+            new std::weak_ptr<State>(state_));
+}
+
+DesktopNotifier::~DesktopNotifier() { g_cancellable_cancel(state_->cancellable.get()); }
+
+void DesktopNotifier::show(const app::ToastRequest& toast) {
+  if (state_->failed) return;
+  if (!state_->ready) {
+    state_->waiting.insert_or_assign(toast.session, toast);
+    return;
+  }
+  notify(state_, toast);
+}
+
+void DesktopNotifier::withdraw(std::uint64_t session) {
+  state_->waiting.erase(session);
+  state_->latest.erase(session);
+  const auto shown = state_->ids.find(session);
+  if (shown == state_->ids.end()) return;
+  close_notification(*state_, shown->second);
+  state_->ids.erase(shown);
+}
+
+}  // namespace vexa::host
