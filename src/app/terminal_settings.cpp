@@ -17,6 +17,10 @@ bool App::toggle_session_mute(SessionId id) {
   Session* session = find_session_by_id_mut(window_state_.dock_root, id);
   if (session == nullptr) return false;
   session->muted = !session->muted;
+  // A muted session's notifications go; the desktop's are withdrawn even when none is known.
+  if (session->muted && (toast_sessions_.erase(id) > 0 || window_state_.desktop_mode)) {
+    platform_->remove_session_toasts(id.value);
+  }
   mark_every_session(window_state_.dock_root);
   frame_dirty_ |= dirty::all;
   window_->request_redraw();

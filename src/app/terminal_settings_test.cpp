@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/app.h"
 #include "app/fakes/fake_app_parts.h"
@@ -134,8 +135,11 @@ TEST_F(TerminalSettingsTest, MuteTogglesTheSessionItNames) {
   EXPECT_TRUE(second.muted);
   EXPECT_FALSE(sessions()[0]->muted);
   EXPECT_GT(window_->redraw_requests, redraws);
+  EXPECT_EQ(platform_->toast_removals, std::vector<std::uint64_t>{second.id.value})
+      << "muting withdraws its notifications";
   EXPECT_TRUE(app_->toggle_session_mute(second.id));
   EXPECT_FALSE(second.muted);
+  EXPECT_EQ(platform_->toast_removals.size(), 1u) << "unmuting leaves them";
 
   EXPECT_FALSE(app_->toggle_session_mute(SessionId{9999}));
 }

@@ -134,6 +134,8 @@ void on_bus(GObject*, GAsyncResult* result, gpointer data) {
     state->waiting.clear();
     return;
   }
+  // The bus going away must not end the program, which it does by default.
+  g_dbus_connection_set_exit_on_close(held.get(), FALSE);
   state->connection = held;
   g_dbus_connection_call(held.get(), kService, kPath, kInterface, "GetCapabilities", nullptr,
                          G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs,
