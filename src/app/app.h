@@ -227,7 +227,8 @@ class App final : public CommandAvailability {
   // The scoped session's render view, once per frame.
   bool terminal_render_resources(std::uint32_t frame_flags);
   void update_terminal_content(Session& session, render::Renderer::TerminalViewAccess access);
-  void upload_terminal_row(Session& session, const terminal::SnapshotRow& row);
+  void update_terminal_render_view(Session& session);
+  void upload_terminal_row(Session& session, std::uint16_t row);
   void assemble_terminal_batches(Session& session);
   void update_terminal_scrollbar(Session& session);
   void update_terminal_cursor(Session& session);

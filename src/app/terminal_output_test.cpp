@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@
 #include "app/session_ops.h"
 #include "base/fake_time_source.h"
 #include "render/testing/recording_backend.h"
+#include "render_software/software_backend.h"
+#include "render_software/testing/fixed_metrics_rasterizer.h"
 
 namespace vexa::app {
 namespace {
@@ -30,8 +33,8 @@ class TerminalOutputTest : public ::testing::Test {
  protected:
   void SetUp() override { start(false); }
 
-  // draw: with a renderer over a recording backend.
-  void start(bool draw) {
+  // draw: with a renderer over a recording backend, or over `backend` when one is given.
+  void start(bool draw, std::unique_ptr<render::RenderBackend> backend = nullptr) {
     auto platform = std::make_unique<FakePlatformServices>();
     serve_fake_shells(*platform, shells_);
     platform->clipboard = [this] {
@@ -45,9 +48,12 @@ class TerminalOutputTest : public ::testing::Test {
     const render::UiPalette palette =
         render::build_ui_palette(render::AppearanceSettings::defaults(true), true);
     std::unique_ptr<render::Renderer> renderer;
+    if (draw && !backend) {
+      auto recording = std::make_unique<render::testing::RecordingBackend>();
+      backend_ = recording.get();
+      backend = std::move(recording);
+    }
     if (draw) {
-      auto backend = std::make_unique<render::testing::RecordingBackend>();
-      backend_ = backend.get();
       renderer = std::make_unique<render::Renderer>(std::move(backend), window_->size.width,
                                                     window_->size.height, 1.0,
                                                     base::clock_new(time_), palette);
@@ -562,6 +568,80 @@ TEST_F(TerminalRenderTest, HollowCursorWhenUnfocusedAndSynchronizedOutputHeldBac
   EXPECT_EQ(app_->earliest_sync_output_deadline(), std::nullopt);
   paint();
   EXPECT_EQ(backend_->text_rows(v.text.id()).at(1).text, "held");
+}
+
+// A program that changes a palette colour gets every row sent again once, in the new colour.
+TEST_F(TerminalRenderTest, PaletteChangeSendsEveryRowOnce) {
+  app_->handle_window_event(WindowEvent::Focused{true});
+  shells_[0].write("\x1b[41mAB\x1b[0m\r\nsecond");
+  frame();
+  paint();
+  const render::TerminalRenderView& v = view();
+  const float red_before = backend_->vertices(v.grid.background.id()).at(0).color.r;
+
+  backend_->clear_log();
+  shells_[0].write("\x1b]4;1;rgb:00/00/ff\x07");
+  later(20);
+  frame();
+  paint();
+  EXPECT_EQ(rows_sent(), session(0).pane_layout.rows);
+  const auto& backgrounds = backend_->vertices(v.grid.background.id());
+  ASSERT_EQ(backgrounds.size(), 6u);
+  EXPECT_NE(backgrounds[0].color.r, red_before);
+  EXPECT_EQ(backgrounds[0].color.b, 1.0f) << "the run drawn in the new colour";
+  EXPECT_EQ(backend_->text_rows(v.text.id()).at(1).text, "second");
+}
+
+// Drawn to pixels by the software backend on the fixed-metrics rasteriser.
+class TerminalPixelTest : public TerminalOutputTest {
+ protected:
+  void SetUp() override {
+    window_->size = {200, 120};
+    auto backend = render_software::SoftwareBackend::create(
+        {{{"fixed"}, render::FontWeight::regular}, window_->size.width, window_->size.height, 1.0},
+        render_software::testing::fixed_metrics_factory(
+            {}, std::make_shared<render_software::testing::RasterizerLog>()));
+    ASSERT_TRUE(backend.has_value());
+    start(true, std::move(*backend));
+  }
+  void paint() { app_->handle_window_event(WindowEvent::Paint{}); }
+  // The distinct pixel values of a cell of the first pane.
+  std::set<std::uint32_t> cell_pixels(std::uint16_t column, std::uint16_t row) {
+    const render::GridLayout& g = session(0).pane_layout;
+    const auto frame = app_->renderer()->frame_pixels();
+    std::set<std::uint32_t> out;
+    const std::uint32_t x0 = g.x + g.pad_left + column * g.cell_width;
+    const std::uint32_t y0 = g.y + g.pad_top + row * g.cell_height;
+    for (std::uint32_t y = y0; y < y0 + g.cell_height; ++y) {
+      for (std::uint32_t x = x0; x < x0 + g.cell_width; ++x) {
+        out.insert(frame->pixels[std::size_t{y} * frame->width + x]);
+      }
+    }
+    return out;
+  }
+};
+
+// The glyph under a focused block cursor is drawn in the cell's background colour, so that it
+// shows on the cursor; the cell it leaves gets its own colour back.
+TEST_F(TerminalPixelTest, GlyphUnderABlockCursorShowsInTheBackgroundColour) {
+  app_->handle_window_event(WindowEvent::Focused{true});
+  shells_[0].write("AB B\x1b[3D");
+  frame();
+  paint();
+  const std::set<std::uint32_t> empty = cell_pixels(6, 0);
+  ASSERT_EQ(empty.size(), 1u) << "an empty cell is all background";
+  const std::uint32_t background = *empty.begin();
+  const std::set<std::uint32_t> plain = cell_pixels(3, 0);
+  const std::set<std::uint32_t> under = cell_pixels(1, 0);
+  EXPECT_TRUE(under.contains(background)) << "the B shows in the background colour";
+  EXPECT_NE(under, plain) << "on the cursor's colour";
+
+  shells_[0].write("\x1b[D");
+  later(20);
+  frame();
+  paint();
+  EXPECT_EQ(cell_pixels(1, 0), plain) << "the B the cursor left is drawn as before";
+  EXPECT_TRUE(cell_pixels(0, 0).contains(background)) << "the A under the cursor now";
 }
 
 }  // namespace

@@ -79,6 +79,26 @@ terminal::RenderSnapshot error_snapshot(const terminal::Palette& palette, const 
   return snapshot;
 }
 
+// How the cursor is drawn: none while it is hidden.
+std::optional<terminal::CursorVisual> drawn_cursor_visual(const Session& session) {
+  if (!session.cursor || (session.transport && session.transport->exited())) return std::nullopt;
+  if (!session.pane_focused) return terminal::CursorVisual::HollowBlock;
+  if (session.cursor->blinking && !session.blink_on) return std::nullopt;
+  return session.cursor->visual;
+}
+
+std::optional<render::CursorCell> block_cursor_cell(const Session& session) {
+  if (drawn_cursor_visual(session) != terminal::CursorVisual::Block) return std::nullopt;
+  return render::CursorCell{session.cursor->x, session.cursor->y};
+}
+
+// Whether a cursor on the cell changes how the row is drawn: only a glyph takes its colour.
+bool covers_glyph(const terminal::SnapshotRow& row, std::uint16_t x) {
+  return std::ranges::any_of(row.cells, [x](const terminal::SnapshotCell& cell) {
+    return cell.column <= x && x < cell.column + std::max<std::uint16_t>(cell.width, 1);
+  });
+}
+
 }  // namespace
 
 bool App::terminal_render_resources(std::uint32_t frame_flags) {
@@ -122,14 +142,9 @@ void App::update_terminal_content(Session& session, render::Renderer::TerminalVi
   session.dirty |= dirty::scrollbar;
   redraw_masks_[0] |= dirty::content;
 
-  if (!session.palette || *session.palette != snapshot.palette) {
-    const bool partial = snapshot.dirty != terminal::DirtyLevel::Full && session.palette;
+  const bool palette_changed = !session.palette || *session.palette != snapshot.palette;
+  if (palette_changed) {
     session.palette = std::make_shared<const terminal::Palette>(snapshot.palette);
-    if (partial) {
-      // Every row is drawn again with the new colours, once.
-      terminal.mark_dirty();
-      if (auto again = terminal.snapshot()) snapshot = std::move(*again);
-    }
   }
   const render::Rgba cursor_color = rgba_of(snapshot.cursor_color);
   session.cursor_color = {cursor_color.r, cursor_color.g, cursor_color.b, cursor_color.a};
@@ -146,23 +161,60 @@ void App::update_terminal_content(Session& session, render::Renderer::TerminalVi
   }
   session.dirty |= dirty::cursor;
 
-  if (snapshot.dirty == terminal::DirtyLevel::None) return;
-  const std::uint16_t rows = session.pane_layout.rows;
-  renderer_->resize_pane_text(session.id, rows);
-  access.view.rows.resize(rows);
-  if (snapshot.dirty == terminal::DirtyLevel::Full) {
-    for (render::RowVertexCache& row : access.view.rows) row = {};
-    renderer_->clear_pane_text(session.id);
+  // The cursor's cell is placed before the rows go out, so that each row is sent once.
+  const std::optional<render::CursorCell> old_cell = access.view.cursor_cell;
+  access.view.cursor_cell = block_cursor_cell(session);
+  bool everything = false;
+  std::vector<bool> sent;
+  if (snapshot.dirty != terminal::DirtyLevel::None) {
+    const std::uint16_t rows = session.pane_layout.rows;
+    renderer_->resize_pane_text(session.id, rows);
+    access.view.rows.resize(rows);
+    access.view.row_records.resize(rows);
+    const bool full = snapshot.dirty == terminal::DirtyLevel::Full;
+    if (full) {
+      for (render::RowVertexCache& row : access.view.rows) row = {};
+      for (terminal::SnapshotRow& record : access.view.row_records) record = {};
+      renderer_->clear_pane_text(session.id);
+    }
+    // After a new palette at the partial level every row is sent again, once.
+    const bool resend_all = palette_changed && !full;
+    sent.assign(rows, false);
+    for (terminal::SnapshotRow& row : snapshot.rows) {
+      const std::uint16_t y = row.y;
+      if (y >= rows) continue;
+      access.view.row_records[y] = std::move(row);
+      if (!resend_all) {
+        upload_terminal_row(session, y);
+        sent[y] = true;
+      }
+    }
+    if (resend_all) {
+      update_terminal_render_view(session);
+      everything = true;
+    } else if (renderer_->resources_lost()) {
+      redraw_masks_[2] |= 0x02;
+      update_terminal_render_view(session);
+      everything = true;
+    }
+  } else if (palette_changed) {
+    update_terminal_render_view(session);
+    everything = true;
   }
-  for (const terminal::SnapshotRow& row : snapshot.rows) {
-    if (row.y < rows) upload_terminal_row(session, row);
+  if (!everything) {
+    bool resent = false;
+    if (old_cell != access.view.cursor_cell) {
+      for (const auto& cell : {old_cell, access.view.cursor_cell}) {
+        if (cell && cell->y < access.view.row_records.size() &&
+            (cell->y >= sent.size() || !sent[cell->y]) &&
+            covers_glyph(access.view.row_records[cell->y], cell->x)) {
+          upload_terminal_row(session, cell->y);
+          resent = true;
+        }
+      }
+    }
+    if (snapshot.dirty != terminal::DirtyLevel::None || resent) assemble_terminal_batches(session);
   }
-  if (renderer_->resources_lost()) {
-    redraw_masks_[2] |= 0x02;
-    terminal.mark_dirty();
-    session.dirty |= dirty::content;
-  }
-  assemble_terminal_batches(session);
   update_terminal_images(session);
 }
 
@@ -184,16 +236,35 @@ void App::update_terminal_images(Session& session) {
                                 images);
 }
 
-void App::upload_terminal_row(Session& session, const terminal::SnapshotRow& row) {
+void App::update_terminal_render_view(Session& session) {
+  const auto send_all = [&] {
+    for (std::size_t y = 0;; ++y) {
+      auto access = renderer_->terminal_view(session.id);
+      if (!access) base::fatal("terminal render view missing");
+      if (y >= access->view.row_records.size()) break;
+      upload_terminal_row(session, static_cast<std::uint16_t>(y));
+    }
+  };
+  send_all();
+  if (renderer_->resources_lost()) {
+    redraw_masks_[2] |= 0x02;
+    send_all();
+    if (renderer_->resources_lost()) redraw_masks_[2] |= 0x02;
+  }
+  assemble_terminal_batches(session);
+}
+
+void App::upload_terminal_row(Session& session, std::uint16_t y) {
   auto access = renderer_->terminal_view(session.id);
-  if (!access || row.y >= access->view.rows.size()) return;
-  render::RowVertexCache& cache = access->view.rows[row.y];
+  if (!access || y >= access->view.rows.size() || y >= access->view.row_records.size()) return;
+  const terminal::SnapshotRow& row = access->view.row_records[y];
+  render::RowVertexCache& cache = access->view.rows[y];
   cache = {};
   const render::GridLayout& grid = session.pane_layout;
   const terminal::Palette& palette = *session.palette;
   const float cw = static_cast<float>(grid.cell_width);
   const float ch = static_cast<float>(grid.cell_height);
-  const float top = static_cast<float>(grid.pad_top) + static_cast<float>(row.y) * ch;
+  const float top = static_cast<float>(grid.pad_top) + static_cast<float>(y) * ch;
   const float left = static_cast<float>(grid.pad_left);
 
   for (const terminal::BackgroundRun& run : row.backgrounds) {
@@ -203,23 +274,40 @@ void App::upload_terminal_row(Session& session, const terminal::SnapshotRow& row
               rgba_of(resolve(palette, run.color, false, true)));
   }
 
+  // The glyph under a block cursor takes the colour of the cell's background, so that it shows
+  // on the cursor.
+  std::optional<std::uint16_t> cursor_column;
+  std::uint32_t cursor_text = palette.colors[render::kPaletteBackground];
+  if (const auto& cell = access->view.cursor_cell; cell && cell->y == y) {
+    cursor_column = cell->x;
+    for (const terminal::BackgroundRun& run : row.backgrounds) {
+      if (run.first <= cell->x && cell->x < run.end) {
+        cursor_text = resolve(palette, run.color, false, true);
+      }
+    }
+  }
+
   std::vector<render::TextCell> cells;
   cells.reserve(row.cells.size());
   for (const terminal::SnapshotCell& cell : row.cells) {
-    render::TextCell text{cell.text.as_bytes(), text_color(cell.color), row.y, cell.column,
-                          cell.width, cell.style};
+    const bool under_cursor = cursor_column && cell.column <= *cursor_column &&
+                              *cursor_column < cell.column + std::max<std::uint16_t>(cell.width, 1);
+    const terminal::CellColor color =
+        under_cursor ? terminal::CellColor{terminal::CellColor::Kind::Direct, 0, cursor_text}
+                     : cell.color;
+    render::TextCell text{cell.text.as_bytes(), text_color(color), y, cell.column, cell.width,
+                          cell.style};
     const bool bold = render::style_is_bold(cell.style);
     const float alpha = render::style_is_faint(cell.style) ? 0x80 / 255.0f : 1.0f;
     render::update_cell_builtin_glyph(cache.glyphs, text, left + cell.column * cw, top, cw, ch,
-                                      rgba_of(resolve(palette, cell.color, bold, false), alpha),
-                                      {});
+                                      rgba_of(resolve(palette, color, bold, false), alpha), {});
     cells.push_back(text);
   }
 
   std::vector<render::UnderlineRun> runs;
   runs.reserve(row.decorations.size());
   for (const terminal::DecorationRun& d : row.decorations) {
-    runs.push_back({text_color(d.color), row.y, d.column, d.length,
+    runs.push_back({text_color(d.color), y, d.column, d.length,
                     static_cast<std::uint8_t>(d.kind), d.bold, d.faint});
   }
   render::draw_cell_underlines_styled(cache.decorations, grid, session.cell_metrics, runs,
@@ -228,7 +316,7 @@ void App::upload_terminal_row(Session& session, const terminal::SnapshotRow& row
   render::GridLayout placement = grid;
   placement.x = 0;
   placement.y = 0;
-  renderer_->set_pane_text_row(session.id, row.y, cells,
+  renderer_->set_pane_text_row(session.id, y, cells,
                                {session.palette, placement, session.cell_metrics,
                                 session.font_size});
 }
@@ -280,41 +368,45 @@ void App::update_terminal_cursor(Session& session) {
   if (!access) return;
   std::vector<render::ColorVertex>& out = access->view.vertices.cursor;
   out.clear();
-  const bool ended = session.transport && session.transport->exited();
-  if (session.cursor && !ended) {
-    terminal::CursorVisual visual = session.cursor->visual;
-    bool hidden = false;
-    if (!session.pane_focused) {
-      visual = terminal::CursorVisual::HollowBlock;
-    } else if (session.cursor->blinking && !session.blink_on) {
-      hidden = true;
-    }
-    if (!hidden) {
-      const render::GridLayout& grid = session.pane_layout;
-      const float cw = static_cast<float>(grid.cell_width);
-      const float ch = static_cast<float>(grid.cell_height);
-      const float x = static_cast<float>(grid.pad_left) + session.cursor->x * cw;
-      const float y = static_cast<float>(grid.pad_top) + session.cursor->y * ch;
-      const float w = session.cursor->wide ? cw * 2 : cw;
-      const float stroke = std::max(1.0f, std::round(cw / 8.0f));
-      const auto& c = session.cursor_color;
-      const render::Rgba color{c[0], c[1], c[2], c[3]};
-      switch (visual) {
-        case terminal::CursorVisual::Block: push_rect(out, x, y, w, ch, color); break;
-        case terminal::CursorVisual::Bar: push_rect(out, x, y, stroke, ch, color); break;
-        case terminal::CursorVisual::Underline:
-          push_rect(out, x, y + ch - stroke, w, stroke, color);
-          break;
-        case terminal::CursorVisual::HollowBlock:
-          push_rect(out, x, y, w, stroke, color);
-          push_rect(out, x, y + ch - stroke, w, stroke, color);
-          push_rect(out, x, y, stroke, ch, color);
-          push_rect(out, x + w - stroke, y, stroke, ch, color);
-          break;
-      }
+  if (const std::optional<terminal::CursorVisual> visual = drawn_cursor_visual(session)) {
+    const render::GridLayout& grid = session.pane_layout;
+    const float cw = static_cast<float>(grid.cell_width);
+    const float ch = static_cast<float>(grid.cell_height);
+    const float x = static_cast<float>(grid.pad_left) + session.cursor->x * cw;
+    const float y = static_cast<float>(grid.pad_top) + session.cursor->y * ch;
+    const float w = session.cursor->wide ? cw * 2 : cw;
+    const float stroke = std::max(1.0f, std::round(cw / 8.0f));
+    const auto& c = session.cursor_color;
+    const render::Rgba color{c[0], c[1], c[2], c[3]};
+    switch (*visual) {
+      case terminal::CursorVisual::Block: push_rect(out, x, y, w, ch, color); break;
+      case terminal::CursorVisual::Bar: push_rect(out, x, y, stroke, ch, color); break;
+      case terminal::CursorVisual::Underline:
+        push_rect(out, x, y + ch - stroke, w, stroke, color);
+        break;
+      case terminal::CursorVisual::HollowBlock:
+        push_rect(out, x, y, w, stroke, color);
+        push_rect(out, x, y + ch - stroke, w, stroke, color);
+        push_rect(out, x, y, stroke, ch, color);
+        push_rect(out, x + w - stroke, y, stroke, ch, color);
+        break;
     }
   }
   access->view.grid.cursor.upload(access->backend, out);
+  // A blink, a focus change or the end of the transport moves the cursor's glyph colour.
+  const std::optional<render::CursorCell> before = access->view.cursor_cell;
+  const std::optional<render::CursorCell> now = block_cursor_cell(session);
+  if (before == now) return;
+  access->view.cursor_cell = now;
+  bool resent = false;
+  for (const auto& cell : {before, now}) {
+    const std::vector<terminal::SnapshotRow>& records = access->view.row_records;
+    if (cell && cell->y < records.size() && covers_glyph(records[cell->y], cell->x)) {
+      upload_terminal_row(session, cell->y);
+      resent = true;
+    }
+  }
+  if (resent) assemble_terminal_batches(session);
 }
 
 void App::update_terminal_selection_view(Session& session) {

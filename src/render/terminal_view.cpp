@@ -39,6 +39,7 @@ TerminalRenderView::TerminalRenderView(RenderBackend& backend)
 
 TerminalRenderView::~TerminalRenderView() {
   rows.clear();
+  row_records.clear();
   vertices = {};
   grid.release();
   release_now(text);

@@ -3,11 +3,13 @@
 // the transform that offsets its content. The terminal sessions fill it every frame.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "render/backend.h"
 #include "render/scene.h"
 #include "render/terminal_images.h"
+#include "terminal/render_snapshot.h"
 
 namespace vexa::render {
 
@@ -53,6 +55,13 @@ struct TerminalGridBatches {
   ~TerminalGridBatches() { release(); }
 };
 
+// The cell under a focused block cursor, whose glyph is drawn in the cursor-text colour.
+struct CursorCell {
+  uint16_t x = 0;
+  uint16_t y = 0;
+  friend bool operator==(const CursorCell&, const CursorCell&) = default;
+};
+
 class TerminalRenderView {
  public:
   // Creates the grid batches, then the text layer, then the image state.
@@ -63,6 +72,9 @@ class TerminalRenderView {
   ~TerminalRenderView();
 
   std::vector<RowVertexCache> rows;
+  // The rows as last sent, so that a new palette or lost resources can send them again.
+  std::vector<terminal::SnapshotRow> row_records;
+  std::optional<CursorCell> cursor_cell;
   TerminalGridVertices vertices;
   TerminalGridBatches grid;
   TextLayer text;
