@@ -233,6 +233,8 @@ class App final : public CommandAvailability {
   void update_terminal_scrollbar(Session& session);
   void update_terminal_cursor(Session& session);
   void update_terminal_selection_view(Session& session);
+  void update_terminal_overlays(Session& session);
+  void update_terminal_underlines(Session& session);
   void update_terminal_images(Session& session);
   void serve_session_deadlines(base::Instant now);
   bool session_sees_window() const;

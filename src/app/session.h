@@ -13,6 +13,7 @@
 #include "base/clock.h"
 #include "render/grid_layout.h"
 #include "render/session_id.h"
+#include "render/shape_quads.h"
 #include "render/text_records.h"
 #include "terminal/palette.h"
 #include "terminal/render_snapshot.h"
@@ -109,6 +110,8 @@ struct Session {
   bool pane_focused = false;
   // The selection as last given to the engine, and the range the selection keys asked for.
   PaneSelection selection;
+  // The cells drawn underlined in the accent colour (a hovered link).
+  std::vector<render::CellSpan> underline_ranges;
   // Where the pointer last was over the pane, for input made up for it.
   std::optional<GridPoint> pointer_point;
 

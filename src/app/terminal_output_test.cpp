@@ -592,6 +592,71 @@ TEST_F(TerminalRenderTest, PaletteChangeSendsEveryRowOnce) {
   EXPECT_EQ(backend_->text_rows(v.text.id()).at(1).text, "second");
 }
 
+// Search matches in the viewport are drawn per row, the selected one apart; a match that wraps
+// onto the next row covers the end of one row and the start of the next.
+TEST_F(TerminalRenderTest, SearchMatchesAreDrawnRowByRowAndTheSelectedOneApart) {
+  const render::GridLayout& g = session(0).pane_layout;
+  shells_[0].write("foo\r\n" + std::string(g.columns - 2, 'x') + "foo");
+  frame();
+  paint();
+  ASSERT_TRUE(session(0).terminal->search_set("foo").has_value());
+  ASSERT_TRUE(session(0).terminal->search_select(false).has_value());
+  session(0).dirty |= dirty::overlays;
+  paint();
+  const render::TerminalRenderView& v = view();
+  const auto& selected = backend_->vertices(v.grid.search_selected.id());
+  const auto& others = backend_->vertices(v.grid.search_match.id());
+  ASSERT_EQ(selected.size() + others.size(), 18u) << "one span and two for the wrapped match";
+  const float cw = static_cast<float>(g.cell_width);
+  const float ch = static_cast<float>(g.cell_height);
+  const auto& wrapped = selected.size() == 12 ? selected : others;
+  ASSERT_EQ(wrapped.size(), 12u);
+  EXPECT_EQ(wrapped[0].x, g.pad_left + (g.columns - 2) * cw);
+  EXPECT_EQ(wrapped[1].x, g.pad_left + g.columns * cw);
+  EXPECT_EQ(wrapped[0].y, g.pad_top + ch);
+  EXPECT_EQ(wrapped[6].x, g.pad_left);
+  EXPECT_EQ(wrapped[7].x, g.pad_left + cw);
+  EXPECT_EQ(wrapped[6].y, g.pad_top + 2 * ch);
+  EXPECT_NE(selected.at(0).color.a, others.at(0).color.a);
+
+  session(0).terminal->search_clear();
+  session(0).dirty |= dirty::overlays;
+  paint();
+  EXPECT_TRUE(backend_->vertices(v.grid.search_match.id()).empty());
+  EXPECT_TRUE(backend_->vertices(v.grid.search_selected.id()).empty());
+}
+
+// Underlines are placed in the pane's own coordinates, as every pane batch is: the cell
+// decorations of the text and the session's underline ranges alike.
+TEST_F(TerminalRenderTest, UnderlinesSitOnTheirRowInThePane) {
+  const render::GridLayout& g = session(0).pane_layout;
+  ASSERT_GT(g.y, 0u) << "the pane lies below the tab band";
+  shells_[0].write("\x1b[4mU\x1b[0m link");
+  frame();
+  session(0).underline_ranges = {{0, 2, 6}};
+  session(0).dirty |= dirty::underlines;
+  paint();
+  const render::TerminalRenderView& v = view();
+  const float row_bottom = static_cast<float>(g.pad_top + g.cell_height);
+  const auto& decorations = backend_->shapes(v.grid.decoration.id());
+  ASSERT_EQ(decorations.size(), 6u);
+  EXPECT_EQ(decorations[0].position[0], static_cast<float>(g.pad_left));
+  EXPECT_GT(decorations[0].position[1], static_cast<float>(g.pad_top));
+  EXPECT_LT(decorations[0].position[1], row_bottom);
+  const auto& links = backend_->shapes(v.grid.link.id());
+  ASSERT_EQ(links.size(), 6u);
+  EXPECT_EQ(links[0].position[0], static_cast<float>(g.pad_left + 2 * g.cell_width));
+  EXPECT_EQ(links[0].position[1], decorations[0].position[1]);
+  EXPECT_EQ(links[0].size[0], static_cast<float>(4 * g.cell_width));
+  EXPECT_EQ(links[0].color,
+            render::build_ui_palette(render::AppearanceSettings::defaults(true), true).accent.rgba);
+
+  session(0).underline_ranges.clear();
+  session(0).dirty |= dirty::underlines;
+  paint();
+  EXPECT_TRUE(backend_->shapes(v.grid.link.id()).empty());
+}
+
 // Drawn to pixels by the software backend on the fixed-metrics rasteriser.
 class TerminalPixelTest : public TerminalOutputTest {
  protected:

@@ -15,6 +15,7 @@
 #include "render/builtin_glyphs.h"
 #include "render/font_metrics.h"
 #include "render/scene_assembly.h"
+#include "render/search_quads.h"
 #include "render/shape_quads.h"
 
 namespace vexa::app {
@@ -79,6 +80,14 @@ terminal::RenderSnapshot error_snapshot(const terminal::Palette& palette, const 
   return snapshot;
 }
 
+// The pane's grid with its origin at the pane's corner: the scene moves every pane batch to
+// the pane.
+render::GridLayout pane_local(render::GridLayout grid) {
+  grid.x = 0;
+  grid.y = 0;
+  return grid;
+}
+
 // How the cursor is drawn: none while it is hidden.
 std::optional<terminal::CursorVisual> drawn_cursor_visual(const Session& session) {
   if (!session.cursor || (session.transport && session.transport->exited())) return std::nullopt;
@@ -120,6 +129,10 @@ bool App::terminal_render_resources(std::uint32_t frame_flags) {
   if (flags & dirty::cursor) update_terminal_cursor(session);
   flags |= std::exchange(session.dirty, 0);
   if (flags & dirty::selection) update_terminal_selection_view(session);
+  flags |= std::exchange(session.dirty, 0);
+  if (flags & dirty::overlays) update_terminal_overlays(session);
+  flags |= std::exchange(session.dirty, 0);
+  if (flags & dirty::underlines) update_terminal_underlines(session);
   return session.dirty != 0;
 }
 
@@ -310,12 +323,9 @@ void App::upload_terminal_row(Session& session, std::uint16_t y) {
     runs.push_back({text_color(d.color), y, d.column, d.length,
                     static_cast<std::uint8_t>(d.kind), d.bold, d.faint});
   }
-  render::draw_cell_underlines_styled(cache.decorations, grid, session.cell_metrics, runs,
+  const render::GridLayout placement = pane_local(grid);
+  render::draw_cell_underlines_styled(cache.decorations, placement, session.cell_metrics, runs,
                                       palette);
-
-  render::GridLayout placement = grid;
-  placement.x = 0;
-  placement.y = 0;
   renderer_->set_pane_text_row(session.id, y, cells,
                                {session.palette, placement, session.cell_metrics,
                                 session.font_size});
@@ -435,6 +445,52 @@ void App::update_terminal_selection_view(Session& session) {
     }
   }
   access->view.grid.selection.upload(access->backend, out);
+}
+
+void App::update_terminal_overlays(Session& session) {
+  auto access = renderer_->terminal_view(session.id);
+  if (!access) return;
+  std::vector<render::CellSpan> matches;
+  std::vector<render::CellSpan> selected;
+  const render::GridLayout grid = pane_local(session.pane_layout);
+  const std::optional<terminal::SearchStatus> status = session.terminal->search_status();
+  const auto found = status ? session.terminal->search_viewport_matches()
+                            : std::expected<std::vector<terminal::SearchMatch>,
+                                            terminal::TerminalError>{};
+  if (status && found) {
+    const auto bar = session.terminal->scrollbar();
+    const std::uint64_t top = bar ? bar->offset : 0;
+    const std::uint64_t bottom = top + grid.rows;
+    for (const terminal::SearchMatch& match : *found) {
+      std::vector<render::CellSpan>& into = match.index == status->selected ? selected : matches;
+      const std::uint64_t first = std::max<std::uint64_t>(match.start_row, top);
+      const std::uint64_t last = std::min<std::uint64_t>(match.end_row, bottom - 1);
+      for (std::uint64_t row = first; row <= last && row < bottom; ++row) {
+        into.push_back({static_cast<std::uint16_t>(row - top),
+                        row == match.start_row ? match.start_col : std::uint16_t{0},
+                        row == match.end_row ? static_cast<std::uint16_t>(match.end_col + 1)
+                                             : grid.columns});
+      }
+    }
+  }
+  render::TerminalRenderView& view = access->view;
+  render::search_match_quad_list(view.vertices.search_match, grid,
+                                 std::span<const render::CellSpan>(matches),
+                                 render::search_match_color(palette_));
+  render::search_match_quad_list(view.vertices.search_selected, grid,
+                                 std::span<const render::CellSpan>(selected),
+                                 render::search_selected_color(palette_));
+  view.grid.search_match.upload(access->backend, view.vertices.search_match);
+  view.grid.search_selected.upload(access->backend, view.vertices.search_selected);
+}
+
+void App::update_terminal_underlines(Session& session) {
+  auto access = renderer_->terminal_view(session.id);
+  if (!access) return;
+  render::TerminalRenderView& view = access->view;
+  render::draw_underlines(view.vertices.link, pane_local(session.pane_layout),
+                          session.cell_metrics, session.underline_ranges, palette_.accent.rgba);
+  view.grid.link.upload(access->backend, view.vertices.link);
 }
 
 void App::layout_terminal_panes(bool resize_terminals) {
