@@ -6,6 +6,7 @@
 
 #include "app/dock_layout.h"
 #include "app/dock_steps.h"
+#include "app/session_sweeps.h"
 #include "app/terminal_timers.h"
 #include "base/fatal.h"
 #include "render/scene_assembly.h"
@@ -127,6 +128,7 @@ std::optional<base::Instant> App::tick(base::Instant now) {
   if (frame_deadline_ && *frame_deadline_ <= now) advance_frame(now);
   update_ime_area();
   serve_session_deadlines(now);
+  if (sweep_session_ticks(window_state_.dock_root, now) && !window_hidden_) window_->request_redraw();
   autoscroll_pointer_selection(now);
   return earliest_deadline({frame_deadline_, selection_autoscroll_at_,
                             earliest_sync_output_deadline(), earliest_title_deadline(), earliest_pane_deadline(),

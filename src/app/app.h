@@ -112,6 +112,8 @@ class App final : public CommandAvailability {
 
   // Mutes or unmutes the alerts of the session; false when no dock holds it.
   bool toggle_session_mute(SessionId id);
+  // Sounds or vibrates as asked and notes when; nothing when neither is asked.
+  void ring_bell(bool sound, bool vibration);
   // Takes the settings as the terminal settings page saves them: a new scrollback limit or
   // cursor reaches every terminal, and the settings file is written. True when the save failed.
   bool apply_terminal_settings(Settings next);
@@ -223,7 +225,8 @@ class App final : public CommandAvailability {
   // Bells, notifications and the alerts they raise, for the scoped session.
   bool take_session_alerts(bool bell, std::vector<terminal::DesktopNotification> notifications,
                            bool active_in_dock, bool focused, base::Instant now);
-  void ring_bell(base::Instant now);
+  // A program's bell, as the bell settings say and at most once per short while.
+  void ring_session_bell(base::Instant now);
   // The scoped session's render view, once per frame.
   bool terminal_render_resources(std::uint32_t frame_flags);
   void update_terminal_content(Session& session, render::Renderer::TerminalViewAccess access);

@@ -1,5 +1,7 @@
 #include "app/session_sweeps.h"
 
+#include "app/session_ops.h"
+
 namespace vexa::app {
 
 namespace {
@@ -25,6 +27,21 @@ void apply_cursor_style(DockNode& root, bool blink, TerminalCursorShape shape) {
   for_each_session(root, [&](Session& session) {
     if (session.terminal) (void)session.terminal->set_default_cursor(style, blink);
   });
+}
+
+bool sweep_session_ticks(DockNode& root, base::Instant now) {
+  if (DockLeaf* leaf = root.leaf()) {
+    bool changed = false;
+    for (std::size_t i = 0; i < leaf->sessions.size(); ++i) {
+      Session& session = leaf->sessions[i];
+      changed |= attention_state(session, now).changed;
+      if (i == leaf->active) changed |= acknowledge_attention(session);
+    }
+    return changed;
+  }
+  DockSplit& split = *root.split();
+  const bool first = sweep_session_ticks(*split.first, now);
+  return sweep_session_ticks(*split.second, now) || first;
 }
 
 void rename_leaf_at(DockNode& root, std::size_t position, std::optional<std::string> name) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/dock_tree.h"
+#include "base/clock.h"
 #include "app/settings.h"
 
 namespace vexa::app {
@@ -15,6 +16,10 @@ namespace vexa::app {
 void apply_scrollback_limit(DockNode& root, ScrollbackLimit limit);
 // Every session's terminal takes the shape and blink as its default cursor.
 void apply_cursor_style(DockNode& root, bool blink, TerminalCursorShape shape);
+
+// The per-tick step of every session: its activity indicator at now, and for the active tab of
+// each leaf the attention the user has now seen. True when any indicator or attention changed.
+bool sweep_session_ticks(DockNode& root, base::Instant now);
 
 // The leaf at that position takes the name (none clears it); a position past the last leaf
 // changes nothing.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/dock_test_util.h"
 
@@ -83,6 +84,35 @@ TEST(SessionSweeps, RenameLeafAtCountsLeavesDepthFirst) {
   DockNode empty = new_empty_leaf();
   rename_leaf_at(empty, 0, "home");
   EXPECT_EQ(empty.leaf()->name, "home");
+}
+
+// Every tab's indicator follows the time; only the tab each dock shows has its finished command
+// taken as seen, so a background tab keeps asking for attention.
+TEST(SessionSweeps, TickSweepUpdatesIndicatorsAndAcknowledgesShownTabs) {
+  DockNode root = side_by_side(leaf({1, 2}), leaf({3}));
+  const base::Instant start{100, 0};
+  for_each_session(root, [&](Session& s) { s.command_finished_at = start; });
+  Session& busy = root.split()->second->leaf()->sessions[0];
+  busy.last_output_at = start;
+  const auto activity = [&] {
+    std::vector<int> out;
+    for_each_session(root, [&](const Session& s) { out.push_back(s.activity); });
+    return out;
+  };
+
+  EXPECT_TRUE(sweep_session_ticks(root, start + base::Duration::from_millis(1000)));
+  EXPECT_EQ(activity(), (std::vector<int>{0, 2, 1}));
+  EXPECT_FALSE(root.split()->first->leaf()->sessions[0].command_finished_at);
+  EXPECT_TRUE(root.split()->first->leaf()->sessions[1].command_finished_at);
+  EXPECT_FALSE(busy.command_finished_at) << "seen while busy too";
+
+  EXPECT_FALSE(sweep_session_ticks(root, start + base::Duration::from_millis(1400)));
+  EXPECT_TRUE(sweep_session_ticks(root, start + base::Duration::from_millis(1500)))
+      << "output 1.5 s ago is no longer busy";
+  EXPECT_EQ(activity(), (std::vector<int>{0, 2, 0}));
+
+  DockNode empty = new_empty_leaf();
+  EXPECT_FALSE(sweep_session_ticks(empty, start));
 }
 
 }  // namespace

@@ -91,7 +91,6 @@ App::SessionOutputReport App::handle_terminal_output(std::uint64_t budget, bool 
   const auto bar = terminal.scrollbar();
   const bool pinned = bar && (!at_end || terminal.selection().has_value());
   const bool focus_reporting = terminal.focus_reporting();
-  const bool exited_before = session.transport->exited();
 
   const transport::PumpResult pumped = transport::pump_session_output(
       *session.transport, terminal,
@@ -109,7 +108,7 @@ App::SessionOutputReport App::handle_terminal_output(std::uint64_t budget, bool 
   }
 
   const base::Instant now = base::clock_now(clock_);
-  if (!exited_before && session.transport->exited() && session.ssh && !session.ssh->ended_at) {
+  if (was_running && session.transport->exited() && session.ssh && !session.ssh->ended_at) {
     session.ssh->ended_at = now;
   }
   const bool synchronized = terminal.synchronized_output();
@@ -213,7 +212,7 @@ bool App::take_session_alerts(bool bell, std::vector<terminal::DesktopNotificati
       const base::Instant since = session.pending_alert ? session.pending_alert->at : now;
       session.pending_alert = Session::PendingAlert{*summary.joined, since, shown};
     }
-    if (choice->bell) ring_bell(now);
+    if (choice->bell) ring_session_bell(now);
     if (choice->system_toast) {
       platform_->show_toast(alert_toast(session.title, summary, id.value));
       toast_sessions_.insert(id);
@@ -230,14 +229,13 @@ bool App::take_session_alerts(bool bell, std::vector<terminal::DesktopNotificati
   return false;
 }
 
-void App::ring_bell(base::Instant now) {
+void App::ring_session_bell(base::Instant now) {
   const bool sound = settings_.bell_sound;
   const bool vibration = settings_.bell_vibration;
   if (!sound && !vibration) return;
   const base::Duration gap = vibration ? kVibrationGap : kBellGap;
   if (last_bell_at_ && now - *last_bell_at_ < gap) return;
-  last_bell_at_ = now;
-  platform_->beep(sound, vibration);
+  ring_bell(sound, vibration);
 }
 
 void App::update_title() {

@@ -80,6 +80,18 @@ class TerminalOutputTest : public ::testing::Test {
     request.dock_target = DockPath{};
     app_->open_launch(request);
   }
+  // Three tabs in one dock, the first shown in a window the user sees, bells without vibration;
+  // the settings in force.
+  Settings three_tabs_first_in_view() {
+    Settings settings = app_->settings();
+    settings.bell_vibration = false;
+    app_->apply_terminal_settings(settings);
+    open_second_tab();
+    open_second_tab();
+    app_->focus_session(DockPath{}, 0);
+    app_->handle_window_event(WindowEvent::Focused{true});
+    return settings;
+  }
   Session& session(std::size_t index) {
     return app_->window_state().focused_leaf_mut().sessions.at(index);
   }
@@ -295,13 +307,7 @@ TEST_F(TerminalOutputTest, ProgramTitlesAreThrottledAndReachTheWindow) {
 // and a session that alerted within 30 s does not reach it again. The tab the user looks at
 // raises nothing.
 TEST_F(TerminalOutputTest, BellsOfBackgroundTabsBeepThrottled) {
-  Settings settings = app_->settings();
-  settings.bell_vibration = false;
-  app_->apply_terminal_settings(settings);
-  open_second_tab();
-  open_second_tab();
-  app_->focus_session(DockPath{}, 0);
-  app_->handle_window_event(WindowEvent::Focused{true});
+  Settings settings = three_tabs_first_in_view();
   using Beep = FakePlatformServices::Beep;
 
   shells_[0].write("\a");
@@ -450,6 +456,42 @@ TEST_F(TerminalOutputTest, ProgressAndLongCommandsMarkTheTab) {
   shells_[1].write("\x1b]133;A\x07$ ");
   frame();
   EXPECT_EQ(session(1).command_finished_at, time_->monotonic_now());
+}
+
+// The bell asked for directly beeps as asked and counts as the last bell, so a program's bell
+// right after it is held back; asked for neither sound nor vibration it does nothing at all.
+TEST_F(TerminalOutputTest, RingingTheBellBeepsAsAskedAndCountsAsTheLastBell) {
+  (void)three_tabs_first_in_view();
+  using Beep = FakePlatformServices::Beep;
+
+  app_->ring_bell(false, true);
+  EXPECT_EQ(platform_->beeps, (std::vector<Beep>{{false, true}}));
+  later(100);
+  shells_[1].write("\a");
+  frame();
+  EXPECT_EQ(platform_->beeps.size(), 1u) << "0.1 s after the bell";
+
+  later(1000);
+  app_->ring_bell(false, false);
+  shells_[2].write("\a");
+  frame();
+  EXPECT_EQ(platform_->beeps, (std::vector<Beep>{{false, true}, {true, false}}));
+}
+
+// The tick sweeps every tab: a tab whose output stopped 1.5 s ago turns idle and the window is
+// redrawn once.
+TEST_F(TerminalOutputTest, TheTickTurnsQuietTabsIdle) {
+  shells_[0].write("x");
+  frame();
+  EXPECT_EQ(session(0).activity, 1);
+  later(1400);
+  app_->tick(time_->monotonic_now());
+  EXPECT_EQ(session(0).activity, 1);
+  later(100);
+  const int redraws = window_->redraw_requests;
+  app_->tick(time_->monotonic_now());
+  EXPECT_EQ(session(0).activity, 0);
+  EXPECT_EQ(window_->redraw_requests, redraws + 1);
 }
 
 // Output that follows typing is its echo and starts no burst; a view scrolled back stays where

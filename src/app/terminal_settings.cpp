@@ -1,4 +1,4 @@
-// The App's operations of the terminal settings page and the tab commands on alerts.
+// The App's operations of the terminal settings page, the tab commands on alerts and the bell.
 #include "app/app.h"
 #include "app/session_sweeps.h"
 
@@ -25,6 +25,12 @@ bool App::toggle_session_mute(SessionId id) {
   frame_dirty_ |= dirty::all;
   window_->request_redraw();
   return true;
+}
+
+void App::ring_bell(bool sound, bool vibration) {
+  if (!sound && !vibration) return;
+  last_bell_at_ = base::clock_now(clock_);
+  platform_->beep(sound, vibration);
 }
 
 bool App::apply_terminal_settings(Settings next) {
