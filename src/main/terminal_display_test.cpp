@@ -124,6 +124,13 @@ TEST_F(TerminalDisplayTest, TypedCommandsRunAndTheirColouredOutputIsDrawn) {
   EXPECT_GT(dark, after.width * after.height / 2);
 }
 
+// A title the program sets reaches the window's title bar.
+TEST_F(TerminalDisplayTest, ProgramTitlesBecomeTheWindowTitle) {
+  type_line("printf '\\e]2;build logs\\a'; echo done > titled");
+  EXPECT_EQ(wait_for_file("titled"), "done");
+  EXPECT_EQ(display_.wait_for_window("vexa - build logs", 30'000), window_);
+}
+
 // The shell's terminal follows the window's size.
 TEST_F(TerminalDisplayTest, ResizingTheWindowResizesTheShellsTerminal) {
   type_line("tput cols > wide");
