@@ -61,6 +61,9 @@ inline void write_ascii_cells8(Cell* out, const std::uint8_t* in, std::size_t n,
 std::size_t plain_cells_to_bytes(const Cell* in, std::size_t n, std::uint16_t style,
                                  std::uint16_t link, char* out);
 
+// Whether all n cells (n >= 1) carry the style and link of the first.
+bool one_style(const Cell* in, std::size_t n);
+
 // The length of the cells without their trailing run of all-zero cells (blank, default
 // style, no link).
 std::size_t used_length(const Cell* in, std::size_t n);

@@ -2,11 +2,13 @@
 //
 // Cell records: 0x00 an empty cell, 0x20..0x7E an ASCII cell, 0x03 and three bytes any other
 // cell (the low 24 bits of its Cell::bits: code point, wide, spacer head; a wide cell's spacer
-// is implied), 0x02 and a count then that many UTF-8 code points the grapheme tail of the
-// cell before. Cells never hold C0 controls, so these markers cannot clash with text, and a
+// is implied). Cells never hold C0 controls, so these markers cannot clash with text, and a
 // plain ASCII cell's bits are its record byte, which keeps the common row a byte copy. Other
 // cells take a fixed size rather than UTF-8: text that mixes scripts would otherwise mispredict
-// a branch on the length of nearly every character.
+// a branch on the length of nearly every character. Grapheme tails come before the records,
+// when the line has any (flag bit 3): their length in bytes, then per tail its column, a
+// count and that many code points of three bytes; so the records of a row are written in one
+// pass.
 #include "vt/scrollback.h"
 
 #include <algorithm>
@@ -19,9 +21,10 @@ namespace vexa::vt {
 namespace {
 
 constexpr char rec_empty = 0x00;
-constexpr char rec_tail = 0x02;
 constexpr char rec_cell = 0x03;
+constexpr std::uint8_t flag_tails = 8;
 constexpr std::size_t cell_record = 4;
+constexpr std::size_t tail_cp = 3;  // code points of tails in three bytes: no branch on a length
 constexpr std::uint32_t record_bits = 0xFFFFFF;
 static_assert((Cell::cp_mask | Cell::wide | Cell::spacer | Cell::spacer_head) == record_bits);
 static_assert(rec_empty == 0, "an empty cell's bits are its record byte, as an ASCII cell's are");
@@ -41,34 +44,23 @@ T get(const char* at) {
   return v;
 }
 
-[[gnu::always_inline]] inline char* put_utf8(char* p, char32_t cp) {
-  if (cp < 0x80) {
-    *p++ = static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    *p++ = static_cast<char>(0xC0 | (cp >> 6));
-    *p++ = static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    *p++ = static_cast<char>(0xE0 | (cp >> 12));
-    *p++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    *p++ = static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    *p++ = static_cast<char>(0xF0 | (cp >> 18));
-    *p++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    *p++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    *p++ = static_cast<char>(0x80 | (cp & 0x3F));
+// The records of n cells: one store and one length per cell, no branch. Writes up to three
+// bytes past the records.
+char* cell_records(const Cell* cells, std::size_t n, char* p) {
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint32_t bits = cells[i].bits;
+    // Masks, not conditions: the compiler would make branches of those.
+    const std::uint32_t other = 0u - static_cast<std::uint32_t>(bits >= 0x80);
+    const std::uint32_t spacer = 0u - ((bits >> 22) & 1);
+    static_assert(Cell::spacer == 1u << 22);
+    const std::uint32_t record = static_cast<std::uint32_t>(rec_cell) | (bits & record_bits) << 8;
+    const std::uint32_t word = (bits & ~other) | (record & other);
+    std::memcpy(p, &word, 4);
+    // A spacer is implied by the wide cell before it.
+    p += (1 + (other & 3)) & ~spacer;
   }
   return p;
 }
-
-char32_t read_utf8(const char*& p, const char* end) {
-  auto b0 = static_cast<std::uint8_t>(*p++);
-  if (b0 < 0x80) return b0;
-  int extra = b0 >= 0xF0 ? 3 : b0 >= 0xE0 ? 2 : 1;
-  char32_t cp = b0 & (0x3F >> extra);
-  for (int i = 0; i < extra && p < end; ++i) cp = (cp << 6) | (static_cast<std::uint8_t>(*p++) & 0x3F);
-  return cp;
-}
-
 
 }  // namespace
 
@@ -199,71 +191,90 @@ void Scrollback::encode(const Cell* cells, std::uint16_t cols, bool wrapped, Pro
                         StyleOf&& style_of) {
   // Trailing cells that are blank in the default style carry nothing.
   auto used = static_cast<std::uint16_t>(detail::used_length(cells, cols));
-  // The caller left the row's tails in tail_order_; in column order the walk below finds
-  // each one without a search.
-  std::size_t tail_bytes = 0;
-  for (const auto& t : tail_order_) tail_bytes += 2 + 4 * t.second.size();
+  // The caller left the row's tails in tail_order_; they are written in column order.
+  std::size_t tail_bytes = 4;
+  for (const auto& t : tail_order_) tail_bytes += 3 + 4 * t.second.size();
   std::sort(tail_order_.begin(), tail_order_.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::size_t next_tail = 0;
-  // Records first, then runs: neither count is known before the cells are walked, and both
-  // have simple bounds.
+  // Tails, then records, then runs: the counts of neither of the last two are known before
+  // the cells are walked, and all have simple bounds.
   std::size_t text_bound = static_cast<std::size_t>(used) * cell_record + 4 + tail_bytes;
   std::size_t run_bound = static_cast<std::size_t>(used) * detail::run_size;
   char* start = reserve(detail::line_header + text_bound + run_bound);
   char* p = start + detail::line_header;
   char* runs_at = start + detail::line_header + text_bound;
   char* run = runs_at;
-  std::uint32_t key = 0xFFFFFFFF;  // style and link of the run being written
-  for (std::uint16_t x = 0; x < used; ++x) {
-    const Cell& c = cells[x];
-    if (c.bits < 0x80 && (c.style | (static_cast<std::uint32_t>(c.link) << 16)) == key) {
-      // Long plain stretches go many cells at a time; short ones (spaces between words of
-      // other scripts, words between colour changes) are cheaper one by one.
-      if (used - x < 16 || cells[x + 1].bits >= 0x80 || cells[x + 7].bits >= 0x80 ||
-          cells[x + 7].style != c.style || cells[x + 7].link != c.link) {
-        *p++ = static_cast<char>(c.bits);
+  bool has_tails = false;
+  if (!tail_order_.empty()) {
+    char* section = p;
+    p += 4;
+    std::uint32_t last = 0xFFFFFFFF;
+    for (const auto& [tx, t] : tail_order_) {
+      if (tx >= used) break;
+      if (tx == last) continue;  // a second tail for one cell is not kept
+      last = tx;
+      const Cell& c = cells[tx];
+      if (!c.has(Cell::grapheme) || c.has(Cell::spacer) || t.empty()) continue;
+      put<std::uint16_t>(p, tx);
+      p[2] = static_cast<char>(t.size());
+      p += 3;
+      for (char32_t tc : t) {
+        std::memcpy(p, &tc, 4);
+        p += tail_cp;
+      }
+    }
+    has_tails = p - section > 4;
+    if (has_tails) {
+      put<std::uint32_t>(section, static_cast<std::uint32_t>(p - section - 4));
+    } else {
+      p = section;
+    }
+  }
+  if (used > 0 && detail::one_style(cells, used)) {
+    // A row in one style (most text) has one run, and its cells go without a branch each:
+    // text that mixes scripts would mispredict one on nearly every cell.
+    put<std::uint16_t>(run, 0);
+    put<std::uint16_t>(run + 2, cells[0].link);
+    const Style& s = style_of(cells[0]);
+    std::memcpy(run + 4, &s, sizeof(Style));
+    run += detail::run_size;
+    std::size_t x = detail::plain_cells_to_bytes(cells, used, cells[0].style, cells[0].link, p);
+    p = cell_records(cells + x, used - x, p + x);
+  } else {
+    std::uint32_t key = 0xFFFFFFFF;  // style and link of the run being written
+    for (std::uint16_t x = 0; x < used; ++x) {
+      const Cell& c = cells[x];
+      if (c.bits < 0x80 && (c.style | (static_cast<std::uint32_t>(c.link) << 16)) == key) {
+        // Long plain stretches go many cells at a time; short ones (spaces between words of
+        // other scripts, words between colour changes) are cheaper one by one.
+        if (used - x < 16 || cells[x + 1].bits >= 0x80 || cells[x + 7].bits >= 0x80 ||
+            cells[x + 7].style != c.style || cells[x + 7].link != c.link) {
+          *p++ = static_cast<char>(c.bits);
+          continue;
+        }
+        std::size_t n = detail::plain_cells_to_bytes(cells + x, used - x, c.style, c.link, p);
+        p += n;
+        x = static_cast<std::uint16_t>(x + n - 1);
         continue;
       }
-      std::size_t n = detail::plain_cells_to_bytes(cells + x, used - x, c.style, c.link, p);
-      p += n;
-      x = static_cast<std::uint16_t>(x + n - 1);
-      continue;
-    }
-    std::uint32_t k = c.style | (static_cast<std::uint32_t>(c.link) << 16);
-    if (k != key) {
-      key = k;
-      put<std::uint16_t>(run, x);
-      put<std::uint16_t>(run + 2, c.link);
-      const Style& s = style_of(c);
-      std::memcpy(run + 4, &s, sizeof(Style));
-      run += detail::run_size;
-    }
-    const std::uint32_t bits = c.bits;
-    // A spacer is implied by the wide cell before it; its run, if it has its own, is out.
-    if (c.has(Cell::spacer)) continue;
-    // ASCII and empty cells as their byte, the rest as a record of their own, without a
-    // branch between the two: the text bound leaves room for the four bytes either way.
-    const std::uint32_t word =
-        bits < 0x80 ? bits : static_cast<std::uint32_t>(rec_cell) | (bits & record_bits) << 8;
-    std::memcpy(p, &word, 4);
-    p += bits < 0x80 ? 1 : cell_record;
-    if (c.has(Cell::grapheme)) {
-      while (next_tail < tail_order_.size() && tail_order_[next_tail].first < x) ++next_tail;
-      std::u32string_view t = next_tail < tail_order_.size() && tail_order_[next_tail].first == x
-                                  ? tail_order_[next_tail].second
-                                  : std::u32string_view();
-      if (!t.empty()) {
-        *p++ = rec_tail;
-        *p++ = static_cast<char>(t.size());
-        for (char32_t tc : t) p = put_utf8(p, tc);
+      std::uint32_t k = c.style | (static_cast<std::uint32_t>(c.link) << 16);
+      if (k != key) {
+        key = k;
+        put<std::uint16_t>(run, x);
+        put<std::uint16_t>(run + 2, c.link);
+        const Style& s = style_of(c);
+        std::memcpy(run + 4, &s, sizeof(Style));
+        run += detail::run_size;
       }
+      // A spacer's run, if it has its own, is out too.
+      p = cell_records(&c, 1, p);
     }
   }
   auto text_len = static_cast<std::uint32_t>(p - (start + detail::line_header));
   std::size_t runs_len = static_cast<std::size_t>(run - runs_at);
   std::memmove(p, runs_at, runs_len);
-  start[0] = static_cast<char>((wrapped ? 1 : 0) | (static_cast<int>(prompt) << 1));
+  start[0] = static_cast<char>((wrapped ? 1 : 0) | (static_cast<int>(prompt) << 1) |
+                               (has_tails ? flag_tails : 0));
   put<std::uint16_t>(start + 1, cols);
   put<std::uint32_t>(start + 3, text_len);
   put<std::uint16_t>(start + 7, static_cast<std::uint16_t>(runs_len / detail::run_size));
@@ -299,6 +310,12 @@ void Scrollback::read(std::size_t i, LineCells& out) const {
   out.cells.assign(cols, Cell{});
   const char* p = s + detail::line_header;
   const char* end = p + text_len;
+  const char* tails = p;
+  if ((flags & flag_tails) != 0) {
+    tails = p + 4;
+    p = tails + get<std::uint32_t>(p);
+  }
+  const char* tails_end = p;
   std::size_t run = 0;
   std::uint16_t next_run = runs > 0 ? detail::run_at(s, 0).start : 0xFFFF;
   std::uint16_t style = 0;
@@ -319,27 +336,12 @@ void Scrollback::read(std::size_t i, LineCells& out) const {
   };
   Cell* cells = out.cells.data();
   std::uint16_t x = 0;
-  // A tail record may follow the last cell of a full row, so the walk ends with the records.
-  while (p < end) {
+  while (p < end && x < cols) {
     char b = *p;
-    if (x >= cols && b != rec_tail) break;
     if (x >= next_run) enter_column(x);
     if (b >= 0x20) {  // plain ASCII, the common case
       cells[x++] = Cell{static_cast<std::uint32_t>(b), style, link};
       ++p;
-      continue;
-    }
-    if (b == rec_tail) {
-      auto n = static_cast<std::uint8_t>(p[1]);
-      p += 2;
-      std::u32string t;
-      for (std::uint8_t k = 0; k < n && p < end; ++k) t.push_back(read_utf8(p, end));
-      if (x > 0) {
-        std::uint16_t owner = x - 1;
-        if (cells[owner].has(Cell::spacer) && owner > 0) --owner;
-        cells[owner].bits |= Cell::grapheme;
-        out.tails.emplace_back(owner, std::move(t));
-      }
       continue;
     }
     Cell c{0, style, link};
@@ -358,6 +360,21 @@ void Scrollback::read(std::size_t i, LineCells& out) const {
     }
     ++p;  // rec_empty
     cells[x++] = c;
+  }
+  while (tails < tails_end) {
+    auto owner = get<std::uint16_t>(tails);
+    auto n = static_cast<std::uint8_t>(tails[2]);
+    tails += 3;
+    std::u32string t;
+    for (std::uint8_t k = 0; k < n && tails + tail_cp <= tails_end; ++k, tails += tail_cp) {
+      t.push_back(static_cast<char32_t>(static_cast<std::uint8_t>(tails[0]) |
+                                        static_cast<std::uint8_t>(tails[1]) << 8 |
+                                        static_cast<std::uint8_t>(tails[2]) << 16));
+    }
+    if (owner < cols) {
+      cells[owner].bits |= Cell::grapheme;
+      out.tails.emplace_back(owner, std::move(t));
+    }
   }
   // Trailing blanks were dropped: they keep the default style.
 }

@@ -93,6 +93,41 @@ TEST(Scrollback, LineLargerThanABlock) {
   expect_same(got, sample_line(2, 40));
 }
 
+TEST(Scrollback, RowsOfOneStyleReadBack) {
+  // Rows in a single style take their own encoding: every kind of cell in one, and tails of
+  // one- to four-byte code points, in the default style and in another with a link.
+  Style bold;
+  bold.flags = attr::bold;
+  for (std::uint16_t style : {0, 1}) {
+    SCOPED_TRACE(style);
+    const std::uint16_t link = style == 0 ? 0 : 3;
+    LineCells line;
+    line.styles.push_back(bold);
+    auto put = [&](std::uint32_t bits) { line.cells.push_back(Cell{bits, style, link}); };
+    put('a');
+    put(0x65E5 | Cell::wide);
+    put(Cell::spacer);
+    put('e' | Cell::grapheme);
+    line.tails.emplace_back(3, U"́̂");
+    put('p');
+    put(0x3B1);
+    put('1' | Cell::grapheme);
+    line.tails.emplace_back(6, U"️⃣");
+    put(0x1F44D | Cell::wide | Cell::grapheme);
+    put(Cell::spacer);
+    line.tails.emplace_back(7, U"🏽");
+    put(0);
+    put('#' | Cell::grapheme);
+    line.tails.emplace_back(10, U"éx😀");
+    put(Cell::spacer_head);
+    Scrollback sb;
+    sb.push_line(line);
+    LineCells got;
+    sb.read(0, got);
+    expect_same(got, line);
+  }
+}
+
 TEST(Scrollback, ScreenRowsKeepWhatTheyShowed) {
   testing::TestTerminal t(12, 2);
   t.feed("\x1b]8;;http://x\x1b\\link\x1b]8;;\x1b\\ \x1b[7mrev\x1b[m\r\n");
