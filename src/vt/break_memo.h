@@ -13,19 +13,20 @@ namespace vexa::vt {
 
 class BreakMemo {
  public:
-  bool breaks(unicode::GraphemeBreakState& state, char32_t prev, char32_t next) {
+  // Inline up to the table read: print calls this for most code points of emoji, marks and
+  // Hangul, and a hit is a few instructions.
+  [[gnu::always_inline]] bool breaks(unicode::GraphemeBreakState& state, char32_t prev,
+                                     char32_t next) {
     if ((prev | next) < 0x80) return unicode::grapheme_break(state, prev, next);
-    std::uint64_t key = (std::uint64_t{prev} << 21 | next) * 0x9E3779B97F4A7C15ull ^
-                        static_cast<std::uint32_t>(state.value);
-    Entry& e = entries_[(key * 0xBF58476D1CE4E5B9ull) >> (64 - bits)];
+    // One multiply: the answer waits on this index.
+    const std::uint64_t key = (std::uint64_t{prev} << 21 | next) ^
+                              std::uint64_t{static_cast<std::uint32_t>(state.value)} << 42;
+    Entry& e = entries_[(key * 0x9E3779B97F4A7C15ull) >> (64 - bits)];
     if (e.prev == prev && e.next == next && e.state_in == state.value) {
       state.value = e.state_out;
       return e.breaks;
     }
-    std::int32_t in = state.value;
-    bool b = unicode::grapheme_break(state, prev, next);
-    e = Entry{prev, next, in, state.value, b};
-    return b;
+    return miss(e, state, prev, next);
   }
 
  private:
@@ -37,6 +38,13 @@ class BreakMemo {
     std::int32_t state_out = 0;
     bool breaks = false;
   };
+  [[gnu::noinline]] static bool miss(Entry& e, unicode::GraphemeBreakState& state,
+                                     char32_t prev, char32_t next) {
+    std::int32_t in = state.value;
+    bool b = unicode::grapheme_break(state, prev, next);
+    e = Entry{prev, next, in, state.value, b};
+    return b;
+  }
   std::array<Entry, 1u << bits> entries_{};
 };
 

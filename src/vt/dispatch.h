@@ -11,7 +11,7 @@ namespace vexa::vt {
 struct Dispatch {
   Terminal& t;
 
-  void print(char32_t cp) { t.screen_.print(cp); }
+  [[gnu::always_inline]] void print(char32_t cp) { t.screen_.print(cp); }
   void print_ascii(const std::uint8_t* b, const std::uint8_t* e, const std::uint8_t* readable) {
     t.screen_.print_ascii(b, e, readable);
   }

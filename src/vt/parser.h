@@ -169,8 +169,18 @@ void Parser::feed(std::span<const std::uint8_t> bytes, H& h) {
         continue;
       }
       if (*p >= 0xC2) {
-        // A whole, valid UTF-8 sequence decodes here; broken and cut ones go byte by byte.
+        // Whole, valid UTF-8 sequences decode here, a run of them in one loop, and a C1 control
+        // below; broken and cut ones go byte by byte.
+        const std::uint8_t* start = p;
         char32_t cp;
+        std::size_t len;
+        while (p < end && *p >= 0xC2 &&
+               (len = detail::utf8_sequence(p, static_cast<std::size_t>(end - p), cp)) != 0 &&
+               cp > 0x9F) {
+          p += len;
+          h.print(cp);
+        }
+        if (p != start) continue;
         if (std::size_t n = detail::utf8_sequence(p, static_cast<std::size_t>(end - p), cp)) {
           p += n;
           if (cp <= 0x9F) {

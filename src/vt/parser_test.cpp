@@ -171,6 +171,7 @@ TEST(Parser, Utf8) {
       {"\xe2\x1b[m", {"text:<U+FFFD>", "csi: f=m"}},
       // C1 controls written in UTF-8 act as controls.
       {"\xc2\x9b" "5A\xc2\x84", {"csi:5 f=A", "esc: f=D"}},
+      {"\xe2\x82\xac\xc2\x9b" "5A\xce\xb1", {"text:<U+20AC>", "csi:5 f=A", "text:<U+3B1>"}},
   });
 }
 

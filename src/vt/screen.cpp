@@ -196,31 +196,15 @@ void Screen::attach_to_previous(char32_t cp) {
   last_cp_ = cp;
 }
 
-void Screen::print(char32_t cp) {
-  if (cp < 0x80) {
-    Charset set = current_charset();
-    if (set == Charset::dec_special && cp >= 0x5F && cp <= 0x7E) {
-      cp = dec_special[cp - 0x5F];
-    } else if (set == Charset::uk && cp == '#') {
-      cp = 0x00A3;
-    }
-  }
-  single_shift_ = 0;
-  int width = unicode::codepoint_width(cp);
-  if (has_last_ && last_cp_ != 0) {
-    bool continues =
-        modes_.grapheme_clusters && !break_memo_.breaks(cluster_state_, last_cp_, cp);
-    if (continues || width == 0) {
-      attach_to_previous(cp);
-      return;
-    }
-  } else {
-    cluster_state_ = {};
-  }
-  if (width == 0) {
-    // Nothing to attach to: a lone mark still shows, on a cell of its own.
-    width = 1;
-  }
+char32_t Screen::translate(char32_t cp) const {
+  Charset set = current_charset();
+  if (set == Charset::dec_special && cp >= 0x5F && cp <= 0x7E) return dec_special[cp - 0x5F];
+  if (set == Charset::uk && cp == '#') return 0x00A3;
+  return cp;
+}
+
+
+void Screen::place_general(char32_t cp, int width) {
   Grid& g = grid();
   resolve_pending_wrap();
   std::uint16_t right = right_edge();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "unicode/graphemes.h"
+#include "unicode/width.h"
 #include "vt/break_memo.h"
 #include "vt/cell_runs.h"
 #include "vt/cell.h"
@@ -85,7 +86,36 @@ class Screen {
   void set_protect(bool on) { cursor_.protect = on; }
 
   // Text.
-  void print(char32_t cp);
+  // Inline, with the common case of each step inline too: text of other scripts comes one
+  // code point at a time.
+  [[gnu::always_inline]] void print(char32_t cp) {
+    if (cp < 0x80) cp = translate(cp);
+    single_shift_ = 0;
+    // One table read gives the width and whether the break test has a quick answer.
+    const std::uint8_t props = unicode::detail::properties(cp);
+    int width = cp >= 0x20 && cp < 0x7F ? 1 : props & unicode::detail::kWidthMask;
+    if (has_last_ && last_cp_ != 0) {
+      bool continues = false;
+      if (modes_.grapheme_clusters) {
+        // Two characters of break class Other (letters, ideographs) always break.
+        const std::uint8_t before = unicode::detail::properties(last_cp_);
+        if ((props & before & unicode::detail::kBreakOtherBit) != 0) {
+          cluster_state_.value = unicode::detail::kBreakOther;
+        } else {
+          continues = !break_memo_.breaks(cluster_state_, last_cp_, cp);
+        }
+      }
+      if (continues || width == 0) {
+        attach_to_previous(cp);
+        return;
+      }
+    } else {
+      cluster_state_ = {};
+      // Nothing to attach to: a lone mark still shows, on a cell of its own.
+      if (width == 0) width = 1;
+    }
+    place(cp, width);
+  }
   // Bytes from begin up to `readable` may be read, even past the run's end.
   [[gnu::always_inline]] void print_ascii(const std::uint8_t* begin, const std::uint8_t* end,
                                           const std::uint8_t* readable) {
@@ -263,6 +293,36 @@ class Screen {
   std::uint16_t right_edge() const {
     return cursor_.x <= right_ ? right_ : static_cast<std::uint16_t>(cols() - 1);
   }
+  // The charset's character for an ASCII code point.
+  char32_t translate(char32_t cp) const;
+  // Writes a character that starts a cluster at the cursor.
+  [[gnu::always_inline]] void place(char32_t cp, int width) {
+    // Mostly there is room on the row, over cells of no wide character or cluster, and no
+    // unusual mode is on.
+    const std::uint16_t x = cursor_.x;
+    const auto x1 = static_cast<std::uint16_t>(x + width);
+    const std::uint16_t right = right_edge();
+    Grid& g = grid();
+    Cell* r = g.row(cursor_.y);
+    if (!cursor_.pending_wrap && !modes_.insert && x1 - 1 <= right &&
+        ((r[x].bits | r[x1 - 1].bits) & (Cell::spacer | Cell::wide | Cell::grapheme)) == 0) {
+      const std::uint32_t flags = cursor_.protect ? Cell::protect : 0;
+      const std::uint16_t pen = pen_id();
+      r[x] = Cell{cp | flags | (width == 2 ? Cell::wide : 0), pen, link_};
+      if (width == 2) r[x + 1] = Cell{Cell::spacer | flags, pen, link_};
+      g.mark_dirty(cursor_.y);
+      has_last_ = true;
+      last_x_ = x;
+      last_y_ = cursor_.y;
+      last_cp_ = cp;
+      rep_cp_ = cp;
+      cursor_.pending_wrap = x1 > right;
+      cursor_.x = x1 > right ? right : x1;
+      return;
+    }
+    place_general(cp, width);
+  }
+  void place_general(char32_t cp, int width);
   void print_ascii_general(const std::uint8_t* begin, const std::uint8_t* end);
   // Whether none of a few cells holds a cluster (and so a tail); false for many cells.
   static bool no_clusters(const Cell* cells, std::size_t n) {
