@@ -245,6 +245,7 @@ void App::open_launch(const LaunchRequest& request) {
     window_state_.focused_path = add.path;
   }
   relayout();
+  update_title();
   window_->request_redraw();
 }
 
@@ -258,6 +259,7 @@ bool App::close_tab(const DockPath& path, std::size_t index) {
     if (renderer_) renderer_->remove_terminal_view(id);
     window_state_.focused_path = removed->focus_path;
     relayout();
+    update_title();
     window_->request_redraw();
     return true;
   }

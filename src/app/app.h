@@ -220,7 +220,8 @@ class App final : public CommandAvailability {
   SessionOutputReport handle_terminal_output(std::uint64_t budget, bool active_in_dock,
                                              bool focused);
   void report_focus_to_terminal(bool focused);
-  // The window's title: the product name and the focused session's title.
+  // The window's title: the product name and the focused session's title. The window keeps
+  // the bare name until a program first titles the focused session.
   void update_title();
   // Bells, notifications and the alerts they raise, for the scoped session.
   bool take_session_alerts(bool bell, std::vector<terminal::DesktopNotification> notifications,
@@ -284,6 +285,8 @@ class App final : public CommandAvailability {
   std::unordered_map<SessionId, base::Instant> last_notification_at_;
   std::unordered_map<SessionId, base::Instant> last_alert_at_;
   std::optional<base::Instant> last_bell_at_;
+  // A program titled the focused session: the window's title follows the focused session.
+  bool window_titled_ = false;
 
   // A mouse selection being made in the session that got the press.
   struct SelectionDrag {

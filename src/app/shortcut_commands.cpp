@@ -170,6 +170,7 @@ bool App::focus_session(const DockPath& path, std::size_t index) {
     report_focus_to_session(after, true);
   }
   relayout();
+  update_title();
   frame_dirty_ |= dirty::all;
   window_->request_redraw();
   return true;

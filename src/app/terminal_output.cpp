@@ -72,7 +72,10 @@ TerminalOutputReport App::pump_terminal_output(std::uint64_t budget) {
       report.redraw = true;
     }
     if (title_seen && focused) frame_dirty_ |= dirty::overlays;
-    if (out.title == TitleOutcome::Shown && focused) update_title();
+    if (out.title == TitleOutcome::Shown && focused) {
+      window_titled_ = true;
+      update_title();
+    }
     report.pending |= out.pending;
     if (out.finished) ended.push_back(session.id);
   }
@@ -239,6 +242,7 @@ void App::ring_session_bell(base::Instant now) {
 }
 
 void App::update_title() {
+  if (!window_titled_) return;
   const DockLeaf& leaf = window_state_.focused_leaf();
   const std::string_view title =
       leaf.active < leaf.sessions.size()

@@ -270,6 +270,8 @@ TEST_F(TerminalOutputTest, DeadlineCollectorsOverTheDocksTabs) {
 // Program titles: the first is taken at once and reaches the window; one within 200 ms waits
 // and the deadline applies it; a blank one drops what waits.
 TEST_F(TerminalOutputTest, ProgramTitlesAreThrottledAndReachTheWindow) {
+  open_second_tab();
+  app_->focus_session(DockPath{}, 0);
   EXPECT_EQ(window_->title, "") << "the window keeps its own title until a program sets one";
   shells_[0].write("\x1b]2;  one \x07");
   frame();
@@ -301,6 +303,12 @@ TEST_F(TerminalOutputTest, ProgramTitlesAreThrottledAndReachTheWindow) {
   EXPECT_EQ(app_->earliest_title_deadline(), std::nullopt);
   app_->tick(time_->monotonic_now() + Duration::from_millis(500));
   EXPECT_EQ(session(0).title, "three");
+
+  // From now on the window follows the focused tab.
+  open_second_tab();
+  EXPECT_EQ(window_->title, "vexa - " + session(2).title);
+  app_->focus_session(DockPath{}, 0);
+  EXPECT_EQ(window_->title, "vexa - three");
 }
 
 // The bell of a background tab beeps and marks the tab; the bell is throttled across sessions

@@ -108,7 +108,10 @@ void App::serve_session_deadlines(base::Instant now) {
       if (session.pending_title) {
         session.title = *std::exchange(session.pending_title, {});
         // The last title of a burst reaches the window too.
-        if (active && path == window_state_.focused_path) update_title();
+        if (active && path == window_state_.focused_path) {
+          window_titled_ = true;
+          update_title();
+        }
         redraw = true;
       }
     }
