@@ -132,7 +132,8 @@ std::optional<base::Instant> App::tick(base::Instant now) {
   autoscroll_pointer_selection(now);
   return earliest_deadline({frame_deadline_, selection_autoscroll_at_,
                             earliest_sync_output_deadline(), earliest_title_deadline(), earliest_pane_deadline(),
-                            earliest_blink_deadline(), earliest_tracked_target_deadline()});
+                            earliest_blink_deadline(), earliest_tracked_target_deadline(),
+                            earliest_opening_deadline(now)});
 }
 
 bool App::perform_action(AppAction action) {

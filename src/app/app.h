@@ -193,6 +193,7 @@ class App final : public CommandAvailability {
   // Active tabs only.
   std::optional<base::Instant> earliest_pane_deadline() const;
   std::optional<base::Instant> earliest_blink_deadline() const;
+  std::optional<base::Instant> earliest_opening_deadline(base::Instant now) const;
   std::optional<base::Instant> earliest_tracked_target_deadline() const;
   // Ends an overlong synchronized-output block of the scoped session; true when redrawn.
   bool on_sync_output_timeout();

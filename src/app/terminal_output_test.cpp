@@ -123,9 +123,12 @@ TEST_F(TerminalOutputTest, VisibleFramesFeedAtMostTheBudgetAndPaceTheRest) {
   EXPECT_EQ(cursor(0).second * columns + cursor(0).first, 256 * 32);
 
   later(16);
-  EXPECT_EQ(app_->tick(time_->monotonic_now()), std::nullopt) << "drained: no more frames";
+  EXPECT_EQ(app_->tick(time_->monotonic_now()), session(0).opening_deadline)
+      << "drained: no more frames, only the new tab's opening deadline";
   EXPECT_EQ(cursor(0).second * columns + cursor(0).first, 256 * 32 + 1);
   EXPECT_GT(window_->redraw_requests, 0);
+  later(2500);
+  EXPECT_EQ(app_->tick(time_->monotonic_now()), std::nullopt) << "a passed opening deadline";
 }
 
 // A hidden window draws nothing, so a frame drains far more.
@@ -134,7 +137,7 @@ TEST_F(TerminalOutputTest, HiddenWindowDrainsBeyondTheVisibleBudget) {
   shells_[0].write("x", 256 * 32 + 1);
   const int redraws = window_->redraw_requests;
   frame();
-  EXPECT_EQ(app_->tick(time_->monotonic_now()), std::nullopt);
+  EXPECT_EQ(app_->tick(time_->monotonic_now()), session(0).opening_deadline);
   const auto columns = session(0).pane_layout.columns;
   EXPECT_EQ(cursor(0).second * columns + cursor(0).first, 256 * 32 + 1);
   EXPECT_EQ(window_->redraw_requests, redraws) << "nothing is drawn while hidden";
@@ -199,7 +202,7 @@ TEST_F(TerminalOutputTest, ExitReportBecomesTheTrackedNotice) {
   ASSERT_TRUE(s.tracked_target.has_value());
   EXPECT_EQ(s.tracked_target->text, transport::session_exit_text(report));
   EXPECT_TRUE(s.transport->exited());
-  EXPECT_EQ(app_->tick(time_->monotonic_now()), std::nullopt);
+  EXPECT_EQ(app_->tick(time_->monotonic_now()), s.opening_deadline) << "no more frames";
 }
 
 KeyEvent press(LogicalKey key, KeyCode code, std::optional<std::string> text = std::nullopt) {

@@ -70,6 +70,17 @@ std::optional<base::Instant> App::earliest_tracked_target_deadline() const {
   return earliest;
 }
 
+std::optional<base::Instant> App::earliest_opening_deadline(base::Instant now) const {
+  std::optional<base::Instant> earliest;
+  // A passed opening deadline has nothing left to wake for.
+  for_each_laid_out(window_state_, [&](const DockPath&, std::size_t, const Session& s, bool) {
+    if (s.transport && s.opening_deadline && *s.opening_deadline > now) {
+      fold(earliest, s.opening_deadline);
+    }
+  });
+  return earliest;
+}
+
 std::optional<base::Instant> App::earliest_blink_deadline() const {
   std::optional<base::Instant> earliest;
   for_each_laid_out(window_state_,

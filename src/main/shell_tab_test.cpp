@@ -51,6 +51,9 @@ class ShellTabTest : public ::testing::TestWithParam<const char*> {
     char pattern[] = "/tmp/vexa-shell-tab-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir_ = pattern;
+    // The login shells read start-up files from an empty home, not the user's own, which can be
+    // slow or wait on locks a hung-up shell left behind.
+    ASSERT_EQ(setenv("HOME", dir_.c_str(), 1), 0);
     auto runtime = AsyncRuntime::create(2);
     ASSERT_TRUE(runtime.has_value());
     runtime_ = std::move(*runtime);
