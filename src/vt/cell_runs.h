@@ -30,30 +30,45 @@ inline void write_ascii_cells(Cell* out, const std::uint8_t* in, std::size_t n,
   }
 }
 
+// Per run length, which 32-bit words of eight cells the run covers.
+struct alignas(64) RunMasks {
+  std::int32_t words[9][16];
+};
+constexpr RunMasks make_run_masks() {
+  RunMasks m{};
+  for (int n = 0; n <= 8; ++n) {
+    for (int w = 0; w < 16; ++w) m.words[n][w] = w / 2 < n ? -1 : 0;
+  }
+  return m;
+}
+inline constexpr RunMasks run_masks = make_run_masks();
+
+// Two cells at dst become `cells` in the words `take` has set: old ^ ((old ^ new) & take).
+[[gnu::always_inline]] inline void blend_cells(__m128i* dst, __m128i cells, const __m128i* take) {
+  const __m128i old = _mm_loadu_si128(dst);
+  _mm_storeu_si128(dst, _mm_xor_si128(old, _mm_and_si128(_mm_xor_si128(old, cells),
+                                                         _mm_load_si128(take))));
+}
+
 // Writes the first n (1 to 8) of the eight cells at out from the eight bytes at in, all of
 // which must be readable, and leaves the others as they were. Short runs between cursor
 // moves vary in length at random, and a loop over them mispredicts its exit nearly every time;
-// this is one pass of blends instead.
-inline void write_ascii_cells8(Cell* out, const std::uint8_t* in, std::size_t n,
-                               std::uint32_t bits, std::uint16_t style, std::uint16_t link) {
+// this is one pass of blends instead, with the run's masks from a table.
+[[gnu::always_inline]] inline void write_ascii_cells8(Cell* out, const std::uint8_t* in,
+                                                      std::size_t n, std::uint32_t bits,
+                                                      std::uint32_t upper) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i flags = _mm_set1_epi32(static_cast<int>(bits));
-  const __m128i high = _mm_set1_epi32(static_cast<int>(style | static_cast<std::uint32_t>(link) << 16));
-  const __m128i count = _mm_set1_epi32(static_cast<int>(n));
+  const __m128i high = _mm_set1_epi32(static_cast<int>(upper));
   const __m128i words = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in)), zero);
   const __m128i cps[2] = {_mm_or_si128(_mm_unpacklo_epi16(words, zero), flags),
                           _mm_or_si128(_mm_unpackhi_epi16(words, zero), flags)};
   auto* dst = reinterpret_cast<__m128i*>(out);
-  // Two cells a store; both words of each cell are compared against n.
-  auto blend = [&](int i, __m128i cells) {
-    const __m128i take = _mm_cmpgt_epi32(count, _mm_setr_epi32(2 * i, 2 * i, 2 * i + 1, 2 * i + 1));
-    const __m128i old = _mm_loadu_si128(dst + i);
-    _mm_storeu_si128(dst + i, _mm_or_si128(_mm_and_si128(take, cells), _mm_andnot_si128(take, old)));
-  };
-  blend(0, _mm_unpacklo_epi32(cps[0], high));
-  blend(1, _mm_unpackhi_epi32(cps[0], high));
-  blend(2, _mm_unpacklo_epi32(cps[1], high));
-  blend(3, _mm_unpackhi_epi32(cps[1], high));
+  const auto* take = reinterpret_cast<const __m128i*>(run_masks.words[n]);
+  blend_cells(dst, _mm_unpacklo_epi32(cps[0], high), take);
+  blend_cells(dst + 1, _mm_unpackhi_epi32(cps[0], high), take + 1);
+  blend_cells(dst + 2, _mm_unpacklo_epi32(cps[1], high), take + 2);
+  blend_cells(dst + 3, _mm_unpackhi_epi32(cps[1], high), take + 3);
 }
 
 // Copies the code points of the leading cells that are plain (below 0x80, no flags) and carry

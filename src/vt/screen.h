@@ -131,7 +131,8 @@ class Screen {
           (g.meta(cursor_.y).tails.empty() || no_clusters(row + x, n))) {
         const std::uint32_t protect = cursor_.protect ? Cell::protect : 0;
         if (n <= 8 && x + 8u <= g.cols() && readable - begin >= 8) {
-          detail::write_ascii_cells8(row + x, begin, n, protect, pen_id(), link_);
+          detail::write_ascii_cells8(row + x, begin, n, protect,
+                                     pen_id() | static_cast<std::uint32_t>(link_) << 16);
         } else {
           detail::write_ascii_cells(row + x, begin, n, protect, pen_id(), link_);
         }
