@@ -17,8 +17,8 @@ struct Dispatch {
   }
   void execute(std::uint8_t c);
   void esc_dispatch(const Sequence& s);
-  // Cursor motion, which full-screen programs send between most runs of text, inline; the
-  // rest (aliases of these included) through the table in dispatch.cpp.
+  // Cursor motion and SGR, which programs send between most runs of text, first; the rest
+  // (aliases of these included) through the table in dispatch.cpp.
   void csi_dispatch(const Sequence& q) {
     if ((q.prefix | q.intermediate) == 0) {
       Screen& s = t.screen_;
@@ -29,6 +29,7 @@ struct Dispatch {
         case 'C': s.cursor_forward(p.count_at(0)); return;
         case 'D': s.cursor_backward(p.count_at(0)); return;
         case 'H': s.cursor_to(p.count_at(0) - 1, p.count_at(1) - 1); return;
+        case 'm': select_graphic_rendition(p); return;
         default: break;
       }
     }

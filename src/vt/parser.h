@@ -78,13 +78,17 @@ class Parser {
   template <ParserHandler H>
   void finish_string(H& h, bool bel = false);
   void enter_escape() {
+    enter_escape_header();
+    seq_.params.clear();
+  }
+  // All of enter_escape but the parameters, for a caller that takes them at once.
+  void enter_escape_header() {
     state_ = State::escape;
     seq_.prefix = 0;
     seq_.intermediate = 0;
     seq_.final = 0;
     too_many_intermediates_ = false;
     string_escape_ = false;
-    seq_.params.clear();
   }
   void enter_string(State s);
   void collect(std::uint8_t b);
@@ -193,16 +197,17 @@ void Parser::feed(std::span<const std::uint8_t> bytes, H& h) {
       }
       if (*p == 0x1B && end - p >= 2 && p[1] == '[') {
         // The common CSI, with no private marker or intermediate, in one go.
-        enter_escape();
+        enter_escape_header();
         p += 2;
         const std::uint8_t* params = p;
-        p = seq_.params.take(p, end);
-        state_ = p == params ? State::csi_entry : State::csi_param;
+        p = seq_.params.take_first(p, end);
         if (p != end && *p >= 0x40 && *p <= 0x7E) {
           seq_.final = *p++;
           seq_.params.finish();
           state_ = State::ground;
           h.csi_dispatch(seq_);
+        } else {
+          state_ = p == params ? State::csi_entry : State::csi_param;
         }
         continue;
       }

@@ -66,11 +66,28 @@ class Params {
   // would, and returns where it stopped. The state lives in registers meanwhile; stores
   // through the members would alias the input bytes and be reloaded at every byte.
   const std::uint8_t* take(const std::uint8_t* p, const std::uint8_t* end) {
-    if (p == end || !((*p >= '0' && *p <= '9') || *p == ';' || *p == ':')) return p;
+    if (p == end || !param_byte(*p)) return p;
     if (!started_) start();
-    std::size_t count = count_;
-    std::uint32_t sub = sub_mask_;
-    std::uint32_t v = count <= max_count ? values_[count - 1] : 0;
+    return take_run(p, end, count_, sub_mask_, count_ <= max_count ? values_[count_ - 1] : 0);
+  }
+  // clear, then take: for a sequence's first bytes, with nothing stored twice.
+  const std::uint8_t* take_first(const std::uint8_t* p, const std::uint8_t* end) {
+    if (p == end || !param_byte(*p)) {
+      clear();
+      return p;
+    }
+    started_ = true;
+    return take_run(p, end, 1, 0, 0);
+  }
+  void finish() {
+    if (count_ > max_count) count_ = max_count;
+  }
+
+ private:
+  static bool param_byte(std::uint8_t b) { return (b >= '0' && b <= '9') || b == ';' || b == ':'; }
+  [[gnu::always_inline]] const std::uint8_t* take_run(const std::uint8_t* p,
+                                                      const std::uint8_t* end, std::size_t count,
+                                                      std::uint32_t sub, std::uint32_t v) {
     for (; p != end; ++p) {
       std::uint8_t b = *p;
       if (b >= '0' && b <= '9') {
@@ -92,11 +109,6 @@ class Params {
     sub_mask_ = sub;
     return p;
   }
-  void finish() {
-    if (count_ > max_count) count_ = max_count;
-  }
-
- private:
   void start() {
     started_ = true;
     count_ = 1;
