@@ -54,14 +54,14 @@ std::uint16_t Screen::intern_pen() {
 }
 
 void Screen::compact_styles(Grid* also) {
-  std::vector<bool> used(styles_.size(), false);
+  std::vector<std::uint8_t> used(styles_.size(), 0);
   // An alternate page never shown holds default cells only.
   Grid* alternate = alternate_used_ ? &alternate_ : nullptr;
   for (Grid* g : {&primary_, alternate, also}) {
     if (!g) continue;
     for (std::uint16_t y = 0; y < g->rows(); ++y) {
       const Cell* r = g->row(y);
-      for (std::uint16_t x = 0; x < g->cols(); ++x) used[r[x].style] = true;
+      for (std::uint16_t x = 0; x < g->cols(); ++x) used[r[x].style] = 1;
     }
   }
   std::vector<std::uint16_t> remap = styles_.compact(used);

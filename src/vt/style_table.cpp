@@ -16,7 +16,8 @@ std::uint32_t StyleTable::intern(const Style& s) {
   const std::size_t mask = slots_.size() - 1;
   const std::size_t h = StyleHash{}(s);
   const auto tag = static_cast<std::uint16_t>(h >> 48);
-  for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+  std::size_t i = h & mask;
+  for (;; i = (i + 1) & mask) {
     const Slot slot = slots_[i];
     if (slot.id == 0) break;
     if (slot.tag == tag && styles_[slot.id] == s) return slot.id;
@@ -28,7 +29,7 @@ std::uint32_t StyleTable::intern(const Style& s) {
   if (styles_.size() * 2 > slots_.size()) {
     grow();
   } else {
-    insert_slot(id, h);
+    slots_[i] = Slot{id, tag};
   }
   return id;
 }
@@ -47,18 +48,21 @@ void StyleTable::grow() {
   }
 }
 
-std::vector<std::uint16_t> StyleTable::compact(const std::vector<bool>& used) {
+std::vector<std::uint16_t> StyleTable::compact(std::span<const std::uint8_t> used) {
   std::vector<std::uint16_t> remap(styles_.size(), 0);
-  std::vector<Style> old = std::move(styles_);
-  // The storage stays at its size: the table is about to fill again.
-  styles_.clear();
-  styles_.reserve(limit_);
-  styles_.push_back(Style{});
+  // The kept styles move down in place: they are distinct, so none needs a lookup.
   std::fill(slots_.begin(), slots_.end(), Slot{0, 0});
-  for (std::size_t id = 1; id < old.size(); ++id) {
-    if (id < used.size() && used[id]) remap[id] = static_cast<std::uint16_t>(intern(old[id]));
+  std::size_t kept = 1;
+  for (std::size_t id = 1; id < styles_.size(); ++id) {
+    if (id >= used.size() || used[id] == 0) continue;
+    styles_[kept] = styles_[id];
+    remap[id] = static_cast<std::uint16_t>(kept);
+    insert_slot(static_cast<std::uint16_t>(kept), StyleHash{}(styles_[kept]));
+    ++kept;
   }
-  if (styles_.size() * 2 > limit_) limit_ = std::min(limit_ * 2, capacity);
+  // The storage stays at its size: the table is about to fill again.
+  styles_.resize(kept);
+  if (kept * 2 > limit_) limit_ = std::min(limit_ * 2, capacity);
   return remap;
 }
 

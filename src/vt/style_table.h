@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "vt/cell.h"
@@ -27,8 +28,9 @@ class StyleTable {
   std::uint32_t intern(const Style& s);
   std::size_t size() const { return styles_.size(); }
 
-  // Keeps only the styles whose ids are marked in `used`; returns the old-to-new id map.
-  std::vector<std::uint16_t> compact(const std::vector<bool>& used);
+  // Keeps only the styles whose ids are marked (non-zero) in `used`; returns the old-to-new
+  // id map.
+  std::vector<std::uint16_t> compact(std::span<const std::uint8_t> used);
   void clear();
 
  private:
