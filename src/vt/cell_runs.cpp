@@ -72,19 +72,18 @@ std::size_t plain_cells_to_bytes(const Cell* in, std::size_t n, std::uint16_t st
   return i;
 }
 
-bool one_style(const Cell* in, std::size_t n) {
-  const std::uint32_t upper = upper_word(in[0].style, in[0].link);
+bool one_style(const Cell* in, std::size_t n, std::uint16_t style, std::uint16_t link) {
+  const std::uint32_t upper = upper_word(style, link);
   const __m128i mask = _mm_set_epi32(-1, 0, -1, 0);
   const __m128i want = _mm_set_epi32(static_cast<int>(upper), 0, static_cast<int>(upper), 0);
-  __m128i ok = _mm_set1_epi32(-1);
   std::size_t i = 0;
   for (; i + 4 <= n; i += 4) {
     const auto* src = reinterpret_cast<const __m128i*>(in + i);
     const __m128i a = _mm_cmpeq_epi32(_mm_and_si128(_mm_loadu_si128(src), mask), want);
     const __m128i b = _mm_cmpeq_epi32(_mm_and_si128(_mm_loadu_si128(src + 1), mask), want);
-    ok = _mm_and_si128(ok, _mm_and_si128(a, b));
+    if (_mm_movemask_epi8(_mm_and_si128(a, b)) != 0xFFFF) return false;
   }
-  bool same = _mm_movemask_epi8(ok) == 0xFFFF;
+  bool same = true;
   for (; i < n; ++i) same &= upper_word(in[i].style, in[i].link) == upper;
   return same;
 }

@@ -76,8 +76,8 @@ inline constexpr RunMasks run_masks = make_run_masks();
 std::size_t plain_cells_to_bytes(const Cell* in, std::size_t n, std::uint16_t style,
                                  std::uint16_t link, char* out);
 
-// Whether all n cells (n >= 1) carry the style and link of the first.
-bool one_style(const Cell* in, std::size_t n);
+// Whether all n cells carry `style` and `link`.
+bool one_style(const Cell* in, std::size_t n, std::uint16_t style, std::uint16_t link);
 
 // The length of the cells without their trailing run of all-zero cells (blank, default
 // style, no link).

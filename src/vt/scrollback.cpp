@@ -230,16 +230,19 @@ void Scrollback::encode(const Cell* cells, std::uint16_t cols, bool wrapped, Pro
       p = section;
     }
   }
-  if (used > 0 && detail::one_style(cells, used)) {
-    // A row in one style (most text) has one run, and its cells go without a branch each:
-    // text that mixes scripts would mispredict one on nearly every cell.
+  // A row in one style (most text) has one run, and its cells go without a branch each: text
+  // that mixes scripts would mispredict one on nearly every cell. Its plain ASCII start (all
+  // of a plain row) is copied first.
+  const std::size_t plain =
+      used > 0 ? detail::plain_cells_to_bytes(cells, used, cells[0].style, cells[0].link, p) : 0;
+  if (used > 0 && (plain == used ||
+                   detail::one_style(cells + plain, used - plain, cells[0].style, cells[0].link))) {
     put<std::uint16_t>(run, 0);
     put<std::uint16_t>(run + 2, cells[0].link);
     const Style& s = style_of(cells[0]);
     std::memcpy(run + 4, &s, sizeof(Style));
     run += detail::run_size;
-    std::size_t x = detail::plain_cells_to_bytes(cells, used, cells[0].style, cells[0].link, p);
-    p = cell_records(cells + x, used - x, p + x);
+    p = cell_records(cells + plain, used - plain, p + plain);
   } else {
     std::uint32_t key = 0xFFFFFFFF;  // style and link of the run being written
     for (std::uint16_t x = 0; x < used; ++x) {
