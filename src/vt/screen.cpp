@@ -165,8 +165,8 @@ void Screen::print_ascii_general(const std::uint8_t* begin, const std::uint8_t* 
 }
 
 void Screen::attach_to_previous(char32_t cp) {
-  if (!has_last_ || last_y_ >= rows() || last_x_ >= cols()) return;
   Grid& g = grid();
+  if (!has_last_ || last_y_ >= g.rows() || last_x_ >= g.cols()) return;
   Cell& c = g.row(last_y_)[last_x_];
   if (c.empty() || c.has(Cell::spacer)) return;
   // VS16 asks for emoji presentation: a narrow base becomes wide when there is room.
@@ -177,9 +177,12 @@ void Screen::attach_to_previous(char32_t cp) {
     Cell& s = g.row(last_y_)[last_x_ + 1];
     clear_wide_overlap(last_y_, static_cast<std::uint16_t>(last_x_ + 1),
                        static_cast<std::uint16_t>(last_x_ + 2));
+    // Only cells flagged as clusters have tails.
+    if (s.has(Cell::grapheme)) {
+      g.drop_tails(last_y_, static_cast<std::uint16_t>(last_x_ + 1),
+                   static_cast<std::uint16_t>(last_x_ + 2));
+    }
     s = Cell{Cell::spacer, c.style, c.link};
-    g.drop_tails(last_y_, static_cast<std::uint16_t>(last_x_ + 1),
-                 static_cast<std::uint16_t>(last_x_ + 2));
     cursor_.x = static_cast<std::uint16_t>(last_x_ + 2);
     if (cursor_.x > right_edge()) {
       cursor_.x = right_edge();
