@@ -79,6 +79,32 @@ std::size_t plain_cells_to_bytes(const Cell* in, std::size_t n, std::uint16_t st
 // Whether all n cells carry `style` and `link`.
 bool one_style(const Cell* in, std::size_t n, std::uint16_t style, std::uint16_t link);
 
+// How many of the eight cells at in, from the first, are plain (below 0x80, no flags) and
+// carry `upper` (style | link << 16), 0 to 8; their code points go to out as bytes, and all
+// eight bytes at out are written whatever the count. A run of text between colour changes
+// is a step of this rather than a loop that mispredicts its exit.
+[[gnu::always_inline]] inline std::size_t plain_cells8(const Cell* in, std::uint32_t upper,
+                                                       char* out) {
+  const __m128i mask = _mm_set_epi32(-1, static_cast<int>(0xFFFFFF80u), -1,
+                                     static_cast<int>(0xFFFFFF80u));
+  const __m128i want = _mm_set_epi32(static_cast<int>(upper), 0, static_cast<int>(upper), 0);
+  const auto* src = reinterpret_cast<const __m128i*>(in);
+  const __m128i v[4] = {_mm_loadu_si128(src), _mm_loadu_si128(src + 1),
+                        _mm_loadu_si128(src + 2), _mm_loadu_si128(src + 3)};
+  const __m128i ok = _mm_packs_epi16(
+      _mm_packs_epi32(_mm_cmpeq_epi32(_mm_and_si128(v[0], mask), want),
+                      _mm_cmpeq_epi32(_mm_and_si128(v[1], mask), want)),
+      _mm_packs_epi32(_mm_cmpeq_epi32(_mm_and_si128(v[2], mask), want),
+                      _mm_cmpeq_epi32(_mm_and_si128(v[3], mask), want)));
+  // Two bits a cell, both set when it matches.
+  const auto bits = static_cast<std::uint32_t>(_mm_movemask_epi8(ok)) | 0x10000u;
+  const __m128i a = _mm_unpacklo_epi64(_mm_shuffle_epi32(v[0], 0x08), _mm_shuffle_epi32(v[1], 0x08));
+  const __m128i b = _mm_unpacklo_epi64(_mm_shuffle_epi32(v[2], 0x08), _mm_shuffle_epi32(v[3], 0x08));
+  const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_setzero_si128());
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), bytes);
+  return static_cast<std::size_t>(__builtin_ctz(~bits)) / 2;
+}
+
 // The length of the cells without their trailing run of all-zero cells (blank, default
 // style, no link).
 std::size_t used_length(const Cell* in, std::size_t n);

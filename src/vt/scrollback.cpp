@@ -290,7 +290,30 @@ void Scrollback::encode(const Cell* cells, std::uint16_t cols, bool wrapped, Pro
     p = cell_records(cells + plain, used - plain, p + plain);
   } else {
     std::uint32_t key = 0xFFFFFFFF;  // style and link of the run being written
-    for (std::uint16_t x = 0; x < used; ++x) {
+    std::uint16_t x = 0;
+    // Plain text a step of up to eight cells while eight are there to read: a step writes a
+    // run record whether or not the run is new and keeps it only if it is, and a long run
+    // goes on with the vector loop. Text stays within its bound, which leaves three bytes a
+    // cell.
+    while (x < used && x + 8u <= cols) {
+      const std::size_t left = static_cast<std::size_t>(used - x);
+      const Cell& c = cells[x];
+      const std::uint32_t k = c.style | (static_cast<std::uint32_t>(c.link) << 16);
+      std::size_t n = detail::plain_cells8(cells + x, k, p);
+      if (n == 0) break;
+      if (n == 8 && left > 8) {
+        n += detail::plain_cells_to_bytes(cells + x + 8, left - 8, c.style, c.link, p + 8);
+      }
+      n = std::min(n, left);
+      put<std::uint16_t>(run, x);
+      put<std::uint16_t>(run + 2, c.link);
+      std::memcpy(run + 4, &style_of(c), sizeof(Style));
+      run += k != key ? detail::run_size : 0;
+      key = k;
+      p += n;
+      x = static_cast<std::uint16_t>(x + n);
+    }
+    for (; x < used; ++x) {
       const Cell& c = cells[x];
       if (c.bits < 0x80 && (c.style | (static_cast<std::uint32_t>(c.link) << 16)) == key) {
         // Long plain stretches go many cells at a time; short ones (spaces between words of

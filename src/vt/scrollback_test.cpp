@@ -128,6 +128,45 @@ TEST(Scrollback, RowsOfOneStyleReadBack) {
   }
 }
 
+TEST(Scrollback, RowsOfManyStylesReadBack) {
+  // Short runs of text in changing styles and links (colour changes between words), at
+  // widths around the eight cells read in one step, with a wide character part way along in
+  // some and blanks of the default style and of another at the end in others.
+  Style red;
+  red.fg = Color::palette_index(1);
+  Style rgb;
+  rgb.bg = Color::rgb_value(1, 2, 3);
+  for (std::uint16_t cols : {7, 8, 9, 17, 40}) {
+    for (int variant = 0; variant < 6; ++variant) {
+      SCOPED_TRACE(::testing::Message() << cols << " columns, variant " << variant);
+      LineCells line;
+      line.styles.push_back(red);
+      line.styles.push_back(rgb);
+      line.cells.assign(cols, Cell{});
+      const std::size_t text = cols - static_cast<std::size_t>(variant % 3) * 2;
+      for (std::size_t x = 0, run = 0; x < text; ++run) {
+        const std::size_t len = 1 + (run * 5 + static_cast<std::size_t>(variant)) % 9;
+        const auto style = static_cast<std::uint16_t>(run % 3);
+        const auto link = static_cast<std::uint16_t>(run % 4 == 3 ? 9 : 0);
+        for (std::size_t i = 0; i < len && x < text; ++i, ++x) {
+          line.cells[x] = Cell{static_cast<std::uint32_t>('a' + x % 26), style, link};
+        }
+      }
+      if (variant >= 3 && cols > 4) {
+        line.cells[3] = Cell{0x65E5 | Cell::wide, 1, 0};
+        line.cells[4] = Cell{Cell::spacer, 1, 0};
+      }
+      // Blanks of another style at the end are kept; default ones go.
+      if (variant == 1) line.cells[cols - 1] = Cell{0, 2, 0};
+      Scrollback sb;
+      sb.push_line(line);
+      LineCells got;
+      sb.read(0, got);
+      expect_same(got, line);
+    }
+  }
+}
+
 TEST(Scrollback, ScreenRowsKeepWhatTheyShowed) {
   testing::TestTerminal t(12, 2);
   t.feed("\x1b]8;;http://x\x1b\\link\x1b]8;;\x1b\\ \x1b[7mrev\x1b[m\r\n");
