@@ -33,6 +33,7 @@
 #include "app/window_state.h"
 #include "base/clock.h"
 #include "render/renderer.h"
+#include "render/session_status_overlay.h"
 #include "transport/ssh_services.h"
 
 namespace vexa::app {
@@ -240,6 +241,7 @@ class App final : public CommandAvailability {
   void update_terminal_selection_view(Session& session);
   void update_terminal_overlays(Session& session);
   void update_terminal_underlines(Session& session);
+  void update_terminal_status(Session& session);
   void update_terminal_images(Session& session);
   void serve_session_deadlines(base::Instant now);
   bool session_sees_window() const;
@@ -288,6 +290,13 @@ class App final : public CommandAvailability {
   std::optional<base::Instant> last_bell_at_;
   // A program titled the focused session: the window's title follows the focused session.
   bool window_titled_ = false;
+
+  // The status cards last drawn, one per shown session; an entry's index is its overlay slot.
+  struct StatusOverlayRecord {
+    SessionId session;
+    std::optional<render::SessionStatusRecord> card;
+  };
+  std::vector<StatusOverlayRecord> status_overlays_;
 
   // A mouse selection being made in the session that got the press.
   struct SelectionDrag {

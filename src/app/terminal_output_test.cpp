@@ -710,6 +710,29 @@ TEST_F(TerminalRenderTest, UnderlinesSitOnTheirRowInThePane) {
   EXPECT_TRUE(backend_->shapes(v.grid.link.id()).empty());
 }
 
+// The exit report is drawn as the pane's status card; a tab shown in its place has none, and
+// the card of the tab that is no longer shown goes.
+TEST_F(TerminalRenderTest, ExitNoticeIsDrawnAsThePanesStatusCard) {
+  transport::SessionExit report;
+  report.reason = 1;
+  (void)shells_[0].exit.send(report);
+  frame();
+  paint();
+  const auto& cards = app_->renderer()->overlay_layers()[render::kSessionStatusLayer];
+  ASSERT_EQ(cards.size(), 1u);
+  ASSERT_TRUE(cards[0].shown());
+  EXPECT_EQ(backend_->text_rows(cards[0].text().text_layer().id()).at(0).text,
+            "i" + transport::session_exit_text(report));
+  const render::GridLayout& g = session(0).pane_layout;
+  EXPECT_GE(cards[0].rect().y, g.y);
+  EXPECT_LE(cards[0].rect().x + cards[0].rect().width, g.x + g.width);
+
+  open_second_tab();
+  frame();
+  paint();
+  EXPECT_TRUE(std::ranges::none_of(cards, [](const render::OverlaySlot& s) { return s.shown(); }));
+}
+
 // Drawn to pixels by the software backend on the fixed-metrics rasteriser.
 class TerminalPixelTest : public TerminalOutputTest {
  protected:

@@ -120,6 +120,12 @@ bool App::terminal_render_resources(std::uint32_t frame_flags) {
     frame_flags = dirty::all;
   }
   std::uint32_t flags = frame_flags | std::exchange(session.dirty, 0);
+  // A session shown without a status record gets one built.
+  if (std::ranges::none_of(status_overlays_, [&](const StatusOverlayRecord& r) {
+        return r.session == session.id;
+      })) {
+    flags |= dirty::status;
+  }
   if ((flags & dirty::content) && !session.terminal->synchronized_output()) {
     if (auto access = renderer_->terminal_view(session.id)) update_terminal_content(session, *access);
   }
@@ -133,6 +139,8 @@ bool App::terminal_render_resources(std::uint32_t frame_flags) {
   if (flags & dirty::overlays) update_terminal_overlays(session);
   flags |= std::exchange(session.dirty, 0);
   if (flags & dirty::underlines) update_terminal_underlines(session);
+  flags |= std::exchange(session.dirty, 0);
+  if (flags & (dirty::status | dirty::tracked_target)) update_terminal_status(session);
   return session.dirty != 0;
 }
 
@@ -493,6 +501,49 @@ void App::update_terminal_underlines(Session& session) {
   view.grid.link.upload(access->backend, view.vertices.link);
 }
 
+void App::update_terminal_status(Session& session) {
+  // The cards of sessions no longer shown go, with their slots.
+  const std::vector<VisibleSession> shown =
+      collect_visible_sessions(window_state_.dock_layout, window_state_.dock_root);
+  for (std::size_t i = status_overlays_.size(); i-- > 0;) {
+    const SessionId id = status_overlays_[i].session;
+    if (id == session.id || std::ranges::any_of(shown, [id](const VisibleSession& v) {
+          return v.session_id == id;
+        })) {
+      continue;
+    }
+    status_overlays_.erase(status_overlays_.begin() + static_cast<std::ptrdiff_t>(i));
+    renderer_->remove_overlay(i, render::kSessionStatusLayer);
+  }
+  auto found = std::ranges::find_if(status_overlays_, [&](const StatusOverlayRecord& r) {
+    return r.session == session.id;
+  });
+  if (found == status_overlays_.end()) {
+    status_overlays_.push_back({session.id, std::nullopt});
+    found = std::prev(status_overlays_.end());
+  }
+  std::optional<render::SessionStatusRecord> card;
+  if (const std::optional<transport::SessionNotice>& notice = session.tracked_target) {
+    const render::GridLayout& g = session.pane_layout;
+    const render::SessionStatusView view{
+        notice->text,
+        notice->detail ? std::optional<std::string_view>(*notice->detail) : std::nullopt,
+        notice->tone};
+    card = render::draw_session_status_overlay(view, palette_, {g.x, g.y, g.width, g.height},
+                                               session.cell_metrics, 0, session.font_size);
+    if (notice->progress) card->progress = static_cast<float>(*notice->progress) / 100.0f;
+  }
+  if (card == found->card) return;
+  found->card = std::move(card);
+  const auto index = static_cast<std::uint64_t>(found - status_overlays_.begin());
+  const std::optional<render::OverlayContent> content =
+      found->card ? std::optional(render::status_overlay_content(*found->card, palette_))
+                  : std::nullopt;
+  if (renderer_->set_overlay(index, render::kSessionStatusLayer, content)) {
+    redraw_masks_[2] |= 0x02;
+  }
+}
+
 void App::layout_terminal_panes(bool resize_terminals) {
   const double scale = window_->scale_factor();
   struct Fit {
@@ -535,7 +586,8 @@ void App::layout_terminal_panes(bool resize_terminals) {
     }
   }
   if (resize_terminals && refit) {
-    frame_dirty_ |= dirty::content | dirty::overlays;
+    // The status card follows the pane's new size too.
+    frame_dirty_ |= dirty::content | dirty::overlays | dirty::status;
     return;
   }
   if (resized) frame_dirty_ |= dirty::all;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -27,10 +28,19 @@ struct Screenshot {
 
   // Pixels whose colour passes the test.
   int count(const std::function<bool(int r, int g, int b)>& test) const {
+    return count_in(0, 0, width, height, test);
+  }
+  // The same within the rectangle [x0, x1) x [y0, y1).
+  int count_in(int x0, int y0, int x1, int y1,
+               const std::function<bool(int r, int g, int b)>& test) const {
     int n = 0;
-    for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) {
-      n += test(static_cast<unsigned char>(rgb[i]), static_cast<unsigned char>(rgb[i + 1]),
-                static_cast<unsigned char>(rgb[i + 2]));
+    for (int y = std::max(y0, 0); y < std::min(y1, height); ++y) {
+      for (int x = std::max(x0, 0); x < std::min(x1, width); ++x) {
+        const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
+        if (i + 2 >= rgb.size()) return n;
+        n += test(static_cast<unsigned char>(rgb[i]), static_cast<unsigned char>(rgb[i + 1]),
+                  static_cast<unsigned char>(rgb[i + 2]));
+      }
     }
     return n;
   }
@@ -150,6 +160,19 @@ TEST_F(TerminalDisplayTest, ResizingTheWindowResizesTheShellsTerminal) {
   ASSERT_FALSE(narrow.empty());
   EXPECT_LT(std::stoi(narrow), std::stoi(wide));
   EXPECT_GT(std::stoi(narrow), 10);
+}
+
+// When the shell exits, the tab stays and its pane shows the exit notice in a card at its
+// top-right corner, where the cleared screen had nothing.
+TEST_F(TerminalDisplayTest, ExitedShellShowsItsNoticeInThePane) {
+  const auto corner_lit = [](const Screenshot& shot) {
+    return shot.count_in(shot.width * 3 / 5, 0, shot.width, shot.height / 4,
+                         [](int r, int g, int b) { return std::max({r, g, b}) > 40; });
+  };
+  type_line("clear");
+  ASSERT_TRUE(wait_for_screen([&](const Screenshot& shot) { return corner_lit(shot) == 0; }));
+  type_line("exit");
+  EXPECT_TRUE(wait_for_screen([&](const Screenshot& shot) { return corner_lit(shot) > 200; }));
 }
 
 }  // namespace

@@ -58,6 +58,7 @@ Renderer::~Renderer() {
   drop_indicator_.reset();
   drop_landing_.reset();
   clear_in_order(texture_quads_);
+  for (std::vector<OverlaySlot>& layer : overlay_layers_) layer.clear();
   theme_fade_.reset();
 }
 
@@ -150,6 +151,23 @@ void Renderer::clear_pane_text(SessionId id) {
 void Renderer::resize_pane_text(SessionId id, uint64_t rows) {
   auto it = terminal_views_.find(id);
   if (it != terminal_views_.end()) backend_->resize_text_layer(it->second.text.id(), rows);
+}
+
+bool Renderer::set_overlay(uint64_t index, uint8_t layer,
+                           const std::optional<OverlayContent>& content) {
+  if (layer >= overlay_layers_.size()) return false;
+  std::vector<OverlaySlot>& slots = overlay_layers_[layer];
+  if (index >= slots.size()) {
+    if (!content) return false;
+    while (slots.size() <= index) slots.emplace_back(*backend_);
+  }
+  return slots[index].draw(*backend_, palette_, content);
+}
+
+void Renderer::remove_overlay(uint64_t index, uint8_t layer) {
+  if (layer >= overlay_layers_.size()) return;
+  std::vector<OverlaySlot>& slots = overlay_layers_[layer];
+  if (index < slots.size()) slots.erase(slots.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
 void Renderer::update_pane_transitions(std::span<const std::pair<uint64_t, PixelRect>> layout) {

@@ -16,6 +16,7 @@
 
 #include "base/clock.h"
 #include "render/backend.h"
+#include "render/overlay_slots.h"
 #include "render/scene.h"
 #include "render/session_id.h"
 #include "render/terminal_view.h"
@@ -112,6 +113,13 @@ class Renderer {
   void clear_pane_text(SessionId id);
   void resize_pane_text(SessionId id, uint64_t rows);
 
+  // Overlays: shows, updates or clears the overlay at (layer, index), creating the slots up to
+  // the index when content comes. True when the backend lost resources on the way.
+  bool set_overlay(uint64_t index, uint8_t layer, const std::optional<OverlayContent>& content);
+  // Removes the slot; the later slots of the layer move down by one.
+  void remove_overlay(uint64_t index, uint8_t layer);
+  const OverlayLayers& overlay_layers() const { return overlay_layers_; }
+
   // Pane layout animation, after every relayout of the docks.
   void update_pane_transitions(std::span<const std::pair<uint64_t, PixelRect>> layout);
   // True when the pane's content offset changed.
@@ -153,6 +161,7 @@ class Renderer {
   std::optional<VertexBatch> drop_indicator_;
   std::optional<VertexBatch> drop_landing_;
   TextureQuadMap texture_quads_;
+  OverlayLayers overlay_layers_;
   std::optional<ThemeFade> theme_fade_;
   base::Clock clock_;
   UiPalette palette_;

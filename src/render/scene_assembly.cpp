@@ -119,12 +119,19 @@ Scene Renderer::build_scene(std::span<const VisibleSession> sessions, base::Inst
       separator_opacity == 1.0f ? 0 : scene.push_transform({0, 0, 1, 1, separator_opacity});
   scene.push_vertices(PlaneList::Top, std::nullopt, separators, *separators_);
 
-  // Plane 1: the overlay slots, and ahead of layer 2 the drag indicator's landing.
+  // Plane 1: the overlay slots of layers 0 and 1, and ahead of layer 2 the drag indicator's
+  // landing.
   scene.new_plane();
+  for (std::size_t layer = 0; layer < 2; ++layer) {
+    for (const OverlaySlot& slot : overlay_layers_[layer]) slot.push_to(scene);
+  }
   scene.push_vertices(PlaneList::Top, std::nullopt, 0, *drop_indicator_);
   // The moving tabs' plane, then the plane of the overlays of layers 2 to 11.
   scene.new_plane();
   scene.new_plane();
+  for (std::size_t layer = 2; layer < overlay_layers_.size(); ++layer) {
+    for (const OverlaySlot& slot : overlay_layers_[layer]) slot.push_to(scene);
+  }
 
   if (theme_fade_) {
     const float t = theme_fade_progress(now);

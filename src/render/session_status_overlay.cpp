@@ -1,0 +1,245 @@
+#include "render/session_status_overlay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "render/overlay_math.h"
+#include "unicode/graphemes.h"
+#include "unicode/white_space.h"
+#include "unicode/width.h"
+
+namespace vexa::render {
+namespace {
+
+constexpr std::uint32_t kMaxColumns = 64;
+constexpr std::uint32_t kMaxRows = 11;
+constexpr std::uint32_t kMinPanelColumns = 46;
+constexpr std::uint8_t kBold = 1;
+
+using Cells = std::vector<OverlayCell>;
+
+std::uint32_t sub(std::uint32_t a, std::uint32_t b) { return a > b ? a - b : 0; }
+
+std::uint32_t width_of(const Cells& cells) {
+  std::uint32_t w = 0;
+  for (const OverlayCell& c : cells) w += c.width;
+  return w;
+}
+
+bool is_blank(const OverlayCell& cell) { return unicode::trim_white_space(cell.text).empty(); }
+
+Cells shape(std::string_view text, std::uint32_t color, std::uint8_t style) {
+  Cells out;
+  for (const unicode::Grapheme g : unicode::Graphemes(text)) {
+    const int w = unicode::cluster_width(g.text);
+    out.push_back({std::string(g.text), color, 0, static_cast<std::uint16_t>(std::max(w, 1)),
+                   style});
+  }
+  return out;
+}
+
+// The lines of the text, without a trailing carriage return, empty ones dropped.
+std::vector<std::string_view> paragraphs(std::string_view text) {
+  std::vector<std::string_view> out;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!line.empty()) out.push_back(line);
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return out;
+}
+
+std::vector<Cells> split_words(const Cells& cells) {
+  std::vector<Cells> words;
+  Cells word;
+  for (const OverlayCell& cell : cells) {
+    if (is_blank(cell)) {
+      if (!word.empty()) words.push_back(std::move(word));
+      word.clear();
+    } else {
+      word.push_back(cell);
+    }
+  }
+  if (!word.empty()) words.push_back(std::move(word));
+  return words;
+}
+
+// Lines of at most `width` cells, breaking anywhere; a line takes one cell at least.
+std::vector<Cells> wrap_hard(const Cells& cells, std::uint32_t width) {
+  std::vector<Cells> lines;
+  Cells line;
+  std::uint32_t used = 0;
+  for (const OverlayCell& cell : cells) {
+    if (!line.empty() && used + cell.width > width) {
+      lines.push_back(std::move(line));
+      line.clear();
+      used = 0;
+    }
+    line.push_back(cell);
+    used += cell.width;
+  }
+  if (!line.empty()) lines.push_back(std::move(line));
+  return lines;
+}
+
+// Greedy word wrap of the paragraph onto `lines`.
+void wrap_paragraph(const Cells& paragraph, std::uint32_t width, std::vector<Cells>& lines) {
+  Cells line;
+  std::uint32_t used = 0;
+  for (Cells& word : split_words(paragraph)) {
+    const std::uint32_t w = width_of(word);
+    if (w > width) {
+      if (!line.empty()) lines.push_back(std::move(line));
+      line.clear();
+      used = 0;
+      for (Cells& piece : wrap_hard(word, width)) lines.push_back(std::move(piece));
+      continue;
+    }
+    if (!line.empty() && used + 1 + w > width) {
+      lines.push_back(std::move(line));
+      line.clear();
+      used = 0;
+    } else if (!line.empty()) {
+      line.push_back({" ", word.front().color, 0, 1, word.front().style});
+      used += 1;
+    }
+    used += w;
+    line.insert(line.end(), word.begin(), word.end());
+  }
+  if (!line.empty()) lines.push_back(std::move(line));
+}
+
+// Places the cells from column `x` on; the next free column.
+std::uint32_t place(Cells& row, Cells cells, std::uint32_t x) {
+  for (OverlayCell& cell : cells) {
+    cell.column = static_cast<std::uint16_t>(x);
+    x += cell.width;
+    row.push_back(std::move(cell));
+  }
+  return x;
+}
+
+std::uint32_t right_edge(const Cells& row) {
+  return row.empty() ? 0 : std::uint32_t{row.back().column} + row.back().width;
+}
+
+}  // namespace
+
+SessionStatusRecord draw_session_status_overlay(const SessionStatusView& view,
+                                                const UiPalette& palette, const PixelRect& pane,
+                                                const CellMetrics& metrics, std::uint32_t top_rows,
+                                                float font_px) {
+  const std::uint32_t cw = std::max<std::uint32_t>(1, metrics.width);
+  const std::uint32_t ch = std::max<std::uint32_t>(1, metrics.height);
+  SessionStatusRecord record;
+  record.metrics = metrics;
+  record.font_px = font_px;
+  record.background = palette.surface_raised.color.rgba;
+  record.border = palette.border.color.rgba;
+  if (pane.width == 0 || pane.height == 0) {
+    record.panel = pane;
+    record.grid = {pane.x, pane.y, pane.width, pane.height, cw, ch, 0, 0, 0, 0,
+                   static_cast<float>(metrics.baseline + metrics.descent), 1, 1};
+    return record;
+  }
+
+  // The frame: a margin on the right, the free rows and half a cell on top.
+  const std::uint32_t m = std::min(cw, (pane.width - 1) / 2);
+  const std::uint32_t t =
+      std::min(pane.height - 1, std::max<std::uint32_t>(1, ch / 2) + top_rows * ch);
+  const std::uint32_t room_w = std::max<std::uint32_t>(1, sub(pane.width, m));
+  const std::uint32_t room_h = std::max<std::uint32_t>(1, sub(pane.height, t));
+  const std::uint32_t px = std::min(cw, sub(room_w, std::min(room_w, cw)) / 2);
+  const std::uint32_t py = std::min(cw, sub(room_h, std::min(room_h, ch)) / 2);
+  const std::uint32_t columns =
+      std::clamp<std::uint32_t>(sub(room_w, 2 * px) / cw, 1, kMaxColumns);
+  const std::uint32_t budget = std::clamp<std::uint32_t>(sub(room_h, 2 * py) / ch, 1, kMaxRows);
+
+  const bool error = view.tone == kStatusToneError;
+  const std::uint32_t mark_color =
+      error ? palette.danger.color.packed : palette.accent_text.color.packed;
+  Cells mark = shape(error || view.tone == 1 ? "!" : "i", mark_color, 0);
+  const std::uint32_t indent = std::min(width_of(mark) + 1, columns - 1);
+  const std::uint32_t wrap_width = std::max<std::uint32_t>(1, columns - indent);
+
+  std::vector<Cells> lines;
+  for (std::string_view p : paragraphs(view.message)) {
+    wrap_paragraph(shape(p, palette.accent_text.color.packed, kBold), wrap_width, lines);
+  }
+  if (view.detail) {
+    for (std::string_view p : paragraphs(*view.detail)) {
+      wrap_paragraph(shape(p, palette.text.color.packed, 0), wrap_width, lines);
+    }
+  }
+
+  Cells first;
+  place(first, mark, 0);
+  while (!first.empty() && right_edge(first) > columns) first.pop_back();
+  record.rows.push_back(std::move(first));
+  std::size_t next = 0;
+  if (!lines.empty()) place(record.rows[0], std::move(lines[next++]), indent);
+  while (next < lines.size() && record.rows.size() < budget) {
+    Cells row;
+    place(row, std::move(lines[next++]), indent);
+    record.rows.push_back(std::move(row));
+  }
+  if (next < lines.size()) {
+    // What does not fit ends in dots.
+    Cells& last = record.rows.back();
+    const std::uint32_t dots = std::min<std::uint32_t>(3, columns);
+    while (!last.empty() && right_edge(last) + dots > columns) last.pop_back();
+    place(last, shape(std::string(dots, '.'), palette.text.color.packed, 0), right_edge(last));
+  }
+
+  std::uint32_t widest = kMinPanelColumns;
+  for (const Cells& row : record.rows) widest = std::max(widest, right_edge(row));
+  const std::uint32_t panel_columns = std::min(columns, widest);
+  const std::uint32_t panel_w = std::min(panel_columns * cw + 2 * px, room_w);
+  const std::uint32_t rows = static_cast<std::uint32_t>(record.rows.size());
+  const std::uint32_t panel_h = std::min(rows * ch + 2 * py, room_h);
+  record.panel = {pane.x + sub(pane.width, m + panel_w), pane.y + t, panel_w, panel_h};
+  record.grid = {record.panel.x,
+                 record.panel.y,
+                 panel_w,
+                 panel_h,
+                 cw,
+                 ch,
+                 px,
+                 py,
+                 px,
+                 py,
+                 static_cast<float>(metrics.baseline + metrics.descent),
+                 static_cast<std::uint16_t>(std::max<std::uint32_t>(1, sub(panel_w, 2 * px) / cw)),
+                 static_cast<std::uint16_t>(std::max<std::uint32_t>(1, sub(panel_h, 2 * py) / ch))};
+  return record;
+}
+
+OverlayContent status_overlay_content(const SessionStatusRecord& record, const UiPalette& palette) {
+  OverlayContent content;
+  content.text_rows = record.rows;
+  content.rect = record.panel;
+  content.grid = record.grid;
+  content.metrics = record.metrics;
+  content.font_px = record.font_px;
+  content.surface_color = record.background;
+  content.edge_color = record.border;
+  if (record.progress) {
+    const PixelRect& r = record.panel;
+    const std::uint32_t inset = overlay_stroke(record.grid.cell_width);
+    const std::uint32_t thick = std::max<std::uint32_t>(record.grid.cell_height / 12, 2);
+    const std::uint32_t y = sub(r.y + r.height, thick + inset);
+    const std::uint32_t w = sub(r.width, 2 * inset);
+    const float fraction = std::clamp(*record.progress, 0.0f, 1.0f);
+    content.shapes.push_back({{r.x + inset, y, w, thick}, palette.track.rgba});
+    content.shapes.push_back(
+        {{r.x + inset, y, static_cast<std::uint32_t>(std::lround(w * fraction)), thick},
+         palette.accent.rgba});
+  }
+  return content;
+}
+
+}  // namespace vexa::render
