@@ -237,6 +237,8 @@ class App final : public CommandAvailability {
   void upload_terminal_row(Session& session, std::uint16_t row);
   void assemble_terminal_batches(Session& session);
   void update_terminal_scrollbar(Session& session);
+  // Whether the input method composes text in the session's cursor.
+  bool composing_in(const Session& session) const;
   void update_terminal_cursor(Session& session);
   void update_terminal_selection_view(Session& session);
   void update_terminal_overlays(Session& session);

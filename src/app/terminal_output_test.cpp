@@ -623,6 +623,23 @@ TEST_F(TerminalRenderTest, HollowCursorWhenUnfocusedAndSynchronizedOutputHeldBac
   EXPECT_EQ(backend_->text_rows(v.text.id()).at(1).text, "held");
 }
 
+// While the input method composes text at the focused terminal's cursor, the cursor is not
+// drawn; it comes back when the composition ends.
+TEST_F(TerminalRenderTest, CursorHiddenWhileTextIsComposed) {
+  app_->handle_window_event(WindowEvent::Focused{true});
+  shells_[0].write("x");
+  frame();
+  paint();
+  const render::TerminalRenderView& v = view();
+  ASSERT_EQ(backend_->vertices(v.grid.cursor.id()).size(), 6u);
+  ASSERT_TRUE(app_->update_ime_composition("ka"));
+  paint();
+  EXPECT_TRUE(backend_->vertices(v.grid.cursor.id()).empty());
+  ASSERT_TRUE(app_->update_ime_composition(""));
+  paint();
+  EXPECT_EQ(backend_->vertices(v.grid.cursor.id()).size(), 6u);
+}
+
 // A program that changes a palette colour gets every row sent again once, in the new colour.
 TEST_F(TerminalRenderTest, PaletteChangeSendsEveryRowOnce) {
   app_->handle_window_event(WindowEvent::Focused{true});

@@ -88,16 +88,20 @@ render::GridLayout pane_local(render::GridLayout grid) {
   return grid;
 }
 
-// How the cursor is drawn: none while it is hidden.
-std::optional<terminal::CursorVisual> drawn_cursor_visual(const Session& session) {
-  if (!session.cursor || (session.transport && session.transport->exited())) return std::nullopt;
+// How the cursor is drawn: none while it is hidden, also while the input method composes
+// text in it (the composition is shown at the cursor instead).
+std::optional<terminal::CursorVisual> drawn_cursor_visual(const Session& session, bool composing) {
+  if (!session.cursor || composing) return std::nullopt;
+  if (session.transport && session.transport->exited()) return std::nullopt;
   if (!session.pane_focused) return terminal::CursorVisual::HollowBlock;
   if (session.cursor->blinking && !session.blink_on) return std::nullopt;
   return session.cursor->visual;
 }
 
-std::optional<render::CursorCell> block_cursor_cell(const Session& session) {
-  if (drawn_cursor_visual(session) != terminal::CursorVisual::Block) return std::nullopt;
+std::optional<render::CursorCell> block_cursor_cell(const Session& session, bool composing) {
+  if (drawn_cursor_visual(session, composing) != terminal::CursorVisual::Block) {
+    return std::nullopt;
+  }
   return render::CursorCell{session.cursor->x, session.cursor->y};
 }
 
@@ -184,7 +188,7 @@ void App::update_terminal_content(Session& session, render::Renderer::TerminalVi
 
   // The cursor's cell is placed before the rows go out, so that each row is sent once.
   const std::optional<render::CursorCell> old_cell = access.view.cursor_cell;
-  access.view.cursor_cell = block_cursor_cell(session);
+  access.view.cursor_cell = block_cursor_cell(session, composing_in(session));
   bool everything = false;
   std::vector<bool> sent;
   if (snapshot.dirty != terminal::DirtyLevel::None) {
@@ -381,12 +385,20 @@ void App::update_terminal_scrollbar(Session& session) {
   access->view.grid.scrollbar.upload(access->backend, out);
 }
 
+bool App::composing_in(const Session& session) const {
+  if (!terminal_preedit_ || window_state_.dock_layout.empty()) return false;
+  const DockLeaf& leaf = window_state_.focused_leaf();
+  if (leaf.active >= leaf.sessions.size()) base::fatal("active dock session missing");
+  return leaf.sessions[leaf.active].id == session.id;
+}
+
 void App::update_terminal_cursor(Session& session) {
   auto access = renderer_->terminal_view(session.id);
   if (!access) return;
   std::vector<render::ColorVertex>& out = access->view.vertices.cursor;
   out.clear();
-  if (const std::optional<terminal::CursorVisual> visual = drawn_cursor_visual(session)) {
+  const bool composing = composing_in(session);
+  if (const std::optional<terminal::CursorVisual> visual = drawn_cursor_visual(session, composing)) {
     const render::GridLayout& grid = session.pane_layout;
     const float cw = static_cast<float>(grid.cell_width);
     const float ch = static_cast<float>(grid.cell_height);
@@ -413,7 +425,7 @@ void App::update_terminal_cursor(Session& session) {
   access->view.grid.cursor.upload(access->backend, out);
   // A blink, a focus change or the end of the transport moves the cursor's glyph colour.
   const std::optional<render::CursorCell> before = access->view.cursor_cell;
-  const std::optional<render::CursorCell> now = block_cursor_cell(session);
+  const std::optional<render::CursorCell> now = block_cursor_cell(session, composing);
   if (before == now) return;
   access->view.cursor_cell = now;
   bool resent = false;
