@@ -135,6 +135,10 @@ Sshd::Sshd(SshdOptions options) {
   line(std::string("PasswordAuthentication ") + (options.password ? "yes" : "no"));
   line(std::string("KbdInteractiveAuthentication ") + (options.keyboard_interactive ? "yes" : "no"));
   line("Subsystem sftp internal-sftp");
+  // Remote shells log in as the test's own user; an empty home keeps them off that user's
+  // start-up files, which can be slow or wait on locks a hung-up shell left behind.
+  std::filesystem::create_directory(dir_.path() / "home");
+  line("SetEnv HOME=" + (dir_.path() / "home").string());
   if (options.banner) {
     dir_.write("banner", *options.banner);
     line("Banner " + (dir_.path() / "banner").string());
