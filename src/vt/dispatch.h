@@ -23,11 +23,11 @@ struct Dispatch {
     if ((q.prefix | q.intermediate) == 0) {
       Screen& s = t.screen_;
       const Params& p = q.params;
+      if (const unsigned dir = q.final - 'A'; dir < 4) {
+        s.cursor_step(dir, p.count_at(0));
+        return;
+      }
       switch (q.final) {
-        case 'A': s.cursor_up(p.count_at(0)); return;
-        case 'B': s.cursor_down(p.count_at(0)); return;
-        case 'C': s.cursor_forward(p.count_at(0)); return;
-        case 'D': s.cursor_backward(p.count_at(0)); return;
         case 'H': s.cursor_to(p.count_at(0) - 1, p.count_at(1) - 1); return;
         case 'm': select_graphic_rendition(p); return;
         default: break;

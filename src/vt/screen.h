@@ -182,6 +182,20 @@ class Screen {
     std::uint16_t limit = cursor_.x >= left_ ? left_ : 0;
     cursor_.x = static_cast<std::uint16_t>(std::max<std::int64_t>(limit, std::int64_t{cursor_.x} - n));
   }
+  // CUU, CUD, CUF and CUB by dir 0..3, with no branch on which: programs mix them at random.
+  void cursor_step(unsigned dir, std::uint32_t n) {
+    moved();
+    const std::int64_t x = cursor_.x;
+    const std::int64_t y = cursor_.y;
+    const std::int64_t up = std::max<std::int64_t>(y >= top_ ? top_ : 0, y - n);
+    const std::int64_t down = std::min<std::int64_t>(y <= bottom_ ? bottom_ : rows() - 1, y + n);
+    const std::int64_t forward = std::min<std::int64_t>(right_edge(), x + n);
+    const std::int64_t back = std::max<std::int64_t>(x >= left_ ? left_ : 0, x - n);
+    const std::int64_t ys[4] = {up, down, y, y};
+    const std::int64_t xs[4] = {x, x, forward, back};
+    cursor_.y = static_cast<std::uint16_t>(ys[dir & 3]);
+    cursor_.x = static_cast<std::uint16_t>(xs[dir & 3]);
+  }
   void cursor_to(std::uint32_t row, std::uint32_t col) {
     cursor_to_row(row);
     cursor_to_column(col);
