@@ -206,7 +206,6 @@ class App final : public CommandAvailability {
     std::vector<transport::SessionNotice> notices;
     bool rendered = false;
     bool pending = false;
-    bool finished = false;
     bool unseen_changed = false;
     // The tab's indicator, alternate screen, progress or transport state changed.
     bool tab_changed = false;

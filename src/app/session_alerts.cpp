@@ -6,6 +6,7 @@
 
 #include "base/product_name.h"
 #include "base/text.h"
+#include "unicode/utf8.h"
 #include "unicode/white_space.h"
 
 namespace vexa::app {
@@ -24,8 +25,7 @@ std::string_view trimmed(std::string_view text) { return unicode::trim_white_spa
 std::string limit_chars(std::string_view text, std::size_t n) {
   std::size_t end = 0;
   for (std::size_t count = 0; end < text.size() && count < n; ++count) {
-    ++end;
-    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+    end += unicode::decode_utf8(text, end).length;
   }
   return std::string(trimmed(text.substr(0, end)));
 }

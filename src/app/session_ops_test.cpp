@@ -37,12 +37,7 @@ class SessionRecordTest : public ::testing::Test {
     context_.terminal_cell = {8, 16, 12, 4};
     context_.interface_cell = {8, 16, 12, 4};
   }
-  Session shell() {
-    LaunchRequest request;
-    request.applet = Applet::Terminal;
-    request.target = transport::LoginShell{"/bin/sh"};
-    return open_session(context_, request);
-  }
+  Session shell() { return open_session(context_, fake_shell_request()); }
 
   AppEventSender sender_{std::make_shared<FakeUiWaker>()};
   FakePlatformServices platform_;
@@ -124,9 +119,7 @@ TEST_F(SessionRecordTest, OpeningTakesIdentitiesAndFitsThePane) {
 }
 
 TEST_F(SessionRecordTest, BlankLaunchTitlesAreDropped) {
-  LaunchRequest request;
-  request.applet = Applet::Terminal;
-  request.target = transport::LoginShell{"/bin/sh"};
+  LaunchRequest request = fake_shell_request();
   request.title = "  \t ";
   EXPECT_FALSE(open_session(context_, request).launch_title.has_value());
   request.title = "  build ";

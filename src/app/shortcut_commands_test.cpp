@@ -43,10 +43,7 @@ class KeyboardAppTest : public ::testing::Test {
     app_.emplace(std::move(parts));
     app_->window_state().client_width = window_->size.width;
     app_->window_state().client_height = window_->size.height;
-    LaunchRequest request;
-    request.applet = Applet::Terminal;
-    request.target = transport::LoginShell{"/bin/sh"};
-    app_->open_initial_session(request);
+    app_->open_initial_session(fake_shell_request());
     app_->handle_window_event(WindowEvent::Focused{true});
   }
 

@@ -37,7 +37,6 @@ bool at_bottom(const terminal::Terminal& terminal) {
 
 TerminalOutputReport App::pump_terminal_output(std::uint64_t budget) {
   TerminalOutputReport report;
-  std::vector<SessionId> ended;
   for (auto& [path, index] :
        collect_dock_sessions(window_state_.dock_layout, window_state_.dock_root)) {
     DockLeaf* leaf = leaf_at_path(window_state_.dock_root, path);
@@ -77,7 +76,6 @@ TerminalOutputReport App::pump_terminal_output(std::uint64_t budget) {
       update_title();
     }
     report.pending |= out.pending;
-    if (out.finished) ended.push_back(session.id);
   }
   return report;
 }
@@ -100,7 +98,6 @@ App::SessionOutputReport App::handle_terminal_output(std::uint64_t budget, bool 
       static_cast<std::uint32_t>(std::min<std::uint64_t>(budget, UINT32_MAX)));
   out.notices = pumped.notices;
   out.pending = pumped.more;
-  out.finished = pumped.finished;
 
   if (std::optional<std::string> text = terminal.take_clipboard_write(); text && clipboard_) {
     clipboard_->write_text(*text);

@@ -65,18 +65,12 @@ class TerminalOutputTest : public ::testing::Test {
     app_.emplace(std::move(parts));
     app_->window_state().client_width = window_->size.width;
     app_->window_state().client_height = window_->size.height;
-    app_->open_initial_session(shell_request());
+    app_->open_initial_session(fake_shell_request());
   }
 
-  static LaunchRequest shell_request() {
-    LaunchRequest request;
-    request.applet = Applet::Terminal;
-    request.target = transport::LoginShell{"/bin/sh"};
-    return request;
-  }
   // A second tab in the same dock.
   void open_second_tab() {
-    LaunchRequest request = shell_request();
+    LaunchRequest request = fake_shell_request();
     request.dock_target = DockPath{};
     app_->open_launch(request);
   }

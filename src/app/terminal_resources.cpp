@@ -17,6 +17,8 @@
 #include "render/scene_assembly.h"
 #include "render/search_quads.h"
 #include "render/shape_quads.h"
+#include "render/ui_palette.h"
+#include "unicode/utf8.h"
 
 namespace vexa::app {
 
@@ -68,13 +70,12 @@ terminal::RenderSnapshot error_snapshot(const terminal::Palette& palette, const 
   const std::string text = "vexa: render error: " + why;
   std::uint16_t column = 0;
   for (std::size_t i = 0; i < text.size(); ++column) {
-    std::size_t end = i + 1;
-    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+    const std::size_t length = unicode::decode_utf8(text, i).length;
     terminal::SnapshotCell cell;
-    cell.text = terminal::SmallText(std::string_view(text).substr(i, end - i));
+    cell.text = terminal::SmallText(std::string_view(text).substr(i, length));
     cell.column = column;
     row.cells.push_back(std::move(cell));
-    i = end;
+    i += length;
   }
   snapshot.rows.push_back(std::move(row));
   return snapshot;
@@ -378,9 +379,8 @@ void App::update_terminal_scrollbar(Session& session) {
                                  width * 2.0f);
     const float y = (height - thumb) * static_cast<float>(bar->offset) /
                     static_cast<float>(bar->total - bar->visible);
-    const terminal::Rgba8 c = palette_.terminal.scrollbar;
     push_rect(out, static_cast<float>(grid.width) - width - 2.0f, y, width, thumb,
-              {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f});
+              render::ui_color(palette_.terminal.scrollbar).rgba);
   }
   access->view.grid.scrollbar.upload(access->backend, out);
 }
@@ -449,8 +449,7 @@ void App::update_terminal_selection_view(Session& session) {
   if (selection) {
     const render::GridLayout& grid = session.pane_layout;
     const std::uint64_t first_row = bar ? bar->offset : 0;
-    const terminal::Rgba8 c = palette_.terminal.highlight;
-    const render::Rgba color{c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f};
+    const render::Rgba color = render::ui_color(palette_.terminal.highlight).rgba;
     const float cw = static_cast<float>(grid.cell_width);
     const float ch = static_cast<float>(grid.cell_height);
     for (const terminal::SelectionRowSpan& span :

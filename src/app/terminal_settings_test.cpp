@@ -9,6 +9,7 @@
 #include "app/app.h"
 #include "app/fakes/fake_app_parts.h"
 #include "app/fakes/fake_platform_services.h"
+#include "app/fakes/fake_shells.h"
 #include "app/fakes/fake_ui_waker.h"
 #include "app/fakes/fake_window_handle.h"
 #include "app/testing/key_events.h"
@@ -17,23 +18,11 @@
 namespace vexa::app {
 namespace {
 
-namespace t = transport;
-
 class TerminalSettingsTest : public ::testing::Test {
  protected:
   TerminalSettingsTest() {
     auto platform = std::make_unique<FakePlatformServices>();
-    platform->shells = [this](std::uint16_t, std::uint16_t, const t::ShellKind&) {
-      auto [output_tx, output_rx] = t::make_unbounded<t::OutputChunk>();
-      auto [input_tx, input_rx] = t::make_unbounded<t::Bytes>();
-      t::TransportChannels channels;
-      channels.output = std::move(output_rx);
-      channels.input = std::move(input_tx);
-      channels.transport_kind = t::kTransportLocalShell;
-      inputs_.push_back(std::move(input_rx));
-      outputs_.push_back(std::move(output_tx));
-      return channels;
-    };
+    serve_fake_shells(*platform, shells_);
     platform->preferences_file = folder_ / "vexa" / "vexa.ini";
     platform_ = platform.get();
     window_->size = {800, 400};
@@ -42,9 +31,7 @@ class TerminalSettingsTest : public ::testing::Test {
     app_.emplace(std::move(parts));
     app_->window_state().client_width = window_->size.width;
     app_->window_state().client_height = window_->size.height;
-    LaunchRequest request;
-    request.applet = Applet::Terminal;
-    request.target = t::LoginShell{"/bin/sh"};
+    LaunchRequest request = fake_shell_request();
     app_->open_initial_session(request);
     request.dock_target = DockPath{};
     app_->open_launch(request);
@@ -69,8 +56,7 @@ class TerminalSettingsTest : public ::testing::Test {
   std::shared_ptr<base::FakeTimeSource> time_ = std::make_shared<base::FakeTimeSource>();
   std::shared_ptr<FakeWindowHandle> window_ = std::make_shared<FakeWindowHandle>();
   FakePlatformServices* platform_ = nullptr;
-  std::vector<t::QueueReceiver<t::Bytes>> inputs_;
-  std::vector<t::QueueSender<t::OutputChunk>> outputs_;
+  std::vector<FakeShell> shells_;
   std::optional<App> app_;
 };
 
@@ -156,7 +142,7 @@ TEST_F(TerminalSettingsTest, TheMuteCommandMutesTheActiveTab) {
   app_->handle_window_event(WindowEvent::ModifiersChanged{0});
   EXPECT_TRUE(app_->window_state().active_session().muted);
   EXPECT_FALSE(sessions()[0]->muted);
-  while (auto typed = inputs_[1].try_receive()) ADD_FAILURE() << "the key reached the shell";
+  EXPECT_EQ(shells_[1].typed(), "") << "the key reached the shell";
 }
 
 }  // namespace

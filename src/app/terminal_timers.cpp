@@ -27,6 +27,17 @@ void for_each_laid_out(const WindowState& state, Visit&& visit) {
   }
 }
 
+// The earliest of one deadline over every laid-out tab; `pick` gives a tab's deadline, told
+// whether the tab is its dock's active one.
+template <class Pick>
+std::optional<base::Instant> earliest_laid_out(const WindowState& state, Pick&& pick) {
+  std::optional<base::Instant> earliest;
+  for_each_laid_out(state, [&](const DockPath&, std::size_t, const Session& s, bool active) {
+    fold(earliest, pick(s, active));
+  });
+  return earliest;
+}
+
 }  // namespace
 
 std::optional<base::Instant> earliest_deadline(
@@ -37,57 +48,39 @@ std::optional<base::Instant> earliest_deadline(
 }
 
 std::optional<base::Instant> App::earliest_sync_output_deadline() const {
-  std::optional<base::Instant> earliest;
-  for_each_laid_out(window_state_, [&](const DockPath&, std::size_t, const Session& s, bool) {
-    fold(earliest, s.sync_output_deadline);
-  });
-  return earliest;
+  return earliest_laid_out(window_state_,
+                           [](const Session& s, bool) { return s.sync_output_deadline; });
 }
 
 std::optional<base::Instant> App::earliest_title_deadline() const {
-  std::optional<base::Instant> earliest;
-  for_each_laid_out(window_state_, [&](const DockPath&, std::size_t, const Session& s, bool) {
-    fold(earliest, s.title_deadline);
-  });
-  return earliest;
+  return earliest_laid_out(window_state_, [](const Session& s, bool) { return s.title_deadline; });
 }
 
 std::optional<base::Instant> App::earliest_pane_deadline() const {
-  std::optional<base::Instant> earliest;
   // An animation in a background tab does not wake the application.
-  for_each_laid_out(window_state_,
-                    [&](const DockPath&, std::size_t, const Session& s, bool active) {
-                      if (active) fold(earliest, s.animation_deadline);
-                    });
-  return earliest;
+  return earliest_laid_out(window_state_, [](const Session& s, bool active) {
+    return active ? s.animation_deadline : std::nullopt;
+  });
 }
 
 std::optional<base::Instant> App::earliest_tracked_target_deadline() const {
-  std::optional<base::Instant> earliest;
-  for_each_laid_out(window_state_, [&](const DockPath&, std::size_t, const Session& s, bool) {
-    if (s.tracked_target) fold(earliest, s.tracked_target_deadline);
+  return earliest_laid_out(window_state_, [](const Session& s, bool) {
+    return s.tracked_target ? s.tracked_target_deadline : std::nullopt;
   });
-  return earliest;
 }
 
 std::optional<base::Instant> App::earliest_opening_deadline(base::Instant now) const {
-  std::optional<base::Instant> earliest;
   // A passed opening deadline has nothing left to wake for.
-  for_each_laid_out(window_state_, [&](const DockPath&, std::size_t, const Session& s, bool) {
-    if (s.transport && s.opening_deadline && *s.opening_deadline > now) {
-      fold(earliest, s.opening_deadline);
-    }
+  return earliest_laid_out(window_state_, [now](const Session& s, bool) {
+    return s.transport && s.opening_deadline && *s.opening_deadline > now ? s.opening_deadline
+                                                                        : std::nullopt;
   });
-  return earliest;
 }
 
 std::optional<base::Instant> App::earliest_blink_deadline() const {
-  std::optional<base::Instant> earliest;
-  for_each_laid_out(window_state_,
-                    [&](const DockPath&, std::size_t, const Session& s, bool active) {
-                      if (active) fold(earliest, s.blink_deadline);
-                    });
-  return earliest;
+  return earliest_laid_out(window_state_, [](const Session& s, bool active) {
+    return active ? s.blink_deadline : std::nullopt;
+  });
 }
 
 bool App::on_sync_output_timeout() {

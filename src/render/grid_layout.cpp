@@ -8,8 +8,6 @@ namespace vexa::render {
 
 namespace {
 
-uint32_t minus(uint32_t a, uint32_t b) { return a > b ? a - b : 0; }
-
 uint16_t cells_across(uint32_t extent, uint32_t cell) {
   const uint32_t count = extent / std::max<uint32_t>(cell, 1);
   return static_cast<uint16_t>(
@@ -32,8 +30,8 @@ GridLayout grid_layout(const PixelRect& pane, const CellMetrics& cell, uint32_t 
   grid.pad_right = std::max<uint32_t>(pad_left, 10);
   grid.pad_bottom = pad_bottom;
   grid.baseline = static_cast<float>(cell.baseline) + static_cast<float>(cell.descent);
-  grid.columns = cells_across(minus(minus(pane.width, pad_left), grid.pad_right), cell.width);
-  grid.rows = cells_across(minus(minus(pane.height, pad_top), pad_bottom), cell.height);
+  grid.columns = cells_across(sat_sub(sat_sub(pane.width, pad_left), grid.pad_right), cell.width);
+  grid.rows = cells_across(sat_sub(sat_sub(pane.height, pad_top), pad_bottom), cell.height);
   return grid;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "render/overlay_math.h"
+#include "render/pixel_math.h"
 #include "unicode/graphemes.h"
 #include "unicode/white_space.h"
 #include "unicode/width.h"
@@ -18,8 +19,6 @@ constexpr std::uint32_t kMinPanelColumns = 46;
 constexpr std::uint8_t kBold = 1;
 
 using Cells = std::vector<OverlayCell>;
-
-std::uint32_t sub(std::uint32_t a, std::uint32_t b) { return a > b ? a - b : 0; }
 
 std::uint32_t width_of(const Cells& cells) {
   std::uint32_t w = 0;
@@ -151,13 +150,13 @@ SessionStatusRecord draw_session_status_overlay(const SessionStatusView& view,
   const std::uint32_t m = std::min(cw, (pane.width - 1) / 2);
   const std::uint32_t t =
       std::min(pane.height - 1, std::max<std::uint32_t>(1, ch / 2) + top_rows * ch);
-  const std::uint32_t room_w = std::max<std::uint32_t>(1, sub(pane.width, m));
-  const std::uint32_t room_h = std::max<std::uint32_t>(1, sub(pane.height, t));
-  const std::uint32_t px = std::min(cw, sub(room_w, std::min(room_w, cw)) / 2);
-  const std::uint32_t py = std::min(cw, sub(room_h, std::min(room_h, ch)) / 2);
+  const std::uint32_t room_w = std::max<std::uint32_t>(1, sat_sub(pane.width, m));
+  const std::uint32_t room_h = std::max<std::uint32_t>(1, sat_sub(pane.height, t));
+  const std::uint32_t px = std::min(cw, sat_sub(room_w, std::min(room_w, cw)) / 2);
+  const std::uint32_t py = std::min(cw, sat_sub(room_h, std::min(room_h, ch)) / 2);
   const std::uint32_t columns =
-      std::clamp<std::uint32_t>(sub(room_w, 2 * px) / cw, 1, kMaxColumns);
-  const std::uint32_t budget = std::clamp<std::uint32_t>(sub(room_h, 2 * py) / ch, 1, kMaxRows);
+      std::clamp<std::uint32_t>(sat_sub(room_w, 2 * px) / cw, 1, kMaxColumns);
+  const std::uint32_t budget = std::clamp<std::uint32_t>(sat_sub(room_h, 2 * py) / ch, 1, kMaxRows);
 
   const bool error = view.tone == kStatusToneError;
   const std::uint32_t mark_color =
@@ -201,7 +200,7 @@ SessionStatusRecord draw_session_status_overlay(const SessionStatusView& view,
   const std::uint32_t panel_w = std::min(panel_columns * cw + 2 * px, room_w);
   const std::uint32_t rows = static_cast<std::uint32_t>(record.rows.size());
   const std::uint32_t panel_h = std::min(rows * ch + 2 * py, room_h);
-  record.panel = {pane.x + sub(pane.width, m + panel_w), pane.y + t, panel_w, panel_h};
+  record.panel = {pane.x + sat_sub(pane.width, m + panel_w), pane.y + t, panel_w, panel_h};
   record.grid = {record.panel.x,
                  record.panel.y,
                  panel_w,
@@ -213,8 +212,8 @@ SessionStatusRecord draw_session_status_overlay(const SessionStatusView& view,
                  px,
                  py,
                  static_cast<float>(metrics.baseline + metrics.descent),
-                 static_cast<std::uint16_t>(std::max<std::uint32_t>(1, sub(panel_w, 2 * px) / cw)),
-                 static_cast<std::uint16_t>(std::max<std::uint32_t>(1, sub(panel_h, 2 * py) / ch))};
+                 static_cast<std::uint16_t>(std::max<std::uint32_t>(1, sat_sub(panel_w, 2 * px) / cw)),
+                 static_cast<std::uint16_t>(std::max<std::uint32_t>(1, sat_sub(panel_h, 2 * py) / ch))};
   return record;
 }
 
@@ -231,8 +230,8 @@ OverlayContent status_overlay_content(const SessionStatusRecord& record, const U
     const PixelRect& r = record.panel;
     const std::uint32_t inset = overlay_stroke(record.grid.cell_width);
     const std::uint32_t thick = std::max<std::uint32_t>(record.grid.cell_height / 12, 2);
-    const std::uint32_t y = sub(r.y + r.height, thick + inset);
-    const std::uint32_t w = sub(r.width, 2 * inset);
+    const std::uint32_t y = sat_sub(r.y + r.height, thick + inset);
+    const std::uint32_t w = sat_sub(r.width, 2 * inset);
     const float fraction = std::clamp(*record.progress, 0.0f, 1.0f);
     content.shapes.push_back({{r.x + inset, y, w, thick}, palette.track.rgba});
     content.shapes.push_back(

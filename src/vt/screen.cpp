@@ -242,26 +242,7 @@ void Screen::place_general(char32_t cp, int width) {
   if (r[x].has(Cell::spacer) || r[x1 - 1].has(Cell::wide)) clear_wide_overlap(cursor_.y, x, x1);
   // Only cells flagged as clusters have tails.
   if (r[x].has(Cell::grapheme) || r[x1 - 1].has(Cell::grapheme)) g.drop_tails(cursor_.y, x, x1);
-  std::uint32_t flags = cursor_.protect ? Cell::protect : 0;
-  const std::uint16_t pen = pen_id();
-  if (width == 2) {
-    r[x] = Cell{cp | Cell::wide | flags, pen, link_};
-    r[x + 1] = Cell{Cell::spacer | flags, pen, link_};
-  } else {
-    r[x] = Cell{cp | flags, pen, link_};
-  }
-  g.mark_dirty(cursor_.y);
-  has_last_ = true;
-  last_x_ = x;
-  last_y_ = cursor_.y;
-  last_cp_ = cp;
-  rep_cp_ = cp;
-  if (x1 > right) {
-    cursor_.x = right;
-    cursor_.pending_wrap = true;
-  } else {
-    cursor_.x = x1;
-  }
+  put_character(r, cp, width, x, right);
 }
 
 void Screen::repeat_last(std::uint32_t n) {

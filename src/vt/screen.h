@@ -321,21 +321,28 @@ class Screen {
     Cell* r = g.row(cursor_.y);
     if (!cursor_.pending_wrap && !modes_.insert && x1 - 1 <= right &&
         ((r[x].bits | r[x1 - 1].bits) & (Cell::spacer | Cell::wide | Cell::grapheme)) == 0) {
-      const std::uint32_t flags = cursor_.protect ? Cell::protect : 0;
-      const std::uint16_t pen = pen_id();
-      r[x] = Cell{cp | flags | (width == 2 ? Cell::wide : 0), pen, link_};
-      if (width == 2) r[x + 1] = Cell{Cell::spacer | flags, pen, link_};
-      g.mark_dirty(cursor_.y);
-      has_last_ = true;
-      last_x_ = x;
-      last_y_ = cursor_.y;
-      last_cp_ = cp;
-      rep_cp_ = cp;
-      cursor_.pending_wrap = x1 > right;
-      cursor_.x = x1 > right ? right : x1;
+      put_character(r, cp, width, x, right);
       return;
     }
     place_general(cp, width);
+  }
+  // Writes the cells of a character that starts a cluster at column x of the cursor's row r,
+  // once room is made, and moves the cursor past it.
+  [[gnu::always_inline]] void put_character(Cell* r, char32_t cp, int width, std::uint16_t x,
+                                            std::uint16_t right) {
+    const std::uint32_t flags = cursor_.protect ? Cell::protect : 0;
+    const std::uint16_t pen = pen_id();
+    r[x] = Cell{cp | flags | (width == 2 ? Cell::wide : 0), pen, link_};
+    if (width == 2) r[x + 1] = Cell{Cell::spacer | flags, pen, link_};
+    grid().mark_dirty(cursor_.y);
+    has_last_ = true;
+    last_x_ = x;
+    last_y_ = cursor_.y;
+    last_cp_ = cp;
+    rep_cp_ = cp;
+    const auto x1 = static_cast<std::uint16_t>(x + width);
+    cursor_.pending_wrap = x1 > right;
+    cursor_.x = x1 > right ? right : x1;
   }
   void place_general(char32_t cp, int width);
   void print_ascii_general(const std::uint8_t* begin, const std::uint8_t* end);

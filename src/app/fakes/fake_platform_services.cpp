@@ -2,6 +2,13 @@
 
 namespace vexa::app {
 
+LaunchRequest fake_shell_request() {
+  LaunchRequest request;
+  request.applet = Applet::Terminal;
+  request.target = transport::LoginShell{"/bin/sh"};
+  return request;
+}
+
 StartupFlags FakePlatformServices::startup_flags() { return flags; }
 
 ContentArea FakePlatformServices::content_area(std::uint32_t width, std::uint32_t height) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/launcher.h"
 #include "app/platform_services.h"
 
 namespace vexa::app {
@@ -60,5 +61,8 @@ class FakePlatformServices : public PlatformServices {
   void show_toast(const ToastRequest& toast) override { toasts.push_back(toast); }
   void remove_session_toasts(std::uint64_t session) override { toast_removals.push_back(session); }
 };
+
+// A terminal launch of the login shell the fake offers.
+LaunchRequest fake_shell_request();
 
 }  // namespace vexa::app
