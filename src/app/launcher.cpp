@@ -10,30 +10,28 @@ namespace {
 
 struct AppletRow {
   std::string_view id;
-  std::uint16_t title;  // a TextId
+  base::TextId title;
 };
 
 // By kind; Servers and Transfers have neither.
 constexpr AppletRow kApplets[] = {
-    {"home", 0},
-    {{}, 0},
-    {"ssh-known-hosts", 590},
-    {"ssh-keys", 589},
-    {"ssh-forwards", 627},
-    {"remote-files", 10},
-    {"sftp-servers", 689},
-    {{}, 0},
-    {"about", 1107},
-    {"theme", 3},
-    {"shortcuts", 4},
-    {"terminal-settings", 5},
-    {"edge-settings", 6},
-    {"browser", 6},
-    {"terminal", 5},
-    {"containers", 404},
+    {"home", base::TextId::HomeTitle},
+    {},
+    {"ssh-known-hosts", base::TextId::KnownHostsTitle},
+    {"ssh-keys", base::TextId::SshKeysTitle},
+    {"ssh-forwards", base::TextId::PortForwardingTitle},
+    {"remote-files", base::TextId::SftpTitle},
+    {"sftp-servers", base::TextId::FilesTitle},
+    {},
+    {"about", base::TextId::AboutTitle},
+    {"theme", base::TextId::ThemeTitle},
+    {"shortcuts", base::TextId::ShortcutsTitle},
+    {"terminal-settings", base::TextId::TerminalTitle},
+    {"edge-settings", base::TextId::EdgeTitle},
+    {"browser", base::TextId::EdgeTitle},
+    {"terminal", base::TextId::TerminalTitle},
+    {"containers", base::TextId::ContainersTitle},
 };
-
-constexpr base::TextId kServersTitle{587};
 
 [[noreturn]] void page_never_resolved() {
   base::fatal("internal error: entered unreachable code: a page is never resolved to an applet");
@@ -46,7 +44,7 @@ AppletInfo applet_info(std::uint32_t mode_flags, Applet applet) {
   if (row.id.empty()) page_never_resolved();
   const bool desktop = (mode_flags & 1U) != 0;
   const base::TextId title =
-      applet == Applet::Home && !desktop ? kServersTitle : base::TextId{row.title};
+      applet == Applet::Home && !desktop ? base::TextId::ServersTitle : row.title;
   return {row.id, base::text(title), applet};
 }
 

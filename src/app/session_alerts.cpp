@@ -15,7 +15,6 @@ namespace {
 
 constexpr std::size_t kToastTitleChars = 128;
 constexpr std::size_t kToastBodyChars = 4096;
-constexpr base::TextId kNewActivityText{185};
 constexpr std::string_view kJoiner = " \u00b7 ";
 
 std::string_view trimmed(std::string_view text) { return unicode::trim_white_space(text); }
@@ -95,7 +94,7 @@ ToastRequest alert_toast(std::string_view tab_title, const NotificationSummary& 
   if (summary.common_body) toast.subtitle = limit_chars(*summary.common_body, kToastTitleChars);
   if (summary.joined) toast.body = limit_chars(*summary.joined, kToastBodyChars);
   if (toast.body.empty()) toast.body = std::exchange(toast.subtitle, {});
-  if (toast.body.empty()) toast.body = base::text(kNewActivityText);
+  if (toast.body.empty()) toast.body = base::text(base::TextId::NewTerminalActivity);
   return toast;
 }
 

@@ -6,18 +6,13 @@
 
 namespace vexa::app {
 
-namespace {
-
-constexpr base::TextId kDisconnectingText{337};
-
-}  // namespace
-
 bool record_session_exit(Session& session) {
   if (!session.transport) return false;
   const std::uint8_t kind = transport::request_disconnect(*session.transport);
   if (kind == transport::kNoExitNotice) return false;
   transport::SessionNotice notice = transport::status_notice_new(
-      kind, transport::kToneNormal, base::text(kDisconnectingText), std::nullopt, false);
+      kind, transport::kToneNormal, base::text(base::TextId::NoticeDisconnecting), std::nullopt,
+      false);
   if (match_rank(session, notice) == kNoticeUnchanged) return false;
   return update_tracked_target(session, std::move(notice));
 }

@@ -7,9 +7,6 @@ namespace vexa::app {
 
 namespace {
 
-constexpr base::TextId kUnlimitedText{1108};
-constexpr base::TextId kLinesText{1109};
-
 bool ascii_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool ascii_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -67,14 +64,14 @@ std::string scrollback_setting_text(ScrollbackLimit limit) {
 }
 
 std::string scrollback_choice_text(ScrollbackLimit limit) {
-  if (!limit.lines) return std::string(base::text(kUnlimitedText));
+  if (!limit.lines) return std::string(base::text(base::TextId::ScrollbackUnlimited));
   const std::uint32_t n = *limit.lines;
   std::string count = std::to_string(n);
   if (n >= 1000) {
     const std::string rest = std::to_string(n % 1000);
     count = std::to_string(n / 1000) + "," + std::string(3 - rest.size(), '0') + rest;
   }
-  return base::text_format(kLinesText, {{"count", count}});
+  return base::text_format(base::TextId::ScrollbackLines, {{"count", count}});
 }
 
 std::uint8_t engine_cursor_style(TerminalCursorShape shape) {

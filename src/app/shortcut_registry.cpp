@@ -1,5 +1,7 @@
 #include "app/shortcut_registry.h"
 
+#include <utility>
+
 #include "base/fatal.h"
 
 namespace vexa::app {
@@ -8,6 +10,12 @@ namespace {
 
 using G = ShortcutGroup;
 using C = ShortcutContext;
+using base::TextId;
+
+// The command labels are consecutive in the text table, in CommandId order.
+constexpr auto kFirstCommandLabel = std::to_underlying(TextId::CommandAddressFocus);
+static_assert(std::to_underlying(TextId::CommandRenameCancel) - kFirstCommandLabel + 1 ==
+              kCommandCount);
 
 // flags: A asks availability, R on release, P repeats.
 constexpr ShortcutCommand row(std::string_view id, CommandId command, ShortcutGroup group,
@@ -18,7 +26,7 @@ constexpr ShortcutCommand row(std::string_view id, CommandId command, ShortcutGr
   entry.default_specs = specs;
   entry.asks_availability = flags.find('A') != std::string_view::npos;
   entry.passes_through = false;
-  entry.label = base::TextId{static_cast<std::uint16_t>(231 + command_index(command))};
+  entry.label = TextId{static_cast<std::uint16_t>(kFirstCommandLabel + command_index(command))};
   entry.command = command;
   entry.group = group;
   entry.context = context;
@@ -164,15 +172,15 @@ std::vector<KeyCombo> ShortcutCommand::default_bindings(KeyboardStyle style) con
 
 base::TextId shortcut_group_label(ShortcutGroup group) {
   switch (group) {
-    case ShortcutGroup::Selection: return base::TextId{283};
-    case ShortcutGroup::Tabs: return base::TextId{284};
-    case ShortcutGroup::Lists: return base::TextId{285};
-    case ShortcutGroup::Rename: return base::TextId{287};
-    case ShortcutGroup::Clipboard: return base::TextId{288};
-    case ShortcutGroup::Search: return base::TextId{289};
-    case ShortcutGroup::Zoom: return base::TextId{290};
-    case ShortcutGroup::Edge: return base::TextId{291};
-    case ShortcutGroup::Scroll: return base::TextId{292};
+    case ShortcutGroup::Selection: return TextId::ShortcutGroupSelection;
+    case ShortcutGroup::Tabs: return TextId::ShortcutGroupTabs;
+    case ShortcutGroup::Lists: return TextId::ShortcutGroupLists;
+    case ShortcutGroup::Rename: return TextId::ShortcutGroupRename;
+    case ShortcutGroup::Clipboard: return TextId::ShortcutGroupClipboard;
+    case ShortcutGroup::Search: return TextId::ShortcutGroupSearch;
+    case ShortcutGroup::Zoom: return TextId::ShortcutGroupZoom;
+    case ShortcutGroup::Edge: return TextId::ShortcutGroupEdge;
+    case ShortcutGroup::Scroll: return TextId::ShortcutGroupScroll;
   }
   base::fatal("shortcut group missing");
 }

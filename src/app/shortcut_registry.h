@@ -75,7 +75,7 @@ struct ShortcutCommand {
   std::array<std::string_view, 3> default_specs;
   bool asks_availability = false;  // the matchers ask whether the command applies now
   bool passes_through = false;     // the key goes on to the session after the command ran
-  base::TextId label{0};
+  base::TextId label = base::TextId::CommandAddressFocus;
   CommandId command = CommandId::AddressFocus;
   ShortcutGroup group = ShortcutGroup::Selection;
   ShortcutContext context = ShortcutContext::Global;

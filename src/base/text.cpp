@@ -1,6 +1,8 @@
 // UI text lookup, placeholder substitution and list lines.
 #include "base/text.h"
 
+#include <utility>
+
 #include "base/fatal.h"
 #include "base/text_table.h"
 
@@ -8,8 +10,9 @@ namespace vexa::base {
 
 std::string_view text(TextId id) noexcept {
   const auto table = detail::text_table();
-  if (id.value >= table.size() || !table[id.value].present) fatal("UI text id has no entry");
-  return table[id.value].text;
+  const std::size_t index = std::to_underlying(id);
+  if (index >= table.size() || !table[index].present) fatal("UI text id has no entry");
+  return table[index].text;
 }
 
 std::string text_format(TextId id, std::span<const TextArg> args) {

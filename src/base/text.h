@@ -1,23 +1,18 @@
 // UI texts: the compiled-in table of English user-interface texts (src/base/texts.tsv), looked up
-// by TextId, with named "{name}" placeholders and "\n"-separated list texts.
+// by TextId (named in the generated base/text_ids.h), with named "{name}" placeholders and
+// "\n"-separated list texts.
 #pragma once
 
-#include <compare>
 #include <cstddef>
-#include <cstdint>
 #include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
-namespace vexa::base {
+#include "base/text_ids.h"
 
-// The id of one entry of the text table.
-struct TextId {
-  std::uint16_t value;
-  friend constexpr auto operator<=>(TextId, TextId) = default;
-};
+namespace vexa::base {
 
 // One named argument of text_format: every "{name}" of the text becomes value.
 struct TextArg {

@@ -8,7 +8,8 @@ namespace vexa::base {
 namespace {
 
 TEST(Text, TableEntriesSurviveGeneration) {
-  // Non-ASCII, a literal backslash that is not an escape, and "\n" line breaks.
+  // By number: the ids are fixed, since other tables and stored data hold them. Non-ASCII, a
+  // literal backslash that is not an escape, and "\n" line breaks.
   EXPECT_EQ(text(TextId{0}), "Home");
   EXPECT_EQ(text(TextId{25}), "\u2190");
   EXPECT_EQ(text(TextId{499}), "required \u00b7 e.g. C:\\Users\\you\\project");
@@ -22,15 +23,16 @@ TEST(TextDeathTest, IdWithoutEntryIsFatal) {
 }
 
 TEST(TextFormat, ReplacesEveryPlaceholderOfTableTexts) {
-  EXPECT_EQ(text_format(TextId{17}, {{"what", "Upload"}, {"error", "disk full"}}),
+  EXPECT_EQ(text_format(TextId::ActionError, {{"what", "Upload"}, {"error", "disk full"}}),
             "Upload: disk full");
   // Both occurrences of {font}; argument order does not matter.
-  EXPECT_EQ(text_format(TextId{77}, {{"font", "Mono"}}),
+  EXPECT_EQ(text_format(TextId::FontMissing, {{"font", "Mono"}}),
             "vexa draws its text in Mono, which is not installed on this computer. Install Mono, "
             "or Windows Terminal, which brings it, and start vexa again.");
   const std::vector<TextArg> args = {
       {"value", "x"}, {"max", "8"}, {"min", "1"}, {"source", "--scale"}};
-  EXPECT_EQ(text_format(TextId{955}, args), "--scale must be a number from 1 to 8, not \"x\"");
+  EXPECT_EQ(text_format(TextId::OptionNotNumber, args),
+            "--scale must be a number from 1 to 8, not \"x\"");
 }
 
 TEST(TextFormat, SubstitutionEdgeCases) {
@@ -63,9 +65,9 @@ TEST(TextFormat, SubstitutionEdgeCases) {
 }
 
 TEST(TextLine, ReturnsLinesWithoutEndings) {
-  EXPECT_EQ(text_line(TextId{444}, 0), "General");
-  EXPECT_EQ(text_line(TextId{444}, 3), "Use");
-  EXPECT_EQ(text_line(TextId{481}, 1), "Whenever it exits");
+  EXPECT_EQ(text_line(TextId::ContainerDetailsTabLabels, 0), "General");
+  EXPECT_EQ(text_line(TextId::ContainerDetailsTabLabels, 3), "Use");
+  EXPECT_EQ(text_line(TextId::RestartPolicyLabels, 1), "Whenever it exits");
 
   struct Case {
     std::string_view list;
@@ -91,8 +93,9 @@ TEST(TextLine, ReturnsLinesWithoutEndings) {
 }
 
 TEST(TextLineDeathTest, ShortListIsFatal) {
-  EXPECT_DEATH((void)text_line(TextId{444}, 4), "^i18n list is missing a required line\n$");
-  EXPECT_DEATH((void)text_line(TextId{0}, 1), "^i18n list is missing a required line\n$");
+  EXPECT_DEATH((void)text_line(TextId::ContainerDetailsTabLabels, 4),
+               "^i18n list is missing a required line\n$");
+  EXPECT_DEATH((void)text_line(TextId::HomeTitle, 1), "^i18n list is missing a required line\n$");
 }
 
 }  // namespace

@@ -11,11 +11,6 @@ namespace vexa::desktop {
 
 namespace {
 
-constexpr base::TextId kNotFound{347};
-constexpr base::TextId kCouldNotStart{348};
-constexpr base::TextId kCouldNotMonitor{1105};
-constexpr base::TextId kExitedWithCode{1106};
-
 std::string signal_name(int number) {
   if (const char* abbrev = sigabbrev_np(number)) return std::string("SIG") + abbrev;
   return std::to_string(number);
@@ -24,11 +19,11 @@ std::string signal_name(int number) {
 }  // namespace
 
 std::string program_not_found_notice(std::string_view program) {
-  return base::text_format(kNotFound, {{"program", program}});
+  return base::text_format(base::TextId::ShellNotFound, {{"program", program}});
 }
 
 std::string spawn_error_notice(std::string_view program, std::string_view error) {
-  return base::text_format(kCouldNotStart, {{"program", program}, {"error", error}});
+  return base::text_format(base::TextId::ShellNotStarted, {{"program", program}, {"error", error}});
 }
 
 std::string os_error_text(int error) {
@@ -43,7 +38,8 @@ std::string spawn_error_notice_code(std::string_view program, int error) {
 }
 
 std::string monitor_error_notice(std::string_view program, std::string_view error) {
-  return base::text_format(kCouldNotMonitor, {{"program", program}, {"error", error}});
+  return base::text_format(base::TextId::ShellNotMonitored,
+                           {{"program", program}, {"error", error}});
 }
 
 std::optional<std::string> exit_code_notice(const ShellExitStatus& status,
@@ -57,7 +53,8 @@ std::optional<std::string> exit_code_notice(const ShellExitStatus& status,
   } else {
     code = signal_name(std::get<ShellExitStatus::Signal>(status.value).number);
   }
-  return base::text_format(kExitedWithCode, {{"program", program}, {"code", code}});
+  return base::text_format(base::TextId::ShellExitedWithCode,
+                           {{"program", program}, {"code", code}});
 }
 
 }  // namespace vexa::desktop

@@ -9,21 +9,9 @@ namespace vexa::main {
 
 namespace {
 
+using base::TextId;
+
 constexpr std::string_view kVersion = VEXA_VERSION;
-constexpr base::TextId kTagLine{937};
-constexpr base::TextId kUsage{938};
-constexpr base::TextId kOptionsTitle{939};
-constexpr base::TextId kWindowTitle{940};
-constexpr base::TextId kHelpRow{941};
-constexpr base::TextId kVersionRow{942};
-constexpr base::TextId kScaleRow{944};
-constexpr base::TextId kEdgeDirRow{945};
-constexpr base::TextId kUnknownOption{950};
-constexpr base::TextId kMissingValue{951};
-constexpr base::TextId kEnvironmentTitle{952};
-constexpr base::TextId kSameAs{953};
-constexpr base::TextId kOptionWins{954};
-constexpr base::TextId kInvalidNumber{955};
 
 constexpr std::string_view kMinText = "0.25";
 constexpr std::string_view kMaxText = "8";
@@ -99,16 +87,15 @@ CommandLineOutcome parse_command_line(std::span<const std::string> args,
 std::string error_text(const CommandLineError& error) {
   struct Visitor {
     std::string operator()(const UnknownOption& e) const {
-      return base::text_format(kUnknownOption, {{"option", e.option}});
+      return base::text_format(TextId::UnknownOption, {{"option", e.option}});
     }
     std::string operator()(const MissingValue& e) const {
-      return base::text_format(kMissingValue, {{"option", e.option}});
+      return base::text_format(TextId::OptionMissingValue, {{"option", e.option}});
     }
     std::string operator()(const InvalidNumber& e) const {
-      return base::text_format(kInvalidNumber, {{"source", e.source},
-                                                {"min", kMinText},
-                                                {"max", kMaxText},
-                                                {"value", e.value}});
+      return base::text_format(
+          TextId::OptionNotNumber,
+          {{"source", e.source}, {"min", kMinText}, {"max", kMaxText}, {"value", e.value}});
     }
   };
   return std::visit(Visitor{}, error);
@@ -120,7 +107,7 @@ std::string version_text() {
   out += ' ';
   out += kVersion;
   out += '\n';
-  out += base::text(kTagLine);
+  out += base::text(TextId::UsageTagLine);
   out += '\n';
   out += base::kWebSite;
   out += '\n';
@@ -130,20 +117,22 @@ std::string version_text() {
 std::string usage_text() {
   std::string out = version_text();
   out += '\n';
-  out += base::text_format(kUsage, {{"name", kProductName}});
+  out += base::text_format(TextId::UsageLine, {{"name", kProductName}});
   out += '\n';
-  usage_option_line(out, kOptionsTitle,
-                    {{"-h, --help", std::string(base::text(kHelpRow))},
-                     {"-V, --version", std::string(base::text(kVersionRow))}});
+  usage_option_line(out, TextId::UsageOptions,
+                    {{"-h, --help", std::string(base::text(TextId::UsageHelp))},
+                     {"-V, --version", std::string(base::text(TextId::UsageVersion))}});
   usage_option_line(
-      out, kWindowTitle,
-      {{"--scale <n>", base::text_format(kScaleRow, {{"min", kMinText}, {"max", kMaxText}})},
-       {"--edge-user-data-dir <path>", std::string(base::text(kEdgeDirRow))}});
+      out, TextId::UsageWindow,
+      {{"--scale <n>",
+        base::text_format(TextId::UsageScale, {{"min", kMinText}, {"max", kMaxText}})},
+       {"--edge-user-data-dir <path>", std::string(base::text(TextId::UsageEdgeDir))}});
   const std::string variable_label = std::string(kScaleVariable) + "=<n>";
-  usage_option_line(out, kEnvironmentTitle,
-                    {{variable_label, base::text_format(kSameAs, {{"option", "--scale"}})}});
+  usage_option_line(
+      out, TextId::UsageEnvironment,
+      {{variable_label, base::text_format(TextId::UsageSameAs, {{"option", "--scale"}})}});
   out += '\n';
-  out += base::text(kOptionWins);
+  out += base::text(TextId::UsageOptionWins);
   out += '\n';
   return out;
 }

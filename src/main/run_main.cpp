@@ -20,8 +20,6 @@ namespace vexa::main {
 
 namespace {
 
-constexpr base::TextId kDisplayError{935};
-
 void write_all(std::FILE* stream, const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), stream);
   std::fflush(stream);
@@ -54,7 +52,7 @@ int run_main(int argc, char** argv) {
   auto window = host::HostWindow::create({line.scale, icon, kIconSize, std::string(kProductName)});
   if (!window) {
     const std::string display_error =
-        base::text_format(kDisplayError, {{"error", window.error()}});
+        base::text_format(base::TextId::DisplayNotOpened, {{"error", window.error()}});
     write_all(stderr, "failed to open a window: " + display_error + "\n");
     return 101;
   }

@@ -13,11 +13,6 @@ constexpr std::array<std::string_view, kScaleChoiceCount> kScaleTexts = {
     "1.00", "1.05", "1.10", "1.15", "1.20", "1.25", "1.30", "1.35", "1.40", "1.45", "1.50",
     "1.55", "1.60", "1.65", "1.70", "1.75", "1.80", "1.85", "1.90", "1.95", "2.00"};
 
-constexpr base::TextId kEdgeSpacingLabels{149};
-constexpr base::TextId kPresetLabels{151};
-constexpr base::TextId kAccentLabels{152};
-constexpr base::TextId kWeightLabels{153};
-
 bool equals_ascii_nocase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
@@ -66,19 +61,19 @@ std::string_view scale_choice_text(uint8_t index) {
 }
 
 std::string preset_label(Preset preset) {
-  return label(kPresetLabels, static_cast<uint8_t>(preset), 2);
+  return label(base::TextId::PresetLabels, static_cast<uint8_t>(preset), 2);
 }
 
 std::string accent_label(Accent accent) {
-  return label(kAccentLabels, static_cast<uint8_t>(accent), 4);
+  return label(base::TextId::AccentLabels, static_cast<uint8_t>(accent), 4);
 }
 
 std::string weight_label(FontWeight weight) {
-  return label(kWeightLabels, static_cast<uint8_t>(weight), 3);
+  return label(base::TextId::WeightLabels, static_cast<uint8_t>(weight), 3);
 }
 
 std::string edge_spacing_label(EdgeSpacing spacing) {
-  return label(kEdgeSpacingLabels, static_cast<uint8_t>(spacing), 4);
+  return label(base::TextId::EdgeSpacingLabels, static_cast<uint8_t>(spacing), 4);
 }
 
 std::optional<Preset> parse_preset(std::string_view text) {

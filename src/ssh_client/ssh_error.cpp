@@ -13,6 +13,7 @@ namespace vexa::ssh_client {
 namespace {
 
 using namespace ssh_errors;
+using base::TextId;
 
 float seconds_of(std::chrono::nanoseconds duration) {
   const auto whole = std::chrono::duration_cast<std::chrono::seconds>(duration);
@@ -30,13 +31,13 @@ std::string host_label(const SshHostKeyPrompt& prompt) {
   return prompt.port == 22 ? prompt.host : prompt.host + ":" + std::to_string(prompt.port);
 }
 
-std::string with_seconds(std::uint16_t id, std::chrono::nanoseconds duration) {
+std::string with_seconds(TextId id, std::chrono::nanoseconds duration) {
   const std::string seconds = shortest_seconds(duration);
-  return base::text_format({id}, {{"seconds", seconds}});
+  return base::text_format(id, {{"seconds", seconds}});
 }
 
-std::string with_error(std::uint16_t id, std::string_view error) {
-  return base::text_format({id}, {{"error", error}});
+std::string with_error(TextId id, std::string_view error) {
+  return base::text_format(id, {{"error", error}});
 }
 
 }  // namespace
@@ -91,33 +92,36 @@ std::string ssh_error_text(const SshError& error) {
 std::string ssh_error_message(const SshError& error) {
   return std::visit(
       Overloaded{
-          [](const Address& e) { return with_error(895, e.error.short_text()); },
+          [](const Address& e) { return with_error(TextId::HostNotFound, e.error.short_text()); },
           [](const Connect& e) {
-            if (e.error.code == std::errc::connection_refused) return std::string(base::text({896}));
-            return with_error(897, e.error.short_text());
+            if (e.error.code == std::errc::connection_refused) {
+              return std::string(base::text(TextId::ServerRefusedConnection));
+            }
+            return with_error(TextId::ServerNotReached, e.error.short_text());
           },
-          [](const Authentication&) { return std::string(base::text({886})); },
-          [](const PrivateKey& e) { return with_error(898, e.message); },
-          [](const ConnectTimeout& e) { return with_seconds(892, e.timeout); },
-          [](const AuthenticationTimeout& e) { return with_seconds(893, e.timeout); },
-          [](const ResolveTimeout& e) { return with_seconds(905, e.timeout); },
-          [](const ChannelSetupTimeout& e) { return with_seconds(894, e.timeout); },
+          [](const Authentication&) { return std::string(base::text(TextId::ServerRefusedSignIn)); },
+          [](const PrivateKey& e) { return with_error(TextId::PrivateKeyNotUsable, e.message); },
+          [](const ConnectTimeout& e) { return with_seconds(TextId::NoAnswerTimeout, e.timeout); },
+          [](const AuthenticationTimeout& e) { return with_seconds(TextId::SignInTimeout, e.timeout); },
+          [](const ResolveTimeout& e) { return with_seconds(TextId::HostLookupTimeout, e.timeout); },
+          [](const ChannelSetupTimeout& e) { return with_seconds(TextId::TerminalOpenTimeout, e.timeout); },
           [](const Channel& e) { return e.message; },
-          [](const HostKey&) { return std::string(base::text({742})); },
-          [](const HostKeyStore& e) { return with_error(901, e.message); },
-          [](const CommandCanceled&) { return std::string(base::text({908})); },
-          [](const CommandExitStatusMissing&) { return std::string(base::text({907})); },
-          [](const ReaderTask& e) { return with_error(902, e.message); },
-          [](const Runtime& e) { return with_error(906, e.error.text); },
+          [](const HostKey&) { return std::string(base::text(TextId::ConfirmHostKey)); },
+          [](const HostKeyStore& e) { return with_error(TextId::KnownHostsNotRead, e.message); },
+          [](const CommandCanceled&) { return std::string(base::text(TextId::CommandCanceled)); },
+          [](const CommandExitStatusMissing&) { return std::string(base::text(TextId::CommandNoExitStatus)); },
+          [](const ReaderTask& e) { return with_error(TextId::ServerReadFailed, e.message); },
+          [](const Runtime& e) { return with_error(TextId::ConnectionNotStarted, e.error.text); },
           [](const Jump& e) {
             const std::string server = base::emphasize(e.server ? e.server->name : e.endpoint);
             const std::string inner = ssh_error_message(*e.error);
-            return base::text_format({899}, {{"server", server}, {"error", inner}});
+            return base::text_format(TextId::JumpHostFailed, {{"server", server}, {"error", inner}});
           },
           [](const JumpRefused& e) {
             const std::string via = base::emphasize(e.via);
             const std::string destination = base::emphasize(e.destination);
-            return base::text_format({900}, {{"server", via}, {"destination", destination}});
+            return base::text_format(TextId::JumpHostRefusedDestination,
+                                     {{"server", via}, {"destination", destination}});
           },
       },
       error.value);

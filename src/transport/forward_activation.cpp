@@ -8,9 +8,6 @@ namespace vexa::transport {
 
 namespace {
 
-constexpr base::TextId kEnterDestination{680};
-constexpr base::TextId kServerRefused{688};
-
 asio::awaitable<void> serve_listener(asio::ip::tcp::acceptor listener, std::shared_ptr<ssh_client::ForwardShared> shared,
                                      ssh_client::ConnectionBody body, QueueSender<ssh_client::ListenerFailure> failures,
                                      std::uint64_t forward_id) {
@@ -39,7 +36,7 @@ asio::awaitable<std::optional<std::string>> bring_up(const SavedForward& forward
                                                      std::optional<ssh_client::TaskHandle>& accept_task) {
   const std::string port_text = std::to_string(forward.port);
   if (forward.kind == ForwardKind::Remote) {
-    if (!forward.destination) co_return std::string(base::text(kEnterDestination));
+    if (!forward.destination) co_return std::string(base::text(base::TextId::EnterDestination));
     auto& table = context.connection->remote_forwards();
     // Routed before the request, so a channel the server opens at once finds its way.
     table.insert(forward.port, {forward.destination->host, forward.destination->port, shared});
@@ -47,14 +44,16 @@ asio::awaitable<std::optional<std::string>> bring_up(const SavedForward& forward
         co_await ssh_client::with_timeout(context.connection->request_remote_forward(forward.port), context.reply_limit);
     if (!reply || *reply != ssh_client::GlobalRequestReply::Accepted) {
       table.remove(forward.port);
-      co_return base::text_format(kServerRefused, {{"port", port_text}});
+      co_return base::text_format(base::TextId::ServerRefusedListen, {{"port", port_text}});
     }
     co_return std::nullopt;
   }
   auto executor = co_await asio::this_coro::executor;
   auto listener = ssh_client::bind_forward_listener(executor, forward.port);
   if (!listener) co_return listen_error_text(listener.error(), port_text);
-  if (forward.kind == ForwardKind::Local && !forward.destination) co_return std::string(base::text(kEnterDestination));
+  if (forward.kind == ForwardKind::Local && !forward.destination) {
+    co_return std::string(base::text(base::TextId::EnterDestination));
+  }
   auto body = connection_body(forward, context.connection);
   auto failures = context.failures;
   accept_task = ssh_client::TaskHandle::spawn(

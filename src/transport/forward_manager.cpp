@@ -9,11 +9,6 @@ namespace vexa::transport {
 
 namespace {
 
-constexpr base::TextId kPortInUse{684};
-constexpr base::TextId kPortNotAllowed{685};
-constexpr base::TextId kCouldNotListen{686};
-constexpr base::TextId kCouldNotStart{906};
-
 std::size_t process_seed() {
   static const std::size_t seed = [] {
     std::random_device device;
@@ -65,9 +60,10 @@ ForwardStateEntry forward_state_from_error(const ssh_client::SshError& error, bo
 }
 
 std::string listen_error_text(const ssh_client::IoError& error, std::string_view port) {
-  if (error.code == std::errc::address_in_use) return base::text_format(kPortInUse, {{"port", port}});
-  if (error.code == std::errc::permission_denied) return base::text_format(kPortNotAllowed, {{"port", port}});
-  return base::text_format(kCouldNotListen, {{"port", port}, {"error", error.short_text()}});
+  if (error.code == std::errc::address_in_use) return base::text_format(base::TextId::PortInUse, {{"port", port}});
+  if (error.code == std::errc::permission_denied)
+    return base::text_format(base::TextId::PortNotAllowed, {{"port", port}});
+  return base::text_format(base::TextId::CouldNotListen, {{"port", port}, {"error", error.short_text()}});
 }
 
 ForwardManager::ForwardManager(std::function<void()> on_change, WorkerLauncher launcher)
@@ -100,7 +96,9 @@ void ForwardManager::request_start(ForwardStartRequest request) {
   const std::uint64_t channel_id = launch->id;
   auto started = launcher_ ? launcher_(server_id, std::move(*launch))
                            : std::expected<void, std::string>(std::unexpected("no worker launcher"));
-  if (!started) worker_failed(server_id, channel_id, base::text_format(kCouldNotStart, {{"error", started.error()}}));
+  if (!started)
+    worker_failed(server_id, channel_id,
+                  base::text_format(base::TextId::ConnectionNotStarted, {{"error", started.error()}}));
 }
 
 void ForwardManager::request_stop(const SavedForward& forward, DoneSender stopped) {

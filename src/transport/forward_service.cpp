@@ -8,15 +8,11 @@
 
 namespace vexa::transport {
 
-namespace {
-constexpr base::TextId kNoLongerSaved{679};
-}  // namespace
-
 std::expected<SavedForward, std::string> ForwardService::find_forward(std::uint64_t id) {
   auto forwards = store_.list_forwards();
   if (!forwards) return std::unexpected(std::move(forwards.error()));
   const auto found = std::ranges::find(*forwards, id, &SavedForward::id);
-  if (found == forwards->end()) return std::unexpected(std::string(base::text(kNoLongerSaved)));
+  if (found == forwards->end()) return std::unexpected(std::string(base::text(base::TextId::ForwardNoLongerSaved)));
   return std::move(*found);
 }
 

@@ -17,12 +17,6 @@ namespace vexa::transport {
 
 namespace {
 
-constexpr base::TextId kNoLongerSaved{679};
-constexpr base::TextId kEnterDestination{680};
-constexpr base::TextId kPortTakenHere{682};
-constexpr base::TextId kPortTakenOnServer{683};
-constexpr base::TextId kPortZero{870};
-
 constexpr std::string_view kPoisoned = "SSH forward store lock is poisoned";
 constexpr std::string_view kLoadFailed = "failed to load SSH forwards: ";
 constexpr std::string_view kSaveFailed = "failed to save SSH forwards: ";
@@ -56,10 +50,10 @@ std::optional<std::string> port_clash(const std::vector<SavedForward>& saved, co
     if (other.id == candidate.id || other.port != candidate.port) continue;
     if (candidate.kind == ForwardKind::Remote) {
       if (other.kind == ForwardKind::Remote && other.server_id == candidate.server_id) {
-        return base::text_format(kPortTakenOnServer, {{"port", port}});
+        return base::text_format(base::TextId::PortTakenOnServer, {{"port", port}});
       }
     } else if (other.kind != ForwardKind::Remote) {
-      return base::text_format(kPortTakenHere, {{"port", port}});
+      return base::text_format(base::TextId::PortTakenHere, {{"port", port}});
     }
   }
   return std::nullopt;
@@ -121,11 +115,11 @@ std::expected<std::uint64_t, std::string> ForwardStore::validate_and_store_forwa
   auto saved = load();
   if (!saved) return std::unexpected(std::move(saved.error()));
 
-  if (candidate.port == 0) return std::unexpected(std::string(base::text(kPortZero)));
+  if (candidate.port == 0) return std::unexpected(std::string(base::text(base::TextId::PortZero)));
   if (candidate.kind == ForwardKind::Proxy) {
     candidate.destination.reset();
   } else {
-    if (!candidate.destination) return std::unexpected(std::string(base::text(kEnterDestination)));
+    if (!candidate.destination) return std::unexpected(std::string(base::text(base::TextId::EnterDestination)));
     auto checked = normalize_destination(std::move(*candidate.destination));
     if (!checked) return std::unexpected(std::move(checked.error()));
     candidate.destination = std::move(*checked);
@@ -140,7 +134,7 @@ std::expected<std::uint64_t, std::string> ForwardStore::validate_and_store_forwa
     saved->push_back(candidate);
   } else {
     const auto same = std::ranges::find(*saved, candidate.id, &SavedForward::id);
-    if (same == saved->end()) return std::unexpected(std::string(base::text(kNoLongerSaved)));
+    if (same == saved->end()) return std::unexpected(std::string(base::text(base::TextId::ForwardNoLongerSaved)));
     *same = candidate;
   }
   auto written = save(*saved);

@@ -19,11 +19,14 @@ namespace vexa::transport {
 
 namespace {
 
+using base::TextId;
+
 std::string read_failure(int error_number) {
-  return base::text_format({788}, {{"error", ssh_client::IoError::from_errno(error_number).text}});
+  return base::text_format(TextId::LocalFileNotRead, {{"error", ssh_client::IoError::from_errno(error_number).text}});
 }
 std::string write_failure(int error_number) {
-  return base::text_format({789}, {{"error", ssh_client::IoError::from_errno(error_number).text}});
+  return base::text_format(TextId::DownloadFileNotWritten,
+                           {{"error", ssh_client::IoError::from_errno(error_number).text}});
 }
 
 std::string child_path(const std::string& folder, const std::string& name) {
@@ -66,7 +69,7 @@ LocalResult<std::string> PosixLocalFiles::open_upload_source(const std::string& 
   if (!fd) return std::unexpected(read_failure(errno));
   struct stat info{};
   if (::fstat(fd.get(), &info) != 0) return std::unexpected(read_failure(errno));
-  if (!S_ISREG(info.st_mode)) return std::unexpected(std::string(base::text({744})));
+  if (!S_ISREG(info.st_mode)) return std::unexpected(std::string(base::text(TextId::ItemTypeNotTransferable)));
   return path;
 }
 
@@ -82,7 +85,7 @@ LocalResult<void> PosixLocalFiles::ensure_local_folder(const std::string& path) 
   const int error = errno;
   struct stat info{};
   if (error == EEXIST && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return {};
-  if (error == EEXIST) return std::unexpected(std::string(base::text({786})));
+  if (error == EEXIST) return std::unexpected(std::string(base::text(TextId::NameAlreadyExists)));
   return std::unexpected(write_failure(error));
 }
 
@@ -104,7 +107,7 @@ LocalResult<void> PosixLocalFiles::finish_partial_file(const std::string& folder
   if (replace) {
     struct stat info{};
     if (::lstat(target.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-      return std::unexpected(std::string(base::text({786})));
+      return std::unexpected(std::string(base::text(TextId::NameAlreadyExists)));
     }
     if (::rename(partial.c_str(), target.c_str()) != 0) return std::unexpected(write_failure(errno));
     return {};
@@ -115,7 +118,7 @@ LocalResult<void> PosixLocalFiles::finish_partial_file(const std::string& folder
     ::unlink(partial.c_str());
     return {};
   }
-  if (errno == EEXIST) return std::unexpected(std::string(base::text({786})));
+  if (errno == EEXIST) return std::unexpected(std::string(base::text(TextId::NameAlreadyExists)));
   return std::unexpected(write_failure(errno));
 }
 

@@ -34,8 +34,8 @@ class LocalFileOperations {
   // A new empty hidden file ".vexa-{pid}-{n}.part" in the folder.
   [[nodiscard]] virtual LocalResult<std::string> create_partial_file(const std::string& folder) const = 0;
   // Gives the partial file its name in one step. Without `replace` a name something already has
-  // is refused (text 786) and nothing changes; with it the old file stays until the new one is
-  // in its place.
+  // is refused (TextId::NameAlreadyExists) and nothing changes; with it the old file stays until
+  // the new one is in its place.
   [[nodiscard]] virtual LocalResult<void> finish_partial_file(const std::string& folder, const std::string& name,
                                                               const std::string& partial, bool replace) const = 0;
 };

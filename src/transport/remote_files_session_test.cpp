@@ -447,10 +447,10 @@ TEST(RemoteFilesSessionReadOnly, ChangesInAReadOnlyFolderAreRefused) {
   for (const auto& c : cases) {
     auto outcome = c.call();
     ASSERT_FALSE(outcome.has_value()) << c.what;
-    // Text 791, "Permission denied on the server."
+    // The code that reads TextId::PermissionDenied.
     EXPECT_EQ(code_of(outcome.error()), 106) << c.what;
   }
-  EXPECT_EQ(base::text(base::TextId{791}), "Permission denied on the server.");
+  EXPECT_EQ(base::text(base::TextId::PermissionDenied), "Permission denied on the server.");
   EXPECT_TRUE(fs::exists(d / "ro/existing"));
   EXPECT_TRUE(fs::is_directory(d / "ro/sub"));
   EXPECT_EQ(std::distance(fs::directory_iterator(d / "ro"), fs::directory_iterator()), 2);

@@ -12,8 +12,9 @@ namespace vexa::transport {
 namespace {
 
 using namespace ssh_client::remote_files_errors;
+using base::TextId;
 
-std::string fixed(base::TextId id) { return std::string(base::text(id)); }
+std::string fixed(TextId id) { return std::string(base::text(id)); }
 
 // A round limit reads "1 MB", not "1.0 MB".
 std::string without_zero_decimal(std::string_view text) {
@@ -47,30 +48,30 @@ std::string format_byte_size(std::uint64_t bytes) {
 std::string transfer_error_text(const ssh_client::RemoteFilesError& error) {
   return std::visit(
       ssh_client::Overloaded{
-          [](const Canceled&) { return fixed({784}); },
-          [](const FileChanged&) { return fixed({721}); },
-          [](const FileGone&) { return fixed({722}); },
-          [](const NotTransferable&) { return fixed({744}); },
-          [](const InvalidName&) { return fixed({785}); },
-          [](const InvalidPath&) { return fixed({781}); },
-          [](const NameTaken&) { return fixed({786}); },
-          [](const FolderExists&) { return fixed({787}); },
-          [](const LocalRead& e) { return base::text_format({788}, {{"error", e.text}}); },
-          [](const LocalWrite& e) { return base::text_format({789}, {{"error", e.text}}); },
+          [](const Canceled&) { return fixed(TextId::OperationCanceled); },
+          [](const FileChanged&) { return fixed(TextId::FileChangedDuringTransfer); },
+          [](const FileGone&) { return fixed(TextId::FileGoneFromServer); },
+          [](const NotTransferable&) { return fixed(TextId::ItemTypeNotTransferable); },
+          [](const InvalidName&) { return fixed(TextId::NameNotUsable); },
+          [](const InvalidPath&) { return fixed(TextId::RemotePathUnsafe); },
+          [](const NameTaken&) { return fixed(TextId::NameAlreadyExists); },
+          [](const FolderExists&) { return fixed(TextId::FolderNameAlreadyExists); },
+          [](const LocalRead& e) { return base::text_format(TextId::LocalFileNotRead, {{"error", e.text}}); },
+          [](const LocalWrite& e) { return base::text_format(TextId::DownloadFileNotWritten, {{"error", e.text}}); },
           [](const TooLarge& e) {
             const std::string size = format_byte_size(e.size);
             const std::string limit = without_zero_decimal(format_byte_size(e.limit));
-            return base::text_format({713}, {{"size", size}, {"limit", limit}});
+            return base::text_format(TextId::FileTooLargeToOpen, {{"size", size}, {"limit", limit}});
           },
-          [](const NotText&) { return fixed({714}); },
-          [](const BadEncoding&) { return fixed({715}); },
+          [](const NotText&) { return fixed(TextId::FileNotText); },
+          [](const BadEncoding&) { return fixed(TextId::FileEncodingUnsupported); },
           [](const Ssh& e) { return ssh_client::ssh_error_message(e.error); },
-          [](const ConnectionLost&) { return fixed({795}); },
-          [](const SftpUnavailable&) { return fixed({783}); },
-          [](const PermissionDenied&) { return fixed({791}); },
-          [](const NotFound&) { return fixed({792}); },
-          [](const Message& e) { return base::text_format({790}, {{"error", e.text}}); },
-          [](const FolderMissing& e) { return base::text_format({763}, {{"folder", e.folder}}); },
+          [](const ConnectionLost&) { return fixed(TextId::ServerConnectionLost); },
+          [](const SftpUnavailable&) { return fixed(TextId::SftpUnsupported); },
+          [](const PermissionDenied&) { return fixed(TextId::PermissionDenied); },
+          [](const NotFound&) { return fixed(TextId::NotFound); },
+          [](const Message& e) { return base::text_format(TextId::SftpError, {{"error", e.text}}); },
+          [](const FolderMissing& e) { return base::text_format(TextId::FolderNotOnServer, {{"folder", e.folder}}); },
       },
       error.value);
 }

@@ -15,14 +15,6 @@ namespace {
 using base::TextId;
 using ssh_client::first_utf8_char;
 
-constexpr TextId kEnterDestination{680};
-constexpr TextId kDestinationForm{681};
-constexpr TextId kPortZero{870};
-constexpr TextId kPortRange{871};
-constexpr TextId kLocalDescription{654};
-constexpr TextId kRemoteDescription{655};
-constexpr TextId kProxyDescription{656};
-
 std::string_view kind_word(ForwardKind kind) {
   switch (kind) {
     case ForwardKind::Local: return "local";
@@ -186,15 +178,15 @@ std::string format_forward_line(const SavedForward& forward) {
 
 std::expected<std::uint16_t, std::string> validate_forward_port(std::string_view text) {
   const auto port = parse_forward_u16(ssh_client::trim_white_space(text));
-  if (!port) return std::unexpected(text_of(kPortRange));
-  if (*port == 0) return std::unexpected(text_of(kPortZero));
+  if (!port) return std::unexpected(text_of(TextId::PortRange));
+  if (*port == 0) return std::unexpected(text_of(TextId::PortZero));
   return *port;
 }
 
 std::expected<ForwardDestination, std::string> parse_destination_text(std::string_view text) {
   text = ssh_client::trim_white_space(text);
-  if (text.empty()) return std::unexpected(text_of(kEnterDestination));
-  const auto form_error = [] { return std::unexpected(text_of(kDestinationForm)); };
+  if (text.empty()) return std::unexpected(text_of(TextId::EnterDestination));
+  const auto form_error = [] { return std::unexpected(text_of(TextId::DestinationForm)); };
   std::string_view host;
   std::string_view port_text;
   if (text.find_first_not_of("0123456789") == std::string_view::npos) {
@@ -221,9 +213,9 @@ std::expected<ForwardDestination, std::string> parse_destination_text(std::strin
 
 std::expected<ForwardDestination, std::string> normalize_destination(ForwardDestination destination) {
   const std::string_view host = ssh_client::trim_white_space(destination.host);
-  if (host.empty()) return std::unexpected(text_of(kEnterDestination));
+  if (host.empty()) return std::unexpected(text_of(TextId::EnterDestination));
   if (destination.port == 0 || has_space_or_control(host)) {
-    return std::unexpected(text_of(kDestinationForm));
+    return std::unexpected(text_of(TextId::DestinationForm));
   }
   return ForwardDestination{std::string(host), destination.port};
 }
@@ -246,12 +238,12 @@ std::string forward_description(const SavedForward& forward) {
                           : std::string();
   switch (forward.kind) {
     case ForwardKind::Local:
-      return base::text_format(kLocalDescription, {{"address", address}, {"destination", destination}});
+      return base::text_format(TextId::LocalForwardDescription, {{"address", address}, {"destination", destination}});
     case ForwardKind::Remote:
-      return base::text_format(kRemoteDescription,
+      return base::text_format(TextId::RemoteForwardDescription,
                                {{"port", std::to_string(forward.port)}, {"destination", destination}});
     case ForwardKind::Proxy:
-      return base::text_format(kProxyDescription, {{"address", address}});
+      return base::text_format(TextId::ProxyForwardDescription, {{"address", address}});
   }
   return address;
 }

@@ -11,11 +11,10 @@ namespace vexa::transport {
 
 namespace {
 
-constexpr base::TextId kTextNoLongerAvailable{615};
-constexpr base::TextId kTextNotInitialized{1092};  // "SSH servers are not initialized"
+using base::TextId;
 
-std::string no_longer_available() { return std::string(base::text(kTextNoLongerAvailable)); }
-std::string not_initialized() { return std::string(base::text(kTextNotInitialized)); }
+std::string no_longer_available() { return std::string(base::text(TextId::ServerNoLongerAvailable)); }
+std::string not_initialized() { return std::string(base::text(TextId::ServersNotInitialized)); }
 
 }  // namespace
 
@@ -80,18 +79,18 @@ std::expected<void, std::string> MissingServerCatalog::save_server(ServerProfile
 }
 
 std::expected<ServerProfile, std::string> validate_server_profile(ServerProfile form) {
-  const auto fail = [](std::uint16_t id) { return std::unexpected(std::string(base::text({id}))); };
+  const auto fail = [](TextId id) { return std::unexpected(std::string(base::text(id))); };
   const std::string_view name = ssh_client::trim_white_space(form.name);
   const std::string_view host = ssh_client::trim_white_space(form.host);
   const std::string_view user = ssh_client::trim_white_space(form.user);
-  if (name.empty()) return fail(1089);  // "Enter a name for the server."
-  if (host.empty()) return fail(875);   // "Add the host to the address, as user@host."
-  if (form.port == 0) return fail(870);  // "The port can't be 0."
+  if (name.empty()) return fail(TextId::ServerNameMissing);
+  if (host.empty()) return fail(TextId::AddressNeedsHost);
+  if (form.port == 0) return fail(TextId::PortZero);
   if (ssh_client::has_control_char(form.name) || ssh_client::has_control_char(form.host) ||
       ssh_client::has_control_char(form.user)) {
-    return fail(1090);  // "Control characters are not allowed"
+    return fail(TextId::ServerFormControlCharacters);
   }
-  if (user.empty()) return fail(874);  // "Add the user to the address, as user@host."
+  if (user.empty()) return fail(TextId::AddressNeedsUser);
   form.name = std::string(name);
   form.host = std::string(host);
   form.user = std::string(user);

@@ -54,11 +54,11 @@ SessionNotice with_progress_fraction(const SessionNotice& notice, float fraction
 std::string session_exit_text(const SessionExit& exit) {
   if (exit.message) return *exit.message;
   switch (exit.reason) {
-    case 2: return std::string(base::text({883}));  // "Session closed"
-    case 3: return std::string(base::text({884}));  // "Disconnected"
-    case 4: return std::string(base::text({885}));  // "Connection lost"
-    case 5: return std::string(base::text({910}));  // "Session failed"
-    default: return std::string(base::text({911}));  // "Shell exited"
+    case 2: return std::string(base::text(base::TextId::SessionClosed));
+    case 3: return std::string(base::text(base::TextId::Disconnected));
+    case 4: return std::string(base::text(base::TextId::ConnectionLost));
+    case 5: return std::string(base::text(base::TextId::SessionFailed));
+    default: return std::string(base::text(base::TextId::ShellExited));
   }
 }
 

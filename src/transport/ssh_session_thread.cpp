@@ -14,6 +14,7 @@ namespace vexa::transport {
 namespace {
 
 using namespace std::chrono_literals;
+using base::TextId;
 using ssh_client::SshError;
 namespace errors = ssh_client::ssh_errors;
 
@@ -21,7 +22,7 @@ constexpr auto kRuntimeShutdown = 250ms;
 constexpr std::size_t kOutputChunks = 256;
 constexpr auto kSsh = static_cast<std::uint8_t>(NoticeKind::Ssh);
 
-std::string ui(std::uint16_t id) { return std::string(base::text({id})); }
+std::string ui(TextId id) { return std::string(base::text(id)); }
 
 // The exit sender, shared between the start (when the thread cannot start) and the thread.
 struct ExitSlot {
@@ -60,22 +61,27 @@ std::optional<SignInFailure> auth_failed_server(const SshError& error) {
 SessionExit ssh_session_exit(const std::expected<SshSessionEnd, SshError>& outcome) {
   if (!outcome) {
     const SshError& error = outcome.error();
-    return make_exit(ui(is_sign_in_failure(error) ? 882 : 881), ssh_client::ssh_error_message(error), kToneFailure, 5);
+    return make_exit(ui(is_sign_in_failure(error) ? TextId::CouldNotSignIn : TextId::CouldNotConnect),
+                     ssh_client::ssh_error_message(error), kToneFailure, 5);
   }
   const SshSessionEnd& end = *outcome;
   switch (end.reason) {
     case SshEndReason::Closed:
       if (end.exit_status == 0U && !end.signalled) return make_exit(std::nullopt, std::nullopt, kToneNormal, 2);
-      return make_exit(ui(883), ui(887), kToneFailure, 5);
+      return make_exit(ui(TextId::SessionClosed), ui(TextId::ServerEndedWithError), kToneFailure, 5);
     case SshEndReason::Stopped:
       return make_exit(std::nullopt, std::nullopt, kToneNormal, 3);
     case SshEndReason::ConnectionLost: {
       const auto* text = std::get_if<std::string>(&end.detail);
-      return make_exit(ui(885), text != nullptr ? *text : ui(888), kToneFailure, 4);
+      return make_exit(ui(TextId::ConnectionLost), text != nullptr ? *text : ui(TextId::ServerStoppedAnswering),
+                       kToneFailure, 4);
     }
-    case SshEndReason::OutputClosed: return make_exit(ui(883), ui(889), kToneFailure, 5);
-    case SshEndReason::InputClosed: return make_exit(ui(883), ui(890), kToneFailure, 5);
-    case SshEndReason::ResizeClosed: return make_exit(ui(883), ui(891), kToneFailure, 5);
+    case SshEndReason::OutputClosed:
+      return make_exit(ui(TextId::SessionClosed), ui(TextId::OutputChannelClosed), kToneFailure, 5);
+    case SshEndReason::InputClosed:
+      return make_exit(ui(TextId::SessionClosed), ui(TextId::InputChannelClosed), kToneFailure, 5);
+    case SshEndReason::ResizeClosed:
+      return make_exit(ui(TextId::SessionClosed), ui(TextId::ResizeChannelClosed), kToneFailure, 5);
   }
   return make_exit(std::nullopt, std::nullopt, kToneNormal, 2);
 }
@@ -120,7 +126,7 @@ TransportChannels start_ssh_session(std::shared_ptr<SshServices> services, std::
   exit_slot->sender = std::move(exit_tx);
 
   // TransportSession finds this notice pending and raises the notifier itself.
-  (void)notice_tx.try_send(session_notice(kSsh, base::text({336}), std::nullopt, false));
+  (void)notice_tx.try_send(session_notice(kSsh, base::text(TextId::NoticeConnecting), std::nullopt, false));
 
   TransportChannels channels;
   channels.stop = std::move(stop_tx);
@@ -174,8 +180,8 @@ TransportChannels start_ssh_session(std::shared_ptr<SshServices> services, std::
 
   auto started = start_runtime_thread("ssh-session", std::move(body));
   if (!started) {
-    const std::string detail = base::text_format({906}, {{"error", started.error().text}});
-    exit_slot->send(make_exit(ui(881), detail, kToneFailure, 5));
+    const std::string detail = base::text_format(TextId::ConnectionNotStarted, {{"error", started.error().text}});
+    exit_slot->send(make_exit(ui(TextId::CouldNotConnect), detail, kToneFailure, 5));
     notify_output(notifier);
   }
   return channels;

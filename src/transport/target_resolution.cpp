@@ -24,10 +24,6 @@ namespace {
 // Deeper chains are taken for loops: ProxyJump entries that refer back to each other.
 constexpr int kMaxJumpDepth = 7;
 
-constexpr base::TextId kTextLoop{1091};       // "A server can't go through itself, ..."
-constexpr base::TextId kTextNeedsHost{875};   // "Add the host to the address, as user@host."
-constexpr base::TextId kTextPortRange{871};   // "Enter a port from 1 to 65535."
-
 std::vector<SshAuthMethod> sign_in_methods(const SecretCache& secrets, const ConfigContext& context,
                                            const HostConfig& host) {
   const std::optional<SecretString> secret =
@@ -69,7 +65,9 @@ std::expected<JumpHop, std::string> parse_jump_hop(std::string_view text) {
   }
   if (text.starts_with('[')) {
     const std::size_t close = text.find(']');
-    if (close == std::string_view::npos) return std::unexpected(std::string(base::text(kTextNeedsHost)));
+    if (close == std::string_view::npos) {
+      return std::unexpected(std::string(base::text(base::TextId::AddressNeedsHost)));
+    }
     hop.host = std::string(text.substr(1, close - 1));
     const std::string_view after = text.substr(close + 1);
     if (after.starts_with(':')) hop.port = std::string(after.substr(1));
@@ -90,7 +88,7 @@ std::expected<SshTarget, std::string> resolve_ssh_target(const SecretCache& secr
                                                          int depth) {
   std::unique_ptr<SshTarget> jump = std::move(given_jump);
   if (!jump && !host.proxy_jump.empty()) {
-    if (depth > kMaxJumpDepth) return std::unexpected(std::string(base::text(kTextLoop)));
+    if (depth > kMaxJumpDepth) return std::unexpected(std::string(base::text(base::TextId::JumpHostLoop)));
     std::unique_ptr<SshTarget> previous;
     for (const std::string& text : host.proxy_jump) {
       auto hop = parse_jump_hop(text);
@@ -99,7 +97,7 @@ std::expected<SshTarget, std::string> resolve_ssh_target(const SecretCache& secr
       if (hop->user) hop_config.user = *hop->user;
       if (hop->port) {
         const auto port = parse_config_port(*hop->port);
-        if (!port) return std::unexpected(std::string(base::text(kTextPortRange)));
+        if (!port) return std::unexpected(std::string(base::text(base::TextId::PortRange)));
         hop_config.port = *port;
       }
       auto resolved = resolve_ssh_target(secrets, context, hop_config, std::move(previous), depth + 1);
@@ -167,7 +165,7 @@ std::string_view profile_error_text(ProfileError error) {
     case ProfileError::HostMissing: return "SSH host is missing";
     case ProfileError::UserMissing: return "SSH user is missing";
     case ProfileError::PortZero: return "SSH port must not be zero";
-    case ProfileError::ControlCharacters: return base::text({1100});
+    case ProfileError::ControlCharacters: return base::text(base::TextId::ControlCharactersNotAllowed);
     case ProfileError::PasswordMissing: return "SSH password is missing";
     case ProfileError::PrivateKeyMissing: return "SSH private key is missing";
   }

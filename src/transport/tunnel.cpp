@@ -20,9 +20,6 @@ using namespace forward_states;
 using ssh_client::ChangeSignal;
 using ssh_client::TaskHandle;
 
-constexpr base::TextId kConnectionLost{885};
-constexpr base::TextId kStoppedListening{687};
-
 // The result of an operation spawned beside the tunnel, waited on with wait_any.
 struct Ready {
   bool ready = false;
@@ -305,7 +302,7 @@ asio::awaitable<void> Tunnel::running(std::unique_ptr<TunnelRegistration> regist
           co_await end_forward_tasks(std::move(entry));
           manager_.set_forward_state(
               server_id_, failure->forward_id,
-              Failed{base::text_format(kStoppedListening, {{"error", failure->error.short_text()}})});
+              Failed{base::text_format(base::TextId::StoppedListening, {{"error", failure->error.short_text()}})});
           update_details();
         }
         break;
@@ -314,13 +311,13 @@ asio::awaitable<void> Tunnel::running(std::unique_ptr<TunnelRegistration> regist
         probe.reset();
         probed.ready = false;
         if (!alive) {
-          lost_message_ = std::string(base::text(kConnectionLost));
+          lost_message_ = std::string(base::text(base::TextId::ConnectionLost));
           outcome_ = ResendStarts{};
         }
         break;
       }
       if (source == 4 && ended.ready) {
-        lost_message_ = std::string(base::text(kConnectionLost));
+        lost_message_ = std::string(base::text(base::TextId::ConnectionLost));
         outcome_ = ResendStarts{};
         break;
       }

@@ -13,8 +13,6 @@ namespace vexa::host::text {
 
 namespace {
 
-constexpr base::TextId kFontMissing{77};
-
 void show_message_box(const std::string& message) {
   if (!gtk_init_check()) return;
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
@@ -39,7 +37,8 @@ void show_message_box(const std::string& message) {
 
 void check_primary_family() {
   if (FontCatalog().primary_family()) return;
-  const std::string message = base::text_format(kFontMissing, {{"font", kPreferredFamily}});
+  const std::string message =
+      base::text_format(base::TextId::FontMissing, {{"font", kPreferredFamily}});
   std::fprintf(stderr, "vexa: %s\n", message.c_str());
   std::fflush(stderr);
   show_message_box(message);
