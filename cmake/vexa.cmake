@@ -75,3 +75,14 @@ function(vexa_fuzz name)
                                 ${corpus_args})
   set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 600)
 endfunction()
+
+# vexa_bench(name SOURCES ... [DEPS ...])
+# A benchmark program under bench/ printing "name value" lines; `ninja bench` builds them all.
+# Its own code is built at -O2 whatever the build type, so its loops compare across builds.
+function(vexa_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  target_compile_options(${name} PRIVATE -O2 -Wall -Wextra -Werror)
+  add_dependencies(bench ${name})
+endfunction()
