@@ -3,6 +3,11 @@ include_guard(GLOBAL)
 
 set(VEXA_SRC_DIR ${PROJECT_SOURCE_DIR}/src)
 
+# The default preset builds at -O3, where GCC 12 reports false -Wrestrict (GCC PR 105329) when a
+# one-character literal goes in front of a std::string temporary or is assigned into one, and a
+# false -Wmaybe-uninitialized when a std::variant temporary of strings is moved into a vector.
+# The code avoids the patterns instead of turning the warnings off: '/' + s, s.insert(i, 1, c),
+# s = std::string("\r"), emplace_back.
 function(vexa_target_options target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")

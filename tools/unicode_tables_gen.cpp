@@ -8,6 +8,8 @@
 #include <unicode/uchar.h>
 #include <utf8proc.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -19,6 +21,10 @@ namespace {
 
 constexpr char32_t kCodePoints = 0x110000;
 constexpr char32_t kBlock = 256;
+
+// A block's bytes; a fixed size also keeps GCC 12 at -O3 from warning about the map's
+// comparisons, which it cannot bound for vectors (-Wstringop-overread on memcmp).
+using Block = std::array<std::uint8_t, kBlock>;
 
 bool is_regional_indicator(char32_t cp) { return cp >= 0x1F1E6 && cp <= 0x1F1FF; }
 
@@ -61,11 +67,12 @@ int main(int argc, char** argv) {
                                           (other ? 16 : 0));
   }
 
-  std::map<std::vector<std::uint8_t>, unsigned> seen;
+  std::map<Block, unsigned> seen;
   std::vector<unsigned> stage1;
-  std::vector<std::vector<std::uint8_t>> blocks;
+  std::vector<Block> blocks;
   for (char32_t start = 0; start < kCodePoints; start += kBlock) {
-    std::vector<std::uint8_t> block(props.begin() + start, props.begin() + start + kBlock);
+    Block block;
+    std::copy_n(props.begin() + start, kBlock, block.begin());
     auto [it, added] = seen.emplace(block, static_cast<unsigned>(blocks.size()));
     if (added) blocks.push_back(block);
     stage1.push_back(it->second);

@@ -37,7 +37,7 @@ inline std::string describe(const DockNode& node) {
     return out + "]";
   }
   const DockSplit* s = node.split();
-  return "(" + describe(*s->first) + (s->axis == SplitAxis::SideBySide ? " | " : " / ") +
+  return '(' + describe(*s->first) + (s->axis == SplitAxis::SideBySide ? " | " : " / ") +
          describe(*s->second) + ")";
 }
 

@@ -137,7 +137,7 @@ TEST(EditTextField, TypedTextKeepsOnlyPrintableCharacters) {
       {"Tab", named_key(NamedKey::Tab), 0, Kind::NotHandled, ""},
       {"Enter with its CR", [] {
          KeyEvent enter = named_key(NamedKey::Enter);
-         enter.text = "\r";
+         enter.text = std::string("\r");
          return enter;
        }(),
        0, Kind::NotHandled, ""},

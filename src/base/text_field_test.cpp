@@ -33,9 +33,9 @@ std::string show(const TextField& field) {
   std::string text = text_field_text(field);
   const std::size_t cursor = text_field_cursor(field);
   const auto anchor = text_field_anchor(field);
-  if (anchor && *anchor > cursor) text.insert(*anchor, "^");
-  text.insert(cursor, "|");
-  if (anchor && *anchor < cursor) text.insert(*anchor, "^");
+  if (anchor && *anchor > cursor) text.insert(*anchor, 1, '^');
+  text.insert(cursor, 1, '|');
+  if (anchor && *anchor < cursor) text.insert(*anchor, 1, '^');
   return text;
 }
 

@@ -109,7 +109,7 @@ std::variant<HttpProxyRequest, HttpProxyStatus> forward_request(std::string_view
 
   std::string_view path = rest.substr(authority_end);
   path = path.substr(0, path.find('#'));
-  std::string origin_path = path.empty() ? "/" : (path[0] == '?' ? "/" + std::string(path) : std::string(path));
+  std::string origin_path = path.empty() ? "/" : (path[0] == '?' ? '/' + std::string(path) : std::string(path));
 
   const auto framing = check_body_framing(headers);
   if (const auto* status = std::get_if<HttpProxyStatus>(&framing)) return *status;

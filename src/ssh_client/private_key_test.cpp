@@ -88,7 +88,7 @@ TEST(PrivateKeys, ATamperedPuttyFileIsRefused) {
   std::string text = file_text(ppk);
   const std::size_t comment = text.find("Comment: ");
   ASSERT_NE(comment, std::string::npos);
-  text.insert(comment + 9, "x");
+  text.insert(comment + 9, 1, 'x');
   EXPECT_EQ(putty_key_to_openssh(text, "").error(), "The key is corrupt");
   EXPECT_FALSE(import_private_key("not a key", ""));
 }

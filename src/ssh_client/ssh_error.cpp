@@ -50,7 +50,7 @@ std::string shortest_seconds(std::chrono::nanoseconds duration) {
 
 std::string host_port_text(std::string_view host, std::uint16_t port) {
   const bool bracket = host.find(':') != std::string_view::npos;
-  std::string out = bracket ? "[" + std::string(host) + "]" : std::string(host);
+  std::string out = bracket ? '[' + std::string(host) + ']' : std::string(host);
   return out + ":" + std::to_string(port);
 }
 

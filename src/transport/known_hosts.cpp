@@ -33,7 +33,7 @@ struct HostPattern {
   // Whether the pattern names host H (lower-cased) at the port.
   bool matches(std::string_view h, std::uint16_t p) const {
     if (!hashed) return host == h && port == p;
-    const std::string name = p == 22 ? std::string(h) : "[" + std::string(h) + "]:" + std::to_string(p);
+    const std::string name = p == 22 ? std::string(h) : '[' + std::string(h) + "]:" + std::to_string(p);
     return ssh_client::hmac_sha1(salt, name) == digest;
   }
 };

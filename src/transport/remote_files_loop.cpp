@@ -64,7 +64,7 @@ void discard_local(const std::string& path) { ::unlink(path.c_str()); }
 
 // A name for the old item while its replacement moves in.
 std::string aside_name(std::string_view name) {
-  return "." + std::string(name) + "." + ssh_client::unique_remote_tag() + ".vexa-old";
+  return '.' + std::string(name) + '.' + ssh_client::unique_remote_tag() + ".vexa-old";
 }
 
 TransferOutcome upload_items(TransferLoopState& state, const transfer_jobs::UploadItems& job) {

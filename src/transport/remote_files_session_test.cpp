@@ -270,7 +270,7 @@ TEST_F(RemoteFilesSessionTest, DeletionRunsManyFilesAndStopsAtTheFirstRefusal) {
   const auto& d = server.files();
   std::vector<ssh_client::DeletePlanItem> plan;
   for (int i = 0; i < 70; ++i) {
-    const auto name = "f" + std::to_string(i);
+    const auto name = 'f' + std::to_string(i);
     write_file(d / "many" / name, "x");
     plan.push_back({remote("many/" + name), name, false});
   }

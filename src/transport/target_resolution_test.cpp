@@ -28,7 +28,7 @@ std::vector<std::string> describe(const SshTarget& target) {
             out.push_back("interactive:" + std::string(m.secret.view()));
           if constexpr (std::is_same_v<M, ssh_client::AuthPrivateKey>)
             out.push_back("key:" + std::string(m.key_text.view()) +
-                          (m.passphrase ? "/" + std::string(m.passphrase->view()) : ""));
+                          (m.passphrase ? '/' + std::string(m.passphrase->view()) : ""));
         },
         method.kind);
   }

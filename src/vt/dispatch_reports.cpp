@@ -29,14 +29,14 @@ std::string sgr_string(const Style& s) {
   auto color = [&](const Color& c, int base, int ext) {
     if (c.kind == Color::Kind::palette) {
       if (c.r < 8 && base != 0) {
-        out += ";" + std::to_string(base + c.r);
+        out += ';' + std::to_string(base + c.r);
       } else if (c.r < 16 && base != 0) {
-        out += ";" + std::to_string(base + 60 + c.r - 8);
+        out += ';' + std::to_string(base + 60 + c.r - 8);
       } else {
-        out += ";" + std::to_string(ext) + ":5:" + std::to_string(c.r);
+        out += ';' + std::to_string(ext) + ":5:" + std::to_string(c.r);
       }
     } else if (c.kind == Color::Kind::rgb) {
-      out += ";" + std::to_string(ext) + ":2::" + std::to_string(c.r) + ":" +
+      out += ';' + std::to_string(ext) + ":2::" + std::to_string(c.r) + ":" +
              std::to_string(c.g) + ":" + std::to_string(c.b);
     }
   };

@@ -15,7 +15,7 @@ namespace {
 using testing::TestTerminal;
 
 std::string apc(const std::string& keys, const std::string& data = {}) {
-  return "\x1b_G" + keys + (data.empty() ? "" : ";" + base::base64_encode(data)) + "\x1b\\";
+  return "\x1b_G" + keys + (data.empty() ? "" : ';' + base::base64_encode(data)) + "\x1b\\";
 }
 
 struct GraphicsTerminal : TestTerminal {

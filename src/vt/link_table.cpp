@@ -9,7 +9,7 @@ std::uint16_t LinkTable::intern(std::string_view id_param, std::string_view uri,
   std::string key;
   if (id_param.empty()) {
     // Links without an id never merge with another OSC 8, as in other terminals.
-    key = "\x01" + std::to_string(anonymous_++);
+    key = '\x01' + std::to_string(anonymous_++);
   } else {
     key.append(id_param).push_back('\0');
   }

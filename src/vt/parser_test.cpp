@@ -150,7 +150,10 @@ TEST(Parser, ExtraParametersAreDropped) {
   std::vector<std::string> ev = parse({in});
   ASSERT_EQ(ev.size(), 1u);
   std::string expected = "csi:";
-  for (int i = 0; i < 32; ++i) expected += (i ? ";" : "") + std::to_string(i);
+  for (int i = 0; i < 32; ++i) {
+    if (i) expected += ';';
+    expected += std::to_string(i);
+  }
   EXPECT_EQ(ev[0], expected + " f=m");
 }
 

@@ -30,7 +30,7 @@ class ProgramSearch : public ::testing::Test {
 };
 
 TEST_F(ProgramSearch, SearchSkipsFilesThatCannotRunAndTakesTheFirstCandidateFound) {
-  const std::string path = ":" + (dir_ / "a").string() + "::" + (dir_ / "b").string() + "/";
+  const std::string path = ':' + (dir_ / "a").string() + "::" + (dir_ / "b").string() + "/";
   const std::string tool[] = {"missing", "tool"};
   EXPECT_EQ(resolve_program(tool, path), (dir_ / "b" / "tool").string());
   const std::string dir_candidate[] = {"tool.d"};

@@ -48,7 +48,7 @@ std::vector<transport::ShellKind> local_shells_list() {
   const char* path = std::getenv("PATH");
   const std::string pwsh[] = {"pwsh"};
   if (resolve_program(pwsh, path != nullptr ? path : "")) {
-    shells.push_back(transport::PowerShellShell{});
+    shells.emplace_back(transport::PowerShellShell{});
   }
   return shells;
 }

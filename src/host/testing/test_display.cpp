@@ -36,7 +36,7 @@ TestDisplay::TestDisplay(const std::string& layout) {
     }
     out += server_->take_out();
   }
-  name_ = ":" + out.substr(0, out.find('\n'));
+  name_ = ':' + out.substr(0, out.find('\n'));
   setenv("DISPLAY", name_.c_str(), 1);
   unsetenv("WAYLAND_DISPLAY");
   // No accessibility bus in tests.
