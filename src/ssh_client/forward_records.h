@@ -12,8 +12,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "base/io_error.h"
 #include "ssh_client/async.h"
-#include "ssh_client/io_error.h"
 #include "ssh_client/poison_mutex.h"
 
 namespace vexa::ssh_client {
@@ -71,7 +71,7 @@ class ForwardShared {
 
 struct ListenerFailure {
   std::uint64_t forward_id = 0;
-  IoError error;
+  base::IoError error;
 };
 
 struct RemoteForwardTarget {

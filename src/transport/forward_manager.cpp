@@ -64,7 +64,7 @@ ForwardStateEntry forward_state_from_error(const ssh_client::SshError& error, bo
   return forward_states::Failed{ssh_client::ssh_error_message(error)};
 }
 
-std::string listen_error_text(const ssh_client::IoError& error, std::string_view port) {
+std::string listen_error_text(const base::IoError& error, std::string_view port) {
   if (error.code == std::errc::address_in_use) return base::text_format(kPortInUse, {{"port", port}});
   if (error.code == std::errc::permission_denied) return base::text_format(kPortNotAllowed, {{"port", port}});
   return base::text_format(kCouldNotListen, {{"port", port}, {"error", error.short_text()}});

@@ -87,7 +87,7 @@ struct WorkerChannel {
 [[nodiscard]] ForwardStateEntry forward_state_from_error(const ssh_client::SshError& error, bool catalog_signs_in);
 
 // The text of a failed listen for the port: in use (684), not allowed (685), else 686.
-[[nodiscard]] std::string listen_error_text(const ssh_client::IoError& error, std::string_view port);
+[[nodiscard]] std::string listen_error_text(const base::IoError& error, std::string_view port);
 
 class ForwardManager {
  public:

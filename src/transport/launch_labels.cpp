@@ -1,12 +1,12 @@
 // Labels and titles of launch choices.
 #include "transport/launch_labels.h"
 
-#include "ssh_client/overloaded.h"
+#include "base/overloaded.h"
 #include "ssh_client/ssh_target.h"
 
 namespace vexa::transport {
 
-using ssh_client::Overloaded;
+using base::Overloaded;
 
 std::string session_kind_label(const ShellKind& kind) {
   return std::visit(

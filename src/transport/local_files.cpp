@@ -11,19 +11,19 @@
 #include <cerrno>
 #include <memory>
 
+#include "base/io_error.h"
 #include "base/text.h"
 #include "base/unique_fd.h"
-#include "ssh_client/io_error.h"
 
 namespace vexa::transport {
 
 namespace {
 
 std::string read_failure(int error_number) {
-  return base::text_format({788}, {{"error", ssh_client::IoError::from_errno(error_number).text}});
+  return base::text_format({788}, {{"error", base::IoError::from_errno(error_number).text}});
 }
 std::string write_failure(int error_number) {
-  return base::text_format({789}, {{"error", ssh_client::IoError::from_errno(error_number).text}});
+  return base::text_format({789}, {{"error", base::IoError::from_errno(error_number).text}});
 }
 
 std::string child_path(const std::string& folder, const std::string& name) {

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <variant>
 
+#include "base/runtime_thread.h"
 #include "ssh_client/cancel_token.h"
 #include "ssh_client/sftp_directory.h"
 #include "ssh_client/sftp_text.h"
@@ -19,7 +20,6 @@
 #include "transport/channel.h"
 #include "transport/local_files.h"
 #include "transport/remote_files_session.h"
-#include "transport/runtime_thread.h"
 #include "transport/ssh_session_thread.h"
 #include "transport/transfer_entry.h"
 #include "transport/transfer_job.h"
@@ -118,7 +118,7 @@ void remote_files_worker(std::shared_ptr<const TransferServer> server, TransferJ
                          std::shared_ptr<const LocalFileOperations> local_files);
 
 // Starts the "vexa-transfer" thread for the job; the system's refusal when it cannot.
-[[nodiscard]] std::expected<void, ssh_client::IoError> start_transfer_worker(
+[[nodiscard]] std::expected<void, base::IoError> start_transfer_worker(
     std::shared_ptr<const TransferServer> server, TransferJobHandle handle, TransferJob job,
     std::shared_ptr<const LocalFileOperations> local_files);
 
@@ -139,7 +139,7 @@ using HandOffSink = std::function<void(std::expected<HandOffTarget, std::string>
 
 // Starts the "vexa-hand" thread that finds where one handed-off item goes (the given folder,
 // else the server's temporary folder); the system's refusal when it cannot.
-[[nodiscard]] std::expected<void, ssh_client::IoError> start_hand_off_worker(
+[[nodiscard]] std::expected<void, base::IoError> start_hand_off_worker(
     std::shared_ptr<const TransferServer> server, std::string name, std::optional<std::string> folder,
     HandOffSink post);
 

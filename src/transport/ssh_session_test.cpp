@@ -118,7 +118,7 @@ class SshSessionTest : public testing::Test {
  protected:
   void SetUp() override { ::signal(SIGPIPE, SIG_IGN); }
   // The dropped tabs' threads are still disconnecting; the process must not exit under them.
-  void TearDown() override { EXPECT_TRUE(wait_for_runtime_threads(30s)); }
+  void TearDown() override { EXPECT_TRUE(base::wait_for_runtime_threads(30s)); }
 };
 
 // One server known as "box" in a home whose known_hosts trusts it (unless told not to).

@@ -6,8 +6,9 @@
 #include <chrono>
 #include <mutex>
 
+#include "base/overloaded.h"
 #include "base/text.h"
-#include "ssh_client/overloaded.h"
+#include "ssh_client/libssh_handles.h"
 
 namespace vexa::transport {
 
@@ -86,7 +87,7 @@ std::expected<SshSessionEnd, SshError> wait_session_end(
   try {
     io.emplace(1);
   } catch (const std::system_error& error) {
-    return std::unexpected(SshError{errors::Runtime{ssh_client::IoError::from_errno(error.code().value())}});
+    return std::unexpected(SshError{errors::Runtime{base::IoError::from_errno(error.code().value())}});
   }
   std::optional<std::expected<SshSessionEnd, SshError>> result;
   asio::co_spawn(
@@ -172,7 +173,8 @@ TransportChannels start_ssh_session(std::shared_ptr<SshServices> services, std::
     output = QueueSender<OutputChunk>();
   };
 
-  auto started = start_runtime_thread("ssh-session", std::move(body));
+  auto started = base::start_runtime_thread("ssh-session", std::move(body),
+                                            ssh_client::release_thread_crypto_state);
   if (!started) {
     const std::string detail = base::text_format({906}, {{"error", started.error().text}});
     exit_slot->send(make_exit(ui(881), detail, kToneFailure, 5));

@@ -11,9 +11,9 @@
 #include <memory>
 #include <optional>
 
+#include "base/runtime_thread.h"
 #include "ssh_client/ssh_error.h"
 #include "ssh_client/ssh_target.h"
-#include "transport/runtime_thread.h"
 #include "transport/ssh_services.h"
 #include "transport/ssh_session_driver.h"
 #include "transport/transport_session.h"

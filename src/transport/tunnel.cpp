@@ -7,10 +7,11 @@
 #include <algorithm>
 #include <random>
 
+#include "base/runtime_thread.h"
 #include "base/text.h"
+#include "ssh_client/libssh_handles.h"
 #include "ssh_client/task_handle.h"
 #include "transport/forward_activation.h"
-#include "transport/runtime_thread.h"
 
 namespace vexa::transport {
 
@@ -363,9 +364,12 @@ ForwardManager::WorkerLauncher forward_worker_launcher(std::function<std::shared
     auto held = services();
     if (!held) return std::unexpected("the SSH services are gone");
     auto moved = std::make_shared<WorkerChannel>(std::move(channel));
-    auto started = start_runtime_thread("ssh-forward", [held = std::move(held), server_id, moved]() mutable {
-      run_forward_worker_thread(std::move(held), server_id, std::move(*moved));
-    });
+    auto started = base::start_runtime_thread(
+        "ssh-forward",
+        [held = std::move(held), server_id, moved]() mutable {
+          run_forward_worker_thread(std::move(held), server_id, std::move(*moved));
+        },
+        ssh_client::release_thread_crypto_state);
     if (!started) return std::unexpected(started.error().text);
     return {};
   };

@@ -1,9 +1,9 @@
 // IoError construction and its short form.
-#include "ssh_client/io_error.h"
+#include "base/io_error.h"
 
 #include <cstring>
 
-namespace vexa::ssh_client {
+namespace vexa::base {
 
 IoError IoError::from_errno(int error_number) {
   const std::error_code code(error_number, std::generic_category());
@@ -19,4 +19,4 @@ std::string IoError::short_text() const {
   return cut == std::string::npos ? text : text.substr(0, cut);
 }
 
-}  // namespace vexa::ssh_client
+}  // namespace vexa::base

@@ -7,13 +7,13 @@
 #include <filesystem>
 #include <string_view>
 
-#include "ssh_client/io_error.h"
+#include "base/io_error.h"
 
-namespace vexa::transport {
+namespace vexa::base {
 
 // A symbolic link is replaced through (its target gets the content and the link stays). The
 // parent folder is created when missing. An existing target keeps its permission bits.
-[[nodiscard]] std::expected<void, ssh_client::IoError> write_storage_file(
+[[nodiscard]] std::expected<void, IoError> write_storage_file(
     const std::filesystem::path& path, std::string_view bytes);
 
-}  // namespace vexa::transport
+}  // namespace vexa::base

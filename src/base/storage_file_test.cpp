@@ -1,5 +1,5 @@
 // The atomic replace: folders, links, permissions, errors, and a writer killed mid-write.
-#include "transport/storage_file.h"
+#include "base/storage_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,7 +11,7 @@
 #include <random>
 #include <sstream>
 
-namespace vexa::transport {
+namespace vexa::base {
 namespace {
 
 namespace fs = std::filesystem;
@@ -101,4 +101,4 @@ TEST_F(StorageFileTest, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewContent) {
 }
 
 }  // namespace
-}  // namespace vexa::transport
+}  // namespace vexa::base

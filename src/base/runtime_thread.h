@@ -8,17 +8,19 @@
 #include <functional>
 #include <string_view>
 
-#include "ssh_client/io_error.h"
+#include "base/io_error.h"
 
-namespace vexa::transport {
+namespace vexa::base {
 
 // Starts a detached thread with a 2 MiB stack named "vexa-" + name (shortened to the system's
-// limit). It counts as running until the body and everything it holds are gone and the thread's
-// OpenSSL state is freed. The system's error when it refused.
-[[nodiscard]] std::expected<void, ssh_client::IoError> start_runtime_thread(std::string_view name,
-                                                                           std::function<void()> body);
+// limit). It counts as running until the body and everything it holds are gone and `at_end`
+// (when given: where an SSH thread frees its OpenSSL state) has run. The system's error when it
+// refused.
+[[nodiscard]] std::expected<void, IoError> start_runtime_thread(std::string_view name,
+                                                                std::function<void()> body,
+                                                                void (*at_end)());
 
 // Waits until no runtime thread is running or the limit has passed; whether none is running.
 [[nodiscard]] bool wait_for_runtime_threads(std::chrono::steady_clock::duration limit);
 
-}  // namespace vexa::transport
+}  // namespace vexa::base

@@ -1,7 +1,7 @@
 // Overloaded: a visitor made of lambdas, one per alternative.
 #pragma once
 
-namespace vexa::ssh_client {
+namespace vexa::base {
 
 template <class... F>
 struct Overloaded : F... {
@@ -10,4 +10,4 @@ struct Overloaded : F... {
 template <class... F>
 Overloaded(F...) -> Overloaded<F...>;
 
-}  // namespace vexa::ssh_client
+}  // namespace vexa::base

@@ -1,5 +1,5 @@
 // Runtime threads and their count.
-#include "transport/runtime_thread.h"
+#include "base/runtime_thread.h"
 
 #include <pthread.h>
 
@@ -9,9 +9,8 @@
 #include <string>
 
 #include "base/thread_name.h"
-#include "ssh_client/libssh_handles.h"
 
-namespace vexa::transport {
+namespace vexa::base {
 
 namespace {
 
@@ -44,23 +43,27 @@ RunningThreads& running_threads() {
 struct Start {
   std::string name;
   std::function<void()> body;
+  void (*at_end)();
 };
 
 void* run_thread(void* raw) {
+  auto* start = static_cast<Start*>(raw);
+  void (*const at_end)() = start->at_end;
   {
-    std::unique_ptr<Start> owned(static_cast<Start*>(raw));
-    base::set_thread_name(owned->name);
+    std::unique_ptr<Start> owned(start);
+    set_thread_name(owned->name);
     owned->body();
   }
-  ssh_client::release_thread_crypto_state();
+  if (at_end != nullptr) at_end();
   running_threads().remove();
   return nullptr;
 }
 
 }  // namespace
 
-std::expected<void, ssh_client::IoError> start_runtime_thread(std::string_view name, std::function<void()> body) {
-  auto* start = new Start{std::string(name), std::move(body)};
+std::expected<void, IoError> start_runtime_thread(std::string_view name, std::function<void()> body,
+                                                 void (*at_end)()) {
+  auto* start = new Start{std::string(name), std::move(body), at_end};
   pthread_attr_t attributes;
   pthread_attr_init(&attributes);
   pthread_attr_setstacksize(&attributes, kStackSize);
@@ -72,7 +75,7 @@ std::expected<void, ssh_client::IoError> start_runtime_thread(std::string_view n
   if (rc != 0) {
     running_threads().remove();
     delete start;
-    return std::unexpected(ssh_client::IoError::from_errno(rc));
+    return std::unexpected(IoError::from_errno(rc));
   }
   return {};
 }
@@ -83,4 +86,4 @@ bool wait_for_runtime_threads(std::chrono::steady_clock::duration limit) {
   return threads.ended.wait_for(lock, limit, [&] { return threads.count == 0; });
 }
 
-}  // namespace vexa::transport
+}  // namespace vexa::base

@@ -1,6 +1,6 @@
 // The atomic file replace: temporary ".<name>.<pid>.<n>.tmp" beside the target, write, fsync,
 // rename, then fsync of the folder so the rename itself survives a power loss.
-#include "transport/storage_file.h"
+#include "base/storage_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,12 +11,11 @@
 #include <system_error>
 
 #include "base/unique_fd.h"
-#include "ssh_client/text_rules.h"
+#include "unicode/utf8.h"
 
-namespace vexa::transport {
+namespace vexa::base {
 
 namespace fs = std::filesystem;
-using ssh_client::IoError;
 
 namespace {
 
@@ -56,7 +55,7 @@ std::expected<void, IoError> write_storage_file(const fs::path& given, std::stri
   fs::create_directories(parent, error);
   if (error) return std::unexpected(IoError::from_errno(error.value()));
   const std::string name = path.filename().string();
-  if (name.empty() || name == "." || name == ".." || !ssh_client::is_valid_utf8(name)) {
+  if (name.empty() || name == "." || name == ".." || !unicode::is_valid_utf8(name)) {
     return std::unexpected(IoError::custom(std::errc::invalid_argument, "invalid storage filename"));
   }
   const fs::path temp = parent / ("." + name + "." + std::to_string(::getpid()) + "." +
@@ -84,4 +83,4 @@ std::expected<void, IoError> write_storage_file(const fs::path& given, std::stri
   return {};
 }
 
-}  // namespace vexa::transport
+}  // namespace vexa::base

@@ -6,7 +6,7 @@
 #include <string>
 #include <system_error>
 
-namespace vexa::ssh_client {
+namespace vexa::base {
 
 struct IoError {
   std::error_code code;
@@ -23,4 +23,4 @@ struct IoError {
   friend bool operator==(const IoError&, const IoError&) = default;
 };
 
-}  // namespace vexa::ssh_client
+}  // namespace vexa::base
