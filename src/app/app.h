@@ -133,7 +133,7 @@ class App final : public CommandAvailability {
 
   // Key dispatch: every key event of the window comes here.
   void dispatch_key(const KeyEvent& event);
-  void send_input_to_active(transport::Bytes bytes);
+  void send_input_to_active(session::Bytes bytes);
 
   // The pointer: a mouse press in a terminal pane starts a selection, moves extend it, the
   // release ends it. True when a redraw is needed.
@@ -203,7 +203,7 @@ class App final : public CommandAvailability {
 
  private:
   struct SessionOutputReport {
-    std::vector<transport::SessionNotice> notices;
+    std::vector<session::SessionNotice> notices;
     bool rendered = false;
     bool pending = false;
     bool unseen_changed = false;

@@ -42,7 +42,7 @@ void App::dispatch_key(const KeyEvent& event) {
   Session& session = window_state_.active_session_mut();
   if (!session.terminal || !session.transport) return;
   const std::uint8_t current_mode =
-      transport::input_encoding_mode(*session.transport, *session.terminal);
+      session::input_encoding_mode(*session.transport, *session.terminal);
   std::uint8_t mode = current_mode;
   const auto code = static_cast<std::uint8_t>(event.physical_key);
   if (!event.released) {
@@ -64,7 +64,7 @@ void App::dispatch_key(const KeyEvent& event) {
     }
   }
 
-  const std::optional<transport::Bytes> bytes =
+  const std::optional<session::Bytes> bytes =
       encode_key_for_session(event, modifiers_, *session.terminal, mode, win32_keys_);
   if (!bytes || bytes->empty()) return;
 
@@ -87,12 +87,12 @@ void App::send_release_to(SessionId id, std::uint8_t mode, const KeyEvent& event
   const SessionScopeGuard scope = window_state_.scope_session(found->first, id, found->second);
   Session& session = window_state_.active_session_mut();
   if (!session.terminal || !session.transport) return;
-  const std::optional<transport::Bytes> bytes =
+  const std::optional<session::Bytes> bytes =
       encode_key_for_session(event, modifiers_, *session.terminal, mode, win32_keys_);
   if (bytes && !bytes->empty()) send_input_to_active(*bytes);
 }
 
-void App::send_input_to_active(transport::Bytes bytes) {
+void App::send_input_to_active(session::Bytes bytes) {
   Session& session = window_state_.active_session_mut();
   if (session.transport) session.transport->send_input(std::move(bytes), base::clock_now(clock_));
 }

@@ -9,8 +9,8 @@
 
 #include "app/key_event.h"
 #include "app/win32_input.h"
+#include "session/transport_session.h"
 #include "terminal/terminal.h"
-#include "transport/transport_session.h"
 #include "vt/key.h"
 
 namespace vexa::app {
@@ -21,14 +21,14 @@ namespace vexa::app {
 // The US-layout character of a physical key, 0 when none.
 [[nodiscard]] char32_t unshifted_code_point(KeyCode key);
 
-[[nodiscard]] std::optional<transport::Bytes> encode_key_with_engine(const KeyEvent& event,
-                                                                     std::uint32_t modifiers,
-                                                                     terminal::Terminal& terminal);
+[[nodiscard]] std::optional<session::Bytes> encode_key_with_engine(const KeyEvent& event,
+                                                                   std::uint32_t modifiers,
+                                                                   terminal::Terminal& terminal);
 // The typed text when no Ctrl, Alt or Meta is held and it holds no control character.
-[[nodiscard]] std::optional<transport::Bytes> encode_plain_text(const KeyEvent& event,
-                                                                std::uint32_t modifiers);
+[[nodiscard]] std::optional<session::Bytes> encode_plain_text(const KeyEvent& event,
+                                                              std::uint32_t modifiers);
 // Mode 0 the engine alone; 1 win32-input-mode, then plain text; 2 the engine, then plain text.
-[[nodiscard]] std::optional<transport::Bytes> encode_key_for_session(
+[[nodiscard]] std::optional<session::Bytes> encode_key_for_session(
     const KeyEvent& event, std::uint32_t modifiers, terminal::Terminal& terminal,
     std::uint8_t mode, const Win32KeyboardState& keyboard);
 

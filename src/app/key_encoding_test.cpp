@@ -18,7 +18,7 @@ KeyEvent key(KeyCode code, std::optional<std::string> text, LogicalKey logical =
 LogicalKey character(std::string text) { return LogicalKey{LogicalKey::Character{std::move(text)}}; }
 LogicalKey named(NamedKey k) { return LogicalKey{LogicalKey::Named{k}}; }
 
-std::string text_of(const std::optional<transport::Bytes>& bytes) {
+std::string text_of(const std::optional<session::Bytes>& bytes) {
   return bytes ? std::string(bytes->begin(), bytes->end()) : std::string("<none>");
 }
 

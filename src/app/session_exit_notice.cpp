@@ -2,7 +2,7 @@
 
 #include "app/session_ops.h"
 #include "base/text.h"
-#include "transport/transport_session.h"
+#include "session/transport_session.h"
 
 namespace vexa::app {
 
@@ -14,10 +14,10 @@ constexpr base::TextId kDisconnectingText{337};
 
 bool record_session_exit(Session& session) {
   if (!session.transport) return false;
-  const std::uint8_t kind = transport::request_disconnect(*session.transport);
-  if (kind == transport::kNoExitNotice) return false;
-  transport::SessionNotice notice = transport::status_notice_new(
-      kind, transport::kToneNormal, base::text(kDisconnectingText), std::nullopt, false);
+  const std::uint8_t kind = session::request_disconnect(*session.transport);
+  if (kind == session::kNoExitNotice) return false;
+  session::SessionNotice notice = session::status_notice_new(
+      kind, session::kToneNormal, base::text(kDisconnectingText), std::nullopt, false);
   if (match_rank(session, notice) == kNoticeUnchanged) return false;
   return update_tracked_target(session, std::move(notice));
 }

@@ -3,25 +3,24 @@
 #include <gtest/gtest.h>
 
 #include "app/dock_test_util.h"
-#include "transport/transport_session.h"
+#include "session/transport_session.h"
 
 namespace vexa::app {
 namespace {
 
-namespace t = transport;
 using namespace dock_testing;
 
 // A transport of that kind whose far end is kept here.
 struct FarEnd {
-  t::OneshotReceiver<t::Unit> stop;
-  t::OneshotSender<t::SessionExit> exit;
+  session::OneshotReceiver<session::Unit> stop;
+  session::OneshotSender<session::SessionExit> exit;
 };
 
 FarEnd attach_transport(Session& session, std::uint8_t kind, std::uint8_t exit_kind) {
-  t::TransportChannels channels;
+  session::TransportChannels channels;
   FarEnd far;
-  auto [stop_tx, stop_rx] = t::make_oneshot<t::Unit>();
-  auto [exit_tx, exit_rx] = t::make_oneshot<t::SessionExit>();
+  auto [stop_tx, stop_rx] = session::make_oneshot<session::Unit>();
+  auto [exit_tx, exit_rx] = session::make_oneshot<session::SessionExit>();
   channels.stop = std::move(stop_tx);
   channels.exit = std::move(exit_rx);
   channels.transport_kind = kind;
@@ -29,22 +28,22 @@ FarEnd attach_transport(Session& session, std::uint8_t kind, std::uint8_t exit_k
   far.stop = std::move(stop_rx);
   far.exit = std::move(exit_tx);
   session.transport =
-      std::make_unique<t::TransportSession>(std::move(channels), nullptr, session.id.value);
+      std::make_unique<session::TransportSession>(std::move(channels), nullptr, session.id.value);
   return far;
 }
 
 FarEnd attach_ssh(Session& session) {
-  return attach_transport(session, t::kTransportSsh, static_cast<std::uint8_t>(t::NoticeKind::Ssh));
+  return attach_transport(session, session::kTransportSsh, static_cast<std::uint8_t>(session::NoticeKind::Ssh));
 }
 
-t::SessionNotice disconnecting() {
-  return t::status_notice_new(static_cast<std::uint8_t>(t::NoticeKind::Ssh), t::kToneNormal,
-                              "Disconnecting", std::nullopt, false);
+session::SessionNotice disconnecting() {
+  return session::status_notice_new(static_cast<std::uint8_t>(session::NoticeKind::Ssh), session::kToneNormal,
+                                    "Disconnecting", std::nullopt, false);
 }
 
 TEST(SessionExitNotice, ARunningSshSessionIsAskedToEndAndShowsIt) {
   Session session = dock_testing::session(1);
-  session.tracked_target = t::status_notice_new(2, t::kToneNormal, "Connecting", std::nullopt, false);
+  session.tracked_target = session::status_notice_new(2, session::kToneNormal, "Connecting", std::nullopt, false);
   FarEnd far = attach_ssh(session);
   EXPECT_TRUE(record_session_exit(session));
   EXPECT_EQ(session.tracked_target, disconnecting());
@@ -55,8 +54,8 @@ TEST(SessionExitNotice, ARunningSshSessionIsAskedToEndAndShowsIt) {
 
 TEST(SessionExitNotice, TransportsThatTakeNoDisconnectChangeNothing) {
   Session shell = dock_testing::session(1);
-  FarEnd far = attach_transport(shell, t::kTransportLocalShell,
-                                static_cast<std::uint8_t>(t::NoticeKind::LocalShell));
+  FarEnd far = attach_transport(shell, session::kTransportLocalShell,
+                                static_cast<std::uint8_t>(session::NoticeKind::LocalShell));
   EXPECT_FALSE(record_session_exit(shell));
   EXPECT_FALSE(shell.tracked_target);
   EXPECT_FALSE(far.stop.try_receive().has_value());
@@ -85,7 +84,7 @@ TEST(SessionExitNotice, RefreshVisitsEverySessionOfTheTree) {
   DockNode root = side_by_side(leaf({1, 2}), leaf({3}));
   std::vector<FarEnd> far;
   far.push_back(attach_transport(*find_session_by_id_mut(root, SessionId{1}),
-                                 t::kTransportLocalShell, 1));
+                                 session::kTransportLocalShell, 1));
   far.push_back(attach_ssh(*find_session_by_id_mut(root, SessionId{3})));
   EXPECT_TRUE(refresh_exit_notices(root));
   EXPECT_FALSE(find_session_by_id(root, SessionId{1})->tracked_target);

@@ -95,7 +95,7 @@ void clear_session_screen(Session& session) {
   if (session.transport) session.transport->request_redraw();
 }
 
-std::int32_t match_rank(const Session& session, const transport::SessionNotice& notice) {
+std::int32_t match_rank(const Session& session, const session::SessionNotice& notice) {
   const auto& stored = session.tracked_target;
   if (notice.clear) {
     if (!stored) return kNoticeUnchanged;
@@ -111,7 +111,7 @@ std::int32_t match_rank(const Session& session, const transport::SessionNotice& 
   return kNoticeDiffers;
 }
 
-bool update_tracked_target(Session& session, transport::SessionNotice notice) {
+bool update_tracked_target(Session& session, session::SessionNotice notice) {
   const std::int32_t rank = match_rank(session, notice);
   if (rank == kNoticeUnchanged) return false;
   session.tracked_target_deadline.reset();

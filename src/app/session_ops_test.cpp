@@ -65,17 +65,17 @@ TEST_F(SessionRecordTest, ApplyLayoutAnswers) {
 
 TEST_F(SessionRecordTest, TrackedTargetKeepsTheLastNoticeUntilItsKindClears) {
   Session session = shell();
-  const transport::SessionNotice clear_none = transport::empty_session_notice(1);
+  const session::SessionNotice clear_none = session::empty_session_notice(1);
   EXPECT_EQ(match_rank(session, clear_none), kNoticeUnchanged) << "nothing to clear";
   EXPECT_FALSE(update_tracked_target(session, clear_none));
 
-  const transport::SessionNotice notice = transport::session_notice(1, "Working", std::nullopt, false);
+  const session::SessionNotice notice = session::session_notice(1, "Working", std::nullopt, false);
   EXPECT_EQ(match_rank(session, notice), kNoticeDiffers);
   EXPECT_TRUE(update_tracked_target(session, notice));
   EXPECT_EQ(match_rank(session, notice), kNoticeUnchanged) << "the same notice again";
   EXPECT_FALSE(update_tracked_target(session, notice));
 
-  EXPECT_EQ(match_rank(session, transport::empty_session_notice(2)), kNoticeUnchanged)
+  EXPECT_EQ(match_rank(session, session::empty_session_notice(2)), kNoticeUnchanged)
       << "another kind's clear";
   EXPECT_EQ(match_rank(session, clear_none), kNoticeClears);
   EXPECT_TRUE(update_tracked_target(session, clear_none));

@@ -58,7 +58,7 @@ class SshTabTest : public ::testing::Test {
   }
   Session& active() { return app_->window_state().active_session_mut(); }
   void type(const std::string& text) {
-    app_->send_input_to_active(transport::Bytes(text.begin(), text.end()));
+    app_->send_input_to_active(session::Bytes(text.begin(), text.end()));
   }
 
   // Runs the App's loop (events, frames, timers) until the condition holds.

@@ -50,7 +50,7 @@ TerminalOutputReport App::pump_terminal_output(std::uint64_t budget) {
     Session& session = window_state_.active_session_mut();
     if (!out.notices.empty()) {
       bool changed = false;
-      for (transport::SessionNotice& notice : out.notices) {
+      for (session::SessionNotice& notice : out.notices) {
         if (match_rank(session, notice) == kNoticeUnchanged) continue;
         changed |= update_tracked_target(session, std::move(notice));
       }
@@ -93,7 +93,7 @@ App::SessionOutputReport App::handle_terminal_output(std::uint64_t budget, bool 
   const bool pinned = bar && (!at_end || terminal.selection().has_value());
   const bool focus_reporting = terminal.focus_reporting();
 
-  const transport::PumpResult pumped = transport::pump_session_output(
+  const session::PumpResult pumped = session::pump_session_output(
       *session.transport, terminal,
       static_cast<std::uint32_t>(std::min<std::uint64_t>(budget, UINT32_MAX)));
   out.notices = pumped.notices;

@@ -534,7 +534,7 @@ void App::update_terminal_status(Session& session) {
     found = std::prev(status_overlays_.end());
   }
   std::optional<render::SessionStatusRecord> card;
-  if (const std::optional<transport::SessionNotice>& notice = session.tracked_target) {
+  if (const std::optional<session::SessionNotice>& notice = session.tracked_target) {
     const render::GridLayout& g = session.pane_layout;
     const render::SessionStatusView view{
         notice->text,

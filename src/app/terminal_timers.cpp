@@ -156,7 +156,7 @@ void App::report_focus_to_terminal(bool focused) {
   if (!session.terminal || !session.transport || !session.terminal->focus_reporting()) return;
   const std::string report = session.terminal->encode_focus(focused);
   if (report.empty()) return;
-  session.transport->send_input(transport::Bytes(report.begin(), report.end()),
+  session.transport->send_input(session::Bytes(report.begin(), report.end()),
                                 base::clock_now(clock_));
 }
 

@@ -51,7 +51,7 @@ bool App::on_text_input(const TextInput& input) {
   session.dirty |= dirty::content | dirty::scrollbar;
   redraw_masks_[0] |= dirty::content;
   if (settings_.hide_mouse && !window_state_.cursor_forced) window_->set_cursor_visible(false);
-  send_input_to_active(transport::Bytes(text.begin(), text.end()));
+  send_input_to_active(session::Bytes(text.begin(), text.end()));
   return true;
 }
 

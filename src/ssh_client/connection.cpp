@@ -1,11 +1,15 @@
 // Connecting hop by hop, the connect deadline, probes and disconnects.
 #include "ssh_client/connection.h"
 
-#include "ssh_client/async.h"
+#include "session/async.h"
 #include "ssh_client/authentication.h"
 #include "ssh_client/channel_stream.h"
 
 namespace vexa::ssh_client {
+
+using session::race;
+using session::sleep_for;
+using session::with_timeout;
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <system_error>
 
 #include "base/io_error.h"
-#include "ssh_client/async.h"
+#include "session/async.h"
 #include "ssh_client/forward_records.h"
 
 namespace vexa::ssh_client {
@@ -104,7 +104,7 @@ template <class Connection>
 asio::awaitable<void> track_connection(std::shared_ptr<ForwardShared> shared, Connection connection) {
   if (shared->stop().raised()) co_return;
   detail::CountedConnection counted(*shared);
-  co_await race(std::move(connection), shared->stop().wait());
+  co_await session::race(std::move(connection), shared->stop().wait());
 }
 
 }  // namespace vexa::ssh_client

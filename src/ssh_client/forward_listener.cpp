@@ -10,10 +10,13 @@
 #include <cerrno>
 #include <chrono>
 
-#include "ssh_client/async.h"
+#include "session/async.h"
 #include "ssh_client/forward_copy.h"
 
 namespace vexa::ssh_client {
+
+using session::sleep_for;
+using session::throw_if_cancelled;
 
 namespace {
 
@@ -67,7 +70,7 @@ asio::awaitable<base::IoError> run_accept_task(asio::ip::tcp::acceptor listener,
       asio::co_spawn(executor, track_connection(shared, body(std::move(stream), peer)), asio::detached);
       continue;
     }
-    if (error == asio::error::operation_aborted) co_await detail::throw_if_cancelled();
+    if (error == asio::error::operation_aborted) co_await throw_if_cancelled();
     if (is_transient_accept_error(error)) {
       if (is_resource_exhaustion(error)) co_await sleep_for(std::chrono::milliseconds(100));
       continue;
@@ -104,7 +107,7 @@ asio::awaitable<std::expected<asio::ip::tcp::socket, base::IoError>> connect_des
       socket.set_option(asio::ip::tcp::no_delay(true), ignored);
       co_return std::move(socket);
     }
-    if (last == asio::error::operation_aborted) co_await detail::throw_if_cancelled();
+    if (last == asio::error::operation_aborted) co_await throw_if_cancelled();
   }
   co_return std::unexpected(io_error(last));
 }

@@ -13,7 +13,7 @@
 #include <unordered_map>
 
 #include "base/io_error.h"
-#include "ssh_client/async.h"
+#include "session/async.h"
 #include "ssh_client/poison_mutex.h"
 
 namespace vexa::ssh_client {
@@ -35,7 +35,7 @@ class StopFlag {
 
  private:
   bool raised_ = false;
-  ChangeSignal signal_;
+  session::ChangeSignal signal_;
 };
 
 class ForwardShared {

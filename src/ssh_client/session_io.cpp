@@ -256,7 +256,7 @@ asio::awaitable<void> SessionIo::keepalive_loop() {
   std::weak_ptr<SessionIo> weak = weak_from_this();
   auto deadline = last_inbound_ + kKeepaliveInterval;
   for (;;) {
-    co_await sleep_until(deadline);
+    co_await session::sleep_until(deadline);
     auto self = weak.lock();
     if (!self || closed_ || transport_ended_) co_return;
     const auto now = std::chrono::steady_clock::now();

@@ -11,9 +11,16 @@
 #include <asio/write.hpp>
 #include <thread>
 
-#include "ssh_client/async.h"
+#include "session/async.h"
 
 namespace vexa::ssh_client {
+
+using session::ChangeSignal;
+using session::CrossThreadResult;
+using session::race;
+using session::sleep_for;
+using session::throw_if_cancelled;
+using session::with_timeout;
 
 namespace {
 
@@ -117,7 +124,7 @@ asio::awaitable<std::expected<asio::ip::tcp::socket, base::IoError>> connect_att
   asio::ip::tcp::socket socket(co_await asio::this_coro::executor);
   std::error_code error;
   co_await socket.async_connect(address, asio::redirect_error(asio::use_awaitable, error));
-  co_await detail::throw_if_cancelled();
+  co_await throw_if_cancelled();
   if (error) co_return std::unexpected(base::IoError::from_errno(error.value()));
   co_return std::move(socket);
 }

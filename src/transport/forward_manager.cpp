@@ -91,7 +91,7 @@ void ForwardManager::request_start(ForwardStartRequest request) {
       // The worker has finished: the command came back and goes to a new one.
       command = std::move(sent.error().second);
     }
-    auto [sender, receiver] = make_unbounded<ForwardCommand>();
+    auto [sender, receiver] = session::make_unbounded<ForwardCommand>();
     (void)sender.try_send(std::move(command));
     const std::uint64_t channel_id = next_channel_id_++;
     workers_.insert_or_assign(server_id, WorkerSlot{channel_id, std::move(sender)});
@@ -120,7 +120,7 @@ void ForwardManager::request_stop(const SavedForward& forward, DoneSender stoppe
 }
 
 void ForwardManager::restart(const SavedForward& old_version, const SavedForward& new_version) {
-  auto [stopped, previous_stopped] = make_oneshot<std::monostate>();
+  auto [stopped, previous_stopped] = session::make_oneshot<std::monostate>();
   request_stop(old_version, std::move(stopped));
   request_start({true, std::move(previous_stopped), new_version});
 }

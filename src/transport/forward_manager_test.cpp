@@ -11,6 +11,9 @@
 #include <thread>
 
 namespace vexa::transport {
+
+using session::RecvError;
+using session::make_oneshot;
 namespace {
 
 using namespace forward_states;

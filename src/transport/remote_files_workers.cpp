@@ -9,6 +9,9 @@
 
 namespace vexa::transport {
 
+using session::QueueReceiver;
+using session::make_unbounded;
+
 namespace {
 
 namespace errors = ssh_client::remote_files_errors;

@@ -13,11 +13,11 @@
 #include <variant>
 
 #include "base/runtime_thread.h"
+#include "session/channel.h"
 #include "ssh_client/cancel_token.h"
 #include "ssh_client/sftp_directory.h"
 #include "ssh_client/sftp_text.h"
 #include "ssh_client/ssh_error.h"
-#include "transport/channel.h"
 #include "transport/local_files.h"
 #include "transport/remote_files_session.h"
 #include "transport/ssh_session_thread.h"
@@ -90,7 +90,7 @@ using RemoteFilesSink = std::function<void(std::uint64_t, RemoteFilesResult)>;
 
 // What the UI thread holds to serve the browser pages; used only there.
 struct RemoteFilesHub {
-  std::unordered_map<std::uint64_t, QueueSender<RemoteFilesRequest>> workers;  // by server id
+  std::unordered_map<std::uint64_t, session::QueueSender<RemoteFilesRequest>> workers;  // by server id
   RemoteFilesSink sink;
   std::unordered_map<std::uint64_t, RemoteFilesOperation> pending;  // by request id
 };
@@ -110,7 +110,7 @@ void submit_remote_files_request(RemoteFilesHub& hub, std::shared_ptr<const Tran
 inline constexpr std::chrono::seconds kBrowserIdle{90};
 
 // The body of a "vexa-sftp" thread. `idle` is the wait for the next request.
-void remote_files_worker_b(QueueReceiver<RemoteFilesRequest> requests, RemoteFilesSink sink,
+void remote_files_worker_b(session::QueueReceiver<RemoteFilesRequest> requests, RemoteFilesSink sink,
                            std::chrono::steady_clock::duration idle = kBrowserIdle);
 
 // The body of a "vexa-transfer" thread: opens the session, runs the job, finishes its entry.

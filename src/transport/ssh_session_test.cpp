@@ -14,6 +14,18 @@
 #include "transport/ssh_session_thread.h"
 
 namespace vexa::transport {
+
+using session::Bytes;
+using session::OutputWaker;
+using session::SessionNotice;
+using session::SessionTerminal;
+using session::TransportSession;
+using session::Win32InputModeChange;
+using session::cancel_connecting;
+using session::kToneFailure;
+using session::kToneNormal;
+using session::pump_session_output;
+using session::request_disconnect;
 namespace {
 
 using namespace std::chrono_literals;

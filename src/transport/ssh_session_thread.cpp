@@ -12,6 +12,28 @@
 
 namespace vexa::transport {
 
+using session::Bytes;
+using session::NoticeKind;
+using session::OneshotSender;
+using session::OutputChunk;
+using session::OutputNotifier;
+using session::QueueSender;
+using session::SessionExit;
+using session::SessionNotice;
+using session::TerminalSize;
+using session::TransportChannels;
+using session::Unit;
+using session::kToneFailure;
+using session::kToneNormal;
+using session::kTransportSsh;
+using session::make_bounded;
+using session::make_oneshot;
+using session::make_unbounded;
+using session::make_watch;
+using session::normalize_line_endings;
+using session::notify_output;
+using session::session_notice;
+
 namespace {
 
 using namespace std::chrono_literals;

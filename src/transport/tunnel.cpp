@@ -15,10 +15,15 @@
 
 namespace vexa::transport {
 
+using session::QueueReceiver;
+using session::QueueSender;
+using session::RecvError;
+using session::make_unbounded;
+
 namespace {
 
 using namespace forward_states;
-using ssh_client::ChangeSignal;
+using session::ChangeSignal;
 using ssh_client::TaskHandle;
 
 constexpr base::TextId kConnectionLost{885};
@@ -37,12 +42,12 @@ struct Ready {
 class ReadyWait {
  public:
   explicit ReadyWait(Ready& ready) : ready_(&ready) {}
-  bool register_waiter(const std::shared_ptr<ssh_client::detail::AsyncWaiter>& waiter) {
+  bool register_waiter(const std::shared_ptr<session::AsyncWaiter>& waiter) {
     if (ready_->ready) return true;
     since_.emplace(ready_->signal, ready_->signal.generation());
     return since_->register_waiter(waiter);
   }
-  void unregister_waiter(const ssh_client::detail::AsyncWaiter* waiter) {
+  void unregister_waiter(const session::AsyncWaiter* waiter) {
     if (since_) since_->unregister_waiter(waiter);
   }
 
@@ -57,10 +62,10 @@ class Switchable {
  public:
   explicit Switchable(W& inner) : inner_(&inner) {}
   bool on = true;
-  bool register_waiter(const std::shared_ptr<ssh_client::detail::AsyncWaiter>& waiter) {
+  bool register_waiter(const std::shared_ptr<session::AsyncWaiter>& waiter) {
     return on && inner_->register_waiter(waiter);
   }
-  void unregister_waiter(const ssh_client::detail::AsyncWaiter* waiter) {
+  void unregister_waiter(const session::AsyncWaiter* waiter) {
     if (on) inner_->unregister_waiter(waiter);
   }
 
@@ -156,7 +161,7 @@ asio::awaitable<void> Tunnel::connecting(std::unique_ptr<TunnelRegistration> reg
   ReadyWait connect_wait(connected);
   Switchable control(control_.second);
   while (!outcome_) {
-    co_await ssh_client::wait_any(channel_.commands, control, connect_wait);
+    co_await session::wait_any(channel_.commands, control, connect_wait);
     const std::size_t first = first_source(3);
     for (std::size_t i = 0; i < 3 && !outcome_; ++i) {
       const std::size_t source = (first + i) % 3;
@@ -268,7 +273,7 @@ asio::awaitable<void> Tunnel::running(std::unique_ptr<TunnelRegistration> regist
       outcome_ = ResendStarts{};
       break;
     }
-    co_await ssh_client::wait_any(channel_.commands, control, failures, probe_wait, end_wait);
+    co_await session::wait_any(channel_.commands, control, failures, probe_wait, end_wait);
     const std::size_t first = first_source(5);
     for (std::size_t i = 0; i < 5 && !outcome_; ++i) {
       const std::size_t source = (first + i) % 5;
@@ -335,7 +340,7 @@ asio::awaitable<void> Tunnel::running(std::unique_ptr<TunnelRegistration> regist
     co_await end_forward_tasks(std::move(entry));
     taken_down_.push_back(id);
   }
-  if (!lost_message_) (void)co_await ssh_client::with_timeout(connection_->disconnect(), timings_.disconnect_limit);
+  if (!lost_message_) (void)co_await session::with_timeout(connection_->disconnect(), timings_.disconnect_limit);
   connection_.reset();
   finish({}, *outcome_);
 }

@@ -30,7 +30,6 @@ namespace vexa::host::shells {
 namespace {
 
 using namespace std::chrono_literals;
-namespace t = transport;
 using Clock = std::chrono::steady_clock;
 
 // The runtime the shells' tasks run on, as start-up makes it: a pool of worker threads.
@@ -67,13 +66,13 @@ desktop::ShellLaunchSpec script_spec(const std::string& shell, const std::string
 struct Observed {
   std::string output;
   std::vector<std::size_t> chunk_sizes;
-  std::vector<t::SessionNotice> notices;
-  std::optional<t::SessionExit> exit;
+  std::vector<session::SessionNotice> notices;
+  std::optional<session::SessionExit> exit;
 };
 
 class Session {
  public:
-  explicit Session(t::TransportChannels channels) : channels_(std::move(channels)) {}
+  explicit Session(session::TransportChannels channels) : channels_(std::move(channels)) {}
 
   // Polls until the condition holds or the time is up; true when it held.
   bool poll_until(const std::function<bool(const Observed&)>& done, Clock::duration limit = 20s) {
@@ -100,13 +99,13 @@ class Session {
     return poll_until([&](const Observed& o) { return o.output.find(text) != std::string::npos; });
   }
   void send(std::string_view text) {
-    (void)channels_.input.try_send(t::Bytes(text.begin(), text.end()));
+    (void)channels_.input.try_send(session::Bytes(text.begin(), text.end()));
   }
-  t::TransportChannels& channels() { return channels_; }
+  session::TransportChannels& channels() { return channels_; }
   const Observed& seen() const { return seen_; }
 
  private:
-  t::TransportChannels channels_;
+  session::TransportChannels channels_;
   Observed seen_;
 };
 
@@ -193,10 +192,10 @@ TEST_P(PtySession, ExitCodesAndSignalsAreReported) {
     ASSERT_TRUE(shell.wait_exit());
     if (c.notice) {
       ASSERT_EQ(shell.seen().notices.size(), 1u);
-      const t::SessionNotice& notice = shell.seen().notices[0];
+      const session::SessionNotice& notice = shell.seen().notices[0];
       EXPECT_EQ(notice.text, *c.notice);
-      EXPECT_EQ(notice.tone, t::kToneFailure);
-      EXPECT_EQ(notice.kind, static_cast<std::uint8_t>(t::NoticeKind::LocalShell));
+      EXPECT_EQ(notice.tone, session::kToneFailure);
+      EXPECT_EQ(notice.kind, static_cast<std::uint8_t>(session::NoticeKind::LocalShell));
     } else {
       EXPECT_TRUE(shell.seen().notices.empty());
     }
@@ -337,7 +336,7 @@ TEST(PtySessionStart, ProgramThatDoesNotExist) {
 
   // Through the catalogue the failure is a session that shows it.
   Session failed(launch_shell(runtime.executor(), 80, 24,
-                              transport::LoginShell{"/nonexistent/vexa-shell"}));
+                              session::LoginShell{"/nonexistent/vexa-shell"}));
   ASSERT_TRUE(failed.poll_until([](const Observed& o) { return !o.notices.empty(); }));
   EXPECT_EQ(failed.seen().notices[0].text,
             "vexa-shell was not found. Install it or add its directory to PATH.");
@@ -355,7 +354,7 @@ TEST(PtySessionStart, SizesWithBitFifteenAreRefused) {
 
 TEST(PtySessionStart, LoginShellStartsInHomeWithADashedName) {
   Runtime runtime;
-  Session shell(launch_shell(runtime.executor(), 80, 24, transport::LoginShell{"/bin/dash"}));
+  Session shell(launch_shell(runtime.executor(), 80, 24, session::LoginShell{"/bin/dash"}));
   shell.send("echo \"[$0][$PWD]\"; exit\n");
   ASSERT_TRUE(shell.wait_exit());
   const char* home = std::getenv("HOME");

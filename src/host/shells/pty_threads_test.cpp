@@ -11,8 +11,6 @@
 namespace vexa::host::shells {
 namespace {
 
-namespace t = transport;
-
 struct Pipe {
   base::UniqueFd read;
   base::UniqueFd write;
@@ -35,18 +33,18 @@ void write_all(int fd, const std::string& bytes) {
 }
 
 struct Reader {
-  t::QueueReceiver<t::OutputChunk> output;
-  t::OneshotReceiver<t::Unit> end;
+  session::QueueReceiver<session::OutputChunk> output;
+  session::OneshotReceiver<session::Unit> end;
   std::thread thread;
 };
 
 Reader start_reader(base::UniqueFd source, std::size_t queue_chunks = 256) {
-  auto [end_tx, end_rx] = t::make_oneshot<t::Unit>();
-  auto [output_tx, output_rx] = t::make_bounded<t::OutputChunk>(queue_chunks);
+  auto [end_tx, end_rx] = session::make_oneshot<session::Unit>();
+  auto [output_tx, output_rx] = session::make_bounded<session::OutputChunk>(queue_chunks);
   ReaderState state{std::move(end_tx),
                     std::make_shared<std::atomic<bool>>(false),
                     std::move(output_tx),
-                    t::OutputNotifier{},
+                    session::OutputNotifier{},
                     std::move(source),
                     std::make_shared<const StopSignal>(),
                     nullptr};

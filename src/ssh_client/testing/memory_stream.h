@@ -7,7 +7,7 @@
 #include <memory>
 #include <utility>
 
-#include "ssh_client/async.h"
+#include "session/async.h"
 #include "ssh_client/byte_stream.h"
 
 namespace vexa::test_support {
@@ -17,7 +17,7 @@ class MemoryStream : public ssh_client::ByteStream {
   struct Pipe {
     std::deque<std::uint8_t> bytes;
     bool closed = false;
-    ssh_client::ChangeSignal changed;
+    session::ChangeSignal changed;
     std::size_t total_written = 0;
   };
 

@@ -5,21 +5,17 @@
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
-#include <span>
 #include <vector>
 
 #include "base/clock.h"
-#include "transport/channel.h"
-#include "transport/output_notifier.h"
-#include "transport/session_notice.h"
+#include "session/channel.h"
+#include "session/output_notifier.h"
+#include "session/session_notice.h"
+#include "session/session_terminal.h"
 
-namespace vexa::transport {
-
-using Bytes = std::vector<std::uint8_t>;
-using OutputChunk = Bytes;
+namespace vexa::session {
 
 // A payload-free message.
 struct Unit {};
@@ -53,22 +49,6 @@ struct TransportChannels {
   QueueSender<Unit> command;  // repaint requests; local shells only
   std::uint8_t transport_kind = kTransportSsh;
   std::uint8_t exit_notice_kind = kNoExitNotice;
-};
-
-// What the program last did to win32-input-mode (ESC [ ? 9001 h / l).
-enum class Win32InputModeChange { None, Enabled, Disabled };
-
-// What the pump needs of the terminal engine's terminal.
-class SessionTerminal {
- public:
-  virtual ~SessionTerminal() = default;
-  virtual void feed(std::span<const std::uint8_t> bytes) = 0;
-  // Every reply the engine produces (answers to status and device queries) goes to the writer.
-  virtual void set_pty_writer(std::function<void(Bytes)> writer) = 0;
-  virtual void clear_pty_writer() = 0;
-  virtual void scan_win32_input_mode(std::span<const std::uint8_t> bytes) = 0;
-  virtual Win32InputModeChange take_win32_input_mode() = 0;
-  [[nodiscard]] virtual bool kitty_keyboard_active() const = 0;
 };
 
 // What one pump did.
@@ -140,4 +120,4 @@ std::uint8_t request_disconnect(TransportSession& session);
 // 0 without win32-input-mode; 1 with it, or 2 when kitty keyboard flags are also active.
 std::uint8_t input_encoding_mode(const TransportSession& session, const SessionTerminal& terminal);
 
-}  // namespace vexa::transport
+}  // namespace vexa::session

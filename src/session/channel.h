@@ -18,22 +18,15 @@
 #include <optional>
 #include <utility>
 
-#include "ssh_client/async.h"
+#include "session/wait_list.h"
 
-namespace vexa::transport {
+namespace vexa::session {
 
 // Why a receive found nothing.
 enum class RecvError { Empty, Closed };
 
 // Why a send did not go through; the value comes back with it.
 enum class SendError { Full, Closed };
-
-using ssh_client::wait_any;
-
-namespace detail {
-using ssh_client::detail::AsyncWaiter;
-using ssh_client::detail::WaitList;
-}  // namespace detail
 
 namespace detail {
 
@@ -209,13 +202,13 @@ class QueueSender {
   }
 
   // Waitable: ready when there is room or the receiver is gone.
-  bool register_waiter(const std::shared_ptr<detail::AsyncWaiter>& waiter) {
+  bool register_waiter(const std::shared_ptr<AsyncWaiter>& waiter) {
     std::lock_guard lock(end_->mutex);
     if (!end_->receiver_alive || !end_->full()) return true;
     end_->senders_waiting.add(waiter);
     return false;
   }
-  void unregister_waiter(const detail::AsyncWaiter* waiter) {
+  void unregister_waiter(const AsyncWaiter* waiter) {
     std::lock_guard lock(end_->mutex);
     end_->senders_waiting.remove(waiter);
   }
@@ -484,13 +477,13 @@ class WatchReceiver {
     }
   }
 
-  bool register_waiter(const std::shared_ptr<detail::AsyncWaiter>& waiter) {
+  bool register_waiter(const std::shared_ptr<AsyncWaiter>& waiter) {
     std::lock_guard lock(end_->mutex);
     if (end_->version != seen_ || !end_->sender_alive) return true;
     end_->receivers.add(waiter);
     return false;
   }
-  void unregister_waiter(const detail::AsyncWaiter* waiter) {
+  void unregister_waiter(const AsyncWaiter* waiter) {
     std::lock_guard lock(end_->mutex);
     end_->receivers.remove(waiter);
   }
@@ -508,4 +501,4 @@ std::pair<WatchSender<T>, WatchReceiver<T>> make_watch(T initial) {
   return {WatchSender<T>(state), WatchReceiver<T>(state)};
 }
 
-}  // namespace vexa::transport
+}  // namespace vexa::session

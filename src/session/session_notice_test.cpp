@@ -1,11 +1,11 @@
 // Notice texts, progress rounding and exit titles.
-#include "transport/session_notice.h"
+#include "session/session_notice.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
-namespace vexa::transport {
+namespace vexa::session {
 namespace {
 
 TEST(NormalizeLineEndings, CollapsesWhiteSpaceAndDropsBlankLines) {
@@ -60,4 +60,4 @@ TEST(SessionExitText, MessageWinsOverTheReasonTitle) {
 }
 
 }  // namespace
-}  // namespace vexa::transport
+}  // namespace vexa::session

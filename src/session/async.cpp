@@ -1,13 +1,13 @@
 // Sleeps for the per-thread runtimes.
-#include "ssh_client/async.h"
+#include "session/async.h"
 
-namespace vexa::ssh_client {
+namespace vexa::session {
 
 asio::awaitable<void> sleep_until(std::chrono::steady_clock::time_point when) {
   asio::steady_timer timer(co_await asio::this_coro::executor, when);
   std::error_code ignored;
   co_await timer.async_wait(asio::redirect_error(asio::use_awaitable, ignored));
-  co_await detail::throw_if_cancelled();
+  co_await throw_if_cancelled();
 }
 
 asio::awaitable<void> sleep_for(std::chrono::steady_clock::duration duration) {
@@ -18,4 +18,4 @@ asio::awaitable<void> pending_forever() {
   co_await sleep_until(std::chrono::steady_clock::time_point::max());
 }
 
-}  // namespace vexa::ssh_client
+}  // namespace vexa::session

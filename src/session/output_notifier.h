@@ -8,7 +8,7 @@
 #include <memory>
 #include <mutex>
 
-namespace vexa::transport {
+namespace vexa::session {
 
 // The application's callback: both operations may be called from any thread at any time and
 // must return quickly without calling back into the notifier.
@@ -48,4 +48,4 @@ class OutputNotifier {
 // Free form used by the transports.
 inline void notify_output(const OutputNotifier& notifier) { notifier.notify(); }
 
-}  // namespace vexa::transport
+}  // namespace vexa::session

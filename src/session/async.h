@@ -1,7 +1,6 @@
-// Coroutine helpers for the per-thread Asio runtimes: waits that other threads can end (the wait
-// lists behind every channel), a change signal for one thread, races of several operations and
-// sleeps. Every wait here is cancellable, and a frame destroyed while it waits (its io_context
-// shutting down) leaves nothing registered anywhere.
+// Coroutine helpers for the per-thread Asio runtimes, on top of the waits of wait_list.h: a
+// change signal for one thread, a value another thread delivers, spawned tasks, races of several
+// operations and sleeps. Every wait here is cancellable.
 //
 // A cancelled coroutine unwinds with Asio's operation_aborted error; races catch it for the
 // branches they drop, so it only travels further when the whole race was cancelled.
@@ -11,135 +10,28 @@
 #include <asio/awaitable.hpp>
 #include <asio/bind_cancellation_slot.hpp>
 #include <asio/co_spawn.hpp>
-#include <asio/error.hpp>
 #include <asio/experimental/deferred.hpp>
 #include <asio/experimental/parallel_group.hpp>
-#include <asio/post.hpp>
-#include <asio/redirect_error.hpp>
-#include <asio/steady_timer.hpp>
-#include <asio/system_error.hpp>
-#include <asio/this_coro.hpp>
 #include <asio/use_awaitable.hpp>
 
-#include <algorithm>
 #include <chrono>
-#include <concepts>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <expected>
-#include <string>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <system_error>
 #include <tuple>
 #include <type_traits>
 #include <utility>
 #include <variant>
-#include <vector>
 
-namespace vexa::ssh_client {
+#include "session/wait_list.h"
 
-namespace detail {
-
-// One coroutine waiting on one or more things. The timer lives in the waiting frame and is
-// touched only on the executor's thread; a wake posts a cancel of it there.
-struct AsyncWaiter {
-  asio::any_io_executor executor;
-  asio::steady_timer* timer = nullptr;
-};
-
-// The waiters of one side of something. The owner calls every member under its own lock (or
-// from its one thread).
-class WaitList {
- public:
-  void add(std::shared_ptr<AsyncWaiter> waiter) { async_.push_back(std::move(waiter)); }
-  void remove(const AsyncWaiter* waiter) {
-    std::erase_if(async_, [&](const auto& w) { return w.get() == waiter; });
-  }
-  // Wakes every waiter once; async waiters register again if they still have to wait.
-  void wake_all() {
-    for (auto& waiter : async_) {
-      asio::post(waiter->executor, [waiter] {
-        if (waiter->timer != nullptr) waiter->timer->cancel();
-      });
-    }
-    async_.clear();
-    blocking_.notify_all();
-  }
-  // Where blocking (thread) waiters sleep, with the owner's mutex.
-  std::condition_variable& blocking() { return blocking_; }
-
- private:
-  std::vector<std::shared_ptr<AsyncWaiter>> async_;
-  std::condition_variable blocking_;
-};
-
-// Something an async wait can watch: `register_waiter` checks readiness and registers the
-// waiter only when not ready, atomically, so no wake can fall between the check and the
-// registration.
-template <class W>
-concept Waitable = requires(W& w, const std::shared_ptr<AsyncWaiter>& waiter) {
-  { w.register_waiter(waiter) } -> std::same_as<bool>;
-  w.unregister_waiter(waiter.get());
-};
-
-// Removes a waiter from everything it was registered with, also when the waiting frame is
-// destroyed while suspended.
-template <class... W>
-class WaitScope {
- public:
-  explicit WaitScope(std::shared_ptr<AsyncWaiter> waiter, W&... watched)
-      : waiter_(std::move(waiter)), watched_(&watched...) {}
-  WaitScope(const WaitScope&) = delete;
-  WaitScope& operator=(const WaitScope&) = delete;
-  ~WaitScope() {
-    std::apply([&](auto*... w) { (w->unregister_waiter(waiter_.get()), ...); }, watched_);
-    waiter_->timer = nullptr;
-  }
-
- private:
-  std::shared_ptr<AsyncWaiter> waiter_;
-  std::tuple<W*...> watched_;
-};
-
-// Throws operation_aborted when the running coroutine has been asked to stop.
-inline asio::awaitable<void> throw_if_cancelled() {
-  const auto state = co_await asio::this_coro::cancellation_state;
-  if (state.cancelled() != asio::cancellation_type::none) {
-    throw asio::system_error(asio::error::operation_aborted);
-  }
-}
-
-}  // namespace detail
-
-// Waits until at least one of the watched things is ready, or until the deadline. After it
-// returns the caller looks at them (and at the clock) in the order it prefers.
-template <detail::Waitable... W>
-asio::awaitable<void> wait_any_until(std::chrono::steady_clock::time_point deadline, W&... watched) {
-  auto executor = co_await asio::this_coro::executor;
-  asio::steady_timer timer(executor, deadline);
-  auto waiter = std::make_shared<detail::AsyncWaiter>(executor, &timer);
-  {
-    detail::WaitScope<W...> scope(waiter, watched...);
-    // Registers with each in turn until one is already ready.
-    const bool ready = (watched.register_waiter(waiter) || ...);
-    if (!ready) {
-      std::error_code ignored;
-      co_await timer.async_wait(asio::redirect_error(asio::use_awaitable, ignored));
-    }
-  }
-  co_await detail::throw_if_cancelled();
-}
-
-// Waits until at least one of the watched things is ready. After it returns the caller looks at
-// them in the order it prefers.
-template <detail::Waitable... W>
-asio::awaitable<void> wait_any(W&... watched) {
-  co_await wait_any_until(std::chrono::steady_clock::time_point::max(), watched...);
-}
+namespace vexa::session {
 
 // A signal within one thread: `notify` wakes everything that waits for a change since a
 // generation it saw.
@@ -155,12 +47,12 @@ class ChangeSignal {
   class Since {
    public:
     Since(ChangeSignal& signal, std::uint64_t seen) : signal_(&signal), seen_(seen) {}
-    bool register_waiter(const std::shared_ptr<detail::AsyncWaiter>& waiter) {
+    bool register_waiter(const std::shared_ptr<AsyncWaiter>& waiter) {
       if (signal_->generation_ != seen_) return true;
       signal_->waiters_.add(waiter);
       return false;
     }
-    void unregister_waiter(const detail::AsyncWaiter* waiter) { signal_->waiters_.remove(waiter); }
+    void unregister_waiter(const AsyncWaiter* waiter) { signal_->waiters_.remove(waiter); }
 
    private:
     ChangeSignal* signal_;
@@ -175,7 +67,7 @@ class ChangeSignal {
 
  private:
   std::uint64_t generation_ = 0;
-  detail::WaitList waiters_;
+  WaitList waiters_;
 };
 
 // A value another thread delivers once (a blocking call run on a thread of its own). The
@@ -192,13 +84,13 @@ class CrossThreadResult {
     std::lock_guard lock(mutex_);
     return std::exchange(value_, std::nullopt);
   }
-  bool register_waiter(const std::shared_ptr<detail::AsyncWaiter>& waiter) {
+  bool register_waiter(const std::shared_ptr<AsyncWaiter>& waiter) {
     std::lock_guard lock(mutex_);
     if (value_) return true;
     waiters_.add(waiter);
     return false;
   }
-  void unregister_waiter(const detail::AsyncWaiter* waiter) {
+  void unregister_waiter(const AsyncWaiter* waiter) {
     std::lock_guard lock(mutex_);
     waiters_.remove(waiter);
   }
@@ -213,7 +105,7 @@ class CrossThreadResult {
  private:
   std::mutex mutex_;
   std::optional<T> value_;
-  detail::WaitList waiters_;
+  WaitList waiters_;
 };
 
 // Sleeps for the duration (cancellable).
@@ -329,4 +221,4 @@ asio::awaitable<std::optional<detail::RaceValue<T>>> with_timeout(
   co_return std::move(std::get<0>(outcome));
 }
 
-}  // namespace vexa::ssh_client
+}  // namespace vexa::session

@@ -1,8 +1,8 @@
 // The coalescing wake. The flag swap happens under the slot's lock, so a wake raised before a
 // waker exists is never lost: set_waker reads the flag under the same lock.
-#include "transport/output_notifier.h"
+#include "session/output_notifier.h"
 
-namespace vexa::transport {
+namespace vexa::session {
 
 OutputNotifier::OutputNotifier() : state_(std::make_shared<State>()) {}
 
@@ -31,4 +31,4 @@ void OutputNotifier::clear_pending() const { state_->pending.store(false); }
 
 bool OutputNotifier::pending() const { return state_->pending.load(); }
 
-}  // namespace vexa::transport
+}  // namespace vexa::session

@@ -1,10 +1,10 @@
 // The UI side of a transport: batching, notices, the exit report, and the re-arm of the
 // notifier that closes the race with a producer queuing just before the flag is cleared.
-#include "transport/transport_session.h"
+#include "session/transport_session.h"
 
-#include "ssh_client/text_rules.h"
+#include "unicode/white_space.h"
 
-namespace vexa::transport {
+namespace vexa::session {
 
 namespace {
 
@@ -78,7 +78,7 @@ void TransportSession::take_exit() {
   }
   channels_.exit = {};
   const std::string title = session_exit_text(*report);
-  if (!ssh_client::trim_white_space(title).empty()) {
+  if (!unicode::trim_white_space(title).empty()) {
     SessionNotice notice;
     notice.text = title;
     notice.detail = report->detail;
@@ -190,4 +190,4 @@ std::uint8_t input_encoding_mode(const TransportSession& session, const SessionT
   return terminal.kitty_keyboard_active() ? 2 : 1;
 }
 
-}  // namespace vexa::transport
+}  // namespace vexa::session

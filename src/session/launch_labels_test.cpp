@@ -1,9 +1,9 @@
-// Launch-choice labels and server addresses.
-#include "transport/launch_labels.h"
+// Launch-choice labels and titles.
+#include "session/launch_labels.h"
 
 #include <gtest/gtest.h>
 
-namespace vexa::transport {
+namespace vexa::session {
 namespace {
 
 TEST(LaunchLabels, LabelsAndTitles) {
@@ -26,10 +26,5 @@ TEST(LaunchLabels, LabelsAndTitles) {
   }
 }
 
-TEST(LaunchLabels, ServerAddressLeavesOutABlankUser) {
-  EXPECT_EQ(server_entry_address("ann", "files", 22), "ann@files:22");
-  EXPECT_EQ(server_entry_address("   ", "files", 2222), "files:2222");
-}
-
 }  // namespace
-}  // namespace vexa::transport
+}  // namespace vexa::session

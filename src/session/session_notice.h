@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace vexa::transport {
+namespace vexa::session {
 
 // Which source a notice belongs to.
 enum class NoticeKind : std::uint8_t { Container = 0, LocalShell = 1, Ssh = 2, HandOff = 3 };
@@ -58,4 +58,4 @@ struct SessionExit {
 // space inside a line become one space, blank lines and white space at the line ends go.
 [[nodiscard]] std::string normalize_line_endings(std::string text);
 
-}  // namespace vexa::transport
+}  // namespace vexa::session

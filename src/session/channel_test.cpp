@@ -1,6 +1,6 @@
 // Channel semantics across threads: closing, bounded waits, one-shots, latest values, and a
 // coroutine wait that outlives its io_context.
-#include "transport/channel.h"
+#include "session/channel.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include <thread>
 
-namespace vexa::transport {
+namespace vexa::session {
 namespace {
 
 using namespace std::chrono_literals;
@@ -186,4 +186,4 @@ TEST(WaitAny, WakesForWhicheverEndIsReadyAndLetsTheCallerChooseTheOrder) {
 }
 
 }  // namespace
-}  // namespace vexa::transport
+}  // namespace vexa::session

@@ -1,5 +1,5 @@
 // Races, timeouts and cross-thread waits on a single-threaded io_context.
-#include "ssh_client/async.h"
+#include "session/async.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include <thread>
 
-namespace vexa::ssh_client {
+namespace vexa::session {
 namespace {
 
 using namespace std::chrono_literals;
@@ -101,4 +101,4 @@ TEST(ChangeSignal, WakesWaitersOfAnOlderGenerationOnly) {
 }
 
 }  // namespace
-}  // namespace vexa::ssh_client
+}  // namespace vexa::session

@@ -1,12 +1,12 @@
 // The pump: batching, notices and the exit report, win32-input-mode, the stop requests and the
 // notifier's re-arm.
-#include "transport/transport_session.h"
+#include "session/transport_session.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace vexa::transport {
+namespace vexa::session {
 namespace {
 
 // A terminal that records what it was fed and watches for ESC [ ? 9001 h / l across feeds.
@@ -247,4 +247,4 @@ TEST(Resize, OnlyTheNewestSizeReachesTheTransport) {
 }
 
 }  // namespace
-}  // namespace vexa::transport
+}  // namespace vexa::session

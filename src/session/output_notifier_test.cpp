@@ -1,9 +1,9 @@
 // The notifier wakes once per burst and delivers a wake raised before its waker existed.
-#include "transport/output_notifier.h"
+#include "session/output_notifier.h"
 
 #include <gtest/gtest.h>
 
-namespace vexa::transport {
+namespace vexa::session {
 namespace {
 
 struct CountingWaker : OutputWaker {
@@ -37,4 +37,4 @@ TEST(OutputNotifier, AWakeRaisedBeforeTheWakerIsDeliveredAtInstallation) {
 }
 
 }  // namespace
-}  // namespace vexa::transport
+}  // namespace vexa::session

@@ -1,10 +1,9 @@
 // Labels and titles of launch choices.
-#include "transport/launch_labels.h"
+#include "session/launch_labels.h"
 
 #include "base/overloaded.h"
-#include "ssh_client/ssh_target.h"
 
-namespace vexa::transport {
+namespace vexa::session {
 
 using base::Overloaded;
 
@@ -37,9 +36,4 @@ std::string session_kind_title(const ShellKind& kind) {
                     kind);
 }
 
-std::string server_entry_address(std::string_view user, std::string_view host,
-                                 std::uint16_t port) {
-  return ssh_client::ssh_endpoint_label(user, host, port);
-}
-
-}  // namespace vexa::transport
+}  // namespace vexa::session

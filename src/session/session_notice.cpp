@@ -1,13 +1,13 @@
 // Notice construction, exit titles and the line clean-up of notice texts.
-#include "transport/session_notice.h"
+#include "session/session_notice.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "base/text.h"
-#include "ssh_client/text_rules.h"
+#include "unicode/white_space.h"
 
-namespace vexa::transport {
+namespace vexa::session {
 
 namespace {
 
@@ -73,7 +73,7 @@ std::string normalize_line_endings(std::string text) {
     const std::string_view line = rest.substr(0, end);
     rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
     std::string joined;
-    for (const std::string_view word : ssh_client::split_white_space(line)) {
+    for (const std::string_view word : unicode::split_white_space(line)) {
       if (!joined.empty()) joined += ' ';
       joined += word;
     }
@@ -84,4 +84,4 @@ std::string normalize_line_endings(std::string text) {
   return out;
 }
 
-}  // namespace vexa::transport
+}  // namespace vexa::session

@@ -2,12 +2,10 @@
 // application stores as the last used shell and matches when it restores the choice.
 #pragma once
 
-#include <cstdint>
 #include <string>
-#include <string_view>
 #include <variant>
 
-namespace vexa::transport {
+namespace vexa::session {
 
 struct CmdShell {
   friend bool operator==(const CmdShell&, const CmdShell&) = default;
@@ -45,8 +43,4 @@ using ShellKind =
 // "cmd.exe", "PowerShell", the distribution, the login shell's file name, or the container title.
 [[nodiscard]] std::string session_kind_title(const ShellKind& kind);
 
-// "user@host:port", or "host:port" when the user is blank.
-[[nodiscard]] std::string server_entry_address(std::string_view user, std::string_view host,
-                                               std::uint16_t port);
-
-}  // namespace vexa::transport
+}  // namespace vexa::session
