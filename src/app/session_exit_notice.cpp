@@ -14,10 +14,10 @@ constexpr base::TextId kDisconnectingText{337};
 
 bool record_session_exit(Session& session) {
   if (!session.transport) return false;
-  const std::uint8_t kind = session::request_disconnect(*session.transport);
-  if (kind == session::kNoExitNotice) return false;
+  const std::optional<session::NoticeKind> kind = session::request_disconnect(*session.transport);
+  if (!kind) return false;
   session::SessionNotice notice = session::status_notice_new(
-      kind, session::kToneNormal, base::text(kDisconnectingText), std::nullopt, false);
+      *kind, session::NoticeTone::Normal, base::text(kDisconnectingText), std::nullopt, false);
   if (match_rank(session, notice) == kNoticeUnchanged) return false;
   return update_tracked_target(session, std::move(notice));
 }

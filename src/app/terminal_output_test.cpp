@@ -187,7 +187,7 @@ TEST_F(TerminalOutputTest, ResizeReachesTheTransportAndKeysTheInput) {
 // The transport's end: the exit report becomes the session's tracked notice and frames stop.
 TEST_F(TerminalOutputTest, ExitReportBecomesTheTrackedNotice) {
   session::SessionExit report;
-  report.reason = 1;
+  report.reason = session::ExitReason::ShellExited;
   shells_[0].write("bye\r\n");
   (void)shells_[0].exit.send(report);
   shells_[0].output = {};
@@ -259,7 +259,8 @@ TEST_F(TerminalOutputTest, DeadlineCollectorsOverTheDocksTabs) {
 
   session(0).tracked_target_deadline = now + Duration::from_millis(1);
   EXPECT_EQ(app_->earliest_tracked_target_deadline(), std::nullopt) << "no notice, no deadline";
-  session(0).tracked_target = session::session_notice(1, "Working", std::nullopt, false);
+  session(0).tracked_target =
+      session::session_notice(session::NoticeKind::LocalShell, "Working", std::nullopt, false);
   EXPECT_EQ(app_->earliest_tracked_target_deadline(), now + Duration::from_millis(1));
   EXPECT_EQ(app_->tick(now), now + Duration::from_millis(1)) << "the tick sleeps until the first";
 }
@@ -725,7 +726,7 @@ TEST_F(TerminalRenderTest, UnderlinesSitOnTheirRowInThePane) {
 // the card of the tab that is no longer shown goes.
 TEST_F(TerminalRenderTest, ExitNoticeIsDrawnAsThePanesStatusCard) {
   session::SessionExit report;
-  report.reason = 1;
+  report.reason = session::ExitReason::ShellExited;
   (void)shells_[0].exit.send(report);
   frame();
   paint();

@@ -539,7 +539,8 @@ void App::update_terminal_status(Session& session) {
     const render::SessionStatusView view{
         notice->text,
         notice->detail ? std::optional<std::string_view>(*notice->detail) : std::nullopt,
-        notice->tone};
+        notice->tone == session::NoticeTone::Failure ? render::kStatusToneError
+                                                     : render::kStatusToneInfo};
     card = render::draw_session_status_overlay(view, palette_, {g.x, g.y, g.width, g.height},
                                                session.cell_metrics, 0, session.font_size);
     if (notice->progress) card->progress = static_cast<float>(*notice->progress) / 100.0f;

@@ -2,7 +2,6 @@
 // opens and shows why.
 #pragma once
 
-#include <cstdint>
 #include <string_view>
 
 #include "session/transport_session.h"
@@ -10,9 +9,8 @@
 namespace vexa::desktop {
 
 // One notice holding the message (tone failure, local-shell kind); output already closed; input
-// and sizes go nowhere; no stop and no exit report. `kind` is the transport kind (2 local
-// shell, 1 container).
+// and sizes go nowhere; no stop and no exit report. `kind` is a local shell or a container.
 [[nodiscard]] session::TransportChannels failed_shell_session(std::string_view message,
-                                                              std::uint8_t kind);
+                                                              session::TransportKind kind);
 
 }  // namespace vexa::desktop

@@ -20,7 +20,7 @@ std::optional<std::string> clean_detail(std::optional<std::string> detail) {
 
 }  // namespace
 
-SessionNotice status_notice_new(std::uint8_t kind, std::uint8_t tone, std::string_view text,
+SessionNotice status_notice_new(NoticeKind kind, NoticeTone tone, std::string_view text,
                                 std::optional<std::string> detail, bool clear) {
   SessionNotice notice;
   notice.text = normalize_line_endings(std::string(text));
@@ -31,12 +31,12 @@ SessionNotice status_notice_new(std::uint8_t kind, std::uint8_t tone, std::strin
   return notice;
 }
 
-SessionNotice session_notice(std::uint8_t kind, std::string_view text,
+SessionNotice session_notice(NoticeKind kind, std::string_view text,
                              std::optional<std::string> detail, bool clear) {
-  return status_notice_new(kind, kToneNormal, text, std::move(detail), clear);
+  return status_notice_new(kind, NoticeTone::Normal, text, std::move(detail), clear);
 }
 
-SessionNotice empty_session_notice(std::uint8_t kind) {
+SessionNotice empty_session_notice(NoticeKind kind) {
   SessionNotice notice;
   notice.clear = true;
   notice.kind = kind;
@@ -54,12 +54,14 @@ SessionNotice with_progress_fraction(const SessionNotice& notice, float fraction
 std::string session_exit_text(const SessionExit& exit) {
   if (exit.message) return *exit.message;
   switch (exit.reason) {
-    case 2: return std::string(base::text({883}));  // "Session closed"
-    case 3: return std::string(base::text({884}));  // "Disconnected"
-    case 4: return std::string(base::text({885}));  // "Connection lost"
-    case 5: return std::string(base::text({910}));  // "Session failed"
-    default: return std::string(base::text({911}));  // "Shell exited"
+    case ExitReason::Closed: return std::string(base::text({883}));          // "Session closed"
+    case ExitReason::Disconnected: return std::string(base::text({884}));    // "Disconnected"
+    case ExitReason::ConnectionLost: return std::string(base::text({885}));  // "Connection lost"
+    case ExitReason::Failed: return std::string(base::text({910}));          // "Session failed"
+    case ExitReason::Unspecified:
+    case ExitReason::ShellExited: break;
   }
+  return std::string(base::text({911}));  // "Shell exited"
 }
 
 std::string normalize_line_endings(std::string text) {

@@ -11,9 +11,18 @@ namespace vexa::session {
 // Which source a notice belongs to.
 enum class NoticeKind : std::uint8_t { Container = 0, LocalShell = 1, Ssh = 2, HandOff = 3 };
 
-// Tones the system produces.
-inline constexpr std::uint8_t kToneNormal = 0;
-inline constexpr std::uint8_t kToneFailure = 2;
+// The tones the system produces: a plain status, or a failure.
+enum class NoticeTone : std::uint8_t { Normal = 0, Failure = 2 };
+
+// Why a session ended: the exit's title when it brings no message of its own.
+enum class ExitReason : std::uint8_t {
+  Unspecified = 0,  // titled as ShellExited
+  ShellExited = 1,
+  Closed = 2,
+  Disconnected = 3,
+  ConnectionLost = 4,
+  Failed = 5,
+};
 
 // One status line of a session.
 struct SessionNotice {
@@ -21,8 +30,8 @@ struct SessionNotice {
   std::optional<std::string> detail;  // never an empty string
   std::optional<std::uint8_t> progress;  // percent 0..100
   bool clear = false;  // take down the notice of the same kind shown now
-  std::uint8_t tone = kToneNormal;
-  std::uint8_t kind = 0;  // a NoticeKind value
+  NoticeTone tone = NoticeTone::Normal;
+  NoticeKind kind = NoticeKind::Container;
   friend bool operator==(const SessionNotice&, const SessionNotice&) = default;
 };
 
@@ -30,22 +39,22 @@ struct SessionNotice {
 struct SessionExit {
   std::optional<std::string> message;  // title in place of the reason's text
   std::optional<std::string> detail;
-  std::uint8_t tone = kToneNormal;
-  std::uint8_t reason = 0;  // 0..5, selects the default title
+  NoticeTone tone = NoticeTone::Normal;
+  ExitReason reason = ExitReason::Unspecified;
 };
 
-// A notice with tone 0 and no progress; text and detail pass through normalize_line_endings, and
-// a detail that ends up empty is dropped.
-[[nodiscard]] SessionNotice session_notice(std::uint8_t kind, std::string_view text,
+// A notice with the normal tone and no progress; text and detail pass through
+// normalize_line_endings, and a detail that ends up empty is dropped.
+[[nodiscard]] SessionNotice session_notice(NoticeKind kind, std::string_view text,
                                            std::optional<std::string> detail, bool clear);
 
 // The same with an explicit tone.
-[[nodiscard]] SessionNotice status_notice_new(std::uint8_t kind, std::uint8_t tone,
+[[nodiscard]] SessionNotice status_notice_new(NoticeKind kind, NoticeTone tone,
                                               std::string_view text,
                                               std::optional<std::string> detail, bool clear);
 
 // The notice that takes a notice of that kind down: empty text, clear set.
-[[nodiscard]] SessionNotice empty_session_notice(std::uint8_t kind);
+[[nodiscard]] SessionNotice empty_session_notice(NoticeKind kind);
 
 // A copy with progress from the fraction: clamped to 0..1 (not a number gives 0), times 100,
 // rounded half away from zero.

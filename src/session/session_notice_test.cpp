@@ -27,20 +27,22 @@ TEST(NormalizeLineEndings, CollapsesWhiteSpaceAndDropsBlankLines) {
 }
 
 TEST(SessionNotice, DetailEmptyAfterCleanUpIsDroppedButEmptyTextStays) {
-  const SessionNotice notice = session_notice(2, " Connecting ", std::string(" \r\n "), false);
+  const SessionNotice notice =
+      session_notice(NoticeKind::Ssh, " Connecting ", std::string(" \r\n "), false);
   EXPECT_EQ(notice.text, "Connecting");
   EXPECT_FALSE(notice.detail.has_value());
-  EXPECT_EQ(notice.tone, 0);
-  const SessionNotice failed = status_notice_new(2, 2, "x", std::string("why\r\nnot"), false);
+  EXPECT_EQ(notice.tone, NoticeTone::Normal);
+  const SessionNotice failed = status_notice_new(NoticeKind::Ssh, NoticeTone::Failure, "x",
+                                                 std::string("why\r\nnot"), false);
   EXPECT_EQ(failed.detail, "why\nnot");
-  EXPECT_EQ(failed.tone, 2);
-  const SessionNotice empty = empty_session_notice(2);
+  EXPECT_EQ(failed.tone, NoticeTone::Failure);
+  const SessionNotice empty = empty_session_notice(NoticeKind::Ssh);
   EXPECT_EQ(empty.text, "");
   EXPECT_TRUE(empty.clear);
 }
 
 TEST(SessionNotice, ProgressIsClampedAndRoundedHalfAwayFromZero) {
-  const SessionNotice base = session_notice(3, "Sending", std::nullopt, false);
+  const SessionNotice base = session_notice(NoticeKind::HandOff, "Sending", std::nullopt, false);
   const struct {
     float fraction;
     int percent;
@@ -53,10 +55,23 @@ TEST(SessionNotice, ProgressIsClampedAndRoundedHalfAwayFromZero) {
 }
 
 TEST(SessionExitText, MessageWinsOverTheReasonTitle) {
-  EXPECT_EQ(session_exit_text({std::nullopt, std::nullopt, 0, 4}), "Connection lost");
-  EXPECT_EQ(session_exit_text({std::nullopt, std::nullopt, 0, 0}), "Shell exited");
-  EXPECT_EQ(session_exit_text({std::nullopt, std::nullopt, 0, 3}), "Disconnected");
-  EXPECT_EQ(session_exit_text({std::string("Custom"), std::nullopt, 2, 5}), "Custom");
+  const struct {
+    ExitReason reason;
+    std::string title;
+  } cases[] = {
+      {ExitReason::Unspecified, "Shell exited"},
+      {ExitReason::ShellExited, "Shell exited"},
+      {ExitReason::Closed, "Session closed"},
+      {ExitReason::Disconnected, "Disconnected"},
+      {ExitReason::ConnectionLost, "Connection lost"},
+      {ExitReason::Failed, "Session failed"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    EXPECT_EQ(session_exit_text({std::nullopt, std::nullopt, NoticeTone::Normal, c.reason}), c.title);
+  }
+  EXPECT_EQ(session_exit_text({"Custom", std::nullopt, NoticeTone::Failure, ExitReason::Failed}),
+            "Custom");
 }
 
 }  // namespace

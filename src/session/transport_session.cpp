@@ -70,7 +70,7 @@ void TransportSession::collect_notices() {
 }
 
 void TransportSession::take_exit() {
-  if (exited_ || !channels_.exit.valid() || channels_.exit_notice_kind == kNoExitNotice) return;
+  if (exited_ || !channels_.exit.valid() || !channels_.exit_notice_kind) return;
   auto report = channels_.exit.try_receive();
   if (!report) {
     if (report.error() == RecvError::Closed) channels_.exit = {};
@@ -83,7 +83,7 @@ void TransportSession::take_exit() {
     notice.text = title;
     notice.detail = report->detail;
     notice.tone = report->tone;
-    notice.kind = channels_.exit_notice_kind;
+    notice.kind = *channels_.exit_notice_kind;
     pending_notices_.push_back(std::move(notice));
   }
   exited_ = true;
@@ -116,7 +116,7 @@ PumpResult pump_session_output(TransportSession& session, SessionTerminal& termi
   result.connected = poll_connected(session.channels_.connected);
   session.collect_notices();
 
-  const bool local_shell = session.channels_.transport_kind == kTransportLocalShell;
+  const bool local_shell = session.channels_.transport_kind == TransportKind::LocalShell;
   for (std::uint32_t i = 0; i < budget; ++i) {
     std::optional<Bytes> batch = std::exchange(session.current_batch_, std::nullopt);
     if (!batch) batch = session.receive_output_batch();
@@ -156,7 +156,7 @@ PumpResult pump_session_output(TransportSession& session, SessionTerminal& termi
       notify_output(session.channels_.notifier);
       result.more = true;
     } else {
-      result.finished = session.exited_ && session.channels_.transport_kind != kTransportSsh;
+      result.finished = session.exited_ && session.channels_.transport_kind != TransportKind::Ssh;
     }
   }
 
@@ -168,21 +168,21 @@ PumpResult pump_session_output(TransportSession& session, SessionTerminal& termi
 
 bool cancel_connecting(TransportSession& session) {
   auto& channels = session.channels_;
-  if (!channels.connected.valid() || session.exited_ || channels.transport_kind != kTransportSsh ||
-      !channels.stop.valid()) {
+  if (!channels.connected.valid() || session.exited_ ||
+      channels.transport_kind != TransportKind::Ssh || !channels.stop.valid()) {
     return false;
   }
   OneshotSender<Unit> stop = std::move(channels.stop);
-  return stop.send(Unit{}) && channels.exit_notice_kind != kNoExitNotice;
+  return stop.send(Unit{}) && channels.exit_notice_kind.has_value();
 }
 
-std::uint8_t request_disconnect(TransportSession& session) {
+std::optional<NoticeKind> request_disconnect(TransportSession& session) {
   auto& channels = session.channels_;
-  if (session.exited_ || channels.transport_kind != kTransportSsh || !channels.stop.valid()) {
-    return kNoExitNotice;
+  if (session.exited_ || channels.transport_kind != TransportKind::Ssh || !channels.stop.valid()) {
+    return std::nullopt;
   }
   OneshotSender<Unit> stop = std::move(channels.stop);
-  return stop.send(Unit{}) ? channels.exit_notice_kind : kNoExitNotice;
+  return stop.send(Unit{}) ? channels.exit_notice_kind : std::nullopt;
 }
 
 std::uint8_t input_encoding_mode(const TransportSession& session, const SessionTerminal& terminal) {

@@ -29,12 +29,8 @@ struct TerminalSize {
   friend bool operator==(const TerminalSize&, const TerminalSize&) = default;
 };
 
-// transport_kind values.
-inline constexpr std::uint8_t kTransportSsh = 0;
-inline constexpr std::uint8_t kTransportContainer = 1;
-inline constexpr std::uint8_t kTransportLocalShell = 2;
-// exit_notice_kind for a transport that reports no exit.
-inline constexpr std::uint8_t kNoExitNotice = 255;
+// What a session runs on.
+enum class TransportKind : std::uint8_t { Ssh, Container, LocalShell };
 
 // What every transport start returns. An end left default-constructed is absent.
 struct TransportChannels {
@@ -47,8 +43,9 @@ struct TransportChannels {
   WatchSender<TerminalSize> resize;
   OutputNotifier notifier;
   QueueSender<Unit> command;  // repaint requests; local shells only
-  std::uint8_t transport_kind = kTransportSsh;
-  std::uint8_t exit_notice_kind = kNoExitNotice;
+  TransportKind transport_kind = TransportKind::Ssh;
+  // The kind of the notice the exit report becomes; none for a transport that reports no exit.
+  std::optional<NoticeKind> exit_notice_kind;
 };
 
 // What one pump did.
@@ -80,12 +77,12 @@ class TransportSession {
   [[nodiscard]] std::optional<base::Instant> last_input_at() const { return last_input_at_; }
   [[nodiscard]] bool exited() const { return exited_; }
   [[nodiscard]] std::uint64_t session_identity() const { return session_identity_; }
-  [[nodiscard]] std::uint8_t transport_kind() const { return channels_.transport_kind; }
+  [[nodiscard]] TransportKind transport_kind() const { return channels_.transport_kind; }
 
   friend PumpResult pump_session_output(TransportSession& session, SessionTerminal& terminal,
                                         std::uint32_t budget);
   friend bool cancel_connecting(TransportSession& session);
-  friend std::uint8_t request_disconnect(TransportSession& session);
+  friend std::optional<NoticeKind> request_disconnect(TransportSession& session);
   friend std::uint8_t input_encoding_mode(const TransportSession& session,
                                           const SessionTerminal& terminal);
 
@@ -114,8 +111,9 @@ PumpResult pump_session_output(TransportSession& session, SessionTerminal& termi
 // and the transport reports its exit.
 bool cancel_connecting(TransportSession& session);
 
-// Stops an SSH session: the notice kind for a "Disconnecting" notice, or 255.
-std::uint8_t request_disconnect(TransportSession& session);
+// Stops an SSH session: the notice kind for a "Disconnecting" notice, or none when nothing was
+// stopped or the session reports no exit.
+std::optional<NoticeKind> request_disconnect(TransportSession& session);
 
 // 0 without win32-input-mode; 1 with it, or 2 when kitty keyboard flags are also active.
 std::uint8_t input_encoding_mode(const TransportSession& session, const SessionTerminal& terminal);

@@ -49,7 +49,7 @@ struct RecordingWaker : OutputWaker {
 
 // A transport as a test drives it: the producer ends kept, the consumer ends in channels.
 struct FakeTransport {
-  explicit FakeTransport(std::uint8_t kind, std::uint8_t exit_kind) {
+  explicit FakeTransport(TransportKind kind) {
     auto [stop_tx, stop_rx] = make_oneshot<Unit>();
     auto [exit_tx, exit_rx] = make_oneshot<SessionExit>();
     auto [out_tx, out_rx] = make_bounded<OutputChunk>(256);
@@ -70,8 +70,8 @@ struct FakeTransport {
     channels.resize = std::move(size_tx);
     channels.notifier = notifier;
     channels.transport_kind = kind;
-    channels.exit_notice_kind = exit_kind;
-    if (kind == kTransportSsh) {
+    channels.exit_notice_kind = kind == TransportKind::Ssh ? NoticeKind::Ssh : NoticeKind::LocalShell;
+    if (kind == TransportKind::Ssh) {
       auto [connected_tx, connected_rx] = make_oneshot<Unit>();
       connected = std::move(connected_tx);
       channels.connected = std::move(connected_rx);
@@ -100,7 +100,7 @@ std::string joined(const std::vector<Bytes>& fed) {
 }
 
 TEST(Pump, BatchesHoldAtMost32ChunksAndTheRestWaitsForTheNextFrame) {
-  FakeTransport t(kTransportLocalShell, 1);
+  FakeTransport t(TransportKind::LocalShell);
   for (int i = 0; i < 40; ++i) t.print("x");
   auto waker = std::make_shared<RecordingWaker>();
   TransportSession session(std::move(t.channels), waker, 7);
@@ -118,7 +118,7 @@ TEST(Pump, BatchesHoldAtMost32ChunksAndTheRestWaitsForTheNextFrame) {
 }
 
 TEST(Pump, ABatchStopsGrowingOnceItHolds65536Bytes) {
-  FakeTransport t(kTransportLocalShell, 1);
+  FakeTransport t(TransportKind::LocalShell);
   t.print(std::string(70'000, 'a'));
   t.print(std::string(10, 'b'));
   TransportSession session(std::move(t.channels), std::make_shared<RecordingWaker>(), 1);
@@ -130,7 +130,7 @@ TEST(Pump, ABatchStopsGrowingOnceItHolds65536Bytes) {
 }
 
 TEST(Pump, AfterTheQueueRanDryTheNextOutputWakesAgain) {
-  FakeTransport t(kTransportLocalShell, 1);
+  FakeTransport t(TransportKind::LocalShell);
   auto waker = std::make_shared<RecordingWaker>();
   TransportSession session(std::move(t.channels), waker, 1);
   FakeTerminal terminal;
@@ -145,18 +145,18 @@ TEST(Pump, AfterTheQueueRanDryTheNextOutputWakesAgain) {
 }
 
 TEST(Pump, Win32InputModeFollowsALocalShellEvenWhenTheSequenceIsSplit) {
-  for (const std::uint8_t kind : {kTransportLocalShell, kTransportSsh}) {
-    SCOPED_TRACE(int{kind});
-    FakeTransport t(kind, kind == kTransportSsh ? 2 : 1);
+  for (const TransportKind kind : {TransportKind::LocalShell, TransportKind::Ssh}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    FakeTransport t(kind);
     TransportSession session(std::move(t.channels), std::make_shared<RecordingWaker>(), 1);
     FakeTerminal terminal;
     t.print("\x1b[?90");
     pump_session_output(session, terminal, 1);
     t.print("01h");
     pump_session_output(session, terminal, 1);
-    EXPECT_EQ(input_encoding_mode(session, terminal), kind == kTransportLocalShell ? 1 : 0);
+    EXPECT_EQ(input_encoding_mode(session, terminal), kind == TransportKind::LocalShell ? 1 : 0);
     terminal.kitty = true;
-    EXPECT_EQ(input_encoding_mode(session, terminal), kind == kTransportLocalShell ? 2 : 0);
+    EXPECT_EQ(input_encoding_mode(session, terminal), kind == TransportKind::LocalShell ? 2 : 0);
     t.print("\x1b[?9001l");
     pump_session_output(session, terminal, 1);
     EXPECT_EQ(input_encoding_mode(session, terminal), 0);
@@ -164,22 +164,22 @@ TEST(Pump, Win32InputModeFollowsALocalShellEvenWhenTheSequenceIsSplit) {
 }
 
 TEST(Pump, SshExitGivesOneNoticeAndTheTabStaysOpen) {
-  FakeTransport t(kTransportSsh, 2);
-  ASSERT_TRUE(t.notices.try_send(session_notice(2, "Connecting", std::nullopt, false)));
+  FakeTransport t(TransportKind::Ssh);
+  ASSERT_TRUE(t.notices.try_send(session_notice(NoticeKind::Ssh, "Connecting", std::nullopt, false)));
   TransportSession session(std::move(t.channels), std::make_shared<RecordingWaker>(), 1);
   FakeTerminal terminal;
-  t.exit.send(SessionExit{std::nullopt, std::nullopt, 0, 3});
+  t.exit.send(SessionExit{std::nullopt, std::nullopt, NoticeTone::Normal, ExitReason::Disconnected});
   auto result = pump_session_output(session, terminal, 4);
   ASSERT_EQ(result.notices.size(), 2U);
   EXPECT_EQ(result.notices[0].text, "Connecting");
   EXPECT_EQ(result.notices[1].text, "Disconnected");
-  EXPECT_EQ(result.notices[1].kind, 2);
+  EXPECT_EQ(result.notices[1].kind, NoticeKind::Ssh);
   EXPECT_FALSE(result.finished);
   EXPECT_FALSE(pump_session_output(session, terminal, 4).finished);
 }
 
 TEST(Pump, LocalShellFinishesAfterItsLastOutputAndDropsInputAfterTheExit) {
-  FakeTransport t(kTransportLocalShell, 1);
+  FakeTransport t(TransportKind::LocalShell);
   TransportSession session(std::move(t.channels), std::make_shared<RecordingWaker>(), 1);
   FakeTerminal terminal;
   session.connect_terminal_replies(terminal);
@@ -187,7 +187,7 @@ TEST(Pump, LocalShellFinishesAfterItsLastOutputAndDropsInputAfterTheExit) {
   session.send_input({'l', 's'}, {5, 0});
   EXPECT_EQ(t.input.try_receive(), (Bytes{'l', 's'}));
   for (int i = 0; i < 40; ++i) t.print("z");
-  t.exit.send(SessionExit{std::nullopt, std::nullopt, 0, 0});
+  t.exit.send(SessionExit{std::nullopt, std::nullopt, NoticeTone::Normal, ExitReason::Unspecified});
   auto first = pump_session_output(session, terminal, 1);
   EXPECT_FALSE(first.finished);
   EXPECT_TRUE(first.more);
@@ -201,29 +201,29 @@ TEST(Pump, LocalShellFinishesAfterItsLastOutputAndDropsInputAfterTheExit) {
 }
 
 TEST(Pump, AnExitTitleThatIsBlankEndsWithoutANotice) {
-  FakeTransport t(kTransportLocalShell, 1);
+  FakeTransport t(TransportKind::LocalShell);
   TransportSession session(std::move(t.channels), std::make_shared<RecordingWaker>(), 1);
   FakeTerminal terminal;
-  t.exit.send(SessionExit{std::string("  "), std::nullopt, 0, 0});
+  t.exit.send(SessionExit{std::string("  "), std::nullopt, NoticeTone::Normal, ExitReason::Unspecified});
   auto result = pump_session_output(session, terminal, 1);
   EXPECT_TRUE(result.notices.empty());
   EXPECT_TRUE(result.finished);
 }
 
 TEST(StopRequests, CancelOnlyBeforeConnectingDisconnectStillWorks) {
-  FakeTransport t(kTransportSsh, 2);
+  FakeTransport t(TransportKind::Ssh);
   TransportSession session(std::move(t.channels), std::make_shared<RecordingWaker>(), 1);
   FakeTerminal terminal;
   t.connected.send(Unit{});
   EXPECT_TRUE(pump_session_output(session, terminal, 1).connected);
   EXPECT_FALSE(cancel_connecting(session));
-  EXPECT_EQ(request_disconnect(session), 2);
+  EXPECT_EQ(request_disconnect(session), NoticeKind::Ssh);
   EXPECT_TRUE(t.stop.try_receive().has_value());
-  EXPECT_EQ(request_disconnect(session), 255);  // the stop end is used up
+  EXPECT_EQ(request_disconnect(session), std::nullopt);  // the stop end is used up
 }
 
 TEST(StopRequests, CancelWhileConnectingReachesTheTransport) {
-  FakeTransport t(kTransportSsh, 2);
+  FakeTransport t(TransportKind::Ssh);
   TransportSession session(std::move(t.channels), std::make_shared<RecordingWaker>(), 1);
   EXPECT_TRUE(cancel_connecting(session));
   EXPECT_TRUE(t.stop.try_receive().has_value());
@@ -231,14 +231,14 @@ TEST(StopRequests, CancelWhileConnectingReachesTheTransport) {
 }
 
 TEST(StopRequests, LocalShellsAreNotStoppedThisWay) {
-  FakeTransport t(kTransportLocalShell, 1);
+  FakeTransport t(TransportKind::LocalShell);
   TransportSession session(std::move(t.channels), std::make_shared<RecordingWaker>(), 1);
-  EXPECT_EQ(request_disconnect(session), 255);
+  EXPECT_EQ(request_disconnect(session), std::nullopt);
   EXPECT_EQ(t.stop.try_receive().error(), RecvError::Empty);
 }
 
 TEST(Resize, OnlyTheNewestSizeReachesTheTransport) {
-  FakeTransport t(kTransportSsh, 2);
+  FakeTransport t(TransportKind::Ssh);
   TransportSession session(std::move(t.channels), std::make_shared<RecordingWaker>(), 1);
   session.resize(80, 24, 0, 0);
   session.resize(120, 40, 960, 640);

@@ -16,6 +16,7 @@ namespace vexa::ssh_client {
 
 using session::sleep_for;
 using session::with_timeout;
+
 namespace {
 
 using namespace std::chrono_literals;

@@ -21,6 +21,7 @@ using session::QueueReceiver;
 using session::QueueSender;
 using session::make_oneshot;
 using session::make_unbounded;
+
 namespace {
 
 using namespace std::chrono_literals;

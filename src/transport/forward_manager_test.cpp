@@ -14,6 +14,7 @@ namespace vexa::transport {
 
 using session::RecvError;
 using session::make_oneshot;
+
 namespace {
 
 using namespace forward_states;

@@ -11,6 +11,7 @@ using session::QueueReceiver;
 using session::QueueSender;
 using session::RecvError;
 using session::make_unbounded;
+
 namespace {
 
 TEST(ConnectionRegistry, IdsAreNeverReusedAndGuardsUnregister) {

@@ -153,7 +153,7 @@ asio::awaitable<DriverResult> ssh_session_driver(SshDriverInputs in) {
                                                    in.session_identity});
   }
   (void)in.connected.send(Unit{});
-  (void)in.notices.try_send(empty_session_notice(static_cast<std::uint8_t>(NoticeKind::Ssh)));
+  (void)in.notices.try_send(empty_session_notice(NoticeKind::Ssh));
   notify_output(in.notifier);
   in.target = ssh_client::SshTarget{};  // its secrets are not needed any more
 

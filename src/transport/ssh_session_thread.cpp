@@ -13,7 +13,9 @@
 namespace vexa::transport {
 
 using session::Bytes;
+using session::ExitReason;
 using session::NoticeKind;
+using session::NoticeTone;
 using session::OneshotSender;
 using session::OutputChunk;
 using session::OutputNotifier;
@@ -22,10 +24,8 @@ using session::SessionExit;
 using session::SessionNotice;
 using session::TerminalSize;
 using session::TransportChannels;
+using session::TransportKind;
 using session::Unit;
-using session::kToneFailure;
-using session::kToneNormal;
-using session::kTransportSsh;
 using session::make_bounded;
 using session::make_oneshot;
 using session::make_unbounded;
@@ -42,7 +42,6 @@ namespace errors = ssh_client::ssh_errors;
 
 constexpr auto kRuntimeShutdown = 250ms;
 constexpr std::size_t kOutputChunks = 256;
-constexpr auto kSsh = static_cast<std::uint8_t>(NoticeKind::Ssh);
 
 std::string ui(std::uint16_t id) { return std::string(base::text({id})); }
 
@@ -56,8 +55,8 @@ struct ExitSlot {
   }
 };
 
-SessionExit make_exit(std::optional<std::string> message, std::optional<std::string> detail, std::uint8_t tone,
-                      std::uint8_t reason) {
+SessionExit make_exit(std::optional<std::string> message, std::optional<std::string> detail, NoticeTone tone,
+                      ExitReason reason) {
   if (message) message = normalize_line_endings(std::move(*message));
   if (detail) detail = normalize_line_endings(std::move(*detail));
   if (detail && detail->empty()) detail.reset();
@@ -83,24 +82,27 @@ std::optional<SignInFailure> auth_failed_server(const SshError& error) {
 SessionExit ssh_session_exit(const std::expected<SshSessionEnd, SshError>& outcome) {
   if (!outcome) {
     const SshError& error = outcome.error();
-    return make_exit(ui(is_sign_in_failure(error) ? 882 : 881), ssh_client::ssh_error_message(error), kToneFailure, 5);
+    return make_exit(ui(is_sign_in_failure(error) ? 882 : 881), ssh_client::ssh_error_message(error),
+                     NoticeTone::Failure, ExitReason::Failed);
   }
   const SshSessionEnd& end = *outcome;
   switch (end.reason) {
     case SshEndReason::Closed:
-      if (end.exit_status == 0U && !end.signalled) return make_exit(std::nullopt, std::nullopt, kToneNormal, 2);
-      return make_exit(ui(883), ui(887), kToneFailure, 5);
+      if (end.exit_status == 0U && !end.signalled) {
+        return make_exit(std::nullopt, std::nullopt, NoticeTone::Normal, ExitReason::Closed);
+      }
+      return make_exit(ui(883), ui(887), NoticeTone::Failure, ExitReason::Failed);
     case SshEndReason::Stopped:
-      return make_exit(std::nullopt, std::nullopt, kToneNormal, 3);
+      return make_exit(std::nullopt, std::nullopt, NoticeTone::Normal, ExitReason::Disconnected);
     case SshEndReason::ConnectionLost: {
       const auto* text = std::get_if<std::string>(&end.detail);
-      return make_exit(ui(885), text != nullptr ? *text : ui(888), kToneFailure, 4);
+      return make_exit(ui(885), text != nullptr ? *text : ui(888), NoticeTone::Failure, ExitReason::ConnectionLost);
     }
-    case SshEndReason::OutputClosed: return make_exit(ui(883), ui(889), kToneFailure, 5);
-    case SshEndReason::InputClosed: return make_exit(ui(883), ui(890), kToneFailure, 5);
-    case SshEndReason::ResizeClosed: return make_exit(ui(883), ui(891), kToneFailure, 5);
+    case SshEndReason::OutputClosed: return make_exit(ui(883), ui(889), NoticeTone::Failure, ExitReason::Failed);
+    case SshEndReason::InputClosed: return make_exit(ui(883), ui(890), NoticeTone::Failure, ExitReason::Failed);
+    case SshEndReason::ResizeClosed: return make_exit(ui(883), ui(891), NoticeTone::Failure, ExitReason::Failed);
   }
-  return make_exit(std::nullopt, std::nullopt, kToneNormal, 2);
+  return make_exit(std::nullopt, std::nullopt, NoticeTone::Normal, ExitReason::Closed);
 }
 
 std::expected<SshSessionEnd, SshError> wait_session_end(
@@ -143,7 +145,7 @@ TransportChannels start_ssh_session(std::shared_ptr<SshServices> services, std::
   exit_slot->sender = std::move(exit_tx);
 
   // TransportSession finds this notice pending and raises the notifier itself.
-  (void)notice_tx.try_send(session_notice(kSsh, base::text({336}), std::nullopt, false));
+  (void)notice_tx.try_send(session_notice(NoticeKind::Ssh, base::text({336}), std::nullopt, false));
 
   TransportChannels channels;
   channels.stop = std::move(stop_tx);
@@ -154,8 +156,8 @@ TransportChannels start_ssh_session(std::shared_ptr<SshServices> services, std::
   channels.input = std::move(input_tx);
   channels.resize = std::move(resize_tx);
   channels.notifier = notifier;
-  channels.transport_kind = kTransportSsh;
-  channels.exit_notice_kind = kSsh;
+  channels.transport_kind = TransportKind::Ssh;
+  channels.exit_notice_kind = NoticeKind::Ssh;
 
   auto inputs = std::make_shared<SshDriverInputs>();
   inputs->target = std::move(target);
@@ -199,7 +201,7 @@ TransportChannels start_ssh_session(std::shared_ptr<SshServices> services, std::
                                             ssh_client::release_thread_crypto_state);
   if (!started) {
     const std::string detail = base::text_format({906}, {{"error", started.error().text}});
-    exit_slot->send(make_exit(ui(881), detail, kToneFailure, 5));
+    exit_slot->send(make_exit(ui(881), detail, NoticeTone::Failure, ExitReason::Failed));
     notify_output(notifier);
   }
   return channels;

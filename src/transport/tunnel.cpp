@@ -24,6 +24,7 @@ namespace {
 
 using namespace forward_states;
 using session::ChangeSignal;
+
 using ssh_client::TaskHandle;
 
 constexpr base::TextId kConnectionLost{885};

@@ -26,8 +26,8 @@ void serve_fake_shells(FakePlatformServices& platform, std::vector<FakeShell>& s
     channels.input = std::move(input_tx);
     channels.resize = std::move(resize_tx);
     channels.exit = std::move(exit_rx);
-    channels.transport_kind = session::kTransportLocalShell;
-    channels.exit_notice_kind = static_cast<std::uint8_t>(session::NoticeKind::LocalShell);
+    channels.transport_kind = session::TransportKind::LocalShell;
+    channels.exit_notice_kind = session::NoticeKind::LocalShell;
     shells.push_back({std::move(output_tx), std::move(input_rx), std::move(resize_rx),
                       std::move(exit_tx), channels.notifier});
     return channels;

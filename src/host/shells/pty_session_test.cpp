@@ -29,6 +29,15 @@
 namespace vexa::host::shells {
 namespace {
 
+using session::Bytes;
+using session::ExitReason;
+using session::LoginShell;
+using session::NoticeKind;
+using session::NoticeTone;
+using session::SessionExit;
+using session::SessionNotice;
+using session::TransportChannels;
+
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
@@ -66,13 +75,13 @@ desktop::ShellLaunchSpec script_spec(const std::string& shell, const std::string
 struct Observed {
   std::string output;
   std::vector<std::size_t> chunk_sizes;
-  std::vector<session::SessionNotice> notices;
-  std::optional<session::SessionExit> exit;
+  std::vector<SessionNotice> notices;
+  std::optional<SessionExit> exit;
 };
 
 class Session {
  public:
-  explicit Session(session::TransportChannels channels) : channels_(std::move(channels)) {}
+  explicit Session(TransportChannels channels) : channels_(std::move(channels)) {}
 
   // Polls until the condition holds or the time is up; true when it held.
   bool poll_until(const std::function<bool(const Observed&)>& done, Clock::duration limit = 20s) {
@@ -99,13 +108,13 @@ class Session {
     return poll_until([&](const Observed& o) { return o.output.find(text) != std::string::npos; });
   }
   void send(std::string_view text) {
-    (void)channels_.input.try_send(session::Bytes(text.begin(), text.end()));
+    (void)channels_.input.try_send(Bytes(text.begin(), text.end()));
   }
-  session::TransportChannels& channels() { return channels_; }
+  TransportChannels& channels() { return channels_; }
   const Observed& seen() const { return seen_; }
 
  private:
-  session::TransportChannels channels_;
+  TransportChannels channels_;
   Observed seen_;
 };
 
@@ -139,7 +148,7 @@ TEST_P(PtySession, OutputArrivesCompleteAndInOrder) {
   EXPECT_EQ(line, "end");
   for (const std::size_t size : shell.seen().chunk_sizes) EXPECT_LE(size, kMaxChunk);
   EXPECT_TRUE(shell.seen().notices.empty());
-  EXPECT_EQ(shell.seen().exit->reason, 1);
+  EXPECT_EQ(shell.seen().exit->reason, ExitReason::ShellExited);
   EXPECT_EQ(shell.seen().exit->message, std::nullopt);
 }
 
@@ -192,14 +201,14 @@ TEST_P(PtySession, ExitCodesAndSignalsAreReported) {
     ASSERT_TRUE(shell.wait_exit());
     if (c.notice) {
       ASSERT_EQ(shell.seen().notices.size(), 1u);
-      const session::SessionNotice& notice = shell.seen().notices[0];
+      const SessionNotice& notice = shell.seen().notices[0];
       EXPECT_EQ(notice.text, *c.notice);
-      EXPECT_EQ(notice.tone, session::kToneFailure);
-      EXPECT_EQ(notice.kind, static_cast<std::uint8_t>(session::NoticeKind::LocalShell));
+      EXPECT_EQ(notice.tone, NoticeTone::Failure);
+      EXPECT_EQ(notice.kind, NoticeKind::LocalShell);
     } else {
       EXPECT_TRUE(shell.seen().notices.empty());
     }
-    EXPECT_EQ(shell.seen().exit->reason, 1);
+    EXPECT_EQ(shell.seen().exit->reason, ExitReason::ShellExited);
   }
 }
 
@@ -336,7 +345,7 @@ TEST(PtySessionStart, ProgramThatDoesNotExist) {
 
   // Through the catalogue the failure is a session that shows it.
   Session failed(launch_shell(runtime.executor(), 80, 24,
-                              session::LoginShell{"/nonexistent/vexa-shell"}));
+                              LoginShell{"/nonexistent/vexa-shell"}));
   ASSERT_TRUE(failed.poll_until([](const Observed& o) { return !o.notices.empty(); }));
   EXPECT_EQ(failed.seen().notices[0].text,
             "vexa-shell was not found. Install it or add its directory to PATH.");
@@ -354,7 +363,7 @@ TEST(PtySessionStart, SizesWithBitFifteenAreRefused) {
 
 TEST(PtySessionStart, LoginShellStartsInHomeWithADashedName) {
   Runtime runtime;
-  Session shell(launch_shell(runtime.executor(), 80, 24, session::LoginShell{"/bin/dash"}));
+  Session shell(launch_shell(runtime.executor(), 80, 24, LoginShell{"/bin/dash"}));
   shell.send("echo \"[$0][$PWD]\"; exit\n");
   ASSERT_TRUE(shell.wait_exit());
   const char* home = std::getenv("HOME");

@@ -11,6 +11,14 @@
 namespace vexa::host::shells {
 namespace {
 
+using session::OneshotReceiver;
+using session::OutputChunk;
+using session::OutputNotifier;
+using session::QueueReceiver;
+using session::Unit;
+using session::make_bounded;
+using session::make_oneshot;
+
 struct Pipe {
   base::UniqueFd read;
   base::UniqueFd write;
@@ -33,18 +41,18 @@ void write_all(int fd, const std::string& bytes) {
 }
 
 struct Reader {
-  session::QueueReceiver<session::OutputChunk> output;
-  session::OneshotReceiver<session::Unit> end;
+  QueueReceiver<OutputChunk> output;
+  OneshotReceiver<Unit> end;
   std::thread thread;
 };
 
 Reader start_reader(base::UniqueFd source, std::size_t queue_chunks = 256) {
-  auto [end_tx, end_rx] = session::make_oneshot<session::Unit>();
-  auto [output_tx, output_rx] = session::make_bounded<session::OutputChunk>(queue_chunks);
+  auto [end_tx, end_rx] = make_oneshot<Unit>();
+  auto [output_tx, output_rx] = make_bounded<OutputChunk>(queue_chunks);
   ReaderState state{std::move(end_tx),
                     std::make_shared<std::atomic<bool>>(false),
                     std::move(output_tx),
-                    session::OutputNotifier{},
+                    OutputNotifier{},
                     std::move(source),
                     std::make_shared<const StopSignal>(),
                     nullptr};

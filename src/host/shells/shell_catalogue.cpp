@@ -85,7 +85,7 @@ session::TransportChannels launch_shell(const asio::any_io_executor& runtime, st
                                         std::uint16_t rows, const session::ShellKind& kind) {
   auto started = spawn_pty_session(runtime, cols, rows, shell_launch_spec(kind));
   if (started) return std::move(*started);
-  return desktop::failed_shell_session(started.error(), session::kTransportLocalShell);
+  return desktop::failed_shell_session(started.error(), session::TransportKind::LocalShell);
 }
 
 }  // namespace vexa::host::shells
