@@ -19,6 +19,7 @@
 #include "app/app_action.h"
 #include "app/app_clipboard.h"
 #include "app/app_event.h"
+#include "app/key_encoding.h"
 #include "app/keyboard_selection.h"
 #include "app/launcher.h"
 #include "app/pane_selection.h"
@@ -214,7 +215,7 @@ class App final : public CommandAvailability {
   };
   struct PressedKey {
     SessionId session;
-    std::uint8_t mode = 0;
+    InputEncoding encoding = InputEncoding::Engine;
   };
 
   void on_request_frame();
@@ -261,7 +262,7 @@ class App final : public CommandAvailability {
   bool escape_clears_selection(const KeyEvent& event);
   bool keep_selection_on_shift(KeyCode key);
   // Encodes a release for the session that got its press, wherever focus is now.
-  void send_release_to(SessionId id, std::uint8_t mode, const KeyEvent& event);
+  void send_release_to(SessionId id, InputEncoding encoding, const KeyEvent& event);
   SessionOpenContext open_context(const render::PixelRect& pane) const;
   render::PixelRect first_pane_rect() const;
   // The part of the window the docks share.

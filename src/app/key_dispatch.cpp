@@ -41,12 +41,11 @@ void App::dispatch_key(const KeyEvent& event) {
 
   Session& session = window_state_.active_session_mut();
   if (!session.terminal || !session.transport) return;
-  const std::uint8_t current_mode =
-      transport::input_encoding_mode(*session.transport, *session.terminal);
-  std::uint8_t mode = current_mode;
+  const InputEncoding current = session_input_encoding(*session.transport, *session.terminal);
+  InputEncoding encoding = current;
   const auto code = static_cast<std::uint8_t>(event.physical_key);
   if (!event.released) {
-    pressed_keys_[code] = {session.id, current_mode};
+    pressed_keys_[code] = {session.id, current};
   } else {
     const auto found = pressed_keys_.find(code);
     if (found != pressed_keys_.end()) {
@@ -54,18 +53,18 @@ void App::dispatch_key(const KeyEvent& event) {
       pressed_keys_.erase(found);
       if (pressed.session != session.id) {
         // The program that saw the key go down gets it back up, or would keep it held.
-        send_release_to(pressed.session, pressed.mode, event);
+        send_release_to(pressed.session, pressed.encoding, event);
         return;
       }
-      mode = pressed.mode;
-    } else if (current_mode != 1) {
+      encoding = pressed.encoding;
+    } else if (current != InputEncoding::Win32Records) {
       // A release without a press here only makes sense to a program that wants every release.
       return;
     }
   }
 
   const std::optional<transport::Bytes> bytes =
-      encode_key_for_session(event, modifiers_, *session.terminal, mode, win32_keys_);
+      encode_key_for_session(event, modifiers_, *session.terminal, encoding, win32_keys_);
   if (!bytes || bytes->empty()) return;
 
   if (!event.released && !is_modifier_key(event)) {
@@ -81,14 +80,14 @@ void App::dispatch_key(const KeyEvent& event) {
   send_input_to_active(*bytes);
 }
 
-void App::send_release_to(SessionId id, std::uint8_t mode, const KeyEvent& event) {
+void App::send_release_to(SessionId id, InputEncoding encoding, const KeyEvent& event) {
   const auto found = find_session_path(window_state_.dock_root, id);
   if (!found) return;
   const SessionScopeGuard scope = window_state_.scope_session(found->first, id, found->second);
   Session& session = window_state_.active_session_mut();
   if (!session.terminal || !session.transport) return;
   const std::optional<transport::Bytes> bytes =
-      encode_key_for_session(event, modifiers_, *session.terminal, mode, win32_keys_);
+      encode_key_for_session(event, modifiers_, *session.terminal, encoding, win32_keys_);
   if (bytes && !bytes->empty()) send_input_to_active(*bytes);
 }
 
