@@ -150,14 +150,12 @@ bool App::perform_action(AppAction action) {
 
 void App::redraw_if_dirty(bool flag) {
   assert_ui_thread();
-  const bool marked = std::ranges::any_of(redraw_masks_, [](std::uint32_t m) { return m != 0; });
-  if (flag || marked) window_->request_redraw();
+  if (flag || redraw_requested_) window_->request_redraw();
 }
 
-void App::set_redraw_flag(unsigned bit) {
+void App::mark_redraw() {
   assert_ui_thread();
-  if (bit >= 32) base::fatal("redraw flag bit out of range");
-  redraw_masks_[2] |= 1u << bit;
+  redraw_requested_ = true;
   window_->request_redraw();
 }
 
@@ -316,7 +314,7 @@ void App::render() {
   const render::Scene scene = renderer_->build_scene(visible, base::clock_now(clock_));
   const terminal::Rgb8 background = palette_.terminal.background;
   renderer_->render(scene, {background.r / 255.0, background.g / 255.0, background.b / 255.0, 1.0});
-  redraw_masks_ = {};
+  redraw_requested_ = false;
   if (window_->uses_frame_pixels()) {
     if (const auto pixels = renderer_->frame_pixels()) window_->present_frame(*pixels);
   }

@@ -7,7 +7,6 @@
 
 #include <asio/any_io_executor.hpp>
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -100,10 +99,10 @@ class App final : public CommandAvailability {
   // True when a redraw is needed.
   bool perform_action(AppAction action);
 
-  // Requests a redraw when flag is set or any redraw mark is.
+  // Requests a redraw when flag is set or a redraw is marked.
   void redraw_if_dirty(bool flag);
-  // Raises a bit (0 to 31) of the third redraw mask and requests a redraw.
-  void set_redraw_flag(unsigned bit);
+  // Marks a redraw and requests one now; the mark holds until a frame is drawn.
+  void mark_redraw();
 
   // The start-up's first session, in a new leaf that becomes the whole dock tree.
   void open_initial_session(const LaunchRequest& request);
@@ -313,8 +312,8 @@ class App final : public CommandAvailability {
   std::optional<std::string> terminal_preedit_;
   std::optional<ImeRequest::Area> ime_area_;
 
-  // Three masks of what needs drawing; the code that draws reads and clears them.
-  std::array<std::uint32_t, 3> redraw_masks_{};
+  // Something changed that the next frame shows; set by input and commands, cleared by drawing.
+  bool redraw_requested_ = false;
   std::uint32_t frame_dirty_ = 0;
 
   std::optional<base::Instant> last_frame_at_;

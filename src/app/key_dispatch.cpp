@@ -71,7 +71,7 @@ void App::dispatch_key(const KeyEvent& event) {
     clear_terminal_selection(active_selection_target(), false);
     session.terminal->scroll_viewport(terminal::ScrollTarget::Bottom);
     session.dirty |= dirty::content | dirty::scrollbar | dirty::selection;
-    redraw_masks_[0] |= dirty::content;
+    redraw_requested_ = true;
     if (settings_.hide_mouse && !window_state_.cursor_forced) {
       window_->set_cursor_visible(false);
       pointer_hidden_for_typing_ = true;
@@ -104,7 +104,7 @@ bool App::escape_clears_selection(const KeyEvent& event) {
     Session& s = window_state_.active_session_mut();
     clear_terminal_selection(active_selection_target(), false);
     s.dirty |= dirty::selection | dirty::content;
-    redraw_masks_[0] |= dirty::content;
+    redraw_requested_ = true;
   };
   if (escape_latch_) {
     if (event.released) {

@@ -96,7 +96,7 @@ bool App::begin_pointer_selection(double x, double y) {
       window_->set_capture(true);
       pointer_captured_ = true;
     }
-    redraw_masks_[0] |= dirty::content;
+    redraw_requested_ = true;
     return changed;
   }
   return false;
@@ -124,7 +124,7 @@ bool App::extend_pointer_selection() {
   if (!drag->changed) return false;
   session.selection.keyboard.reset();
   const bool changed = set_terminal_selection(active_selection_target(), ends_of(drag->selection));
-  if (changed) redraw_masks_[0] |= dirty::content;
+  if (changed) redraw_requested_ = true;
   return changed;
 }
 
@@ -156,7 +156,7 @@ bool App::finish_pointer_selection() {
   } else {
     changed |= clear_terminal_selection(active_selection_target(), false);
   }
-  if (changed) redraw_masks_[0] |= dirty::content;
+  if (changed) redraw_requested_ = true;
   return changed;
 }
 
@@ -179,7 +179,7 @@ void App::autoscroll_pointer_selection(base::Instant now) {
   session.selection.keyboard.reset();
   set_terminal_selection(active_selection_target(), ends_of(drag->selection));
   session.dirty |= dirty::content | dirty::scrollbar | dirty::selection;
-  redraw_masks_[0] |= dirty::content;
+  redraw_requested_ = true;
   window_->request_redraw();
 }
 

@@ -166,7 +166,7 @@ void App::update_terminal_content(Session& session, render::Renderer::TerminalVi
   terminal::RenderSnapshot snapshot =
       taken ? std::move(*taken) : error_snapshot(colors, taken.error().text());
   session.dirty |= dirty::scrollbar;
-  redraw_masks_[0] |= dirty::content;
+  redraw_requested_ = true;
 
   const bool palette_changed = !session.palette || *session.palette != snapshot.palette;
   if (palette_changed) {
@@ -219,7 +219,7 @@ void App::update_terminal_content(Session& session, render::Renderer::TerminalVi
       update_terminal_render_view(session);
       everything = true;
     } else if (renderer_->resources_lost()) {
-      redraw_masks_[2] |= 0x02;
+      redraw_requested_ = true;
       update_terminal_render_view(session);
       everything = true;
     }
@@ -273,9 +273,9 @@ void App::update_terminal_render_view(Session& session) {
   };
   send_all();
   if (renderer_->resources_lost()) {
-    redraw_masks_[2] |= 0x02;
+    redraw_requested_ = true;
     send_all();
-    if (renderer_->resources_lost()) redraw_masks_[2] |= 0x02;
+    if (renderer_->resources_lost()) redraw_requested_ = true;
   }
   assemble_terminal_batches(session);
 }
@@ -551,7 +551,7 @@ void App::update_terminal_status(Session& session) {
       found->card ? std::optional(render::status_overlay_content(*found->card, palette_))
                   : std::nullopt;
   if (renderer_->set_overlay(index, render::kSessionStatusLayer, content)) {
-    redraw_masks_[2] |= 0x02;
+    redraw_requested_ = true;
   }
 }
 

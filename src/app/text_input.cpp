@@ -49,7 +49,7 @@ bool App::on_text_input(const TextInput& input) {
   clear_terminal_selection(active_selection_target(), false);
   session.terminal->scroll_viewport(terminal::ScrollTarget::Bottom);
   session.dirty |= dirty::content | dirty::scrollbar;
-  redraw_masks_[0] |= dirty::content;
+  redraw_requested_ = true;
   if (settings_.hide_mouse && !window_state_.cursor_forced) window_->set_cursor_visible(false);
   send_input_to_active(transport::Bytes(text.begin(), text.end()));
   return true;
