@@ -129,8 +129,8 @@ std::optional<base::Instant> App::tick(base::Instant now) {
   update_ime_area();
   serve_session_deadlines(now);
   if (sweep_session_ticks(window_state_.dock_root, now) && !window_hidden_) window_->request_redraw();
-  autoscroll_pointer_selection(now);
-  return earliest_deadline({frame_deadline_, selection_autoscroll_at_,
+  if (pointer_.autoscroll(window_state_, now)) mark_redraw();
+  return earliest_deadline({frame_deadline_, pointer_.autoscroll_deadline(),
                             earliest_sync_output_deadline(), earliest_title_deadline(), earliest_pane_deadline(),
                             earliest_blink_deadline(), earliest_tracked_target_deadline(),
                             earliest_opening_deadline(now)});

@@ -23,6 +23,7 @@
 #include "app/launcher.h"
 #include "app/pane_selection.h"
 #include "app/platform_services.h"
+#include "app/pointer_selection.h"
 #include "app/session_open.h"
 #include "app/session_ops.h"
 #include "app/settings.h"
@@ -248,11 +249,8 @@ class App final : public CommandAvailability {
   bool session_sees_window() const;
   // Runs a matched shortcut command; true when it ran.
   bool dispatch_shortcut(const ShortcutMatch& match, const KeyEvent& event);
+  // A left press: focuses the pane under it and starts a selection drag there.
   bool begin_pointer_selection(double x, double y);
-  bool extend_pointer_selection();
-  bool finish_pointer_selection();
-  // While a selection drag is held past the pane's top or bottom, a row scrolls in every 16 ms.
-  void autoscroll_pointer_selection(base::Instant now);
   // Hands a changed caret rectangle to the input method.
   void update_ime_area();
   bool keyboard_selection_command(SelectionDirection direction, SelectionUnit unit, bool pressed);
@@ -299,14 +297,7 @@ class App final : public CommandAvailability {
   };
   std::vector<StatusOverlayRecord> status_overlays_;
 
-  // A mouse selection being made in the session that got the press.
-  struct SelectionDrag {
-    SessionId session;
-    bool press_selected = false;  // a repeated click selected a word or line at the press
-  };
-  std::optional<SelectionDrag> selection_drag_;
-  std::optional<base::Instant> selection_autoscroll_at_;
-  bool pointer_captured_ = false;
+  PointerSelection pointer_;
 
   bool ime_enabled_ = false;
   std::optional<std::string> terminal_preedit_;

@@ -212,9 +212,7 @@ void App::paste_into_session(SessionId id, const std::string& text) {
 }
 
 SelectionTarget App::active_selection_target() {
-  Session& session = window_state_.active_session_mut();
-  const auto size = session.terminal->size();
-  return {*session.terminal, session.selection, session.dirty, size.columns, size.rows};
+  return selection_target(window_state_.active_session_mut());
 }
 
 std::optional<KeyboardSelectionRange> App::keyboard_selection_anchor() const {
