@@ -18,6 +18,7 @@
 #include "app/app_action.h"
 #include "app/app_clipboard.h"
 #include "app/app_event.h"
+#include "app/ime_state.h"
 #include "app/key_encoding.h"
 #include "app/keyboard_selection.h"
 #include "app/launcher.h"
@@ -146,7 +147,7 @@ class App final : public CommandAvailability {
   void enable_text_input();
   // The composition shown at the focused terminal's cursor; empty ends it.
   bool update_ime_composition(const std::string& preedit);
-  const std::optional<std::string>& terminal_preedit() const { return terminal_preedit_; }
+  const std::optional<std::string>& terminal_preedit() const { return ime_.preedit(); }
   // The focused terminal's caret cell in window pixels, where candidate windows go.
   std::optional<ImeRequest::Area> terminal_cursor_rect() const;
 
@@ -299,9 +300,7 @@ class App final : public CommandAvailability {
 
   PointerSelection pointer_;
 
-  bool ime_enabled_ = false;
-  std::optional<std::string> terminal_preedit_;
-  std::optional<ImeRequest::Area> ime_area_;
+  ImeState ime_;
 
   // Something changed that the next frame shows; set by input and commands, cleared by drawing.
   bool redraw_requested_ = false;

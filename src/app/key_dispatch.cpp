@@ -28,7 +28,7 @@ void App::dispatch_key(const KeyEvent& event) {
   assert_ui_thread();
   if (!event.released) keyboard_in_use_ = true;
   // Keys belong to the input method while it composes.
-  if (terminal_preedit_) return;
+  if (ime_.composing()) return;
   if (window_state_.dock_layout.empty() || window_state_.focused_leaf().sessions.empty()) return;
 
   if (escape_clears_selection(event)) return;

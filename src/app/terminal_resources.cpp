@@ -386,7 +386,7 @@ void App::update_terminal_scrollbar(Session& session) {
 }
 
 bool App::composing_in(const Session& session) const {
-  if (!terminal_preedit_ || window_state_.dock_layout.empty()) return false;
+  if (!ime_.composing() || window_state_.dock_layout.empty()) return false;
   const DockLeaf& leaf = window_state_.focused_leaf();
   if (leaf.active >= leaf.sessions.size()) base::fatal("active dock session missing");
   return leaf.sessions[leaf.active].id == session.id;
