@@ -85,7 +85,7 @@ bool App::handle_window_event(WindowEvent event) {
                  },
                  [&](WindowEvent::Focused& focused) {
                    window_active_ = focused.focused;
-                   if (!focused.focused) win32_keys_.release_all();
+                   if (!focused.focused) keys_.keyboard_lost();
                    if (window_state_.dock_layout.empty()) return;
                    const Session& active = window_state_.active_session();
                    report_focus_to_session(active.id, focused.focused);
@@ -99,11 +99,10 @@ bool App::handle_window_event(WindowEvent event) {
                    redraw = true;
                  },
                  [&](WindowEvent::ModifiersChanged& changed) {
-                   modifiers_ = changed.modifiers;
-                   win32_keys_.sync_modifiers(changed.modifiers);
+                   keys_.set_modifiers(changed.modifiers);
                  },
                  [&](KeyEvent& key) {
-                   win32_keys_.observe(key);
+                   keys_.observe(key);
                    dispatch_key(key);
                  },
                  [&](TextInput& input) { redraw |= on_text_input(input); },

@@ -20,6 +20,7 @@
 #include "app/app_event.h"
 #include "app/ime_state.h"
 #include "app/key_encoding.h"
+#include "app/key_routing.h"
 #include "app/keyboard_selection.h"
 #include "app/launcher.h"
 #include "app/pane_selection.h"
@@ -30,7 +31,6 @@
 #include "app/settings.h"
 #include "app/shortcut_bindings.h"
 #include "app/shortcut_match.h"
-#include "app/win32_input.h"
 #include "app/window_handle.h"
 #include "app/window_state.h"
 #include "base/clock.h"
@@ -184,7 +184,6 @@ class App final : public CommandAvailability {
   PlatformServices& platform() { return *platform_; }
   const std::shared_ptr<transport::SshServices>& ssh_services() const { return ssh_services_; }
   render::Renderer* renderer() { return renderer_.get(); }
-  std::uint32_t modifiers() const { return modifiers_; }
   bool window_hidden() const { return window_hidden_; }
   bool window_active() const { return window_active_; }
   // The mask of parts every pane redraws at the next frame.
@@ -213,10 +212,6 @@ class App final : public CommandAvailability {
     bool tab_changed = false;
     TitleOutcome title = TitleOutcome::Unchanged;
     bool mouse_shape_changed = false;
-  };
-  struct PressedKey {
-    SessionId session;
-    InputEncoding encoding = InputEncoding::Engine;
   };
 
   void on_request_frame();
@@ -311,16 +306,8 @@ class App final : public CommandAvailability {
 
   bool window_active_ = false;
   bool window_hidden_ = false;
-  std::uint32_t modifiers_ = 0;
 
-  // Keys: the table of presses sent to sessions, the Escape stroke that cleared a selection,
-  // and the keyboard state win32-input-mode reports.
-  std::unordered_map<std::uint8_t, PressedKey> pressed_keys_;
-  bool escape_latch_ = false;
-  bool keyboard_in_use_ = false;
-  Win32KeyboardState win32_keys_;
-  // Typing hid the pointer (the hide-mouse setting).
-  bool pointer_hidden_for_typing_ = false;
+  KeyRouting keys_;
 
   std::thread::id ui_thread_;
 };

@@ -42,10 +42,7 @@ bool App::apply_terminal_settings(Settings next) {
   }
   const bool changed = next != settings_;
   settings_ = std::move(next);
-  if (!settings_.hide_mouse && pointer_hidden_for_typing_) {
-    pointer_hidden_for_typing_ = false;
-    window_->set_cursor_visible(true);
-  }
+  if (!settings_.hide_mouse && keys_.take_pointer_hidden()) window_->set_cursor_visible(true);
   if (changed) {
     mark_every_session(root);
     frame_dirty_ |= dirty::all;
