@@ -11,10 +11,9 @@
 #include <memory>
 #include <optional>
 #include <thread>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
+#include "app/alert_state.h"
 #include "app/app_action.h"
 #include "app/app_clipboard.h"
 #include "app/app_event.h"
@@ -277,12 +276,7 @@ class App final : public CommandAvailability {
   // None when the platform has none.
   std::unique_ptr<AppClipboard> clipboard_;
 
-  // Alerts: the sessions with system notifications shown, when each session last sent a
-  // notification and last alerted, and when the bell last rang.
-  std::unordered_set<SessionId> toast_sessions_;
-  std::unordered_map<SessionId, base::Instant> last_notification_at_;
-  std::unordered_map<SessionId, base::Instant> last_alert_at_;
-  std::optional<base::Instant> last_bell_at_;
+  AlertState alerts_;
   // A program titled the focused session: the window's title follows the focused session.
   bool window_titled_ = false;
 
