@@ -227,19 +227,9 @@ class App final : public CommandAvailability {
   void ring_session_bell(base::Instant now);
   // The scoped session's render view, once per frame.
   bool terminal_render_resources(std::uint32_t frame_flags);
-  void update_terminal_content(Session& session, render::Renderer::TerminalViewAccess access);
-  void update_terminal_render_view(Session& session);
-  void upload_terminal_row(Session& session, std::uint16_t row);
-  void assemble_terminal_batches(Session& session);
-  void update_terminal_scrollbar(Session& session);
   // Whether the input method composes text in the session's cursor.
   bool composing_in(const Session& session) const;
-  void update_terminal_cursor(Session& session);
-  void update_terminal_selection_view(Session& session);
-  void update_terminal_overlays(Session& session);
-  void update_terminal_underlines(Session& session);
   void update_terminal_status(Session& session);
-  void update_terminal_images(Session& session);
   void serve_session_deadlines(base::Instant now);
   bool session_sees_window() const;
   // Runs a matched shortcut command; true when it ran.
