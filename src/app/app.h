@@ -30,11 +30,11 @@
 #include "app/settings.h"
 #include "app/shortcut_bindings.h"
 #include "app/shortcut_match.h"
+#include "app/status_cards.h"
 #include "app/window_handle.h"
 #include "app/window_state.h"
 #include "base/clock.h"
 #include "render/renderer.h"
-#include "render/session_status_overlay.h"
 #include "transport/ssh_services.h"
 
 namespace vexa::app {
@@ -229,7 +229,6 @@ class App final : public CommandAvailability {
   bool terminal_render_resources(std::uint32_t frame_flags);
   // Whether the input method composes text in the session's cursor.
   bool composing_in(const Session& session) const;
-  void update_terminal_status(Session& session);
   void serve_session_deadlines(base::Instant now);
   bool session_sees_window() const;
   // Runs a matched shortcut command; true when it ran.
@@ -270,12 +269,7 @@ class App final : public CommandAvailability {
   // A program titled the focused session: the window's title follows the focused session.
   bool window_titled_ = false;
 
-  // The status cards last drawn, one per shown session; an entry's index is its overlay slot.
-  struct StatusOverlayRecord {
-    SessionId session;
-    std::optional<render::SessionStatusRecord> card;
-  };
-  std::vector<StatusOverlayRecord> status_overlays_;
+  StatusCards status_cards_;
 
   PointerSelection pointer_;
 

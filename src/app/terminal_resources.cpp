@@ -2,10 +2,10 @@
 // its render view up to date, driven by its dirty bits so that an idle pane costs nothing. The
 // content and its rows, the cursor, what lies over the text and the status card each have a
 // file of their own.
-#include <algorithm>
 #include <utility>
 
 #include "app/app.h"
+#include "app/dock_layout.h"
 #include "app/terminal_content.h"
 #include "app/terminal_cursor_view.h"
 #include "app/terminal_overlays.h"
@@ -24,11 +24,7 @@ bool App::terminal_render_resources(std::uint32_t frame_flags) {
   }
   std::uint32_t flags = frame_flags | std::exchange(session.dirty, 0);
   // A session shown without a status record gets one built.
-  if (std::ranges::none_of(status_overlays_, [&](const StatusOverlayRecord& r) {
-        return r.session == session.id;
-      })) {
-    flags |= dirty::status;
-  }
+  if (!status_cards_.has(session.id)) flags |= dirty::status;
   if ((flags & dirty::content) && !session.terminal->synchronized_output()) {
     update_terminal_content(session, *renderer_, palette_, clock_, composing_in(session));
   }
@@ -43,7 +39,11 @@ bool App::terminal_render_resources(std::uint32_t frame_flags) {
   flags |= std::exchange(session.dirty, 0);
   if (flags & dirty::underlines) update_terminal_underlines(session, *renderer_, palette_);
   flags |= std::exchange(session.dirty, 0);
-  if (flags & (dirty::status | dirty::tracked_target)) update_terminal_status(session);
+  if (flags & (dirty::status | dirty::tracked_target)) {
+    status_cards_.update(
+        session, collect_visible_sessions(window_state_.dock_layout, window_state_.dock_root),
+        *renderer_, palette_);
+  }
   return session.dirty != 0;
 }
 
