@@ -1,8 +1,9 @@
 // App: the application state, owned and used by the UI thread only. Other threads reach it by
 // posting AppEvents; the driver hands it window events, drained event batches and ticks.
-// Fields arrive with the code that owns them; this holds the core (the clock, the event sender,
-// the window and platform services, the redraw marks, frame pacing), the renderer, the
-// terminal sessions in the dock tree and the key road to them.
+// It holds the core (the clock, the event sender, the window and platform services, the redraw
+// mark, frame pacing), the renderer and the terminal sessions in the dock tree; state that one
+// concern owns lives in a part of its own (the selection drag, the input method, the key road,
+// alerts, status cards), which the App calls with what it needs.
 #pragma once
 
 #include <asio/any_io_executor.hpp>
@@ -183,10 +184,6 @@ class App final : public CommandAvailability {
   PlatformServices& platform() { return *platform_; }
   const std::shared_ptr<transport::SshServices>& ssh_services() const { return ssh_services_; }
   render::Renderer* renderer() { return renderer_.get(); }
-  bool window_hidden() const { return window_hidden_; }
-  bool window_active() const { return window_active_; }
-  // The mask of parts every pane redraws at the next frame.
-  std::uint32_t& frame_dirty() { return frame_dirty_; }
 
   // Per-session deadlines of the laid-out sessions (background tabs count only where noted).
   std::optional<base::Instant> earliest_sync_output_deadline() const;
@@ -265,27 +262,24 @@ class App final : public CommandAvailability {
   // None when the platform has none.
   std::unique_ptr<AppClipboard> clipboard_;
 
-  AlertState alerts_;
-  // A program titled the focused session: the window's title follows the focused session.
-  bool window_titled_ = false;
-
-  StatusCards status_cards_;
-
-  PointerSelection pointer_;
-
-  ImeState ime_;
-
   // Something changed that the next frame shows; set by input and commands, cleared by drawing.
   bool redraw_requested_ = false;
+  // The parts every pane redraws at the next frame (dirty bits).
   std::uint32_t frame_dirty_ = 0;
-
   std::optional<base::Instant> last_frame_at_;
   std::optional<base::Instant> frame_deadline_;
 
   bool window_active_ = false;
   bool window_hidden_ = false;
+  // A program titled the focused session: the window's title follows the focused session.
+  bool window_titled_ = false;
 
+  // The parts.
   KeyRouting keys_;
+  ImeState ime_;
+  PointerSelection pointer_;
+  AlertState alerts_;
+  StatusCards status_cards_;
 
   std::thread::id ui_thread_;
 };
