@@ -43,11 +43,21 @@ terminal::ScreenPoint screen_point(const terminal::Terminal& terminal, std::uint
   return {viewport_top_row(terminal) + row, column};
 }
 
-// The screen point nearest to the state's last cursor position.
-terminal::ScreenPoint nearest_point(const Session& session, const WindowState& state) {
-  const auto [row, column] =
-      nearest_cell(session.pane_layout, state.last_cursor_x, state.last_cursor_y);
-  return screen_point(*session.terminal, row, column);
+// The state's last cursor position as the engine's gesture takes it: the nearest screen point,
+// the position in the pane and the pane's geometry.
+struct GesturePointer {
+  terminal::ScreenPoint point;
+  float x = 0;
+  float y = 0;
+  terminal::GestureGeometry geometry;
+};
+
+GesturePointer gesture_pointer(const Session& session, const WindowState& state) {
+  const render::GridLayout& pane = session.pane_layout;
+  const auto [row, column] = nearest_cell(pane, state.last_cursor_x, state.last_cursor_y);
+  return {screen_point(*session.terminal, row, column),
+          static_cast<float>(state.last_cursor_x - pane.x),
+          static_cast<float>(state.last_cursor_y - pane.y), gesture_geometry(pane)};
 }
 
 std::optional<SelectionEnds> ends_of(const std::optional<terminal::Selection>& selection) {
@@ -85,11 +95,9 @@ PointerPress PointerSelection::press(WindowState& state,
 bool PointerSelection::move(WindowState& state, base::Instant now) {
   Session* session = drag_session(state);
   if (session == nullptr) return false;
-  const render::GridLayout& pane = session->pane_layout;
-  const terminal::ScreenPoint point = nearest_point(*session, state);
-  const auto drag = session->terminal->gesture_drag(
-      point.row, point.column, static_cast<float>(state.last_cursor_x - pane.x),
-      static_cast<float>(state.last_cursor_y - pane.y), gesture_geometry(pane));
+  const GesturePointer at = gesture_pointer(*session, state);
+  const auto drag =
+      session->terminal->gesture_drag(at.point.row, at.point.column, at.x, at.y, at.geometry);
   if (!drag) return false;
   if (drag->autoscroll == 0) {
     autoscroll_at_.reset();
@@ -136,11 +144,9 @@ bool PointerSelection::autoscroll(WindowState& state, base::Instant now) {
   autoscroll_at_.reset();
   Session* session = drag_session(state);
   if (session == nullptr) return false;
-  const render::GridLayout& pane = session->pane_layout;
-  const terminal::ScreenPoint point = nearest_point(*session, state);
-  const auto drag = session->terminal->gesture_autoscroll_tick(
-      point.row, point.column, static_cast<float>(state.last_cursor_x - pane.x),
-      static_cast<float>(state.last_cursor_y - pane.y), gesture_geometry(pane));
+  const GesturePointer at = gesture_pointer(*session, state);
+  const auto drag = session->terminal->gesture_autoscroll_tick(at.point.row, at.point.column,
+                                                               at.x, at.y, at.geometry);
   if (!drag) return false;
   if (drag->autoscroll != 0) autoscroll_at_ = now + kAutoscrollStep;
   session->selection.keyboard.reset();
