@@ -55,7 +55,7 @@ void App::dispatch_key(const KeyEvent& event) {
     redraw_requested_ = true;
     if (settings_.hide_mouse && !window_state_.cursor_forced) {
       window_->set_cursor_visible(false);
-      keys_.pointer_hidden_by_typing();
+      keys_.note_pointer_hidden();
     }
   }
   send_input_to_active(*bytes);

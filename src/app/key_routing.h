@@ -55,7 +55,7 @@ class KeyRouting {
   EscapeStep escape(const KeyEvent& event, bool selected);
 
   // Typing hid the pointer (the hide-mouse setting); taking it answers whether it did.
-  void pointer_hidden_by_typing() { pointer_hidden_ = true; }
+  void note_pointer_hidden() { pointer_hidden_ = true; }
   bool take_pointer_hidden() { return std::exchange(pointer_hidden_, false); }
 
  private:

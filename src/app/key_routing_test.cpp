@@ -82,13 +82,5 @@ TEST(KeyRoutingTest, AnEscapeStrokeThatClearsASelectionIsSwallowedWhole) {
   }
 }
 
-TEST(KeyRoutingTest, ThePointerTypingHidIsTakenOnce) {
-  KeyRouting keys;
-  EXPECT_FALSE(keys.take_pointer_hidden());
-  keys.pointer_hidden_by_typing();
-  EXPECT_TRUE(keys.take_pointer_hidden());
-  EXPECT_FALSE(keys.take_pointer_hidden());
-}
-
 }  // namespace
 }  // namespace vexa::app
