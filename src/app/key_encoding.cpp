@@ -65,6 +65,15 @@ std::optional<vt::Key> key_for_char(char c) {
 
 }  // namespace
 
+InputEncoding session_input_encoding(const session::TransportSession& session,
+                                     const terminal::Terminal& terminal) {
+  switch (session::input_encoding_mode(session, terminal)) {
+    case 0: return InputEncoding::Engine;
+    case 1: return InputEncoding::Win32Records;
+    default: return InputEncoding::EngineThenText;
+  }
+}
+
 bool is_modifier_key(const KeyEvent& event) {
   const auto* named = std::get_if<LogicalKey::Named>(&event.key.value);
   if (named == nullptr) return false;
@@ -111,8 +120,8 @@ char32_t unshifted_code_point(KeyCode key) {
 }
 
 std::optional<session::Bytes> encode_key_with_engine(const KeyEvent& event,
-                                                     std::uint32_t modifiers,
-                                                     terminal::Terminal& terminal) {
+                                                       std::uint32_t modifiers,
+                                                       terminal::Terminal& terminal) {
   const std::optional<vt::Key> key = engine_key_for_event(event);
   if (!key) return std::nullopt;
   const auto mods = static_cast<std::uint16_t>(modifiers & 0x0F);
@@ -162,16 +171,20 @@ std::optional<session::Bytes> encode_plain_text(const KeyEvent& event, std::uint
 }
 
 std::optional<session::Bytes> encode_key_for_session(const KeyEvent& event,
-                                                     std::uint32_t modifiers,
-                                                     terminal::Terminal& terminal,
-                                                     std::uint8_t mode,
-                                                     const Win32KeyboardState& keyboard) {
-  if (mode == 0) return encode_key_with_engine(event, modifiers, terminal);
-  if (mode == 1) {
-    if (auto record = keyboard.encode(event)) {
-      return session::Bytes(record->begin(), record->end());
-    }
-    return encode_plain_text(event, modifiers);
+                                                       std::uint32_t modifiers,
+                                                       terminal::Terminal& terminal,
+                                                       InputEncoding encoding,
+                                                       const Win32KeyboardState& keyboard) {
+  switch (encoding) {
+    case InputEncoding::Engine:
+      return encode_key_with_engine(event, modifiers, terminal);
+    case InputEncoding::Win32Records:
+      if (auto record = keyboard.encode(event)) {
+        return session::Bytes(record->begin(), record->end());
+      }
+      return encode_plain_text(event, modifiers);
+    case InputEncoding::EngineThenText:
+      break;
   }
   if (auto bytes = encode_key_with_engine(event, modifiers, terminal)) return bytes;
   return encode_plain_text(event, modifiers);

@@ -41,6 +41,11 @@ std::uint16_t saturating_add(std::uint16_t value, std::uint16_t n) {
 
 }  // namespace
 
+SelectionTarget selection_target(Session& session) {
+  const auto size = session.terminal->size();
+  return {*session.terminal, session.selection, session.dirty, size.columns, size.rows};
+}
+
 LayoutChange apply_layout(Session& session, const render::GridLayout& layout,
                           bool resize_terminals) {
   const bool pane_moved = moved(session.pane_layout, layout);

@@ -23,6 +23,10 @@ enum class LayoutChange : std::uint8_t {
   Refit = 3,    // engine resized (and a live transport told)
 };
 
+// The session's terminal with its selection state, dirty mask and grid size; the session must
+// have a terminal.
+SelectionTarget selection_target(Session& session);
+
 // With resize_terminals clear, a terminal with a transport keeps its engine size.
 LayoutChange apply_layout(Session& session, const render::GridLayout& layout,
                           bool resize_terminals);

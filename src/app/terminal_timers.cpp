@@ -90,7 +90,7 @@ bool App::on_sync_output_timeout() {
   session.terminal->mark_dirty();
   session.dirty |= dirty::content;
   if (session.terminal->selection()) session.dirty |= dirty::selection;
-  redraw_masks_[0] |= dirty::content;
+  redraw_requested_ = true;
   return true;
 }
 
