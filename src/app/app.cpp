@@ -85,7 +85,7 @@ bool App::handle_window_event(WindowEvent event) {
                  },
                  [&](WindowEvent::Focused& focused) {
                    window_active_ = focused.focused;
-                   if (!focused.focused) win32_keys_.release_all();
+                   if (!focused.focused) keys_.keyboard_lost();
                    if (window_state_.dock_layout.empty()) return;
                    const Session& active = window_state_.active_session();
                    report_focus_to_session(active.id, focused.focused);
@@ -99,11 +99,10 @@ bool App::handle_window_event(WindowEvent event) {
                    redraw = true;
                  },
                  [&](WindowEvent::ModifiersChanged& changed) {
-                   modifiers_ = changed.modifiers;
-                   win32_keys_.sync_modifiers(changed.modifiers);
+                   keys_.set_modifiers(changed.modifiers);
                  },
                  [&](KeyEvent& key) {
-                   win32_keys_.observe(key);
+                   keys_.observe(key);
                    dispatch_key(key);
                  },
                  [&](TextInput& input) { redraw |= on_text_input(input); },
@@ -129,8 +128,8 @@ std::optional<base::Instant> App::tick(base::Instant now) {
   update_ime_area();
   serve_session_deadlines(now);
   if (sweep_session_ticks(window_state_.dock_root, now) && !window_hidden_) window_->request_redraw();
-  autoscroll_pointer_selection(now);
-  return earliest_deadline({frame_deadline_, selection_autoscroll_at_,
+  if (pointer_.autoscroll(window_state_, now)) mark_redraw();
+  return earliest_deadline({frame_deadline_, pointer_.autoscroll_deadline(),
                             earliest_sync_output_deadline(), earliest_title_deadline(), earliest_pane_deadline(),
                             earliest_blink_deadline(), earliest_tracked_target_deadline(),
                             earliest_opening_deadline(now)});
@@ -150,14 +149,12 @@ bool App::perform_action(AppAction action) {
 
 void App::redraw_if_dirty(bool flag) {
   assert_ui_thread();
-  const bool marked = std::ranges::any_of(redraw_masks_, [](std::uint32_t m) { return m != 0; });
-  if (flag || marked) window_->request_redraw();
+  if (flag || redraw_requested_) window_->request_redraw();
 }
 
-void App::set_redraw_flag(unsigned bit) {
+void App::mark_redraw() {
   assert_ui_thread();
-  if (bit >= 32) base::fatal("redraw flag bit out of range");
-  redraw_masks_[2] |= 1u << bit;
+  redraw_requested_ = true;
   window_->request_redraw();
 }
 
@@ -316,7 +313,7 @@ void App::render() {
   const render::Scene scene = renderer_->build_scene(visible, base::clock_now(clock_));
   const terminal::Rgb8 background = palette_.terminal.background;
   renderer_->render(scene, {background.r / 255.0, background.g / 255.0, background.b / 255.0, 1.0});
-  redraw_masks_ = {};
+  redraw_requested_ = false;
   if (window_->uses_frame_pixels()) {
     if (const auto pixels = renderer_->frame_pixels()) window_->present_frame(*pixels);
   }

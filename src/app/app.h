@@ -1,39 +1,41 @@
 // App: the application state, owned and used by the UI thread only. Other threads reach it by
 // posting AppEvents; the driver hands it window events, drained event batches and ticks.
-// Fields arrive with the code that owns them; this holds the core (the clock, the event sender,
-// the window and platform services, the redraw marks, frame pacing), the renderer, the
-// terminal sessions in the dock tree and the key road to them.
+// It holds the core (the clock, the event sender, the window and platform services, the redraw
+// mark, frame pacing), the renderer and the terminal sessions in the dock tree; state that one
+// concern owns lives in a part of its own (the selection drag, the input method, the key road,
+// alerts, status cards), which the App calls with what it needs.
 #pragma once
 
 #include <asio/any_io_executor.hpp>
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <thread>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
+#include "app/alert_state.h"
 #include "app/app_action.h"
 #include "app/app_clipboard.h"
 #include "app/app_event.h"
+#include "app/ime_state.h"
+#include "app/key_encoding.h"
+#include "app/key_routing.h"
 #include "app/keyboard_selection.h"
 #include "app/launcher.h"
 #include "app/pane_selection.h"
 #include "app/platform_services.h"
+#include "app/pointer_selection.h"
 #include "app/session_open.h"
 #include "app/session_ops.h"
 #include "app/settings.h"
 #include "app/shortcut_bindings.h"
 #include "app/shortcut_match.h"
-#include "app/win32_input.h"
+#include "app/status_cards.h"
 #include "app/window_handle.h"
 #include "app/window_state.h"
 #include "base/clock.h"
 #include "render/renderer.h"
-#include "render/session_status_overlay.h"
 #include "transport/ssh_services.h"
 
 namespace vexa::app {
@@ -99,10 +101,10 @@ class App final : public CommandAvailability {
   // True when a redraw is needed.
   bool perform_action(AppAction action);
 
-  // Requests a redraw when flag is set or any redraw mark is.
+  // Requests a redraw when flag is set or a redraw is marked.
   void redraw_if_dirty(bool flag);
-  // Raises a bit (0 to 31) of the third redraw mask and requests a redraw.
-  void set_redraw_flag(unsigned bit);
+  // Marks a redraw and requests one now; the mark holds until a frame is drawn.
+  void mark_redraw();
 
   // The start-up's first session, in a new leaf that becomes the whole dock tree.
   void open_initial_session(const LaunchRequest& request);
@@ -133,7 +135,7 @@ class App final : public CommandAvailability {
 
   // Key dispatch: every key event of the window comes here.
   void dispatch_key(const KeyEvent& event);
-  void send_input_to_active(transport::Bytes bytes);
+  void send_input_to_active(session::Bytes bytes);
 
   // The pointer: a mouse press in a terminal pane starts a selection, moves extend it, the
   // release ends it. True when a redraw is needed.
@@ -145,7 +147,7 @@ class App final : public CommandAvailability {
   void enable_text_input();
   // The composition shown at the focused terminal's cursor; empty ends it.
   bool update_ime_composition(const std::string& preedit);
-  const std::optional<std::string>& terminal_preedit() const { return terminal_preedit_; }
+  const std::optional<std::string>& terminal_preedit() const { return ime_.preedit(); }
   // The focused terminal's caret cell in window pixels, where candidate windows go.
   std::optional<ImeRequest::Area> terminal_cursor_rect() const;
 
@@ -182,11 +184,6 @@ class App final : public CommandAvailability {
   PlatformServices& platform() { return *platform_; }
   const std::shared_ptr<transport::SshServices>& ssh_services() const { return ssh_services_; }
   render::Renderer* renderer() { return renderer_.get(); }
-  std::uint32_t modifiers() const { return modifiers_; }
-  bool window_hidden() const { return window_hidden_; }
-  bool window_active() const { return window_active_; }
-  // The mask of parts every pane redraws at the next frame.
-  std::uint32_t& frame_dirty() { return frame_dirty_; }
 
   // Per-session deadlines of the laid-out sessions (background tabs count only where noted).
   std::optional<base::Instant> earliest_sync_output_deadline() const;
@@ -203,7 +200,7 @@ class App final : public CommandAvailability {
 
  private:
   struct SessionOutputReport {
-    std::vector<transport::SessionNotice> notices;
+    std::vector<session::SessionNotice> notices;
     bool rendered = false;
     bool pending = false;
     bool unseen_changed = false;
@@ -211,10 +208,6 @@ class App final : public CommandAvailability {
     bool tab_changed = false;
     TitleOutcome title = TitleOutcome::Unchanged;
     bool mouse_shape_changed = false;
-  };
-  struct PressedKey {
-    SessionId session;
-    std::uint8_t mode = 0;
   };
 
   void on_request_frame();
@@ -231,28 +224,14 @@ class App final : public CommandAvailability {
   void ring_session_bell(base::Instant now);
   // The scoped session's render view, once per frame.
   bool terminal_render_resources(std::uint32_t frame_flags);
-  void update_terminal_content(Session& session, render::Renderer::TerminalViewAccess access);
-  void update_terminal_render_view(Session& session);
-  void upload_terminal_row(Session& session, std::uint16_t row);
-  void assemble_terminal_batches(Session& session);
-  void update_terminal_scrollbar(Session& session);
   // Whether the input method composes text in the session's cursor.
   bool composing_in(const Session& session) const;
-  void update_terminal_cursor(Session& session);
-  void update_terminal_selection_view(Session& session);
-  void update_terminal_overlays(Session& session);
-  void update_terminal_underlines(Session& session);
-  void update_terminal_status(Session& session);
-  void update_terminal_images(Session& session);
   void serve_session_deadlines(base::Instant now);
   bool session_sees_window() const;
   // Runs a matched shortcut command; true when it ran.
   bool dispatch_shortcut(const ShortcutMatch& match, const KeyEvent& event);
+  // A left press: focuses the pane under it and starts a selection drag there.
   bool begin_pointer_selection(double x, double y);
-  bool extend_pointer_selection();
-  bool finish_pointer_selection();
-  // While a selection drag is held past the pane's top or bottom, a row scrolls in every 16 ms.
-  void autoscroll_pointer_selection(base::Instant now);
   // Hands a changed caret rectangle to the input method.
   void update_ime_area();
   bool keyboard_selection_command(SelectionDirection direction, SelectionUnit unit, bool pressed);
@@ -261,7 +240,7 @@ class App final : public CommandAvailability {
   bool escape_clears_selection(const KeyEvent& event);
   bool keep_selection_on_shift(KeyCode key);
   // Encodes a release for the session that got its press, wherever focus is now.
-  void send_release_to(SessionId id, std::uint8_t mode, const KeyEvent& event);
+  void send_release_to(SessionId id, InputEncoding encoding, const KeyEvent& event);
   SessionOpenContext open_context(const render::PixelRect& pane) const;
   render::PixelRect first_pane_rect() const;
   // The part of the window the docks share.
@@ -283,54 +262,24 @@ class App final : public CommandAvailability {
   // None when the platform has none.
   std::unique_ptr<AppClipboard> clipboard_;
 
-  // Alerts: the sessions with system notifications shown, when each session last sent a
-  // notification and last alerted, and when the bell last rang.
-  std::unordered_set<SessionId> toast_sessions_;
-  std::unordered_map<SessionId, base::Instant> last_notification_at_;
-  std::unordered_map<SessionId, base::Instant> last_alert_at_;
-  std::optional<base::Instant> last_bell_at_;
-  // A program titled the focused session: the window's title follows the focused session.
-  bool window_titled_ = false;
-
-  // The status cards last drawn, one per shown session; an entry's index is its overlay slot.
-  struct StatusOverlayRecord {
-    SessionId session;
-    std::optional<render::SessionStatusRecord> card;
-  };
-  std::vector<StatusOverlayRecord> status_overlays_;
-
-  // A mouse selection being made in the session that got the press.
-  struct SelectionDrag {
-    SessionId session;
-    bool press_selected = false;  // a repeated click selected a word or line at the press
-  };
-  std::optional<SelectionDrag> selection_drag_;
-  std::optional<base::Instant> selection_autoscroll_at_;
-  bool pointer_captured_ = false;
-
-  bool ime_enabled_ = false;
-  std::optional<std::string> terminal_preedit_;
-  std::optional<ImeRequest::Area> ime_area_;
-
-  // Three masks of what needs drawing; the code that draws reads and clears them.
-  std::array<std::uint32_t, 3> redraw_masks_{};
+  // Something changed that the next frame shows; set by input and commands, cleared by drawing.
+  bool redraw_requested_ = false;
+  // The parts every pane redraws at the next frame (dirty bits).
   std::uint32_t frame_dirty_ = 0;
-
   std::optional<base::Instant> last_frame_at_;
   std::optional<base::Instant> frame_deadline_;
 
   bool window_active_ = false;
   bool window_hidden_ = false;
-  std::uint32_t modifiers_ = 0;
+  // A program titled the focused session: the window's title follows the focused session.
+  bool window_titled_ = false;
 
-  // Keys: the table of presses sent to sessions, the Escape stroke that cleared a selection,
-  // and the keyboard state win32-input-mode reports.
-  std::unordered_map<std::uint8_t, PressedKey> pressed_keys_;
-  bool escape_latch_ = false;
-  bool keyboard_in_use_ = false;
-  Win32KeyboardState win32_keys_;
-  // Typing hid the pointer (the hide-mouse setting).
-  bool pointer_hidden_for_typing_ = false;
+  // The parts.
+  KeyRouting keys_;
+  ImeState ime_;
+  PointerSelection pointer_;
+  AlertState alerts_;
+  StatusCards status_cards_;
 
   std::thread::id ui_thread_;
 };

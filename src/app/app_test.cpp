@@ -99,7 +99,7 @@ TEST_F(AppTest, RedrawMarksAskForOneRedrawPerBatch) {
   app_->redraw_if_dirty(true);
   EXPECT_EQ(window_->redraw_requests, 1);
 
-  app_->set_redraw_flag(2);
+  app_->mark_redraw();
   EXPECT_EQ(window_->redraw_requests, 2);
   handle({AppEvent::RequestFrame{}, AppEvent::RequestFrame{}});
   EXPECT_EQ(window_->redraw_requests, 3);

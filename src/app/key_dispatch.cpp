@@ -1,8 +1,6 @@
 // Key dispatch: which part of the window takes a key event. The stages are asked in a fixed
 // order and the first that takes the event ends it; what no stage takes goes to the active
 // session, encoded for its program.
-#include <variant>
-
 #include "app/app.h"
 #include "app/key_encoding.h"
 #include "app/pane_selection.h"
@@ -10,12 +8,6 @@
 namespace vexa::app {
 
 namespace {
-
-bool is_escape(const KeyEvent& event) {
-  const auto* named = std::get_if<LogicalKey::Named>(&event.key.value);
-  return (named != nullptr && named->key == NamedKey::Escape) ||
-         event.physical_key == KeyCode::Escape;
-}
 
 bool has_selection(const Session& session) {
   return session.kind == kTerminalSessionKind && session.terminal &&
@@ -26,103 +18,79 @@ bool has_selection(const Session& session) {
 
 void App::dispatch_key(const KeyEvent& event) {
   assert_ui_thread();
-  if (!event.released) keyboard_in_use_ = true;
   // Keys belong to the input method while it composes.
-  if (terminal_preedit_) return;
+  if (ime_.composing()) return;
   if (window_state_.dock_layout.empty() || window_state_.focused_leaf().sessions.empty()) return;
 
   if (escape_clears_selection(event)) return;
 
   if (const auto match =
-          match_shortcut_global(shortcuts_, event, modifiers_, *this)) {
+          match_shortcut_global(shortcuts_, event, keys_.modifiers(), *this)) {
     if (dispatch_shortcut(*match, event)) return;
   }
   if (keep_selection_on_shift(event.physical_key)) return;
 
   Session& session = window_state_.active_session_mut();
   if (!session.terminal || !session.transport) return;
-  const std::uint8_t current_mode =
-      transport::input_encoding_mode(*session.transport, *session.terminal);
-  std::uint8_t mode = current_mode;
-  const auto code = static_cast<std::uint8_t>(event.physical_key);
-  if (!event.released) {
-    pressed_keys_[code] = {session.id, current_mode};
-  } else {
-    const auto found = pressed_keys_.find(code);
-    if (found != pressed_keys_.end()) {
-      const PressedKey pressed = found->second;
-      pressed_keys_.erase(found);
-      if (pressed.session != session.id) {
-        // The program that saw the key go down gets it back up, or would keep it held.
-        send_release_to(pressed.session, pressed.mode, event);
-        return;
-      }
-      mode = pressed.mode;
-    } else if (current_mode != 1) {
-      // A release without a press here only makes sense to a program that wants every release.
+  const KeyRoute route = keys_.route(
+      event, session.id, session_input_encoding(*session.transport, *session.terminal));
+  switch (route.to) {
+    case KeyDestination::Nowhere:
       return;
-    }
+    case KeyDestination::PressSession:
+      send_release_to(route.session, route.encoding, event);
+      return;
+    case KeyDestination::Active:
+      break;
   }
 
-  const std::optional<transport::Bytes> bytes =
-      encode_key_for_session(event, modifiers_, *session.terminal, mode, win32_keys_);
+  const std::optional<session::Bytes> bytes = encode_key_for_session(
+      event, keys_.modifiers(), *session.terminal, route.encoding, keys_.win32_keys());
   if (!bytes || bytes->empty()) return;
 
   if (!event.released && !is_modifier_key(event)) {
     clear_terminal_selection(active_selection_target(), false);
     session.terminal->scroll_viewport(terminal::ScrollTarget::Bottom);
     session.dirty |= dirty::content | dirty::scrollbar | dirty::selection;
-    redraw_masks_[0] |= dirty::content;
+    redraw_requested_ = true;
     if (settings_.hide_mouse && !window_state_.cursor_forced) {
       window_->set_cursor_visible(false);
-      pointer_hidden_for_typing_ = true;
+      keys_.note_pointer_hidden();
     }
   }
   send_input_to_active(*bytes);
 }
 
-void App::send_release_to(SessionId id, std::uint8_t mode, const KeyEvent& event) {
+void App::send_release_to(SessionId id, InputEncoding encoding, const KeyEvent& event) {
   const auto found = find_session_path(window_state_.dock_root, id);
   if (!found) return;
   const SessionScopeGuard scope = window_state_.scope_session(found->first, id, found->second);
   Session& session = window_state_.active_session_mut();
   if (!session.terminal || !session.transport) return;
-  const std::optional<transport::Bytes> bytes =
-      encode_key_for_session(event, modifiers_, *session.terminal, mode, win32_keys_);
+  const std::optional<session::Bytes> bytes = encode_key_for_session(
+      event, keys_.modifiers(), *session.terminal, encoding, keys_.win32_keys());
   if (bytes && !bytes->empty()) send_input_to_active(*bytes);
 }
 
-void App::send_input_to_active(transport::Bytes bytes) {
+void App::send_input_to_active(session::Bytes bytes) {
   Session& session = window_state_.active_session_mut();
   if (session.transport) session.transport->send_input(std::move(bytes), base::clock_now(clock_));
 }
 
 bool App::escape_clears_selection(const KeyEvent& event) {
-  if (!is_escape(event)) return false;
-  const Session& session = window_state_.active_session();
-  const bool selected = has_selection(session);
-  const auto clear = [&] {
-    Session& s = window_state_.active_session_mut();
-    clear_terminal_selection(active_selection_target(), false);
-    s.dirty |= dirty::selection | dirty::content;
-    redraw_masks_[0] |= dirty::content;
-  };
-  if (escape_latch_) {
-    if (event.released) {
-      escape_latch_ = false;
+  switch (keys_.escape(event, has_selection(window_state_.active_session()))) {
+    case EscapeStep::Pass:
+      return false;
+    case EscapeStep::Swallow:
       return true;
-    }
-    if (event.repeat) return true;
-    escape_latch_ = selected;
-    if (selected) clear();
-    return selected;
+    case EscapeStep::ClearSelection:
+      break;
   }
-  if (!event.released && selected) {
-    escape_latch_ = true;
-    clear();
-    return true;
-  }
-  return false;
+  Session& session = window_state_.active_session_mut();
+  clear_terminal_selection(active_selection_target(), false);
+  session.dirty |= dirty::selection | dirty::content;
+  redraw_requested_ = true;
+  return true;
 }
 
 bool App::keep_selection_on_shift(KeyCode key) {

@@ -65,6 +65,15 @@ std::optional<vt::Key> key_for_char(char c) {
 
 }  // namespace
 
+InputEncoding session_input_encoding(const session::TransportSession& session,
+                                     const terminal::Terminal& terminal) {
+  switch (session::input_encoding_mode(session, terminal)) {
+    case 0: return InputEncoding::Engine;
+    case 1: return InputEncoding::Win32Records;
+    default: return InputEncoding::EngineThenText;
+  }
+}
+
 bool is_modifier_key(const KeyEvent& event) {
   const auto* named = std::get_if<LogicalKey::Named>(&event.key.value);
   if (named == nullptr) return false;
@@ -110,7 +119,7 @@ char32_t unshifted_code_point(KeyCode key) {
   return static_cast<char32_t>(static_cast<unsigned char>(kTable[code]));
 }
 
-std::optional<transport::Bytes> encode_key_with_engine(const KeyEvent& event,
+std::optional<session::Bytes> encode_key_with_engine(const KeyEvent& event,
                                                        std::uint32_t modifiers,
                                                        terminal::Terminal& terminal) {
   const std::optional<vt::Key> key = engine_key_for_event(event);
@@ -148,30 +157,34 @@ std::optional<transport::Bytes> encode_key_with_engine(const KeyEvent& event,
   record.composing = std::holds_alternative<LogicalKey::Dead>(event.key.value);
   const std::optional<std::string> bytes = terminal.encode_key(record);
   if (!bytes || bytes->empty()) return std::nullopt;
-  return transport::Bytes(bytes->begin(), bytes->end());
+  return session::Bytes(bytes->begin(), bytes->end());
 }
 
-std::optional<transport::Bytes> encode_plain_text(const KeyEvent& event, std::uint32_t modifiers) {
+std::optional<session::Bytes> encode_plain_text(const KeyEvent& event, std::uint32_t modifiers) {
   if (event.released || (modifiers & (modifier::ctrl | modifier::alt | modifier::meta))) {
     return std::nullopt;
   }
   const std::optional<std::string>& text =
       event.text_with_all_modifiers ? event.text_with_all_modifiers : event.text;
   if (!text || has_control(*text)) return std::nullopt;
-  return transport::Bytes(text->begin(), text->end());
+  return session::Bytes(text->begin(), text->end());
 }
 
-std::optional<transport::Bytes> encode_key_for_session(const KeyEvent& event,
+std::optional<session::Bytes> encode_key_for_session(const KeyEvent& event,
                                                        std::uint32_t modifiers,
                                                        terminal::Terminal& terminal,
-                                                       std::uint8_t mode,
+                                                       InputEncoding encoding,
                                                        const Win32KeyboardState& keyboard) {
-  if (mode == 0) return encode_key_with_engine(event, modifiers, terminal);
-  if (mode == 1) {
-    if (auto record = keyboard.encode(event)) {
-      return transport::Bytes(record->begin(), record->end());
-    }
-    return encode_plain_text(event, modifiers);
+  switch (encoding) {
+    case InputEncoding::Engine:
+      return encode_key_with_engine(event, modifiers, terminal);
+    case InputEncoding::Win32Records:
+      if (auto record = keyboard.encode(event)) {
+        return session::Bytes(record->begin(), record->end());
+      }
+      return encode_plain_text(event, modifiers);
+    case InputEncoding::EngineThenText:
+      break;
   }
   if (auto bytes = encode_key_with_engine(event, modifiers, terminal)) return bytes;
   return encode_plain_text(event, modifiers);

@@ -10,10 +10,21 @@
 #include "app/key_event.h"
 #include "app/win32_input.h"
 #include "terminal/terminal.h"
-#include "transport/transport_session.h"
+#include "session/transport_session.h"
 #include "vt/key.h"
 
 namespace vexa::app {
+
+// The three encodings a program can ask its keys in.
+enum class InputEncoding : std::uint8_t {
+  Engine = 0,          // the terminal engine's encoder alone
+  Win32Records = 1,    // win32-input-mode: key records, then plain text
+  EngineThenText = 2,  // win32-input-mode with kitty keyboard flags: the engine, then plain text
+};
+
+// What the session's program asked for, as its transport saw the requests go by.
+[[nodiscard]] InputEncoding session_input_encoding(const session::TransportSession& session,
+                                                   const terminal::Terminal& terminal);
 
 // The engine key of an event: by the physical key where it has a fixed meaning, else by the
 // named key, else by the typed character.
@@ -21,16 +32,15 @@ namespace vexa::app {
 // The US-layout character of a physical key, 0 when none.
 [[nodiscard]] char32_t unshifted_code_point(KeyCode key);
 
-[[nodiscard]] std::optional<transport::Bytes> encode_key_with_engine(const KeyEvent& event,
+[[nodiscard]] std::optional<session::Bytes> encode_key_with_engine(const KeyEvent& event,
                                                                      std::uint32_t modifiers,
                                                                      terminal::Terminal& terminal);
 // The typed text when no Ctrl, Alt or Meta is held and it holds no control character.
-[[nodiscard]] std::optional<transport::Bytes> encode_plain_text(const KeyEvent& event,
+[[nodiscard]] std::optional<session::Bytes> encode_plain_text(const KeyEvent& event,
                                                                 std::uint32_t modifiers);
-// Mode 0 the engine alone; 1 win32-input-mode, then plain text; 2 the engine, then plain text.
-[[nodiscard]] std::optional<transport::Bytes> encode_key_for_session(
+[[nodiscard]] std::optional<session::Bytes> encode_key_for_session(
     const KeyEvent& event, std::uint32_t modifiers, terminal::Terminal& terminal,
-    std::uint8_t mode, const Win32KeyboardState& keyboard);
+    InputEncoding encoding, const Win32KeyboardState& keyboard);
 
 // Alt, Control, Meta or Shift.
 [[nodiscard]] bool is_modifier_key(const KeyEvent& event);

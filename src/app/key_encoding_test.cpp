@@ -18,7 +18,7 @@ KeyEvent key(KeyCode code, std::optional<std::string> text, LogicalKey logical =
 LogicalKey character(std::string text) { return LogicalKey{LogicalKey::Character{std::move(text)}}; }
 LogicalKey named(NamedKey k) { return LogicalKey{LogicalKey::Named{k}}; }
 
-std::string text_of(const std::optional<transport::Bytes>& bytes) {
+std::string text_of(const std::optional<session::Bytes>& bytes) {
   return bytes ? std::string(bytes->begin(), bytes->end()) : std::string("<none>");
 }
 
@@ -72,8 +72,12 @@ TEST(EngineKeyTest, UnshiftedCodePointsAreThoseOfAUsLayout) {
 
 class SessionKeysTest : public ::testing::Test {
  protected:
-  std::string encode(const KeyEvent& event, std::uint32_t mods, std::uint8_t mode) {
-    return text_of(encode_key_for_session(event, mods, *terminal_, mode, keyboard_));
+  static constexpr InputEncoding kEngine = InputEncoding::Engine;
+  static constexpr InputEncoding kWin32 = InputEncoding::Win32Records;
+  static constexpr InputEncoding kThenText = InputEncoding::EngineThenText;
+
+  std::string encode(const KeyEvent& event, std::uint32_t mods, InputEncoding encoding) {
+    return text_of(encode_key_for_session(event, mods, *terminal_, encoding, keyboard_));
   }
   std::unique_ptr<terminal::Terminal> terminal_ =
       terminal::Terminal::create(80, 24, terminal::TerminalColors{}).value();
@@ -82,27 +86,31 @@ class SessionKeysTest : public ::testing::Test {
 
 TEST_F(SessionKeysTest, EachEncodingModeAndItsFallback) {
   const KeyEvent a = key(KeyCode::KeyA, "a", character("a"));
-  EXPECT_EQ(encode(a, 0, 0), "a");
-  EXPECT_EQ(encode(a, modifier::ctrl, 0), "\x01");
-  EXPECT_EQ(encode(a, modifier::alt, 0), "\x1b" "a");
-  EXPECT_EQ(encode(key(KeyCode::ArrowUp, std::nullopt, named(NamedKey::ArrowUp)), 0, 0), "\x1b[A");
+  EXPECT_EQ(encode(a, 0, kEngine), "a");
+  EXPECT_EQ(encode(a, modifier::ctrl, kEngine), "\x01");
+  EXPECT_EQ(encode(a, modifier::alt, kEngine), "\x1b" "a");
+  EXPECT_EQ(encode(key(KeyCode::ArrowUp, std::nullopt, named(NamedKey::ArrowUp)), 0, kEngine),
+            "\x1b[A");
 
-  // A character the engine has no key for: nothing in mode 0, its text in mode 2.
+  // A character the engine has no key for: nothing from the engine alone, its text
+  // when plain text follows the engine.
   KeyEvent e_acute = key(KeyCode::Unidentified, "\xc3\xa9", character("\xc3\xa9"));
-  EXPECT_EQ(encode(e_acute, 0, 0), "<none>");
-  EXPECT_EQ(encode(e_acute, 0, 2), "\xc3\xa9");
+  EXPECT_EQ(encode(e_acute, 0, kEngine), "<none>");
+  EXPECT_EQ(encode(e_acute, 0, kThenText), "\xc3\xa9");
   e_acute.text_with_all_modifiers = "\xc3\x89";
-  EXPECT_EQ(encode(e_acute, 0, 2), "\xc3\x89") << "the text with every modifier is preferred";
-  EXPECT_EQ(encode(e_acute, modifier::ctrl, 2), "<none>") << "the fallback never sends chords";
+  EXPECT_EQ(encode(e_acute, 0, kThenText), "\xc3\x89")
+      << "the text with every modifier is preferred";
+  EXPECT_EQ(encode(e_acute, modifier::ctrl, kThenText), "<none>")
+      << "the fallback never sends chords";
 
   // win32-input-mode sends the key record, releases too.
-  const std::string record = encode(a, 0, 1);
+  const std::string record = encode(a, 0, kWin32);
   EXPECT_TRUE(record.starts_with("\x1b[") && record.ends_with("_")) << record;
   KeyEvent released = a;
   released.released = true;
   released.text.reset();
-  EXPECT_NE(encode(released, 0, 1), "<none>");
-  EXPECT_EQ(encode(released, 0, 0), "<none>");
+  EXPECT_NE(encode(released, 0, kWin32), "<none>");
+  EXPECT_EQ(encode(released, 0, kEngine), "<none>");
 }
 
 // Ctrl+Alt that typed a different character is AltGr: the engine gets the character with
@@ -110,10 +118,10 @@ TEST_F(SessionKeysTest, EachEncodingModeAndItsFallback) {
 TEST_F(SessionKeysTest, AltGrChordsSendTheirCharacter) {
   KeyEvent at = key(KeyCode::KeyQ, "@", character("@"));
   at.key_without_modifiers = character("q");
-  EXPECT_EQ(encode(at, modifier::ctrl | modifier::alt, 0), "@");
+  EXPECT_EQ(encode(at, modifier::ctrl | modifier::alt, kEngine), "@");
   KeyEvent q = key(KeyCode::KeyQ, "q", character("q"));
   q.key_without_modifiers = character("Q");
-  EXPECT_EQ(encode(q, modifier::ctrl | modifier::alt, 0), "\x1b\x11");
+  EXPECT_EQ(encode(q, modifier::ctrl | modifier::alt, kEngine), "\x1b\x11");
 }
 
 TEST(PlainTextTest, OnlyPrintableTextOfPressesWithoutChords) {

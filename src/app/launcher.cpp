@@ -73,7 +73,7 @@ ResolvedLaunch resolve_launch(std::uint32_t mode_flags, const LaunchRequest& req
         resolved.content = *ssh;
         resolved.is_ssh = true;
       } else {
-        resolved.content = std::get<transport::ShellKind>(*request.target);
+        resolved.content = std::get<session::ShellKind>(*request.target);
       }
       if (request.title) {
         resolved.title = *request.title;
@@ -81,7 +81,7 @@ ResolvedLaunch resolve_launch(std::uint32_t mode_flags, const LaunchRequest& req
       } else if (resolved.is_ssh) {
         resolved.title = ssh_client::ssh_endpoint_label(*std::get<SshLaunch>(resolved.content));
       } else {
-        resolved.title = transport::session_kind_title(std::get<transport::ShellKind>(resolved.content));
+        resolved.title = session::session_kind_title(std::get<session::ShellKind>(resolved.content));
       }
       resolved.follows_program_title = true;
       break;
@@ -92,13 +92,13 @@ ResolvedLaunch resolve_launch(std::uint32_t mode_flags, const LaunchRequest& req
 }
 
 LaunchRequest resolve_shell_choice(const std::optional<std::string>& last_shell,
-                                   std::span<const transport::ShellKind> shells) {
+                                   std::span<const session::ShellKind> shells) {
   LaunchRequest request;
   if (shells.empty()) return request;
-  const transport::ShellKind* picked = &shells.front();
+  const session::ShellKind* picked = &shells.front();
   if (last_shell) {
-    for (const transport::ShellKind& shell : shells) {
-      if (transport::session_kind_label(shell) == *last_shell) {
+    for (const session::ShellKind& shell : shells) {
+      if (session::session_kind_label(shell) == *last_shell) {
         picked = &shell;
         break;
       }

@@ -12,8 +12,8 @@
 #include <variant>
 
 #include "app/dock_tree.h"
+#include "session/launch_labels.h"
 #include "ssh_client/ssh_target.h"
-#include "transport/launch_labels.h"
 
 namespace vexa::app {
 
@@ -60,7 +60,7 @@ using DockTarget = std::variant<FocusedDock, NoDock, DockPath>;
 using SshLaunch = std::shared_ptr<const ssh_client::SshTarget>;
 
 // What a terminal session runs: a local or container shell, or a shell on an SSH server.
-using LaunchTarget = std::variant<transport::ShellKind, SshLaunch>;
+using LaunchTarget = std::variant<session::ShellKind, SshLaunch>;
 
 struct LaunchRequest {
   std::optional<std::string> title;
@@ -74,7 +74,7 @@ struct PageContent {
   Applet applet = Applet::Home;  // Home, RemoteFiles or Containers
 };
 struct BrowserContent {};
-using SessionContent = std::variant<transport::ShellKind, SshLaunch, PageContent, BrowserContent>;
+using SessionContent = std::variant<session::ShellKind, SshLaunch, PageContent, BrowserContent>;
 
 struct ResolvedLaunch {
   std::string title;
@@ -92,6 +92,6 @@ struct ResolvedLaunch {
 // The shell whose label equals the last shell used, else the first shell, as a terminal
 // request; the Home request when no shell is offered.
 [[nodiscard]] LaunchRequest resolve_shell_choice(const std::optional<std::string>& last_shell,
-                                                 std::span<const transport::ShellKind> shells);
+                                                 std::span<const session::ShellKind> shells);
 
 }  // namespace vexa::app

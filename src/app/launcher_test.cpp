@@ -5,9 +5,9 @@
 namespace vexa::app {
 namespace {
 
-using transport::LoginShell;
-using transport::PowerShellShell;
-using transport::ShellKind;
+using session::LoginShell;
+using session::PowerShellShell;
+using session::ShellKind;
 
 LaunchRequest request(Applet applet, std::optional<std::string> title = std::nullopt,
                       std::optional<LaunchTarget> target = std::nullopt) {

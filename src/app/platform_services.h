@@ -15,8 +15,8 @@
 #include "app/app_clipboard.h"
 #include "app/preferences_store.h"
 #include "render/ui_palette.h"
-#include "transport/launch_labels.h"
-#include "transport/transport_session.h"
+#include "session/launch_labels.h"
+#include "session/transport_session.h"
 
 namespace vexa::app {
 
@@ -61,12 +61,12 @@ class PlatformServices {
   // What the window shows until the first frame: the palette's window background.
   virtual void set_window_background(const render::UiPalette& palette) = 0;
   // The local shells offered, the user's login shell first.
-  virtual std::vector<transport::ShellKind> local_shells() = 0;
+  virtual std::vector<session::ShellKind> local_shells() = 0;
   // Starts a local shell or container terminal of that size; one that cannot start still
   // answers channels, whose output says why.
-  virtual transport::TransportChannels spawn_shell(const asio::any_io_executor& runtime,
-                                                   std::uint16_t columns, std::uint16_t rows,
-                                                   const transport::ShellKind& kind) = 0;
+  virtual session::TransportChannels spawn_shell(const asio::any_io_executor& runtime,
+                                                 std::uint16_t columns, std::uint16_t rows,
+                                                 const session::ShellKind& kind) = 0;
   // The system clipboard; none when the platform has none.
   virtual std::unique_ptr<AppClipboard> open_clipboard() = 0;
   // Rings the bell: a sound, a vibration, or both. Failures are silent.

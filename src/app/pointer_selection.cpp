@@ -1,13 +1,11 @@
-// Mouse selection in terminal panes: a left press in a pane focuses its dock and starts the
-// engine's selection gesture (a repeated click selects a word, then a line), moves extend it,
-// and the release ends it: a drag or a repeated click copies the selection, a plain click
-// clears it. Held past the pane's top or bottom, the drag scrolls the text in row by row. While a program tracks the mouse the pointer is its, and nothing is selected.
+#include "app/pointer_selection.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 
-#include "app/app.h"
 #include "app/pane_selection.h"
+#include "app/session_ops.h"
 
 namespace vexa::app {
 
@@ -15,7 +13,6 @@ namespace {
 
 // The toolkits' usual double-click time.
 constexpr std::chrono::milliseconds kDoubleClickTime{500};
-constexpr base::Duration kAutoscrollStep = base::Duration::from_millis(16);
 
 bool selectable(const Session& session) {
   return session.kind == kTerminalSessionKind && session.terminal != nullptr &&
@@ -46,6 +43,23 @@ terminal::ScreenPoint screen_point(const terminal::Terminal& terminal, std::uint
   return {viewport_top_row(terminal) + row, column};
 }
 
+// The state's last cursor position as the engine's gesture takes it: the nearest screen point,
+// the position in the pane and the pane's geometry.
+struct GesturePointer {
+  terminal::ScreenPoint point;
+  float x = 0;
+  float y = 0;
+  terminal::GestureGeometry geometry;
+};
+
+GesturePointer gesture_pointer(const Session& session, const WindowState& state) {
+  const render::GridLayout& pane = session.pane_layout;
+  const auto [row, column] = nearest_cell(pane, state.last_cursor_x, state.last_cursor_y);
+  return {screen_point(*session.terminal, row, column),
+          static_cast<float>(state.last_cursor_x - pane.x),
+          static_cast<float>(state.last_cursor_y - pane.y), gesture_geometry(pane)};
+}
+
 std::optional<SelectionEnds> ends_of(const std::optional<terminal::Selection>& selection) {
   if (!selection) return std::nullopt;
   return SelectionEnds{selection->start, selection->end};
@@ -53,134 +67,99 @@ std::optional<SelectionEnds> ends_of(const std::optional<terminal::Selection>& s
 
 }  // namespace
 
-bool App::on_pointer(const PointerEvent& pointer) {
-  if (pointer.source.device != PointerDevice::Mouse) return false;
-  if (pointer.position) {
-    window_state_.last_cursor_x = pointer.position->x;
-    window_state_.last_cursor_y = pointer.position->y;
-  }
-  if (pointer.kind == PointerKind::Moved) return extend_pointer_selection();
-  if (pointer.kind != PointerKind::LeftButton) return false;
-  if (pointer.released) return finish_pointer_selection();
-  if (!pointer.position) return false;
-  return begin_pointer_selection(pointer.position->x, pointer.position->y);
-}
-
-bool App::begin_pointer_selection(double x, double y) {
-  for (const auto& [path, index] :
-       collect_dock_rects(window_state_.dock_layout, window_state_.dock_root)) {
-    const Session& target = leaf_at_path(window_state_.dock_root, path)->sessions[index];
-    const auto cell = pane_cell_at(target.pane_layout, x, y);
-    if (!cell) continue;
-    const DockPath dock = path;
-    const std::size_t at = index;
-    bool changed = focus_session(dock, at);
-    Session& session = window_state_.active_session_mut();
-    if (!selectable(session)) return changed;
-    changed |= clear_terminal_selection(active_selection_target(), false);
-    const render::GridLayout& pane = session.pane_layout;
-    const std::uint32_t clicked_row = viewport_top_row(*session.terminal) + cell->first;
-    const auto elapsed = clock_elapsed(clock_);
-    const terminal::GesturePress press = session.terminal->gesture_press(
-        {clicked_row, cell->second}, static_cast<float>(x - pane.x),
-        static_cast<float>(y - pane.y), static_cast<float>(pane.cell_width),
-        kDoubleClickTime,
-        std::chrono::seconds(elapsed.seconds) + std::chrono::nanoseconds(elapsed.nanos));
-    const bool made = press.selection.has_value();
-    if (made) {
-      session.selection.keyboard.reset();
-      changed |= set_terminal_selection(active_selection_target(), ends_of(press.selection));
-    }
-    selection_drag_ = SelectionDrag{session.id, made};
-    if (!pointer_captured_) {
-      window_->set_capture(true);
-      pointer_captured_ = true;
-    }
-    redraw_masks_[0] |= dirty::content;
-    return changed;
-  }
-  return false;
-}
-
-bool App::extend_pointer_selection() {
-  if (!selection_drag_) return false;
-  Session& session = window_state_.active_session_mut();
-  if (session.id != selection_drag_->session || !selectable(session)) return false;
+PointerPress PointerSelection::press(WindowState& state,
+                                     std::pair<std::uint16_t, std::uint16_t> cell, double x,
+                                     double y, base::Duration since_start, WindowHandle& window) {
+  Session& session = state.active_session_mut();
+  if (!selectable(session)) return {};
+  PointerPress out{true, clear_terminal_selection(selection_target(session), false)};
   const render::GridLayout& pane = session.pane_layout;
-  const double x = window_state_.last_cursor_x;
-  const double y = window_state_.last_cursor_y;
-  const auto [row, column] = nearest_cell(pane, x, y);
-  const terminal::ScreenPoint point = screen_point(*session.terminal, row, column);
-  const auto drag = session.terminal->gesture_drag(point.row, point.column,
-                                                   static_cast<float>(x - pane.x),
-                                                   static_cast<float>(y - pane.y),
-                                                   gesture_geometry(pane));
+  const std::uint32_t clicked_row = viewport_top_row(*session.terminal) + cell.first;
+  const terminal::GesturePress press = session.terminal->gesture_press(
+      {clicked_row, cell.second}, static_cast<float>(x - pane.x), static_cast<float>(y - pane.y),
+      static_cast<float>(pane.cell_width), kDoubleClickTime,
+      std::chrono::seconds(since_start.seconds) + std::chrono::nanoseconds(since_start.nanos));
+  const bool made = press.selection.has_value();
+  if (made) {
+    session.selection.keyboard.reset();
+    out.changed |= set_terminal_selection(selection_target(session), ends_of(press.selection));
+  }
+  drag_ = Drag{session.id, made};
+  if (!captured_) {
+    window.set_capture(true);
+    captured_ = true;
+  }
+  return out;
+}
+
+bool PointerSelection::move(WindowState& state, base::Instant now) {
+  Session* session = drag_session(state);
+  if (session == nullptr) return false;
+  const GesturePointer at = gesture_pointer(*session, state);
+  const auto drag =
+      session->terminal->gesture_drag(at.point.row, at.point.column, at.x, at.y, at.geometry);
   if (!drag) return false;
   if (drag->autoscroll == 0) {
-    selection_autoscroll_at_.reset();
-  } else if (!selection_autoscroll_at_) {
-    selection_autoscroll_at_ = base::clock_now(clock_) + kAutoscrollStep;
+    autoscroll_at_.reset();
+  } else if (!autoscroll_at_) {
+    autoscroll_at_ = now + kAutoscrollStep;
   }
   if (!drag->changed) return false;
-  session.selection.keyboard.reset();
-  const bool changed = set_terminal_selection(active_selection_target(), ends_of(drag->selection));
-  if (changed) redraw_masks_[0] |= dirty::content;
-  return changed;
+  session->selection.keyboard.reset();
+  return set_terminal_selection(selection_target(*session), ends_of(drag->selection));
 }
 
-bool App::finish_pointer_selection() {
-  if (pointer_captured_) {
-    window_->set_capture(false);
-    pointer_captured_ = false;
+PointerRelease PointerSelection::release(WindowState& state, WindowHandle& window) {
+  if (captured_) {
+    window.set_capture(false);
+    captured_ = false;
   }
-  selection_autoscroll_at_.reset();
-  const std::optional<SelectionDrag> drag = std::exchange(selection_drag_, std::nullopt);
-  if (!drag) return false;
-  Session& session = window_state_.active_session_mut();
-  if (session.id != drag->session || !selectable(session)) return false;
-  const render::GridLayout& pane = session.pane_layout;
+  autoscroll_at_.reset();
+  Session* session = drag_session(state);
+  const std::optional<Drag> drag = std::exchange(drag_, std::nullopt);
+  if (session == nullptr) return {};
   std::optional<terminal::ScreenPoint> point;
   if (const auto cell =
-          pane_cell_at(pane, window_state_.last_cursor_x, window_state_.last_cursor_y)) {
-    point = screen_point(*session.terminal, cell->first, cell->second);
+          pane_cell_at(session->pane_layout, state.last_cursor_x, state.last_cursor_y)) {
+    point = screen_point(*session->terminal, cell->first, cell->second);
   }
-  const terminal::GestureRelease release = session.terminal->gesture_release(point);
-  bool changed = false;
+  const terminal::GestureRelease release = session->terminal->gesture_release(point);
+  PointerRelease out;
   if (release.selection) {
-    session.selection.keyboard.reset();
-    changed = set_terminal_selection(active_selection_target(), ends_of(release.selection));
+    session->selection.keyboard.reset();
+    out.changed =
+        set_terminal_selection(selection_target(*session), ends_of(release.selection));
   }
-  if (release.dragged) session.terminal->gesture_reset();
+  if (release.dragged) session->terminal->gesture_reset();
   if (release.dragged || drag->press_selected) {
-    copy_terminal_selection();
+    out.copy = true;
   } else {
-    changed |= clear_terminal_selection(active_selection_target(), false);
+    out.changed |= clear_terminal_selection(selection_target(*session), false);
   }
-  if (changed) redraw_masks_[0] |= dirty::content;
-  return changed;
+  return out;
 }
 
-void App::autoscroll_pointer_selection(base::Instant now) {
-  if (!selection_autoscroll_at_ || now < *selection_autoscroll_at_) return;
-  selection_autoscroll_at_.reset();
-  if (!selection_drag_) return;
-  Session& session = window_state_.active_session_mut();
-  if (session.id != selection_drag_->session || !selectable(session)) return;
-  const render::GridLayout& pane = session.pane_layout;
-  const double x = window_state_.last_cursor_x;
-  const double y = window_state_.last_cursor_y;
-  const auto [row, column] = nearest_cell(pane, x, y);
-  const terminal::ScreenPoint point = screen_point(*session.terminal, row, column);
-  const auto drag = session.terminal->gesture_autoscroll_tick(
-      point.row, point.column, static_cast<float>(x - pane.x), static_cast<float>(y - pane.y),
-      gesture_geometry(pane));
-  if (!drag) return;
-  if (drag->autoscroll != 0) selection_autoscroll_at_ = now + kAutoscrollStep;
-  session.selection.keyboard.reset();
-  set_terminal_selection(active_selection_target(), ends_of(drag->selection));
-  session.dirty |= dirty::content | dirty::scrollbar | dirty::selection;
-  redraw_masks_[0] |= dirty::content;
-  window_->request_redraw();
+bool PointerSelection::autoscroll(WindowState& state, base::Instant now) {
+  if (!autoscroll_at_ || now < *autoscroll_at_) return false;
+  autoscroll_at_.reset();
+  Session* session = drag_session(state);
+  if (session == nullptr) return false;
+  const GesturePointer at = gesture_pointer(*session, state);
+  const auto drag = session->terminal->gesture_autoscroll_tick(at.point.row, at.point.column,
+                                                               at.x, at.y, at.geometry);
+  if (!drag) return false;
+  if (drag->autoscroll != 0) autoscroll_at_ = now + kAutoscrollStep;
+  session->selection.keyboard.reset();
+  set_terminal_selection(selection_target(*session), ends_of(drag->selection));
+  session->dirty |= dirty::content | dirty::scrollbar | dirty::selection;
+  return true;
+}
+
+Session* PointerSelection::drag_session(WindowState& state) const {
+  if (!drag_) return nullptr;
+  Session& session = state.active_session_mut();
+  if (session.id != drag_->session || !selectable(session)) return nullptr;
+  return &session;
 }
 
 }  // namespace vexa::app

@@ -10,7 +10,7 @@
 #include <system_error>
 
 #include "app/settings_ini.h"
-#include "transport/storage_file.h"
+#include "base/storage_file.h"
 #include "unicode/utf8.h"
 
 namespace vexa::app {
@@ -138,7 +138,7 @@ std::expected<void, std::string> PreferencesStore::save(const Settings& settings
                  path_.c_str(), describe(current).c_str(), aside.c_str());
   }
   const std::string text = write_settings_ini(settings, browser_sections_, container_sections_);
-  if (auto written = transport::write_storage_file(path_, text); !written) {
+  if (auto written = base::write_storage_file(path_, text); !written) {
     return std::unexpected("failed to write preferences to " + path_.string() + ": " +
                            written.error().text);
   }

@@ -15,10 +15,10 @@
 #include "render/session_id.h"
 #include "render/shape_quads.h"
 #include "render/text_records.h"
+#include "session/transport_session.h"
 #include "terminal/palette.h"
 #include "terminal/render_snapshot.h"
 #include "terminal/terminal.h"
-#include "transport/transport_session.h"
 
 namespace vexa::app {
 
@@ -75,7 +75,7 @@ struct Session {
 
   // The terminal with its program's replies goes first, then the transport that carries them:
   // members go in reverse order.
-  std::unique_ptr<transport::TransportSession> transport;
+  std::unique_ptr<session::TransportSession> transport;
   std::unique_ptr<terminal::Terminal> terminal;
 
   SessionId id;
@@ -144,7 +144,7 @@ struct Session {
   };
   std::optional<PendingAlert> pending_alert;
   // The last status notice of the transport that is still shown, and when it goes.
-  std::optional<transport::SessionNotice> tracked_target;
+  std::optional<session::SessionNotice> tracked_target;
   std::optional<base::Instant> tracked_target_deadline;
 };
 

@@ -2,17 +2,17 @@
 
 #include "app/session_ops.h"
 #include "base/text.h"
-#include "transport/transport_session.h"
+#include "session/transport_session.h"
 
 namespace vexa::app {
 
 bool record_session_exit(Session& session) {
   if (!session.transport) return false;
-  const std::uint8_t kind = transport::request_disconnect(*session.transport);
-  if (kind == transport::kNoExitNotice) return false;
-  transport::SessionNotice notice = transport::status_notice_new(
-      kind, transport::kToneNormal, base::text(base::TextId::NoticeDisconnecting), std::nullopt,
-      false);
+  const std::optional<session::NoticeKind> kind = session::request_disconnect(*session.transport);
+  if (!kind) return false;
+  session::SessionNotice notice = session::status_notice_new(
+      *kind, session::NoticeTone::Normal, base::text(base::TextId::NoticeDisconnecting),
+      std::nullopt, false);
   if (match_rank(session, notice) == kNoticeUnchanged) return false;
   return update_tracked_target(session, std::move(notice));
 }

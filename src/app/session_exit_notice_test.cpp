@@ -3,25 +3,37 @@
 #include <gtest/gtest.h>
 
 #include "app/dock_test_util.h"
-#include "transport/transport_session.h"
+#include "session/transport_session.h"
 
 namespace vexa::app {
 namespace {
 
-namespace t = transport;
+using session::NoticeKind;
+using session::NoticeTone;
+using session::OneshotReceiver;
+using session::OneshotSender;
+using session::SessionExit;
+using session::SessionNotice;
+using session::TransportChannels;
+using session::TransportKind;
+using session::TransportSession;
+using session::Unit;
+using session::make_oneshot;
+using session::status_notice_new;
+
 using namespace dock_testing;
 
 // A transport of that kind whose far end is kept here.
 struct FarEnd {
-  t::OneshotReceiver<t::Unit> stop;
-  t::OneshotSender<t::SessionExit> exit;
+  OneshotReceiver<Unit> stop;
+  OneshotSender<SessionExit> exit;
 };
 
-FarEnd attach_transport(Session& session, std::uint8_t kind, std::uint8_t exit_kind) {
-  t::TransportChannels channels;
+FarEnd attach_transport(Session& session, TransportKind kind, NoticeKind exit_kind) {
+  TransportChannels channels;
   FarEnd far;
-  auto [stop_tx, stop_rx] = t::make_oneshot<t::Unit>();
-  auto [exit_tx, exit_rx] = t::make_oneshot<t::SessionExit>();
+  auto [stop_tx, stop_rx] = make_oneshot<Unit>();
+  auto [exit_tx, exit_rx] = make_oneshot<SessionExit>();
   channels.stop = std::move(stop_tx);
   channels.exit = std::move(exit_rx);
   channels.transport_kind = kind;
@@ -29,22 +41,23 @@ FarEnd attach_transport(Session& session, std::uint8_t kind, std::uint8_t exit_k
   far.stop = std::move(stop_rx);
   far.exit = std::move(exit_tx);
   session.transport =
-      std::make_unique<t::TransportSession>(std::move(channels), nullptr, session.id.value);
+      std::make_unique<TransportSession>(std::move(channels), nullptr, session.id.value);
   return far;
 }
 
 FarEnd attach_ssh(Session& session) {
-  return attach_transport(session, t::kTransportSsh, static_cast<std::uint8_t>(t::NoticeKind::Ssh));
+  return attach_transport(session, TransportKind::Ssh, NoticeKind::Ssh);
 }
 
-t::SessionNotice disconnecting() {
-  return t::status_notice_new(static_cast<std::uint8_t>(t::NoticeKind::Ssh), t::kToneNormal,
-                              "Disconnecting", std::nullopt, false);
+SessionNotice disconnecting() {
+  return status_notice_new(NoticeKind::Ssh, NoticeTone::Normal, "Disconnecting", std::nullopt,
+                           false);
 }
 
 TEST(SessionExitNotice, ARunningSshSessionIsAskedToEndAndShowsIt) {
   Session session = dock_testing::session(1);
-  session.tracked_target = t::status_notice_new(2, t::kToneNormal, "Connecting", std::nullopt, false);
+  session.tracked_target = status_notice_new(NoticeKind::Ssh, NoticeTone::Normal, "Connecting",
+                                             std::nullopt, false);
   FarEnd far = attach_ssh(session);
   EXPECT_TRUE(record_session_exit(session));
   EXPECT_EQ(session.tracked_target, disconnecting());
@@ -55,8 +68,7 @@ TEST(SessionExitNotice, ARunningSshSessionIsAskedToEndAndShowsIt) {
 
 TEST(SessionExitNotice, TransportsThatTakeNoDisconnectChangeNothing) {
   Session shell = dock_testing::session(1);
-  FarEnd far = attach_transport(shell, t::kTransportLocalShell,
-                                static_cast<std::uint8_t>(t::NoticeKind::LocalShell));
+  FarEnd far = attach_transport(shell, TransportKind::LocalShell, NoticeKind::LocalShell);
   EXPECT_FALSE(record_session_exit(shell));
   EXPECT_FALSE(shell.tracked_target);
   EXPECT_FALSE(far.stop.try_receive().has_value());
@@ -85,7 +97,7 @@ TEST(SessionExitNotice, RefreshVisitsEverySessionOfTheTree) {
   DockNode root = side_by_side(leaf({1, 2}), leaf({3}));
   std::vector<FarEnd> far;
   far.push_back(attach_transport(*find_session_by_id_mut(root, SessionId{1}),
-                                 t::kTransportLocalShell, 1));
+                                 TransportKind::LocalShell, NoticeKind::LocalShell));
   far.push_back(attach_ssh(*find_session_by_id_mut(root, SessionId{3})));
   EXPECT_TRUE(refresh_exit_notices(root));
   EXPECT_FALSE(find_session_by_id(root, SessionId{1})->tracked_target);

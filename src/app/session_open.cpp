@@ -105,8 +105,8 @@ Session open_session(const SessionOpenContext& context, const LaunchRequest& req
     session.kind = static_cast<std::uint8_t>(page->applet);
   }
   if (session.terminal) {
-    session.transport = std::make_unique<transport::TransportSession>(
-        transport::TransportChannels{}, nullptr, session.id.value);
+    session.transport = std::make_unique<session::TransportSession>(
+        session::TransportChannels{}, nullptr, session.id.value);
     session.no_transport = true;
     session.cell_metrics = context.interface_cell;
     session.font_size = context.interface_font_size;
@@ -123,7 +123,7 @@ Session open_session(const SessionOpenContext& context, const LaunchRequest& req
   auto waker = std::make_shared<FrameRequestWaker>(*context.sender);
   const std::uint16_t columns = session.pane_layout.columns;
   const std::uint16_t rows = session.pane_layout.rows;
-  transport::TransportChannels channels;
+  session::TransportChannels channels;
   if (const auto* ssh = std::get_if<SshLaunch>(&resolved.content)) {
     const ssh_client::SshTarget& target = **ssh;
     if (!context.ssh_services) base::fatal("an SSH session is opened without the SSH services");
@@ -133,21 +133,21 @@ Session open_session(const SessionOpenContext& context, const LaunchRequest& req
     channels = transport::start_ssh_session(context.ssh_services, columns, rows,
                                             ssh_client::copy_target(target), session.id.value);
   } else {
-    const auto& kind = std::get<transport::ShellKind>(resolved.content);
-    const bool windows_console = std::holds_alternative<transport::CmdShell>(kind) ||
-                                 std::holds_alternative<transport::PowerShellShell>(kind) ||
-                                 std::holds_alternative<transport::WslShell>(kind);
+    const auto& kind = std::get<session::ShellKind>(resolved.content);
+    const bool windows_console = std::holds_alternative<session::CmdShell>(kind) ||
+                                 std::holds_alternative<session::PowerShellShell>(kind) ||
+                                 std::holds_alternative<session::WslShell>(kind);
     if (windows_console) session.terminal->set_resize_pull_scrollback(false);
-    if (std::holds_alternative<transport::CmdShell>(kind) ||
-        std::holds_alternative<transport::PowerShellShell>(kind) ||
-        std::holds_alternative<transport::LoginShell>(kind)) {
+    if (std::holds_alternative<session::CmdShell>(kind) ||
+        std::holds_alternative<session::PowerShellShell>(kind) ||
+        std::holds_alternative<session::LoginShell>(kind)) {
       session.terminal->allow_kitty_shared_memory();
     }
     channels = context.platform->spawn_shell(context.runtime, columns, rows, kind);
   }
-  session.transport = std::make_unique<transport::TransportSession>(std::move(channels),
-                                                                   std::move(waker),
-                                                                   session.id.value);
+  session.transport = std::make_unique<session::TransportSession>(std::move(channels),
+                                                                 std::move(waker),
+                                                                 session.id.value);
   session.transport->connect_terminal_replies(*session.terminal);
   session.kind = kTerminalSessionKind;
   session.cell_metrics = context.terminal_cell;

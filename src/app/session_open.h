@@ -61,7 +61,7 @@ TerminalRuntime create_pane_terminal(const SessionOpenContext& context,
 Session open_session(const SessionOpenContext& context, const LaunchRequest& request);
 
 // The OutputWaker of a session: every wake asks the UI thread for a frame.
-class FrameRequestWaker final : public transport::OutputWaker {
+class FrameRequestWaker final : public session::OutputWaker {
  public:
   explicit FrameRequestWaker(AppEventSender sender) : sender_(std::move(sender)) {}
   void wake() override;

@@ -41,6 +41,11 @@ std::uint16_t saturating_add(std::uint16_t value, std::uint16_t n) {
 
 }  // namespace
 
+SelectionTarget selection_target(Session& session) {
+  const auto size = session.terminal->size();
+  return {*session.terminal, session.selection, session.dirty, size.columns, size.rows};
+}
+
 LayoutChange apply_layout(Session& session, const render::GridLayout& layout,
                           bool resize_terminals) {
   const bool pane_moved = moved(session.pane_layout, layout);
@@ -95,7 +100,7 @@ void clear_session_screen(Session& session) {
   if (session.transport) session.transport->request_redraw();
 }
 
-std::int32_t match_rank(const Session& session, const transport::SessionNotice& notice) {
+std::int32_t match_rank(const Session& session, const session::SessionNotice& notice) {
   const auto& stored = session.tracked_target;
   if (notice.clear) {
     if (!stored) return kNoticeUnchanged;
@@ -111,7 +116,7 @@ std::int32_t match_rank(const Session& session, const transport::SessionNotice& 
   return kNoticeDiffers;
 }
 
-bool update_tracked_target(Session& session, transport::SessionNotice notice) {
+bool update_tracked_target(Session& session, session::SessionNotice notice) {
   const std::int32_t rank = match_rank(session, notice);
   if (rank == kNoticeUnchanged) return false;
   session.tracked_target_deadline.reset();

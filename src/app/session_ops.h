@@ -11,7 +11,7 @@
 #include "app/session.h"
 #include "base/clock.h"
 #include "render/grid_layout.h"
-#include "transport/session_notice.h"
+#include "session/session_notice.h"
 
 namespace vexa::app {
 
@@ -22,6 +22,10 @@ enum class LayoutChange : std::uint8_t {
   Resized = 2,  // size or grid changed, layout kept, engine untouched
   Refit = 3,    // engine resized (and a live transport told)
 };
+
+// The session's terminal with its selection state, dirty mask and grid size; the session must
+// have a terminal.
+SelectionTarget selection_target(Session& session);
 
 // With resize_terminals clear, a terminal with a transport keeps its engine size.
 LayoutChange apply_layout(Session& session, const render::GridLayout& layout,
@@ -38,9 +42,9 @@ void clear_session_screen(Session& session);
 inline constexpr std::int32_t kNoticeUnchanged = 1'000'000'000;
 inline constexpr std::int32_t kNoticeClears = 1'000'000'001;
 inline constexpr std::int32_t kNoticeDiffers = -1;
-std::int32_t match_rank(const Session& session, const transport::SessionNotice& notice);
+std::int32_t match_rank(const Session& session, const session::SessionNotice& notice);
 // True when the tracked target changed.
-bool update_tracked_target(Session& session, transport::SessionNotice notice);
+bool update_tracked_target(Session& session, session::SessionNotice notice);
 
 struct AttentionState {
   std::uint8_t indicator = 0;  // 0 idle, 1 busy, 2 needs attention

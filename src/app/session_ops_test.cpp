@@ -9,6 +9,8 @@
 namespace vexa::app {
 namespace {
 
+using session::NoticeKind;
+
 TEST(ClearScreenTest, KeepsTheCursorLineAtTheTopInItsColumn) {
   struct Case {
     std::optional<std::pair<std::uint16_t, std::uint16_t>> cursor;  // column, row
@@ -65,17 +67,18 @@ TEST_F(SessionRecordTest, ApplyLayoutAnswers) {
 
 TEST_F(SessionRecordTest, TrackedTargetKeepsTheLastNoticeUntilItsKindClears) {
   Session session = shell();
-  const transport::SessionNotice clear_none = transport::empty_session_notice(1);
+  const session::SessionNotice clear_none = session::empty_session_notice(NoticeKind::LocalShell);
   EXPECT_EQ(match_rank(session, clear_none), kNoticeUnchanged) << "nothing to clear";
   EXPECT_FALSE(update_tracked_target(session, clear_none));
 
-  const transport::SessionNotice notice = transport::session_notice(1, "Working", std::nullopt, false);
+  const session::SessionNotice notice =
+      session::session_notice(NoticeKind::LocalShell, "Working", std::nullopt, false);
   EXPECT_EQ(match_rank(session, notice), kNoticeDiffers);
   EXPECT_TRUE(update_tracked_target(session, notice));
   EXPECT_EQ(match_rank(session, notice), kNoticeUnchanged) << "the same notice again";
   EXPECT_FALSE(update_tracked_target(session, notice));
 
-  EXPECT_EQ(match_rank(session, transport::empty_session_notice(2)), kNoticeUnchanged)
+  EXPECT_EQ(match_rank(session, session::empty_session_notice(NoticeKind::Ssh)), kNoticeUnchanged)
       << "another kind's clear";
   EXPECT_EQ(match_rank(session, clear_none), kNoticeClears);
   EXPECT_TRUE(update_tracked_target(session, clear_none));

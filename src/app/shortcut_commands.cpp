@@ -208,13 +208,11 @@ void App::paste_into_session(SessionId id, const std::string& text) {
   clear_terminal_selection(active_selection_target(), false);
   session.terminal->scroll_viewport(terminal::ScrollTarget::Bottom);
   session.dirty |= dirty::content | dirty::scrollbar;
-  redraw_masks_[0] |= dirty::content;
+  redraw_requested_ = true;
 }
 
 SelectionTarget App::active_selection_target() {
-  Session& session = window_state_.active_session_mut();
-  const auto size = session.terminal->size();
-  return {*session.terminal, session.selection, session.dirty, size.columns, size.rows};
+  return selection_target(window_state_.active_session_mut());
 }
 
 std::optional<KeyboardSelectionRange> App::keyboard_selection_anchor() const {
@@ -280,7 +278,7 @@ bool App::keyboard_selection_command(SelectionDirection direction, SelectionUnit
                          static_cast<std::int64_t>(moved.row - bottom), false, true);
     }
   }
-  redraw_masks_[0] |= dirty::content;
+  redraw_requested_ = true;
   return true;
 }
 
@@ -301,7 +299,7 @@ bool App::scroll_command(CommandId command) {
     default: terminal.scroll_viewport(terminal::ScrollTarget::Bottom); break;
   }
   session.dirty |= dirty::content | dirty::scrollbar;
-  redraw_masks_[0] |= dirty::content;
+  redraw_requested_ = true;
   return true;
 }
 

@@ -16,9 +16,9 @@
 #include "app/fakes/fake_window_handle.h"
 #include "app/testing/screen_rows.h"
 #include "base/fake_time_source.h"
+#include "base/runtime_thread.h"
 #include "ssh_client/testing/sshd.h"
 #include "ssh_client/testing/temp_dir.h"
-#include "transport/runtime_thread.h"
 
 namespace vexa::app {
 namespace {
@@ -45,7 +45,7 @@ class SshTabTest : public ::testing::Test {
   void TearDown() override {
     app_.reset();
     // The tab's thread is still disconnecting; the process must not exit under it.
-    EXPECT_TRUE(transport::wait_for_runtime_threads(30s));
+    EXPECT_TRUE(base::wait_for_runtime_threads(30s));
   }
 
   LaunchRequest box_request() {
@@ -58,7 +58,7 @@ class SshTabTest : public ::testing::Test {
   }
   Session& active() { return app_->window_state().active_session_mut(); }
   void type(const std::string& text) {
-    app_->send_input_to_active(transport::Bytes(text.begin(), text.end()));
+    app_->send_input_to_active(session::Bytes(text.begin(), text.end()));
   }
 
   // Runs the App's loop (events, frames, timers) until the condition holds.

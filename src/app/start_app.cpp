@@ -63,7 +63,7 @@ std::expected<std::unique_ptr<App>, std::string> start_app(StartupArguments args
   app->relayout();
   // The first session: the shell used last, else the first offered.
   PlatformServices& platform = app->platform();
-  const std::vector<transport::ShellKind> shells = platform.local_shells();
+  const std::vector<session::ShellKind> shells = platform.local_shells();
   app->open_initial_session(resolve_shell_choice(settings.last_shell, shells));
   app->enable_text_input();
   return app;

@@ -13,12 +13,12 @@
 #include "app/fakes/fake_window_handle.h"
 #include "app/start_app.h"
 #include "base/fake_time_source.h"
+#include "base/runtime_thread.h"
 #include "render/testing/recording_backend.h"
 #include "ssh_client/testing/http_server.h"
 #include "ssh_client/testing/sshd.h"
 #include "ssh_client/testing/temp_dir.h"
 #include "transport/forward_service.h"
-#include "transport/runtime_thread.h"
 
 namespace vexa::app {
 namespace {
@@ -67,7 +67,7 @@ TEST(StartAppSsh, AForwardSavedToStartAtLaunchListensOnceTheAppHasStarted) {
     (void)forwards.stop_forward(listed->front().id);
   }
   started->reset();
-  EXPECT_TRUE(transport::wait_for_runtime_threads(30s));
+  EXPECT_TRUE(base::wait_for_runtime_threads(30s));
 }
 
 }  // namespace

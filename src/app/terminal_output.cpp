@@ -22,10 +22,6 @@ namespace {
 constexpr base::Duration kSyncOutputHold = base::Duration::from_millis(1000);
 constexpr base::Duration kInputQuiet = base::Duration::from_millis(1000);
 constexpr base::Duration kBurstGap{1, 500'000'000};
-constexpr base::Duration kAlertMemory = base::Duration::from_millis(30'000);
-constexpr base::Duration kBellAfterNotification = base::Duration::from_millis(1000);
-constexpr base::Duration kBellGap = base::Duration::from_millis(200);
-constexpr base::Duration kVibrationGap = base::Duration::from_millis(1600);
 
 bool at_bottom(const terminal::Terminal& terminal) {
   if (terminal.viewport_at_bottom()) return true;
@@ -50,7 +46,7 @@ TerminalOutputReport App::pump_terminal_output(std::uint64_t budget) {
     Session& session = window_state_.active_session_mut();
     if (!out.notices.empty()) {
       bool changed = false;
-      for (transport::SessionNotice& notice : out.notices) {
+      for (session::SessionNotice& notice : out.notices) {
         if (match_rank(session, notice) == kNoticeUnchanged) continue;
         changed |= update_tracked_target(session, std::move(notice));
       }
@@ -93,7 +89,7 @@ App::SessionOutputReport App::handle_terminal_output(std::uint64_t budget, bool 
   const bool pinned = bar && (!at_end || terminal.selection().has_value());
   const bool focus_reporting = terminal.focus_reporting();
 
-  const transport::PumpResult pumped = transport::pump_session_output(
+  const session::PumpResult pumped = session::pump_session_output(
       *session.transport, terminal,
       static_cast<std::uint32_t>(std::min<std::uint64_t>(budget, UINT32_MAX)));
   out.notices = pumped.notices;
@@ -164,7 +160,7 @@ App::SessionOutputReport App::handle_terminal_output(std::uint64_t budget, bool 
   if (flags.pwd_changed) session.working_directory = terminal.pwd();
 
   if (flags.kitty_notification_completed &&
-      (toast_sessions_.erase(session.id) > 0 || window_state_.desktop_mode)) {
+      (alerts_.forget_toasts(session.id) || window_state_.desktop_mode)) {
     platform_->remove_session_toasts(session.id.value);
   }
   out.unseen_changed = take_session_alerts(flags.bell, terminal.take_desktop_notifications(),
@@ -184,27 +180,20 @@ bool App::take_session_alerts(bool bell, std::vector<terminal::DesktopNotificati
   const SessionId id = session.id;
   const bool sees_window = session_sees_window();
   const bool sees_session = sees_window && active_in_dock;
-  if (sees_session && toast_sessions_.erase(id) > 0) platform_->remove_session_toasts(id.value);
+  if (sees_session && alerts_.forget_toasts(id)) platform_->remove_session_toasts(id.value);
 
   const bool notified = !notifications.empty();
-  AlertFacts facts;
-  facts.notified = notified;
-  facts.bell = bell;
-  if (const auto last = last_notification_at_.find(id); last != last_notification_at_.end()) {
-    facts.bell_soon_after_notification = now - last->second < kBellAfterNotification;
-  }
-  if (notified) last_notification_at_[id] = now;
-  facts.desktop = window_state_.desktop_mode;
-  facts.sees_window = sees_window;
-  facts.sees_session = sees_session;
-  facts.muted = session.muted;
-  facts.notifications_when_away = settings_.notifications_enabled;
-  if (!facts.muted && !facts.sees_session && (notified || bell)) {
-    std::erase_if(last_alert_at_, [&](const auto& entry) { return now - entry.second >= kAlertMemory; });
-    facts.alerted_recently = last_alert_at_.contains(id);
-  }
+  AlertFacts known;
+  known.notified = notified;
+  known.bell = bell;
+  known.desktop = window_state_.desktop_mode;
+  known.sees_window = sees_window;
+  known.sees_session = sees_session;
+  known.muted = session.muted;
+  known.notifications_when_away = settings_.notifications_enabled;
+  const AlertFacts facts = alerts_.recall(id, now, known);
   if (const std::optional<AlertChoice> choice = decide_alert(facts)) {
-    if (choice->is_new) last_alert_at_[id] = now;
+    if (choice->is_new) alerts_.alerted(id, now);
     const NotificationSummary summary = summarize_notifications(notifications);
     // In-app toasts are not drawn yet, so only a system notification shows an alert.
     const bool shown = choice->system_toast;
@@ -215,7 +204,7 @@ bool App::take_session_alerts(bool bell, std::vector<terminal::DesktopNotificati
     if (choice->bell) ring_session_bell(now);
     if (choice->system_toast) {
       platform_->show_toast(alert_toast(session.title, summary, id.value));
-      toast_sessions_.insert(id);
+      alerts_.toast_shown(id);
     }
   }
 
@@ -233,9 +222,7 @@ void App::ring_session_bell(base::Instant now) {
   const bool sound = settings_.bell_sound;
   const bool vibration = settings_.bell_vibration;
   if (!sound && !vibration) return;
-  const base::Duration gap = vibration ? kVibrationGap : kBellGap;
-  if (last_bell_at_ && now - *last_bell_at_ < gap) return;
-  ring_bell(sound, vibration);
+  if (alerts_.bell_due(now, vibration)) ring_bell(sound, vibration);
 }
 
 void App::update_title() {

@@ -160,7 +160,7 @@ TEST_F(TerminalOutputTest, FloodingSessionDoesNotStarveAnother) {
 TEST_F(TerminalOutputTest, ResizeReachesTheTransportAndKeysTheInput) {
   const std::uint16_t before = session(0).pane_layout.columns;
   app_->handle_window_event(WindowEvent::Resized{640, 480});
-  const transport::TerminalSize after = shells_[0].resize.current();
+  const session::TerminalSize after = shells_[0].resize.current();
   EXPECT_LT(after.columns, before);
   EXPECT_EQ(after.columns, session(0).pane_layout.columns);
   EXPECT_EQ(after.rows, session(0).pane_layout.rows);
@@ -186,15 +186,15 @@ TEST_F(TerminalOutputTest, ResizeReachesTheTransportAndKeysTheInput) {
 
 // The transport's end: the exit report becomes the session's tracked notice and frames stop.
 TEST_F(TerminalOutputTest, ExitReportBecomesTheTrackedNotice) {
-  transport::SessionExit report;
-  report.reason = 1;
+  session::SessionExit report;
+  report.reason = session::ExitReason::ShellExited;
   shells_[0].write("bye\r\n");
   (void)shells_[0].exit.send(report);
   shells_[0].output = {};
   frame();
   const Session& s = session(0);
   ASSERT_TRUE(s.tracked_target.has_value());
-  EXPECT_EQ(s.tracked_target->text, transport::session_exit_text(report));
+  EXPECT_EQ(s.tracked_target->text, session::session_exit_text(report));
   EXPECT_TRUE(s.transport->exited());
   EXPECT_EQ(app_->tick(time_->monotonic_now()), s.opening_deadline) << "no more frames";
 }
@@ -259,7 +259,8 @@ TEST_F(TerminalOutputTest, DeadlineCollectorsOverTheDocksTabs) {
 
   session(0).tracked_target_deadline = now + Duration::from_millis(1);
   EXPECT_EQ(app_->earliest_tracked_target_deadline(), std::nullopt) << "no notice, no deadline";
-  session(0).tracked_target = transport::session_notice(1, "Working", std::nullopt, false);
+  session(0).tracked_target =
+      session::session_notice(session::NoticeKind::LocalShell, "Working", std::nullopt, false);
   EXPECT_EQ(app_->earliest_tracked_target_deadline(), now + Duration::from_millis(1));
   EXPECT_EQ(app_->tick(now), now + Duration::from_millis(1)) << "the tick sleeps until the first";
 }
@@ -508,7 +509,7 @@ TEST_F(TerminalOutputTest, EchoesScrolledBackViewsAndClipboardWrites) {
   const Instant burst = time_->monotonic_now();
   EXPECT_EQ(session(0).burst_start, burst);
   later(2000);
-  app_->send_input_to_active(transport::Bytes{'x'});
+  app_->send_input_to_active(session::Bytes{'x'});
   later(500);
   shells_[0].write("x");
   frame();
@@ -724,8 +725,8 @@ TEST_F(TerminalRenderTest, UnderlinesSitOnTheirRowInThePane) {
 // The exit report is drawn as the pane's status card; a tab shown in its place has none, and
 // the card of the tab that is no longer shown goes.
 TEST_F(TerminalRenderTest, ExitNoticeIsDrawnAsThePanesStatusCard) {
-  transport::SessionExit report;
-  report.reason = 1;
+  session::SessionExit report;
+  report.reason = session::ExitReason::ShellExited;
   (void)shells_[0].exit.send(report);
   frame();
   paint();
@@ -733,7 +734,7 @@ TEST_F(TerminalRenderTest, ExitNoticeIsDrawnAsThePanesStatusCard) {
   ASSERT_EQ(cards.size(), 1u);
   ASSERT_TRUE(cards[0].shown());
   EXPECT_EQ(backend_->text_rows(cards[0].text().text_layer().id()).at(0).text,
-            "i" + transport::session_exit_text(report));
+            "i" + session::session_exit_text(report));
   const render::GridLayout& g = session(0).pane_layout;
   EXPECT_GE(cards[0].rect().y, g.y);
   EXPECT_LE(cards[0].rect().x + cards[0].rect().width, g.x + g.width);

@@ -18,7 +18,7 @@ bool App::toggle_session_mute(SessionId id) {
   if (session == nullptr) return false;
   session->muted = !session->muted;
   // A muted session's notifications go; the desktop's are withdrawn even when none is known.
-  if (session->muted && (toast_sessions_.erase(id) > 0 || window_state_.desktop_mode)) {
+  if (session->muted && (alerts_.forget_toasts(id) || window_state_.desktop_mode)) {
     platform_->remove_session_toasts(id.value);
   }
   mark_every_session(window_state_.dock_root);
@@ -29,7 +29,7 @@ bool App::toggle_session_mute(SessionId id) {
 
 void App::ring_bell(bool sound, bool vibration) {
   if (!sound && !vibration) return;
-  last_bell_at_ = base::clock_now(clock_);
+  alerts_.bell_rang(base::clock_now(clock_));
   platform_->beep(sound, vibration);
 }
 
@@ -42,10 +42,7 @@ bool App::apply_terminal_settings(Settings next) {
   }
   const bool changed = next != settings_;
   settings_ = std::move(next);
-  if (!settings_.hide_mouse && pointer_hidden_for_typing_) {
-    pointer_hidden_for_typing_ = false;
-    window_->set_cursor_visible(true);
-  }
+  if (!settings_.hide_mouse && keys_.take_pointer_hidden()) window_->set_cursor_visible(true);
   if (changed) {
     mark_every_session(root);
     frame_dirty_ |= dirty::all;

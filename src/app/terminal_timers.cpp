@@ -90,7 +90,7 @@ bool App::on_sync_output_timeout() {
   session.terminal->mark_dirty();
   session.dirty |= dirty::content;
   if (session.terminal->selection()) session.dirty |= dirty::selection;
-  redraw_masks_[0] |= dirty::content;
+  redraw_requested_ = true;
   return true;
 }
 
@@ -156,7 +156,7 @@ void App::report_focus_to_terminal(bool focused) {
   if (!session.terminal || !session.transport || !session.terminal->focus_reporting()) return;
   const std::string report = session.terminal->encode_focus(focused);
   if (report.empty()) return;
-  session.transport->send_input(transport::Bytes(report.begin(), report.end()),
+  session.transport->send_input(session::Bytes(report.begin(), report.end()),
                                 base::clock_now(clock_));
 }
 

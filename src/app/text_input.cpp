@@ -2,30 +2,14 @@
 // composition in progress is kept for the focused terminal, and the caret rectangle the input
 // method places its candidate window beside follows the terminal cursor. The window's own text
 // fields join here as they arrive; until then the terminal is the only place text goes.
-#include <cmath>
-#include <limits>
-
 #include "app/app.h"
 #include "app/pane_selection.h"
 
 namespace vexa::app {
 
-namespace {
-
-std::int32_t to_pixel(double value) {
-  const double rounded = std::round(value);
-  if (rounded <= 0) return 0;
-  if (rounded >= std::numeric_limits<std::int32_t>::max()) {
-    return std::numeric_limits<std::int32_t>::max();
-  }
-  return static_cast<std::int32_t>(rounded);
-}
-
-}  // namespace
-
 void App::enable_text_input() {
   if (!window_state_.desktop_mode) return;
-  ime_enabled_ = window_->set_ime_state({ImeRequest::Enable{}});
+  ime_.enable(*window_);
 }
 
 bool App::on_text_input(const TextInput& input) {
@@ -49,9 +33,9 @@ bool App::on_text_input(const TextInput& input) {
   clear_terminal_selection(active_selection_target(), false);
   session.terminal->scroll_viewport(terminal::ScrollTarget::Bottom);
   session.dirty |= dirty::content | dirty::scrollbar;
-  redraw_masks_[0] |= dirty::content;
+  redraw_requested_ = true;
   if (settings_.hide_mouse && !window_state_.cursor_forced) window_->set_cursor_visible(false);
-  send_input_to_active(transport::Bytes(text.begin(), text.end()));
+  send_input_to_active(session::Bytes(text.begin(), text.end()));
   return true;
 }
 
@@ -63,13 +47,7 @@ bool App::update_ime_composition(const std::string& preedit) {
                                                               : nullptr;
   const bool terminal_place =
       window_active_ && focused != nullptr && focused->kind == kTerminalSessionKind;
-  if (terminal_place && !preedit.empty()) {
-    if (terminal_preedit_ == preedit) return false;
-    terminal_preedit_ = preedit;
-  } else {
-    if (!terminal_preedit_) return false;
-    terminal_preedit_.reset();
-  }
+  if (!ime_.compose(preedit, terminal_place)) return false;
   if (terminal_place) focused->dirty |= dirty::cursor;
   window_->request_redraw();
   return true;
@@ -80,29 +58,13 @@ std::optional<ImeRequest::Area> App::terminal_cursor_rect() const {
   const DockLeaf& leaf = window_state_.focused_leaf();
   if (leaf.active >= leaf.sessions.size()) return std::nullopt;
   const Session& session = leaf.sessions[leaf.active];
-  if (session.kind != kTerminalSessionKind || !session.terminal) return std::nullopt;
-  std::optional<std::pair<std::uint16_t, std::uint16_t>> cell;
-  if (session.cursor) {
-    cell = std::pair{session.cursor->x, session.cursor->y};
-  } else {
-    cell = session.terminal->cursor_position();
-  }
-  if (!cell) return std::nullopt;
-  const render::GridLayout& pane = session.pane_layout;
-  const double left = double(pane.x) + pane.pad_left + double(cell->first) * pane.cell_width;
-  const double top = double(pane.y) + pane.pad_top + double(cell->second) * pane.cell_height;
-  return ImeRequest::Area{to_pixel(left), to_pixel(top), static_cast<std::int32_t>(pane.cell_width),
-                          static_cast<std::int32_t>(pane.cell_height)};
+  if (session.kind != kTerminalSessionKind) return std::nullopt;
+  return caret_area(session);
 }
 
 void App::update_ime_area() {
-  if (!ime_enabled_) return;
-  const auto area = terminal_cursor_rect();
-  if (!area) return;
-  const bool same = ime_area_ && ime_area_->x == area->x && ime_area_->y == area->y &&
-                    ime_area_->width == area->width && ime_area_->height == area->height;
-  if (same) return;
-  if (window_->set_ime_state({*area})) ime_area_ = area;
+  if (!ime_.enabled()) return;
+  if (const auto area = terminal_cursor_rect()) ime_.place_caret(*area, *window_);
 }
 
 }  // namespace vexa::app

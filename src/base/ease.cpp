@@ -5,17 +5,18 @@
 
 namespace vexa::base {
 
-float ease(std::uint8_t kind, float t) noexcept {
+float ease(Easing easing, float t) noexcept {
   // fmax/fmin return the other operand for NaN, so a NaN t lands on 0.
   t = std::fmin(std::fmax(t, 0.0f), 1.0f);
-  switch (kind) {
-    case 0:
+  switch (easing) {
+    case Easing::Linear:
       return t;
-    case 1:
+    case Easing::QuadraticOut:
       return 1.0f - (1.0f - t) * (1.0f - t);
-    default:
-      return 1.0f - std::sqrt(1.0f - t);
+    case Easing::SqrtIn:
+      break;
   }
+  return 1.0f - std::sqrt(1.0f - t);
 }
 
 }  // namespace vexa::base

@@ -5,8 +5,15 @@
 
 namespace vexa::base {
 
-// t clamped to [0, 1] (NaN counts as 0), then kind 0: t; kind 1: 1 - (1 - t)^2 (fast start,
-// slow end); any other kind (2 is the one used): 1 - sqrt(1 - t) (slow start, steep end).
-[[nodiscard]] float ease(std::uint8_t kind, float t) noexcept;
+// The curve an animation follows from its start (t = 0) to its end (t = 1).
+enum class Easing : std::uint8_t {
+  Linear = 0,
+  QuadraticOut = 1,  // 1 - (1 - t)^2: fast start, slow end
+  SqrtIn = 2,        // 1 - sqrt(1 - t): slow start, steep end
+};
+
+// t clamped to [0, 1] (NaN counts as 0), then the curve; a value outside the enumeration
+// follows SqrtIn.
+[[nodiscard]] float ease(Easing easing, float t) noexcept;
 
 }  // namespace vexa::base

@@ -35,19 +35,22 @@ TEST(GrowRectCentered, GrowsAroundTheCentreNotPastZero) {
 
 TEST(Ease, CurvesAndClamping) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
+  constexpr Easing kLinear = Easing::Linear;
+  constexpr Easing kQuadratic = Easing::QuadraticOut;
+  constexpr Easing kSqrt = Easing::SqrtIn;
   struct Case {
-    std::uint8_t kind;
+    Easing easing;
     float t, want;
   };
   const std::vector<Case> cases = {
-      {0, 0.25f, 0.25f},  {1, 0.25f, 0.4375f}, {2, 0.75f, 0.5f},
-      {7, 0.75f, 0.5f},   // every other kind is the third curve
-      {0, -1.0f, 0.0f},   {1, 2.0f, 1.0f},     {2, 2.0f, 1.0f},
-      {1, nan, 0.0f},     {2, 1.0f, 1.0f},     {2, 0.0f, 0.0f},
+      {kLinear, 0.25f, 0.25f},  {kQuadratic, 0.25f, 0.4375f}, {kSqrt, 0.75f, 0.5f},
+      {static_cast<Easing>(7), 0.75f, 0.5f},  // a value outside the enumeration: the sqrt curve
+      {kLinear, -1.0f, 0.0f},   {kQuadratic, 2.0f, 1.0f},     {kSqrt, 2.0f, 1.0f},
+      {kQuadratic, nan, 0.0f},  {kSqrt, 1.0f, 1.0f},          {kSqrt, 0.0f, 0.0f},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "kind " << int{c.kind} << " t " << c.t);
-    EXPECT_FLOAT_EQ(ease(c.kind, c.t), c.want);
+    SCOPED_TRACE(testing::Message() << "easing " << static_cast<int>(c.easing) << " t " << c.t);
+    EXPECT_FLOAT_EQ(ease(c.easing, c.t), c.want);
   }
 }
 

@@ -3,27 +3,38 @@
 
 #include <optional>
 
-#include "transport/session_notice.h"
+#include "session/session_notice.h"
 
 namespace vexa::desktop {
 
-namespace t = transport;
+using session::Bytes;
+using session::NoticeKind;
+using session::NoticeTone;
+using session::OutputChunk;
+using session::SessionNotice;
+using session::TerminalSize;
+using session::TransportChannels;
+using session::TransportKind;
+using session::make_bounded;
+using session::make_unbounded;
+using session::make_watch;
+using session::status_notice_new;
 
-t::TransportChannels failed_shell_session(std::string_view message, std::uint8_t kind) {
-  t::TransportChannels channels;
-  auto [output_tx, output_rx] = t::make_bounded<t::OutputChunk>(1);
-  auto [notice_tx, notice_rx] = t::make_unbounded<t::SessionNotice>();
-  auto [input_tx, input_rx] = t::make_unbounded<t::Bytes>();
-  auto [size_tx, size_rx] = t::make_watch<t::TerminalSize>({});
+TransportChannels failed_shell_session(std::string_view message, TransportKind kind) {
+  TransportChannels channels;
+  auto [output_tx, output_rx] = make_bounded<OutputChunk>(1);
+  auto [notice_tx, notice_rx] = make_unbounded<SessionNotice>();
+  auto [input_tx, input_rx] = make_unbounded<Bytes>();
+  auto [size_tx, size_rx] = make_watch<TerminalSize>({});
   (void)notice_tx.try_send(
-      t::status_notice_new(static_cast<std::uint8_t>(t::NoticeKind::LocalShell), t::kToneFailure,
-                           message, std::nullopt, false));
+      status_notice_new(NoticeKind::LocalShell, NoticeTone::Failure, message, std::nullopt, false));
   channels.output = std::move(output_rx);
   channels.notices = std::move(notice_rx);
   channels.input = std::move(input_tx);
   channels.resize = std::move(size_tx);
   channels.transport_kind = kind;
-  channels.exit_notice_kind = kind == t::kTransportLocalShell ? 1 : 0;
+  channels.exit_notice_kind =
+      kind == TransportKind::LocalShell ? NoticeKind::LocalShell : NoticeKind::Container;
   // The output and notice senders and the input and size receivers end with this scope: the
   // output reads as closed and whatever is sent to the session is dropped.
   return channels;

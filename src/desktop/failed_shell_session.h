@@ -2,17 +2,15 @@
 // opens and shows why.
 #pragma once
 
-#include <cstdint>
 #include <string_view>
 
-#include "transport/transport_session.h"
+#include "session/transport_session.h"
 
 namespace vexa::desktop {
 
 // One notice holding the message (tone failure, local-shell kind); output already closed; input
-// and sizes go nowhere; no stop and no exit report. `kind` is the transport kind (2 local
-// shell, 1 container).
-[[nodiscard]] transport::TransportChannels failed_shell_session(std::string_view message,
-                                                                std::uint8_t kind);
+// and sizes go nowhere; no stop and no exit report. `kind` is a local shell or a container.
+[[nodiscard]] session::TransportChannels failed_shell_session(std::string_view message,
+                                                              session::TransportKind kind);
 
 }  // namespace vexa::desktop

@@ -1,5 +1,5 @@
 // What the start of a local shell is given (ShellLaunchSpec), built from the tab's ShellKind
-// (transport/launch_labels.h), and the variables every shell adds.
+// (session/launch_labels.h), and the variables every shell adds.
 #pragma once
 
 #include <string>

@@ -24,13 +24,13 @@ void PlatformState::set_window_background(const render::UiPalette& palette) {
   window_->set_native_background({rgb.r, rgb.g, rgb.b});
 }
 
-std::vector<transport::ShellKind> PlatformState::local_shells() {
+std::vector<session::ShellKind> PlatformState::local_shells() {
   return shells::local_shells_list();
 }
 
-transport::TransportChannels PlatformState::spawn_shell(const asio::any_io_executor& runtime,
-                                                       uint16_t columns, uint16_t rows,
-                                                       const transport::ShellKind& kind) {
+session::TransportChannels PlatformState::spawn_shell(const asio::any_io_executor& runtime,
+                                                     uint16_t columns, uint16_t rows,
+                                                     const session::ShellKind& kind) {
   return shells::launch_shell(runtime, columns, rows, kind);
 }
 

@@ -24,11 +24,11 @@ class PlatformState final : public app::PlatformServices {
   bool open_url(std::string_view url) override;
   app::PreferencesStore preferences_store() override { return app::preferences_store_new(true, true); }
   void set_window_background(const render::UiPalette& palette) override;
-  std::vector<transport::ShellKind> local_shells() override;
+  std::vector<session::ShellKind> local_shells() override;
   // A shell on a pseudo-terminal.
-  transport::TransportChannels spawn_shell(const asio::any_io_executor& runtime,
-                                           uint16_t columns, uint16_t rows,
-                                           const transport::ShellKind& kind) override;
+  session::TransportChannels spawn_shell(const asio::any_io_executor& runtime,
+                                         uint16_t columns, uint16_t rows,
+                                         const session::ShellKind& kind) override;
   // The window's display clipboard.
   std::unique_ptr<app::AppClipboard> open_clipboard() override;
   // The display's bell; a desktop has nothing that vibrates.

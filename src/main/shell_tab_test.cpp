@@ -59,7 +59,7 @@ class ShellTabTest : public ::testing::TestWithParam<const char*> {
     runtime_ = std::move(*runtime);
     auto platform = std::make_unique<app::FakePlatformServices>();
     platform->shells = [executor = runtime_->executor()](std::uint16_t cols, std::uint16_t rows,
-                                                         const transport::ShellKind& kind) {
+                                                         const session::ShellKind& kind) {
       return host::shells::launch_shell(executor, cols, rows, kind);
     };
     app_ = std::make_unique<app::App>(app::AppParts{
@@ -95,7 +95,7 @@ class ShellTabTest : public ::testing::TestWithParam<const char*> {
   app::LaunchRequest shell_request() const {
     app::LaunchRequest request;
     request.applet = app::Applet::Terminal;
-    request.target = transport::LoginShell{GetParam()};
+    request.target = session::LoginShell{GetParam()};
     return request;
   }
   app::Session& active() { return app_->window_state().active_session_mut(); }

@@ -186,12 +186,14 @@ void Renderer::update_pane_transitions(std::span<const std::pair<uint64_t, Pixel
       auto previous = old.find(dock_id);
       if (previous != old.end()) {
         t = TransitionVec4::running(previous->second.transition.value(now), target,
-                                    kPaneAnimation, now, 1);
+                                    kPaneAnimation, now,
+                                    base::Easing::QuadraticOut);
       } else {
         for (const auto& [unused, entry] : old) {
           if (!contains_centre(entry.target, rect)) continue;
           if (const std::optional<PixelRect> start = growth_start(entry.target, rect)) {
-            t = TransitionVec4::running(rect_vec(*start), target, kPaneAnimation, now, 1);
+            t = TransitionVec4::running(rect_vec(*start), target, kPaneAnimation, now,
+                                        base::Easing::QuadraticOut);
           }
           break;
         }
@@ -199,7 +201,8 @@ void Renderer::update_pane_transitions(std::span<const std::pair<uint64_t, Pixel
     }
     pane_transitions_.insert_or_assign(dock_id, PaneTransition{t, rect});
   }
-  if (changed) layout_transition_ = TransitionF32::running(0.0f, 1.0f, kPaneAnimation, now, 2);
+  if (changed) layout_transition_ = TransitionF32::running(0.0f, 1.0f, kPaneAnimation, now,
+                                                            base::Easing::SqrtIn);
 }
 
 bool Renderer::set_pane_offset(SessionId id, float y) {

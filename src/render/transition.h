@@ -24,12 +24,14 @@ struct Transition {
   std::optional<base::Instant> start;
   T from{};
   T to{};
-  uint8_t easing = 0;
+  base::Easing easing = base::Easing::Linear;
 
   // Holds v at every instant.
-  static Transition settled(T v) { return Transition{{}, {}, std::nullopt, v, v, 0}; }
+  static Transition settled(T v) {
+    return Transition{{}, {}, std::nullopt, v, v, base::Easing::Linear};
+  }
   static Transition running(T from, T to, base::Duration duration, base::Instant at,
-                            uint8_t easing) {
+                            base::Easing easing) {
     return Transition{duration, {}, at, from, to, easing};
   }
 
@@ -37,8 +39,8 @@ struct Transition {
   bool is_running(base::Instant now) const;
 
   // A new run from the value at `now` towards `target`.
-  void retarget(T target, base::Duration length, base::Instant now, uint8_t kind) {
-    *this = running(value(now), target, length, now, kind);
+  void retarget(T target, base::Duration length, base::Instant now, base::Easing easing) {
+    *this = running(value(now), target, length, now, easing);
   }
 
   friend bool operator==(const Transition&, const Transition&) = default;

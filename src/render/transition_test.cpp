@@ -8,6 +8,7 @@ namespace vexa::render {
 namespace {
 
 using base::Duration;
+using base::Easing;
 using base::Instant;
 
 Instant at_ms(uint64_t ms) { return Instant{100, 0} + Duration::from_millis(ms); }
@@ -22,7 +23,7 @@ TEST(Transition, SettledHoldsItsValueAndNeverRuns) {
 }
 
 TEST(Transition, FreshOneWithoutStartHoldsFrom) {
-  TransitionF32 t{Duration::from_millis(100), {}, std::nullopt, 2.0f, 4.0f, 0};
+  TransitionF32 t{Duration::from_millis(100), {}, std::nullopt, 2.0f, 4.0f, Easing::Linear};
   EXPECT_EQ(t.value(at_ms(500)), 2.0f);
   EXPECT_FALSE(t.is_running(at_ms(500)));
 }
@@ -31,7 +32,8 @@ TEST(Transition, FreshOneWithoutStartHoldsFrom) {
 TEST(Transition, RunsAlongItsCurveAndEndsAtTo) {
   base::FakeTimeSource time;
   const Instant start = time.monotonic_now();
-  const auto t = TransitionVec2::running({0, 10}, {100, 20}, Duration::from_millis(180), start, 1);
+  const auto t = TransitionVec2::running({0, 10}, {100, 20}, Duration::from_millis(180), start,
+                                         Easing::QuadraticOut);
   const struct {
     uint64_t ms;
     float x;
@@ -51,7 +53,8 @@ TEST(Transition, RunsAlongItsCurveAndEndsAtTo) {
 }
 
 TEST(Transition, EarlierThanStartGivesCarriedProgress) {
-  TransitionF32 t{Duration::from_millis(100), Duration::from_millis(50), at_ms(1000), 0, 1, 0};
+  TransitionF32 t{Duration::from_millis(100), Duration::from_millis(50), at_ms(1000), 0, 1,
+                  Easing::Linear};
   EXPECT_FLOAT_EQ(t.value(at_ms(200)), 0.5f);
   EXPECT_TRUE(t.is_running(at_ms(200)));
   EXPECT_FLOAT_EQ(t.value(at_ms(1025)), 0.75f);
@@ -63,27 +66,30 @@ TEST(Transition, EarlierThanStartGivesCarriedProgress) {
 
 TEST(Transition, EasingKinds) {
   const struct {
-    uint8_t kind;
+    Easing easing;
     float half;
-  } cases[] = {{0, 0.5f}, {1, 0.75f}, {2, 0.29289f}, {7, 0.29289f}};
+  } cases[] = {{Easing::Linear, 0.5f},
+               {Easing::QuadraticOut, 0.75f},
+               {Easing::SqrtIn, 0.29289f},
+               {static_cast<Easing>(7), 0.29289f}};
   for (const auto& c : cases) {
-    const auto t = TransitionF32::running(0, 1, Duration::from_millis(100), at_ms(0), c.kind);
-    EXPECT_NEAR(t.value(at_ms(50)), c.half, 1e-4f) << int(c.kind);
+    const auto t = TransitionF32::running(0, 1, Duration::from_millis(100), at_ms(0), c.easing);
+    EXPECT_NEAR(t.value(at_ms(50)), c.half, 1e-4f) << static_cast<int>(c.easing);
     EXPECT_EQ(t.value(at_ms(100)), 1.0f);
   }
 }
 
 TEST(Transition, RetargetStartsFromTheCurrentValue) {
   auto t = TransitionVec4::running({0, 0, 10, 10}, {100, 0, 10, 10}, Duration::from_millis(100),
-                                   at_ms(0), 0);
-  t.retarget({0, 50, 10, 10}, Duration::from_millis(200), at_ms(50), 0);
+                                   at_ms(0), Easing::Linear);
+  t.retarget({0, 50, 10, 10}, Duration::from_millis(200), at_ms(50), Easing::Linear);
   EXPECT_EQ(t.value(at_ms(50)), (Vec4{50, 0, 10, 10}));
   EXPECT_EQ(t.value(at_ms(150)), (Vec4{25, 25, 10, 10}));
   EXPECT_EQ(t.value(at_ms(250)), (Vec4{0, 50, 10, 10}));
 }
 
 TEST(TransitionDeathTest, OverflowingCarriedTimeStops) {
-  TransitionF32 t{Duration{5, 0}, Duration{UINT64_MAX, 0}, Instant{0, 0}, 0, 1, 0};
+  TransitionF32 t{Duration{5, 0}, Duration{UINT64_MAX, 0}, Instant{0, 0}, 0, 1, Easing::Linear};
   EXPECT_DEATH((void)t.value(Instant{10, 0}), "overflow when adding durations");
 }
 

@@ -5,7 +5,6 @@
 #include <variant>
 
 #include "ssh_client/libssh_handles.h"
-#include "ssh_client/overloaded.h"
 #include "ssh_client/private_key.h"
 
 namespace vexa::ssh_client {

@@ -10,7 +10,7 @@
 #include <expected>
 #include <span>
 
-#include "ssh_client/io_error.h"
+#include "base/io_error.h"
 
 namespace vexa::ssh_client {
 
@@ -18,9 +18,9 @@ class ByteStream {
  public:
   virtual ~ByteStream() = default;
   // Some bytes (at least one), 0 at the end of the stream, or the failure.
-  virtual asio::awaitable<std::expected<std::size_t, IoError>> read_some(std::span<std::uint8_t> buffer) = 0;
+  virtual asio::awaitable<std::expected<std::size_t, base::IoError>> read_some(std::span<std::uint8_t> buffer) = 0;
   // All the bytes, or the failure.
-  virtual asio::awaitable<std::expected<void, IoError>> write_all(std::span<const std::uint8_t> bytes) = 0;
+  virtual asio::awaitable<std::expected<void, base::IoError>> write_all(std::span<const std::uint8_t> bytes) = 0;
   // Tells the other side that nothing more will be written.
   virtual void shutdown_write() = 0;
   // Stops the stream: pending reads and writes end.

@@ -3,6 +3,9 @@
 
 namespace vexa::ssh_client {
 
+using session::AsyncWaiter;
+using session::wait_any;
+
 void CancelToken::cancel() const {
   std::lock_guard lock(state_->mutex);
   if (state_->cancelled.exchange(true, std::memory_order_acq_rel)) return;
@@ -13,14 +16,14 @@ asio::awaitable<void> CancelToken::cancelled() const {
   while (!is_cancelled()) co_await wait_any(*this);
 }
 
-bool CancelToken::register_waiter(const std::shared_ptr<detail::AsyncWaiter>& waiter) const {
+bool CancelToken::register_waiter(const std::shared_ptr<AsyncWaiter>& waiter) const {
   std::lock_guard lock(state_->mutex);
   if (is_cancelled()) return true;
   state_->waiters.add(waiter);
   return false;
 }
 
-void CancelToken::unregister_waiter(const detail::AsyncWaiter* waiter) const {
+void CancelToken::unregister_waiter(const AsyncWaiter* waiter) const {
   std::lock_guard lock(state_->mutex);
   state_->waiters.remove(waiter);
 }

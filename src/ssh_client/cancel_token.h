@@ -9,7 +9,7 @@
 #include <memory>
 #include <mutex>
 
-#include "ssh_client/async.h"
+#include "session/async.h"
 
 namespace vexa::ssh_client {
 
@@ -27,8 +27,8 @@ class CancelToken {
 
   // Waitable for `wait_any`: registration and the flag test happen under one lock, so a cancel
   // cannot fall between them.
-  bool register_waiter(const std::shared_ptr<detail::AsyncWaiter>& waiter) const;
-  void unregister_waiter(const detail::AsyncWaiter* waiter) const;
+  bool register_waiter(const std::shared_ptr<session::AsyncWaiter>& waiter) const;
+  void unregister_waiter(const session::AsyncWaiter* waiter) const;
 
   friend bool operator==(const CancelToken& a, const CancelToken& b) { return a.state_ == b.state_; }
 
@@ -36,7 +36,7 @@ class CancelToken {
   struct State {
     std::mutex mutex;
     std::atomic<bool> cancelled{false};
-    detail::WaitList waiters;
+    session::WaitList waiters;
   };
   std::shared_ptr<State> state_;
 };

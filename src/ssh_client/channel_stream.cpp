@@ -13,7 +13,7 @@ class ChannelStream : public ByteStream {
       : carrier_(std::move(carrier)), channel_(std::move(channel)) {}
   ~ChannelStream() override { close(); }
 
-  asio::awaitable<std::expected<std::size_t, IoError>> read_some(std::span<std::uint8_t> buffer) override {
+  asio::awaitable<std::expected<std::size_t, base::IoError>> read_some(std::span<std::uint8_t> buffer) override {
     for (;;) {
       if (!channel_) co_return 0;
       const std::uint64_t seen = carrier_->changed().generation();
@@ -27,9 +27,9 @@ class ChannelStream : public ByteStream {
     }
   }
 
-  asio::awaitable<std::expected<void, IoError>> write_all(std::span<const std::uint8_t> bytes) override {
+  asio::awaitable<std::expected<void, base::IoError>> write_all(std::span<const std::uint8_t> bytes) override {
     while (!bytes.empty()) {
-      if (!channel_) co_return std::unexpected(IoError::custom(std::errc::not_connected, "channel closed"));
+      if (!channel_) co_return std::unexpected(base::IoError::custom(std::errc::not_connected, "channel closed"));
       const std::uint64_t seen = carrier_->changed().generation();
       if (!carrier_->outbound_has_room()) {
         co_await carrier_->changed().wait(seen);
@@ -47,7 +47,7 @@ class ChannelStream : public ByteStream {
       if (carrier_->input_pending()) continue;
       co_await carrier_->changed().wait(seen);
     }
-    co_return std::expected<void, IoError>{};
+    co_return std::expected<void, base::IoError>{};
   }
 
   void shutdown_write() override {
@@ -61,8 +61,8 @@ class ChannelStream : public ByteStream {
   }
 
  private:
-  IoError failure() const {
-    return IoError::custom(std::errc::connection_aborted, libssh_error(carrier_->session()));
+  base::IoError failure() const {
+    return base::IoError::custom(std::errc::connection_aborted, libssh_error(carrier_->session()));
   }
 
   std::shared_ptr<SessionIo> carrier_;

@@ -1,11 +1,15 @@
 // Connecting hop by hop, the connect deadline, probes and disconnects.
 #include "ssh_client/connection.h"
 
-#include "ssh_client/async.h"
+#include "session/async.h"
 #include "ssh_client/authentication.h"
 #include "ssh_client/channel_stream.h"
 
 namespace vexa::ssh_client {
+
+using session::race;
+using session::sleep_for;
+using session::with_timeout;
 
 namespace {
 
@@ -149,7 +153,7 @@ asio::awaitable<std::expected<SshConnection, SshError>> connect_ssh_transport(
     if (candidates.empty()) {
       if (handshake_error) co_return std::unexpected(std::move(*handshake_error));
       co_return std::unexpected(SshError{ssh_errors::Address{
-          IoError::custom(std::errc::invalid_argument, "could not resolve to any addresses")}});
+          base::IoError::custom(std::errc::invalid_argument, "could not resolve to any addresses")}});
     }
     auto tcp = co_await connect_tcp_staggered(candidates);
     if (!tcp) co_return std::unexpected(handshake_error ? std::move(*handshake_error) : std::move(tcp.error()));

@@ -108,7 +108,7 @@ Outcome connect(const SshTarget& target, ConnectCallbacks callbacks) {
     }
     outcome.answers = co_await probe_connection(*connection);
     for (auto* hop = connection->jump(); hop != nullptr; hop = hop->jump()) ++outcome.hops;
-    (void)co_await with_timeout(disconnect_connection(*connection), std::chrono::seconds(2));
+    (void)co_await session::with_timeout(disconnect_connection(*connection), std::chrono::seconds(2));
     co_return outcome;
   }());
 }

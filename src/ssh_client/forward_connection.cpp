@@ -41,7 +41,7 @@ void accept_forwarded_tcpip(const asio::any_io_executor& executor, RemoteForward
 asio::awaitable<void> serve_remote_connection(std::string host, std::uint16_t port,
                                               std::unique_ptr<PendingChannel> pending,
                                               std::shared_ptr<ForwardShared> shared) {
-  auto connected = co_await with_timeout(connect_destination(std::move(host), port), kRemoteConnectLimit);
+  auto connected = co_await session::with_timeout(connect_destination(std::move(host), port), kRemoteConnectLimit);
   if (!connected || !*connected) {
     pending->refuse_connect_failed();
     co_return;

@@ -16,9 +16,9 @@
 #include <span>
 #include <system_error>
 
-#include "ssh_client/async.h"
+#include "base/io_error.h"
+#include "session/async.h"
 #include "ssh_client/forward_records.h"
-#include "ssh_client/io_error.h"
 
 namespace vexa::ssh_client {
 
@@ -26,8 +26,8 @@ namespace vexa::ssh_client {
 // sending end-of-file.
 template <class C>
 concept ChannelStream = requires(C& c, std::span<std::uint8_t> in, std::span<const std::uint8_t> out) {
-  { c.read_some(in) } -> std::same_as<asio::awaitable<std::expected<std::size_t, IoError>>>;
-  { c.write_all(out) } -> std::same_as<asio::awaitable<std::expected<void, IoError>>>;
+  { c.read_some(in) } -> std::same_as<asio::awaitable<std::expected<std::size_t, base::IoError>>>;
+  { c.write_all(out) } -> std::same_as<asio::awaitable<std::expected<void, base::IoError>>>;
   c.shutdown_write();
 };
 
@@ -104,7 +104,7 @@ template <class Connection>
 asio::awaitable<void> track_connection(std::shared_ptr<ForwardShared> shared, Connection connection) {
   if (shared->stop().raised()) co_return;
   detail::CountedConnection counted(*shared);
-  co_await race(std::move(connection), shared->stop().wait());
+  co_await session::race(std::move(connection), shared->stop().wait());
 }
 
 }  // namespace vexa::ssh_client

@@ -10,19 +10,22 @@
 #include <cerrno>
 #include <chrono>
 
-#include "ssh_client/async.h"
+#include "session/async.h"
 #include "ssh_client/forward_copy.h"
 
 namespace vexa::ssh_client {
 
+using session::sleep_for;
+using session::throw_if_cancelled;
+
 namespace {
 
-IoError io_error(const std::error_code& error) { return IoError::from_errno(error.value()); }
+base::IoError io_error(const std::error_code& error) { return base::IoError::from_errno(error.value()); }
 
 }  // namespace
 
-std::expected<asio::ip::tcp::acceptor, IoError> bind_forward_listener(asio::any_io_executor executor,
-                                                                       std::uint16_t port) {
+std::expected<asio::ip::tcp::acceptor, base::IoError> bind_forward_listener(asio::any_io_executor executor,
+                                                                             std::uint16_t port) {
   asio::ip::tcp::acceptor acceptor(executor);
   const asio::ip::tcp::endpoint endpoint(asio::ip::address_v4::loopback(), port);
   std::error_code error;
@@ -53,8 +56,8 @@ bool is_transient_accept_error(const std::error_code& error) {
   }
 }
 
-asio::awaitable<IoError> run_accept_task(asio::ip::tcp::acceptor listener, std::shared_ptr<ForwardShared> shared,
-                                         ConnectionBody body) {
+asio::awaitable<base::IoError> run_accept_task(asio::ip::tcp::acceptor listener, std::shared_ptr<ForwardShared> shared,
+                                               ConnectionBody body) {
   auto executor = co_await asio::this_coro::executor;
   for (;;) {
     std::error_code error;
@@ -67,7 +70,7 @@ asio::awaitable<IoError> run_accept_task(asio::ip::tcp::acceptor listener, std::
       asio::co_spawn(executor, track_connection(shared, body(std::move(stream), peer)), asio::detached);
       continue;
     }
-    if (error == asio::error::operation_aborted) co_await detail::throw_if_cancelled();
+    if (error == asio::error::operation_aborted) co_await throw_if_cancelled();
     if (is_transient_accept_error(error)) {
       if (is_resource_exhaustion(error)) co_await sleep_for(std::chrono::milliseconds(100));
       continue;
@@ -77,8 +80,8 @@ asio::awaitable<IoError> run_accept_task(asio::ip::tcp::acceptor listener, std::
   }
 }
 
-asio::awaitable<std::expected<asio::ip::tcp::socket, IoError>> connect_destination(std::string host,
-                                                                                    std::uint16_t port) {
+asio::awaitable<std::expected<asio::ip::tcp::socket, base::IoError>> connect_destination(std::string host,
+                                                                                          std::uint16_t port) {
   auto executor = co_await asio::this_coro::executor;
   std::vector<asio::ip::tcp::endpoint> addresses;
   std::error_code error;
@@ -89,11 +92,11 @@ asio::awaitable<std::expected<asio::ip::tcp::socket, IoError>> connect_destinati
     asio::ip::tcp::resolver resolver(executor);
     const auto results = co_await resolver.async_resolve(host, std::to_string(port),
                                                          asio::redirect_error(asio::use_awaitable, error));
-    if (error) co_return std::unexpected(IoError::custom(std::errc::invalid_argument, error.message()));
+    if (error) co_return std::unexpected(base::IoError::custom(std::errc::invalid_argument, error.message()));
     for (const auto& entry : results) addresses.push_back(entry.endpoint());
   }
   if (addresses.empty()) {
-    co_return std::unexpected(IoError::custom(std::errc::invalid_argument, "could not resolve to any addresses"));
+    co_return std::unexpected(base::IoError::custom(std::errc::invalid_argument, "could not resolve to any addresses"));
   }
   std::error_code last;
   for (const auto& address : addresses) {
@@ -104,7 +107,7 @@ asio::awaitable<std::expected<asio::ip::tcp::socket, IoError>> connect_destinati
       socket.set_option(asio::ip::tcp::no_delay(true), ignored);
       co_return std::move(socket);
     }
-    if (last == asio::error::operation_aborted) co_await detail::throw_if_cancelled();
+    if (last == asio::error::operation_aborted) co_await throw_if_cancelled();
   }
   co_return std::unexpected(io_error(last));
 }

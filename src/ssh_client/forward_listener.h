@@ -13,14 +13,14 @@
 #include <memory>
 #include <string>
 
+#include "base/io_error.h"
 #include "ssh_client/forward_records.h"
-#include "ssh_client/io_error.h"
 
 namespace vexa::ssh_client {
 
 // A listener on 127.0.0.1 and the port (never another interface), or the bind's error.
-[[nodiscard]] std::expected<asio::ip::tcp::acceptor, IoError> bind_forward_listener(asio::any_io_executor executor,
-                                                                                    std::uint16_t port);
+[[nodiscard]] std::expected<asio::ip::tcp::acceptor, base::IoError> bind_forward_listener(asio::any_io_executor executor,
+                                                                                          std::uint16_t port);
 
 // Errors after which accepting goes on: the connection in the queue went away, the call was
 // interrupted, or the system is short of descriptors or memory.
@@ -33,12 +33,12 @@ using ConnectionBody = std::function<asio::awaitable<void>(asio::ip::tcp::socket
 // Accepts for ever, starting every connection as its own task, counted in the forward and ended
 // by its stop flag (TCP_NODELAY on). Returns the error that ended the listener for good; the
 // listener is closed then, and connections already started go on.
-asio::awaitable<IoError> run_accept_task(asio::ip::tcp::acceptor listener, std::shared_ptr<ForwardShared> shared,
-                                         ConnectionBody body);
+asio::awaitable<base::IoError> run_accept_task(asio::ip::tcp::acceptor listener, std::shared_ptr<ForwardShared> shared,
+                                               ConnectionBody body);
 
 // A connection to host and port on this device: an address literal as it is, else the system
 // resolver's addresses tried in order; the last attempt's error when none connects.
-asio::awaitable<std::expected<asio::ip::tcp::socket, IoError>> connect_destination(std::string host,
-                                                                                    std::uint16_t port);
+asio::awaitable<std::expected<asio::ip::tcp::socket, base::IoError>> connect_destination(std::string host,
+                                                                                          std::uint16_t port);
 
 }  // namespace vexa::ssh_client

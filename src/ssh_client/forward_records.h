@@ -12,8 +12,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "ssh_client/async.h"
-#include "ssh_client/io_error.h"
+#include "base/io_error.h"
+#include "session/async.h"
 #include "ssh_client/poison_mutex.h"
 
 namespace vexa::ssh_client {
@@ -35,7 +35,7 @@ class StopFlag {
 
  private:
   bool raised_ = false;
-  ChangeSignal signal_;
+  session::ChangeSignal signal_;
 };
 
 class ForwardShared {
@@ -71,7 +71,7 @@ class ForwardShared {
 
 struct ListenerFailure {
   std::uint64_t forward_id = 0;
-  IoError error;
+  base::IoError error;
 };
 
 struct RemoteForwardTarget {

@@ -10,14 +10,14 @@ class LinkStream : public ByteStream {
   LinkStream(std::unique_ptr<ByteStream> channel, CancelToken lost)
       : channel_(std::move(channel)), lost_(std::move(lost)) {}
 
-  asio::awaitable<std::expected<std::size_t, IoError>> read_some(std::span<std::uint8_t> buffer) override {
+  asio::awaitable<std::expected<std::size_t, base::IoError>> read_some(std::span<std::uint8_t> buffer) override {
     auto got = co_await channel_->read_some(buffer);
     // Nothing read into a buffer with room is the end of the stream; an empty buffer is not.
     if (!got || (*got == 0 && !buffer.empty())) lost_.cancel();
     co_return got;
   }
 
-  asio::awaitable<std::expected<void, IoError>> write_all(std::span<const std::uint8_t> bytes) override {
+  asio::awaitable<std::expected<void, base::IoError>> write_all(std::span<const std::uint8_t> bytes) override {
     auto written = co_await channel_->write_all(bytes);
     if (!written) lost_.cancel();
     co_return written;

@@ -12,7 +12,7 @@
 #include <chrono>
 #include <memory>
 
-#include "ssh_client/async.h"
+#include "session/async.h"
 #include "ssh_client/forward_copy.h"
 #include "ssh_client/http_proxy.h"
 #include "ssh_client/socks5.h"
@@ -37,7 +37,7 @@ asio::awaitable<void> upload_body(asio::ip::tcp::socket& stream, C& channel, std
     if (!co_await channel.write_all(std::span<const std::uint8_t>(buffer.data(), got))) break;
     limit -= got;
   }
-  co_await pending_forever();
+  co_await session::pending_forever();
 }
 
 // Channel to client until the channel's end of data, then the client's half-close.
@@ -73,11 +73,11 @@ asio::awaitable<void> serve_proxy_connection(asio::ip::tcp::socket stream, asio:
                                                           asio::redirect_error(asio::use_awaitable, error));
     co_return error || got == 0 ? 256 : first;
   };
-  const auto first = co_await with_timeout(peek(), step_limit);
+  const auto first = co_await session::with_timeout(peek(), step_limit);
   if (!first || *first > 0xFF) co_return;
 
   if (*first == 0x05) {
-    const auto target = co_await with_timeout(socks5_handshake(stream), step_limit);
+    const auto target = co_await session::with_timeout(socks5_handshake(stream), step_limit);
     if (!target || !*target) co_return;
     auto channel = co_await open((*target)->host, (*target)->port, peer);
     if (!channel) {
@@ -89,7 +89,7 @@ asio::awaitable<void> serve_proxy_connection(asio::ip::tcp::socket stream, asio:
     co_return;
   }
 
-  auto read = co_await with_timeout(read_http_proxy_request(stream), step_limit);
+  auto read = co_await session::with_timeout(read_http_proxy_request(stream), step_limit);
   if (!read) co_return;
   auto* request = std::get_if<HttpProxyRequest>(&*read);
   if (request == nullptr) co_return;
@@ -108,7 +108,7 @@ asio::awaitable<void> serve_proxy_connection(asio::ip::tcp::socket stream, asio:
   }
   auto& forward = std::get<HttpForwardRequest>(*request);
   if (!co_await detail::write_to_channel(*channel, forward.head)) co_return;
-  co_await race(detail::upload_body(stream, *channel, forward.remaining_body),
+  co_await session::race(detail::upload_body(stream, *channel, forward.remaining_body),
                 detail::download_response(*channel, stream));
 }
 

@@ -2,7 +2,7 @@
 #include "ssh_client/remote_files_error.h"
 
 #include "base/lowercase.h"
-#include "ssh_client/overloaded.h"
+#include "base/overloaded.h"
 #include "ssh_client/text_rules.h"
 
 namespace vexa::ssh_client {
@@ -14,7 +14,7 @@ using namespace remote_files_errors;
 }  // namespace
 
 std::uint8_t RemoteFilesError::code() const {
-  return std::visit(Overloaded{
+  return std::visit(base::Overloaded{
                         [](const Canceled&) -> std::uint8_t { return 89; },
                         [](const FileChanged&) -> std::uint8_t { return 91; },
                         [](const FileGone&) -> std::uint8_t { return 92; },

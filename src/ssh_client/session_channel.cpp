@@ -3,7 +3,7 @@
 
 #include <chrono>
 
-#include "ssh_client/async.h"
+#include "session/async.h"
 
 namespace vexa::ssh_client {
 
@@ -59,7 +59,7 @@ asio::awaitable<std::expected<ShellChannel, SshError>> open_shell_channel(SshCon
   const auto deadline = std::chrono::steady_clock::now() + kEnvironmentWindow;
   for (std::size_t i = 0; i < kTerminalVariableNames.size(); ++i) {
     const auto remaining = deadline - std::chrono::steady_clock::now();
-    auto answer = co_await with_timeout(
+    auto answer = co_await session::with_timeout(
         request([&](ssh_channel c) { return ssh_channel_request_env(c, kTerminalVariableNames[i], kTerminalVariableValues[i]); }),
         std::max<std::chrono::steady_clock::duration>(remaining, std::chrono::nanoseconds::zero()));
     if (!answer) {

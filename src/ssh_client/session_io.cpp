@@ -86,14 +86,14 @@ std::expected<std::shared_ptr<SessionIo>, SshError> SessionIo::start(
   std::shared_ptr<SessionIo> io(new SessionIo(executor, std::move(transport)));
   int fds[2];
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, fds) != 0) {
-    return std::unexpected(SshError{ssh_errors::Runtime{IoError::from_errno(errno)}});
+    return std::unexpected(SshError{ssh_errors::Runtime{base::IoError::from_errno(errno)}});
   }
   io->libssh_fd_ = fds[1];
   std::error_code error;
   io->pair_.assign(asio::local::stream_protocol(), fds[0], error);
   if (error) {
     ::close(fds[0]);
-    return std::unexpected(SshError{ssh_errors::Runtime{IoError::from_errno(error.value())}});
+    return std::unexpected(SshError{ssh_errors::Runtime{base::IoError::from_errno(error.value())}});
   }
 
   io->session_.reset(ssh_new());
@@ -256,7 +256,7 @@ asio::awaitable<void> SessionIo::keepalive_loop() {
   std::weak_ptr<SessionIo> weak = weak_from_this();
   auto deadline = last_inbound_ + kKeepaliveInterval;
   for (;;) {
-    co_await sleep_until(deadline);
+    co_await session::sleep_until(deadline);
     auto self = weak.lock();
     if (!self || closed_ || transport_ended_) co_return;
     const auto now = std::chrono::steady_clock::now();

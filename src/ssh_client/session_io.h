@@ -19,7 +19,7 @@
 #include <memory>
 #include <optional>
 
-#include "ssh_client/async.h"
+#include "session/async.h"
 #include "ssh_client/byte_stream.h"
 #include "ssh_client/disconnect_cause.h"
 #include "ssh_client/libssh_handles.h"
@@ -78,7 +78,7 @@ class SessionIo : public std::enable_shared_from_this<SessionIo> {
   ~SessionIo();
 
   [[nodiscard]] ssh_session session() const { return session_.get(); }
-  [[nodiscard]] ChangeSignal& changed() { return changed_; }
+  [[nodiscard]] session::ChangeSignal& changed() { return changed_; }
   [[nodiscard]] const std::shared_ptr<DisconnectCause>& cause() const { return cause_; }
 
   // Repeats the libssh call while it answers `again`, waiting for traffic between tries.
@@ -151,14 +151,14 @@ class SessionIo : public std::enable_shared_from_this<SessionIo> {
   int libssh_fd_ = -1;                          // libssh's end, closed after ssh_free
   SessionHandle session_;
   ssh_event event_ = nullptr;  // polls the session's socket for process_input
-  ChangeSignal changed_;
+  session::ChangeSignal changed_;
   std::vector<std::weak_ptr<OwnedChannel::Slot>> channels_;
   std::shared_ptr<DisconnectCause> cause_ = std::make_shared<DisconnectCause>();
   std::chrono::steady_clock::time_point last_inbound_ = std::chrono::steady_clock::now();
   int unanswered_keepalives_ = 0;
   bool ping_in_flight_ = false;
   std::uint64_t pings_answered_ = 0;
-  ChangeSignal ping_answers_;
+  session::ChangeSignal ping_answers_;
   // Shared with the keepalive task, which may finish after this object is gone.
   std::shared_ptr<asio::cancellation_signal> keepalive_cancel_ = std::make_shared<asio::cancellation_signal>();
   bool transport_ended_ = false;

@@ -13,9 +13,12 @@
 #include <deque>
 #include <unordered_map>
 
-#include "ssh_client/async.h"
+#include "session/async.h"
 
 namespace vexa::ssh_client::sftp {
+
+using session::ChangeSignal;
+using session::wait_any_until;
 
 namespace {
 

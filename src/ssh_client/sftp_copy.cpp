@@ -12,8 +12,8 @@
 #include <random>
 #include <vector>
 
+#include "base/io_error.h"
 #include "base/unique_fd.h"
-#include "ssh_client/io_error.h"
 #include "ssh_client/sftp_file.h"
 
 // GCC 12 pairs Asio's recycling coroutine-frame allocator with the wrong deallocation when it
@@ -27,10 +27,10 @@ namespace {
 namespace errors = remote_files_errors;
 
 RemoteFilesError local_read_error(int error_number) {
-  return {errors::LocalRead{IoError::from_errno(error_number).text}};
+  return {errors::LocalRead{base::IoError::from_errno(error_number).text}};
 }
 RemoteFilesError local_write_error(int error_number) {
-  return {errors::LocalWrite{IoError::from_errno(error_number).text}};
+  return {errors::LocalWrite{base::IoError::from_errno(error_number).text}};
 }
 
 // Reads up to the buffer's size, retrying an interrupted read; -1 with errno on failure.

@@ -10,7 +10,7 @@
 #include <memory>
 #include <utility>
 
-#include "ssh_client/async.h"
+#include "session/async.h"
 #include "ssh_client/byte_stream.h"
 #include "ssh_client/cancel_token.h"
 #include "ssh_client/remote_files_error.h"
@@ -55,7 +55,7 @@ asio::awaitable<RemoteResult<RawSftpChannel>> open_raw_sftp_session(SshConnectio
 // dropped with whatever request it had outstanding).
 template <class T>
 asio::awaitable<RemoteResult<T>> run_guarded(asio::awaitable<RemoteResult<T>> work, CancelToken lost) {
-  auto outcome = co_await race(std::move(work), lost.cancelled());
+  auto outcome = co_await session::race(std::move(work), lost.cancelled());
   if (outcome.index() == 1) co_return std::unexpected(RemoteFilesError{remote_files_errors::ConnectionLost{}});
   co_return std::move(std::get<0>(outcome));
 }

@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "base/markup.h"
+#include "base/overloaded.h"
 #include "base/text.h"
-#include "ssh_client/overloaded.h"
 
 namespace vexa::ssh_client {
 
@@ -56,7 +56,7 @@ std::string host_port_text(std::string_view host, std::uint16_t port) {
 
 std::string ssh_error_text(const SshError& error) {
   return std::visit(
-      Overloaded{
+      base::Overloaded{
           [](const Address& e) { return "could not resolve address: " + e.error.text; },
           [](const Connect& e) { return "could not connect: " + e.error.text; },
           [](const Authentication&) { return std::string("SSH authentication failed"); },
@@ -91,7 +91,7 @@ std::string ssh_error_text(const SshError& error) {
 
 std::string ssh_error_message(const SshError& error) {
   return std::visit(
-      Overloaded{
+      base::Overloaded{
           [](const Address& e) { return with_error(TextId::HostNotFound, e.error.short_text()); },
           [](const Connect& e) {
             if (e.error.code == std::errc::connection_refused) {

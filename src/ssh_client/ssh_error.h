@@ -10,7 +10,7 @@
 #include <string>
 #include <variant>
 
-#include "ssh_client/io_error.h"
+#include "base/io_error.h"
 
 namespace vexa::ssh_client {
 
@@ -66,8 +66,8 @@ struct SshError;
 
 namespace ssh_errors {
 using Duration = std::chrono::nanoseconds;
-struct Address { IoError error; friend bool operator==(const Address&, const Address&) = default; };
-struct Connect { IoError error; friend bool operator==(const Connect&, const Connect&) = default; };
+struct Address { base::IoError error; friend bool operator==(const Address&, const Address&) = default; };
+struct Connect { base::IoError error; friend bool operator==(const Connect&, const Connect&) = default; };
 struct Authentication { friend bool operator==(const Authentication&, const Authentication&) = default; };
 struct PrivateKey { std::string message; friend bool operator==(const PrivateKey&, const PrivateKey&) = default; };
 struct ConnectTimeout {
@@ -101,7 +101,7 @@ struct CommandExitStatusMissing {
   friend bool operator==(const CommandExitStatusMissing&, const CommandExitStatusMissing&) = default;
 };
 struct ReaderTask { std::string message; friend bool operator==(const ReaderTask&, const ReaderTask&) = default; };
-struct Runtime { IoError error; friend bool operator==(const Runtime&, const Runtime&) = default; };
+struct Runtime { base::IoError error; friend bool operator==(const Runtime&, const Runtime&) = default; };
 struct Jump {
   std::string endpoint;
   std::optional<ServerRef> server;

@@ -32,13 +32,13 @@ TEST(SshErrorMessage, UserTexts) {
   EXPECT_EQ(ssh_error_message({ConnectTimeout{"u@h:22", 10s}}), "No answer after 10s.");
   EXPECT_EQ(ssh_error_message({AuthenticationTimeout{"u@h:22", 600s}}), "Signing in took longer than 600s.");
   EXPECT_EQ(ssh_error_message({ResolveTimeout{"h", 2500ms}}), "The host name wasn't found within 2.5s.");
-  EXPECT_EQ(ssh_error_message({Connect{IoError::from_errno(ECONNREFUSED)}}), "The server refused the connection.");
-  EXPECT_EQ(ssh_error_message({Connect{IoError::from_errno(EHOSTUNREACH)}}),
+  EXPECT_EQ(ssh_error_message({Connect{base::IoError::from_errno(ECONNREFUSED)}}), "The server refused the connection.");
+  EXPECT_EQ(ssh_error_message({Connect{base::IoError::from_errno(EHOSTUNREACH)}}),
             "Couldn't reach the server: No route to host");
-  EXPECT_EQ(ssh_error_message({Address{IoError::custom(std::errc::invalid_argument, "no such name")}}),
+  EXPECT_EQ(ssh_error_message({Address{base::IoError::custom(std::errc::invalid_argument, "no such name")}}),
             "Couldn't find the host: no such name");
   // Runtime keeps the error number.
-  EXPECT_EQ(ssh_error_message({Runtime{IoError::from_errno(EMFILE)}}),
+  EXPECT_EQ(ssh_error_message({Runtime{base::IoError::from_errno(EMFILE)}}),
             "Couldn't start the connection: Too many open files (os error 24)");
   EXPECT_EQ(ssh_error_message({Channel{"Socket error: disconnected"}}), "Socket error: disconnected");
   EXPECT_EQ(ssh_error_message(host_key_error(22)), "Confirm the server's host key to continue.");

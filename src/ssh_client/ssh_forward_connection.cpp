@@ -106,13 +106,13 @@ asio::awaitable<bool> SshForwardConnection::probe() { co_return co_await probe_c
 asio::awaitable<void> SshForwardConnection::disconnect() { (void)co_await disconnect_connection(connection_); }
 
 asio::awaitable<void> SshForwardConnection::wait_ended() {
-  ChangeSignal& changed = connection_.io().changed();
+  session::ChangeSignal& changed = connection_.io().changed();
   while (!ended()) co_await changed.wait(changed.generation());
 }
 
 asio::awaitable<void> SshForwardConnection::serve_channel_opens() {
   auto self = shared_from_this();
-  ChangeSignal& changed = connection_.io().changed();
+  session::ChangeSignal& changed = connection_.io().changed();
   while (!ended()) {
     const std::uint64_t seen = changed.generation();
     // Without a message callback libssh queues the server's requests; this takes them off

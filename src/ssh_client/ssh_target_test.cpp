@@ -49,5 +49,10 @@ TEST(SshTarget, ACopyKeepsItsOwnSecretsAndJumpChain) {
   EXPECT_FALSE(copy.jump->jump->jump);
 }
 
+TEST(SshTarget, EndpointLabelLeavesOutABlankUser) {
+  EXPECT_EQ(ssh_endpoint_label("ann", "files", 22), "ann@files:22");
+  EXPECT_EQ(ssh_endpoint_label("   ", "files", 2222), "files:2222");
+}
+
 }  // namespace
 }  // namespace vexa::ssh_client

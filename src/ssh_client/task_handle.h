@@ -9,7 +9,7 @@
 #include <exception>
 #include <memory>
 
-#include "ssh_client/async.h"
+#include "session/async.h"
 
 namespace vexa::ssh_client {
 
@@ -42,7 +42,7 @@ class TaskHandle {
  private:
   struct State {
     asio::cancellation_signal cancel;
-    ChangeSignal done;
+    session::ChangeSignal done;
     bool finished = false;
   };
   std::shared_ptr<State> state_;

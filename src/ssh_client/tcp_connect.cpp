@@ -11,9 +11,16 @@
 #include <asio/write.hpp>
 #include <thread>
 
-#include "ssh_client/async.h"
+#include "session/async.h"
 
 namespace vexa::ssh_client {
+
+using session::ChangeSignal;
+using session::CrossThreadResult;
+using session::race;
+using session::sleep_for;
+using session::throw_if_cancelled;
+using session::with_timeout;
 
 namespace {
 
@@ -21,16 +28,16 @@ using namespace std::chrono_literals;
 
 constexpr auto kStagger = 250ms;
 
-IoError no_addresses() {
-  return IoError::custom(std::errc::invalid_argument, "could not resolve to any addresses");
+base::IoError no_addresses() {
+  return base::IoError::custom(std::errc::invalid_argument, "could not resolve to any addresses");
 }
 
-IoError resolver_error(int code) {
-  if (code == EAI_SYSTEM) return IoError::from_errno(errno);
-  return IoError::custom(std::errc::invalid_argument, ::gai_strerror(code));
+base::IoError resolver_error(int code) {
+  if (code == EAI_SYSTEM) return base::IoError::from_errno(errno);
+  return base::IoError::custom(std::errc::invalid_argument, ::gai_strerror(code));
 }
 
-using Resolved = std::expected<std::vector<TcpAddress>, IoError>;
+using Resolved = std::expected<std::vector<TcpAddress>, base::IoError>;
 
 Resolved resolve_blocking(const std::string& host, std::uint16_t port) {
   addrinfo hints{};
@@ -54,20 +61,20 @@ Resolved resolve_blocking(const std::string& host, std::uint16_t port) {
 class TcpStream : public ByteStream {
  public:
   explicit TcpStream(asio::ip::tcp::socket socket) : socket_(std::move(socket)) {}
-  asio::awaitable<std::expected<std::size_t, IoError>> read_some(std::span<std::uint8_t> buffer) override {
+  asio::awaitable<std::expected<std::size_t, base::IoError>> read_some(std::span<std::uint8_t> buffer) override {
     std::error_code error;
     const std::size_t got = co_await socket_.async_read_some(asio::buffer(buffer.data(), buffer.size()),
                                                              asio::redirect_error(asio::use_awaitable, error));
     if (error == asio::error::eof) co_return 0;
-    if (error) co_return std::unexpected(IoError::from_errno(error.value()));
+    if (error) co_return std::unexpected(base::IoError::from_errno(error.value()));
     co_return got;
   }
-  asio::awaitable<std::expected<void, IoError>> write_all(std::span<const std::uint8_t> bytes) override {
+  asio::awaitable<std::expected<void, base::IoError>> write_all(std::span<const std::uint8_t> bytes) override {
     std::error_code error;
     co_await asio::async_write(socket_, asio::buffer(bytes.data(), bytes.size()),
                                asio::redirect_error(asio::use_awaitable, error));
-    if (error) co_return std::unexpected(IoError::from_errno(error.value()));
-    co_return std::expected<void, IoError>{};
+    if (error) co_return std::unexpected(base::IoError::from_errno(error.value()));
+    co_return std::expected<void, base::IoError>{};
   }
   void shutdown_write() override {
     std::error_code ignored;
@@ -111,14 +118,14 @@ std::vector<TcpAddress> interleave_address_families(std::vector<TcpAddress> addr
   return out;
 }
 
-asio::awaitable<std::expected<asio::ip::tcp::socket, IoError>> connect_attempt(TcpAddress address,
-                                                                             std::uint64_t index) {
+asio::awaitable<std::expected<asio::ip::tcp::socket, base::IoError>> connect_attempt(TcpAddress address,
+                                                                                   std::uint64_t index) {
   if (index > 0) co_await sleep_for(kStagger * index);
   asio::ip::tcp::socket socket(co_await asio::this_coro::executor);
   std::error_code error;
   co_await socket.async_connect(address, asio::redirect_error(asio::use_awaitable, error));
-  co_await detail::throw_if_cancelled();
-  if (error) co_return std::unexpected(IoError::from_errno(error.value()));
+  co_await throw_if_cancelled();
+  if (error) co_return std::unexpected(base::IoError::from_errno(error.value()));
   co_return std::move(socket);
 }
 
@@ -128,7 +135,7 @@ namespace {
 struct AttemptRace {
   std::vector<asio::cancellation_signal> cancel;
   std::optional<TcpConnected> winner;
-  std::optional<IoError> last_error;
+  std::optional<base::IoError> last_error;
   std::size_t finished = 0;
   ChangeSignal changed;
 

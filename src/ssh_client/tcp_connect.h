@@ -32,8 +32,8 @@ asio::awaitable<std::expected<std::vector<TcpAddress>, SshError>> resolve_ssh_ad
 
 // One attempt: waits index x 250 ms, then connects. Cancellable at any point (no socket stays
 // open).
-asio::awaitable<std::expected<asio::ip::tcp::socket, IoError>> connect_attempt(TcpAddress address,
-                                                                             std::uint64_t index);
+asio::awaitable<std::expected<asio::ip::tcp::socket, base::IoError>> connect_attempt(TcpAddress address,
+                                                                                   std::uint64_t index);
 
 struct TcpConnected {
   asio::ip::tcp::socket socket;

@@ -7,12 +7,16 @@
 
 #include <filesystem>
 
-#include "ssh_client/async.h"
+#include "session/async.h"
 #include "ssh_client/connection.h"
 #include "ssh_client/testing/run_async.h"
 #include "ssh_client/testing/sshd.h"
 
 namespace vexa::ssh_client {
+
+using session::sleep_for;
+using session::with_timeout;
+
 namespace {
 
 using namespace std::chrono_literals;

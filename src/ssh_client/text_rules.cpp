@@ -1,4 +1,4 @@
-// Control characters, splitting by white space, and code points one at a time.
+// Control characters and code points one at a time.
 #include "ssh_client/text_rules.h"
 
 namespace vexa::ssh_client {
@@ -20,22 +20,6 @@ bool has_control_char(std::string_view text) {
     pos += d.length;
   }
   return false;
-}
-
-std::vector<std::string_view> split_white_space(std::string_view text) {
-  std::vector<std::string_view> pieces;
-  std::size_t piece_start = 0;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const unicode::Decoded d = unicode::decode_utf8(text, pos);
-    if (is_white_space(d.cp)) {
-      if (pos > piece_start) pieces.push_back(text.substr(piece_start, pos - piece_start));
-      piece_start = pos + d.length;
-    }
-    pos += d.length;
-  }
-  if (text.size() > piece_start) pieces.push_back(text.substr(piece_start));
-  return pieces;
 }
 
 std::string ascii_lower(std::string_view text) {

@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "unicode/utf8.h"
 #include "unicode/white_space.h"
@@ -29,7 +28,7 @@ using unicode::is_valid_utf8;
 using unicode::trim_white_space;
 
 // The pieces between runs of Unicode white space; no empty pieces.
-[[nodiscard]] std::vector<std::string_view> split_white_space(std::string_view text);
+using unicode::split_white_space;
 
 // The first code point of a UTF-8 text and its length; U+FFFD, length 1 and not valid for a
 // byte that does not start a well-formed sequence (a literal U+FFFD is valid).

@@ -55,16 +55,11 @@ TEST(TextRules, FirstCharTellsMalformedBytesFromALiteralReplacementCharacter) {
   }
 }
 
-TEST(TextRules, TrimAndSplitUseUnicodeWhiteSpace) {
+TEST(TextRules, TrimUsesUnicodeWhiteSpace) {
   // NBSP, U+3000 and U+2028 are white space; U+200B (zero width space) is not.
   EXPECT_EQ(trim_white_space("\xC2\xA0 a b\t\xE3\x80\x80"), "a b");
   EXPECT_EQ(trim_white_space("\xE2\x80\x8B" "a"), "\xE2\x80\x8B" "a");
   EXPECT_EQ(trim_white_space(" \t\r\n"), "");
-  const auto pieces = split_white_space("  one\xE2\x80\xA8two \xC2\x85three  ");
-  ASSERT_EQ(pieces.size(), 3U);
-  EXPECT_EQ(pieces[0], "one");
-  EXPECT_EQ(pieces[1], "two");
-  EXPECT_EQ(pieces[2], "three");
   // A trailing multi-byte character that is not white space stays.
   EXPECT_EQ(trim_white_space("x\xC3\xA9 "), "x\xC3\xA9");
 }

@@ -68,10 +68,10 @@ TerminalSize Terminal::size() const {
 
 void Terminal::feed(std::span<const std::uint8_t> bytes) { engine_.feed(bytes); }
 
-void Terminal::set_pty_writer(std::function<void(transport::Bytes)> writer) {
+void Terminal::set_pty_writer(std::function<void(session::Bytes)> writer) {
   writer_ = std::move(writer);
   engine_.set_writer([this](std::string_view reply) {
-    if (writer_) writer_(transport::Bytes(reply.begin(), reply.end()));
+    if (writer_) writer_(session::Bytes(reply.begin(), reply.end()));
   });
 }
 

@@ -14,17 +14,17 @@
 #include <string>
 #include <vector>
 
+#include "session/session_terminal.h"
 #include "terminal/image_placement.h"
 #include "terminal/input_records.h"
 #include "terminal/render_snapshot.h"
 #include "terminal/terminal_colors.h"
 #include "terminal/terminal_error.h"
-#include "transport/transport_session.h"
 #include "vt/encode_mouse.h"
 #include "vt/key.h"
-#include "vt/render_state.h"
 #include "vt/kitty_graphics_image.h"
 #include "vt/kitty_graphics_terminal.h"
+#include "vt/render_state.h"
 #include "vt/search.h"
 #include "vt/selection_gesture.h"
 #include "vt/terminal.h"
@@ -90,7 +90,7 @@ struct ProgressReport {
 // Takes the host's PNG decoder for every terminal of the process; before the first one.
 void install_png_decoder(vt::PngDecoder decoder);
 
-class Terminal final : public transport::SessionTerminal {
+class Terminal final : public session::SessionTerminal {
  public:
   [[nodiscard]] static std::expected<std::unique_ptr<Terminal>, TerminalError> create(
       std::uint16_t cols, std::uint16_t rows, const TerminalColors& colors);
@@ -109,13 +109,13 @@ class Terminal final : public transport::SessionTerminal {
 
   // Output and replies (what the transport uses).
   void feed(std::span<const std::uint8_t> bytes) override;
-  void set_pty_writer(std::function<void(transport::Bytes)> writer) override;
+  void set_pty_writer(std::function<void(session::Bytes)> writer) override;
   void clear_pty_writer() override;
   // win32-input-mode is a console host's protocol; no console host runs here, so the output is
   // never scanned for it (a program printing the switch must not change how keys are sent).
   void scan_win32_input_mode(std::span<const std::uint8_t>) override {}
-  transport::Win32InputModeChange take_win32_input_mode() override {
-    return transport::Win32InputModeChange::None;
+  session::Win32InputModeChange take_win32_input_mode() override {
+    return session::Win32InputModeChange::None;
   }
   [[nodiscard]] bool kitty_keyboard_active() const override;
 
@@ -245,7 +245,7 @@ class Terminal final : public transport::SessionTerminal {
   vt::SelectionGesture gesture_;
   vt::Search search_;
   std::optional<vt::SelectionRange> selection_;
-  std::function<void(transport::Bytes)> writer_;
+  std::function<void(session::Bytes)> writer_;
 };
 
 }  // namespace vexa::terminal

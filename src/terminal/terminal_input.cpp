@@ -28,7 +28,7 @@ std::string Terminal::encode_mouse(const MouseInput& in) {
 PasteResult Terminal::paste_text(std::string_view text, bool bracketed) {
   if (text.empty()) return PasteResult::Rejected;
   std::string bytes = vt::encode_paste(text, bracketed);
-  if (writer_) writer_(transport::Bytes(bytes.begin(), bytes.end()));
+  if (writer_) writer_(session::Bytes(bytes.begin(), bytes.end()));
   render_state_.mark_full();
   return PasteResult::Accepted;
 }

@@ -23,7 +23,7 @@ struct Fixture {
   std::string sent;
   explicit Fixture(std::uint16_t cols = 10, std::uint16_t rows = 4) {
     t = std::move(*Terminal::create(cols, rows, TerminalColors{}));
-    t->set_pty_writer([this](transport::Bytes b) { sent.append(b.begin(), b.end()); });
+    t->set_pty_writer([this](session::Bytes b) { sent.append(b.begin(), b.end()); });
     (void)t->resize(cols, rows, 8, 16);
   }
   void feed(std::string_view s) { t->feed(bytes(s)); }

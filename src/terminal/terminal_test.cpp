@@ -143,8 +143,8 @@ TEST(Terminal, ModesReportsAndReplies) {
   EXPECT_EQ(t->take_progress(), (ProgressReport{1, 40, 1}));
   EXPECT_EQ(t->take_progress(), ProgressReport{});
 
-  std::vector<transport::Bytes> replies;
-  t->set_pty_writer([&](transport::Bytes reply) { replies.push_back(std::move(reply)); });
+  std::vector<session::Bytes> replies;
+  t->set_pty_writer([&](session::Bytes reply) { replies.push_back(std::move(reply)); });
   t->feed(bytes("\x1b[6n"));
   ASSERT_EQ(replies.size(), 1u);
   t->clear_pty_writer();
@@ -260,7 +260,7 @@ TEST(Terminal, NotificationsClipboardAndProgramStatus) {
   EXPECT_EQ(taken.front().title, "4");
 
   std::string replies;
-  t->set_pty_writer([&](transport::Bytes r) { replies.append(r.begin(), r.end()); });
+  t->set_pty_writer([&](session::Bytes r) { replies.append(r.begin(), r.end()); });
   t->feed(bytes("\x1b]52;c;?\x07"));
   EXPECT_EQ(replies, "");  // no reader: the read is refused
   t->set_clipboard_reader([] { return std::optional<std::string>("hi"); });
@@ -283,7 +283,7 @@ TEST(Terminal, NotificationsClipboardAndProgramStatus) {
 TEST(Terminal, OutputNeverSwitchesWin32InputMode) {
   auto t = make();
   t->scan_win32_input_mode(bytes("\x1b[?9001h"));
-  EXPECT_EQ(t->take_win32_input_mode(), transport::Win32InputModeChange::None);
+  EXPECT_EQ(t->take_win32_input_mode(), session::Win32InputModeChange::None);
 }
 
 }  // namespace

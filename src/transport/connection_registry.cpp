@@ -18,8 +18,8 @@ void SshConnectionRegistry::set_observer(ConnectionObserver observer) {
   observer_ = std::move(observer);
 }
 
-ConnectionGuard SshConnectionRegistry::register_connection(QueueSender<ControlMessage> control, std::string label,
-                                                           ConnectionDetails details) {
+ConnectionGuard SshConnectionRegistry::register_connection(session::QueueSender<ControlMessage> control,
+                                                           std::string label, ConnectionDetails details) {
   const std::uint64_t id = next_id_.fetch_add(1);
   std::lock_guard lock(mutex_);
   entries_.push_back({std::move(label), std::move(details), std::move(control), id});

@@ -13,7 +13,7 @@
 #include <variant>
 #include <vector>
 
-#include "transport/channel.h"
+#include "session/channel.h"
 
 namespace vexa::transport {
 
@@ -65,7 +65,7 @@ class SshConnectionRegistry : public std::enable_shared_from_this<SshConnectionR
   void set_observer(ConnectionObserver observer);
 
   // Ids come from a counter and are never handed out twice.
-  [[nodiscard]] ConnectionGuard register_connection(QueueSender<ControlMessage> control, std::string label,
+  [[nodiscard]] ConnectionGuard register_connection(session::QueueSender<ControlMessage> control, std::string label,
                                                     ConnectionDetails details);
   // The number of connections told (those whose receiver is still there).
   std::size_t probe_all_connections();
@@ -76,7 +76,7 @@ class SshConnectionRegistry : public std::enable_shared_from_this<SshConnectionR
   struct Entry {
     std::string label;
     ConnectionDetails details;
-    QueueSender<ControlMessage> control;
+    session::QueueSender<ControlMessage> control;
     std::uint64_t id;
   };
   void unregister_connection(std::uint64_t id);

@@ -9,7 +9,8 @@ namespace vexa::transport {
 namespace {
 
 asio::awaitable<void> serve_listener(asio::ip::tcp::acceptor listener, std::shared_ptr<ssh_client::ForwardShared> shared,
-                                     ssh_client::ConnectionBody body, QueueSender<ssh_client::ListenerFailure> failures,
+                                     ssh_client::ConnectionBody body,
+                                     session::QueueSender<ssh_client::ListenerFailure> failures,
                                      std::uint64_t forward_id) {
   auto error = co_await ssh_client::run_accept_task(std::move(listener), std::move(shared), std::move(body));
   // A tunnel that is already gone simply drops the report.
@@ -41,7 +42,7 @@ asio::awaitable<std::optional<std::string>> bring_up(const SavedForward& forward
     // Routed before the request, so a channel the server opens at once finds its way.
     table.insert(forward.port, {forward.destination->host, forward.destination->port, shared});
     const auto reply =
-        co_await ssh_client::with_timeout(context.connection->request_remote_forward(forward.port), context.reply_limit);
+        co_await session::with_timeout(context.connection->request_remote_forward(forward.port), context.reply_limit);
     if (!reply || *reply != ssh_client::GlobalRequestReply::Accepted) {
       table.remove(forward.port);
       co_return base::text_format(base::TextId::ServerRefusedListen, {{"port", port_text}});
@@ -71,7 +72,7 @@ asio::awaitable<void> activate_forward(ForwardStartRequest request, ActivationCo
     co_await deactivate_forward(std::move(old), context);
   }
   if (request.wait_previous && request.previous_stopped.valid()) {
-    co_await ssh_client::with_timeout(request.previous_stopped.receive(), context.restart_wait);
+    co_await session::with_timeout(request.previous_stopped.receive(), context.restart_wait);
   }
   auto shared = std::make_shared<ssh_client::ForwardShared>(context.on_change);
   std::optional<ssh_client::TaskHandle> accept_task;
@@ -87,8 +88,8 @@ asio::awaitable<void> activate_forward(ForwardStartRequest request, ActivationCo
 asio::awaitable<void> deactivate_forward(RunningForward entry, ActivationContext& context) {
   if (!entry.accept_task) {
     context.connection->remote_forwards().remove(entry.forward.port);
-    (void)co_await ssh_client::with_timeout(context.connection->cancel_remote_forward(entry.forward.port),
-                                            context.reply_limit);
+    (void)co_await session::with_timeout(context.connection->cancel_remote_forward(entry.forward.port),
+                                         context.reply_limit);
   }
   co_await end_forward_tasks(std::move(entry));
 }

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "session/channel.h"
 #include "ssh_client/forward_connection.h"
 #include "ssh_client/forward_records.h"
 #include "ssh_client/task_handle.h"
-#include "transport/channel.h"
 #include "transport/forward_manager.h"
 
 namespace vexa::transport {
@@ -37,7 +37,7 @@ struct ActivationContext {
   std::uint64_t server_id = 0;
   std::shared_ptr<ssh_client::ForwardConnection> connection;
   RunningForwards& running;
-  QueueSender<ssh_client::ListenerFailure> failures;
+  session::QueueSender<ssh_client::ListenerFailure> failures;
   std::function<void()> on_change;  // each activation's ForwardShared announces through it
   std::chrono::steady_clock::duration reply_limit = ssh_client::kGlobalRequestLimit;
   std::chrono::steady_clock::duration restart_wait = std::chrono::seconds(2);

@@ -16,11 +16,17 @@
 #include "ssh_client/testing/sshd.h"
 
 namespace vexa::transport {
+
+using session::QueueReceiver;
+using session::QueueSender;
+using session::make_oneshot;
+using session::make_unbounded;
+
 namespace {
 
 using namespace std::chrono_literals;
 using asio::ip::tcp;
-using ssh_client::sleep_for;
+using session::sleep_for;
 
 using test_support::free_port;
 

@@ -59,7 +59,7 @@ ForwardStateEntry forward_state_from_error(const ssh_client::SshError& error, bo
   return forward_states::Failed{ssh_client::ssh_error_message(error)};
 }
 
-std::string listen_error_text(const ssh_client::IoError& error, std::string_view port) {
+std::string listen_error_text(const base::IoError& error, std::string_view port) {
   if (error.code == std::errc::address_in_use) return base::text_format(base::TextId::PortInUse, {{"port", port}});
   if (error.code == std::errc::permission_denied)
     return base::text_format(base::TextId::PortNotAllowed, {{"port", port}});
@@ -87,7 +87,7 @@ void ForwardManager::request_start(ForwardStartRequest request) {
       // The worker has finished: the command came back and goes to a new one.
       command = std::move(sent.error().second);
     }
-    auto [sender, receiver] = make_unbounded<ForwardCommand>();
+    auto [sender, receiver] = session::make_unbounded<ForwardCommand>();
     (void)sender.try_send(std::move(command));
     const std::uint64_t channel_id = next_channel_id_++;
     workers_.insert_or_assign(server_id, WorkerSlot{channel_id, std::move(sender)});
@@ -118,7 +118,7 @@ void ForwardManager::request_stop(const SavedForward& forward, DoneSender stoppe
 }
 
 void ForwardManager::restart(const SavedForward& old_version, const SavedForward& new_version) {
-  auto [stopped, previous_stopped] = make_oneshot<std::monostate>();
+  auto [stopped, previous_stopped] = session::make_oneshot<std::monostate>();
   request_stop(old_version, std::move(stopped));
   request_start({true, std::move(previous_stopped), new_version});
 }

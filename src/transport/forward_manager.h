@@ -15,17 +15,17 @@
 #include <variant>
 #include <vector>
 
+#include "session/channel.h"
 #include "ssh_client/forward_records.h"
 #include "ssh_client/poison_mutex.h"
 #include "ssh_client/ssh_error.h"
-#include "transport/channel.h"
 #include "transport/saved_forward.h"
 
 namespace vexa::transport {
 
 // A signal without a value; a sender dropped without sending counts as sent.
-using DoneSender = OneshotSender<std::monostate>;
-using DoneReceiver = OneshotReceiver<std::monostate>;
+using DoneSender = session::OneshotSender<std::monostate>;
+using DoneReceiver = session::OneshotReceiver<std::monostate>;
 
 struct ForwardStartRequest {
   bool wait_previous = false;
@@ -79,7 +79,7 @@ using WorkerOutcome = std::variant<ResendStarts, DiscardStarts, ForwardStateEntr
 // A worker's end of its command channel, with the id that tells it from a later worker's.
 struct WorkerChannel {
   std::uint64_t id = 0;
-  QueueReceiver<ForwardCommand> commands;
+  session::QueueReceiver<ForwardCommand> commands;
 };
 
 // The state text of a failed connect: the host-key question, the sign-in question (when the
@@ -87,7 +87,7 @@ struct WorkerChannel {
 [[nodiscard]] ForwardStateEntry forward_state_from_error(const ssh_client::SshError& error, bool catalog_signs_in);
 
 // The text of a failed listen for the port: in use (684), not allowed (685), else 686.
-[[nodiscard]] std::string listen_error_text(const ssh_client::IoError& error, std::string_view port);
+[[nodiscard]] std::string listen_error_text(const base::IoError& error, std::string_view port);
 
 class ForwardManager {
  public:
@@ -137,7 +137,7 @@ class ForwardManager {
   };
   struct WorkerSlot {
     std::uint64_t channel_id = 0;
-    QueueSender<ForwardCommand> sender;
+    session::QueueSender<ForwardCommand> sender;
   };
 
   void announce() {

@@ -11,6 +11,10 @@
 #include <thread>
 
 namespace vexa::transport {
+
+using session::RecvError;
+using session::make_oneshot;
+
 namespace {
 
 using namespace forward_states;
@@ -228,11 +232,11 @@ TEST(ForwardErrorTextTest, ConnectErrorsAndListenErrors) {
   const ssh_client::SshError key{HostKey{ssh_client::Boxed<ssh_client::SshHostKeyPrompt>(prompt)}};
   EXPECT_EQ(std::get<HostKeyNeeded>(forward_state_from_error(key, false)).prompt.host, "h");
 
-  EXPECT_EQ(listen_error_text(ssh_client::IoError::from_errno(EADDRINUSE), "8080"),
+  EXPECT_EQ(listen_error_text(base::IoError::from_errno(EADDRINUSE), "8080"),
             "Port 8080 on this device is in use by another program.");
-  EXPECT_EQ(listen_error_text(ssh_client::IoError::from_errno(EACCES), "80"),
+  EXPECT_EQ(listen_error_text(base::IoError::from_errno(EACCES), "80"),
             "This device doesn't let vexa listen on port 80. Choose a port from 1024 up.");
-  EXPECT_EQ(listen_error_text(ssh_client::IoError::from_errno(EADDRNOTAVAIL), "80"),
+  EXPECT_EQ(listen_error_text(base::IoError::from_errno(EADDRNOTAVAIL), "80"),
             "Couldn't listen on port 80: Cannot assign requested address");
 }
 

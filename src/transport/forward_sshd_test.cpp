@@ -12,10 +12,10 @@
 #include <sstream>
 #include <thread>
 
+#include "base/runtime_thread.h"
 #include "ssh_client/testing/http_server.h"
 #include "ssh_client/testing/sshd.h"
 #include "ssh_client/testing/temp_dir.h"
-#include "transport/runtime_thread.h"
 #include "transport/ssh_services.h"
 
 namespace vexa::transport {
@@ -43,7 +43,7 @@ class ForwardSshdTest : public testing::Test {
       for (const auto& forward : *forwards) (void)services_->forwards().stop_forward(forward.id);
     }
     services_.reset();
-    EXPECT_TRUE(wait_for_runtime_threads(30s));
+    EXPECT_TRUE(base::wait_for_runtime_threads(30s));
   }
 
   std::uint64_t save(ForwardKind kind, std::uint16_t port, std::optional<ForwardDestination> destination) {

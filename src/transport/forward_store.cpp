@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "base/io_error.h"
+#include "base/storage_file.h"
 #include "base/text.h"
 #include "base/unique_fd.h"
-#include "ssh_client/io_error.h"
 #include "ssh_client/text_rules.h"
-#include "transport/storage_file.h"
 
 namespace vexa::transport {
 
@@ -26,7 +26,7 @@ std::expected<std::optional<std::string>, std::string> read_whole_file(const std
   base::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (!fd) {
     if (errno == ENOENT) return std::optional<std::string>{};
-    return std::unexpected(ssh_client::IoError::from_errno(errno).text);
+    return std::unexpected(base::IoError::from_errno(errno).text);
   }
   std::string text;
   char buffer[4096];
@@ -34,7 +34,7 @@ std::expected<std::optional<std::string>, std::string> read_whole_file(const std
     const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
     if (got < 0) {
       if (errno == EINTR) continue;
-      return std::unexpected(ssh_client::IoError::from_errno(errno).text);
+      return std::unexpected(base::IoError::from_errno(errno).text);
     }
     if (got == 0) break;
     text.append(buffer, static_cast<std::size_t>(got));
@@ -98,7 +98,7 @@ std::expected<void, std::string> ForwardStore::save(const std::vector<SavedForwa
   }
   std::string text;
   for (const auto& forward : forwards) text += format_forward_line(forward);
-  auto written = write_storage_file(*path_, text);
+  auto written = base::write_storage_file(*path_, text);
   if (!written) return std::unexpected(std::string(kSaveFailed) + written.error().text);
   return {};
 }

@@ -8,11 +8,11 @@
 #include <sstream>
 
 #include "base/base64.h"
+#include "base/storage_file.h"
 #include "base/text.h"
 #include "ssh_client/key_blob.h"
 #include "ssh_client/text_rules.h"
 #include "transport/openssh_config.h"
-#include "transport/storage_file.h"
 
 namespace vexa::transport {
 
@@ -236,7 +236,7 @@ std::expected<std::string, std::string> KnownHostsFile::read() const {
   buffer << in.rdbuf();
   if (!in || in.bad()) {
     return std::unexpected("failed to read " + path_.string() + ": " +
-                           ssh_client::IoError::from_errno(errno).text);
+                           base::IoError::from_errno(errno).text);
   }
   std::string text = buffer.str();
   if (!ssh_client::is_valid_utf8(text)) {
@@ -246,7 +246,7 @@ std::expected<std::string, std::string> KnownHostsFile::read() const {
 }
 
 std::expected<void, std::string> KnownHostsFile::write(std::string_view text) const {
-  auto written = write_storage_file(path_, text);
+  auto written = base::write_storage_file(path_, text);
   if (!written) return std::unexpected("failed to save " + path_.string() + ": " + written.error().text);
   return {};
 }

@@ -11,9 +11,9 @@
 #include <cerrno>
 #include <memory>
 
+#include "base/io_error.h"
 #include "base/text.h"
 #include "base/unique_fd.h"
-#include "ssh_client/io_error.h"
 
 namespace vexa::transport {
 
@@ -22,11 +22,10 @@ namespace {
 using base::TextId;
 
 std::string read_failure(int error_number) {
-  return base::text_format(TextId::LocalFileNotRead, {{"error", ssh_client::IoError::from_errno(error_number).text}});
+  return base::text_format(TextId::LocalFileNotRead, {{"error", base::IoError::from_errno(error_number).text}});
 }
 std::string write_failure(int error_number) {
-  return base::text_format(TextId::DownloadFileNotWritten,
-                           {{"error", ssh_client::IoError::from_errno(error_number).text}});
+  return base::text_format(TextId::DownloadFileNotWritten, {{"error", base::IoError::from_errno(error_number).text}});
 }
 
 std::string child_path(const std::string& folder, const std::string& name) {

@@ -3,8 +3,8 @@
 
 #include <unistd.h>
 
+#include "base/overloaded.h"
 #include "base/text.h"
-#include "ssh_client/overloaded.h"
 #include "transport/remote_files_text.h"
 
 namespace vexa::transport {
@@ -267,7 +267,7 @@ TransferOutcome send(TransferLoopState& state, const transfer_jobs::Send& job) {
 }  // namespace
 
 TransferOutcome outcome_of(const TransferFailure& failure) {
-  return std::visit(ssh_client::Overloaded{
+  return std::visit(base::Overloaded{
                         [](const RemoteFilesError& error) -> TransferOutcome {
                           if (error.get<errors::Canceled>()) return transfer_outcomes::Canceled{};
                           return transfer_outcomes::Failed{transfer_error_text(error)};
@@ -317,7 +317,7 @@ TransferOutcome run_upload_plan(TransferLoopState& state, const std::vector<Uplo
 }
 
 TransferOutcome remote_files_session_loop(TransferLoopState& state, const TransferJob& job) {
-  return std::visit(ssh_client::Overloaded{
+  return std::visit(base::Overloaded{
                         [&](const transfer_jobs::UploadItems& j) { return upload_items(state, j); },
                         [&](const transfer_jobs::UploadFolder& j) { return upload_folder(state, j); },
                         [&](const transfer_jobs::Download& j) { return download(state, j); },

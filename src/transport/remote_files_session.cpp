@@ -47,7 +47,7 @@ std::expected<RemoteFilesSession, RemoteFilesError> RemoteFilesSession::open(std
                                                                              ssh_client::CancelToken cancel) {
   auto open = std::make_unique<Open>();
   open->runtime = std::make_unique<asio::io_context>(1);
-  auto [sender, receiver] = make_unbounded<ControlMessage>();
+  auto [sender, receiver] = session::make_unbounded<ControlMessage>();
   auto registration =
       services->connections()->register_connection(std::move(sender), session_label(target), FilesConnection{});
   RemoteFilesSession session(std::move(registration), std::move(receiver), nullptr);
@@ -55,7 +55,7 @@ std::expected<RemoteFilesSession, RemoteFilesError> RemoteFilesSession::open(std
   using Opened = std::pair<ssh_client::SshConnection, ssh_client::SftpLink>;
   auto opening = [](std::shared_ptr<SshServices> s, const ssh_client::SshTarget& t,
                     ssh_client::CancelToken c) -> asio::awaitable<RemoteResult<Opened>> {
-    auto outcome = co_await ssh_client::race(open_sftp_link(std::move(s), t), c.cancelled());
+    auto outcome = co_await session::race(open_sftp_link(std::move(s), t), c.cancelled());
     if (outcome.index() == 1) co_return std::unexpected(RemoteFilesError{errors::Canceled{}});
     co_return std::move(std::get<0>(outcome));
   };
@@ -86,8 +86,8 @@ void RemoteFilesSession::close() {
   asio::io_context& runtime = *open->runtime;
   if (!open->link.lost.is_cancelled()) {
     auto goodbye = [](Open& o) -> asio::awaitable<RemoteResult<void>> {
-      co_await ssh_client::with_timeout(o.link.session->end_session(kCloseStep), kCloseStep);
-      co_await ssh_client::with_timeout(ssh_client::disconnect_connection(*o.connection), kCloseStep);
+      co_await session::with_timeout(o.link.session->end_session(kCloseStep), kCloseStep);
+      co_await session::with_timeout(ssh_client::disconnect_connection(*o.connection), kCloseStep);
       o.link = {};
       o.connection.reset();
       co_return RemoteResult<void>{};
@@ -100,7 +100,7 @@ void RemoteFilesSession::close() {
   open.reset();
   // The registry entry goes, and with it the registry's end of the control channel.
   { ConnectionGuard gone(std::move(registration_)); }
-  control_ = QueueReceiver<ControlMessage>();
+  control_ = session::QueueReceiver<ControlMessage>();
 }
 
 RemoteResult<std::optional<ssh_client::RemoteEntry>> RemoteFilesSession::stat_path(

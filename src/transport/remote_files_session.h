@@ -20,17 +20,17 @@
 #include <vector>
 
 #include "base/fatal.h"
-#include "ssh_client/async.h"
+#include "session/async.h"
+#include "session/channel.h"
 #include "ssh_client/cancel_token.h"
 #include "ssh_client/connection.h"
 #include "ssh_client/remote_entry.h"
+#include "ssh_client/sftp_copy.h"
 #include "ssh_client/sftp_delete.h"
 #include "ssh_client/sftp_directory.h"
-#include "ssh_client/sftp_copy.h"
 #include "ssh_client/sftp_link.h"
 #include "ssh_client/sftp_text.h"
 #include "ssh_client/ssh_target.h"
-#include "transport/channel.h"
 #include "transport/connection_registry.h"
 #include "transport/ssh_hold.h"
 
@@ -104,14 +104,15 @@ class RemoteFilesSession {
     std::optional<ssh_client::SshConnection> connection;
     ssh_client::SftpLink link;
   };
-  RemoteFilesSession(ConnectionGuard registration, QueueReceiver<ControlMessage> control, std::unique_ptr<Open> open)
+  RemoteFilesSession(ConnectionGuard registration, session::QueueReceiver<ControlMessage> control,
+                     std::unique_ptr<Open> open)
       : registration_(std::move(registration)), control_(std::move(control)), open_(std::move(open)) {}
 
   template <class T>
   RemoteResult<T> drive(asio::io_context& runtime, asio::awaitable<RemoteResult<T>> operation);
 
   ConnectionGuard registration_;
-  QueueReceiver<ControlMessage> control_;
+  session::QueueReceiver<ControlMessage> control_;
   std::unique_ptr<Open> open_;
 };
 
@@ -121,7 +122,7 @@ RemoteResult<T> RemoteFilesSession::drive(asio::io_context& runtime, asio::await
   runtime.restart();
   asio::co_spawn(runtime, [&]() -> asio::awaitable<void> {
     // The hold first on every turn: it only ever completes for a stop request.
-    auto outcome = co_await ssh_client::race(hold_session(control_), std::move(operation));
+    auto outcome = co_await session::race(hold_session(control_), std::move(operation));
     if (outcome.index() == 0) {
       result.emplace(std::unexpected(RemoteFilesError{ssh_client::remote_files_errors::Canceled{}}));
     } else {

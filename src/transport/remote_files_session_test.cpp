@@ -337,7 +337,7 @@ TEST_F(RemoteFilesSessionTest, ProbeRequestsChangeNothingAndAStopCancelsTheCall)
 
   EXPECT_EQ(server.services()->connections()->cancel_all_connections(), 1U);
   auto stopped = session->run_blocking([]() -> asio::awaitable<RemoteResult<int>> {
-    co_await ssh_client::sleep_for(10s);
+    co_await session::sleep_for(10s);
     co_return 1;
   }());
   ASSERT_FALSE(stopped.has_value());

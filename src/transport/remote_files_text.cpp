@@ -4,8 +4,8 @@
 #include <array>
 #include <cstdio>
 
+#include "base/overloaded.h"
 #include "base/text.h"
-#include "ssh_client/overloaded.h"
 
 namespace vexa::transport {
 
@@ -47,7 +47,7 @@ std::string format_byte_size(std::uint64_t bytes) {
 
 std::string transfer_error_text(const ssh_client::RemoteFilesError& error) {
   return std::visit(
-      ssh_client::Overloaded{
+      base::Overloaded{
           [](const Canceled&) { return fixed(TextId::OperationCanceled); },
           [](const FileChanged&) { return fixed(TextId::FileChangedDuringTransfer); },
           [](const FileGone&) { return fixed(TextId::FileGoneFromServer); },

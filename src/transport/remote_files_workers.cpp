@@ -1,12 +1,16 @@
 // The remote-files worker threads and the hub that hands them the browser's requests.
 #include "transport/remote_files_workers.h"
 
-#include "ssh_client/overloaded.h"
+#include "base/overloaded.h"
+#include "ssh_client/libssh_handles.h"
 #include "transport/remote_files_loop.h"
 #include "transport/remote_files_session.h"
 #include "transport/remote_files_text.h"
 
 namespace vexa::transport {
+
+using session::QueueReceiver;
+using session::make_unbounded;
 
 namespace {
 
@@ -23,7 +27,7 @@ bool ends_session(const RemoteFilesError& error) {
 std::expected<RemoteFilesResult, RemoteFilesError> serve(RemoteFilesSession& session, const RemoteFilesRequest& request,
                                                          const RemoteFilesSink& sink) {
   return std::visit(
-      ssh_client::Overloaded{
+      base::Overloaded{
           [&](const remote_files_ops::List& op) -> std::expected<RemoteFilesResult, RemoteFilesError> {
             auto listing = session.list_directory(op.folder, request.cancel);
             if (!listing) return std::unexpected(std::move(listing.error()));
@@ -112,9 +116,11 @@ void submit_remote_files_request(RemoteFilesHub& hub, std::shared_ptr<const Tran
     request = std::move(sent.error().second);
   }
   auto [sender, receiver] = make_unbounded<RemoteFilesRequest>();
-  auto started = start_runtime_thread(
-      "sftp", [receiver = std::make_shared<QueueReceiver<RemoteFilesRequest>>(std::move(receiver)),
-               sink = hub.sink]() mutable { remote_files_worker_b(std::move(*receiver), std::move(sink)); });
+  auto started = base::start_runtime_thread(
+      "sftp",
+      [receiver = std::make_shared<QueueReceiver<RemoteFilesRequest>>(std::move(receiver)),
+       sink = hub.sink]() mutable { remote_files_worker_b(std::move(*receiver), std::move(sink)); },
+      ssh_client::release_thread_crypto_state);
   if (!started) {
     hub.sink(id, results::Failed{"could not start"});
     return;
@@ -137,9 +143,9 @@ void remote_files_worker(std::shared_ptr<const TransferServer> server, TransferJ
   handle.finish_transfer(outcome, base::clock_now(handle.clock()));
 }
 
-std::expected<void, ssh_client::IoError> start_transfer_worker(std::shared_ptr<const TransferServer> server,
-                                                               TransferJobHandle handle, TransferJob job,
-                                                               std::shared_ptr<const LocalFileOperations> local_files) {
+std::expected<void, base::IoError> start_transfer_worker(std::shared_ptr<const TransferServer> server,
+                                                         TransferJobHandle handle, TransferJob job,
+                                                         std::shared_ptr<const LocalFileOperations> local_files) {
   struct Work {
     std::shared_ptr<const TransferServer> server;
     TransferJobHandle handle;
@@ -147,10 +153,13 @@ std::expected<void, ssh_client::IoError> start_transfer_worker(std::shared_ptr<c
     std::shared_ptr<const LocalFileOperations> local_files;
   };
   auto work = std::make_shared<Work>(Work{std::move(server), std::move(handle), std::move(job), std::move(local_files)});
-  return start_runtime_thread("transfer", [work] {
-    remote_files_worker(std::move(work->server), std::move(work->handle), std::move(work->job),
-                        std::move(work->local_files));
-  });
+  return base::start_runtime_thread(
+      "transfer",
+      [work] {
+        remote_files_worker(std::move(work->server), std::move(work->handle), std::move(work->job),
+                            std::move(work->local_files));
+      },
+      ssh_client::release_thread_crypto_state);
 }
 
 RemoteResult<HandOffTarget> prepare_hand_off_target(const TransferServer& server,
@@ -172,18 +181,21 @@ RemoteResult<HandOffTarget> prepare_hand_off_target(const TransferServer& server
   return target;
 }
 
-std::expected<void, ssh_client::IoError> start_hand_off_worker(std::shared_ptr<const TransferServer> server,
-                                                               std::string name, std::optional<std::string> folder,
-                                                               HandOffSink post) {
-  return start_runtime_thread("hand", [server = std::move(server), name = std::move(name),
-                                       folder = std::move(folder), post = std::move(post)] {
-    auto target = prepare_hand_off_target(*server, folder, name);
-    if (target) {
-      post(std::move(*target));
-    } else {
-      post(std::unexpected(transfer_error_text(target.error())));
-    }
-  });
+std::expected<void, base::IoError> start_hand_off_worker(std::shared_ptr<const TransferServer> server,
+                                                         std::string name, std::optional<std::string> folder,
+                                                         HandOffSink post) {
+  return base::start_runtime_thread(
+      "hand",
+      [server = std::move(server), name = std::move(name), folder = std::move(folder),
+       post = std::move(post)] {
+        auto target = prepare_hand_off_target(*server, folder, name);
+        if (target) {
+          post(std::move(*target));
+        } else {
+          post(std::unexpected(transfer_error_text(target.error())));
+        }
+      },
+      ssh_client::release_thread_crypto_state);
 }
 
 }  // namespace vexa::transport

@@ -12,14 +12,14 @@
 #include <unordered_map>
 #include <variant>
 
+#include "base/runtime_thread.h"
+#include "session/channel.h"
 #include "ssh_client/cancel_token.h"
 #include "ssh_client/sftp_directory.h"
 #include "ssh_client/sftp_text.h"
 #include "ssh_client/ssh_error.h"
-#include "transport/channel.h"
 #include "transport/local_files.h"
 #include "transport/remote_files_session.h"
-#include "transport/runtime_thread.h"
 #include "transport/ssh_session_thread.h"
 #include "transport/transfer_entry.h"
 #include "transport/transfer_job.h"
@@ -90,7 +90,7 @@ using RemoteFilesSink = std::function<void(std::uint64_t, RemoteFilesResult)>;
 
 // What the UI thread holds to serve the browser pages; used only there.
 struct RemoteFilesHub {
-  std::unordered_map<std::uint64_t, QueueSender<RemoteFilesRequest>> workers;  // by server id
+  std::unordered_map<std::uint64_t, session::QueueSender<RemoteFilesRequest>> workers;  // by server id
   RemoteFilesSink sink;
   std::unordered_map<std::uint64_t, RemoteFilesOperation> pending;  // by request id
 };
@@ -110,7 +110,7 @@ void submit_remote_files_request(RemoteFilesHub& hub, std::shared_ptr<const Tran
 inline constexpr std::chrono::seconds kBrowserIdle{90};
 
 // The body of a "vexa-sftp" thread. `idle` is the wait for the next request.
-void remote_files_worker_b(QueueReceiver<RemoteFilesRequest> requests, RemoteFilesSink sink,
+void remote_files_worker_b(session::QueueReceiver<RemoteFilesRequest> requests, RemoteFilesSink sink,
                            std::chrono::steady_clock::duration idle = kBrowserIdle);
 
 // The body of a "vexa-transfer" thread: opens the session, runs the job, finishes its entry.
@@ -118,7 +118,7 @@ void remote_files_worker(std::shared_ptr<const TransferServer> server, TransferJ
                          std::shared_ptr<const LocalFileOperations> local_files);
 
 // Starts the "vexa-transfer" thread for the job; the system's refusal when it cannot.
-[[nodiscard]] std::expected<void, ssh_client::IoError> start_transfer_worker(
+[[nodiscard]] std::expected<void, base::IoError> start_transfer_worker(
     std::shared_ptr<const TransferServer> server, TransferJobHandle handle, TransferJob job,
     std::shared_ptr<const LocalFileOperations> local_files);
 
@@ -139,7 +139,7 @@ using HandOffSink = std::function<void(std::expected<HandOffTarget, std::string>
 
 // Starts the "vexa-hand" thread that finds where one handed-off item goes (the given folder,
 // else the server's temporary folder); the system's refusal when it cannot.
-[[nodiscard]] std::expected<void, ssh_client::IoError> start_hand_off_worker(
+[[nodiscard]] std::expected<void, base::IoError> start_hand_off_worker(
     std::shared_ptr<const TransferServer> server, std::string name, std::optional<std::string> folder,
     HandOffSink post);
 

@@ -13,7 +13,7 @@
 #include <mutex>
 
 #include "base/fake_time_source.h"
-#include "transport/runtime_thread.h"
+#include "base/runtime_thread.h"
 #include "transport/testing/sftp_server.h"
 
 namespace vexa::transport {
@@ -111,7 +111,7 @@ TEST(RemoteFilesBrowserWorker, RequestsOfOneServerShareOneWorkerAndOneSession) {
   }
   // Without its hub the worker ends, and closes its session first.
   hub = {};
-  EXPECT_TRUE(wait_for_runtime_threads(30s));
+  EXPECT_TRUE(base::wait_for_runtime_threads(30s));
 }
 
 TEST(RemoteFilesBrowserWorker, ASignInFailureAsksToSignInAndTheNextRequestTriesAgain) {
@@ -125,7 +125,7 @@ TEST(RemoteFilesBrowserWorker, ASignInFailureAsksToSignInAndTheNextRequestTriesA
     EXPECT_TRUE(std::holds_alternative<results::SignInFirst>(inbox.final_result(id))) << id;
   }
   hub = {};
-  EXPECT_TRUE(wait_for_runtime_threads(30s));
+  EXPECT_TRUE(base::wait_for_runtime_threads(30s));
 }
 
 struct JobFixture {
@@ -162,7 +162,7 @@ TEST(RemoteFilesTransferWorker, RunsItsJobOnItsOwnThreadAndFinishesTheEntry) {
   EXPECT_EQ(f.final_status(), TransferStatus{transfer_status::Done{}});
   std::ifstream in(server.files() / "up.txt");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "uploaded");
-  EXPECT_TRUE(wait_for_runtime_threads(30s));
+  EXPECT_TRUE(base::wait_for_runtime_threads(30s));
 }
 
 TEST(RemoteFilesTransferWorker, ACanceledOpeningEndsTheJobAsCanceledNotFailed) {
@@ -196,7 +196,7 @@ TEST(RemoteFilesHandOffWorker, FindsTheFolderAndWhetherTheNameIsTaken) {
   const auto refused = ask(std::nullopt, "a.txt");
   ASSERT_FALSE(refused.has_value());
   EXPECT_FALSE(refused.error().empty());
-  EXPECT_TRUE(wait_for_runtime_threads(30s));
+  EXPECT_TRUE(base::wait_for_runtime_threads(30s));
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ TEST(RemoteFilesWorker, ARequestToAnIdleWorkerIsNeverLost) {
   std::uint64_t next_id = 1;
   int restarts = 0;
   for (int round = 0; round < 100; ++round) {
-    auto [sender, receiver] = make_unbounded<RemoteFilesRequest>();
+    auto [sender, receiver] = session::make_unbounded<RemoteFilesRequest>();
     std::thread worker([receiver = std::move(receiver), &posted]() mutable {
       remote_files_worker_b(std::move(receiver), [&posted](std::uint64_t id, RemoteFilesResult result) {
         EXPECT_TRUE(std::holds_alternative<remote_files_results::Canceled>(result));

@@ -5,9 +5,19 @@
 
 #include <libssh/callbacks.h>
 
-#include "ssh_client/async.h"
+#include "session/async.h"
 
 namespace vexa::transport {
+
+using session::Bytes;
+using session::OneshotReceiver;
+using session::OutputChunk;
+using session::QueueReceiver;
+using session::QueueSender;
+using session::RecvError;
+using session::TerminalSize;
+using session::Unit;
+using session::WatchReceiver;
 
 namespace {
 
@@ -28,13 +38,13 @@ bool stop_ready(OneshotReceiver<Unit>& stop) {
 class SessionChange {
  public:
   SessionChange(ssh_client::SessionIo& io, std::uint64_t seen) : since_(io.changed(), seen) {}
-  bool register_waiter(const std::shared_ptr<ssh_client::detail::AsyncWaiter>& waiter) {
+  bool register_waiter(const std::shared_ptr<session::AsyncWaiter>& waiter) {
     return since_.register_waiter(waiter);
   }
-  void unregister_waiter(const ssh_client::detail::AsyncWaiter* waiter) { since_.unregister_waiter(waiter); }
+  void unregister_waiter(const session::AsyncWaiter* waiter) { since_.unregister_waiter(waiter); }
 
  private:
-  ssh_client::ChangeSignal::Since since_;
+  session::ChangeSignal::Since since_;
 };
 
 enum class WriteResult { Written, Stopped, Failed };
@@ -46,7 +56,7 @@ asio::awaitable<WriteResult> write_channel(ssh_client::SessionIo& io, ssh_client
     const std::uint64_t seen = io.changed().generation();
     if (!io.outbound_has_room()) {
       SessionChange change(io, seen);
-      co_await ssh_client::wait_any(change, stop);
+      co_await session::wait_any(change, stop);
       if (stop_ready(stop)) co_return WriteResult::Stopped;
       continue;
     }
@@ -61,7 +71,7 @@ asio::awaitable<WriteResult> write_channel(ssh_client::SessionIo& io, ssh_client
     // The server's window is closed: wait for it, but a stop must not wait behind it.
     if (io.input_pending()) continue;
     SessionChange change(io, seen);
-    co_await ssh_client::wait_any(change, stop);
+    co_await session::wait_any(change, stop);
     if (stop_ready(stop)) co_return WriteResult::Stopped;
   }
   co_return WriteResult::Written;
@@ -79,7 +89,7 @@ asio::awaitable<std::expected<IoLoopEnd, SshError>> channel_io_loop(ssh_client::
                                                                     WatchReceiver<TerminalSize>& resize,
                                                                     OneshotReceiver<Unit>& stop) {
   for (;;) {
-    co_await ssh_client::wait_any(stop, input, resize);
+    co_await session::wait_any(stop, input, resize);
     if (stop_ready(stop)) {
       close_channel(channel);
       co_return IoLoopEnd::Stopped;

@@ -11,10 +11,10 @@
 #include <memory>
 #include <optional>
 
+#include "session/channel.h"
+#include "session/transport_session.h"
 #include "ssh_client/session_io.h"
 #include "ssh_client/ssh_error.h"
-#include "transport/channel.h"
-#include "transport/transport_session.h"
 
 namespace vexa::transport {
 
@@ -25,8 +25,8 @@ enum class IoLoopEnd : std::uint8_t { Stopped = 0, InputClosed = 1, ResizeClosed
 // the server's window still gives way to a stop. A failed write or request ends the loop with the
 // library's error.
 asio::awaitable<std::expected<IoLoopEnd, ssh_client::SshError>> channel_io_loop(
-    ssh_client::SessionIo& io, ssh_client::OwnedChannel& channel, QueueReceiver<Bytes>& input,
-    WatchReceiver<TerminalSize>& resize, OneshotReceiver<Unit>& stop);
+    ssh_client::SessionIo& io, ssh_client::OwnedChannel& channel, session::QueueReceiver<session::Bytes>& input,
+    session::WatchReceiver<session::TerminalSize>& resize, session::OneshotReceiver<session::Unit>& stop);
 
 enum class ReaderEnd : std::uint8_t { ChannelEnded = 0, OutputClosed = 3 };
 
@@ -41,7 +41,7 @@ struct ChannelReadOutcome {
 // queue's receiver is gone.
 asio::awaitable<ChannelReadOutcome> shell_output_reader(std::shared_ptr<ssh_client::SessionIo> io,
                                                         std::shared_ptr<ssh_client::OwnedChannel> channel,
-                                                        QueueSender<OutputChunk> output,
+                                                        session::QueueSender<session::OutputChunk> output,
                                                         std::function<void()> notify);
 
 }  // namespace vexa::transport

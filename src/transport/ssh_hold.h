@@ -5,18 +5,19 @@
 
 #include <asio/awaitable.hpp>
 
-#include "transport/channel.h"
+#include "session/channel.h"
+#include "session/transport_session.h"
 #include "transport/connection_registry.h"
-#include "transport/transport_session.h"
 
 namespace vexa::transport {
 
 // Discards probe requests; completes when a stop request arrives. A closed channel is waited on
 // for ever (the caller's other work decides).
-asio::awaitable<void> hold_session(QueueReceiver<ControlMessage>& control);
+asio::awaitable<void> hold_session(session::QueueReceiver<ControlMessage>& control);
 
 // Completes when the session's stop one-shot fires (sent, or its sender dropped) or a stop
 // request arrives, discarding probe requests meanwhile.
-asio::awaitable<void> wait_cancelled(OneshotReceiver<Unit>& stop, QueueReceiver<ControlMessage>& control);
+asio::awaitable<void> wait_cancelled(session::OneshotReceiver<session::Unit>& stop,
+                                     session::QueueReceiver<ControlMessage>& control);
 
 }  // namespace vexa::transport

@@ -6,6 +6,12 @@
 #include "ssh_client/testing/temp_dir.h"
 
 namespace vexa::transport {
+
+using session::QueueReceiver;
+using session::QueueSender;
+using session::RecvError;
+using session::make_unbounded;
+
 namespace {
 
 TEST(ConnectionRegistry, IdsAreNeverReusedAndGuardsUnregister) {

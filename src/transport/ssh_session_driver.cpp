@@ -1,13 +1,20 @@
 // The terminal session's driver.
 #include "transport/ssh_session_driver.h"
 
-#include "ssh_client/async.h"
+#include "session/async.h"
 #include "ssh_client/connection.h"
 #include "ssh_client/session_channel.h"
 #include "transport/ssh_channel_io.h"
 #include "transport/ssh_hold.h"
 
 namespace vexa::transport {
+
+using session::NoticeKind;
+using session::QueueReceiver;
+using session::RecvError;
+using session::Unit;
+using session::empty_session_notice;
+using session::notify_output;
 
 namespace {
 
@@ -24,7 +31,7 @@ using DriverResult = std::expected<SshSessionEnd, SshError>;
 SshSessionEnd ended(SshEndReason reason) { return SshSessionEnd{std::nullopt, false, reason, {}}; }
 
 asio::awaitable<void> disconnect_within_limit(SshConnection& connection) {
-  (void)co_await ssh_client::with_timeout(ssh_client::disconnect_connection(connection), kDisconnect);
+  (void)co_await session::with_timeout(ssh_client::disconnect_connection(connection), kDisconnect);
 }
 
 enum class ControlEnd { ProbeUnanswered, Stop };
@@ -34,11 +41,11 @@ enum class ControlEnd { ProbeUnanswered, Stop };
 asio::awaitable<ControlEnd> control_handler(std::shared_ptr<ssh_client::SessionIo> io,
                                             QueueReceiver<ControlMessage>& control) {
   auto executor = co_await asio::this_coro::executor;
-  std::optional<ssh_client::SpawnedTask<bool>> probe;
+  std::optional<session::SpawnedTask<bool>> probe;
   for (;;) {
     std::optional<std::expected<ControlMessage, RecvError>> message;
     if (probe) {
-      auto next = co_await ssh_client::race(probe->join(), control.receive());
+      auto next = co_await session::race(probe->join(), control.receive());
       if (next.index() == 0) {
         const auto answered = std::get<0>(next);
         probe.reset();
@@ -51,14 +58,14 @@ asio::awaitable<ControlEnd> control_handler(std::shared_ptr<ssh_client::SessionI
     }
     if (!*message) {
       // The registry's end is gone: only a running probe can still end the run.
-      if (!probe) co_await ssh_client::pending_forever();
+      if (!probe) co_await session::pending_forever();
       continue;
     }
     if (**message == ControlMessage::Stop) {
       if (probe) probe->abort();
       co_return ControlEnd::Stop;
     }
-    if (!probe) probe = ssh_client::SpawnedTask<bool>::spawn(executor, ssh_client::probe_session(io));
+    if (!probe) probe = session::SpawnedTask<bool>::spawn(executor, ssh_client::probe_session(io));
   }
 }
 
@@ -77,10 +84,10 @@ DriverResult reader_result(std::expected<ChannelReadOutcome, std::string> joined
 asio::awaitable<DriverResult> run_shell(SshDriverInputs& in, SshConnection& connection, ssh_client::ShellChannel& shell) {
   auto executor = co_await asio::this_coro::executor;
   auto notifier = in.notifier;
-  auto reader = ssh_client::SpawnedTask<ChannelReadOutcome>::spawn(
+  auto reader = session::SpawnedTask<ChannelReadOutcome>::spawn(
       executor, shell_output_reader(connection.shared_io(), shell.channel, std::move(in.output),
                                     [notifier] { notify_output(notifier); }));
-  auto run = co_await ssh_client::race(
+  auto run = co_await session::race(
       reader.join(), channel_io_loop(connection.io(), *shell.channel, in.input, in.resize, in.stop),
       control_handler(connection.shared_io(), in.control));
   switch (run.index()) {
@@ -94,7 +101,7 @@ asio::awaitable<DriverResult> run_shell(SshDriverInputs& in, SshConnection& conn
         co_return ended(SshEndReason::Stopped);
       }
       // Output already under way, and the exit status, are still collected for a while.
-      auto drained = co_await ssh_client::with_timeout(reader.join(), kOutputDrain);
+      auto drained = co_await session::with_timeout(reader.join(), kOutputDrain);
       if (drained) co_return reader_result(std::move(*drained));
       reader.abort();
       co_return ended(*loop == IoLoopEnd::InputClosed ? SshEndReason::InputClosed : SshEndReason::ResizeClosed);
@@ -108,16 +115,16 @@ asio::awaitable<DriverResult> run_shell(SshDriverInputs& in, SshConnection& conn
 }  // namespace
 
 asio::awaitable<DriverResult> ssh_session_driver(SshDriverInputs in) {
-  auto connecting = co_await ssh_client::race(connect_and_authenticate(in.services, in.target),
-                                              wait_cancelled(in.stop, in.control));
+  auto connecting = co_await session::race(connect_and_authenticate(in.services, in.target),
+                                           wait_cancelled(in.stop, in.control));
   if (connecting.index() == 1) co_return ended(SshEndReason::Stopped);
   auto& connect_result = std::get<0>(connecting);
   if (!connect_result) co_return std::unexpected(std::move(connect_result.error()));
   SshConnection connection = std::move(*connect_result);
 
-  auto opening = co_await ssh_client::race(
-      ssh_client::with_timeout(ssh_client::open_shell_channel(connection, in.target.command, in.columns, in.rows),
-                               kShellOpening),
+  auto opening = co_await session::race(
+      session::with_timeout(ssh_client::open_shell_channel(connection, in.target.command, in.columns, in.rows),
+                            kShellOpening),
       wait_cancelled(in.stop, in.control));
   if (opening.index() == 1) {
     co_await disconnect_within_limit(connection);
@@ -146,7 +153,7 @@ asio::awaitable<DriverResult> ssh_session_driver(SshDriverInputs in) {
                                                    in.session_identity});
   }
   (void)in.connected.send(Unit{});
-  (void)in.notices.try_send(empty_session_notice(static_cast<std::uint8_t>(NoticeKind::Ssh)));
+  (void)in.notices.try_send(empty_session_notice(NoticeKind::Ssh));
   notify_output(in.notifier);
   in.target = ssh_client::SshTarget{};  // its secrets are not needed any more
 

@@ -10,13 +10,13 @@
 #include <memory>
 #include <optional>
 
+#include "session/channel.h"
+#include "session/transport_session.h"
 #include "ssh_client/disconnect_cause.h"
 #include "ssh_client/ssh_error.h"
 #include "ssh_client/ssh_target.h"
-#include "transport/channel.h"
 #include "transport/connection_registry.h"
 #include "transport/ssh_services.h"
-#include "transport/transport_session.h"
 
 namespace vexa::transport {
 
@@ -42,14 +42,14 @@ struct SshDriverInputs {
   std::shared_ptr<SshServices> services;
   std::uint16_t columns = 80;
   std::uint16_t rows = 24;
-  QueueReceiver<Bytes> input;
-  WatchReceiver<TerminalSize> resize;
-  QueueSender<OutputChunk> output;
-  OutputNotifier notifier;
-  QueueSender<SessionNotice> notices;
-  OneshotSender<Unit> connected;
-  OneshotReceiver<Unit> stop;
-  QueueReceiver<ControlMessage> control;
+  session::QueueReceiver<session::Bytes> input;
+  session::WatchReceiver<session::TerminalSize> resize;
+  session::QueueSender<session::OutputChunk> output;
+  session::OutputNotifier notifier;
+  session::QueueSender<session::SessionNotice> notices;
+  session::OneshotSender<session::Unit> connected;
+  session::OneshotReceiver<session::Unit> stop;
+  session::QueueReceiver<ControlMessage> control;
   std::uint64_t session_identity = 0;
 };
 

@@ -14,6 +14,19 @@
 #include "transport/ssh_session_thread.h"
 
 namespace vexa::transport {
+
+using session::Bytes;
+using session::NoticeKind;
+using session::NoticeTone;
+using session::OutputWaker;
+using session::SessionNotice;
+using session::SessionTerminal;
+using session::TransportSession;
+using session::Win32InputModeChange;
+using session::cancel_connecting;
+using session::pump_session_output;
+using session::request_disconnect;
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -118,7 +131,7 @@ class SshSessionTest : public testing::Test {
  protected:
   void SetUp() override { ::signal(SIGPIPE, SIG_IGN); }
   // The dropped tabs' threads are still disconnecting; the process must not exit under them.
-  void TearDown() override { EXPECT_TRUE(wait_for_runtime_threads(30s)); }
+  void TearDown() override { EXPECT_TRUE(base::wait_for_runtime_threads(30s)); }
 };
 
 // One server known as "box" in a home whose known_hosts trusts it (unless told not to).
@@ -162,8 +175,8 @@ TEST_F(SshSessionTest, AShellRunsEchoesResizesAndReportsItsExitStatus) {
   ASSERT_TRUE(notice) << server.log();
   EXPECT_EQ(notice->text, "Session closed");
   EXPECT_EQ(notice->detail, "The server ended it with an error.");
-  EXPECT_EQ(notice->tone, kToneFailure);
-  EXPECT_EQ(notice->kind, 2);
+  EXPECT_EQ(notice->tone, NoticeTone::Failure);
+  EXPECT_EQ(notice->kind, NoticeKind::Ssh);
   EXPECT_TRUE(home.events().empty());
 }
 
@@ -180,16 +193,16 @@ TEST_F(SshSessionTest, ACleanExitAndADisconnect) {
     ASSERT_TRUE(notice);
     EXPECT_EQ(notice->text, "Session closed");
     EXPECT_FALSE(notice->detail);
-    EXPECT_EQ(notice->tone, kToneNormal);
+    EXPECT_EQ(notice->tone, NoticeTone::Normal);
   }
   Tab tab(home, home.target("box"));
   ASSERT_TRUE(tab.pump_until([&] { return tab.connected(); }));
   EXPECT_FALSE(cancel_connecting(tab.session()));
-  EXPECT_EQ(request_disconnect(tab.session()), 2);
+  EXPECT_EQ(request_disconnect(tab.session()), NoticeKind::Ssh);
   const auto notice = tab.exit_notice();
   ASSERT_TRUE(notice);
   EXPECT_EQ(notice->text, "Disconnected");
-  EXPECT_EQ(notice->tone, kToneNormal);
+  EXPECT_EQ(notice->tone, NoticeTone::Normal);
 }
 
 TEST_F(SshSessionTest, AnUnknownHostKeyIsAskedAboutThenTrustedAndSshReadsTheStore) {

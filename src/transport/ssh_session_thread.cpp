@@ -6,10 +6,33 @@
 #include <chrono>
 #include <mutex>
 
+#include "base/overloaded.h"
 #include "base/text.h"
-#include "ssh_client/overloaded.h"
+#include "ssh_client/libssh_handles.h"
 
 namespace vexa::transport {
+
+using session::Bytes;
+using session::ExitReason;
+using session::NoticeKind;
+using session::NoticeTone;
+using session::OneshotSender;
+using session::OutputChunk;
+using session::OutputNotifier;
+using session::QueueSender;
+using session::SessionExit;
+using session::SessionNotice;
+using session::TerminalSize;
+using session::TransportChannels;
+using session::TransportKind;
+using session::Unit;
+using session::make_bounded;
+using session::make_oneshot;
+using session::make_unbounded;
+using session::make_watch;
+using session::normalize_line_endings;
+using session::notify_output;
+using session::session_notice;
 
 namespace {
 
@@ -20,7 +43,6 @@ namespace errors = ssh_client::ssh_errors;
 
 constexpr auto kRuntimeShutdown = 250ms;
 constexpr std::size_t kOutputChunks = 256;
-constexpr auto kSsh = static_cast<std::uint8_t>(NoticeKind::Ssh);
 
 std::string ui(TextId id) { return std::string(base::text(id)); }
 
@@ -34,8 +56,8 @@ struct ExitSlot {
   }
 };
 
-SessionExit make_exit(std::optional<std::string> message, std::optional<std::string> detail, std::uint8_t tone,
-                      std::uint8_t reason) {
+SessionExit make_exit(std::optional<std::string> message, std::optional<std::string> detail, NoticeTone tone,
+                      ExitReason reason) {
   if (message) message = normalize_line_endings(std::move(*message));
   if (detail) detail = normalize_line_endings(std::move(*detail));
   if (detail && detail->empty()) detail.reset();
@@ -61,29 +83,27 @@ std::optional<SignInFailure> auth_failed_server(const SshError& error) {
 SessionExit ssh_session_exit(const std::expected<SshSessionEnd, SshError>& outcome) {
   if (!outcome) {
     const SshError& error = outcome.error();
-    return make_exit(ui(is_sign_in_failure(error) ? TextId::CouldNotSignIn : TextId::CouldNotConnect),
-                     ssh_client::ssh_error_message(error), kToneFailure, 5);
+    return make_exit(ui(is_sign_in_failure(error) ? TextId::CouldNotSignIn : TextId::CouldNotConnect), ssh_client::ssh_error_message(error),
+                     NoticeTone::Failure, ExitReason::Failed);
   }
   const SshSessionEnd& end = *outcome;
   switch (end.reason) {
     case SshEndReason::Closed:
-      if (end.exit_status == 0U && !end.signalled) return make_exit(std::nullopt, std::nullopt, kToneNormal, 2);
-      return make_exit(ui(TextId::SessionClosed), ui(TextId::ServerEndedWithError), kToneFailure, 5);
+      if (end.exit_status == 0U && !end.signalled) {
+        return make_exit(std::nullopt, std::nullopt, NoticeTone::Normal, ExitReason::Closed);
+      }
+      return make_exit(ui(TextId::SessionClosed), ui(TextId::ServerEndedWithError), NoticeTone::Failure, ExitReason::Failed);
     case SshEndReason::Stopped:
-      return make_exit(std::nullopt, std::nullopt, kToneNormal, 3);
+      return make_exit(std::nullopt, std::nullopt, NoticeTone::Normal, ExitReason::Disconnected);
     case SshEndReason::ConnectionLost: {
       const auto* text = std::get_if<std::string>(&end.detail);
-      return make_exit(ui(TextId::ConnectionLost), text != nullptr ? *text : ui(TextId::ServerStoppedAnswering),
-                       kToneFailure, 4);
+      return make_exit(ui(TextId::ConnectionLost), text != nullptr ? *text : ui(TextId::ServerStoppedAnswering), NoticeTone::Failure, ExitReason::ConnectionLost);
     }
-    case SshEndReason::OutputClosed:
-      return make_exit(ui(TextId::SessionClosed), ui(TextId::OutputChannelClosed), kToneFailure, 5);
-    case SshEndReason::InputClosed:
-      return make_exit(ui(TextId::SessionClosed), ui(TextId::InputChannelClosed), kToneFailure, 5);
-    case SshEndReason::ResizeClosed:
-      return make_exit(ui(TextId::SessionClosed), ui(TextId::ResizeChannelClosed), kToneFailure, 5);
+    case SshEndReason::OutputClosed: return make_exit(ui(TextId::SessionClosed), ui(TextId::OutputChannelClosed), NoticeTone::Failure, ExitReason::Failed);
+    case SshEndReason::InputClosed: return make_exit(ui(TextId::SessionClosed), ui(TextId::InputChannelClosed), NoticeTone::Failure, ExitReason::Failed);
+    case SshEndReason::ResizeClosed: return make_exit(ui(TextId::SessionClosed), ui(TextId::ResizeChannelClosed), NoticeTone::Failure, ExitReason::Failed);
   }
-  return make_exit(std::nullopt, std::nullopt, kToneNormal, 2);
+  return make_exit(std::nullopt, std::nullopt, NoticeTone::Normal, ExitReason::Closed);
 }
 
 std::expected<SshSessionEnd, SshError> wait_session_end(
@@ -92,7 +112,7 @@ std::expected<SshSessionEnd, SshError> wait_session_end(
   try {
     io.emplace(1);
   } catch (const std::system_error& error) {
-    return std::unexpected(SshError{errors::Runtime{ssh_client::IoError::from_errno(error.code().value())}});
+    return std::unexpected(SshError{errors::Runtime{base::IoError::from_errno(error.code().value())}});
   }
   std::optional<std::expected<SshSessionEnd, SshError>> result;
   asio::co_spawn(
@@ -126,7 +146,7 @@ TransportChannels start_ssh_session(std::shared_ptr<SshServices> services, std::
   exit_slot->sender = std::move(exit_tx);
 
   // TransportSession finds this notice pending and raises the notifier itself.
-  (void)notice_tx.try_send(session_notice(kSsh, base::text(TextId::NoticeConnecting), std::nullopt, false));
+  (void)notice_tx.try_send(session_notice(NoticeKind::Ssh, base::text(TextId::NoticeConnecting), std::nullopt, false));
 
   TransportChannels channels;
   channels.stop = std::move(stop_tx);
@@ -137,8 +157,8 @@ TransportChannels start_ssh_session(std::shared_ptr<SshServices> services, std::
   channels.input = std::move(input_tx);
   channels.resize = std::move(resize_tx);
   channels.notifier = notifier;
-  channels.transport_kind = kTransportSsh;
-  channels.exit_notice_kind = kSsh;
+  channels.transport_kind = TransportKind::Ssh;
+  channels.exit_notice_kind = NoticeKind::Ssh;
 
   auto inputs = std::make_shared<SshDriverInputs>();
   inputs->target = std::move(target);
@@ -178,10 +198,11 @@ TransportChannels start_ssh_session(std::shared_ptr<SshServices> services, std::
     output = QueueSender<OutputChunk>();
   };
 
-  auto started = start_runtime_thread("ssh-session", std::move(body));
+  auto started = base::start_runtime_thread("ssh-session", std::move(body),
+                                            ssh_client::release_thread_crypto_state);
   if (!started) {
     const std::string detail = base::text_format(TextId::ConnectionNotStarted, {{"error", started.error().text}});
-    exit_slot->send(make_exit(ui(TextId::CouldNotConnect), detail, kToneFailure, 5));
+    exit_slot->send(make_exit(ui(TextId::CouldNotConnect), detail, NoticeTone::Failure, ExitReason::Failed));
     notify_output(notifier);
   }
   return channels;

@@ -11,19 +11,19 @@
 #include <memory>
 #include <optional>
 
+#include "base/runtime_thread.h"
+#include "session/transport_session.h"
 #include "ssh_client/ssh_error.h"
 #include "ssh_client/ssh_target.h"
-#include "transport/runtime_thread.h"
 #include "transport/ssh_services.h"
 #include "transport/ssh_session_driver.h"
-#include "transport/transport_session.h"
 
 namespace vexa::transport {
 
 // Starts the session's thread and returns its channels (with "Connecting" already queued).
-[[nodiscard]] TransportChannels start_ssh_session(std::shared_ptr<SshServices> services, std::uint16_t columns,
-                                                  std::uint16_t rows, ssh_client::SshTarget target,
-                                                  std::uint64_t session_identity);
+[[nodiscard]] session::TransportChannels start_ssh_session(std::shared_ptr<SshServices> services, std::uint16_t columns,
+                                                           std::uint16_t rows, ssh_client::SshTarget target,
+                                                           std::uint64_t session_identity);
 
 // Which server a sign-in failure belongs to: the session's own (an empty hop), a named jump
 // host, or none (not a sign-in failure, or a jump host without a name).
@@ -33,7 +33,7 @@ struct SignInFailure {
 [[nodiscard]] std::optional<SignInFailure> auth_failed_server(const ssh_client::SshError& error);
 
 // The exit report of a driver's outcome (texts through normalize_line_endings).
-[[nodiscard]] SessionExit ssh_session_exit(const std::expected<SshSessionEnd, ssh_client::SshError>& outcome);
+[[nodiscard]] session::SessionExit ssh_session_exit(const std::expected<SshSessionEnd, ssh_client::SshError>& outcome);
 
 // Runs the operation on a new single-threaded runtime on this thread; afterwards whatever it
 // left running gets at most 250 ms before the runtime is torn down. Runtime when it cannot be

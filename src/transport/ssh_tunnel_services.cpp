@@ -29,7 +29,7 @@ class SshTunnelServices : public TunnelServices {
   }
   bool catalog_signs_in() override { return services_->catalog().capabilities()[3]; }
   std::unique_ptr<TunnelRegistration> register_connection(std::string label,
-                                                          QueueSender<ControlMessage> control) override {
+                                                          session::QueueSender<ControlMessage> control) override {
     return std::make_unique<Registration>(
         services_->connections()->register_connection(std::move(control), std::move(label), ForwardsConnection{}));
   }

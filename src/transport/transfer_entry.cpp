@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "ssh_client/overloaded.h"
+#include "base/overloaded.h"
 #include "ssh_client/remote_files_error.h"
 
 namespace vexa::transport {
@@ -218,7 +218,7 @@ void TransferJobHandle::report_delete_progress(std::string_view label) {
 
 void TransferJobHandle::finish_transfer(const TransferOutcome& outcome, base::Instant at) {
   change([&](TransferEntry& e) {
-    e.status = std::visit(ssh_client::Overloaded{
+    e.status = std::visit(base::Overloaded{
                               [](const transfer_outcomes::Done&) -> TransferStatus { return transfer_status::Done{}; },
                               [](const transfer_outcomes::Canceled&) -> TransferStatus {
                                 return transfer_status::Canceled{};

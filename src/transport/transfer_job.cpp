@@ -1,7 +1,7 @@
 // Job kinds and the folders they concern.
 #include "transport/transfer_job.h"
 
-#include "ssh_client/overloaded.h"
+#include "base/overloaded.h"
 
 namespace vexa::transport {
 
@@ -27,7 +27,7 @@ std::uint8_t job_category(const TransferJob& job) {
 }
 
 std::vector<std::string> affected_folders(const TransferJob& job) {
-  return std::visit(ssh_client::Overloaded{
+  return std::visit(base::Overloaded{
                         [](const transfer_jobs::UploadItems& j) { return std::vector{j.destination}; },
                         [](const transfer_jobs::UploadFolder& j) { return std::vector{j.remote_parent}; },
                         [](const transfer_jobs::Download& j) { return first_parent(j.entries); },
@@ -49,7 +49,7 @@ std::string first_item_name(const TransferJob& job) {
   auto remote = [](const std::vector<ssh_client::RemoteEntry>& entries) {
     return entries.empty() ? std::string() : entries.front().name;
   };
-  return std::visit(ssh_client::Overloaded{
+  return std::visit(base::Overloaded{
                         [&](const transfer_jobs::UploadItems& j) { return local(j.items); },
                         [](const transfer_jobs::UploadFolder& j) { return j.name; },
                         [&](const transfer_jobs::Download& j) { return remote(j.entries); },
@@ -61,7 +61,7 @@ std::string first_item_name(const TransferJob& job) {
 }
 
 std::uint64_t job_item_count(const TransferJob& job) {
-  return std::visit(ssh_client::Overloaded{
+  return std::visit(base::Overloaded{
                         [](const transfer_jobs::UploadItems& j) -> std::uint64_t { return j.items.size(); },
                         [](const transfer_jobs::UploadFolder&) -> std::uint64_t { return 1; },
                         [](const transfer_jobs::Download& j) -> std::uint64_t { return j.entries.size(); },

@@ -7,17 +7,24 @@
 #include <algorithm>
 #include <random>
 
+#include "base/runtime_thread.h"
 #include "base/text.h"
+#include "ssh_client/libssh_handles.h"
 #include "ssh_client/task_handle.h"
 #include "transport/forward_activation.h"
-#include "transport/runtime_thread.h"
 
 namespace vexa::transport {
+
+using session::QueueReceiver;
+using session::QueueSender;
+using session::RecvError;
+using session::make_unbounded;
 
 namespace {
 
 using namespace forward_states;
-using ssh_client::ChangeSignal;
+using session::ChangeSignal;
+
 using ssh_client::TaskHandle;
 
 // The result of an operation spawned beside the tunnel, waited on with wait_any.
@@ -33,12 +40,12 @@ struct Ready {
 class ReadyWait {
  public:
   explicit ReadyWait(Ready& ready) : ready_(&ready) {}
-  bool register_waiter(const std::shared_ptr<ssh_client::detail::AsyncWaiter>& waiter) {
+  bool register_waiter(const std::shared_ptr<session::AsyncWaiter>& waiter) {
     if (ready_->ready) return true;
     since_.emplace(ready_->signal, ready_->signal.generation());
     return since_->register_waiter(waiter);
   }
-  void unregister_waiter(const ssh_client::detail::AsyncWaiter* waiter) {
+  void unregister_waiter(const session::AsyncWaiter* waiter) {
     if (since_) since_->unregister_waiter(waiter);
   }
 
@@ -53,10 +60,10 @@ class Switchable {
  public:
   explicit Switchable(W& inner) : inner_(&inner) {}
   bool on = true;
-  bool register_waiter(const std::shared_ptr<ssh_client::detail::AsyncWaiter>& waiter) {
+  bool register_waiter(const std::shared_ptr<session::AsyncWaiter>& waiter) {
     return on && inner_->register_waiter(waiter);
   }
-  void unregister_waiter(const ssh_client::detail::AsyncWaiter* waiter) {
+  void unregister_waiter(const session::AsyncWaiter* waiter) {
     if (on) inner_->unregister_waiter(waiter);
   }
 
@@ -152,7 +159,7 @@ asio::awaitable<void> Tunnel::connecting(std::unique_ptr<TunnelRegistration> reg
   ReadyWait connect_wait(connected);
   Switchable control(control_.second);
   while (!outcome_) {
-    co_await ssh_client::wait_any(channel_.commands, control, connect_wait);
+    co_await session::wait_any(channel_.commands, control, connect_wait);
     const std::size_t first = first_source(3);
     for (std::size_t i = 0; i < 3 && !outcome_; ++i) {
       const std::size_t source = (first + i) % 3;
@@ -264,7 +271,7 @@ asio::awaitable<void> Tunnel::running(std::unique_ptr<TunnelRegistration> regist
       outcome_ = ResendStarts{};
       break;
     }
-    co_await ssh_client::wait_any(channel_.commands, control, failures, probe_wait, end_wait);
+    co_await session::wait_any(channel_.commands, control, failures, probe_wait, end_wait);
     const std::size_t first = first_source(5);
     for (std::size_t i = 0; i < 5 && !outcome_; ++i) {
       const std::size_t source = (first + i) % 5;
@@ -331,7 +338,7 @@ asio::awaitable<void> Tunnel::running(std::unique_ptr<TunnelRegistration> regist
     co_await end_forward_tasks(std::move(entry));
     taken_down_.push_back(id);
   }
-  if (!lost_message_) (void)co_await ssh_client::with_timeout(connection_->disconnect(), timings_.disconnect_limit);
+  if (!lost_message_) (void)co_await session::with_timeout(connection_->disconnect(), timings_.disconnect_limit);
   connection_.reset();
   finish({}, *outcome_);
 }
@@ -360,9 +367,12 @@ ForwardManager::WorkerLauncher forward_worker_launcher(std::function<std::shared
     auto held = services();
     if (!held) return std::unexpected("the SSH services are gone");
     auto moved = std::make_shared<WorkerChannel>(std::move(channel));
-    auto started = start_runtime_thread("ssh-forward", [held = std::move(held), server_id, moved]() mutable {
-      run_forward_worker_thread(std::move(held), server_id, std::move(*moved));
-    });
+    auto started = base::start_runtime_thread(
+        "ssh-forward",
+        [held = std::move(held), server_id, moved]() mutable {
+          run_forward_worker_thread(std::move(held), server_id, std::move(*moved));
+        },
+        ssh_client::release_thread_crypto_state);
     if (!started) return std::unexpected(started.error().text);
     return {};
   };

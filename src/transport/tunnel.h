@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "session/channel.h"
 #include "ssh_client/forward_connection.h"
 #include "ssh_client/ssh_error.h"
 #include "ssh_client/ssh_target.h"
-#include "transport/channel.h"
 #include "transport/connection_registry.h"
 #include "transport/forward_manager.h"
 
@@ -42,8 +42,8 @@ class TunnelServices {
   [[nodiscard]] virtual std::expected<ssh_client::SshTarget, std::string> resolve_server(std::uint64_t server_id) = 0;
   // Whether a refused sign-in can be answered by asking the user.
   [[nodiscard]] virtual bool catalog_signs_in() = 0;
-  [[nodiscard]] virtual std::unique_ptr<TunnelRegistration> register_connection(std::string label,
-                                                                              QueueSender<ControlMessage> control) = 0;
+  [[nodiscard]] virtual std::unique_ptr<TunnelRegistration> register_connection(
+      std::string label, session::QueueSender<ControlMessage> control) = 0;
   virtual asio::awaitable<std::expected<std::shared_ptr<ssh_client::ForwardConnection>, ssh_client::SshError>>
   connect_for_tunnel(const ssh_client::SshTarget& target) = 0;
 };

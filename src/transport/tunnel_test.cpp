@@ -60,7 +60,8 @@ class FakeServices : public TunnelServices, public std::enable_shared_from_this<
     return target;
   }
   bool catalog_signs_in() override { return true; }
-  std::unique_ptr<TunnelRegistration> register_connection(std::string, QueueSender<ControlMessage> control) override {
+  std::unique_ptr<TunnelRegistration> register_connection(std::string,
+                                                          session::QueueSender<ControlMessage> control) override {
     {
       std::lock_guard lock(mutex);
       controls.push_back(std::move(control));
@@ -90,7 +91,7 @@ class FakeServices : public TunnelServices, public std::enable_shared_from_this<
 
   ForwardManager manager{[] {}};
   std::mutex mutex;
-  std::vector<QueueSender<ControlMessage>> controls;
+  std::vector<session::QueueSender<ControlMessage>> controls;
   std::vector<std::string> details;
   int live_registrations = 0;
   std::vector<std::shared_ptr<test_support::DirectConnection>> connections;

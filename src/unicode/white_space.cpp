@@ -1,4 +1,4 @@
-// Trimming by White_Space.
+// Trimming and splitting by White_Space.
 #include "unicode/white_space.h"
 
 #include "unicode/utf8.h"
@@ -25,6 +25,22 @@ std::string_view trim_white_space(std::string_view text) noexcept {
     end = begin;
   }
   return text.substr(start, end - start);
+}
+
+std::vector<std::string_view> split_white_space(std::string_view text) {
+  std::vector<std::string_view> pieces;
+  std::size_t piece_start = 0;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const Decoded d = decode_utf8(text, pos);
+    if (is_white_space(d.cp)) {
+      if (pos > piece_start) pieces.push_back(text.substr(piece_start, pos - piece_start));
+      piece_start = pos + d.length;
+    }
+    pos += d.length;
+  }
+  if (text.size() > piece_start) pieces.push_back(text.substr(piece_start));
+  return pieces;
 }
 
 }  // namespace vexa::unicode

@@ -1,7 +1,8 @@
-// The Unicode White_Space property and trimming by it.
+// The Unicode White_Space property, and trimming and splitting by it.
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 namespace vexa::unicode {
 
@@ -15,5 +16,8 @@ namespace vexa::unicode {
 
 // The text without leading and trailing White_Space.
 [[nodiscard]] std::string_view trim_white_space(std::string_view text) noexcept;
+
+// The pieces between runs of White_Space; no empty pieces.
+[[nodiscard]] std::vector<std::string_view> split_white_space(std::string_view text);
 
 }  // namespace vexa::unicode

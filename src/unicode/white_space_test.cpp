@@ -42,5 +42,12 @@ TEST(WhiteSpace, TrimsBothEnds) {
   }
 }
 
+TEST(WhiteSpace, SplitsAtRunsOfIt) {
+  const std::vector<std::string_view> want = {"one", "two", "three"};
+  EXPECT_EQ(split_white_space("  one\u2028two \u0085three  "), want);
+  EXPECT_EQ(split_white_space("\u200bx"), std::vector<std::string_view>{"\u200bx"});
+  EXPECT_TRUE(split_white_space(" \t\r\n").empty());
+}
+
 }  // namespace
 }  // namespace vexa::unicode

@@ -5,7 +5,7 @@ namespace vexa::app {
 LaunchRequest fake_shell_request() {
   LaunchRequest request;
   request.applet = Applet::Terminal;
-  request.target = transport::LoginShell{"/bin/sh"};
+  request.target = session::LoginShell{"/bin/sh"};
   return request;
 }
 
@@ -28,10 +28,10 @@ void FakePlatformServices::set_window_background(const render::UiPalette& palett
   window_backgrounds.push_back(palette.window_background.rgb);
 }
 
-transport::TransportChannels FakePlatformServices::spawn_shell(const asio::any_io_executor&,
-                                                              std::uint16_t columns,
-                                                              std::uint16_t rows,
-                                                              const transport::ShellKind& kind) {
+session::TransportChannels FakePlatformServices::spawn_shell(const asio::any_io_executor&,
+                                                            std::uint16_t columns,
+                                                            std::uint16_t rows,
+                                                            const session::ShellKind& kind) {
   shell_starts.push_back({columns, rows, kind});
   if (shells) return shells(columns, rows, kind);
   return {};

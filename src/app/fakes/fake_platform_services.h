@@ -23,16 +23,16 @@ class FakePlatformServices : public PlatformServices {
   std::vector<std::string> opened_urls;
   std::vector<render::Rgb8> window_backgrounds;
   // The channels spawn_shell answers; without it, channels with every end absent.
-  std::function<transport::TransportChannels(std::uint16_t columns, std::uint16_t rows,
-                                             const transport::ShellKind& kind)>
+  std::function<session::TransportChannels(std::uint16_t columns, std::uint16_t rows,
+                                           const session::ShellKind& kind)>
       shells;
   struct ShellStart {
     std::uint16_t columns = 0;
     std::uint16_t rows = 0;
-    transport::ShellKind kind;
+    session::ShellKind kind;
   };
   std::vector<ShellStart> shell_starts;
-  std::vector<transport::ShellKind> shells_offered{transport::LoginShell{"/bin/sh"}};
+  std::vector<session::ShellKind> shells_offered{session::LoginShell{"/bin/sh"}};
   // What open_clipboard answers; without it, no clipboard.
   std::function<std::unique_ptr<AppClipboard>()> clipboard;
   struct Beep {
@@ -50,10 +50,10 @@ class FakePlatformServices : public PlatformServices {
   bool open_url(std::string_view url) override;
   PreferencesStore preferences_store() override;
   void set_window_background(const render::UiPalette& palette) override;
-  std::vector<transport::ShellKind> local_shells() override { return shells_offered; }
-  transport::TransportChannels spawn_shell(const asio::any_io_executor& runtime,
-                                           std::uint16_t columns, std::uint16_t rows,
-                                           const transport::ShellKind& kind) override;
+  std::vector<session::ShellKind> local_shells() override { return shells_offered; }
+  session::TransportChannels spawn_shell(const asio::any_io_executor& runtime,
+                                         std::uint16_t columns, std::uint16_t rows,
+                                         const session::ShellKind& kind) override;
   std::unique_ptr<AppClipboard> open_clipboard() override {
     return clipboard ? clipboard() : nullptr;
   }

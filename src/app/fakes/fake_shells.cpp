@@ -4,7 +4,7 @@ namespace vexa::app {
 
 void FakeShell::write(std::string_view text, std::size_t times) {
   for (std::size_t i = 0; i < times; ++i) {
-    (void)output.try_send(transport::OutputChunk(text.begin(), text.end()));
+    (void)output.try_send(session::OutputChunk(text.begin(), text.end()));
   }
   notifier.notify();
 }
@@ -16,18 +16,18 @@ std::string FakeShell::typed() {
 }
 
 void serve_fake_shells(FakePlatformServices& platform, std::vector<FakeShell>& shells) {
-  platform.shells = [&shells](std::uint16_t, std::uint16_t, const transport::ShellKind&) {
-    auto [output_tx, output_rx] = transport::make_unbounded<transport::OutputChunk>();
-    auto [input_tx, input_rx] = transport::make_unbounded<transport::Bytes>();
-    auto [resize_tx, resize_rx] = transport::make_watch(transport::TerminalSize{});
-    auto [exit_tx, exit_rx] = transport::make_oneshot<transport::SessionExit>();
-    transport::TransportChannels channels;
+  platform.shells = [&shells](std::uint16_t, std::uint16_t, const session::ShellKind&) {
+    auto [output_tx, output_rx] = session::make_unbounded<session::OutputChunk>();
+    auto [input_tx, input_rx] = session::make_unbounded<session::Bytes>();
+    auto [resize_tx, resize_rx] = session::make_watch(session::TerminalSize{});
+    auto [exit_tx, exit_rx] = session::make_oneshot<session::SessionExit>();
+    session::TransportChannels channels;
     channels.output = std::move(output_rx);
     channels.input = std::move(input_tx);
     channels.resize = std::move(resize_tx);
     channels.exit = std::move(exit_rx);
-    channels.transport_kind = transport::kTransportLocalShell;
-    channels.exit_notice_kind = static_cast<std::uint8_t>(transport::NoticeKind::LocalShell);
+    channels.transport_kind = session::TransportKind::LocalShell;
+    channels.exit_notice_kind = session::NoticeKind::LocalShell;
     shells.push_back({std::move(output_tx), std::move(input_rx), std::move(resize_rx),
                       std::move(exit_tx), channels.notifier});
     return channels;

@@ -11,11 +11,11 @@
 namespace vexa::app {
 
 struct FakeShell {
-  transport::QueueSender<transport::OutputChunk> output;
-  transport::QueueReceiver<transport::Bytes> input;
-  transport::WatchReceiver<transport::TerminalSize> resize;
-  transport::OneshotSender<transport::SessionExit> exit;
-  transport::OutputNotifier notifier;
+  session::QueueSender<session::OutputChunk> output;
+  session::QueueReceiver<session::Bytes> input;
+  session::WatchReceiver<session::TerminalSize> resize;
+  session::OneshotSender<session::SessionExit> exit;
+  session::OutputNotifier notifier;
 
   void write(std::string_view text, std::size_t times = 1);
   // Everything typed since the last call.

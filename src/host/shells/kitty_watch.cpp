@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "base/unique_fd.h"
-#include "ssh_client/async.h"
+#include "session/async.h"
 
 namespace vexa::host::shells {
 
@@ -59,16 +59,16 @@ std::expected<bool, int> has_child_processes(pid_t pid) {
 asio::awaitable<void> kitty_mode_watch(KittyWatchState s) {
   static constexpr std::uint8_t kPop[] = {0x1B, '[', '<', '9', '9', 'u'};
   for (;;) {
-    co_await ssh_client::sleep_for(std::chrono::milliseconds(250));
-    std::optional<transport::QueueSender<transport::OutputChunk>> output = s.output.lock();
+    co_await session::sleep_for(std::chrono::milliseconds(250));
+    std::optional<session::QueueSender<session::OutputChunk>> output = s.output.lock();
     if (!output) co_return;
     if (!s.kitty_mode->load()) continue;
     const auto children = has_child_processes(s.pid);
     // An unreadable /proc counts as "a child may still run": ask again next round.
     if (!children || *children) continue;
     s.kitty_mode->store(false);
-    if (!co_await output->send(transport::OutputChunk(std::begin(kPop), std::end(kPop)))) co_return;
-    transport::notify_output(s.notifier);
+    if (!co_await output->send(session::OutputChunk(std::begin(kPop), std::end(kPop)))) co_return;
+    session::notify_output(s.notifier);
   }
 }
 

@@ -11,7 +11,7 @@
 #include <expected>
 #include <memory>
 
-#include "transport/transport_session.h"
+#include "session/transport_session.h"
 
 namespace vexa::host::shells {
 
@@ -19,9 +19,9 @@ namespace vexa::host::shells {
 [[nodiscard]] std::expected<bool, int> has_child_processes(pid_t pid);
 
 struct KittyWatchState {
-  transport::WeakQueueSender<transport::OutputChunk> output;  // does not keep the output open
+  session::WeakQueueSender<session::OutputChunk> output;  // does not keep the output open
   std::shared_ptr<std::atomic<bool>> kitty_mode;
-  transport::OutputNotifier notifier;
+  session::OutputNotifier notifier;
   pid_t pid = 0;
 };
 

@@ -12,7 +12,7 @@
 
 namespace vexa::host::shells {
 
-std::expected<transport::TerminalSize, std::string> checked_pty_size(transport::TerminalSize size) {
+std::expected<session::TerminalSize, std::string> checked_pty_size(session::TerminalSize size) {
   if ((size.columns & 0x8000) != 0) {
     return std::unexpected("invalid cols " + std::to_string(size.columns));
   }
@@ -23,7 +23,7 @@ std::expected<transport::TerminalSize, std::string> checked_pty_size(transport::
   return size;
 }
 
-int set_pty_size(int master, const transport::TerminalSize& size) {
+int set_pty_size(int master, const session::TerminalSize& size) {
   constexpr std::uint32_t kMax = std::numeric_limits<unsigned short>::max();
   winsize ws{};
   ws.ws_col = size.columns;
@@ -33,7 +33,7 @@ int set_pty_size(int master, const transport::TerminalSize& size) {
   return ::ioctl(master, TIOCSWINSZ, &ws) == 0 ? 0 : errno;
 }
 
-std::expected<PtyPair, int> open_pty(const transport::TerminalSize& size) {
+std::expected<PtyPair, int> open_pty(const session::TerminalSize& size) {
   PtyPair pty;
   pty.master.reset(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
   if (!pty.master) return std::unexpected(errno);

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "base/unique_fd.h"
-#include "transport/transport_session.h"
+#include "session/transport_session.h"
 
 namespace vexa::host::shells {
 
@@ -18,13 +18,13 @@ struct PtyPair {
 };
 
 // Sizes with bit 15 set are refused ("invalid cols N", then "invalid rows N"); 0 becomes 1.
-[[nodiscard]] std::expected<transport::TerminalSize, std::string> checked_pty_size(
-    transport::TerminalSize size);
+[[nodiscard]] std::expected<session::TerminalSize, std::string> checked_pty_size(
+    session::TerminalSize size);
 
 // An errno value on failure.
-[[nodiscard]] std::expected<PtyPair, int> open_pty(const transport::TerminalSize& size);
+[[nodiscard]] std::expected<PtyPair, int> open_pty(const session::TerminalSize& size);
 
 // Sets the window size (the kernel tells the foreground job when it changed). 0 or errno.
-int set_pty_size(int master, const transport::TerminalSize& size);
+int set_pty_size(int master, const session::TerminalSize& size);
 
 }  // namespace vexa::host::shells

@@ -26,7 +26,21 @@
 
 namespace vexa::host::shells {
 
-namespace t = transport;
+using session::Bytes;
+using session::NoticeKind;
+using session::OutputChunk;
+using session::QueueReceiver;
+using session::SessionExit;
+using session::SessionNotice;
+using session::TerminalSize;
+using session::TransportChannels;
+using session::TransportKind;
+using session::Unit;
+using session::WeakQueueSender;
+using session::make_bounded;
+using session::make_oneshot;
+using session::make_unbounded;
+using session::make_watch;
 
 namespace {
 
@@ -55,7 +69,7 @@ void abandon_child(pid_t pid) {
 
 }  // namespace
 
-std::expected<t::TransportChannels, std::string> spawn_pty_session(
+std::expected<TransportChannels, std::string> spawn_pty_session(
     const asio::any_io_executor& runtime, std::uint16_t cols, std::uint16_t rows,
     desktop::ShellLaunchSpec spec) {
   const std::vector<EnvPair> env = build_child_environment(process_environment(), spec.env);
@@ -65,7 +79,7 @@ std::expected<t::TransportChannels, std::string> spawn_pty_session(
   if (!resolved) return std::unexpected(desktop::program_not_found_notice(spec.display_name));
   const std::string program = program_file_name(*resolved);
 
-  auto size = checked_pty_size(t::TerminalSize{0, 0, cols, rows});
+  auto size = checked_pty_size(TerminalSize{0, 0, cols, rows});
   if (!size) return std::unexpected(desktop::spawn_error_notice(program, size.error()));
   auto pty = open_pty(*size);
   if (!pty) return std::unexpected(desktop::spawn_error_notice_code(program, pty.error()));
@@ -96,15 +110,15 @@ std::expected<t::TransportChannels, std::string> spawn_pty_session(
     return std::unexpected(desktop::spawn_error_notice_code(program, error));
   }
 
-  t::TransportChannels channels;
-  auto [closed_tx, closed_rx] = t::make_oneshot<t::Unit>();
-  auto [exit_tx, exit_rx] = t::make_oneshot<t::SessionExit>();
-  auto [output_tx, output_rx] = t::make_bounded<t::OutputChunk>(kOutputQueueChunks);
-  auto [notice_tx, notice_rx] = t::make_unbounded<t::SessionNotice>();
-  auto [input_tx, input_rx] = t::make_unbounded<t::Bytes>();
-  auto [size_tx, size_rx] = t::make_watch<t::TerminalSize>(*size);
-  auto [end_tx, end_rx] = t::make_oneshot<t::Unit>();
-  auto [reaped_tx, reaped_rx] = t::make_oneshot<t::Unit>();
+  TransportChannels channels;
+  auto [closed_tx, closed_rx] = make_oneshot<Unit>();
+  auto [exit_tx, exit_rx] = make_oneshot<SessionExit>();
+  auto [output_tx, output_rx] = make_bounded<OutputChunk>(kOutputQueueChunks);
+  auto [notice_tx, notice_rx] = make_unbounded<SessionNotice>();
+  auto [input_tx, input_rx] = make_unbounded<Bytes>();
+  auto [size_tx, size_rx] = make_watch<TerminalSize>(*size);
+  auto [end_tx, end_rx] = make_oneshot<Unit>();
+  auto [reaped_tx, reaped_rx] = make_oneshot<Unit>();
   auto visible = std::make_shared<std::atomic<bool>>(false);
   auto process = std::make_shared<ShellProcess>(*pid);
   const auto strand = asio::make_strand(runtime);
@@ -113,7 +127,7 @@ std::expected<t::TransportChannels, std::string> spawn_pty_session(
   if (spec.kitty_watch) {
     kitty_mode = std::make_shared<std::atomic<bool>>(false);
     asio::co_spawn(strand,
-                   kitty_mode_watch({t::WeakQueueSender<t::OutputChunk>(output_tx), kitty_mode,
+                   kitty_mode_watch({WeakQueueSender<OutputChunk>(output_tx), kitty_mode,
                                      channels.notifier, *pid}),
                    asio::detached);
   }
@@ -131,7 +145,7 @@ std::expected<t::TransportChannels, std::string> spawn_pty_session(
     base::fatal("failed to spawn thread");
   }
   // Without its writer the session runs, but takes no input.
-  auto writer_box = std::make_shared<std::pair<t::QueueReceiver<t::Bytes>, base::UniqueFd>>(
+  auto writer_box = std::make_shared<std::pair<QueueReceiver<Bytes>, base::UniqueFd>>(
       std::move(input_rx), std::move(writer_master));
   (void)start_named_thread("vexa-pty-stdin", [writer_box, stop] {
     pty_input_writer(std::move(writer_box->first), std::move(writer_box->second), stop);
@@ -155,8 +169,8 @@ std::expected<t::TransportChannels, std::string> spawn_pty_session(
   channels.notices = std::move(notice_rx);
   channels.input = std::move(input_tx);
   channels.resize = std::move(size_tx);
-  channels.transport_kind = t::kTransportLocalShell;
-  channels.exit_notice_kind = static_cast<std::uint8_t>(t::NoticeKind::LocalShell);
+  channels.transport_kind = TransportKind::LocalShell;
+  channels.exit_notice_kind = NoticeKind::LocalShell;
   return channels;
 }
 

@@ -9,13 +9,13 @@
 #include <string>
 
 #include "desktop/shell_launch_spec.h"
-#include "transport/transport_session.h"
+#include "session/transport_session.h"
 
 namespace vexa::host::shells {
 
 // The tasks run on `runtime` (a strand of it per shell). Errors are the UI texts "{program} was
 // not found. ..." and "Could not start {program}: {error}".
-[[nodiscard]] std::expected<transport::TransportChannels, std::string> spawn_pty_session(
+[[nodiscard]] std::expected<session::TransportChannels, std::string> spawn_pty_session(
     const asio::any_io_executor& runtime, std::uint16_t cols, std::uint16_t rows,
     desktop::ShellLaunchSpec spec);
 

@@ -29,8 +29,16 @@
 namespace vexa::host::shells {
 namespace {
 
+using session::Bytes;
+using session::ExitReason;
+using session::LoginShell;
+using session::NoticeKind;
+using session::NoticeTone;
+using session::SessionExit;
+using session::SessionNotice;
+using session::TransportChannels;
+
 using namespace std::chrono_literals;
-namespace t = transport;
 using Clock = std::chrono::steady_clock;
 
 // The runtime the shells' tasks run on, as start-up makes it: a pool of worker threads.
@@ -67,13 +75,13 @@ desktop::ShellLaunchSpec script_spec(const std::string& shell, const std::string
 struct Observed {
   std::string output;
   std::vector<std::size_t> chunk_sizes;
-  std::vector<t::SessionNotice> notices;
-  std::optional<t::SessionExit> exit;
+  std::vector<SessionNotice> notices;
+  std::optional<SessionExit> exit;
 };
 
 class Session {
  public:
-  explicit Session(t::TransportChannels channels) : channels_(std::move(channels)) {}
+  explicit Session(TransportChannels channels) : channels_(std::move(channels)) {}
 
   // Polls until the condition holds or the time is up; true when it held.
   bool poll_until(const std::function<bool(const Observed&)>& done, Clock::duration limit = 20s) {
@@ -100,13 +108,13 @@ class Session {
     return poll_until([&](const Observed& o) { return o.output.find(text) != std::string::npos; });
   }
   void send(std::string_view text) {
-    (void)channels_.input.try_send(t::Bytes(text.begin(), text.end()));
+    (void)channels_.input.try_send(Bytes(text.begin(), text.end()));
   }
-  t::TransportChannels& channels() { return channels_; }
+  TransportChannels& channels() { return channels_; }
   const Observed& seen() const { return seen_; }
 
  private:
-  t::TransportChannels channels_;
+  TransportChannels channels_;
   Observed seen_;
 };
 
@@ -140,7 +148,7 @@ TEST_P(PtySession, OutputArrivesCompleteAndInOrder) {
   EXPECT_EQ(line, "end");
   for (const std::size_t size : shell.seen().chunk_sizes) EXPECT_LE(size, kMaxChunk);
   EXPECT_TRUE(shell.seen().notices.empty());
-  EXPECT_EQ(shell.seen().exit->reason, 1);
+  EXPECT_EQ(shell.seen().exit->reason, ExitReason::ShellExited);
   EXPECT_EQ(shell.seen().exit->message, std::nullopt);
 }
 
@@ -193,14 +201,14 @@ TEST_P(PtySession, ExitCodesAndSignalsAreReported) {
     ASSERT_TRUE(shell.wait_exit());
     if (c.notice) {
       ASSERT_EQ(shell.seen().notices.size(), 1u);
-      const t::SessionNotice& notice = shell.seen().notices[0];
+      const SessionNotice& notice = shell.seen().notices[0];
       EXPECT_EQ(notice.text, *c.notice);
-      EXPECT_EQ(notice.tone, t::kToneFailure);
-      EXPECT_EQ(notice.kind, static_cast<std::uint8_t>(t::NoticeKind::LocalShell));
+      EXPECT_EQ(notice.tone, NoticeTone::Failure);
+      EXPECT_EQ(notice.kind, NoticeKind::LocalShell);
     } else {
       EXPECT_TRUE(shell.seen().notices.empty());
     }
-    EXPECT_EQ(shell.seen().exit->reason, 1);
+    EXPECT_EQ(shell.seen().exit->reason, ExitReason::ShellExited);
   }
 }
 
@@ -337,7 +345,7 @@ TEST(PtySessionStart, ProgramThatDoesNotExist) {
 
   // Through the catalogue the failure is a session that shows it.
   Session failed(launch_shell(runtime.executor(), 80, 24,
-                              transport::LoginShell{"/nonexistent/vexa-shell"}));
+                              LoginShell{"/nonexistent/vexa-shell"}));
   ASSERT_TRUE(failed.poll_until([](const Observed& o) { return !o.notices.empty(); }));
   EXPECT_EQ(failed.seen().notices[0].text,
             "vexa-shell was not found. Install it or add its directory to PATH.");
@@ -355,7 +363,7 @@ TEST(PtySessionStart, SizesWithBitFifteenAreRefused) {
 
 TEST(PtySessionStart, LoginShellStartsInHomeWithADashedName) {
   Runtime runtime;
-  Session shell(launch_shell(runtime.executor(), 80, 24, transport::LoginShell{"/bin/dash"}));
+  Session shell(launch_shell(runtime.executor(), 80, 24, LoginShell{"/bin/dash"}));
   shell.send("echo \"[$0][$PWD]\"; exit\n");
   ASSERT_TRUE(shell.wait_exit());
   const char* home = std::getenv("HOME");

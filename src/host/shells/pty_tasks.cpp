@@ -10,25 +10,34 @@
 
 #include "desktop/shell_notices.h"
 #include "host/shells/pty_device.h"
-#include "ssh_client/async.h"
-#include "transport/session_notice.h"
+#include "session/async.h"
+#include "session/session_notice.h"
 
 namespace vexa::host::shells {
 
-namespace t = transport;
-using ssh_client::wait_any;
-using ssh_client::with_timeout;
+using session::Bytes;
+using session::ExitReason;
+using session::NoticeKind;
+using session::NoticeTone;
+using session::RecvError;
+using session::SessionExit;
+using session::Unit;
+using session::notify_output;
+using session::sleep_for;
+using session::status_notice_new;
+using session::wait_any;
+using session::with_timeout;
 
 asio::awaitable<void> pty_control_task(ControlState s) {
   for (;;) {
     co_await wait_any(s.closed, s.sizes);
     auto closed = s.closed.try_receive();
-    if (closed || closed.error() == t::RecvError::Closed) break;
+    if (closed || closed.error() == RecvError::Closed) break;
     auto size = s.sizes.try_changed();
     if (size) {
       auto checked = checked_pty_size(*size);
       if (!checked || set_pty_size(s.master.get(), *checked) != 0) break;
-    } else if (size.error() == t::RecvError::Closed) {
+    } else if (size.error() == RecvError::Closed) {
       break;
     }
   }
@@ -49,7 +58,7 @@ asio::awaitable<void> pty_exit_task(ExitState s) {
     (void)co_await s.end_of_output.receive();
   }
   const auto status = s.process->reap();
-  (void)s.reaped.send(t::Unit{});
+  (void)s.reaped.send(Unit{});
 
   std::optional<std::string> text;
   if (status) {
@@ -58,21 +67,20 @@ asio::awaitable<void> pty_exit_task(ExitState s) {
     text = desktop::monitor_error_notice(s.program, desktop::os_error_text(status.error()));
   }
   if (text) {
-    (void)s.notices.try_send(
-        t::status_notice_new(static_cast<std::uint8_t>(t::NoticeKind::LocalShell), t::kToneFailure,
-                             *text, std::nullopt, false));
-    t::notify_output(s.notifier);
+    (void)s.notices.try_send(status_notice_new(
+        NoticeKind::LocalShell, NoticeTone::Failure, *text, std::nullopt, false));
+    notify_output(s.notifier);
   }
-  t::SessionExit report;
-  report.reason = 1;  // "Shell exited"
+  SessionExit report;
+  report.reason = ExitReason::ShellExited;
   (void)s.exit.send(std::move(report));
-  t::notify_output(s.notifier);
+  notify_output(s.notifier);
 }
 
 asio::awaitable<void> delayed_launch_notice(LaunchNoticeState s) {
-  co_await ssh_client::sleep_for(std::chrono::milliseconds(750));
+  co_await sleep_for(std::chrono::milliseconds(750));
   if (!s.startup_input.empty() && !s.visible_output->load()) {
-    (void)s.input.try_send(t::Bytes(s.startup_input.begin(), s.startup_input.end()));
+    (void)s.input.try_send(Bytes(s.startup_input.begin(), s.startup_input.end()));
   }
 }
 

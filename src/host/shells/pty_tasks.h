@@ -11,7 +11,7 @@
 
 #include "base/unique_fd.h"
 #include "host/shells/shell_process.h"
-#include "transport/transport_session.h"
+#include "session/transport_session.h"
 
 namespace vexa::host::shells {
 
@@ -22,12 +22,12 @@ inline constexpr std::chrono::milliseconds kExitDrainGrace{200};
 inline constexpr std::chrono::seconds kHangupGrace{2};
 
 struct ControlState {
-  transport::OneshotReceiver<transport::Unit> closed;
-  transport::WatchReceiver<transport::TerminalSize> sizes;
+  session::OneshotReceiver<session::Unit> closed;
+  session::WatchReceiver<session::TerminalSize> sizes;
   base::UniqueFd master;  // the last owner of the master: closing it hangs the terminal up
   std::shared_ptr<ShellProcess> process;
   std::shared_ptr<const StopSignal> stop;
-  transport::OneshotReceiver<transport::Unit> reaped;
+  session::OneshotReceiver<session::Unit> reaped;
 };
 
 // Applies each new size until the session goes (its closed signal, or the size sender gone);
@@ -37,14 +37,14 @@ asio::awaitable<void> pty_control_task(ControlState state);
 
 struct ExitState {
   base::UniqueFd pidfd;
-  transport::OneshotReceiver<transport::Unit> end_of_output;
+  session::OneshotReceiver<session::Unit> end_of_output;
   std::shared_ptr<ShellProcess> process;
   std::shared_ptr<const StopSignal> stop;
   std::string program;  // {program} of the notices
-  transport::QueueSender<transport::SessionNotice> notices;
-  transport::OutputNotifier notifier;
-  transport::OneshotSender<transport::SessionExit> exit;
-  transport::OneshotSender<transport::Unit> reaped;
+  session::QueueSender<session::SessionNotice> notices;
+  session::OutputNotifier notifier;
+  session::OneshotSender<session::SessionExit> exit;
+  session::OneshotSender<session::Unit> reaped;
 };
 
 // Once the shell has exited and its output has ended (or kExitDrainGrace passed, when a job
@@ -55,7 +55,7 @@ asio::awaitable<void> pty_exit_task(ExitState state);
 struct LaunchNoticeState {
   std::string startup_input;
   std::shared_ptr<const std::atomic<bool>> visible_output;
-  transport::QueueSender<transport::Bytes> input;
+  session::QueueSender<session::Bytes> input;
 };
 
 // After 750 ms, sends the start-up input once when the shell has shown nothing visible yet.

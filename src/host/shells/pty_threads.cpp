@@ -39,7 +39,7 @@ std::size_t bytes_waiting(int fd) {
 }
 
 // Reads up to `limit` bytes onto the chunk: the count read, 0 at the end, -1 for nothing now.
-ssize_t read_onto(int fd, transport::OutputChunk& chunk, std::size_t limit) {
+ssize_t read_onto(int fd, session::OutputChunk& chunk, std::size_t limit) {
   const std::size_t at = chunk.size();
   chunk.resize(at + limit);
   ssize_t n;
@@ -64,7 +64,7 @@ class OutputReader {
         drain();
         break;
       }
-      transport::OutputChunk chunk;
+      session::OutputChunk chunk;
       chunk.reserve(kReadSize);
       const ssize_t n = read_onto(s_.master.get(), chunk, kReadSize);
       if (n < 0) continue;
@@ -79,7 +79,7 @@ class OutputReader {
       }
       if (!deliver(std::move(chunk))) break;
     }
-    (void)s_.end_of_output.send(transport::Unit{});
+    (void)s_.end_of_output.send(session::Unit{});
   }
 
  private:
@@ -87,14 +87,14 @@ class OutputReader {
   void drain() {
     std::size_t left = bytes_waiting(s_.master.get());
     while (left > 0) {
-      transport::OutputChunk chunk;
+      session::OutputChunk chunk;
       const ssize_t n = read_onto(s_.master.get(), chunk, std::min(left, kMaxChunk));
       if (n <= 0 || !deliver(std::move(chunk))) return;
       left -= std::min(left, static_cast<std::size_t>(n));
     }
   }
 
-  bool deliver(transport::OutputChunk chunk) {
+  bool deliver(session::OutputChunk chunk) {
     if (!s_.visible_output->load(std::memory_order_relaxed) && has_visible_output(chunk)) {
       s_.visible_output->store(true);
     }
@@ -103,7 +103,7 @@ class OutputReader {
     // Blocks while 256 chunks wait for the UI; fails once the session is gone.
     if (!s_.output.send_blocking(std::move(chunk))) return false;
     if (request) s_.kitty_mode->store(true);
-    transport::notify_output(s_.notifier);
+    session::notify_output(s_.notifier);
     return true;
   }
 
@@ -111,7 +111,7 @@ class OutputReader {
   KittyRequestRecognizer kitty_;
 };
 
-bool write_all(int fd, const transport::Bytes& bytes, const StopSignal& stop) {
+bool write_all(int fd, const session::Bytes& bytes, const StopSignal& stop) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -133,12 +133,12 @@ bool write_all(int fd, const transport::Bytes& bytes, const StopSignal& stop) {
 
 void pty_output_reader(ReaderState state) { OutputReader(std::move(state)).run(); }
 
-void pty_input_writer(transport::QueueReceiver<transport::Bytes> input, base::UniqueFd master,
+void pty_input_writer(session::QueueReceiver<session::Bytes> input, base::UniqueFd master,
                       std::shared_ptr<const StopSignal> stop) {
   for (;;) {
     auto first = input.receive_blocking();
     if (!first) return;
-    transport::Bytes batch = std::move(*first);
+    session::Bytes batch = std::move(*first);
     while (auto more = input.try_receive()) batch.insert(batch.end(), more->begin(), more->end());
     if (!write_all(master.get(), batch, *stop)) return;
   }

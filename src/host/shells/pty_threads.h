@@ -10,7 +10,7 @@
 
 #include "base/unique_fd.h"
 #include "host/shells/shell_process.h"
-#include "transport/transport_session.h"
+#include "session/transport_session.h"
 
 namespace vexa::host::shells {
 
@@ -19,10 +19,10 @@ inline constexpr std::size_t kReadSize = 8192;
 inline constexpr std::size_t kMaxChunk = 65'536;
 
 struct ReaderState {
-  transport::OneshotSender<transport::Unit> end_of_output;  // sent once when the reader stops
+  session::OneshotSender<session::Unit> end_of_output;  // sent once when the reader stops
   std::shared_ptr<std::atomic<bool>> visible_output;
-  transport::QueueSender<transport::OutputChunk> output;  // the one strong sender
-  transport::OutputNotifier notifier;
+  session::QueueSender<session::OutputChunk> output;  // the one strong sender
+  session::OutputNotifier notifier;
   base::UniqueFd master;
   std::shared_ptr<const StopSignal> stop;
   std::shared_ptr<std::atomic<bool>> kitty_mode;  // only with the kitty keyboard watch
@@ -34,7 +34,7 @@ void pty_output_reader(ReaderState state);
 
 // Writes every queued message, batching what waits, until the queue is closed, a write fails or
 // the stop signal is raised while a write waits for room.
-void pty_input_writer(transport::QueueReceiver<transport::Bytes> input, base::UniqueFd master,
+void pty_input_writer(session::QueueReceiver<session::Bytes> input, base::UniqueFd master,
                       std::shared_ptr<const StopSignal> stop);
 
 // Starts a detached thread with that name (15 bytes at most); false when it could not start.

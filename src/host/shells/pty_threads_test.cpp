@@ -11,7 +11,13 @@
 namespace vexa::host::shells {
 namespace {
 
-namespace t = transport;
+using session::OneshotReceiver;
+using session::OutputChunk;
+using session::OutputNotifier;
+using session::QueueReceiver;
+using session::Unit;
+using session::make_bounded;
+using session::make_oneshot;
 
 struct Pipe {
   base::UniqueFd read;
@@ -35,18 +41,18 @@ void write_all(int fd, const std::string& bytes) {
 }
 
 struct Reader {
-  t::QueueReceiver<t::OutputChunk> output;
-  t::OneshotReceiver<t::Unit> end;
+  QueueReceiver<OutputChunk> output;
+  OneshotReceiver<Unit> end;
   std::thread thread;
 };
 
 Reader start_reader(base::UniqueFd source, std::size_t queue_chunks = 256) {
-  auto [end_tx, end_rx] = t::make_oneshot<t::Unit>();
-  auto [output_tx, output_rx] = t::make_bounded<t::OutputChunk>(queue_chunks);
+  auto [end_tx, end_rx] = make_oneshot<Unit>();
+  auto [output_tx, output_rx] = make_bounded<OutputChunk>(queue_chunks);
   ReaderState state{std::move(end_tx),
                     std::make_shared<std::atomic<bool>>(false),
                     std::move(output_tx),
-                    t::OutputNotifier{},
+                    OutputNotifier{},
                     std::move(source),
                     std::make_shared<const StopSignal>(),
                     nullptr};

@@ -42,35 +42,35 @@ std::string login_shell_path() {
   return "/bin/sh";
 }
 
-std::vector<transport::ShellKind> local_shells_list() {
-  std::vector<transport::ShellKind> shells;
-  shells.push_back(transport::LoginShell{login_shell_path()});
+std::vector<session::ShellKind> local_shells_list() {
+  std::vector<session::ShellKind> shells;
+  shells.push_back(session::LoginShell{login_shell_path()});
   const char* path = std::getenv("PATH");
   const std::string pwsh[] = {"pwsh"};
   if (resolve_program(pwsh, path != nullptr ? path : "")) {
-    shells.emplace_back(transport::PowerShellShell{});
+    shells.emplace_back(session::PowerShellShell{});
   }
   return shells;
 }
 
-desktop::ShellLaunchSpec shell_launch_spec(const transport::ShellKind& kind) {
+desktop::ShellLaunchSpec shell_launch_spec(const session::ShellKind& kind) {
   desktop::ShellLaunchSpec spec;
   spec.env = desktop::shell_environment();
   spec.env.emplace_back("TERM", "xterm-256color");
-  if (const auto* login = std::get_if<transport::LoginShell>(&kind)) {
+  if (const auto* login = std::get_if<session::LoginShell>(&kind)) {
     spec.programs = {login->shell};
     spec.display_name = program_file_name(login->shell);
     spec.login_shell = true;
     spec.kitty_watch = true;
-  } else if (std::holds_alternative<transport::PowerShellShell>(kind)) {
+  } else if (std::holds_alternative<session::PowerShellShell>(kind)) {
     spec.programs = {"pwsh"};
     spec.display_name = "PowerShell";
     spec.kitty_watch = true;
-  } else if (std::holds_alternative<transport::CmdShell>(kind)) {
+  } else if (std::holds_alternative<session::CmdShell>(kind)) {
     spec.programs = {"cmd.exe"};
     spec.display_name = "cmd.exe";
     spec.kitty_watch = true;
-  } else if (const auto* wsl = std::get_if<transport::WslShell>(&kind)) {
+  } else if (const auto* wsl = std::get_if<session::WslShell>(&kind)) {
     spec.programs = {"wsl.exe"};
     spec.args = {"--distribution", wsl->distribution, "--cd", "~"};
     spec.display_name = "wsl.exe";
@@ -81,11 +81,11 @@ desktop::ShellLaunchSpec shell_launch_spec(const transport::ShellKind& kind) {
   return spec;
 }
 
-transport::TransportChannels launch_shell(const asio::any_io_executor& runtime, std::uint16_t cols,
-                                          std::uint16_t rows, const transport::ShellKind& kind) {
+session::TransportChannels launch_shell(const asio::any_io_executor& runtime, std::uint16_t cols,
+                                        std::uint16_t rows, const session::ShellKind& kind) {
   auto started = spawn_pty_session(runtime, cols, rows, shell_launch_spec(kind));
   if (started) return std::move(*started);
-  return desktop::failed_shell_session(started.error(), transport::kTransportLocalShell);
+  return desktop::failed_shell_session(started.error(), session::TransportKind::LocalShell);
 }
 
 }  // namespace vexa::host::shells

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "desktop/shell_launch_spec.h"
-#include "transport/launch_labels.h"
-#include "transport/transport_session.h"
+#include "session/launch_labels.h"
+#include "session/transport_session.h"
 
 namespace vexa::host::shells {
 
@@ -19,18 +19,18 @@ namespace vexa::host::shells {
 [[nodiscard]] std::string login_shell_path();
 
 // Login first, then PowerShell when "pwsh" is found on PATH. Read afresh on every call.
-[[nodiscard]] std::vector<transport::ShellKind> local_shells_list();
+[[nodiscard]] std::vector<session::ShellKind> local_shells_list();
 
 // What a local kind starts with: the programs, arguments and the shells' variables plus
 // TERM=xterm-256color, which programs on a Unix terminal rely on. Cmd and Wsl keep their
 // Windows programs, which are never found here.
-[[nodiscard]] desktop::ShellLaunchSpec shell_launch_spec(const transport::ShellKind& kind);
+[[nodiscard]] desktop::ShellLaunchSpec shell_launch_spec(const session::ShellKind& kind);
 
 // The started shell's channels, or a failed session holding the error text. The container kinds
 // belong to the container service, which this platform does not offer; being handed one is a
 // programming error.
-[[nodiscard]] transport::TransportChannels launch_shell(const asio::any_io_executor& runtime,
-                                                        std::uint16_t cols, std::uint16_t rows,
-                                                        const transport::ShellKind& kind);
+[[nodiscard]] session::TransportChannels launch_shell(const asio::any_io_executor& runtime,
+                                                      std::uint16_t cols, std::uint16_t rows,
+                                                      const session::ShellKind& kind);
 
 }  // namespace vexa::host::shells

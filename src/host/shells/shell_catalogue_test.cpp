@@ -50,17 +50,17 @@ TEST(ShellCatalogue, LoginShellFollowsShellOnlyWhenItCanRun) {
 TEST(ShellCatalogue, OffersTheLoginShellAndPowerShellOnlyWithPwsh) {
   ScopedEnv shell("SHELL", "/bin/bash");
   ScopedEnv path("PATH", "/usr/bin:/bin");
-  const std::vector<transport::ShellKind> shells = local_shells_list();
+  const std::vector<session::ShellKind> shells = local_shells_list();
   ASSERT_FALSE(shells.empty());
-  ASSERT_TRUE(std::holds_alternative<transport::LoginShell>(shells[0]));
-  EXPECT_EQ(std::get<transport::LoginShell>(shells[0]).shell, "/bin/bash");
+  ASSERT_TRUE(std::holds_alternative<session::LoginShell>(shells[0]));
+  EXPECT_EQ(std::get<session::LoginShell>(shells[0]).shell, "/bin/bash");
   const bool has_pwsh = ::access("/usr/bin/pwsh", X_OK) == 0 || ::access("/bin/pwsh", X_OK) == 0;
   EXPECT_EQ(shells.size(), has_pwsh ? 2u : 1u);
 }
 
 TEST(ShellCatalogue, LaunchSpecs) {
   const desktop::ShellLaunchSpec login =
-      shell_launch_spec(transport::LoginShell{"/usr/bin/zsh"});
+      shell_launch_spec(session::LoginShell{"/usr/bin/zsh"});
   EXPECT_EQ(login.programs, std::vector<std::string>{"/usr/bin/zsh"});
   EXPECT_EQ(login.display_name, "zsh");
   EXPECT_TRUE(login.login_shell);
@@ -72,12 +72,12 @@ TEST(ShellCatalogue, LaunchSpecs) {
       {"COLORTERM", "truecolor"}, {"TERM_PROGRAM", "ghostty"}, {"TERM", "xterm-256color"}};
   EXPECT_EQ(login.env, env);
 
-  const desktop::ShellLaunchSpec pwsh = shell_launch_spec(transport::PowerShellShell{});
+  const desktop::ShellLaunchSpec pwsh = shell_launch_spec(session::PowerShellShell{});
   EXPECT_EQ(pwsh.programs, std::vector<std::string>{"pwsh"});
   EXPECT_EQ(pwsh.display_name, "PowerShell");
   EXPECT_FALSE(pwsh.login_shell);
 
-  const desktop::ShellLaunchSpec wsl = shell_launch_spec(transport::WslShell{"Ubuntu"});
+  const desktop::ShellLaunchSpec wsl = shell_launch_spec(session::WslShell{"Ubuntu"});
   EXPECT_EQ(wsl.args, (std::vector<std::string>{"--distribution", "Ubuntu", "--cd", "~"}));
   EXPECT_TRUE(wsl.inherit_directory);
   EXPECT_FALSE(wsl.kitty_watch);

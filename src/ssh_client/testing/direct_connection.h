@@ -38,7 +38,7 @@ class DirectConnection : public ssh_client::ForwardConnection {
 
   asio::awaitable<ssh_client::GlobalRequestReply> request_remote_forward(std::uint16_t port) override {
     requests.push_back("tcpip-forward " + std::to_string(port));
-    if (answer == Answer::Never) co_await ssh_client::pending_forever();
+    if (answer == Answer::Never) co_await session::pending_forever();
     if (answer == Answer::Refuse) co_return ssh_client::GlobalRequestReply::Refused;
     auto listener = ssh_client::bind_forward_listener(executor_, port);
     if (!listener) co_return ssh_client::GlobalRequestReply::Refused;
@@ -107,7 +107,7 @@ class DirectConnection : public ssh_client::ForwardConnection {
   ssh_client::RemoteForwardTable table_;
   std::map<std::uint16_t, ssh_client::TaskHandle> listeners_;
   bool ended_ = false;
-  ssh_client::ChangeSignal end_signal_;
+  session::ChangeSignal end_signal_;
 };
 
 }  // namespace vexa::test_support

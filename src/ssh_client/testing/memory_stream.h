@@ -7,7 +7,7 @@
 #include <memory>
 #include <utility>
 
-#include "ssh_client/async.h"
+#include "session/async.h"
 #include "ssh_client/byte_stream.h"
 
 namespace vexa::test_support {
@@ -17,14 +17,14 @@ class MemoryStream : public ssh_client::ByteStream {
   struct Pipe {
     std::deque<std::uint8_t> bytes;
     bool closed = false;
-    ssh_client::ChangeSignal changed;
+    session::ChangeSignal changed;
     std::size_t total_written = 0;
   };
 
   MemoryStream(std::shared_ptr<Pipe> in, std::shared_ptr<Pipe> out) : in_(std::move(in)), out_(std::move(out)) {}
   ~MemoryStream() override { close(); }
 
-  asio::awaitable<std::expected<std::size_t, ssh_client::IoError>> read_some(std::span<std::uint8_t> buffer) override {
+  asio::awaitable<std::expected<std::size_t, base::IoError>> read_some(std::span<std::uint8_t> buffer) override {
     for (;;) {
       if (!in_->bytes.empty() || buffer.empty()) {
         const std::size_t n = std::min(buffer.size(), in_->bytes.size());
@@ -37,14 +37,14 @@ class MemoryStream : public ssh_client::ByteStream {
     }
   }
 
-  asio::awaitable<std::expected<void, ssh_client::IoError>> write_all(std::span<const std::uint8_t> bytes) override {
+  asio::awaitable<std::expected<void, base::IoError>> write_all(std::span<const std::uint8_t> bytes) override {
     if (out_->closed) {
-      co_return std::unexpected(ssh_client::IoError::custom(std::errc::broken_pipe, "closed"));
+      co_return std::unexpected(base::IoError::custom(std::errc::broken_pipe, "closed"));
     }
     out_->bytes.insert(out_->bytes.end(), bytes.begin(), bytes.end());
     out_->total_written += bytes.size();
     out_->changed.notify();
-    co_return std::expected<void, ssh_client::IoError>{};
+    co_return std::expected<void, base::IoError>{};
   }
 
   void shutdown_write() override {

@@ -10,9 +10,9 @@
 #include <memory>
 #include <span>
 
+#include "base/io_error.h"
 #include "ssh_client/byte_stream.h"
 #include "ssh_client/forward_listener.h"
-#include "ssh_client/io_error.h"
 
 namespace vexa::test_support {
 
@@ -20,21 +20,21 @@ class TcpChannel : public ssh_client::ByteStream {
  public:
   explicit TcpChannel(asio::ip::tcp::socket socket) : socket_(std::move(socket)) {}
 
-  asio::awaitable<std::expected<std::size_t, ssh_client::IoError>> read_some(std::span<std::uint8_t> buffer) override {
+  asio::awaitable<std::expected<std::size_t, base::IoError>> read_some(std::span<std::uint8_t> buffer) override {
     std::error_code error;
     const std::size_t got =
         co_await socket_.async_read_some(asio::buffer(buffer.data(), buffer.size()),
                                          asio::redirect_error(asio::use_awaitable, error));
     if (error == asio::error::eof) co_return 0;
-    if (error) co_return std::unexpected(ssh_client::IoError::from_errno(error.value()));
+    if (error) co_return std::unexpected(base::IoError::from_errno(error.value()));
     co_return got;
   }
-  asio::awaitable<std::expected<void, ssh_client::IoError>> write_all(std::span<const std::uint8_t> bytes) override {
+  asio::awaitable<std::expected<void, base::IoError>> write_all(std::span<const std::uint8_t> bytes) override {
     std::error_code error;
     co_await asio::async_write(socket_, asio::buffer(bytes.data(), bytes.size()),
                                asio::redirect_error(asio::use_awaitable, error));
-    if (error) co_return std::unexpected(ssh_client::IoError::from_errno(error.value()));
-    co_return std::expected<void, ssh_client::IoError>{};
+    if (error) co_return std::unexpected(base::IoError::from_errno(error.value()));
+    co_return std::expected<void, base::IoError>{};
   }
   void shutdown_write() override {
     std::error_code ignored;

@@ -1,0 +1,49 @@
+// The pointer's road into the App: a left press in a terminal pane focuses its dock and hands
+// the press to the selection drag, moves and the release follow it, and the tick scrolls a drag
+// held past the pane's edge. What the drag selects is PointerSelection's.
+#include "app/app.h"
+#include "app/dock_layout.h"
+#include "app/pane_selection.h"
+
+namespace vexa::app {
+
+bool App::on_pointer(const PointerEvent& pointer) {
+  if (pointer.source.device != PointerDevice::Mouse) return false;
+  if (pointer.position) {
+    window_state_.last_cursor_x = pointer.position->x;
+    window_state_.last_cursor_y = pointer.position->y;
+  }
+  if (pointer.kind == PointerKind::Moved) {
+    const bool changed = pointer_.move(window_state_, base::clock_now(clock_));
+    if (changed) redraw_requested_ = true;
+    return changed;
+  }
+  if (pointer.kind != PointerKind::LeftButton) return false;
+  if (pointer.released) {
+    const PointerRelease release = pointer_.release(window_state_, *window_);
+    if (release.copy) copy_terminal_selection();
+    if (release.changed) redraw_requested_ = true;
+    return release.changed;
+  }
+  if (!pointer.position) return false;
+  return begin_pointer_selection(pointer.position->x, pointer.position->y);
+}
+
+bool App::begin_pointer_selection(double x, double y) {
+  for (const auto& [path, index] :
+       collect_dock_rects(window_state_.dock_layout, window_state_.dock_root)) {
+    const Session& target = leaf_at_path(window_state_.dock_root, path)->sessions[index];
+    const auto cell = pane_cell_at(target.pane_layout, x, y);
+    if (!cell) continue;
+    const DockPath dock = path;
+    const std::size_t at = index;
+    const bool focused = focus_session(dock, at);
+    const PointerPress press =
+        pointer_.press(window_state_, *cell, x, y, base::clock_elapsed(clock_), *window_);
+    if (press.started) redraw_requested_ = true;
+    return focused || press.changed;
+  }
+  return false;
+}
+
+}  // namespace vexa::app

@@ -1,0 +1,113 @@
+#include "app/terminal_overlays.h"
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+#include <vector>
+
+#include "app/pane_quads.h"
+#include "render/search_quads.h"
+#include "render/shape_quads.h"
+
+namespace vexa::app {
+
+void update_terminal_scrollbar(Session& session, render::Renderer& renderer,
+                               const render::UiPalette& palette) {
+  auto access = renderer.terminal_view(session.id);
+  if (!access) return;
+  std::vector<render::ColorVertex>& out = access->view.vertices.scrollbar;
+  out.clear();
+  const auto bar = session.terminal->scrollbar();
+  const render::GridLayout& grid = session.pane_layout;
+  if (bar && bar->total > bar->visible && bar->total > 0 && grid.height > 0) {
+    const float width = std::max(2.0f, std::round(4.0f * static_cast<float>(
+                                                             std::max(renderer.scale(), 1.0))));
+    const float height = static_cast<float>(grid.height);
+    const float thumb = std::max(height * static_cast<float>(bar->visible) /
+                                     static_cast<float>(bar->total),
+                                 width * 2.0f);
+    const float y = (height - thumb) * static_cast<float>(bar->offset) /
+                    static_cast<float>(bar->total - bar->visible);
+    push_rect(out, static_cast<float>(grid.width) - width - 2.0f, y, width, thumb,
+              render::ui_color(palette.terminal.scrollbar).rgba);
+  }
+  access->view.grid.scrollbar.upload(access->backend, out);
+}
+
+void update_terminal_selection_view(Session& session, render::Renderer& renderer,
+                                    const render::UiPalette& palette) {
+  auto access = renderer.terminal_view(session.id);
+  if (!access) return;
+  std::vector<render::ColorVertex>& out = access->view.vertices.selection;
+  out.clear();
+  const auto selection = session.terminal->selection();
+  const auto bar = session.terminal->scrollbar();
+  if (selection) {
+    const render::GridLayout& grid = session.pane_layout;
+    const std::uint64_t first_row = bar ? bar->offset : 0;
+    const render::Rgba color = render::ui_color(palette.terminal.highlight).rgba;
+    const float cw = static_cast<float>(grid.cell_width);
+    const float ch = static_cast<float>(grid.cell_height);
+    for (const terminal::SelectionRowSpan& span :
+         terminal::selection_row_spans(*selection, grid.columns)) {
+      if (span.row < first_row || span.row - first_row >= grid.rows || span.end <= span.first) {
+        continue;
+      }
+      const auto row = static_cast<float>(span.row - first_row);
+      push_rect(out, static_cast<float>(grid.pad_left) + span.first * cw,
+                static_cast<float>(grid.pad_top) + row * ch,
+                static_cast<float>(span.end - span.first) * cw, ch, color);
+    }
+  }
+  access->view.grid.selection.upload(access->backend, out);
+}
+
+void update_terminal_search_matches(Session& session, render::Renderer& renderer,
+                                    const render::UiPalette& palette) {
+  auto access = renderer.terminal_view(session.id);
+  if (!access) return;
+  std::vector<render::CellSpan> matches;
+  std::vector<render::CellSpan> selected;
+  const render::GridLayout grid = pane_local(session.pane_layout);
+  const std::optional<terminal::SearchStatus> status = session.terminal->search_status();
+  const auto found = status ? session.terminal->search_viewport_matches()
+                            : std::expected<std::vector<terminal::SearchMatch>,
+                                            terminal::TerminalError>{};
+  if (status && found) {
+    const auto bar = session.terminal->scrollbar();
+    const std::uint64_t top = bar ? bar->offset : 0;
+    const std::uint64_t bottom = top + grid.rows;
+    for (const terminal::SearchMatch& match : *found) {
+      std::vector<render::CellSpan>& into = match.index == status->selected ? selected : matches;
+      const std::uint64_t first = std::max<std::uint64_t>(match.start_row, top);
+      const std::uint64_t last = std::min<std::uint64_t>(match.end_row, bottom - 1);
+      for (std::uint64_t row = first; row <= last && row < bottom; ++row) {
+        into.push_back({static_cast<std::uint16_t>(row - top),
+                        row == match.start_row ? match.start_col : std::uint16_t{0},
+                        row == match.end_row ? static_cast<std::uint16_t>(match.end_col + 1)
+                                             : grid.columns});
+      }
+    }
+  }
+  render::TerminalRenderView& view = access->view;
+  render::search_match_quad_list(view.vertices.search_match, grid,
+                                 std::span<const render::CellSpan>(matches),
+                                 render::search_match_color(palette));
+  render::search_match_quad_list(view.vertices.search_selected, grid,
+                                 std::span<const render::CellSpan>(selected),
+                                 render::search_selected_color(palette));
+  view.grid.search_match.upload(access->backend, view.vertices.search_match);
+  view.grid.search_selected.upload(access->backend, view.vertices.search_selected);
+}
+
+void update_terminal_underlines(Session& session, render::Renderer& renderer,
+                                const render::UiPalette& palette) {
+  auto access = renderer.terminal_view(session.id);
+  if (!access) return;
+  render::TerminalRenderView& view = access->view;
+  render::draw_underlines(view.vertices.link, pane_local(session.pane_layout),
+                          session.cell_metrics, session.underline_ranges, palette.accent.rgba);
+  view.grid.link.upload(access->backend, view.vertices.link);
+}
+
+}  // namespace vexa::app

@@ -1,0 +1,81 @@
+// Pane layout: every session's grid follows its dock's rectangle, its kind's padding and the font
+// sizes; a terminal whose grid changed is resized with its transport.
+#include "app/app.h"
+#include "app/dock_layout.h"
+#include "app/session_ops.h"
+#include "app/window_activation.h"
+#include "base/fatal.h"
+#include "render/font_metrics.h"
+#include "render/scene_assembly.h"
+
+namespace vexa::app {
+
+void App::layout_terminal_panes(bool resize_terminals) {
+  const double scale = window_->scale_factor();
+  struct Fit {
+    DockPath path;
+    std::size_t index;
+    render::GridLayout layout;
+  };
+  std::vector<Fit> fits;
+  const render::PixelRect content = content_rect();
+  for (const DockLayoutEntry& entry : window_state_.dock_layout) {
+    const DockLeaf* leaf = leaf_at_path(window_state_.dock_root, entry.path);
+    const std::optional<render::PixelRect> dock =
+        layout_split_fractions(window_state_.dock_root, entry.path, content);
+    if (leaf == nullptr || !dock) continue;
+    const render::PixelRect rect = render::rect_below_top_band(*dock, scale);
+    for (std::size_t i = 0; i < leaf->sessions.size(); ++i) {
+      const Session& session = leaf->sessions[i];
+      render::GridLayout layout;
+      if (session.kind == kBrowserSessionKind) {
+        layout = render::grid_layout(rect, session.cell_metrics, page_pane_padding(scale), 4, 4);
+      } else if (session.kind == kTerminalSessionKind) {
+        layout = render::grid_layout_uniform(
+            rect, session.cell_metrics, terminal_pane_padding(palette_.edge_spacing, scale));
+      } else {
+        layout = render::grid_layout_uniform(rect, session.cell_metrics, page_pane_padding(scale));
+      }
+      fits.push_back({entry.path, i, layout});
+    }
+  }
+  bool refit = false;
+  bool resized = false;
+  for (const Fit& fit : fits) {
+    DockLeaf* leaf = leaf_at_path(window_state_.dock_root, fit.path);
+    if (leaf == nullptr || fit.index >= leaf->sessions.size()) continue;
+    Session& session = leaf->sessions[fit.index];
+    switch (apply_layout(session, fit.layout, resize_terminals)) {
+      case LayoutChange::Refit: refit = true; break;
+      case LayoutChange::Resized: resized = true; break;
+      default: break;
+    }
+  }
+  if (resize_terminals && refit) {
+    // The status card follows the pane's new size too.
+    frame_dirty_ |= dirty::content | dirty::overlays | dirty::status;
+    return;
+  }
+  if (resized) frame_dirty_ |= dirty::all;
+}
+
+void App::resize_terminal_views() {
+  if (!renderer_) return;
+  renderer_->resize(window_state_.client_width, window_state_.client_height,
+                    window_->scale_factor());
+  renderer_->layout_changed();
+  window_state_.resize_surface(*renderer_);
+  for (const auto& [path, index] :
+       collect_dock_sessions(window_state_.dock_layout, window_state_.dock_root)) {
+    DockLeaf* leaf = leaf_at_path(window_state_.dock_root, path);
+    if (leaf == nullptr) base::fatal("dock path missing");
+    if (index >= leaf->sessions.size()) base::fatal("dock session missing");
+    Session& session = leaf->sessions[index];
+    const float line_height = session.kind == kTerminalSessionKind ? palette_.terminal_line_height
+                                                                    : palette_.ui_line_height;
+    session.cell_metrics =
+        render::apply_line_height(renderer_->cell_metrics(session.font_size), line_height);
+  }
+}
+
+}  // namespace vexa::app

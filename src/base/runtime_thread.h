@@ -1,0 +1,26 @@
+// Threads that are never joined (SSH sessions, forward workers), counted while they run so the
+// process can let them end before it exits: one still inside libssh or OpenSSL while the process
+// tears those libraries and its statics down can crash, and loses its OpenSSL thread state.
+#pragma once
+
+#include <chrono>
+#include <expected>
+#include <functional>
+#include <string_view>
+
+#include "base/io_error.h"
+
+namespace vexa::base {
+
+// Starts a detached thread with a 2 MiB stack named "vexa-" + name (shortened to the system's
+// limit). It counts as running until the body and everything it holds are gone and `at_end`
+// (when given: where an SSH thread frees its OpenSSL state) has run. The system's error when it
+// refused.
+[[nodiscard]] std::expected<void, IoError> start_runtime_thread(std::string_view name,
+                                                                std::function<void()> body,
+                                                                void (*at_end)());
+
+// Waits until no runtime thread is running or the limit has passed; whether none is running.
+[[nodiscard]] bool wait_for_runtime_threads(std::chrono::steady_clock::duration limit);
+
+}  // namespace vexa::base

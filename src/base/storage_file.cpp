@@ -1,0 +1,86 @@
+// The atomic file replace: temporary ".<name>.<pid>.<n>.tmp" beside the target, write, fsync,
+// rename, then fsync of the folder so the rename itself survives a power loss.
+#include "base/storage_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <system_error>
+
+#include "base/unique_fd.h"
+#include "unicode/utf8.h"
+
+namespace vexa::base {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::atomic<std::uint64_t> temp_counter{0};
+
+fs::path resolve_link(const fs::path& path) {
+  std::error_code error;
+  if (!fs::is_symlink(fs::symlink_status(path, error))) return path;
+  fs::path target = fs::canonical(path, error);
+  return error ? path : target;
+}
+
+std::expected<void, IoError> write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return std::unexpected(IoError::from_errno(errno));
+    }
+    if (written == 0) {
+      return std::unexpected(IoError::custom(std::errc::io_error, "failed to write whole buffer"));
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return {};
+}
+
+}  // namespace
+
+std::expected<void, IoError> write_storage_file(const fs::path& given, std::string_view bytes) {
+  const fs::path path = resolve_link(given);
+  const fs::path parent = path.parent_path();
+  if (parent.empty()) {
+    return std::unexpected(IoError::custom(std::errc::invalid_argument, "storage path has no parent"));
+  }
+  std::error_code error;
+  fs::create_directories(parent, error);
+  if (error) return std::unexpected(IoError::from_errno(error.value()));
+  const std::string name = path.filename().string();
+  if (name.empty() || name == "." || name == ".." || !unicode::is_valid_utf8(name)) {
+    return std::unexpected(IoError::custom(std::errc::invalid_argument, "invalid storage filename"));
+  }
+  const fs::path temp = parent / ("." + name + "." + std::to_string(::getpid()) + "." +
+                                  std::to_string(temp_counter.fetch_add(1)) + ".tmp");
+  ::unlink(temp.c_str());
+
+  base::UniqueFd file(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (!file) return std::unexpected(IoError::from_errno(errno));
+  const auto fail = [&](IoError io_error) -> std::expected<void, IoError> {
+    file.reset();
+    ::unlink(temp.c_str());
+    return std::unexpected(std::move(io_error));
+  };
+  // Rewriting must not change who may read the file.
+  struct stat existing {};
+  if (::stat(path.c_str(), &existing) == 0 && ::fchmod(file.get(), existing.st_mode & 07777) != 0) {
+    return fail(IoError::from_errno(errno));
+  }
+  if (auto written = write_all(file.get(), bytes); !written) return fail(written.error());
+  if (::fsync(file.get()) != 0) return fail(IoError::from_errno(errno));
+  if (::rename(temp.c_str(), path.c_str()) != 0) return fail(IoError::from_errno(errno));
+  file.reset();
+  base::UniqueFd folder(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder) ::fsync(folder.get());
+  return {};
+}
+
+}  // namespace vexa::base

@@ -1,0 +1,19 @@
+// write_storage_file: replaces the whole content of a small file so that readers see the old or
+// the new content, never a mixture, even when the program stops half way: the bytes go to a
+// temporary file beside the target, which is flushed and then renamed over it.
+#pragma once
+
+#include <expected>
+#include <filesystem>
+#include <string_view>
+
+#include "base/io_error.h"
+
+namespace vexa::base {
+
+// A symbolic link is replaced through (its target gets the content and the link stays). The
+// parent folder is created when missing. An existing target keeps its permission bits.
+[[nodiscard]] std::expected<void, IoError> write_storage_file(
+    const std::filesystem::path& path, std::string_view bytes);
+
+}  // namespace vexa::base

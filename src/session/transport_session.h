@@ -1,0 +1,121 @@
+// TransportSession: the UI thread's handle on any session transport (local shell, container
+// shell or logs, SSH session). It pumps queued output into the terminal in batches, collects
+// notices and the one exit report, and passes input, resizes and stop requests back.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "base/clock.h"
+#include "session/channel.h"
+#include "session/output_notifier.h"
+#include "session/session_notice.h"
+#include "session/session_terminal.h"
+
+namespace vexa::session {
+
+// A payload-free message.
+struct Unit {};
+
+// The terminal size a transport is told.
+struct TerminalSize {
+  std::uint32_t pixel_width = 0;
+  std::uint32_t pixel_height = 0;
+  std::uint16_t columns = 0;
+  std::uint16_t rows = 0;
+  friend bool operator==(const TerminalSize&, const TerminalSize&) = default;
+};
+
+// What a session runs on.
+enum class TransportKind : std::uint8_t { Ssh, Container, LocalShell };
+
+// What every transport start returns. An end left default-constructed is absent.
+struct TransportChannels {
+  OneshotSender<Unit> stop;
+  OneshotReceiver<SessionExit> exit;
+  OneshotReceiver<Unit> connected;  // SSH only
+  QueueReceiver<OutputChunk> output;
+  QueueReceiver<SessionNotice> notices;
+  QueueSender<Bytes> input;
+  WatchSender<TerminalSize> resize;
+  OutputNotifier notifier;
+  QueueSender<Unit> command;  // repaint requests; local shells only
+  TransportKind transport_kind = TransportKind::Ssh;
+  // The kind of the notice the exit report becomes; none for a transport that reports no exit.
+  std::optional<NoticeKind> exit_notice_kind;
+};
+
+// What one pump did.
+struct PumpResult {
+  std::vector<SessionNotice> notices;  // arrival order, the exit notice last
+  bool fed = false;        // a non-empty batch was fed
+  bool more = false;       // another batch is waiting: pump again next frame
+  bool finished = false;   // exited with nothing left; never for SSH sessions
+  bool connected = false;  // the SSH connected signal arrived in this call
+};
+
+class TransportSession {
+ public:
+  TransportSession(TransportChannels channels, std::shared_ptr<OutputWaker> waker,
+                   std::uint64_t session_identity);
+  TransportSession(const TransportSession&) = delete;
+  TransportSession& operator=(const TransportSession&) = delete;
+
+  // Sends the bytes while the input channel is open, recording the stamp; else drops them.
+  void send_input(Bytes bytes, base::Instant stamp);
+  // Publishes the size; nothing happens without a listener.
+  void resize(std::uint16_t columns, std::uint16_t rows, std::uint32_t pixel_width,
+              std::uint32_t pixel_height);
+  // Asks a local shell to repaint; nothing for other transports.
+  void request_redraw();
+  // Routes the engine's replies onto the input channel (once, right after construction).
+  void connect_terminal_replies(SessionTerminal& terminal);
+
+  [[nodiscard]] std::optional<base::Instant> last_input_at() const { return last_input_at_; }
+  [[nodiscard]] bool exited() const { return exited_; }
+  [[nodiscard]] std::uint64_t session_identity() const { return session_identity_; }
+  [[nodiscard]] TransportKind transport_kind() const { return channels_.transport_kind; }
+
+  friend PumpResult pump_session_output(TransportSession& session, SessionTerminal& terminal,
+                                        std::uint32_t budget);
+  friend bool cancel_connecting(TransportSession& session);
+  friend std::optional<NoticeKind> request_disconnect(TransportSession& session);
+  friend std::uint8_t input_encoding_mode(const TransportSession& session,
+                                          const SessionTerminal& terminal);
+
+ private:
+  std::optional<Bytes> receive_output_batch();
+  void collect_notices();
+  void take_exit();
+  void first_activity();
+
+  TransportChannels channels_;
+  std::uint64_t session_identity_;
+  std::vector<SessionNotice> pending_notices_;
+  std::optional<Bytes> current_batch_;
+  std::shared_ptr<OutputWaker> waker_;
+  std::shared_ptr<std::atomic<bool>> first_activity_;
+  std::optional<base::Instant> last_input_at_;
+  bool exited_ = false;
+  bool win32_input_mode_ = false;
+};
+
+// Feeds up to `budget` batches into the terminal and collects notices and the exit report.
+PumpResult pump_session_output(TransportSession& session, SessionTerminal& terminal,
+                               std::uint32_t budget);
+
+// Stops an SSH session that has not connected yet. True only when a live receiver got the stop
+// and the transport reports its exit.
+bool cancel_connecting(TransportSession& session);
+
+// Stops an SSH session: the notice kind for a "Disconnecting" notice, or none when nothing was
+// stopped or the session reports no exit.
+std::optional<NoticeKind> request_disconnect(TransportSession& session);
+
+// 0 without win32-input-mode; 1 with it, or 2 when kitty keyboard flags are also active.
+std::uint8_t input_encoding_mode(const TransportSession& session, const SessionTerminal& terminal);
+
+}  // namespace vexa::session
