@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "base/ascii.h"
 #include "base/decimal.h"
 #include "unicode/utf8.h"
 #include "unicode/white_space.h"
@@ -46,8 +47,6 @@ std::optional<std::vector<HttpHeader>> parse_header_lines(const std::vector<std:
   return headers;
 }
 
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 }  // namespace
 
 std::optional<std::size_t> find_http_head_end(std::string_view bytes) {
@@ -83,10 +82,7 @@ std::optional<HttpResponseHead> parse_http_response_head(std::string_view head) 
                           rest.size() > 4 ? rest.substr(4) : std::string_view{}, std::move(*headers)};
 }
 
-bool http_name_equals(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::ranges::equal(a, b, [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
-}
+bool http_name_equals(std::string_view a, std::string_view b) { return equals_ascii_case(a, b); }
 
 std::optional<std::string_view> http_header(const std::vector<HttpHeader>& headers, std::string_view name) {
   for (const auto& header : headers) {
