@@ -29,8 +29,12 @@ std::expected<std::pair<base::UniqueFd, base::UniqueFd>, EngineError> socket_pai
 }
 
 // Feeds the log body to the readers' sockets until the body ends, the service fails, or every
-// reader has gone (then `stop` is set and wakes the wait for more log).
-void pump(HttpStream body, bool tty, Connection out, Connection err, SharedEvent stop) {
+// reader has gone (then `stop` is set and wakes the wait for more log). The service sends the
+// answer's head only with the first line, so the pump waits for it too.
+void pump(Connection request, bool tty, Connection out, Connection err, SharedEvent stop) {
+  auto answer = read_stream_answer(std::move(request), "Logs", std::nullopt, &stop);
+  if (!answer) return;
+  HttpStream& body = *answer;
   std::string block(1 << 16, '\0');
   FrameDecoder decoder;
   bool out_open = true, err_open = true;
@@ -89,9 +93,9 @@ std::expected<LogStreams, EngineError> EngineContainer::logs(const LogsOptions& 
   if (options.until) parameters.emplace_back("until", std::to_string(unix_seconds(options.until)));
   auto stop = SharedEvent::create();
   if (!stop) return std::unexpected(stop.error());
-  auto body = engine_stream(*endpoint_, "Logs", api_request("GET", "/containers/" + *segment + "/logs" + query(parameters)),
-                            &*stop);
-  if (!body) return std::unexpected(body.error());
+  auto request = send_request(*endpoint_, "Logs",
+                              api_request("GET", "/containers/" + *segment + "/logs" + query(parameters)), &*stop);
+  if (!request) return std::unexpected(request.error());
 
   auto out_pair = socket_pair();
   auto err_pair = socket_pair();
@@ -108,10 +112,10 @@ std::expected<LogStreams, EngineError> EngineContainer::logs(const LogsOptions& 
     streams.stderr_reader.emplace(std::make_shared<StreamHandle>(Connection(std::move(err_pair->first)), "", on_end));
     streams.handles.push_back(streams.stderr_reader->handle());
   }
-  std::thread([body = std::move(*body), tty, out = Connection(std::move(out_pair->second)),
+  std::thread([request = std::move(*request), tty, out = Connection(std::move(out_pair->second)),
                err = Connection(std::move(err_pair->second)), stop = *stop]() mutable {
     base::set_thread_name("logs");
-    pump(std::move(body), tty, std::move(out), std::move(err), std::move(stop));
+    pump(std::move(request), tty, std::move(out), std::move(err), std::move(stop));
   }).detach();
   return streams;
 }

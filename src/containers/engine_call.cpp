@@ -54,16 +54,34 @@ std::expected<EngineAnswer, EngineError> engine_call(const EngineEndpoint& endpo
   return EngineAnswer{stream->status(), std::move(*body)};
 }
 
-std::expected<HttpStream, EngineError> engine_stream(const EngineEndpoint& endpoint, std::string_view call,
-                                                     const HttpRequest& request, const SharedEvent* cancel) {
+std::expected<Connection, EngineError> send_request(const EngineEndpoint& endpoint, std::string_view call,
+                                                   const HttpRequest& request, const SharedEvent* cancel) {
   const Deadline deadline = deadline_after(kRequestLimit);
-  auto stream = HttpStream::start(endpoint.socket, call, request, deadline, cancel);
+  auto connection = Connection::connect(endpoint.socket, deadline);
+  if (!connection) return std::unexpected(os_failure(call, connection.error()));
+  if (auto sent = connection->write_all(http_request_text(request), deadline, cancel); !sent) {
+    return std::unexpected(os_failure(call, sent.error()));
+  }
+  return std::move(*connection);
+}
+
+std::expected<HttpStream, EngineError> read_stream_answer(Connection connection, std::string_view call,
+                                                          const Deadline& head_deadline, const SharedEvent* cancel) {
+  auto stream = HttpStream::read_answer(std::move(connection), call, head_deadline, cancel);
   if (!stream) return std::unexpected(stream.error());
   if (is_failure(stream->status())) {
-    const auto body = stream->read_all(kMaxErrorBody, deadline, cancel);
+    const auto body = stream->read_all(kMaxErrorBody, deadline_after(kRequestLimit), cancel);
     return std::unexpected(status_error(call, stream->status(), body ? std::string_view(*body) : ""));
   }
   return stream;
+}
+
+std::expected<HttpStream, EngineError> engine_stream(const EngineEndpoint& endpoint, std::string_view call,
+                                                     const HttpRequest& request, const Deadline& head_deadline,
+                                                     const SharedEvent* cancel) {
+  auto connection = send_request(endpoint, call, request, cancel);
+  if (!connection) return std::unexpected(connection.error());
+  return read_stream_answer(std::move(*connection), call, head_deadline, cancel);
 }
 
 }  // namespace vexa::containers

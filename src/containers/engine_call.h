@@ -41,11 +41,23 @@ struct EngineAnswer {
 [[nodiscard]] std::expected<EngineAnswer, EngineError> engine_call(const EngineEndpoint& endpoint,
                                                                    std::string_view call, const HttpRequest& request);
 
-// A request whose answer streams: the head within kRequestLimit, then the stream; a failed
-// status is its error as above.
+// A request whose answer streams: sent within kRequestLimit, its head by `head_deadline` (the
+// service sends the head of some streams only with their first line), then the stream; a
+// failed status is its error as above.
 [[nodiscard]] std::expected<HttpStream, EngineError> engine_stream(const EngineEndpoint& endpoint,
                                                                    std::string_view call, const HttpRequest& request,
+                                                                   const Deadline& head_deadline,
                                                                    const SharedEvent* cancel = nullptr);
+
+// Connects and sends the request within kRequestLimit; the answer is read later.
+[[nodiscard]] std::expected<Connection, EngineError> send_request(const EngineEndpoint& endpoint,
+                                                                  std::string_view call, const HttpRequest& request,
+                                                                  const SharedEvent* cancel = nullptr);
+
+// Reads the answer's head of a sent request; a failed status is its error as above.
+[[nodiscard]] std::expected<HttpStream, EngineError> read_stream_answer(Connection connection, std::string_view call,
+                                                                        const Deadline& head_deadline,
+                                                                        const SharedEvent* cancel = nullptr);
 
 // The error of a failed status: the "message" of a JSON body, else the body's start.
 [[nodiscard]] EngineError status_error(std::string_view call, std::uint16_t status, std::string_view body);

@@ -51,6 +51,8 @@ EngineErrorKind conflict(const ServiceCall& call) {
 }
 
 EngineErrorKind classify(const ServiceCall& call) {
+  // Podman answers a container in the wrong state with 500 and this cause, where Docker has 409.
+  const bool improper = says(call, "container state improper");
   if (call.http_status == 0) {
     if (call.os_error == ENOENT && call.method == "CreateSession") return EngineErrorKind::SessionStorageMissing;
     if (call.os_error == ECONNREFUSED || call.os_error == ENOENT) return EngineErrorKind::SessionStopped;
@@ -65,6 +67,11 @@ EngineErrorKind classify(const ServiceCall& call) {
     case 404: return not_found(call);
     case 409: return conflict(call);
     default: break;
+  }
+  if (improper) return conflict(call);
+  if (call.method == "CreateContainer") {
+    if (says(call, "network not found")) return EngineErrorKind::NoSuchNetwork;
+    if (says(call, "already in use")) return EngineErrorKind::NameInUse;
   }
   // Only starting binds the published ports; the same words elsewhere mean something else.
   if (is_one_of(call.method, {"Start", "Restart"}) && says(call, "address already in use")) {

@@ -54,6 +54,20 @@ TEST(EngineErrorTest, Kinds) {
        K::ContainerNotRunning},
       {call("Exec", 409, "container x is not running"), K::ContainerNotRunning},
       {call("DeleteVolume", 409), K::Unclassified},
+      // Podman's own answers for the same situations.
+      {call("Delete", 500, "cannot remove container x as it is running - running or paused containers cannot be "
+                           "removed without force: container state improper"),
+       K::ContainerRunning},
+      {call("Kill", 500, "can only kill running containers. x is in state exited: container state improper"),
+       K::ContainerNotRunning},
+      {call("Exec", 500, "can only create exec sessions on running containers: container state improper"),
+       K::ContainerNotRunning},
+      {call("CreateContainer", 500, "container create: creating container storage: the container name \"t1\" is "
+                                    "already in use by x: that name is already in use"),
+       K::NameInUse},
+      {call("CreateContainer", 500, "container create: unable to find network with name or ID nope: network not found"),
+       K::NoSuchNetwork},
+      {call("DeleteImage", 409, "image localhost/bb:1 is in use: image is in use by a container"), K::ImageInUse},
       // 304: already so.
       {call("Start", 304), K::ContainerRunning},
       {call("Stop", 304), K::ContainerNotRunning},

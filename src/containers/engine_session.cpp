@@ -22,6 +22,7 @@ namespace vexa::containers {
 namespace {
 
 constexpr base::Duration kTerminateLimit{30, 0};
+constexpr base::Duration kRecordLimit{5, 0};
 constexpr auto kStartPoll = std::chrono::milliseconds(20);
 
 struct RawVersion {
@@ -208,32 +209,46 @@ std::expected<EngineSession, EngineError> EngineService::create_session_new(cons
 
 std::expected<bool, EngineError> EngineSession::state() const { return ping(*endpoint_, "GetState"); }
 
+// Waits for the supervisor to end, which it does right after recording the service's end;
+// false when the deadline came first. Without a supervisor to watch, the service is asked.
+std::expected<bool, EngineError> EngineSession::wait_supervisor(const Deadline& deadline) const {
+  const auto pid = supervisor_pid(run_);
+  base::UniqueFd watch(pid ? static_cast<int>(::syscall(SYS_pidfd_open, *pid, 0)) : -1);
+  if (!watch) {
+    for (;;) {
+      const auto running = state();
+      if (!running) return std::unexpected(running.error());
+      if (!*running) return true;
+      if (has_passed(deadline)) return false;
+      std::this_thread::sleep_for(kStartPoll);
+    }
+  }
+  for (;;) {
+    pollfd p{watch.get(), POLLIN, 0};
+    const int ready = ::poll(&p, 1, poll_timeout_ms(deadline));
+    if (ready > 0) return true;
+    if (ready < 0 && errno != EINTR) return std::unexpected(os_failure("WaitTerminated", errno));
+    if (ready == 0 && has_passed(deadline)) return false;
+  }
+}
+
 std::expected<std::optional<SessionTermination>, EngineError> EngineSession::termination() const {
+  if (const auto end = read_service_end(run_)) return termination_of(end);
   const auto running = state();
   if (!running) return std::unexpected(running.error());
   if (*running) return std::nullopt;
+  // The service has gone and its supervisor is about to record how.
+  if (auto waited = wait_supervisor(deadline_after(kRecordLimit)); !waited) return std::unexpected(waited.error());
   return termination_of(read_service_end(run_));
 }
 
 std::expected<std::optional<SessionTermination>, EngineError> EngineSession::wait_terminated(
     std::optional<base::Duration> limit) const {
-  const Deadline deadline = deadline_after(limit);
-  const auto running = state();
-  if (!running) return std::unexpected(running.error());
-  if (*running) {
-    const auto pid = supervisor_pid(run_);
-    base::UniqueFd watch(pid ? static_cast<int>(::syscall(SYS_pidfd_open, *pid, 0)) : -1);
-    if (watch) {
-      for (;;) {
-        pollfd p{watch.get(), POLLIN, 0};
-        const int ready = ::poll(&p, 1, poll_timeout_ms(deadline));
-        if (ready > 0) break;
-        if (ready < 0 && errno != EINTR) return std::unexpected(os_failure("WaitTerminated", errno));
-        if (ready == 0 && has_passed(deadline)) return std::nullopt;
-      }
-    }
-  }
-  return termination();
+  if (const auto end = read_service_end(run_)) return termination_of(end);
+  const auto waited = wait_supervisor(deadline_after(limit));
+  if (!waited) return std::unexpected(waited.error());
+  if (!*waited) return std::nullopt;
+  return termination_of(read_service_end(run_));
 }
 
 std::expected<void, EngineError> EngineSession::terminate() const {
@@ -271,17 +286,30 @@ std::expected<EngineEventStream, EngineError> EngineSession::events(const EventR
   if (request.until) parameters.emplace_back("until", std::to_string(unix_seconds(request.until)));
   auto stop = SharedEvent::create();
   if (!stop) return std::unexpected(stop.error());
-  auto stream = engine_stream(*endpoint_, "GetEvents", api_request("GET", "/events" + query(parameters)), &*stop);
-  if (!stream) return std::unexpected(stream.error());
-  return EngineEventStream(std::move(*stream), std::move(*stop));
+  auto sent = send_request(*endpoint_, "GetEvents", api_request("GET", "/events" + query(parameters)), &*stop);
+  if (!sent) return std::unexpected(sent.error());
+  return EngineEventStream(std::move(*sent), std::move(*stop));
 }
 
 std::expected<std::optional<EngineEvent>, EngineError> EngineEventStream::next() {
+  const auto ended = [](const EngineError& error) {
+    const auto* call = std::get_if<engine_errors::ServiceCall>(&error.value);
+    return call != nullptr && call->os_error == ECANCELED;
+  };
+  if (!stream_) {
+    if (!request_) return std::nullopt;
+    auto answer = read_stream_answer(std::move(*request_), "GetEvents", std::nullopt, &stop_);
+    request_.reset();
+    if (!answer) {
+      if (ended(answer.error())) return std::nullopt;
+      return std::unexpected(answer.error());
+    }
+    stream_.emplace(std::move(*answer));
+  }
   for (;;) {
-    auto line = stream_.read_line(kMaxJsonLineBytes, std::nullopt, &stop_);
+    auto line = stream_->read_line(kMaxJsonLineBytes, std::nullopt, &stop_);
     if (!line) {
-      const auto* call = std::get_if<engine_errors::ServiceCall>(&line.error().value);
-      if (call != nullptr && call->os_error == ECANCELED) return std::nullopt;
+      if (ended(line.error())) return std::nullopt;
       return std::unexpected(line.error());
     }
     if (!*line) return std::nullopt;

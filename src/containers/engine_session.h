@@ -71,8 +71,11 @@ class EngineEventStream {
 
  private:
   friend class EngineSession;
-  EngineEventStream(HttpStream stream, SharedEvent stop) : stream_(std::move(stream)), stop_(std::move(stop)) {}
-  HttpStream stream_;
+  EngineEventStream(Connection request, SharedEvent stop) : request_(std::move(request)), stop_(std::move(stop)) {}
+  // The service answers the subscription only with its first event, so the answer's head is
+  // read by the first next().
+  std::optional<Connection> request_;
+  std::optional<HttpStream> stream_;
   SharedEvent stop_;
 };
 
@@ -149,6 +152,8 @@ class EngineSession {
  private:
   friend class EngineService;
   EngineSession(std::filesystem::path run, ServiceVersion version, const SessionSpec& spec);
+
+  [[nodiscard]] std::expected<bool, EngineError> wait_supervisor(const Deadline& deadline) const;
 
   std::shared_ptr<const EngineEndpoint> endpoint_;
   std::filesystem::path run_;

@@ -29,12 +29,18 @@ TEST(EngineSessionPodmanTest, RunsAndIsReachedByName) {
 TEST(EngineSessionPodmanTest, TerminateRecordsAnOrderlyEnd) {
   PodmanService podman;
   ASSERT_TRUE(podman.running()) << podman.failure();
+  // A running container's helpers outlive the service; the end is recorded all the same.
+  auto container = podman.session().create_container(testing::busybox({"sleep", "1000"}));
+  ASSERT_TRUE(container && container->start());
   EXPECT_FALSE(podman.session().wait_terminated(base::Duration{0, 0}).value());
   ASSERT_TRUE(podman.session().terminate()) << "terminate";
   EXPECT_FALSE(podman.session().state().value());
   EXPECT_EQ(podman.session().termination().value(), (SessionTermination{0, std::nullopt}));
   EXPECT_FALSE(podman.service().open_session_by_name(podman.spec()).value());
   EXPECT_EQ(podman.session().list_containers(true).error().kind(), EngineErrorKind::SessionStopped);
+  std::string running;
+  EXPECT_EQ(podman.podman("ps -q", &running), 0);
+  EXPECT_EQ(running.substr(0, 12), container->id().substr(0, 12));
 }
 
 TEST(EngineSessionPodmanTest, AServiceThatFailsLeavesItsWords) {

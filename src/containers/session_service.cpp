@@ -2,7 +2,9 @@
 #include "containers/session_service.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -110,17 +112,28 @@ void write_number_file(const std::string& path, long n) {
   if (service < 0) ::_exit(1);
   write_number_file(plan.service_pid, service);
 
+  // The service's helpers may keep its standard error open after it ended, so the end is the
+  // service's own exit (its pidfd), not the pipe's; what is left in the pipe then is drained.
+  const int exited = static_cast<int>(::syscall(SYS_pidfd_open, service, 0));
+  ::fcntl(pipe_fds[0], F_SETFL, O_NONBLOCK);
   static char tail[2 * kStderrTail];
   std::size_t kept = 0;
+  bool ended = false;
   for (;;) {
+    pollfd fds[2] = {{pipe_fds[0], POLLIN, 0}, {exited, POLLIN, 0}};
+    if (!ended && ::poll(fds, exited >= 0 ? 2 : 1, -1) < 0 && errno != EINTR) break;
     const ssize_t n = ::read(pipe_fds[0], tail + kept, sizeof tail - kept);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    kept += static_cast<std::size_t>(n);
-    if (kept > kStderrTail) {
-      std::memmove(tail, tail + kept - kStderrTail, kStderrTail);
-      kept = kStderrTail;
+    if (n > 0) {
+      kept += static_cast<std::size_t>(n);
+      if (kept > kStderrTail) {
+        std::memmove(tail, tail + kept - kStderrTail, kStderrTail);
+        kept = kStderrTail;
+      }
+      continue;
     }
+    if (n == 0 || ended) break;
+    if (errno != EAGAIN && errno != EINTR) break;
+    ended = exited >= 0 && (fds[1].revents & POLLIN) != 0;
   }
   int status = 0;
   while (::waitpid(service, &status, 0) < 0 && errno == EINTR) {

@@ -84,7 +84,9 @@ std::expected<void, EngineError> EngineSession::pull_image(const ImageReference&
   } else {
     parameters = {{"fromImage", reference.fmt()}};
   }
-  auto stream = engine_stream(*endpoint_, "PullImage", api_request("POST", "/images/create" + query(parameters)), cancel);
+  // The head comes with the first progress line, which a slow registry may keep waiting.
+  auto stream = engine_stream(*endpoint_, "PullImage", api_request("POST", "/images/create" + query(parameters)),
+                              std::nullopt, cancel);
   if (!stream) return std::unexpected(stream.error());
   return follow_progress(*stream, "PullImage", "a pull's progress", sink, cancel);
 }
@@ -116,12 +118,8 @@ std::expected<void, EngineError> EngineSession::build_image(const BuildRequest& 
   if (send_error == ECANCELED) return std::unexpected(os_failure("BuildImage", ECANCELED));
   // A service that refused the request early stops reading; its answer still says why.
   if (written) (void)send("0\r\n\r\n");
-  auto stream = HttpStream::read_answer(std::move(*connection), "BuildImage", std::nullopt, cancel);
+  auto stream = read_stream_answer(std::move(*connection), "BuildImage", std::nullopt, cancel);
   if (!stream) return std::unexpected(stream.error());
-  if (stream->status() >= 300) {
-    const auto body = stream->read_all(65536, deadline_after(kRequestLimit), cancel);
-    return std::unexpected(status_error("BuildImage", stream->status(), body ? std::string_view(*body) : ""));
-  }
   if (!written) return std::unexpected(written.error());
   return follow_progress(*stream, "BuildImage", "a build's progress", sink, cancel);
 }

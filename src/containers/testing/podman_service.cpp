@@ -33,6 +33,22 @@ std::string shell_quote(const std::string& text) {
 
 }  // namespace
 
+ContainerSpec busybox(std::vector<std::string> command) {
+  ContainerSpec spec;
+  spec.image = std::string(kBusyboxImage);
+  spec.command = std::move(command);
+  return spec;
+}
+
+bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
+}
+
 bool podman_usable() { return ::geteuid() == 0 && EngineService::connect().has_value(); }
 
 PodmanService::PodmanService(bool with_registry)
@@ -97,6 +113,8 @@ PodmanService::~PodmanService() {
       }
     }
     (void)session_->terminate();
+    // Containers outlive the service that made them.
+    (void)podman("rm --all --force --time 0");
   }
   if (registry_pid_ > 0) {
     ::kill(registry_pid_, SIGTERM);

@@ -10,10 +10,13 @@
 // turns: a lock file held for the service's lifetime.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "containers/engine_session.h"
 #include "ssh_client/testing/temp_dir.h"
@@ -67,5 +70,12 @@ class PodmanService {
 
 // The podman program on PATH, and whether this process may run rootful Podman at all.
 [[nodiscard]] bool podman_usable();
+
+// A spec of the busybox image running the command.
+[[nodiscard]] ContainerSpec busybox(std::vector<std::string> command);
+
+// Asks until the condition holds or the time is up; whether it held.
+[[nodiscard]] bool eventually(const std::function<bool()>& condition,
+                              std::chrono::milliseconds limit = std::chrono::seconds(20));
 
 }  // namespace vexa::containers::testing
