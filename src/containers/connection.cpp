@@ -13,6 +13,8 @@
 #include <chrono>
 #include <thread>
 
+#include "containers/thread_rule.h"
+
 namespace vexa::containers {
 
 namespace {
@@ -26,6 +28,7 @@ asio::io_context& socket_context() {
 }  // namespace
 
 std::expected<Connection, int> Connection::connect(const std::filesystem::path& socket, const Deadline& deadline) {
+  check_engine_thread();
   const std::string& path = socket.native();
   if (path.size() > kMaxSocketPath) return std::unexpected(ENAMETOOLONG);
   asio::local::stream_protocol::socket stream(socket_context());

@@ -274,6 +274,11 @@ std::expected<void, EngineError> EngineSession::set_dns(DnsChoice choice) {
 }
 
 std::expected<EngineEventStream, EngineError> EngineSession::events(const EventRequest& request) const {
+  return EngineEventStream::subscribe(*endpoint_, request);
+}
+
+std::expected<EngineEventStream, EngineError> EngineEventStream::subscribe(const EngineEndpoint& endpoint,
+                                                                           const EventRequest& request) {
   nlohmann::json filters = nlohmann::json::object();
   for (const auto& [key, value] : request.filters) {
     if (auto checked = check_text(key); !checked) return std::unexpected(checked.error());
@@ -286,7 +291,7 @@ std::expected<EngineEventStream, EngineError> EngineSession::events(const EventR
   if (request.until) parameters.emplace_back("until", std::to_string(unix_seconds(request.until)));
   auto stop = SharedEvent::create();
   if (!stop) return std::unexpected(stop.error());
-  auto sent = send_request(*endpoint_, "GetEvents", api_request("GET", "/events" + query(parameters)), &*stop);
+  auto sent = send_request(endpoint, "GetEvents", api_request("GET", "/events" + query(parameters)), &*stop);
   if (!sent) return std::unexpected(sent.error());
   return EngineEventStream(std::move(*sent), std::move(*stop));
 }

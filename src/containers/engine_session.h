@@ -62,6 +62,10 @@ struct EventRequest {
 
 class EngineEventStream {
  public:
+  // Subscribes to the service's events (EngineSession::events on its own socket).
+  [[nodiscard]] static std::expected<EngineEventStream, EngineError> subscribe(const EngineEndpoint& endpoint,
+                                                                               const EventRequest& request);
+
   // The next event; none once the stream has ended (the service closed it, or `stop` was set).
   // An unreadable event is BadAnswer "an event"; the stream goes on after it.
   [[nodiscard]] std::expected<std::optional<EngineEvent>, EngineError> next();
@@ -70,7 +74,6 @@ class EngineEventStream {
   [[nodiscard]] const SharedEvent& stop() const { return stop_; }
 
  private:
-  friend class EngineSession;
   EngineEventStream(Connection request, SharedEvent stop) : request_(std::move(request)), stop_(std::move(stop)) {}
   // The service answers the subscription only with its first event, so the answer's head is
   // read by the first next().

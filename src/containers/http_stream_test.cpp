@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "containers/testing/fake_service.h"
+#include "containers/thread_rule.h"
 
 namespace vexa::containers {
 namespace {
@@ -188,6 +189,18 @@ TEST(HttpStreamTest, SocketsThatAreNotThere) {
   ASSERT_FALSE(too_long);
   EXPECT_EQ(too_long.error(), os_failure("GetState", ENAMETOOLONG));
 }
+
+#ifndef NDEBUG
+TEST(HttpStreamTest, NeverOnTheUiThreadInDebugBuilds) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        forbid_engine_calls_on_this_thread();
+        (void)HttpStream::start("/nonexistent.sock", "GetState", get("/_ping"), soon());
+      },
+      "^container engine client called on the UI thread\n$");
+}
+#endif
 
 }  // namespace
 }  // namespace vexa::containers
