@@ -44,17 +44,19 @@ class TreeBuilder {
   bool end_array() { return close(); }
 
   bool key(string_t& k) {
-    Value& object = *stack_.back();
-    auto& members = object.get_ref<Value::object_t&>();
-    const bool again = members.contains(k);
-    if (again && list_) repeats_.add(&members, k);
-    if (list_ && stack_.size() == 1 && list_->wrapper_key && k == *list_->wrapper_key) {
-      if (again) return false;  // the list itself given twice
-      in_wrapper_key_ = true;
-    } else if (stack_.size() == 1) {
-      in_wrapper_key_ = false;
+    auto& members = stack_.back()->get_ref<Value::object_t&>();
+    if (!list_) {
+      // The value road keeps the last of repeated keys: a later value overwrites the place.
+      member_ = &members[std::move(k)];
+      return true;
     }
-    member_ = &object[std::move(k)];
+    const auto [place, first] = members.try_emplace(std::move(k));
+    if (!first) repeats_.add(&members, place->first);
+    if (stack_.size() == 1 && list_->wrapper_key) {
+      in_wrapper_key_ = place->first == *list_->wrapper_key;
+      if (in_wrapper_key_ && !first) return false;  // the list itself given twice
+    }
+    member_ = &place->second;
     return true;
   }
 
