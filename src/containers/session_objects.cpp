@@ -21,6 +21,14 @@ std::expected<void, EngineError> done(const std::expected<EngineAnswer, EngineEr
   return {};
 }
 
+// DELETE of one named thing of a collection ("/volumes/", "/networks/").
+std::expected<void, EngineError> delete_named(const EngineEndpoint& endpoint, std::string_view call,
+                                              std::string_view collection, std::string_view name) {
+  const auto segment = path_segment(name);
+  if (!segment) return std::unexpected(segment.error());
+  return done(engine_call(endpoint, call, api_request("DELETE", std::string(collection) + *segment)));
+}
+
 }  // namespace
 
 namespace json {
@@ -52,9 +60,7 @@ std::expected<std::string, EngineError> EngineSession::create_volume(std::string
 }
 
 std::expected<void, EngineError> EngineSession::delete_volume(std::string_view name) const {
-  const auto segment = path_segment(name);
-  if (!segment) return std::unexpected(segment.error());
-  return done(engine_call(*endpoint_, "DeleteVolume", api_request("DELETE", "/volumes/" + *segment)));
+  return delete_named(*endpoint_, "DeleteVolume", "/volumes/", name);
 }
 
 std::expected<std::vector<NetworkSummary>, EngineError> EngineSession::list_networks() const {
@@ -70,9 +76,7 @@ std::expected<void, EngineError> EngineSession::create_network(const NewNetworkR
 }
 
 std::expected<void, EngineError> EngineSession::delete_network(std::string_view name) const {
-  const auto segment = path_segment(name);
-  if (!segment) return std::unexpected(segment.error());
-  return done(engine_call(*endpoint_, "DeleteNetwork", api_request("DELETE", "/networks/" + *segment)));
+  return delete_named(*endpoint_, "DeleteNetwork", "/networks/", name);
 }
 
 std::expected<std::vector<ImageSummary>, EngineError> EngineSession::list_images() const {
