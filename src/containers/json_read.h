@@ -63,6 +63,9 @@ struct Field {
   std::string_view key;
   M R::*member;
 };
+// Spelled out for compilers without deduction for aggregates (clang 16).
+template <class R, class M>
+Field(std::string_view, M R::*) -> Field<R, M>;
 
 // Specialised for each record: `static constexpr auto list = std::tuple{Field{...}, ...};` in
 // the declared order of the record's fields (the order of its array form).
