@@ -119,7 +119,7 @@ std::expected<std::pair<std::shared_ptr<EngineProcess>, HttpStream>, EngineError
   if (created_stream->status() >= 300) {
     return std::unexpected(status_error("Exec", created_stream->status(), *created_body));
   }
-  const auto tree = json::parse_tree(*created_body);
+  auto tree = json::parse_tree(*created_body);
   const auto created = tree ? json::read_tree_record<RawExecCreated>(*tree) : std::nullopt;
   if (!created || created->id.empty()) return std::unexpected(bad_answer("a command's id"));
   const auto exec_segment = path_segment(created->id);

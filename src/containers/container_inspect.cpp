@@ -138,14 +138,14 @@ ContainerInspect derive(RawInspect&& raw) {
 
 std::optional<std::uint16_t> parse_port_text(std::string_view text) { return base::parse_decimal<std::uint16_t>(text); }
 
-std::expected<ContainerInspect, EngineError> container_inspect_from_tree(const json::Value& tree) {
+std::expected<ContainerInspect, EngineError> container_inspect_from_tree(json::Value& tree) {
   auto raw = json::read_tree_record<RawInspect>(tree);
   if (!raw) return std::unexpected(bad_answer(kBadDetails));
   return derive(std::move(*raw));
 }
 
 std::expected<ContainerInspect, EngineError> parse_container_inspect(std::string_view text) {
-  const auto tree = json::parse_tree(text);
+  auto tree = json::parse_tree(text);
   if (!tree) return std::unexpected(bad_answer(kBadDetails));
   return container_inspect_from_tree(*tree);
 }

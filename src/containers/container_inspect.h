@@ -67,7 +67,7 @@ struct ContainerInspect {
 [[nodiscard]] std::expected<ContainerInspect, EngineError> parse_container_inspect(std::string_view text);
 
 // The same from a parsed tree (the Podman adapter rewrites the tree first).
-[[nodiscard]] std::expected<ContainerInspect, EngineError> container_inspect_from_tree(const json::Value& tree);
+[[nodiscard]] std::expected<ContainerInspect, EngineError> container_inspect_from_tree(json::Value& tree);
 
 // A port number written as text: an optional "+", then decimal digits (leading zeros allowed),
 // at most 65535.

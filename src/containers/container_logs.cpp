@@ -76,7 +76,7 @@ std::expected<LogStreams, EngineError> EngineContainer::logs(const LogsOptions& 
   // Only a container without a terminal multiplexes its log into two streams.
   const auto details = call("Logs", "GET", "/json");
   if (!details) return std::unexpected(details.error());
-  const auto tree = json::parse_tree(details->body);
+  auto tree = json::parse_tree(details->body);
   const auto shape = tree ? json::read_tree_record<RawTtyInspect>(*tree) : std::nullopt;
   if (!shape) return std::unexpected(bad_answer(kBadDetails));
   const bool tty = shape->config.tty;

@@ -68,7 +68,7 @@ double cpu_percent(const RawCpu& now, const RawCpu& before) {
 }  // namespace
 
 std::expected<ContainerUsage, EngineError> parse_usage(std::string_view text) {
-  const auto tree = json::parse_tree(text);
+  auto tree = json::parse_tree(text);
   const auto raw = tree ? json::read_tree_record<RawStats>(*tree) : std::nullopt;
   if (!raw) return std::unexpected(bad_answer(kBadUsage));
   ContainerUsage usage;

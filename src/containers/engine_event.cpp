@@ -18,7 +18,7 @@ struct Fields<RawEvent> {
 }  // namespace json
 
 std::expected<RawEvent, EngineError> parse_event(std::string_view text, std::string_view context) {
-  const auto tree = json::parse_tree(text);
+  auto tree = json::parse_tree(text);
   auto raw = tree ? json::read_tree_record<RawEvent>(*tree) : std::nullopt;
   if (!raw) return std::unexpected(bad_answer(context));
   return std::move(*raw);

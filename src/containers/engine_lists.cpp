@@ -97,7 +97,7 @@ std::expected<std::vector<Summary>, EngineError> read_elements(std::string_view 
                                                                std::optional<std::string_view> wrapper_key,
                                                                std::string_view name, Make make) {
   std::vector<Summary> summaries;
-  const bool read = json::read_list(text, wrapper_key, [&](const json::Value& element, const json::Repeats& repeats) {
+  const bool read = json::read_list(text, wrapper_key, [&](json::Value& element, const json::Repeats& repeats) {
     R raw;
     if (!json::read(json::Reader{&repeats}, element, raw)) return false;
     return make(std::move(raw), summaries);

@@ -143,7 +143,7 @@ std::expected<std::optional<EngineSession>, EngineError> EngineService::reach(co
   request.target = "/version";
   const auto answer = engine_call(endpoint, "GetVersion", request);
   if (!answer) return std::unexpected(answer.error());
-  const auto tree = json::parse_tree(answer->body);
+  auto tree = json::parse_tree(answer->body);
   const auto raw = tree ? json::read_tree_record<RawVersion>(*tree) : std::nullopt;
   const auto version = raw ? parse_api_version(raw->api_version) : std::nullopt;
   if (!version) return std::unexpected(bad_answer("a version"));

@@ -23,7 +23,7 @@ class TreeBuilder {
 
   struct ListRoad {
     std::optional<std::string_view> wrapper_key;
-    const std::function<bool(const Value&, const Repeats&)>* element;
+    const std::function<bool(Value&, const Repeats&)>* element;
   };
 
   explicit TreeBuilder(std::optional<ListRoad> list) : list_(list) {}
@@ -159,7 +159,7 @@ std::optional<Value> parse_tree(std::string_view text) {
 }
 
 bool read_list(std::string_view text, std::optional<std::string_view> wrapper_key,
-               const std::function<bool(const Value& element, const Repeats& repeats)>& element) {
+               const std::function<bool(Value& element, const Repeats& repeats)>& element) {
   TreeBuilder builder(TreeBuilder::ListRoad{wrapper_key, &element});
   if (!parse(text, builder)) return false;
   if (!wrapper_key) return true;
@@ -168,26 +168,26 @@ bool read_list(std::string_view text, std::optional<std::string_view> wrapper_ke
   return root.is_object();
 }
 
-bool read(const Reader&, const Value& value, std::string& out) {
+bool read(const Reader&, Value& value, std::string& out) {
   if (!value.is_string()) return false;
-  out = value.get_ref<const std::string&>();
+  out = std::move(value.get_ref<std::string&>());
   return true;
 }
 
-bool read(const Reader&, const Value& value, bool& out) {
+bool read(const Reader&, Value& value, bool& out) {
   if (!value.is_boolean()) return false;
   out = value.get<bool>();
   return true;
 }
 
-bool read(const Reader&, const Value& value, std::uint64_t& out) {
+bool read(const Reader&, Value& value, std::uint64_t& out) {
   // Non-negative integers are unsigned in the tree; a negative one (or -0) is not.
   if (value.type() != value_t::number_unsigned) return false;
   out = value.get<std::uint64_t>();
   return true;
 }
 
-bool read(const Reader&, const Value& value, std::int64_t& out) {
+bool read(const Reader&, Value& value, std::int64_t& out) {
   if (value.type() == value_t::number_unsigned) {
     const auto v = value.get<std::uint64_t>();
     if (v > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return false;
@@ -200,7 +200,7 @@ bool read(const Reader&, const Value& value, std::int64_t& out) {
   return true;
 }
 
-bool read(const Reader& reader, const Value& value, std::int32_t& out) {
+bool read(const Reader& reader, Value& value, std::int32_t& out) {
   std::int64_t wide = 0;
   if (!read(reader, value, wide) || wide < std::numeric_limits<std::int32_t>::min() ||
       wide > std::numeric_limits<std::int32_t>::max()) {

@@ -51,9 +51,10 @@ class Repeats {
 // of that name holds the list (other members skipped, a missing member an empty list). False when
 // the text breaks a rule or `element` refused one.
 [[nodiscard]] bool read_list(std::string_view text, std::optional<std::string_view> wrapper_key,
-                             const std::function<bool(const Value& element, const Repeats& repeats)>& element);
+                             const std::function<bool(Value& element, const Repeats& repeats)>& element);
 
-// Reading a record from a value: `repeats` is the list road's (none on the value road).
+// Reading a record from a value: `repeats` is the list road's (none on the value road). Texts
+// are moved out of the tree, which is read once and then let go.
 struct Reader {
   const Repeats* repeats = nullptr;
 };
@@ -84,24 +85,24 @@ struct IsMap : std::false_type {};
 template <class T>
 struct IsMap<std::map<std::string, T>> : std::true_type {};
 
-[[nodiscard]] bool read(const Reader& reader, const Value& value, std::string& out);
-[[nodiscard]] bool read(const Reader& reader, const Value& value, bool& out);
-[[nodiscard]] bool read(const Reader& reader, const Value& value, std::uint64_t& out);
-[[nodiscard]] bool read(const Reader& reader, const Value& value, std::int64_t& out);
-[[nodiscard]] bool read(const Reader& reader, const Value& value, std::int32_t& out);
+[[nodiscard]] bool read(const Reader& reader, Value& value, std::string& out);
+[[nodiscard]] bool read(const Reader& reader, Value& value, bool& out);
+[[nodiscard]] bool read(const Reader& reader, Value& value, std::uint64_t& out);
+[[nodiscard]] bool read(const Reader& reader, Value& value, std::int64_t& out);
+[[nodiscard]] bool read(const Reader& reader, Value& value, std::int32_t& out);
 template <class T>
-[[nodiscard]] bool read(const Reader& reader, const Value& value, std::optional<T>& out);
+[[nodiscard]] bool read(const Reader& reader, Value& value, std::optional<T>& out);
 template <class T>
-[[nodiscard]] bool read(const Reader& reader, const Value& value, std::vector<T>& out);
+[[nodiscard]] bool read(const Reader& reader, Value& value, std::vector<T>& out);
 template <class T>
-[[nodiscard]] bool read(const Reader& reader, const Value& value, std::map<std::string, T>& out);
+[[nodiscard]] bool read(const Reader& reader, Value& value, std::map<std::string, T>& out);
 template <Record R>
-[[nodiscard]] bool read(const Reader& reader, const Value& value, R& out);
+[[nodiscard]] bool read(const Reader& reader, Value& value, R& out);
 
 // A field's value: null gives the default of a record, list or map field and none for an
 // optional one; a text, boolean or number field refuses it.
 template <class T>
-[[nodiscard]] bool read_field(const Reader& reader, const Value& value, T& out) {
+[[nodiscard]] bool read_field(const Reader& reader, Value& value, T& out) {
   if (value.is_null() && (Record<T> || IsList<T>::value || IsMap<T>::value)) {
     out = T{};
     return true;
@@ -110,7 +111,7 @@ template <class T>
 }
 
 template <class T>
-bool read(const Reader& reader, const Value& value, std::optional<T>& out) {
+bool read(const Reader& reader, Value& value, std::optional<T>& out) {
   if (value.is_null()) {
     out.reset();
     return true;
@@ -120,28 +121,28 @@ bool read(const Reader& reader, const Value& value, std::optional<T>& out) {
 
 // Elements and map values refuse null unless they are optional themselves.
 template <class T>
-bool read(const Reader& reader, const Value& value, std::vector<T>& out) {
+bool read(const Reader& reader, Value& value, std::vector<T>& out) {
   if (!value.is_array()) return false;
   out.clear();
   out.reserve(value.size());
-  for (const auto& element : value) {
+  for (auto& element : value) {
     if (!read(reader, element, out.emplace_back())) return false;
   }
   return true;
 }
 
 template <class T>
-bool read(const Reader& reader, const Value& value, std::map<std::string, T>& out) {
+bool read(const Reader& reader, Value& value, std::map<std::string, T>& out) {
   if (!value.is_object()) return false;
   out.clear();
-  for (const auto& [key, member] : value.items()) {
+  for (auto&& [key, member] : value.items()) {
     if (!read(reader, member, out[key])) return false;
   }
   return true;
 }
 
 template <Record R>
-bool read(const Reader& reader, const Value& value, R& out) {
+bool read(const Reader& reader, Value& value, R& out) {
   out = R{};
   constexpr std::size_t field_count = std::tuple_size_v<std::remove_cvref_t<decltype(Fields<R>::list)>>;
   if (value.is_object()) {
@@ -175,7 +176,7 @@ bool read(const Reader& reader, const Value& value, R& out) {
 
 // The whole answer read as one record by the value road: the top level must be an object.
 template <Record R>
-[[nodiscard]] std::optional<R> read_tree_record(const Value& tree) {
+[[nodiscard]] std::optional<R> read_tree_record(Value& tree) {
   if (!tree.is_object()) return std::nullopt;
   R record;
   if (!read(Reader{}, tree, record)) return std::nullopt;

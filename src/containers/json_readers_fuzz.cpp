@@ -26,9 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)read_image_deletion(text);
   if (auto tree = json::parse_tree(text)) {
     const auto plain = container_inspect_from_tree(*tree);
-    adapt_podman_inspect(*tree);
-    (void)container_inspect_from_tree(*tree);
     if (plain && text.find("\"Ports\"") == std::string_view::npos && !plain->ports.empty()) std::abort();
+    auto again = json::parse_tree(text);
+    adapt_podman_inspect(*again);
+    (void)container_inspect_from_tree(*again);
   }
   return 0;
 }

@@ -76,7 +76,7 @@ std::expected<ProcessStatus, EngineError> EngineProcess::state() const {
   if (!segment) return std::unexpected(segment.error());
   const auto answer = engine_call(*endpoint_, "GetState", api_request("GET", "/exec/" + *segment + "/json"));
   if (!answer) return std::unexpected(answer.error());
-  const auto tree = json::parse_tree(answer->body);
+  auto tree = json::parse_tree(answer->body);
   const auto raw = tree ? json::read_tree_record<RawExecState>(*tree) : std::nullopt;
   if (!raw) return std::unexpected(bad_answer("a command's state"));
   if (raw->running) return process_status::Running{};

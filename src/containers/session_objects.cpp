@@ -53,7 +53,7 @@ std::expected<std::string, EngineError> EngineSession::create_volume(std::string
   const Json body = {{"Name", name}};
   const auto answer = engine_call(*endpoint_, "CreateVolume", api_request("POST", "/volumes/create", &body));
   if (!answer) return std::unexpected(answer.error());
-  const auto tree = json::parse_tree(answer->body);
+  auto tree = json::parse_tree(answer->body);
   auto created = tree ? json::read_tree_record<RawCreatedName>(*tree) : std::nullopt;
   if (!created) return std::unexpected(bad_answer("a volume"));
   return std::move(created->name);
@@ -100,7 +100,7 @@ std::expected<EngineContainer, EngineError> EngineSession::open_container(std::s
   if (!segment) return std::unexpected(segment.error());
   const auto answer = engine_call(*endpoint_, "OpenContainer", api_request("GET", "/containers/" + *segment + "/json"));
   if (!answer) return std::unexpected(answer.error());
-  const auto tree = json::parse_tree(answer->body);
+  auto tree = json::parse_tree(answer->body);
   auto found = tree ? json::read_tree_record<RawCreatedId>(*tree) : std::nullopt;
   if (!found || found->id.empty()) return std::unexpected(bad_answer(kBadDetails));
   return EngineContainer(endpoint_, std::move(found->id));
@@ -125,7 +125,7 @@ std::expected<EngineContainer, EngineError> EngineSession::create_container(cons
   const std::string name_query = spec.name ? query({{"name", *spec.name}}) : "";
   const auto answer = engine_call(*endpoint_, "CreateContainer", api_request("POST", "/containers/create" + name_query, &*body));
   if (!answer) return std::unexpected(answer.error());
-  const auto tree = json::parse_tree(answer->body);
+  auto tree = json::parse_tree(answer->body);
   auto created = tree ? json::read_tree_record<RawCreatedId>(*tree) : std::nullopt;
   if (!created || created->id.empty()) return std::unexpected(bad_answer("a new container"));
   return EngineContainer(endpoint_, std::move(created->id));

@@ -55,7 +55,7 @@ std::expected<void, EngineError> follow_progress(HttpStream& stream, std::string
     if (!line) return std::unexpected(line.error());
     if (!*line) return {};
     if ((*line)->empty()) continue;
-    const auto tree = json::parse_tree(**line);
+    auto tree = json::parse_tree(**line);
     auto raw = tree ? json::read_tree_record<RawProgress>(*tree) : std::nullopt;
     if (!raw) return std::unexpected(bad_answer(bad));
     if (raw->error) return std::unexpected(failed(call, std::move(*raw->error)));
