@@ -12,13 +12,14 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # libraries
   libutf8proc-dev libicu-dev zlib1g-dev libpng-dev
-  libasio-dev libssh-dev libssl-dev libargon2-dev nlohmann-json3-dev
+  libasio-dev libssh-dev libssl-dev libargon2-dev nlohmann-json3-dev libarchive-dev
   libfreetype-dev libharfbuzz-dev libfontconfig-dev libgtk-4-dev
   fonts-dejavu-core fonts-noto-color-emoji fonts-droid-fallback
   # test peers and measurement
   xvfb xauth openbox xdotool xclip wmctrl x11-utils imagemagick
   openssh-server openssh-client putty-tools curl tmux python3 libvterm-dev valgrind unicode-data
   dbus-daemon
+  podman runc docker-registry busybox-static
 )
 
 setup() {

@@ -1,26 +1,10 @@
-// parse_decimal: the unsigned number form the forward file and the HTTP proxy both read: ASCII
-// digits after at most one leading '+', nothing else, and within the type's width.
+// parse_decimal for the SSH side; the rule itself lives in base.
 #pragma once
 
-#include <concepts>
-#include <limits>
-#include <optional>
-#include <string_view>
+#include "base/decimal.h"
 
 namespace vexa::ssh_client {
 
-template <std::unsigned_integral T>
-[[nodiscard]] std::optional<T> parse_decimal(std::string_view text) {
-  if (!text.empty() && text[0] == '+') text.remove_prefix(1);
-  if (text.empty()) return std::nullopt;
-  T value = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    const auto digit = static_cast<T>(c - '0');
-    if (value > (std::numeric_limits<T>::max() - digit) / 10) return std::nullopt;
-    value = static_cast<T>(value * 10 + digit);
-  }
-  return value;
-}
+using base::parse_decimal;
 
 }  // namespace vexa::ssh_client

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/http_head.h"
 #include "ssh_client/decimal.h"
 #include "ssh_client/text_rules.h"
 
@@ -15,73 +16,27 @@ namespace vexa::ssh_client {
 
 namespace {
 
-constexpr std::string_view kHeadEnd = "\r\n\r\n";
 constexpr std::string_view kConnectEstablished = "HTTP/1.1 200 Connection established\r\n\r\n";
 
-struct Header {
-  std::string_view name;
-  std::string_view value;
-};
+using base::http_name_equals;
+using base::HttpHeader;
 
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && ascii_lower(a) == ascii_lower(b);
-}
-
-bool has_space_or_control(std::string_view text, bool controls) {
+bool has_space_or_control(std::string_view text) {
   while (!text.empty()) {
     const auto c = first_utf8_char(text);
-    if (is_white_space(c.value) || (controls && is_control_char(c.value))) return true;
+    if (is_white_space(c.value) || is_control_char(c.value)) return true;
     text.remove_prefix(c.length);
   }
   return false;
 }
 
-std::vector<std::string_view> split(std::string_view text, std::string_view separator) {
-  std::vector<std::string_view> pieces;
-  for (;;) {
-    const std::size_t at = text.find(separator);
-    pieces.push_back(text.substr(0, at));
-    if (at == std::string_view::npos) return pieces;
-    text.remove_prefix(at + separator.size());
-  }
-}
-
-std::optional<std::vector<Header>> parse_header_lines(const std::vector<std::string_view>& lines) {
-  std::vector<Header> headers;
-  for (std::size_t i = 1; i < lines.size() && !lines[i].empty(); ++i) {
-    const std::string_view line = lines[i];
-    const std::size_t colon = line.find(':');
-    if (colon == std::string_view::npos || colon == 0) return std::nullopt;
-    const std::string_view name = line.substr(0, colon);
-    if (has_space_or_control(name, false)) return std::nullopt;
-    headers.push_back({name, trim_white_space(line.substr(colon + 1))});
-  }
-  return headers;
-}
-
 // The body length the headers announce, or the refusal.
-std::variant<std::uint64_t, HttpProxyStatus> check_body_framing(const std::vector<Header>& headers) {
-  for (const auto& header : headers) {
-    // Chunked bodies are never decoded, so no transfer coding can be passed on safely.
-    if (equals_ignoring_case(header.name, "transfer-encoding")) return HttpProxyStatus::LengthRequired;
-  }
-  std::optional<std::uint64_t> length;
-  for (const auto& header : headers) {
-    if (!equals_ignoring_case(header.name, "content-length")) continue;
-    const auto value = parse_decimal<std::uint64_t>(header.value);
-    if (!value || (length && *length != *value)) return HttpProxyStatus::BadRequest;
-    length = value;
-  }
-  return length.value_or(0);
-}
-
-std::vector<std::string> connection_header_tokens(const std::vector<Header>& headers) {
-  std::vector<std::string> tokens;
-  for (const auto& header : headers) {
-    if (!equals_ignoring_case(header.name, "connection")) continue;
-    for (const auto piece : split(header.value, ",")) tokens.push_back(ascii_lower(trim_white_space(piece)));
-  }
-  return tokens;
+std::variant<std::uint64_t, HttpProxyStatus> check_body_framing(const std::vector<HttpHeader>& headers) {
+  // Chunked bodies are never decoded, so no transfer coding can be passed on safely.
+  if (base::has_http_header(headers, "transfer-encoding")) return HttpProxyStatus::LengthRequired;
+  const auto length = base::http_content_length(headers);
+  if (!length) return HttpProxyStatus::BadRequest;
+  return length->value_or(0);
 }
 
 bool is_dropped_header(std::string_view name, const std::vector<std::string>& tokens) {
@@ -94,10 +49,10 @@ bool is_dropped_header(std::string_view name, const std::vector<std::string>& to
 
 std::variant<HttpProxyRequest, HttpProxyStatus> forward_request(std::string_view method, std::string_view target,
                                                                 std::string_view version,
-                                                                const std::vector<Header>& headers,
+                                                                const std::vector<HttpHeader>& headers,
                                                                 std::string_view early_data) {
   const std::size_t scheme_end = target.find("://");
-  if (scheme_end == std::string_view::npos || !equals_ignoring_case(target.substr(0, scheme_end), "http")) {
+  if (scheme_end == std::string_view::npos || !http_name_equals(target.substr(0, scheme_end), "http")) {
     return HttpProxyStatus::BadRequest;
   }
   std::string_view rest = target.substr(scheme_end + 3);
@@ -115,7 +70,7 @@ std::variant<HttpProxyRequest, HttpProxyStatus> forward_request(std::string_view
   if (const auto* status = std::get_if<HttpProxyStatus>(&framing)) return *status;
   const std::uint64_t body_length = std::get<std::uint64_t>(framing);
 
-  const auto tokens = connection_header_tokens(headers);
+  const auto tokens = base::http_header_tokens(headers, "connection");
   // A Connection header naming Content-Length would drop the framing from the forwarded head
   // while the body still follows it: the origin would read the body as a further request.
   if (std::ranges::find(tokens, "content-length") != tokens.end()) return HttpProxyStatus::BadRequest;
@@ -125,7 +80,7 @@ std::variant<HttpProxyRequest, HttpProxyStatus> forward_request(std::string_view
   bool has_host = false;
   for (const auto& header : headers) {
     if (is_dropped_header(header.name, tokens)) continue;
-    has_host = has_host || equals_ignoring_case(header.name, "host");
+    has_host = has_host || http_name_equals(header.name, "host");
     head.append(header.name).append(": ").append(header.value).append("\r\n");
   }
   if (!has_host) head.append("Host: ").append(authority).append("\r\n");
@@ -183,53 +138,37 @@ std::optional<std::pair<std::string, std::uint16_t>> split_host_port(std::string
   } else {
     return std::nullopt;
   }
-  if (host.empty() || has_space_or_control(host, true)) return std::nullopt;
+  if (host.empty() || has_space_or_control(host)) return std::nullopt;
   return std::pair{std::string(host), port};
-}
-
-std::optional<std::size_t> find_head_end(std::string_view bytes) {
-  const std::size_t at = bytes.find(kHeadEnd);
-  if (at == std::string_view::npos) return std::nullopt;
-  return at;
 }
 
 std::variant<HttpProxyRequest, HttpProxyStatus> parse_http_proxy_request(std::string_view head,
                                                                          std::string_view early_data) {
   if (!is_valid_utf8(head)) return HttpProxyStatus::BadRequest;
-  const auto lines = split(head, "\r\n");
-  const auto parts = split(lines[0], " ");
-  if (parts.size() != 3 || std::ranges::any_of(parts, [](auto p) { return p.empty(); })) {
-    return HttpProxyStatus::BadRequest;
-  }
-  const std::string_view method = parts[0];
-  const std::string_view target = parts[1];
-  const std::string_view version = parts[2];
-  if (version.size() < 7 || !version.starts_with("HTTP/1.")) return HttpProxyStatus::BadRequest;
-  const auto headers = parse_header_lines(lines);
-  if (!headers) return HttpProxyStatus::BadRequest;
-
-  if (equals_ignoring_case(method, "connect")) {
-    auto destination = split_host_port(target, std::nullopt);
+  const auto request = base::parse_http_request_head(head);
+  if (!request) return HttpProxyStatus::BadRequest;
+  if (http_name_equals(request->method, "connect")) {
+    auto destination = split_host_port(request->target, std::nullopt);
     if (!destination) return HttpProxyStatus::BadRequest;
     return HttpProxyRequest(
         HttpConnectRequest{std::move(destination->first), destination->second, std::string(early_data)});
   }
-  return forward_request(method, target, version, *headers, early_data);
+  return forward_request(request->method, request->target, request->version, request->headers, early_data);
 }
 
 asio::awaitable<HttpReadOutcome> read_http_proxy_request(asio::ip::tcp::socket& stream) {
   std::string buffer;
   buffer.reserve(1024);
   for (;;) {
-    if (const auto end = find_head_end(buffer)) {
-      const std::size_t head_size = *end + kHeadEnd.size();
+    if (const auto end = base::find_http_head_end(buffer)) {
+      const std::size_t head_size = *end + base::kHttpHeadEnd.size();
       auto parsed = parse_http_proxy_request(std::string_view(buffer).substr(0, head_size),
                                              std::string_view(buffer).substr(head_size));
       if (auto* request = std::get_if<HttpProxyRequest>(&parsed)) co_return std::move(*request);
       co_await write_http_status(stream, std::get<HttpProxyStatus>(parsed));
       co_return HttpRefused{};
     }
-    if (buffer.size() > kMaxHeadBytes) {
+    if (buffer.size() > base::kMaxHttpHeadBytes) {
       co_await write_http_status(stream, HttpProxyStatus::HeaderFieldsTooLarge);
       co_return HttpRefused{};
     }

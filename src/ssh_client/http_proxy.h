@@ -21,7 +21,6 @@ namespace vexa::ssh_client {
 enum class HttpProxyStatus : std::uint8_t { BadRequest, LengthRequired, HeaderFieldsTooLarge, BadGateway };
 
 inline constexpr std::size_t kHeadReadChunk = 4096;
-inline constexpr std::size_t kMaxHeadBytes = 65536;
 
 struct HttpConnectRequest {
   std::string host;
@@ -48,9 +47,6 @@ using HttpProxyRequest = std::variant<HttpConnectRequest, HttpForwardRequest>;
 [[nodiscard]] std::optional<std::pair<std::string, std::uint16_t>> split_host_port(
     std::string_view authority, std::optional<std::uint16_t> default_port);
 
-// Where the byte sequence CR LF CR LF starts, if anywhere.
-[[nodiscard]] std::optional<std::size_t> find_head_end(std::string_view bytes);
-
 // Parses a head (its terminating empty line included) with the bytes that followed it.
 [[nodiscard]] std::variant<HttpProxyRequest, HttpProxyStatus> parse_http_proxy_request(
     std::string_view head, std::string_view early_data);
@@ -59,7 +55,7 @@ struct HttpRefused {};  // a status response has been written and the sending si
 struct HttpClosed {};   // the client ended the stream or a read failed first; nothing written
 using HttpReadOutcome = std::variant<HttpProxyRequest, HttpRefused, HttpClosed>;
 
-// Reads the head (65,536 bytes at most while its end is missing) and parses it, answering a
+// Reads the head (base::kMaxHttpHeadBytes at most while its end is missing) and parses it, answering a
 // refusal itself.
 asio::awaitable<HttpReadOutcome> read_http_proxy_request(asio::ip::tcp::socket& stream);
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "base/http_head.h"
 #include "ssh_client/http_proxy.h"
 #include "ssh_client/socks5.h"
 
@@ -23,7 +24,7 @@ void check_host(const std::string& host) {
 }
 
 void check_http(std::string_view input) {
-  const auto end = find_head_end(input);
+  const auto end = vexa::base::find_http_head_end(input);
   if (!end) return;
   const std::size_t head_size = *end + 4;
   auto parsed = parse_http_proxy_request(input.substr(0, head_size), input.substr(head_size));

@@ -1,0 +1,191 @@
+// Reading the lists element by element.
+#include "containers/engine_lists.h"
+
+#include "containers/json_read.h"
+#include "containers/raw_records.h"
+
+namespace vexa::containers {
+
+namespace {
+
+struct RawImage {
+  std::string id;
+  std::optional<std::vector<std::string>> repo_tags;
+  std::optional<std::vector<std::string>> repo_digests;
+  std::int64_t size = 0;
+  std::int64_t created = 0;
+};
+
+struct RawPort {
+  std::string ip;
+  std::uint64_t private_port = 0;
+  std::uint64_t public_port = 0;
+  std::string type;
+};
+
+struct RawContainer {
+  std::string id;
+  std::optional<std::vector<std::string>> names;
+  std::string image;
+  std::string state;
+  std::optional<std::string> status;
+  std::optional<std::vector<RawPort>> ports;
+  std::int64_t created = 0;
+};
+
+struct RawDeletion {
+  std::optional<std::string> untagged;
+  std::optional<std::string> deleted;
+};
+
+}  // namespace
+
+namespace json {
+template <>
+struct Fields<RawVolume> {
+  static constexpr auto list = std::tuple{Field{"Name", &RawVolume::name}, Field{"Driver", &RawVolume::driver},
+                                          Field{"Mountpoint", &RawVolume::mountpoint}, Field{"Labels", &RawVolume::labels}};
+};
+template <>
+struct Fields<RawIpamConfig> {
+  static constexpr auto list = std::tuple{Field{"Subnet", &RawIpamConfig::subnet}};
+};
+template <>
+struct Fields<RawIpam> {
+  static constexpr auto list = std::tuple{Field{"Config", &RawIpam::config}};
+};
+template <>
+struct Fields<RawNetwork> {
+  static constexpr auto list =
+      std::tuple{Field{"Id", &RawNetwork::id},         Field{"Name", &RawNetwork::name},
+                 Field{"Driver", &RawNetwork::driver}, Field{"Internal", &RawNetwork::internal},
+                 Field{"EnableIPv6", &RawNetwork::enable_ipv6}, Field{"IPAM", &RawNetwork::ipam},
+                 Field{"Labels", &RawNetwork::labels}};
+};
+template <>
+struct Fields<RawImage> {
+  static constexpr auto list =
+      std::tuple{Field{"Id", &RawImage::id}, Field{"RepoTags", &RawImage::repo_tags},
+                 Field{"RepoDigests", &RawImage::repo_digests}, Field{"Size", &RawImage::size},
+                 Field{"Created", &RawImage::created}};
+};
+template <>
+struct Fields<RawPort> {
+  static constexpr auto list = std::tuple{Field{"IP", &RawPort::ip}, Field{"PrivatePort", &RawPort::private_port},
+                                          Field{"PublicPort", &RawPort::public_port}, Field{"Type", &RawPort::type}};
+};
+template <>
+struct Fields<RawContainer> {
+  static constexpr auto list =
+      std::tuple{Field{"Id", &RawContainer::id},         Field{"Names", &RawContainer::names},
+                 Field{"Image", &RawContainer::image},   Field{"State", &RawContainer::state},
+                 Field{"Status", &RawContainer::status}, Field{"Ports", &RawContainer::ports},
+                 Field{"Created", &RawContainer::created}};
+};
+template <>
+struct Fields<RawDeletion> {
+  static constexpr auto list =
+      std::tuple{Field{"Untagged", &RawDeletion::untagged}, Field{"Deleted", &RawDeletion::deleted}};
+};
+}  // namespace json
+
+namespace {
+
+// Each element read as R and turned into the summary; the whole list or BadAnswer `name`.
+template <class R, class Summary, class Make>
+std::expected<std::vector<Summary>, EngineError> read_elements(std::string_view text,
+                                                               std::optional<std::string_view> wrapper_key,
+                                                               std::string_view name, Make make) {
+  std::vector<Summary> summaries;
+  const bool read = json::read_list(text, wrapper_key, [&](json::Value& element, const json::Repeats& repeats) {
+    R raw;
+    if (!json::read(json::Reader{&repeats}, element, raw)) return false;
+    return make(std::move(raw), summaries);
+  });
+  if (!read) return std::unexpected(bad_answer(name));
+  return summaries;
+}
+
+std::optional<std::string> first_reference(const std::optional<std::vector<std::string>>& references) {
+  if (!references || references->empty() || references->front().empty() || references->front().starts_with("<none>")) {
+    return std::nullopt;
+  }
+  return references->front();
+}
+
+}  // namespace
+
+ContainerState container_state_of(std::string_view word) {
+  if (word == "created" || word == "configured") return ContainerState::Created;
+  if (word == "running") return ContainerState::Running;
+  if (word == "exited" || word == "stopped") return ContainerState::Exited;
+  if (word == "removing" || word == "dead") return ContainerState::Gone;
+  return ContainerState::Unknown;
+}
+
+std::expected<std::vector<VolumeSummary>, EngineError> read_volume_list(std::string_view text,
+                                                                        std::optional<std::string_view> wrapper_key) {
+  return read_elements<RawVolume, VolumeSummary>(text, wrapper_key, kBadVolumeList, [](RawVolume&& raw, auto& out) {
+    out.push_back({std::move(raw.name), std::move(raw.driver), std::move(raw.mountpoint),
+                   std::move(raw.labels).value_or(TextMap{})});
+    return true;
+  });
+}
+
+std::expected<std::vector<NetworkSummary>, EngineError> read_network_list(std::string_view text) {
+  return read_elements<RawNetwork, NetworkSummary>(text, std::nullopt, kBadNetworkList, [](RawNetwork&& raw, auto& out) {
+    NetworkSummary summary{std::move(raw.id), std::move(raw.name), std::move(raw.driver), raw.internal,
+                           raw.enable_ipv6,   std::move(raw.labels), {}};
+    for (RawIpamConfig& config : raw.ipam.config) {
+      if (!config.subnet.empty()) summary.subnets.push_back(std::move(config.subnet));
+    }
+    out.push_back(std::move(summary));
+    return true;
+  });
+}
+
+std::expected<std::vector<ImageSummary>, EngineError> read_image_list(std::string_view text) {
+  return read_elements<RawImage, ImageSummary>(text, std::nullopt, kBadImageList, [](RawImage&& raw, auto& out) {
+    out.push_back({std::move(raw.id), first_reference(raw.repo_tags), first_reference(raw.repo_digests), raw.size,
+                   raw.created});
+    return true;
+  });
+}
+
+std::expected<std::vector<ContainerSummary>, EngineError> read_container_list(std::string_view text) {
+  return read_elements<RawContainer, ContainerSummary>(
+      text, std::nullopt, kBadContainerList, [](RawContainer&& raw, auto& out) {
+        ContainerSummary summary;
+        summary.id = std::move(raw.id);
+        if (raw.names && !raw.names->empty()) {
+          const std::string& name = raw.names->front();
+          summary.name = name.substr(std::min(name.find_first_not_of('/'), name.size()));
+        }
+        summary.image = std::move(raw.image);
+        if (raw.ports) {
+          for (const RawPort& port : *raw.ports) {
+            // Exposed but not published ports have no host side.
+            if (port.public_port == 0 || port.public_port > 65535 || port.private_port > 65535) continue;
+            summary.ports.push_back({port.type == "udp" ? "udp" : "tcp", port.ip,
+                                     static_cast<std::uint16_t>(port.private_port),
+                                     static_cast<std::uint16_t>(port.public_port)});
+          }
+        }
+        summary.status = std::move(raw.status);
+        summary.extra_value = raw.created;
+        summary.state = container_state_of(raw.state);
+        out.push_back(std::move(summary));
+        return true;
+      });
+}
+
+std::expected<std::vector<DeletedImage>, EngineError> read_image_deletion(std::string_view text) {
+  return read_elements<RawDeletion, DeletedImage>(text, std::nullopt, kBadImageDeletion,
+                                                  [](RawDeletion&& raw, auto& out) {
+                                                    if (raw.untagged) out.push_back({false, std::move(*raw.untagged)});
+                                                    if (raw.deleted) out.push_back({true, std::move(*raw.deleted)});
+                                                    return true;
+                                                  });
+}
+
+}  // namespace vexa::containers
