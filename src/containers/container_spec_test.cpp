@@ -88,7 +88,7 @@ TEST(ContainerSpecTest, RulesInOrder) {
       {"CAP_ alone", [](ContainerSpec& s) { s.capabilities_drop = {"CAP_"}; }, "a capability's name is not valid"},
       {"1CAP", [](ContainerSpec& s) { s.capabilities_add = {"1CAP"}; }, "a capability's name is not valid"},
       {"network _x", [](ContainerSpec& s) { s.network = "_x"; }, "a network's name is not valid"},
-      {"network n", [](ContainerSpec& s) { s.network = "n"; }, std::nullopt},
+      {"network n", [](ContainerSpec& s) { s.network = std::string("n"); }, std::nullopt},
       {"restarts and is deleted", [](ContainerSpec& s) {
          s.restart = true;
          s.auto_delete = true;
