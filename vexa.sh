@@ -20,6 +20,10 @@ PACKAGES=(
   openssh-server openssh-client putty-tools curl tmux python3 libvterm-dev valgrind unicode-data
   dbus-daemon
   podman runc docker-registry busybox-static
+  # the arm64 cross build (CTest label cross): compiler, emulator and the arm64 libraries
+  g++-aarch64-linux-gnu qemu-user-static libc6:arm64 libstdc++6:arm64
+  libutf8proc-dev:arm64 libicu-dev:arm64 zlib1g-dev:arm64 libpng-dev:arm64
+  libssl-dev:arm64 libssh-dev:arm64 libargon2-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64
 )
 
 setup() {
@@ -33,6 +37,10 @@ setup() {
   if [ "$(id -u)" -ne 0 ]; then
     command -v sudo >/dev/null || { echo "vexa.sh: run as root to install: ${missing[*]}" >&2; exit 1; }
     sudo=(sudo)
+  fi
+  # The :arm64 packages come from Debian's multiarch archive.
+  if ! dpkg --print-foreign-architectures | grep -qx arm64; then
+    "${sudo[@]}" dpkg --add-architecture arm64
   fi
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"

@@ -39,7 +39,7 @@ endfunction()
 # A GoogleTest binary beside the code; each test case is registered with CTest.
 function(vexa_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
-  if(NOT VEXA_TESTS)
+  if(NOT VEXA_TESTS OR (VEXA_TEST_ONLY AND NOT name IN_LIST VEXA_TEST_ONLY))
     return()
   endif()
   add_executable(${name} ${ARG_SOURCES})
