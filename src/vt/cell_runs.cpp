@@ -1,5 +1,5 @@
 // cell_runs: SSE2 loops (the x86-64 baseline) with scalar tails.
-#include "vt/cell_runs.h"
+#include "vt/detail/cell_runs.h"
 
 #include <emmintrin.h>
 

@@ -1,5 +1,5 @@
 // dispatch: C0 controls, ESC sequences and the CSI table (cursor motion is in dispatch.h).
-#include "vt/dispatch.h"
+#include "vt/detail/dispatch.h"
 
 #include <algorithm>
 

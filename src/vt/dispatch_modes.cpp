@@ -1,5 +1,5 @@
 // dispatch_modes: SM/RM, DECSET/DECRST and DECRQM.
-#include "vt/dispatch.h"
+#include "vt/detail/dispatch.h"
 
 namespace vexa::vt {
 

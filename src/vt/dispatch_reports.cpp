@@ -2,7 +2,7 @@
 // DECRQSS), the title stack and the kitty keyboard flags stack.
 #include <string>
 
-#include "vt/dispatch.h"
+#include "vt/detail/dispatch.h"
 
 namespace vexa::vt {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "vt/detail/modes.h"
 #include "vt/key.h"
-#include "vt/modes.h"
 
 namespace vexa::vt {
 

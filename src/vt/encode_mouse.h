@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "vt/modes.h"
+#include "vt/detail/modes.h"
 
 namespace vexa::vt {
 

@@ -1,12 +1,12 @@
 // kitty_graphics: command dispatch, chunked transfers, transmission, placement, deletion,
 // the quota, and the screen events (scrolling, clearing, history trimming).
-#include "vt/kitty_graphics.h"
+#include "vt/detail/kitty_graphics.h"
 
 #include <algorithm>
 #include <cctype>
 #include <functional>
 
-#include "vt/kitty_graphics_media.h"
+#include "vt/detail/kitty_graphics_media.h"
 
 namespace vexa::vt {
 

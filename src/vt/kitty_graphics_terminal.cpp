@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "vt/kitty_graphics_placeholder.h"
+#include "vt/detail/kitty_graphics_placeholder.h"
 
 namespace vexa::vt {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "vt/kitty_graphics.h"
+#include "vt/detail/kitty_graphics.h"
 #include "vt/terminal.h"
 
 namespace vexa::vt {

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "base/base64.h"
-#include "vt/test_terminal.h"
 #include "vt/testing/libpng_codec.h"
+#include "vt/testing/test_terminal.h"
 
 namespace vexa::vt {
 namespace {

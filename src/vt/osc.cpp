@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "base/base64.h"
-#include "vt/dispatch.h"
+#include "vt/detail/dispatch.h"
 
 namespace vexa::vt {
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "vt/screen.h"
+#include "vt/detail/screen.h"
 
 namespace vexa::vt {
 

@@ -1,12 +1,12 @@
 // screen: printing, cursor motion, character sets, saved cursor, alternate screen, resets,
 // rows from the top of the scrollback and the viewport.
-#include "vt/screen.h"
+#include "vt/detail/screen.h"
 
 #include <algorithm>
 
 #include "unicode/graphemes.h"
 #include "unicode/width.h"
-#include "vt/cell_runs.h"
+#include "vt/detail/cell_runs.h"
 
 namespace vexa::vt {
 

@@ -2,7 +2,7 @@
 // inside the margins (with lines that leave a full-screen region going to the scrollback).
 #include <algorithm>
 
-#include "vt/screen.h"
+#include "vt/detail/screen.h"
 
 namespace vexa::vt {
 

@@ -3,7 +3,7 @@
 // The alternate screen is cut or padded, as full-screen programs redraw it anyway.
 #include <algorithm>
 
-#include "vt/screen.h"
+#include "vt/detail/screen.h"
 
 namespace vexa::vt {
 

@@ -2,7 +2,7 @@
 // each case feeds bytes into a small terminal and checks the screen text and the cursor.
 #include <gtest/gtest.h>
 
-#include "vt/test_terminal.h"
+#include "vt/testing/test_terminal.h"
 
 namespace vexa::vt {
 namespace {

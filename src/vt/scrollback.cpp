@@ -9,14 +9,14 @@
 // when the line has any (flag bit 3): their length in bytes, then per tail its column, a
 // count and that many code points of three bytes; so the records of a row are written in one
 // pass.
-#include "vt/scrollback.h"
+#include "vt/detail/scrollback.h"
 
 #include <emmintrin.h>
 
 #include <algorithm>
 #include <cstring>
 
-#include "vt/cell_runs.h"
+#include "vt/detail/cell_runs.h"
 
 namespace vexa::vt {
 

@@ -3,9 +3,9 @@
 // reading of the cells at every length and stopping point.
 #include <gtest/gtest.h>
 
-#include "vt/cell_runs.h"
-#include "vt/scrollback.h"
-#include "vt/test_terminal.h"
+#include "vt/detail/cell_runs.h"
+#include "vt/detail/scrollback.h"
+#include "vt/testing/test_terminal.h"
 
 namespace vexa::vt {
 namespace {

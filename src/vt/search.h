@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "vt/screen.h"
+#include "vt/detail/screen.h"
 
 namespace vexa::vt {
 

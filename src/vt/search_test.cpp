@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "vt/selection.h"
-#include "vt/test_terminal.h"
+#include "vt/testing/test_terminal.h"
 
 namespace vexa::vt {
 namespace {

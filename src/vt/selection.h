@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "vt/screen.h"
+#include "vt/detail/screen.h"
 
 namespace vexa::vt {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "vt/screen.h"
+#include "vt/detail/screen.h"
 #include "vt/selection.h"
 
 namespace vexa::vt {

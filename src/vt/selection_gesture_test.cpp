@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "vt/test_terminal.h"
+#include "vt/testing/test_terminal.h"
 
 namespace vexa::vt {
 namespace {

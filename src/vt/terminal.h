@@ -14,10 +14,10 @@
 #include <string_view>
 #include <vector>
 
-#include "vt/apc.h"
-#include "vt/link_table.h"
-#include "vt/parser.h"
-#include "vt/screen.h"
+#include "vt/detail/apc.h"
+#include "vt/detail/link_table.h"
+#include "vt/detail/parser.h"
+#include "vt/detail/screen.h"
 
 namespace vexa::vt {
 

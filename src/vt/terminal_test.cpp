@@ -1,7 +1,7 @@
 // Tests for SGR, modes, replies and OSC handling on a whole Terminal.
 #include <gtest/gtest.h>
 
-#include "vt/test_terminal.h"
+#include "vt/testing/test_terminal.h"
 
 namespace vexa::vt {
 namespace {

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "vt/cell.h"
-#include "vt/grid.h"
-#include "vt/style_table.h"
+#include "vt/detail/grid.h"
+#include "vt/detail/style_table.h"
 
 namespace vexa::vt {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "base/base64.h"
-#include "vt/kitty_graphics_command.h"
+#include "vt/detail/kitty_graphics_command.h"
 #include "vt/kitty_graphics_image.h"
 #include "vt/reflow_map.h"
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "vt/sequence.h"
+#include "vt/detail/sequence.h"
 
 namespace vexa::vt {
 

@@ -12,14 +12,14 @@
 
 #include "unicode/graphemes.h"
 #include "unicode/width.h"
-#include "vt/break_memo.h"
-#include "vt/cell_runs.h"
 #include "vt/cell.h"
-#include "vt/grid.h"
-#include "vt/modes.h"
+#include "vt/detail/break_memo.h"
+#include "vt/detail/cell_runs.h"
+#include "vt/detail/grid.h"
+#include "vt/detail/modes.h"
+#include "vt/detail/scrollback.h"
+#include "vt/detail/style_table.h"
 #include "vt/reflow_map.h"
-#include "vt/scrollback.h"
-#include "vt/style_table.h"
 
 namespace vexa::vt {
 
