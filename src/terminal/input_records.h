@@ -7,9 +7,6 @@
 #include <optional>
 #include <vector>
 
-#include "vt/search.h"
-#include "vt/selection_gesture.h"
-
 namespace vexa::terminal {
 
 struct MouseInput {
@@ -56,7 +53,13 @@ struct SelectionRowSpan {
 std::vector<SelectionRowSpan> selection_row_spans(const Selection& selection,
                                                   std::uint16_t columns);
 
-using GestureGeometry = vt::GestureGeometry;
+// Where the grid sits in the pane, for the selection gesture.
+struct GestureGeometry {
+  std::uint16_t columns = 0;
+  std::uint32_t cell_width = 1;
+  std::uint32_t left_padding = 0;
+  std::uint32_t grid_bottom = 0;  // top padding + rows * cell height
+};
 
 struct GesturePress {
   bool by_click_count = false;  // a double or triple click selected a word or a line
@@ -74,7 +77,14 @@ struct GestureRelease {
   bool dragged = false;
 };
 
-using SearchMatch = vt::SearchMatch;
+struct SearchMatch {
+  std::uint64_t index = 0;
+  std::uint32_t start_row = 0;  // rows from the top of the scrollback
+  std::uint32_t end_row = 0;
+  std::uint16_t start_col = 0;
+  std::uint16_t end_col = 0;  // the match's last cell
+  friend bool operator==(const SearchMatch&, const SearchMatch&) = default;
+};
 
 struct SearchStatus {
   std::uint64_t total = 0;

@@ -120,33 +120,32 @@ void fill_row(SnapshotRow& row, const vt::LineCells& line, std::uint16_t cols) {
 }  // namespace
 
 std::expected<RenderSnapshot, TerminalError> Terminal::snapshot() {
-  vt::Screen& screen = engine_.screen();
   const vt::Colors& colors = engine_.colors();
   RenderSnapshot out;
   out.palette = detail::palette_of(colors);
   // Reverse video (DECSCNM) swaps the default colours, as xterm does; cells with colours of
   // their own keep them.
-  const bool reverse = engine_.modes().reverse_video;
+  const bool reverse = engine_.reverse_video();
   if (reverse) std::swap(out.palette.colors[256], out.palette.colors[257]);
   out.cursor_color = colors.cursor ? detail::packed(*colors.cursor) : out.palette.colors[256];
 
-  const vt::DirtyLevel level = render_state_.update(screen);
+  const vt::DirtyLevel level = render_state_.update(engine_);
   out.dirty = level == vt::DirtyLevel::full      ? DirtyLevel::Full
               : level == vt::DirtyLevel::partial ? DirtyLevel::Partial
                                                  : DirtyLevel::None;
-  const std::size_t top = screen.viewport_top();
+  const std::uint16_t cols = engine_.cols().value;
   vt::LineCells line;
   out.rows.reserve(render_state_.rows().size());
-  for (const std::uint16_t y : render_state_.rows()) {
-    screen.read_row(top + y, line);
+  for (const vt::Row y : render_state_.rows()) {
+    engine_.read_viewport_row(y, line);
     SnapshotRow& row = out.rows.emplace_back();
-    row.y = y;
-    fill_row(row, line, screen.cols());
+    row.y = static_cast<std::uint16_t>(y.value);
+    fill_row(row, line, cols);
   }
 
-  if (const std::optional<vt::RenderCursor> c = vt::RenderState::cursor(screen)) {
-    out.cursor = SnapshotCursor{c->x, c->y, c->wide, static_cast<CursorVisual>(c->style),
-                                c->blinking};
+  if (const std::optional<vt::RenderCursor> c = vt::RenderState::cursor(engine_)) {
+    out.cursor = SnapshotCursor{c->x.value, static_cast<std::uint16_t>(c->y.value), c->wide,
+                                static_cast<CursorVisual>(c->style), c->blinking};
   }
   return out;
 }

@@ -22,7 +22,7 @@ std::expected<std::unique_ptr<Terminal>, TerminalError> Terminal::create(
 }
 
 Terminal::Terminal(std::uint16_t cols, std::uint16_t rows)
-    : engine_(cols, rows),
+    : engine_(vt::ColCount(cols), vt::RowCount(rows)),
       graphics_(std::make_unique<vt::TerminalGraphics>(engine_, vt::KittyGraphicsLimits{},
                                                        &follower_)) {
   follower_.terminal = this;
@@ -30,8 +30,7 @@ Terminal::Terminal(std::uint16_t cols, std::uint16_t rows)
 
 std::expected<void, TerminalError> Terminal::set_scrollback_limit(
     std::optional<std::uint32_t> lines) {
-  engine_.screen().set_scrollback_limit(lines ? std::optional<std::size_t>(*lines)
-                                               : std::nullopt);
+  engine_.set_scrollback_limit(lines ? std::optional<std::size_t>(*lines) : std::nullopt);
   return {};
 }
 
@@ -39,12 +38,12 @@ std::expected<void, TerminalError> Terminal::set_default_cursor(std::uint8_t sty
   if (style > 2) {
     return std::unexpected(TerminalError{TerminalError::Kind::TerminalOp, "cursor style"});
   }
-  engine_.screen().set_default_cursor(static_cast<vt::CursorStyle>(style), blink);
+  engine_.set_default_cursor(static_cast<vt::CursorStyle>(style), blink);
   return {};
 }
 
 void Terminal::set_resize_pull_scrollback(bool on) {
-  engine_.screen().set_resize_pull_scrollback(on);
+  engine_.set_resize_pull_scrollback(on);
 }
 
 void Terminal::set_colors(const TerminalColors& colors) {
@@ -57,13 +56,13 @@ std::expected<void, TerminalError> Terminal::resize(std::uint16_t cols, std::uin
   if (cols == 0 || rows == 0) {
     return std::unexpected(TerminalError{TerminalError::Kind::TerminalOp, "resize"});
   }
-  engine_.resize(cols, rows, cell_width, cell_height);
+  engine_.resize(vt::ColCount(cols), vt::RowCount(rows), cell_width, cell_height);
   return {};
 }
 
 TerminalSize Terminal::size() const {
-  return {engine_.cell_width_px(), engine_.screen().cols(), engine_.screen().rows(),
-          engine_.cell_height_px()};
+  return {engine_.cell_width_px(), engine_.cols().value,
+          static_cast<std::uint16_t>(engine_.rows().value), engine_.cell_height_px()};
 }
 
 void Terminal::feed(std::span<const std::uint8_t> bytes) { engine_.feed(bytes); }
@@ -80,65 +79,60 @@ void Terminal::clear_pty_writer() {
   writer_ = nullptr;
 }
 
-bool Terminal::kitty_keyboard_active() const {
-  const vt::Modes& modes = engine_.modes();
-  const auto& stack =
-      engine_.screen().alternate_active() ? modes.kitty_alternate : modes.kitty_main;
-  return stack.flags() != 0;
-}
+bool Terminal::kitty_keyboard_active() const { return engine_.kitty_keyboard_flags() != 0; }
 
 std::optional<std::pair<std::uint16_t, std::uint16_t>> Terminal::cursor_position() const {
-  const vt::CursorState& cursor = engine_.screen().cursor();
-  return std::pair{cursor.x, cursor.y};
+  return std::pair{engine_.cursor_col().value,
+                   static_cast<std::uint16_t>(engine_.cursor_row().value)};
 }
 
-bool Terminal::viewport_at_bottom() const { return engine_.screen().viewport_offset() == 0; }
+bool Terminal::viewport_at_bottom() const { return engine_.viewport_offset().value == 0; }
 
 std::optional<Scrollbar> Terminal::scrollbar() const {
-  const vt::Screen& screen = engine_.screen();
-  return Scrollbar{screen.total_rows(), screen.viewport_top(), screen.rows()};
+  return Scrollbar{engine_.total_rows().value, engine_.viewport_top().value,
+                   engine_.rows().value};
 }
 
 void Terminal::scroll_viewport(ScrollTarget target, std::int64_t value) {
-  vt::Screen& screen = engine_.screen();
   switch (target) {
     case ScrollTarget::Top:
-      screen.scroll_viewport_to_top();
+      engine_.scroll_viewport_to_top();
       break;
     case ScrollTarget::Bottom:
-      screen.scroll_viewport_to_bottom();
+      engine_.scroll_viewport_to_bottom();
       break;
     case ScrollTarget::DeltaRows:
-      screen.scroll_viewport_rows(value);
+      engine_.scroll_viewport_rows(value);
       break;
     case ScrollTarget::ToRow:
-      screen.scroll_viewport_to_row(static_cast<std::size_t>(std::max<std::int64_t>(value, 0)));
+      engine_.scroll_viewport_to_row(vt::Row(static_cast<std::uint32_t>(
+          std::clamp<std::int64_t>(value, 0, std::numeric_limits<std::uint32_t>::max()))));
       break;
     case ScrollTarget::DeltaPrompts:
-      screen.scroll_viewport_prompts(value);
+      engine_.scroll_viewport_prompts(value);
       break;
   }
   render_state_.mark_full();
 }
 
-bool Terminal::alternate_screen_active() const { return engine_.screen().alternate_active(); }
+bool Terminal::alternate_screen_active() const { return engine_.alternate_screen_active(); }
 
 bool Terminal::mouse_tracking() const {
-  return engine_.modes().mouse_tracking != vt::MouseTracking::none;
+  return engine_.mouse_tracking() != vt::MouseTracking::none;
 }
 
-bool Terminal::alternate_scroll_mode() const { return engine_.modes().alternate_scroll; }
+bool Terminal::alternate_scroll_mode() const { return engine_.alternate_scroll(); }
 
 bool Terminal::cursor_at_prompt() const { return engine_.cursor_at_prompt(); }
 
-bool Terminal::focus_reporting() const { return engine_.modes().focus_reporting; }
+bool Terminal::focus_reporting() const { return engine_.focus_reporting(); }
 
-bool Terminal::bracketed_paste() const { return engine_.modes().bracketed_paste; }
+bool Terminal::bracketed_paste() const { return engine_.bracketed_paste(); }
 
-bool Terminal::synchronized_output() const { return engine_.modes().synchronized_output; }
+bool Terminal::synchronized_output() const { return engine_.synchronized_output(); }
 
 std::expected<void, TerminalError> Terminal::set_synchronized_output(bool on) {
-  engine_.modes().synchronized_output = on;
+  engine_.set_synchronized_output(on);
   return {};
 }
 
@@ -191,18 +185,12 @@ void Terminal::push_desktop_notification(DesktopNotification notification) {
 ProgressReport Terminal::take_progress() {
   const std::optional<vt::Progress> progress = engine_.take_progress();
   if (!progress) return {};
-  using State = vt::Progress::State;
-  // Only these states carry a percentage.
-  const bool percent = progress->state == State::normal || progress->state == State::error ||
-                       progress->state == State::paused;
-  return {static_cast<std::uint8_t>(percent ? 1 : 0), progress->percent,
+  return {static_cast<std::uint8_t>(progress->percent ? 1 : 0), progress->percent.value_or(0),
           static_cast<std::uint8_t>(progress->state)};
 }
 
 std::optional<std::string> Terminal::encode_key(const vt::KeyEvent& event) {
-  const vt::KeyEncoderOptions options =
-      vt::key_encoder_options(engine_.modes(), engine_.kitty_keyboard().flags());
-  std::string bytes = vt::encode_key(event, options);
+  std::string bytes = vt::encode_key(event, engine_.key_encoder_options());
   if (bytes.empty()) return std::nullopt;
   return bytes;
 }

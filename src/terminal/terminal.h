@@ -223,14 +223,14 @@ class Terminal final : public session::SessionTerminal {
   [[nodiscard]] std::optional<RgbaImage> kitty_image_rgba(std::uint32_t image_id) const;
   // Advances animations to now; when the next frame is due, none when nothing animates.
   [[nodiscard]] std::optional<std::uint64_t> kitty_graphics_generation(std::uint64_t now_ms);
-  void allow_kitty_shared_memory() { graphics_->store().allow_shared_memory(); }
+  void allow_kitty_shared_memory() { graphics_->allow_shared_memory(); }
 
  private:
   // Keeps the search and the selection on their text when the history drops lines and
   // when a resize reflows it.
   struct RowFollower final : vt::ScreenListener {
     Terminal* terminal = nullptr;
-    void history_dropped(std::size_t lines) override;
+    void history_dropped(vt::RowCount lines) override;
     void reflowed(const vt::ReflowMap& map) override;
   };
 

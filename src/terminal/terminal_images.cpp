@@ -18,15 +18,15 @@ std::optional<std::vector<ImagePlacement>> Terminal::image_placements() {
 }
 
 std::optional<RgbaImage> Terminal::kitty_image_rgba(std::uint32_t image_id) const {
-  const vt::KittyImage* img = graphics_->store().image(image_id);
+  const vt::KittyImage* img = graphics_->image(image_id);
   if (img == nullptr) return std::nullopt;
   return RgbaImage{img->pixels(), img->generation, img->width, img->height};
 }
 
 std::optional<std::uint64_t> Terminal::kitty_graphics_generation(std::uint64_t now_ms) {
-  if (graphics_->store().empty()) return std::nullopt;
+  if (!graphics_->has_images()) return std::nullopt;
   auto now = static_cast<std::int64_t>(std::min<std::uint64_t>(now_ms, INT64_MAX));
-  std::optional<std::int64_t> next = graphics_->store().advance_animations(now);
+  std::optional<std::int64_t> next = graphics_->advance_animations(now);
   if (!next) return std::nullopt;
   return static_cast<std::uint64_t>(std::max<std::int64_t>(*next, 0));
 }

@@ -21,8 +21,7 @@ std::string Terminal::encode_mouse(const MouseInput& in) {
   ev.any_button_held = in.any_button_held;
   vt::MouseGeometry g{in.screen_width,   in.screen_height,  in.cell_width,   in.cell_height,
                       in.padding_top,    in.padding_bottom, in.padding_right, in.padding_left};
-  return mouse_encoder_.encode(
-      ev, g, vt::mouse_encoder_options(engine_.modes(), engine_.screen().alternate_active()));
+  return mouse_encoder_.encode(ev, g, engine_.mouse_encoder_options());
 }
 
 PasteResult Terminal::paste_text(std::string_view text, bool bracketed) {
@@ -34,23 +33,23 @@ PasteResult Terminal::paste_text(std::string_view text, bool bracketed) {
 }
 
 std::optional<std::string> Terminal::hyperlink_at(ScreenPoint p) const {
-  const vt::Screen& screen = engine_.screen();
-  if (p.row >= screen.total_rows() || p.column >= screen.cols()) return std::nullopt;
+  if (p.row >= engine_.total_rows().value || p.column >= engine_.cols().value) {
+    return std::nullopt;
+  }
   vt::LineCells line;
-  screen.read_row(p.row, line);
+  engine_.read_row(vt::Row(p.row), line);
   if (p.column >= line.cells.size()) return std::nullopt;
   const vt::Cell& cell = line.cells[p.column];
   if (cell.link == 0) return std::nullopt;
-  const std::string* uri = engine_.links().uri(cell.link);
+  const std::string* uri = engine_.hyperlink_uri(cell.link);
   if (uri == nullptr) return std::nullopt;
   return *uri;
 }
 
 std::optional<CellInfo> Terminal::cell_info_at(std::uint32_t row, std::uint16_t column) const {
-  const vt::Screen& screen = engine_.screen();
-  if (row >= screen.total_rows() || column >= screen.cols()) return std::nullopt;
+  if (row >= engine_.total_rows().value || column >= engine_.cols().value) return std::nullopt;
   vt::LineCells line;
-  screen.read_row(row, line);
+  engine_.read_row(vt::Row(row), line);
   // Past what a history line stores, the row is blank.
   if (column >= line.cells.size()) return CellInfo{};
   const vt::Cell& cell = line.cells[column];

@@ -128,7 +128,7 @@ TEST(TerminalInput, SearchImagesAndSelectionFollowTheTextThroughAReflow) {
       ADD_FAILURE() << "expected one match and one image";
       return std::vector<int>{};
     }
-    const vt::SearchMatch& m = matches->at(0);
+    const SearchMatch& m = matches->at(0);
     return std::vector<int>{int(m.start_row), int(m.start_col), int(m.end_row), int(m.end_col),
                             images->at(0).row, images->at(0).column};
   };

@@ -6,8 +6,12 @@ namespace vexa::terminal {
 
 namespace {
 
-vt::TextPoint to_vt(ScreenPoint p) { return {p.row, p.column}; }
-ScreenPoint from_vt(vt::TextPoint p) { return {p.row, p.col}; }
+vt::TextPoint to_vt(ScreenPoint p) { return {vt::Row(p.row), vt::Col(p.column)}; }
+ScreenPoint from_vt(vt::TextPoint p) { return {p.row.value, p.col.value}; }
+
+vt::GestureGeometry to_vt(const GestureGeometry& g) {
+  return {vt::ColCount(g.columns), g.cell_width, g.left_padding, g.grid_bottom};
+}
 
 std::optional<Selection> from_vt(const std::optional<vt::SelectionRange>& r) {
   if (!r) return std::nullopt;
@@ -23,14 +27,16 @@ GestureDrag drag_result(const vt::SelectionGesture::Drag& d) {
 std::vector<SelectionRowSpan> selection_row_spans(const Selection& s, std::uint16_t columns) {
   std::vector<SelectionRowSpan> out;
   for (const vt::RowSpan& span :
-       vt::selection_row_spans({to_vt(s.start), to_vt(s.end)}, columns)) {
-    out.push_back({span.row, span.first, span.end});
+       vt::selection_row_spans({to_vt(s.start), to_vt(s.end)}, vt::ColCount(columns))) {
+    out.push_back({span.row.value, span.first.value, span.end.value});
   }
   return out;
 }
 
 std::expected<void, TerminalError> Terminal::set_selection(ScreenPoint start, ScreenPoint end) {
-  if (engine_.screen().total_rows() == 0) return std::unexpected(TerminalError{TerminalError::Kind::TerminalOp, "selection"});
+  if (engine_.total_rows().value == 0) {
+    return std::unexpected(TerminalError{TerminalError::Kind::TerminalOp, "selection"});
+  }
   selection_ = vt::ordered(to_vt(start), to_vt(end));
   render_state_.mark_full();
   return {};
@@ -45,24 +51,23 @@ void Terminal::clear_selection() {
 
 std::expected<std::string, TerminalError> Terminal::selection_text() const {
   if (!selection_) return std::string();
-  return vt::selection_text(engine_.screen(), *selection_);
+  return vt::selection_text(engine_, *selection_);
 }
 
 std::optional<Selection> Terminal::select_word_at(std::uint32_t row,
                                                   std::uint16_t column) const {
-  return from_vt(vt::word_at(engine_.screen(), {row, column}));
+  return from_vt(vt::word_at(engine_, to_vt(ScreenPoint{row, column})));
 }
 
 std::optional<Selection> Terminal::select_line_at(std::uint32_t row,
                                                   std::uint16_t column) const {
-  return from_vt(vt::line_at(engine_.screen(), {row, column}));
+  return from_vt(vt::line_at(engine_, to_vt(ScreenPoint{row, column})));
 }
 
 GesturePress Terminal::gesture_press(ScreenPoint point, float x, float y, float repeat_distance,
                                      std::chrono::nanoseconds repeat_interval,
                                      std::chrono::nanoseconds time) {
-  auto p = gesture_.press(engine_.screen(), to_vt(point), x, y, repeat_distance, repeat_interval,
-                          time);
+  auto p = gesture_.press(engine_, to_vt(point), x, y, repeat_distance, repeat_interval, time);
   return {p.by_click_count, from_vt(p.selection)};
 }
 
@@ -70,14 +75,14 @@ std::expected<GestureDrag, TerminalError> Terminal::gesture_drag(std::uint32_t r
                                                                  std::uint16_t column, float x,
                                                                  float y,
                                                                  const GestureGeometry& g) {
-  return drag_result(gesture_.drag(engine_.screen(), {row, column}, x, y, g));
+  return drag_result(gesture_.drag(engine_, to_vt(ScreenPoint{row, column}), x, y, to_vt(g)));
 }
 
 std::expected<GestureDrag, TerminalError> Terminal::gesture_autoscroll_tick(
     std::uint32_t row, std::uint16_t column, float x, float y, const GestureGeometry& g) {
-  std::size_t top = engine_.screen().viewport_top();
-  auto d = gesture_.autoscroll_tick(engine_.screen(), {row, column}, x, y, g);
-  if (engine_.screen().viewport_top() != top) render_state_.mark_full();
+  const vt::Row top = engine_.viewport_top();
+  auto d = gesture_.autoscroll_tick(engine_, to_vt(ScreenPoint{row, column}), x, y, to_vt(g));
+  if (engine_.viewport_top() != top) render_state_.mark_full();
   return drag_result(d);
 }
 
@@ -88,37 +93,16 @@ GestureRelease Terminal::gesture_release(std::optional<ScreenPoint> point) {
   return {from_vt(r.selection), r.dragged};
 }
 
-void Terminal::RowFollower::history_dropped(std::size_t lines) {
+void Terminal::RowFollower::history_dropped(vt::RowCount lines) {
   terminal->search_.history_dropped(lines);
   std::optional<vt::SelectionRange>& sel = terminal->selection_;
-  if (!sel) return;
-  if (sel->end.row < lines) {
-    sel.reset();
-    return;
-  }
-  sel->end.row -= static_cast<std::uint32_t>(lines);
-  if (sel->start.row < lines) {
-    sel->start = {0, 0};
-  } else {
-    sel->start.row -= static_cast<std::uint32_t>(lines);
-  }
+  if (sel) sel = vt::after_history_dropped(*sel, lines);
 }
 
 void Terminal::RowFollower::reflowed(const vt::ReflowMap& map) {
   terminal->search_.reflowed(map);
   std::optional<vt::SelectionRange>& sel = terminal->selection_;
-  if (!sel) return;
-  std::optional<vt::TextPosition> end = map.find(sel->end.row, sel->end.col);
-  if (!end) {
-    sel.reset();
-    return;
-  }
-  // A start that left the history leaves the selection from the top, as dropped lines do.
-  std::optional<vt::TextPosition> start = map.find(sel->start.row, sel->start.col);
-  sel->start = start ? vt::TextPoint{static_cast<std::uint32_t>(start->row),
-                                     static_cast<std::uint16_t>(start->col)}
-                     : vt::TextPoint{0, 0};
-  sel->end = {static_cast<std::uint32_t>(end->row), static_cast<std::uint16_t>(end->col)};
+  if (sel) sel = vt::after_reflow(*sel, map);
 }
 
 }  // namespace vexa::terminal

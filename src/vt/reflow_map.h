@@ -9,23 +9,21 @@
 #include <optional>
 #include <vector>
 
-namespace vexa::vt {
+#include "vt/coordinates.h"
 
-struct TextPosition {
-  std::size_t row = 0;
-  std::size_t col = 0;
-  friend bool operator==(const TextPosition&, const TextPosition&) = default;
-};
+namespace vexa::vt {
 
 class ReflowMap {
  public:
   std::size_t old_history() const { return old_history_; }
   std::size_t new_history() const { return new_history_; }
 
-  // Where the cell at (row, col) went; none when its row left the history or fell off the
-  // bottom of the screen. Cells past the end of their line stay on the line's last row, in
-  // its last column at most.
-  std::optional<TextPosition> find(std::size_t row, std::size_t col) const {
+  // Where the cell went; none when its row left the history or fell off the bottom of the
+  // screen. Cells past the end of their line stay on the line's last row, in its last column
+  // at most.
+  std::optional<TextPoint> find(TextPoint p) const {
+    const std::size_t row = p.row.value;
+    std::size_t col = p.col.value;
     std::size_t at = row;
     if (row >= old_content_) {
       // The blank rows under the text keep their distance from it.
@@ -40,7 +38,8 @@ class ReflowMap {
       col = offset - *k;
     }
     if (at < dropped_ || at - dropped_ >= new_history_ + rows_) return std::nullopt;
-    return TextPosition{at - dropped_, std::min<std::size_t>(col, cols_ - 1u)};
+    return TextPoint{Row(static_cast<std::uint32_t>(at - dropped_)),
+                     Col(static_cast<std::uint16_t>(std::min<std::size_t>(col, cols_ - 1u)))};
   }
 
  private:

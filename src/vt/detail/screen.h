@@ -19,7 +19,7 @@
 #include "vt/detail/modes.h"
 #include "vt/detail/scrollback.h"
 #include "vt/detail/style_table.h"
-#include "vt/reflow_map.h"
+#include "vt/screen_listener.h"
 
 namespace vexa::vt {
 
@@ -35,27 +35,6 @@ struct CursorState {
   std::array<Charset, 4> charsets{};
   std::uint8_t gl = 0;
   bool origin = false;
-};
-
-enum class CursorStyle : std::uint8_t { bar, block, underline };
-
-// Told when rows of a page move or are wiped, so that what is anchored to rows (kitty
-// images, search matches) follows the text. `alternate` names the page.
-class ScreenListener {
- public:
-  // Rows top..bottom moved up by n (down when n < 0); full-width regions only.
-  virtual void rows_scrolled(bool, std::uint16_t, std::uint16_t, std::int32_t) {}
-  virtual void page_cleared(bool) {}
-  // The oldest lines of the history went (to keep it within its limit, or all of them on
-  // erase): every row counted from the top of the scrollback moved up by that many.
-  virtual void history_dropped(std::size_t) {}
-  virtual void screen_reset() {}
-  // The primary page was resized: its rows were rewrapped or moved between the history and
-  // the screen, and the map tells where each old cell went.
-  virtual void reflowed(const ReflowMap&) {}
-
- protected:
-  ~ScreenListener() = default;
 };
 
 class Screen {
