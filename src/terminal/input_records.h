@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "base/grid_coordinates.h"
+
 namespace vexa::terminal {
 
 struct MouseInput {
@@ -31,8 +33,8 @@ enum class PasteResult : std::uint8_t { Accepted, Rejected };
 
 // Rows from the top of the scrollback.
 struct ScreenPoint {
-  std::uint32_t row = 0;
-  std::uint16_t column = 0;
+  base::Row row;
+  base::Col column;
   friend bool operator==(const ScreenPoint&, const ScreenPoint&) = default;
 };
 
@@ -44,18 +46,18 @@ struct Selection {
 
 // Per screen row: the first column and one past the last.
 struct SelectionRowSpan {
-  std::uint32_t row = 0;
-  std::uint16_t first = 0;
-  std::uint16_t end = 0;
+  base::Row row;
+  base::Col first;
+  base::Col end;
   friend bool operator==(const SelectionRowSpan&, const SelectionRowSpan&) = default;
 };
 
 std::vector<SelectionRowSpan> selection_row_spans(const Selection& selection,
-                                                  std::uint16_t columns);
+                                                  base::ColCount columns);
 
 // Where the grid sits in the pane, for the selection gesture.
 struct GestureGeometry {
-  std::uint16_t columns = 0;
+  base::ColCount columns;
   std::uint32_t cell_width = 1;
   std::uint32_t left_padding = 0;
   std::uint32_t grid_bottom = 0;  // top padding + rows * cell height
@@ -79,10 +81,10 @@ struct GestureRelease {
 
 struct SearchMatch {
   std::uint64_t index = 0;
-  std::uint32_t start_row = 0;  // rows from the top of the scrollback
-  std::uint32_t end_row = 0;
-  std::uint16_t start_col = 0;
-  std::uint16_t end_col = 0;  // the match's last cell
+  base::Row start_row;  // rows from the top of the scrollback
+  base::Row end_row;
+  base::Col start_col;
+  base::Col end_col;  // the match's last cell
   friend bool operator==(const SearchMatch&, const SearchMatch&) = default;
 };
 
