@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "vt/coordinates.h"
@@ -44,6 +45,32 @@ class ReflowMap {
 
  private:
   friend class Screen;
+
+  // Screen::reflow builds the map: begin, then per logical line (only when the width changed)
+  // where its old rows and its new rows start in it, then finish.
+  void begin(bool rewrapped, std::size_t old_history, std::size_t old_content) {
+    rewrapped_ = rewrapped;
+    old_history_ = old_history;
+    old_content_ = old_content;
+    content_end_ = old_content;
+  }
+  void add_line(std::span<const std::uint32_t> old_starts,
+                std::span<const std::uint32_t> new_starts) {
+    const auto line = static_cast<std::uint32_t>(line_first_.size());
+    for (std::uint32_t offset : old_starts) old_rows_.push_back({line, offset});
+    line_first_.push_back(static_cast<std::uint32_t>(new_starts_.size()));
+    new_starts_.insert(new_starts_.end(), new_starts.begin(), new_starts.end());
+  }
+  void finish(std::size_t dropped, std::size_t new_history, std::size_t rows, std::size_t cols) {
+    if (rewrapped_) {
+      line_first_.push_back(static_cast<std::uint32_t>(new_starts_.size()));
+      content_end_ = new_starts_.size();
+    }
+    dropped_ = dropped;
+    new_history_ = new_history;
+    rows_ = rows;
+    cols_ = cols;
+  }
 
   struct RowStart {
     std::uint32_t line;    // the logical line the old row belonged to
