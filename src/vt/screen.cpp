@@ -325,8 +325,8 @@ void Screen::back_tab(std::uint32_t n) {
 }
 
 void Screen::clamp_cursor() {
-  cursor_.x = std::min<std::uint16_t>(cursor_.x, static_cast<std::uint16_t>(cols() - 1));
-  cursor_.y = std::min<std::uint16_t>(cursor_.y, static_cast<std::uint16_t>(rows() - 1));
+  cursor_.x = clamp_to(cursor_.x, {0, cols() - 1});
+  cursor_.y = clamp_to(cursor_.y, {0, rows() - 1});
 }
 
 void Screen::set_top_bottom(std::uint32_t top, std::uint32_t bottom) {

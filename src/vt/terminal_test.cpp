@@ -15,6 +15,7 @@ TEST(Terminal, Replies) {
   };
   std::vector<Case> cases = {
       {"\x1b[c", "\x1b[?62;22c"},
+      {"\x1bZ", "\x1b[?62;22c"},
       {"\x1b[>c", "\x1b[>1;10;0c"},
       {"\x1b[=c", "\x1bP!|00000000\x1b\\"},
       {"\x1b[5n", "\x1b[0n"},
