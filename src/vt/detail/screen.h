@@ -71,18 +71,13 @@ class Screen {
     if (cp < 0x80) cp = translate(cp);
     single_shift_ = 0;
     // One table read gives the width and whether the break test has a quick answer.
-    const std::uint8_t props = unicode::detail::properties(cp);
-    int width = cp >= 0x20 && cp < 0x7F ? 1 : props & unicode::detail::kWidthMask;
+    const unicode::CharProperties props = unicode::char_properties(cp);
+    int width = cp >= 0x20 && cp < 0x7F ? 1 : props.width();
     if (has_last_ && last_cp_ != 0) {
       bool continues = false;
-      if (modes_.grapheme_clusters) {
-        // Two characters of break class Other (letters, ideographs) always break.
-        const std::uint8_t before = unicode::detail::properties(last_cp_);
-        if ((props & before & unicode::detail::kBreakOtherBit) != 0) {
-          cluster_state_.value = unicode::detail::kBreakOther;
-        } else {
-          continues = !break_memo_.breaks(cluster_state_, last_cp_, cp);
-        }
+      if (modes_.grapheme_clusters &&
+          !unicode::others_break(cluster_state_, unicode::char_properties(last_cp_), props)) {
+        continues = !break_memo_.breaks(cluster_state_, last_cp_, cp);
       }
       if (continues || width == 0) {
         attach_to_previous(cp);
