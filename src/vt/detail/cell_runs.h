@@ -1,112 +1,44 @@
-// cell_runs: the row loops that carry most of the output a terminal sees: printing a run of
-// text into cells, and turning a row of plain cells back into bytes (after finding where its
-// trailing blanks start) when it scrolls into the scrollback. They work many cells at a time.
+// cell_runs: the loops that carry most of the output a terminal sees: finding a run of
+// printable text, printing it into cells, and turning a row of plain cells back into bytes
+// (after finding where its trailing blanks start) when it scrolls into the scrollback. They
+// come in two versions with the same results: SSE2 (cell_runs_sse2.h) and one cell at a time
+// (cell_runs_scalar.h). The build picks, by processor (VEXA_VT_SSE2); the engine calls
+// whichever through the names below.
 #pragma once
-
-#include <emmintrin.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #include "vt/cell.h"
+#include "vt/detail/cell_runs_scalar.h"
+#if defined(VEXA_VT_SSE2)
+#include "vt/detail/cell_runs_sse2.h"
+#endif
 
 namespace vexa::vt::detail {
 
-// Cells for the first n / 16 * 16 bytes.
-void write_ascii_sixteens(Cell* out, const std::uint8_t* in, std::size_t n, std::uint32_t bits,
-                          std::uint32_t upper);
+#if defined(VEXA_VT_SSE2)
+namespace kernels = sse2;
+#else
+namespace kernels = scalar;
+#endif
+
+using kernels::cell_records;
+using kernels::one_style;
+using kernels::plain_cells8;
+using kernels::plain_cells_to_bytes;
+using kernels::printable_ascii_run;
+using kernels::used_length;
+using kernels::write_ascii_cells8;
 
 // Writes n cells: code point in[i] with the flags in `bits`, then `style` and `link`. Inline,
 // since most runs are a few cells long.
 inline void write_ascii_cells(Cell* out, const std::uint8_t* in, std::size_t n,
                               std::uint32_t bits, std::uint16_t style, std::uint16_t link) {
   const std::uint32_t upper = style | (static_cast<std::uint32_t>(link) << 16);
-  if (n >= 16) write_ascii_sixteens(out, in, n, bits, upper);
-  const std::uint64_t high = static_cast<std::uint64_t>(upper) << 32;
-  for (std::size_t i = n & ~std::size_t{15}; i < n; ++i) {
-    std::uint64_t word = high | in[i] | bits;
-    std::memcpy(static_cast<void*>(out + i), &word, sizeof word);
-  }
+  if (n >= 16) kernels::write_ascii_sixteens(out, in, n, bits, upper);
+  const std::size_t done = n & ~std::size_t{15};
+  scalar::write_cells(out + done, in + done, n - done, bits, upper);
 }
-
-// Per run length, which 32-bit words of eight cells the run covers.
-struct alignas(64) RunMasks {
-  std::int32_t words[9][16];
-};
-constexpr RunMasks make_run_masks() {
-  RunMasks m{};
-  for (int n = 0; n <= 8; ++n) {
-    for (int w = 0; w < 16; ++w) m.words[n][w] = w / 2 < n ? -1 : 0;
-  }
-  return m;
-}
-inline constexpr RunMasks run_masks = make_run_masks();
-
-// Two cells at dst become `cells` in the words `take` has set: old ^ ((old ^ new) & take).
-[[gnu::always_inline]] inline void blend_cells(__m128i* dst, __m128i cells, const __m128i* take) {
-  const __m128i old = _mm_loadu_si128(dst);
-  _mm_storeu_si128(dst, _mm_xor_si128(old, _mm_and_si128(_mm_xor_si128(old, cells),
-                                                         _mm_load_si128(take))));
-}
-
-// Writes the first n (1 to 8) of the eight cells at out from the eight bytes at in, all of
-// which must be readable, and leaves the others as they were. Short runs between cursor
-// moves vary in length at random, and a loop over them mispredicts its exit nearly every time;
-// this is one pass of blends instead, with the run's masks from a table.
-[[gnu::always_inline]] inline void write_ascii_cells8(Cell* out, const std::uint8_t* in,
-                                                      std::size_t n, std::uint32_t bits,
-                                                      std::uint32_t upper) {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i flags = _mm_set1_epi32(static_cast<int>(bits));
-  const __m128i high = _mm_set1_epi32(static_cast<int>(upper));
-  const __m128i words = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in)), zero);
-  const __m128i cps[2] = {_mm_or_si128(_mm_unpacklo_epi16(words, zero), flags),
-                          _mm_or_si128(_mm_unpackhi_epi16(words, zero), flags)};
-  auto* dst = reinterpret_cast<__m128i*>(out);
-  const auto* take = reinterpret_cast<const __m128i*>(run_masks.words[n]);
-  blend_cells(dst, _mm_unpacklo_epi32(cps[0], high), take);
-  blend_cells(dst + 1, _mm_unpackhi_epi32(cps[0], high), take + 1);
-  blend_cells(dst + 2, _mm_unpacklo_epi32(cps[1], high), take + 2);
-  blend_cells(dst + 3, _mm_unpackhi_epi32(cps[1], high), take + 3);
-}
-
-// Copies the code points of the leading cells that are plain (below 0x80, no flags) and carry
-// exactly `style` and `link` into out; returns how many it took (at most n).
-std::size_t plain_cells_to_bytes(const Cell* in, std::size_t n, std::uint16_t style,
-                                 std::uint16_t link, char* out);
-
-// Whether all n cells carry `style` and `link`.
-bool one_style(const Cell* in, std::size_t n, std::uint16_t style, std::uint16_t link);
-
-// How many of the eight cells at in, from the first, are plain (below 0x80, no flags) and
-// carry `upper` (style | link << 16), 0 to 8; their code points go to out as bytes, and all
-// eight bytes at out are written whatever the count. A run of text between colour changes
-// is a step of this rather than a loop that mispredicts its exit.
-[[gnu::always_inline]] inline std::size_t plain_cells8(const Cell* in, std::uint32_t upper,
-                                                       char* out) {
-  const __m128i mask = _mm_set_epi32(-1, static_cast<int>(0xFFFFFF80u), -1,
-                                     static_cast<int>(0xFFFFFF80u));
-  const __m128i want = _mm_set_epi32(static_cast<int>(upper), 0, static_cast<int>(upper), 0);
-  const auto* src = reinterpret_cast<const __m128i*>(in);
-  const __m128i v[4] = {_mm_loadu_si128(src), _mm_loadu_si128(src + 1),
-                        _mm_loadu_si128(src + 2), _mm_loadu_si128(src + 3)};
-  const __m128i ok = _mm_packs_epi16(
-      _mm_packs_epi32(_mm_cmpeq_epi32(_mm_and_si128(v[0], mask), want),
-                      _mm_cmpeq_epi32(_mm_and_si128(v[1], mask), want)),
-      _mm_packs_epi32(_mm_cmpeq_epi32(_mm_and_si128(v[2], mask), want),
-                      _mm_cmpeq_epi32(_mm_and_si128(v[3], mask), want)));
-  // Two bits a cell, both set when it matches.
-  const auto bits = static_cast<std::uint32_t>(_mm_movemask_epi8(ok)) | 0x10000u;
-  const __m128i a = _mm_unpacklo_epi64(_mm_shuffle_epi32(v[0], 0x08), _mm_shuffle_epi32(v[1], 0x08));
-  const __m128i b = _mm_unpacklo_epi64(_mm_shuffle_epi32(v[2], 0x08), _mm_shuffle_epi32(v[3], 0x08));
-  const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_setzero_si128());
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), bytes);
-  return static_cast<std::size_t>(__builtin_ctz(~bits)) / 2;
-}
-
-// The length of the cells without their trailing run of all-zero cells (blank, default
-// style, no link).
-std::size_t used_length(const Cell* in, std::size_t n);
 
 }  // namespace vexa::vt::detail
