@@ -36,6 +36,7 @@ int private_mode_state(const Screen& s, std::uint32_t mode) {
     case 1015: return b(m.mouse_format == MouseFormat::urxvt);
     case 1016: return b(m.mouse_format == MouseFormat::sgr_pixels);
     case 1036: return b(m.alt_sends_escape);
+    case 1045: return b(m.reverse_wrap_extended);
     case 1048: return 2;
     case 2004: return b(m.bracketed_paste);
     case 2026: return b(m.synchronized_output);
@@ -99,6 +100,7 @@ void set_private_mode(Screen& s, std::uint32_t mode, bool on) {
     case 1015: format(MouseFormat::urxvt); break;
     case 1016: format(MouseFormat::sgr_pixels); break;
     case 1036: m.alt_sends_escape = on; break;
+    case 1045: m.reverse_wrap_extended = on; break;
     case 1047:
       if (on) {
         s.enter_alternate(false, false);

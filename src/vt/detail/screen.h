@@ -126,6 +126,9 @@ class Screen {
 
   // C0 movement.
   void backspace();
+  // n steps left; with reverse wraparound a step from the left margin goes to the right
+  // margin of the row above, and from the top row to the bottom row.
+  void step_back(std::uint32_t n);
   void carriage_return();
   void linefeed();  // LF, VT, FF: index, plus carriage return under LNM
   void index();
@@ -143,6 +146,10 @@ class Screen {
   // CUU, CUD, CUF and CUB by dir 0..3, with no branch on which: programs mix them at random.
   void cursor_step(unsigned dir, std::uint32_t n) {
     moved();
+    if (dir == 3 && (modes_.reverse_wrap | modes_.reverse_wrap_extended)) [[unlikely]] {
+      step_back(n);
+      return;
+    }
     const std::int64_t d = n;
     const std::int64_t dy[4] = {-d, d, 0, 0};
     const std::int64_t dx[4] = {0, 0, d, -d};
