@@ -490,6 +490,8 @@ void Screen::soft_reset() {
   modes_.keypad_application = false;
   modes_.cursor_visible = true;
   modes_.reverse_wrap = false;
+  modes_.reverse_wrap_extended = false;
+  modes_.left_right_margins = false;
   cursor_.origin = false;
   cursor_.pen = Style{};
   cursor_.pen_id = 0;
@@ -508,7 +510,8 @@ void Screen::hard_reset() {
   CursorStyle style = default_cursor_style_;
   bool blink = default_cursor_blink_;
   std::optional<std::size_t> limit = scrollback_.limit();
-  std::uint16_t c = primary_.cols();
+  // RIS leaves 132-column mode for 80 columns, as DECCOLM's reset does.
+  std::uint16_t c = modes_.column_132 ? 80 : primary_.cols();
   std::uint16_t r = primary_.rows();
   ScreenListener* listener = listener_;
   *this = Screen(c, r);
