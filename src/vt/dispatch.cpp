@@ -60,6 +60,8 @@ void Dispatch::esc_dispatch(const Sequence& q) {
     case 'E': s.next_line(); break;
     case 'H': s.set_tab_stop(); break;
     case 'M': s.reverse_index(); break;
+    case 'V': s.set_iso_protect(true); break;
+    case 'W': s.set_iso_protect(false); break;
     case 'N': s.single_shift(2); break;
     case 'O': s.single_shift(3); break;
     case 'n': s.lock_shift(2); break;

@@ -62,7 +62,17 @@ class Screen {
   void commit_pen() { pen_dirty_ = true; }
   void set_link(std::uint16_t link) { link_ = link; }
   std::uint16_t link() const { return link_; }
-  void set_protect(bool on) { cursor_.protect = on; }
+  // DECSCA guards what it marks from the selective erases only; SPA/EPA (ISO 6429) from
+  // every erase. Both mark the same cell flag: the last one used says which erases it holds
+  // against.
+  void set_protect(bool on) {
+    cursor_.protect = on;
+    iso_protection_ = false;
+  }
+  void set_iso_protect(bool on) {
+    cursor_.protect = on;
+    iso_protection_ = true;
+  }
 
   // Text.
   // Inline, with the common case of each step inline too: text of other scripts comes one
@@ -363,6 +373,7 @@ class Screen {
   CursorState saved_primary_;
   CursorState saved_alternate_;
   std::uint16_t link_ = 0;
+  bool iso_protection_ = false;
   std::uint16_t top_ = 0;
   std::uint16_t bottom_ = 0;
   std::uint16_t left_ = 0;
