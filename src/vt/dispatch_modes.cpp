@@ -129,6 +129,31 @@ void set_private_mode(Screen& s, std::uint32_t mode, bool on) {
   }
 }
 
+// The ANSI modes: IRM and LNM are kept; the others the standard defines are never acted on
+// here, so they read as permanently reset (4), as xterm's answer; CRM is reset (2).
+int ansi_mode_state(const Modes& m, std::uint32_t mode) {
+  switch (mode) {
+    case 4: return m.insert ? 1 : 2;
+    case 20: return m.linefeed_newline ? 1 : 2;
+    case 3: return 2;
+    case 1:
+    case 2:
+    case 5:
+    case 7:
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+    case 17:
+    case 18:
+    case 19: return 4;
+    default: return 0;
+  }
+}
+
 }  // namespace
 
 void Dispatch::set_mode(const Sequence& q, bool on) {
@@ -147,14 +172,8 @@ void Dispatch::set_mode(const Sequence& q, bool on) {
 
 void Dispatch::report_mode(const Sequence& q) {
   std::uint32_t mode = q.params.at(0);
-  int state = 0;
-  if (q.prefix == '?') {
-    state = private_mode_state(t.screen_, mode);
-  } else if (mode == 4) {
-    state = t.screen_.modes().insert ? 1 : 2;
-  } else if (mode == 20) {
-    state = t.screen_.modes().linefeed_newline ? 1 : 2;
-  }
+  const int state = q.prefix == '?' ? private_mode_state(t.screen_, mode)
+                                    : ansi_mode_state(t.screen_.modes(), mode);
   std::string out = "\x1b[";
   if (q.prefix == '?') out.push_back('?');
   out += std::to_string(mode) + ";" + std::to_string(state) + "$y";

@@ -62,9 +62,12 @@ struct Dispatch {
   void osc_semantic_prompt(std::string_view args);
 };
 
-// The primary device attributes, the answer to DA1 (CSI c) and to DECID (ESC Z): a VT220
-// with ANSI colour.
+// The terminal's identity, told the same in every report: a VT220 (conformance level 2) with
+// ANSI colour. DA1 (CSI c) and DECID (ESC Z), DA2 (CSI > c) as a VT220 of firmware 10, and
+// DECSCL's level through DECRQSS. A VT220's extended cursor report has no page number.
 inline constexpr std::string_view primary_device_attributes = "\x1b[?62;22c";
+inline constexpr std::string_view secondary_device_attributes = "\x1b[>1;10;0c";
+inline constexpr std::string_view conformance_level = "62;1\"p";
 
 // The string terminator for a reply to an OSC: the one the request used.
 inline std::string_view osc_end(bool bel) { return bel ? "\x07" : "\x1b\\"; }
