@@ -159,6 +159,7 @@ void Dispatch::csi_dispatch_table(const Sequence& q) {
 
 void Dispatch::dcs_dispatch(const Sequence& q, std::string_view body) {
   if (q.intermediate == '$' && q.final == 'q') request_status_string(body);
+  if (q.intermediate == '+' && q.final == 'q') request_termcap(body);
 }
 
 }  // namespace vexa::vt

@@ -52,6 +52,8 @@ struct Dispatch {
   void device_attributes(const Sequence& s);
   void window_ops(const Params& p);
   void request_status_string(std::string_view request);
+  // In dispatch_termcap.cpp.
+  void request_termcap(std::string_view names);
   void kitty_keyboard(const Sequence& s);
   // In osc.cpp.
   void osc_colors(int code, std::string_view args, bool bel);
