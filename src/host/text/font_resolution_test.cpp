@@ -67,6 +67,26 @@ TEST_F(FaceResolverTest, PicksStyledFacesAndFallbacks) {
   }
 }
 
+// A family without an italic face draws italic as its roman face slanted; a family with one
+// uses it as it is.
+TEST(FaceResolverSynthesis, ItalicOfAFamilyWithoutAnItalicFaceIsSlanted) {
+  for (const bool system_rules : {true, false}) {
+    SCOPED_TRACE(system_rules ? "with the system's rules" : "without them");
+    TestFontConfig fonts({kDejaVuFolder, kNotoFolder}, system_rules);
+    auto noto = FaceResolver::create(FreeTypeLibrary::create(), "Noto Sans Mono", 400);
+    ASSERT_NE(noto, nullptr);
+    const auto slanted = noto->face_for(U"A", 400, true);
+    EXPECT_EQ(slanted->key().file, kNotoSansMono);
+    EXPECT_TRUE(slanted->key().oblique);
+    EXPECT_FALSE(noto->face_for(U"A", 400, false)->key().oblique);
+    auto dejavu = FaceResolver::create(FreeTypeLibrary::create(), "DejaVu Sans Mono", 400);
+    ASSERT_NE(dejavu, nullptr);
+    const auto italic = dejavu->face_for(U"A", 400, true);
+    EXPECT_EQ(file_name(italic), "DejaVuSansMono-Oblique.ttf");
+    EXPECT_FALSE(italic->key().oblique);
+  }
+}
+
 TEST_F(FaceResolverTest, ShapesOneGraphemeIntoOneRun) {
   ASSERT_NE(faces_, nullptr);
   auto runs = shape_text(*faces_, "A", 16.0f, 0, 400);
