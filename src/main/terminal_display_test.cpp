@@ -184,6 +184,33 @@ TEST_F(TerminalDisplayTest, ProgramsInverseBarsShow) {
   display_.run({program_path("xdotool"), "type", "q"});
 }
 
+// Whether a solid light block (a focused block cursor) shows: six columns side by side, each
+// lit for twelve pixels on end. Glyph strokes and a hollow cursor's sides are narrower.
+bool solid_block_shown(const Screenshot& shot) {
+  int adjacent = 0;
+  for (int x = 0; x < shot.width; ++x) {
+    int run = 0;
+    int longest = 0;
+    for (int y = 0; y < shot.height; ++y) {
+      run = shot.count_in(x, y, x + 1, y + 1, light) ? run + 1 : 0;
+      longest = std::max(longest, run);
+    }
+    adjacent = longest >= 12 ? adjacent + 1 : 0;
+    if (adjacent >= 6) return true;
+  }
+  return false;
+}
+
+// A new tab's pane has the focus at once: its cursor is the focused, filled block.
+TEST_F(TerminalDisplayTest, NewTabsCursorIsDrawnFocused) {
+  ASSERT_TRUE(wait_for_screen(solid_block_shown));
+  display_.run({program_path("xdotool"), "key", "--clearmodifiers", "ctrl+shift+t"});
+  type_line("clear");
+  EXPECT_TRUE(wait_for_screen([](const Screenshot& shot) {
+    return shot.count(light) < 2000 && solid_block_shown(shot);
+  }));
+}
+
 // A title the program sets reaches the window's title bar.
 TEST_F(TerminalDisplayTest, ProgramTitlesBecomeTheWindowTitle) {
   type_line("printf '\\e]2;build logs\\a'; echo done > titled");
