@@ -1,5 +1,6 @@
 #include "host/text/face_resolver.h"
 #include "host/text/font_catalog.h"
+#include "host/text/glyph_raster.h"
 #include "host/text/glyph_runs.h"
 #include "host/testing/test_fonts.h"
 
@@ -78,7 +79,13 @@ TEST(FaceResolverSynthesis, ItalicOfAFamilyWithoutAnItalicFaceIsSlanted) {
     const auto slanted = noto->face_for(U"A", 400, true);
     EXPECT_EQ(slanted->key().file, kNotoSansMono);
     EXPECT_TRUE(slanted->key().oblique);
-    EXPECT_FALSE(noto->face_for(U"A", 400, false)->key().oblique);
+    const auto upright = noto->face_for(U"A", 400, false);
+    EXPECT_FALSE(upright->key().oblique);
+    // An upright bar leans once drawn: its ink is wider.
+    const auto ink_width = [](FontFace& face) {
+      return render_coverage(face, face.glyph_for(U'|'), 32.0, {}, CoverageMode::Grey).width;
+    };
+    EXPECT_GT(ink_width(*slanted), ink_width(*upright) + 2);
     auto dejavu = FaceResolver::create(FreeTypeLibrary::create(), "DejaVu Sans Mono", 400);
     ASSERT_NE(dejavu, nullptr);
     const auto italic = dejavu->face_for(U"A", 400, true);
