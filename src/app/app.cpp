@@ -80,13 +80,7 @@ bool App::handle_window_event(WindowEvent event) {
                    if (window_state_.dock_layout.empty()) return;
                    const Session& active = window_state_.active_session();
                    report_focus_to_session(active.id, focused.focused);
-                   for (auto& [path, index] :
-                        collect_dock_rects(window_state_.dock_layout, window_state_.dock_root)) {
-                     DockLeaf* leaf = leaf_at_path(window_state_.dock_root, path);
-                     Session& session = leaf->sessions[index];
-                     session.pane_focused = focused.focused && path == window_state_.focused_path;
-                     session.dirty |= dirty::cursor;
-                   }
+                   mark_pane_focus();
                    redraw = true;
                  },
                  [&](WindowEvent::ModifiersChanged& changed) {
@@ -268,8 +262,19 @@ render::PixelRect App::content_rect() const {
 
 void App::relayout() {
   window_state_.dock_layout = build_dock_layout(window_state_.dock_root, content_rect());
+  mark_pane_focus();
   resize_terminal_views();
   layout_terminal_panes(true);
+}
+
+void App::mark_pane_focus() {
+  for (const auto& [path, index] :
+       collect_dock_rects(window_state_.dock_layout, window_state_.dock_root)) {
+    Session& session = leaf_at_path(window_state_.dock_root, path)->sessions[index];
+    const bool focused = window_active_ && path == window_state_.focused_path;
+    if (session.pane_focused != focused) session.dirty |= dirty::cursor;
+    session.pane_focused = focused;
+  }
 }
 
 void App::render() {

@@ -128,6 +128,9 @@ class App final : public CommandAvailability {
 
   // Lays the docks out in the window's content area and fits every pane to its rectangle.
   void relayout();
+  // Each shown session's pane_focused: the window is active and the session is the focused
+  // dock's tab. Every road that changes either passes here (relayout included).
+  void mark_pane_focus();
   void layout_terminal_panes(bool resize_terminals);
   void resize_terminal_views();
   // Draws one frame and presents it.

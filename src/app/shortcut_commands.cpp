@@ -161,9 +161,7 @@ bool App::focus_session(const DockPath& path, std::size_t index) {
   acknowledge_attention(window_state_.active_session_mut());
   for (const auto& [dock, active] :
        collect_dock_rects(window_state_.dock_layout, window_state_.dock_root)) {
-    Session& session = leaf_at_path(window_state_.dock_root, dock)->sessions[active];
-    session.pane_focused = window_active_ && dock == window_state_.focused_path;
-    session.dirty |= dirty::all;
+    leaf_at_path(window_state_.dock_root, dock)->sessions[active].dirty |= dirty::all;
   }
   if (window_active_ && before != after) {
     report_focus_to_session(before, false);

@@ -11,6 +11,8 @@
 #include "app/preferences_store.h"
 #include "render/theme.h"
 
+#include <glib.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -45,6 +47,11 @@ int run_main(int argc, char** argv) {
     return 0;
   }
   const CommandLine& line = std::get<CommandLine>(outcome);
+  // Before the toolkit starts: it names the window's class (WM_CLASS on X11, the app id on
+  // Wayland) after the program, which window managers and taskbars look windows up by.
+  const std::string name(kProductName);
+  g_set_prgname(name.c_str());
+  g_set_application_name(name.c_str());
   host::text::check_primary_family();
   // Before any terminal exists.
   vt::install_png_decoder(&host::decode_terminal_png);

@@ -134,6 +134,83 @@ TEST_F(TerminalDisplayTest, TypedCommandsRunAndTheirColouredOutputIsDrawn) {
   EXPECT_GT(dark, after.width * after.height / 2);
 }
 
+// Pixel rows crossed by a bar: at least a third of the screen's width passes the test.
+int bar_rows(const Screenshot& shot, const std::function<bool(int r, int g, int b)>& test) {
+  int rows = 0;
+  for (int y = 0; y < shot.height; ++y) {
+    rows += shot.count_in(0, y, shot.width, y + 1, test) * 3 > shot.width;
+  }
+  return rows;
+}
+
+bool green(int r, int g, int b) { return g > 160 && r < 110 && b < 110; }
+
+// Inverse swaps a cell's colours on the way to pixels: default colours make a light bar,
+// palette and 24-bit foregrounds become the bar's colour, and DECSCNM lights the whole pane.
+TEST_F(TerminalDisplayTest, InverseCellsAreDrawnInTheirForegroundColour) {
+  const struct {
+    const char* sgr;
+    bool (*colour)(int, int, int);
+  } cases[] = {{"7", light}, {"31;7", red}, {"38;2;0;200;0;7", green}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sgr);
+    type_line(std::string("clear; printf '\\e[") + c.sgr +
+              "m%*s\\e[0m\\n' $(( $(tput cols) * 2 / 3 )) ''");
+    EXPECT_TRUE(wait_for_screen([&](const Screenshot& shot) { return bar_rows(shot, c.colour) > 8; }));
+  }
+  type_line("clear; printf '\\e[?5h'");
+  EXPECT_TRUE(wait_for_screen(
+      [](const Screenshot& shot) { return shot.count(light) > shot.width * shot.height / 2; }));
+  type_line("printf '\\e[?5l'; clear");
+}
+
+// The bars full-screen programs draw in inverse show: vim's status lines, a search in less,
+// and top's column header.
+TEST_F(TerminalDisplayTest, ProgramsInverseBarsShow) {
+  const auto bars_shown = [&](int at_least) {
+    return wait_for_screen([&](const Screenshot& shot) { return bar_rows(shot, light) >= at_least; });
+  };
+  type_line("vim -u NONE -i NONE -N -c 'set laststatus=2' -c split");
+  // Two status lines, each a full-width light bar.
+  EXPECT_TRUE(bars_shown(16));
+  type_line(":qa!");
+  type_line("clear; seq 1 200 | sed 's/.*/&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&/' > lines");
+  type_line("less -S lines");
+  type_line("/[0-9]+");
+  EXPECT_TRUE(bars_shown(40));
+  type_line("q");
+  type_line("clear; top -d 1");
+  EXPECT_TRUE(bars_shown(8));
+  display_.run({program_path("xdotool"), "type", "q"});
+}
+
+// Whether a solid light block (a focused block cursor) shows: six columns side by side, each
+// lit for twelve pixels on end. Glyph strokes and a hollow cursor's sides are narrower.
+bool solid_block_shown(const Screenshot& shot) {
+  int adjacent = 0;
+  for (int x = 0; x < shot.width; ++x) {
+    int run = 0;
+    int longest = 0;
+    for (int y = 0; y < shot.height; ++y) {
+      run = shot.count_in(x, y, x + 1, y + 1, light) ? run + 1 : 0;
+      longest = std::max(longest, run);
+    }
+    adjacent = longest >= 12 ? adjacent + 1 : 0;
+    if (adjacent >= 6) return true;
+  }
+  return false;
+}
+
+// A new tab's pane has the focus at once: its cursor is the focused, filled block.
+TEST_F(TerminalDisplayTest, NewTabsCursorIsDrawnFocused) {
+  ASSERT_TRUE(wait_for_screen(solid_block_shown));
+  display_.run({program_path("xdotool"), "key", "--clearmodifiers", "ctrl+shift+t"});
+  type_line("clear");
+  EXPECT_TRUE(wait_for_screen([](const Screenshot& shot) {
+    return shot.count(light) < 2000 && solid_block_shown(shot);
+  }));
+}
+
 // A title the program sets reaches the window's title bar.
 TEST_F(TerminalDisplayTest, ProgramTitlesBecomeTheWindowTitle) {
   type_line("printf '\\e]2;build logs\\a'; echo done > titled");

@@ -60,6 +60,8 @@ void Dispatch::esc_dispatch(const Sequence& q) {
     case 'E': s.next_line(); break;
     case 'H': s.set_tab_stop(); break;
     case 'M': s.reverse_index(); break;
+    case 'V': s.set_iso_protect(true); break;
+    case 'W': s.set_iso_protect(false); break;
     case 'N': s.single_shift(2); break;
     case 'O': s.single_shift(3); break;
     case 'n': s.lock_shift(2); break;
@@ -157,6 +159,7 @@ void Dispatch::csi_dispatch_table(const Sequence& q) {
 
 void Dispatch::dcs_dispatch(const Sequence& q, std::string_view body) {
   if (q.intermediate == '$' && q.final == 'q') request_status_string(body);
+  if (q.intermediate == '+' && q.final == 'q') request_termcap(body);
 }
 
 }  // namespace vexa::vt

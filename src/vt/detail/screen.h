@@ -62,7 +62,17 @@ class Screen {
   void commit_pen() { pen_dirty_ = true; }
   void set_link(std::uint16_t link) { link_ = link; }
   std::uint16_t link() const { return link_; }
-  void set_protect(bool on) { cursor_.protect = on; }
+  // DECSCA guards what it marks from the selective erases only; SPA/EPA (ISO 6429) from
+  // every erase. Both mark the same cell flag: the last one used says which erases it holds
+  // against.
+  void set_protect(bool on) {
+    cursor_.protect = on;
+    iso_protection_ = false;
+  }
+  void set_iso_protect(bool on) {
+    cursor_.protect = on;
+    iso_protection_ = true;
+  }
 
   // Text.
   // Inline, with the common case of each step inline too: text of other scripts comes one
@@ -126,6 +136,9 @@ class Screen {
 
   // C0 movement.
   void backspace();
+  // n steps left; with reverse wraparound a step from the left margin goes to the right
+  // margin of the row above, and from the top row to the bottom row.
+  void step_back(std::uint32_t n);
   void carriage_return();
   void linefeed();  // LF, VT, FF: index, plus carriage return under LNM
   void index();
@@ -143,6 +156,10 @@ class Screen {
   // CUU, CUD, CUF and CUB by dir 0..3, with no branch on which: programs mix them at random.
   void cursor_step(unsigned dir, std::uint32_t n) {
     moved();
+    if (dir == 3 && (modes_.reverse_wrap | modes_.reverse_wrap_extended)) [[unlikely]] {
+      step_back(n);
+      return;
+    }
     const std::int64_t d = n;
     const std::int64_t dy[4] = {-d, d, 0, 0};
     const std::int64_t dx[4] = {0, 0, d, -d};
@@ -356,6 +373,7 @@ class Screen {
   CursorState saved_primary_;
   CursorState saved_alternate_;
   std::uint16_t link_ = 0;
+  bool iso_protection_ = false;
   std::uint16_t top_ = 0;
   std::uint16_t bottom_ = 0;
   std::uint16_t left_ = 0;
