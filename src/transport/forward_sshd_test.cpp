@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "base/runtime_thread.h"
+#include "ssh_client/session_io.h"
 #include "ssh_client/testing/http_server.h"
 #include "ssh_client/testing/sshd.h"
 #include "ssh_client/testing/temp_dir.h"
@@ -25,9 +26,12 @@ using namespace std::chrono_literals;
 using namespace forward_states;
 using test_support::run_command;
 
+// The forwards' sessions get a socket pair with a tiny send buffer: every write meets a full
+// pair, and nothing may wait on it for good.
 class ForwardSshdTest : public testing::Test {
  protected:
   ForwardSshdTest() {
+    ssh_client::set_pair_send_buffer(4096);
     const auto ssh_dir = home_.path() / ".ssh";
     std::filesystem::create_directories(ssh_dir);
     std::ofstream(ssh_dir / "config") << "Host box\n  HostName 127.0.0.1\n  Port " << server_->port()
@@ -44,6 +48,7 @@ class ForwardSshdTest : public testing::Test {
     }
     services_.reset();
     EXPECT_TRUE(base::wait_for_runtime_threads(30s));
+    ssh_client::set_pair_send_buffer(0);
   }
 
   std::uint64_t save(ForwardKind kind, std::uint16_t port, std::optional<ForwardDestination> destination) {
