@@ -303,15 +303,20 @@ std::string links_flood(bool with_links) {
 }
 
 // The time a fresh terminal that keeps every line takes to take in the bytes (so that every
-// link stays referred to).
-double feed_ms(const std::string& bytes) {
-  vexa::vt::Terminal term{ColCount(cols), RowCount(rows)};
-  term.set_scrollback_limit(std::nullopt);
-  term.set_writer([](std::string_view) {});
-  const auto start = std::chrono::steady_clock::now();
-  for (std::string_view c : chunks(bytes)) term.feed(c);
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-      .count();
+// link stays referred to), the best of `runs`.
+double feed_ms(const std::string& bytes, int runs) {
+  double best = 0;
+  for (int run = 0; run < runs; ++run) {
+    vexa::vt::Terminal term{ColCount(cols), RowCount(rows)};
+    term.set_scrollback_limit(std::nullopt);
+    term.set_writer([](std::string_view) {});
+    const auto start = std::chrono::steady_clock::now();
+    for (std::string_view c : chunks(bytes)) term.feed(c);
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (run == 0 || ms < best) best = ms;
+  }
+  return best;
 }
 
 std::string cpu_name() {
@@ -354,8 +359,8 @@ int main(int argc, char** argv) {
   if (only.empty()) {
     const std::string links = links_flood(true);
     const std::string plain = links_flood(false);
-    links_ms = feed_ms(links);
-    plain_ms = feed_ms(plain);
+    links_ms = feed_ms(links, quick ? 1 : 5);
+    plain_ms = feed_ms(plain, quick ? 1 : 5);
   }
 
   const std::size_t size = quick ? (256u << 10) : (8u << 20);

@@ -184,6 +184,28 @@ TEST_F(ForwardSshdTest, FiftyParallelTransfersThroughOneForward) {
   EXPECT_TRUE(eventually([&] { return std::get<On>(state(l)).connections == 0; }));
 }
 
+// Connections that the client cuts off while data flows (the forward's streams closed in the
+// middle of reads and writes) must leave the forward working: every channel's owner outlives
+// its reads. Run under the sanitizers this is the forward benchmark's load.
+TEST_F(ForwardSshdTest, ConnectionsCutOffMidTransferLeaveTheForwardWorking) {
+  std::string blob(8 << 20, '\0');
+  std::mt19937 random(11);
+  for (auto& c : blob) c = static_cast<char>(random());
+  std::ofstream(site_.path() / "big.bin", std::ios::binary) << blob;
+  const std::string expected = run_command("sha256sum < '" + (site_.path() / "big.bin").string() + "'");
+
+  const std::uint16_t local = test_support::free_port();
+  const auto l = save(ForwardKind::Local, local, origin());
+  ASSERT_TRUE(services_->forwards().start_forward(l));
+  ASSERT_TRUE(is_on(l)) << failure(l);
+  // Each reader takes a few bytes, or none, and goes; the forward still streams to it.
+  (void)run_command("seq 120 | xargs -P 40 -I{} sh -c 'curl -s --max-time 20 " + url_at(local, "big.bin") +
+                    " | head -c $(( {} * 4099 % 300000 )) > /dev/null'");
+  EXPECT_TRUE(std::holds_alternative<On>(state(l)));
+  EXPECT_EQ(run_command("curl -s --max-time 60 " + url_at(local, "big.bin") + " | sha256sum"), expected);
+  EXPECT_TRUE(eventually([&] { return std::get<On>(state(l)).connections == 0; }));
+}
+
 TEST_F(ForwardSshdTest, KillingTheServerFailsTheForwardsAndANewStartTriesOnce) {
   const std::uint16_t local = test_support::free_port();
   const auto l = save(ForwardKind::Local, local, origin());

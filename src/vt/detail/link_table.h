@@ -30,14 +30,13 @@ class LinkTable {
 
  private:
   struct Entry {
-    std::string key;  // id parameter, NUL, URI
+    std::string key;  // id parameter, NUL, URI; empty for a link without an id
     std::string uri;
     bool live = false;
   };
   std::vector<Entry> entries_{Entry{}};
   std::vector<std::uint16_t> free_;
   std::unordered_map<std::string, std::uint16_t> by_key_;
-  std::uint32_t anonymous_ = 0;
   // New links to turn away before the next reclaim may scan again.
   std::size_t reclaim_wait_ = 0;
 };
