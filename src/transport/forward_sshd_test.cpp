@@ -16,7 +16,7 @@
 #include "ssh_client/session_io.h"
 #include "ssh_client/testing/http_server.h"
 #include "ssh_client/testing/sshd.h"
-#include "ssh_client/testing/temp_dir.h"
+#include "base/testing/temp_dir.h"
 #include "transport/ssh_services.h"
 
 namespace vexa::transport {
