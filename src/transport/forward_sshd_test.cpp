@@ -79,6 +79,14 @@ class ForwardSshdTest : public testing::Test {
     return message;
   }
   ForwardDestination origin() const { return {"127.0.0.1", http_.port()}; }
+  // A file of random bytes on the web site; its sha256sum line.
+  std::string random_site_file(const std::string& name, std::size_t size, unsigned seed) {
+    std::string blob(size, '\0');
+    std::mt19937 random(seed);
+    for (auto& c : blob) c = static_cast<char>(random());
+    std::ofstream(site_.path() / name, std::ios::binary) << blob;
+    return run_command("sha256sum < '" + (site_.path() / name).string() + "'");
+  }
   std::string url_at(std::uint16_t port, const std::string& file = "hello.txt") const {
     return "http://127.0.0.1:" + std::to_string(port) + "/" + file;
   }
@@ -164,12 +172,7 @@ TEST_F(ForwardSshdTest, RemoteForwardToAnUnreachableDestinationRefusesTheChannel
 }
 
 TEST_F(ForwardSshdTest, FiftyParallelTransfersThroughOneForward) {
-  std::string blob(1 << 20, '\0');
-  std::mt19937 random(7);
-  for (auto& c : blob) c = static_cast<char>(random());
-  std::ofstream(site_.path() / "blob.bin", std::ios::binary) << blob;
-  const std::string expected = run_command("sha256sum < '" + (site_.path() / "blob.bin").string() + "'");
-
+  const std::string expected = random_site_file("blob.bin", 1 << 20, 7);
   const std::uint16_t local = test_support::free_port();
   const auto l = save(ForwardKind::Local, local, origin());
   ASSERT_TRUE(services_->forwards().start_forward(l));
@@ -188,12 +191,7 @@ TEST_F(ForwardSshdTest, FiftyParallelTransfersThroughOneForward) {
 // middle of reads and writes) must leave the forward working: every channel's owner outlives
 // its reads. Run under the sanitizers this is the forward benchmark's load.
 TEST_F(ForwardSshdTest, ConnectionsCutOffMidTransferLeaveTheForwardWorking) {
-  std::string blob(8 << 20, '\0');
-  std::mt19937 random(11);
-  for (auto& c : blob) c = static_cast<char>(random());
-  std::ofstream(site_.path() / "big.bin", std::ios::binary) << blob;
-  const std::string expected = run_command("sha256sum < '" + (site_.path() / "big.bin").string() + "'");
-
+  const std::string expected = random_site_file("big.bin", 8 << 20, 11);
   const std::uint16_t local = test_support::free_port();
   const auto l = save(ForwardKind::Local, local, origin());
   ASSERT_TRUE(services_->forwards().start_forward(l));
