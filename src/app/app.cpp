@@ -102,7 +102,9 @@ bool App::handle_window_event(WindowEvent event) {
 
 bool App::on_activated() {
   assert_ui_thread();
-  // Desktop windows only need drawing again.
+  // A user coming back asks every SSH link whether it still answers: one that does not ends
+  // its sessions with "Connection lost" within the probe's bound, not after the keepalives'.
+  if (ssh_services_) ssh_services_->connections()->probe_all_connections();
   window_->request_redraw();
   return true;
 }

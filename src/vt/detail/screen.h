@@ -259,8 +259,9 @@ class Screen {
   bool take_viewport_changed();
 
   // Interned hyperlink ids are the Terminal's; the screen only stores and reports them.
+  // Returns how many cells and scrollback runs it looked at.
   template <class F>
-  void for_each_link(F&& fn) const;
+  std::size_t for_each_link(F&& fn) const;
 
  private:
   Cell blank();  // an erased cell: the pen's background, no text
@@ -399,7 +400,8 @@ class Screen {
 };
 
 template <class F>
-void Screen::for_each_link(F&& fn) const {
+std::size_t Screen::for_each_link(F&& fn) const {
+  std::size_t scanned = 0;
   for (const Grid* g : {&primary_, &alternate_}) {
     for (std::uint16_t y = 0; y < g->rows(); ++y) {
       const Cell* r = g->row(y);
@@ -407,8 +409,9 @@ void Screen::for_each_link(F&& fn) const {
         if (r[x].link != 0) fn(r[x].link);
       }
     }
+    scanned += std::size_t{g->rows()} * g->cols();
   }
-  scrollback_.for_each_link(fn);
+  return scanned + scrollback_.for_each_link(fn);
 }
 
 }  // namespace vexa::vt
