@@ -21,4 +21,14 @@ inline constexpr int kInlineStyleCount = 4;
 // The text without the mark characters U+E000..U+E005 and U+E010..U+E0FF.
 [[nodiscard]] std::string strip_markup(std::string_view text);
 
+// The text as the flow layout draws it, for measuring: U+E000..U+E005 and the style selector
+// right after a U+E002 removed; every other character (the Powerline glyphs of the private use
+// area too) kept.
+[[nodiscard]] std::string strip_marks(std::string_view text);
+
+// An outside value (a title, a server or file name) made safe to put into a UI text: the mark
+// characters U+E000..U+E005 removed, so that it can neither restyle the text nor swallow a
+// character after it.
+[[nodiscard]] std::string defuse_marks(std::string_view value);
+
 }  // namespace vexa::base
