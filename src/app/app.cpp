@@ -277,6 +277,8 @@ void App::relayout() {
   window_state_.dock_layout = build_dock_layout(window_state_.dock_root, content_rect());
   resize_terminal_views();
   layout_terminal_panes(true);
+  // Pages, the dialog and the menu are laid out in the window's area.
+  overlay_redraw_ |= (1u << 0) | (1u << 6) | (1u << 8) | (1u << 9);
 }
 
 void App::render() {
@@ -318,7 +320,8 @@ void App::render() {
   ids.reserve(visible.size());
   for (const VisibleSession& v : visible) ids.push_back(v.session_id);
   renderer_->sync_visible_panes(ids);
-  const render::Scene scene = renderer_->build_scene(visible, base::clock_now(clock_));
+  const base::Instant now = base::clock_now(clock_);
+  const render::Scene scene = renderer_->build_scene(visible, now);
   const terminal::Rgb8 background = palette_.terminal.background;
   renderer_->render(scene, {background.r / 255.0, background.g / 255.0, background.b / 255.0, 1.0});
   redraw_requested_ = false;
@@ -327,7 +330,8 @@ void App::render() {
   }
   window_->mark_frame_presented();
   renderer_->collect_released();
-  if (more || overlay_redraw_ != 0) window_->request_redraw();
+  // Overlays that still move or fade need the next frame too.
+  if (more || overlay_redraw_ != 0 || renderer_->overlays_animating(now)) window_->request_redraw();
 }
 
 void App::assert_ui_thread() const {

@@ -10,6 +10,12 @@ std::uint32_t chip_width(const Chip& chip) {
   return cells_width(shape_cells(chip.label, 0)) + 2;
 }
 
+PixelRect around(const PixelRect& r, std::uint32_t by) {
+  const std::uint32_t x = sat_sub(r.x, by);
+  const std::uint32_t y = sat_sub(r.y, by);
+  return {x, y, sat_add(r.x + r.width, by) - x, sat_add(r.y + r.height, by) - y};
+}
+
 std::vector<ChipPlace> layout_chips(const std::vector<Chip>& chips, std::uint32_t columns) {
   std::vector<ChipPlace> places;
   std::uint32_t line = 0;

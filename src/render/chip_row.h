@@ -29,6 +29,9 @@ struct ChipPlace {
 };
 
 [[nodiscard]] std::uint32_t chip_width(const Chip& chip);
+// The rectangle grown by `by` on every side (not past 0): where the keyboard frame of a focused
+// chip goes, clear of the chip's own border.
+[[nodiscard]] PixelRect around(const PixelRect& r, std::uint32_t by);
 [[nodiscard]] std::vector<ChipPlace> layout_chips(const std::vector<Chip>& chips,
                                                   std::uint32_t columns);
 

@@ -265,7 +265,10 @@ MessageDialogLayout draw_message_dialog(const MessageDialogView& view, const UiP
   box_content.shapes = std::move(shapes);
   box_content.edge_color = palette.surface_strong.color.rgba;
   box_content.scrim = OverlayScrim{area, palette.shadow.rgba};
-  if (focused_plate) box_content.highlight = OverlayHighlight{*focused_plate, Rgba{0, 0, 0, 0}, true};
+  if (focused_plate) {
+    box_content.highlight =
+        OverlayHighlight{around(*focused_plate, 2 * overlay_stroke(cw)), Rgba{0, 0, 0, 0}, true};
+  }
   out.content = std::move(box_content);
   return out;
 }

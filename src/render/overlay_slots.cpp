@@ -268,9 +268,10 @@ void OverlaySlot::push_to(Scene& scene, Vec2 origin, base::Instant now) const {
     const Vec4 h = highlight_rect_.value(now);
     const uint32_t placed = scene.push_transform({h[0] + dx, h[1] + dy, h[2], h[3], alpha});
     scene.push_vertices(PlaneList::Top, clip, placed, highlight_);
-    scene.push_vertices(PlaneList::Top, clip, moved, keyboard_marks_);
   }
   scene.push_vertices(PlaneList::Top, clip, moved, fills_);
+  // The keyboard frame goes over the element's own border.
+  if (highlight_shown_) scene.push_vertices(PlaneList::Top, clip, moved, keyboard_marks_);
   const uint32_t text_origin = scene.push_transform(
       {static_cast<float>(grid_.x) + dx, static_cast<float>(grid_.y) + dy, 1, 1, alpha});
   scene.push(PlaneList::Top, TextDraw{clip, text_origin, text_.text_layer().id(), at_origin(grid_)});

@@ -485,7 +485,7 @@ PageLayout draw_page(const PageModel& model, const UiPalette& palette, const Pix
   if (model.focused_button) {
     for (const HitRect& hit : out.buttons) {
       if (hit.id == *model.focused_button) {
-        fixed_layer.highlight = OverlayHighlight{hit.rect, Rgba{0, 0, 0, 0}, true};
+        fixed_layer.highlight = OverlayHighlight{around(hit.rect, 2 * t), Rgba{0, 0, 0, 0}, true};
       }
     }
   }
