@@ -183,6 +183,7 @@ class App final : public CommandAvailability {
 
   // Pages. The current page is the top of the application-wide stack, else the top of the
   // active session's stack; the operations below act on it and do nothing without one.
+  // Pushing carries out the page's open action.
   bool push_page(std::unique_ptr<Page> page);
   // Onto the session's own stack, shown in its pane; false when no dock holds the session.
   bool push_session_page(SessionId session, std::unique_ptr<Page> page);

@@ -45,7 +45,8 @@ bool App::push_page(std::unique_ptr<Page> page) {
   close_dialog();
   pages_.app_stack().emplace_back(std::move(page), keys_.keyboard_in_use());
   redraw_pages();
-  return carry_out_page_answer(pages_.app_stack().back().page->open_action());
+  carry_out_page_answer(pages_.app_stack().back().page->open_action());
+  return true;
 }
 
 bool App::push_session_page(SessionId session, std::unique_ptr<Page> page) {
@@ -57,7 +58,8 @@ bool App::push_session_page(SessionId session, std::unique_ptr<Page> page) {
   list.back().entry_direction = 0;
   list.back().first_drawn = true;
   redraw_pages();
-  return carry_out_page_answer(list.back().page->open_action());
+  carry_out_page_answer(list.back().page->open_action());
+  return true;
 }
 
 bool App::close_current_page() {

@@ -130,7 +130,7 @@ AppAction TestPage::open_action() {
 }
 
 AppAction TestPage::close_action() {
-  note("closed");
+  note("closed " + std::to_string(rows_.size()));
   return {};
 }
 
