@@ -76,9 +76,15 @@ std::vector<CellRow> layout_body(const std::vector<std::string_view>& lines,
   return out;
 }
 
+// The line as text, the columns between its cells kept as spaces.
 std::string plain_text(const CellRow& row) {
   std::string out;
-  for (const OverlayCell& cell : row) out += cell.text;
+  std::uint32_t column = 0;
+  for (const OverlayCell& cell : row) {
+    if (cell.column > column) out.append(cell.column - column, ' ');
+    out += cell.text;
+    column = std::uint32_t{cell.column} + cell.width;
+  }
   return out;
 }
 
