@@ -23,7 +23,8 @@ PACKAGES=(
   # the arm64 cross build (CTest label cross): compiler, emulator and the arm64 libraries
   g++-aarch64-linux-gnu qemu-user-static libc6:arm64 libstdc++6:arm64
   libutf8proc-dev:arm64 libicu-dev:arm64 zlib1g-dev:arm64 libpng-dev:arm64
-  libssl-dev:arm64 libssh-dev:arm64 libargon2-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64
+  libssl-dev:arm64 libssh-dev:arm64 libargon2-dev:arm64 libarchive-dev:arm64
+  libgtest-dev:arm64 libgmock-dev:arm64
 )
 
 setup() {

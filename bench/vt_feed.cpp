@@ -26,6 +26,9 @@
 
 namespace {
 
+using vexa::vt::ColCount;
+using vexa::vt::RowCount;
+
 // splitmix64: portable and fixed, unlike the standard distributions.
 class Random {
  public:
@@ -186,7 +189,7 @@ std::vector<std::string_view> chunks(std::string_view bytes) {
 }
 
 void feed_vexa(benchmark::State& state, const Workload& w) {
-  vexa::vt::Terminal term(w.cols, w.rows);
+  vexa::vt::Terminal term(ColCount(w.cols), RowCount(w.rows));
   term.set_writer([](std::string_view) {});
   for (auto _ : state) {
     for (std::string_view c : chunks(w.bytes)) term.feed(c);
@@ -246,8 +249,8 @@ long rss_kb() {
 // The resident size added by a terminal whose scrollback holds 100,000 lines of 120 columns.
 double scrollback_rss_mb(std::size_t lines) {
   long before = rss_kb();
-  auto term = std::make_unique<vexa::vt::Terminal>(120, 40);
-  term->screen().set_scrollback_limit(lines);
+  auto term = std::make_unique<vexa::vt::Terminal>(ColCount(120), RowCount(40));
+  term->set_scrollback_limit(lines);
   Random r(6);
   std::string line;
   for (std::size_t i = 0; i < lines + 40; ++i) {
@@ -257,14 +260,14 @@ double scrollback_rss_mb(std::size_t lines) {
     term->feed(line);
   }
   long after = rss_kb();
-  if (term->screen().scrollback().size() != lines) std::fprintf(stderr, "scrollback short\n");
+  if (term->history_size().value != lines) std::fprintf(stderr, "scrollback short\n");
   return static_cast<double>(after - before) / 1024.0;
 }
 
 // The time one column change takes to rewrap a 100,000-line scrollback of 120 columns.
 double reflow_ms(std::size_t lines) {
-  vexa::vt::Terminal term(120, 40);
-  term.screen().set_scrollback_limit(lines);
+  vexa::vt::Terminal term(ColCount(120), RowCount(40));
+  term.set_scrollback_limit(lines);
   Random r(7);
   std::string line;
   for (std::size_t i = 0; i < lines + 40; ++i) {
@@ -275,7 +278,7 @@ double reflow_ms(std::size_t lines) {
     term.feed(line);
   }
   const auto start = std::chrono::steady_clock::now();
-  term.resize(100, 40, 8, 16);
+  term.resize(ColCount(100), RowCount(40), 8, 16);
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
       .count();
 }

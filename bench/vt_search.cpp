@@ -53,8 +53,8 @@ int main(int argc, char** argv) {
   const int rounds = quick ? 2 : 7;
   std::printf("# compiler %s\n# cpu %s\n", __VERSION__, cpu_name().c_str());
 
-  vexa::vt::Terminal term(120, 40);
-  term.screen().set_scrollback_limit(lines + 1000);
+  vexa::vt::Terminal term(vexa::vt::ColCount(120), vexa::vt::RowCount(40));
+  term.set_scrollback_limit(lines + 1000);
   term.feed(make_text(lines));
 
   std::vector<double> ms;
@@ -62,14 +62,14 @@ int main(int argc, char** argv) {
   for (int r = 0; r < rounds; ++r) {
     vexa::vt::Search search;
     auto start = std::chrono::steady_clock::now();
-    search.set_needle(term.screen(), "needle");
+    search.set_needle(term, "needle");
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
                                                              start)
                      .count());
     found = search.matches().size();
   }
   std::sort(ms.begin(), ms.end());
-  std::printf("# rows %zu, matches %zu\n", term.screen().total_rows(), found);
+  std::printf("# rows %u, matches %zu\n", term.total_rows().value, found);
   std::printf("vt.search_100k.ms %.1f\n", ms[ms.size() / 2]);
   return found == 0 ? 1 : 0;
 }

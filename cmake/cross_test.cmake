@@ -1,14 +1,12 @@
 # The arm64 cross build as one test (cmake -P): configures, builds and runs it.
 #   cmake -DSOURCE_DIR=<source> -DBUILD_DIR=<folder> -DHOST_TOOLS=<native tools folder> -P ...
 # The GTK-free libraries are compiled, so code that does not port fails here; the engine's tests
-# run under qemu-user. Needs the packages vexa.sh lists for it.
-#
-# vexa_vt, and vexa_terminal and vexa_app above it, wait for a portable path beside the engine's
-# SSE2 code; with it they join the libraries, and vt_test, vt_input_test, terminal_test and
-# terminal_input_test the tests.
+# run under qemu-user, the engine's on its one-cell-at-a-time row loops (no SSE2 off x86-64).
+# Needs the packages vexa.sh lists for it.
 set(libraries vexa_unicode vexa_base vexa_ssh_client vexa_transport vexa_desktop vexa_host_shells
-              vexa_render vexa_render_software)
-set(engine_tests base_test base_wipe_test unicode_test)
+              vexa_render vexa_render_software vexa_vt vexa_terminal vexa_app)
+set(engine_tests base_test base_wipe_test unicode_test vt_test vt_input_test terminal_test
+                 terminal_input_test)
 cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
 
 execute_process(

@@ -47,7 +47,7 @@ std::optional<ImeRequest::Area> caret_area(const Session& session) {
   if (session.cursor) {
     cell = std::pair{session.cursor->x, session.cursor->y};
   } else {
-    cell = session.terminal->cursor_position();
+    cell = cursor_cell(*session.terminal);
   }
   if (!cell) return std::nullopt;
   const render::GridLayout& pane = session.pane_layout;

@@ -80,7 +80,8 @@ class SessionKeysTest : public ::testing::Test {
     return text_of(encode_key_for_session(event, mods, *terminal_, encoding, keyboard_));
   }
   std::unique_ptr<terminal::Terminal> terminal_ =
-      terminal::Terminal::create(80, 24, terminal::TerminalColors{}).value();
+      terminal::Terminal::create(base::ColCount(80), base::RowCount(24), terminal::TerminalColors{})
+          .value();
   Win32KeyboardState keyboard_;
 };
 

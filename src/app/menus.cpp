@@ -138,11 +138,11 @@ bool App::open_terminal_menu(const DockPath& path, double x, double y) {
     const std::uint32_t top_row = viewport_top_row(terminal);
     auto ends = *terminal.selection();
     if (ends.end.row < ends.start.row) std::swap(ends.start, ends.end);
-    const std::uint32_t first = std::max(ends.start.row, top_row);
-    const std::uint32_t last = std::min<std::uint32_t>(ends.end.row, top_row + pane.rows - 1);
+    const std::uint32_t first = std::max(ends.start.row.value, top_row);
+    const std::uint32_t last = std::min<std::uint32_t>(ends.end.row.value, top_row + pane.rows - 1);
     const auto cell = pane_cell_at(pane, x, y);
-    const bool inside = cell && ends.start.row <= top_row + cell->first &&
-                        top_row + cell->first <= ends.end.row;
+    const bool inside = cell && ends.start.row.value <= top_row + cell->first &&
+                        top_row + cell->first <= ends.end.row.value;
     if ((window_state_.touch_mode || inside) && first <= last) {
       const float knob = std::clamp(0.9f * static_cast<float>(pane.cell_height), 12.0f, 56.0f);
       const std::uint32_t k = render::round_to_u32(knob);

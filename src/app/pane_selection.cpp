@@ -16,6 +16,10 @@ constexpr std::uint32_t kSearchOverlay = 0x10;
 
 using terminal::ScreenPoint;
 
+ScreenPoint screen_point(std::uint32_t row, std::uint16_t column) {
+  return {base::Row(row), base::Col(column)};
+}
+
 bool earlier(const ScreenPoint& a, const ScreenPoint& b) {
   return a.row != b.row ? a.row < b.row : a.column < b.column;
 }
@@ -38,27 +42,31 @@ std::optional<SelectionEnds> cells_of(const KeyboardSelectionRange& range, std::
   const auto linear = [&](std::uint32_t row, std::uint16_t column) {
     return row * cols + std::min<std::uint64_t>(column, cols);
   };
-  ScreenPoint a{range.start_row, range.start_column};
-  ScreenPoint b{range.end_row, range.end_column};
+  struct Cell {
+    std::uint32_t row;
+    std::uint16_t column;
+  };
+  Cell a{range.start_row, range.start_column};
+  Cell b{range.end_row, range.end_column};
   const std::uint64_t pa = linear(a.row, a.column);
   const std::uint64_t pb = linear(b.row, b.column);
   if (pa == pb) return std::nullopt;
   if (pb < pa) std::swap(a, b);
 
-  ScreenPoint start = a;
+  Cell start = a;
   if (start.column >= columns) {
     if (std::uint64_t{a.row} + 1 >= total) return std::nullopt;
     start = {a.row + 1, 0};
   }
   const std::uint16_t end_column = std::min(b.column, columns);
-  ScreenPoint end{b.row, 0};
+  Cell end{b.row, 0};
   if (end_column == 0) {
     if (b.row == 0) return std::nullopt;
     end = {b.row - 1, static_cast<std::uint16_t>(columns - 1)};
   } else {
     end.column = static_cast<std::uint16_t>(end_column - 1);
   }
-  return SelectionEnds{start, end};
+  return SelectionEnds{screen_point(start.row, start.column), screen_point(end.row, end.column)};
 }
 
 bool has_scheme(std::string_view uri, std::string_view scheme) {
@@ -136,6 +144,14 @@ std::uint32_t viewport_top_row(const terminal::Terminal& terminal) {
   return bar ? saturate_u32(bar->offset) : 0;
 }
 
+std::optional<std::pair<std::uint16_t, std::uint16_t>> cursor_cell(
+    const terminal::Terminal& terminal) {
+  const auto cursor = terminal.cursor_position();
+  if (!cursor) return std::nullopt;
+  // The cursor is on the page, whose rows a 16-bit count holds.
+  return std::pair{cursor->first.value, static_cast<std::uint16_t>(cursor->second.value)};
+}
+
 std::int64_t scroll_terminal_by(SelectionTarget target, std::int64_t rows, bool search_active,
                                 bool selection_shown) {
   if (rows == 0) return 0;
@@ -195,7 +211,7 @@ LocalPoint terminal_local_point(const render::GridLayout& pane, double x, double
 
 std::optional<std::string> hyperlink_at_cell(const terminal::Terminal& terminal,
                                              std::uint16_t viewport_row, std::uint16_t column) {
-  const ScreenPoint point{viewport_top_row(terminal) + viewport_row, column};
+  const ScreenPoint point = screen_point(viewport_top_row(terminal) + viewport_row, column);
   auto uri = terminal.hyperlink_at(point);
   if (!uri || !(has_scheme(*uri, "http") || has_scheme(*uri, "https"))) return std::nullopt;
   return uri;

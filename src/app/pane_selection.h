@@ -63,6 +63,10 @@ bool autoscroll_selection_drag(SelectionTarget target, const render::GridLayout&
 // The first viewport row's screen row (0 without a scrollbar).
 [[nodiscard]] std::uint32_t viewport_top_row(const terminal::Terminal& terminal);
 
+// The cursor's column and row on the screen, as the pane's cells count them.
+[[nodiscard]] std::optional<std::pair<std::uint16_t, std::uint16_t>> cursor_cell(
+    const terminal::Terminal& terminal);
+
 // The cell under a point in window pixels, by the pane's grid; none outside the grid.
 [[nodiscard]] std::optional<std::pair<std::uint16_t, std::uint16_t>> pane_cell_at(
     const render::GridLayout& pane, double x, double y);

@@ -4,17 +4,21 @@
 
 #include <string_view>
 
+#include "app/testing/terminal_sessions.h"
+
 namespace vexa::app {
 namespace {
 
-using terminal::ScreenPoint;
+using testing::screen_point;
+
 
 constexpr std::uint32_t kSelection = 0x08;
 
 // A terminal of 10 x 4 cells with its session's selection state.
 struct Pane {
   std::unique_ptr<terminal::Terminal> terminal =
-      std::move(*terminal::Terminal::create(10, 4, terminal::TerminalColors{}));
+      std::move(*terminal::Terminal::create(base::ColCount(10), base::RowCount(4),
+                                            terminal::TerminalColors{}));
   PaneSelection selection;
   std::uint32_t dirty = 0;
 
@@ -29,7 +33,7 @@ struct Pane {
 TEST(PaneSelection, UnchangedSelectionsCostNothing) {
   Pane pane;
   pane.feed("hello world\r\nsecond");
-  const SelectionEnds ends{ScreenPoint{0, 4}, ScreenPoint{0, 0}};
+  const SelectionEnds ends{screen_point(0, 4), screen_point(0, 0)};
   EXPECT_TRUE(set_terminal_selection(pane.target(), ends));
   EXPECT_EQ(pane.take_dirty(), kSelection);
   EXPECT_EQ(pane.text(), "hello");
@@ -55,10 +59,11 @@ TEST(PaneSelection, KeyboardRangesAreHalfOpen) {
     std::optional<SelectionEnds> cells;
   };
   const Case cases[] = {
-      {"one cell", {0, 2, 0, 3}, SelectionEnds{{0, 2}, {0, 2}}},
-      {"backwards", {1, 3, 0, 8}, SelectionEnds{{0, 8}, {1, 2}}},
-      {"ends at a row start", {0, 5, 1, 0}, SelectionEnds{{0, 5}, {0, 9}}},
-      {"starts past the last column", {0, 10, 1, 2}, SelectionEnds{{1, 0}, {1, 1}}},
+      {"one cell", {0, 2, 0, 3}, SelectionEnds{screen_point(0, 2), screen_point(0, 2)}},
+      {"backwards", {1, 3, 0, 8}, SelectionEnds{screen_point(0, 8), screen_point(1, 2)}},
+      {"ends at a row start", {0, 5, 1, 0}, SelectionEnds{screen_point(0, 5), screen_point(0, 9)}},
+      {"starts past the last column", {0, 10, 1, 2},
+       SelectionEnds{screen_point(1, 0), screen_point(1, 1)}},
       {"empty", {1, 4, 1, 4}, std::nullopt},
       {"the same point spelled twice", {0, 10, 1, 0}, std::nullopt},
       {"starts past the last column of the last row", {3, 10, 4, 5}, std::nullopt},
@@ -99,7 +104,7 @@ TEST(PaneSelection, SelectAllTakesTheScrollbackUnlessAProgramOwnsTheScreen) {
 TEST(PaneSelection, AClearFindsASelectionTheEngineMadeAlone) {
   Pane pane;
   pane.feed("word here");
-  ASSERT_TRUE(pane.terminal->set_selection({0, 0}, {0, 3}));
+  ASSERT_TRUE(pane.terminal->set_selection(screen_point(0, 0), screen_point(0, 3)));
   EXPECT_TRUE(clear_terminal_selection(pane.target(), false));
   EXPECT_EQ(pane.take_dirty(), kSelection);
   EXPECT_FALSE(pane.terminal->selection());

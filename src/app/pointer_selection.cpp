@@ -34,13 +34,13 @@ std::pair<std::uint16_t, std::uint16_t> nearest_cell(const render::GridLayout& p
 }
 
 terminal::GestureGeometry gesture_geometry(const render::GridLayout& pane) {
-  return {pane.columns, std::max<std::uint32_t>(pane.cell_width, 1), pane.pad_left,
-          pane.pad_top + std::uint32_t{pane.rows} * pane.cell_height};
+  return {base::ColCount(pane.columns), std::max<std::uint32_t>(pane.cell_width, 1),
+          pane.pad_left, pane.pad_top + std::uint32_t{pane.rows} * pane.cell_height};
 }
 
 terminal::ScreenPoint screen_point(const terminal::Terminal& terminal, std::uint16_t row,
                                    std::uint16_t column) {
-  return {viewport_top_row(terminal) + row, column};
+  return {base::Row(viewport_top_row(terminal) + row), base::Col(column)};
 }
 
 // The state's last cursor position as the engine's gesture takes it: the nearest screen point,
@@ -76,8 +76,8 @@ PointerPress PointerSelection::press(WindowState& state,
   const render::GridLayout& pane = session.pane_layout;
   const std::uint32_t clicked_row = viewport_top_row(*session.terminal) + cell.first;
   const terminal::GesturePress press = session.terminal->gesture_press(
-      {clicked_row, cell.second}, static_cast<float>(x - pane.x), static_cast<float>(y - pane.y),
-      static_cast<float>(pane.cell_width), kDoubleClickTime,
+      {base::Row(clicked_row), base::Col(cell.second)}, static_cast<float>(x - pane.x),
+      static_cast<float>(y - pane.y), static_cast<float>(pane.cell_width), kDoubleClickTime,
       std::chrono::seconds(since_start.seconds) + std::chrono::nanoseconds(since_start.nanos));
   const bool made = press.selection.has_value();
   if (made) {

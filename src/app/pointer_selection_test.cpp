@@ -15,6 +15,7 @@ using base::Duration;
 using base::Instant;
 using testing::cell_centre;
 using testing::feed;
+using testing::screen_point;
 using testing::terminal_session;
 
 class PointerSelectionTest : public ::testing::Test {
@@ -68,7 +69,8 @@ TEST_F(PointerSelectionTest, ADragSelectsHoldsThePointerAndIsCopied) {
 // press, and its release copies it.
 TEST_F(PointerSelectionTest, AClickClearsAndADoubleClickSelectsAWord) {
   feed(active(), "hello world");
-  ASSERT_TRUE(active().terminal->set_selection({0, 0}, {0, 3}).has_value());
+  ASSERT_TRUE(
+      active().terminal->set_selection(screen_point(0, 0), screen_point(0, 3)).has_value());
   const PointerPress down = press(0, 2);
   EXPECT_TRUE(down.changed) << "the press clears what was selected";
   const PointerRelease click = release();
@@ -130,7 +132,7 @@ TEST_F(PointerSelectionTest, HeldPastTheTopTheDragScrollsARowPerStep) {
             dirty::content | dirty::scrollbar | dirty::selection);
   EXPECT_EQ(pointer_.autoscroll_deadline(), step + PointerSelection::kAutoscrollStep);
   ASSERT_TRUE(active().terminal->selection().has_value());
-  EXPECT_EQ(active().terminal->selection()->start.row, bottom - 1);
+  EXPECT_EQ(active().terminal->selection()->start.row.value, bottom - 1);
 
   release();
   EXPECT_EQ(pointer_.autoscroll_deadline(), std::nullopt);

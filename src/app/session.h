@@ -19,6 +19,7 @@
 #include "terminal/palette.h"
 #include "terminal/render_snapshot.h"
 #include "terminal/terminal.h"
+#include "vt/progress.h"
 
 namespace vexa::app {
 
@@ -132,8 +133,8 @@ struct Session {
   bool alternate_screen = false;
   std::optional<base::Instant> command_started_at;
   std::optional<base::Instant> command_finished_at;
-  // The program's last progress report (valid 2: none) and when its work ended.
-  terminal::ProgressReport progress;
+  // The program's last progress report (none after a removal) and when its work ended.
+  std::optional<vt::Progress> progress;
   std::optional<base::Instant> progress_ended_at;
   // Activity the user has not looked at yet: a bell or a notification.
   std::optional<base::Instant> unseen_at;

@@ -41,13 +41,15 @@ std::optional<std::string> trimmed_launch_title(const std::optional<std::string>
 
 std::unique_ptr<terminal::Terminal> new_terminal(const render::GridLayout& layout,
                                                  const render::UiPalette& palette) {
-  auto created = terminal::Terminal::create(layout.columns, layout.rows, palette.terminal);
+  auto created = terminal::Terminal::create(base::ColCount(layout.columns),
+                                            base::RowCount(layout.rows), palette.terminal);
   if (!created) base::fatal("failed to create ghostty terminal");
   return std::move(*created);
 }
 
 void size_terminal(terminal::Terminal& terminal, const render::GridLayout& layout) {
-  if (!terminal.resize(layout.columns, layout.rows, layout.cell_width, layout.cell_height)) {
+  if (!terminal.resize(base::ColCount(layout.columns), base::RowCount(layout.rows),
+                       layout.cell_width, layout.cell_height)) {
     base::fatal("failed to size ghostty terminal");
   }
 }

@@ -12,12 +12,7 @@ constexpr base::Duration kBusyWindow{1, 500'000'000};
 constexpr base::Duration kTitleInterval = base::Duration::from_millis(200);
 constexpr base::Duration kLongCommand = base::Duration::from_millis(3000);
 constexpr std::size_t kTitleChars = 128;
-constexpr std::uint8_t kNoProgress = 2;
-constexpr std::uint8_t kProgressRemove = 0;
-constexpr std::uint8_t kProgressNormal = 1;
-constexpr std::uint8_t kProgressError = 2;
-constexpr std::uint8_t kProgressIndeterminate = 3;
-constexpr std::uint8_t kProgressPaused = 4;
+using ProgressState = vt::Progress::State;
 
 bool same_geometry(const render::GridLayout& a, const render::GridLayout& b) {
   return a.columns == b.columns && a.rows == b.rows && a.cell_width == b.cell_width &&
@@ -61,8 +56,8 @@ LayoutChange apply_layout(Session& session, const render::GridLayout& layout,
     const terminal::TerminalSize size = session.terminal->size();
     if (size.columns != layout.columns || size.rows != layout.rows ||
         size.cell_width != layout.cell_width || size.cell_height != layout.cell_height) {
-      if (!session.terminal->resize(layout.columns, layout.rows, layout.cell_width,
-                                    layout.cell_height)) {
+      if (!session.terminal->resize(base::ColCount(layout.columns), base::RowCount(layout.rows),
+                                    layout.cell_width, layout.cell_height)) {
         return LayoutChange::None;
       }
       session.pane_layout = layout;
@@ -94,7 +89,7 @@ std::string clear_screen_sequence(std::optional<std::pair<std::uint16_t, std::ui
 void clear_session_screen(Session& session) {
   if (!session.terminal) return;
   const std::string bytes =
-      clear_screen_sequence(session.terminal->cursor_position(), session.pane_layout.rows);
+      clear_screen_sequence(cursor_cell(*session.terminal), session.pane_layout.rows);
   session.terminal->feed(
       {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
   if (session.transport) session.transport->request_redraw();
@@ -129,9 +124,9 @@ bool update_tracked_target(Session& session, session::SessionNotice notice) {
 }
 
 AttentionState attention_state(Session& session, base::Instant now) {
-  const bool running = session.progress.valid != kNoProgress &&
-                       (session.progress.state == kProgressNormal ||
-                        session.progress.state == kProgressIndeterminate);
+  const bool running =
+      session.progress && (session.progress->state == ProgressState::normal ||
+                           session.progress->state == ProgressState::indeterminate);
   std::uint8_t indicator = 0;
   if (running || (session.last_output_at && now - *session.last_output_at < kBusyWindow)) {
     indicator = 1;
@@ -189,26 +184,23 @@ bool track_command(Session& session, base::Instant now) {
   return attention_state(session, now).changed || alternate_changed;
 }
 
-bool take_progress(Session& session, const terminal::ProgressReport& report, base::Instant now) {
-  if (report.valid == kNoProgress) return false;
-  const terminal::ProgressReport old = session.progress;
-  const bool stored = old.valid != kNoProgress;
-  if (report.state == kProgressRemove) {
-    if (!stored) return false;
-    session.progress = {};
-    if (old.state != kProgressError && old.state != kProgressPaused) {
+bool take_progress(Session& session, const std::optional<vt::Progress>& report,
+                   base::Instant now) {
+  if (!report) return false;
+  const std::optional<vt::Progress> old = session.progress;
+  if (report->state == ProgressState::remove) {
+    if (!old) return false;
+    session.progress.reset();
+    if (old->state != ProgressState::error && old->state != ProgressState::paused) {
       session.progress_ended_at = now;
     }
     return true;
   }
-  if (stored && old.state == report.state && old.valid == report.valid &&
-      (report.valid != 1 || old.percent == report.percent)) {
-    return false;
-  }
+  if (old == report) return false;
   session.progress = report;
-  if (report.state == kProgressNormal || report.state == kProgressIndeterminate) {
+  if (report->state == ProgressState::normal || report->state == ProgressState::indeterminate) {
     session.progress_ended_at.reset();
-  } else if (report.state == kProgressError) {
+  } else if (report->state == ProgressState::error) {
     session.progress_ended_at = now;
   }
   return true;

@@ -67,9 +67,10 @@ enum class TitleOutcome : std::uint8_t {
 // the title deadline applies. The title is trimmed and cut to 128 characters.
 TitleOutcome offer_title(Session& session, std::string_view title, base::Instant now);
 
-// Takes the program's progress report (valid 2: none came); true when what the tab shows of
-// it changed. Error ends the work at once; a removal ends it unless it had failed or paused.
-bool take_progress(Session& session, const terminal::ProgressReport& report, base::Instant now);
+// Takes the program's progress report, if it made one; true when what the tab shows of it
+// changed. Error ends the work at once; a removal ends it unless it had failed or paused.
+bool take_progress(Session& session, const std::optional<vt::Progress>& report,
+                   base::Instant now);
 
 // Follows the shell's prompt marks and the alternate screen after output; true when the
 // alternate-screen state or the activity indicator changed.

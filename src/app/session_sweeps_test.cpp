@@ -20,7 +20,8 @@ std::optional<std::string> name_at(const DockNode& root, const DockPath& path) {
 DockNode tree_with_terminals() {
   DockNode root = side_by_side(leaf({1, 2}), leaf({3}));
   for_each_session(root, [](Session& s) {
-    s.terminal = std::move(*terminal::Terminal::create(10, 4, terminal::TerminalColors{}));
+    s.terminal = std::move(*terminal::Terminal::create(base::ColCount(10), base::RowCount(4),
+                                                       terminal::TerminalColors{}));
   });
   return root;
 }

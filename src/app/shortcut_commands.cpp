@@ -36,7 +36,7 @@ class TerminalCells final : public SelectionCells {
   explicit TerminalCells(const Session& session) : session_(session) {}
   std::uint16_t columns() const override { return session_.terminal->size().columns; }
   bool in_word(std::uint32_t row, std::uint16_t column) const override {
-    const auto cell = session_.terminal->cell_info_at(row, column);
+    const auto cell = session_.terminal->cell_info_at(base::Row(row), base::Col(column));
     if (!cell || !cell->has_text) return false;
     const char32_t c = cell->codepoint;
     return c == '_' || c == '-' || c == '.' || c == '/' || unicode::is_alphanumeric(c);
@@ -223,7 +223,7 @@ std::optional<KeyboardSelectionRange> App::keyboard_selection_anchor() const {
   const auto scrollbar = terminal.scrollbar();
   const auto selection = terminal.selection();
   if (!selection) {
-    const auto cursor = terminal.cursor_position();
+    const auto cursor = cursor_cell(terminal);
     if (!cursor) return std::nullopt;
     const std::uint32_t row =
         saturate_u32(std::uint64_t{cursor->second} + (scrollbar ? scrollbar->offset : 0));
@@ -239,13 +239,13 @@ std::optional<KeyboardSelectionRange> App::keyboard_selection_anchor() const {
   const std::uint32_t last_row =
       scrollbar && scrollbar->total > 0 ? saturate_u32(scrollbar->total - 1)
                                         : std::uint32_t{terminal.size().rows} - 1;
-  std::uint32_t row = last.row;
-  std::uint16_t column = static_cast<std::uint16_t>(last.column + 1);
+  std::uint32_t row = last.row.value;
+  std::uint16_t column = static_cast<std::uint16_t>(last.column.value + 1);
   if (column >= columns && row < last_row) {
     ++row;
     column = 0;
   }
-  return KeyboardSelectionRange{first.row, first.column, row, column};
+  return KeyboardSelectionRange{first.row.value, first.column.value, row, column};
 }
 
 bool App::keyboard_selection_command(SelectionDirection direction, SelectionUnit unit,

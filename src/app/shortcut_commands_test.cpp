@@ -17,6 +17,7 @@
 #include "app/fakes/fake_ui_waker.h"
 #include "app/fakes/fake_window_handle.h"
 #include "app/testing/key_events.h"
+#include "app/testing/terminal_sessions.h"
 #include "base/fake_time_source.h"
 
 namespace vexa::app {
@@ -26,6 +27,8 @@ using testing::char_key;
 using testing::named_key;
 using testing::released;
 using testing::repeated;
+using testing::screen_point;
+
 
 // 80 x 24 cells of 8 x 16 pixels in one dock.
 class KeyboardAppTest : public ::testing::Test {
@@ -134,7 +137,8 @@ TEST_F(KeyboardAppTest, CopyWritesTheSelectionOrLetsTheKeyThrough) {
   EXPECT_TRUE(copied_.empty());
   EXPECT_NE(shells_[0].typed(), "") << "without a selection the key goes to the shell";
 
-  ASSERT_TRUE(active().terminal->set_selection({0, 0}, {0, 4}).has_value());
+  ASSERT_TRUE(
+      active().terminal->set_selection(screen_point(0, 0), screen_point(0, 4)).has_value());
   chord(kCtrlShift, c);
   EXPECT_EQ(copied_, std::vector<std::string>{"hello"});
   EXPECT_EQ(shells_[0].typed(), "");
@@ -232,7 +236,8 @@ TEST_F(KeyboardAppTest, ReleasesFollowTheirPressToItsSession) {
 // shown keys are the input method's; the caret rectangle follows the cursor.
 TEST_F(KeyboardAppTest, TextInputReachesTheTerminal) {
   output(0, "ab");
-  ASSERT_TRUE(active().terminal->set_selection({0, 0}, {0, 1}).has_value());
+  ASSERT_TRUE(
+      active().terminal->set_selection(screen_point(0, 0), screen_point(0, 1)).has_value());
   app_->handle_window_event(TextInput{TextInput::Commit{"\u65e5\u672c"}});
   EXPECT_EQ(shells_[0].typed(), "\u65e5\u672c");
   EXPECT_FALSE(active().terminal->selection().has_value());
@@ -301,7 +306,7 @@ TEST_F(KeyboardAppTest, SelectionDragsPastTheTopScrollTheTextIn) {
   EXPECT_EQ(active().terminal->scrollbar()->offset, bottom - 2);
   const auto selection = active().terminal->selection();
   ASSERT_TRUE(selection.has_value());
-  EXPECT_EQ(selection->start.row, bottom - 2);
+  EXPECT_EQ(selection->start.row.value, bottom - 2);
 
   mouse(PointerKind::LeftButton, true, start.x, active().pane_layout.y - 10.0);
   time_->advance(base::Duration::from_millis(50));

@@ -18,6 +18,7 @@
 #include "app/fakes/fake_ui_waker.h"
 #include "app/fakes/fake_window_handle.h"
 #include "app/session_ops.h"
+#include "app/testing/terminal_sessions.h"
 #include "base/fake_time_source.h"
 #include "render/testing/recording_backend.h"
 #include "render_software/software_backend.h"
@@ -28,6 +29,8 @@ namespace {
 
 using base::Duration;
 using base::Instant;
+using testing::screen_point;
+
 
 class TerminalOutputTest : public ::testing::Test {
  protected:
@@ -90,7 +93,7 @@ class TerminalOutputTest : public ::testing::Test {
     return app_->window_state().focused_leaf_mut().sessions.at(index);
   }
   std::pair<std::uint16_t, std::uint16_t> cursor(std::size_t index) {
-    return session(index).terminal->cursor_position().value();
+    return cursor_cell(*session(index).terminal).value();
   }
   void frame() { app_->handle_events({AppEvent::RequestFrame{}}); }
   void later(std::uint64_t ms) { time_->advance(Duration::from_millis(ms)); }
@@ -221,7 +224,7 @@ TEST_F(TerminalOutputTest, EscapeAndShiftAroundASelection) {
   const KeyEvent shift = press(LogicalKey{LogicalKey::Named{NamedKey::Shift}}, KeyCode::ShiftLeft);
   const KeyEvent x = press(LogicalKey{LogicalKey::Character{"x"}}, KeyCode::KeyX, "x");
 
-  ASSERT_TRUE(terminal.set_selection({0, 0}, {0, 3}).has_value());
+  ASSERT_TRUE(terminal.set_selection(screen_point(0, 0), screen_point(0, 3)).has_value());
   app_->dispatch_key(escape);
   KeyEvent repeat = escape;
   repeat.repeat = true;
@@ -233,7 +236,7 @@ TEST_F(TerminalOutputTest, EscapeAndShiftAroundASelection) {
   EXPECT_EQ(shells_[0].typed(), "\x1b") << "without a selection Escape is the program's";
   app_->dispatch_key(release(escape));
 
-  ASSERT_TRUE(terminal.set_selection({0, 0}, {0, 3}).has_value());
+  ASSERT_TRUE(terminal.set_selection(screen_point(0, 0), screen_point(0, 3)).has_value());
   app_->dispatch_key(shift);
   app_->dispatch_key(release(shift));
   EXPECT_TRUE(terminal.selection().has_value());
@@ -424,7 +427,7 @@ TEST_F(TerminalOutputTest, ProgressAndLongCommandsMarkTheTab) {
   Session& tab = session(1);
   shells_[1].write("\x1b]9;4;1;40\x07");
   frame();
-  EXPECT_EQ(tab.progress, (terminal::ProgressReport{1, 40, 1}));
+  EXPECT_EQ(tab.progress, (vt::Progress{vt::Progress::State::normal, 40}));
   EXPECT_EQ(tab.activity, 1);
 
   later(2000);
@@ -435,7 +438,7 @@ TEST_F(TerminalOutputTest, ProgressAndLongCommandsMarkTheTab) {
   later(2000);
   shells_[1].write("\x1b]9;4;0;0\x07");
   frame();
-  EXPECT_EQ(tab.progress.valid, 2);
+  EXPECT_EQ(tab.progress, std::nullopt);
   EXPECT_EQ(tab.progress_ended_at, failed) << "removing an error report keeps its end";
   later(20);
   shells_[1].write("\x1b]9;4;0;0\x07");

@@ -49,14 +49,15 @@ void update_terminal_selection_view(Session& session, render::Renderer& renderer
     const float cw = static_cast<float>(grid.cell_width);
     const float ch = static_cast<float>(grid.cell_height);
     for (const terminal::SelectionRowSpan& span :
-         terminal::selection_row_spans(*selection, grid.columns)) {
-      if (span.row < first_row || span.row - first_row >= grid.rows || span.end <= span.first) {
+         terminal::selection_row_spans(*selection, base::ColCount(grid.columns))) {
+      const std::uint64_t span_row = span.row.value;
+      if (span_row < first_row || span_row - first_row >= grid.rows || span.end <= span.first) {
         continue;
       }
-      const auto row = static_cast<float>(span.row - first_row);
-      push_rect(out, static_cast<float>(grid.pad_left) + span.first * cw,
+      const auto row = static_cast<float>(span_row - first_row);
+      push_rect(out, static_cast<float>(grid.pad_left) + span.first.value * cw,
                 static_cast<float>(grid.pad_top) + row * ch,
-                static_cast<float>(span.end - span.first) * cw, ch, color);
+                static_cast<float>((span.end - span.first).value) * cw, ch, color);
     }
   }
   access->view.grid.selection.upload(access->backend, out);
@@ -79,13 +80,15 @@ void update_terminal_search_matches(Session& session, render::Renderer& renderer
     const std::uint64_t bottom = top + grid.rows;
     for (const terminal::SearchMatch& match : *found) {
       std::vector<render::CellSpan>& into = match.index == status->selected ? selected : matches;
-      const std::uint64_t first = std::max<std::uint64_t>(match.start_row, top);
-      const std::uint64_t last = std::min<std::uint64_t>(match.end_row, bottom - 1);
+      const std::uint64_t start_row = match.start_row.value;
+      const std::uint64_t end_row = match.end_row.value;
+      const std::uint64_t first = std::max<std::uint64_t>(start_row, top);
+      const std::uint64_t last = std::min<std::uint64_t>(end_row, bottom - 1);
       for (std::uint64_t row = first; row <= last && row < bottom; ++row) {
         into.push_back({static_cast<std::uint16_t>(row - top),
-                        row == match.start_row ? match.start_col : std::uint16_t{0},
-                        row == match.end_row ? static_cast<std::uint16_t>(match.end_col + 1)
-                                             : grid.columns});
+                        row == start_row ? match.start_col.value : std::uint16_t{0},
+                        row == end_row ? static_cast<std::uint16_t>(match.end_col.value + 1)
+                                       : grid.columns});
       }
     }
   }

@@ -7,8 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "vt/search.h"
-#include "vt/selection_gesture.h"
+#include "base/grid_coordinates.h"
 
 namespace vexa::terminal {
 
@@ -34,8 +33,8 @@ enum class PasteResult : std::uint8_t { Accepted, Rejected };
 
 // Rows from the top of the scrollback.
 struct ScreenPoint {
-  std::uint32_t row = 0;
-  std::uint16_t column = 0;
+  base::Row row;
+  base::Col column;
   friend bool operator==(const ScreenPoint&, const ScreenPoint&) = default;
 };
 
@@ -47,16 +46,22 @@ struct Selection {
 
 // Per screen row: the first column and one past the last.
 struct SelectionRowSpan {
-  std::uint32_t row = 0;
-  std::uint16_t first = 0;
-  std::uint16_t end = 0;
+  base::Row row;
+  base::Col first;
+  base::Col end;
   friend bool operator==(const SelectionRowSpan&, const SelectionRowSpan&) = default;
 };
 
 std::vector<SelectionRowSpan> selection_row_spans(const Selection& selection,
-                                                  std::uint16_t columns);
+                                                  base::ColCount columns);
 
-using GestureGeometry = vt::GestureGeometry;
+// Where the grid sits in the pane, for the selection gesture.
+struct GestureGeometry {
+  base::ColCount columns;
+  std::uint32_t cell_width = 1;
+  std::uint32_t left_padding = 0;
+  std::uint32_t grid_bottom = 0;  // top padding + rows * cell height
+};
 
 struct GesturePress {
   bool by_click_count = false;  // a double or triple click selected a word or a line
@@ -74,7 +79,14 @@ struct GestureRelease {
   bool dragged = false;
 };
 
-using SearchMatch = vt::SearchMatch;
+struct SearchMatch {
+  std::uint64_t index = 0;
+  base::Row start_row;  // rows from the top of the scrollback
+  base::Row end_row;
+  base::Col start_col;
+  base::Col end_col;  // the match's last cell
+  friend bool operator==(const SearchMatch&, const SearchMatch&) = default;
+};
 
 struct SearchStatus {
   std::uint64_t total = 0;

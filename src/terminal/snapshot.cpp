@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "terminal/engine_colors.h"
-#include "terminal/terminal.h"
+#include "terminal/terminal_impl.h"
 #include "unicode/utf8.h"
 
 namespace vexa::terminal {
@@ -120,33 +120,34 @@ void fill_row(SnapshotRow& row, const vt::LineCells& line, std::uint16_t cols) {
 }  // namespace
 
 std::expected<RenderSnapshot, TerminalError> Terminal::snapshot() {
-  vt::Screen& screen = engine_.screen();
-  const vt::Colors& colors = engine_.colors();
+  vt::Terminal& engine = impl_->engine;
+  vt::RenderState& state = impl_->render_state;
+  const vt::Colors& colors = engine.colors();
   RenderSnapshot out;
   out.palette = detail::palette_of(colors);
   // Reverse video (DECSCNM) swaps the default colours, as xterm does; cells with colours of
   // their own keep them.
-  const bool reverse = engine_.modes().reverse_video;
+  const bool reverse = engine.reverse_video();
   if (reverse) std::swap(out.palette.colors[256], out.palette.colors[257]);
   out.cursor_color = colors.cursor ? detail::packed(*colors.cursor) : out.palette.colors[256];
 
-  const vt::DirtyLevel level = render_state_.update(screen);
+  const vt::DirtyLevel level = state.update(engine);
   out.dirty = level == vt::DirtyLevel::full      ? DirtyLevel::Full
               : level == vt::DirtyLevel::partial ? DirtyLevel::Partial
                                                  : DirtyLevel::None;
-  const std::size_t top = screen.viewport_top();
+  const std::uint16_t cols = engine.cols().value;
   vt::LineCells line;
-  out.rows.reserve(render_state_.rows().size());
-  for (const std::uint16_t y : render_state_.rows()) {
-    screen.read_row(top + y, line);
+  out.rows.reserve(state.rows().size());
+  for (const vt::Row y : state.rows()) {
+    engine.read_viewport_row(y, line);
     SnapshotRow& row = out.rows.emplace_back();
-    row.y = y;
-    fill_row(row, line, screen.cols());
+    row.y = static_cast<std::uint16_t>(y.value);
+    fill_row(row, line, cols);
   }
 
-  if (const std::optional<vt::RenderCursor> c = vt::RenderState::cursor(screen)) {
-    out.cursor = SnapshotCursor{c->x, c->y, c->wide, static_cast<CursorVisual>(c->style),
-                                c->blinking};
+  if (const std::optional<vt::RenderCursor> c = vt::RenderState::cursor(engine)) {
+    out.cursor = SnapshotCursor{c->x.value, static_cast<std::uint16_t>(c->y.value), c->wide,
+                                static_cast<CursorVisual>(c->style), c->blinking};
   }
   return out;
 }

@@ -1,37 +1,51 @@
 // The binding over the engine terminal: options, size, viewport, modes, reports and encoders.
 // The render snapshot is in snapshot.cpp.
-#include "terminal/terminal.h"
+#include "terminal/terminal_impl.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "terminal/engine_colors.h"
 #include "unicode/white_space.h"
 #include "vt/encode_key.h"
+#include "vt/key.h"
 #include "vt/paste.h"
+#include "vt/progress.h"
 
 namespace vexa::terminal {
 
+namespace {
+
+// Rows count the scrollback too, so a RowCount is 32 bits; the engine's page holds 16.
+bool fits_page(base::ColCount cols, base::RowCount rows) {
+  return cols.value != 0 && rows.value != 0 &&
+         rows.value <= std::numeric_limits<std::uint16_t>::max();
+}
+
+}  // namespace
+
+Terminal::Impl::Impl(vt::ColCount cols, vt::RowCount rows)
+    : engine(cols, rows), graphics(engine, vt::KittyGraphicsLimits{}, &follower) {
+  follower.impl = this;
+}
+
 std::expected<std::unique_ptr<Terminal>, TerminalError> Terminal::create(
-    std::uint16_t cols, std::uint16_t rows, const TerminalColors& colors) {
-  if (cols == 0 || rows == 0) {
+    base::ColCount cols, base::RowCount rows, const TerminalColors& colors) {
+  if (!fits_page(cols, rows)) {
     return std::unexpected(TerminalError{TerminalError::Kind::TerminalNew, "size"});
   }
-  std::unique_ptr<Terminal> terminal(new Terminal(cols, rows));
+  std::unique_ptr<Terminal> terminal(new Terminal(std::make_unique<Impl>(cols, rows)));
   terminal->set_colors(colors);
   return terminal;
 }
 
-Terminal::Terminal(std::uint16_t cols, std::uint16_t rows)
-    : engine_(cols, rows),
-      graphics_(std::make_unique<vt::TerminalGraphics>(engine_, vt::KittyGraphicsLimits{},
-                                                       &follower_)) {
-  follower_.terminal = this;
-}
+Terminal::Terminal(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+Terminal::~Terminal() = default;
 
 std::expected<void, TerminalError> Terminal::set_scrollback_limit(
     std::optional<std::uint32_t> lines) {
-  engine_.screen().set_scrollback_limit(lines ? std::optional<std::size_t>(*lines)
-                                               : std::nullopt);
+  impl_->engine.set_scrollback_limit(lines ? std::optional<std::size_t>(*lines) : std::nullopt);
   return {};
 }
 
@@ -39,111 +53,107 @@ std::expected<void, TerminalError> Terminal::set_default_cursor(std::uint8_t sty
   if (style > 2) {
     return std::unexpected(TerminalError{TerminalError::Kind::TerminalOp, "cursor style"});
   }
-  engine_.screen().set_default_cursor(static_cast<vt::CursorStyle>(style), blink);
+  impl_->engine.set_default_cursor(static_cast<vt::CursorStyle>(style), blink);
   return {};
 }
 
 void Terminal::set_resize_pull_scrollback(bool on) {
-  engine_.screen().set_resize_pull_scrollback(on);
+  impl_->engine.set_resize_pull_scrollback(on);
 }
 
 void Terminal::set_colors(const TerminalColors& colors) {
-  engine_.set_default_colors(detail::engine_colors(colors));
+  impl_->engine.set_default_colors(detail::engine_colors(colors));
 }
 
-std::expected<void, TerminalError> Terminal::resize(std::uint16_t cols, std::uint16_t rows,
+std::expected<void, TerminalError> Terminal::resize(base::ColCount cols, base::RowCount rows,
                                                     std::uint32_t cell_width,
                                                     std::uint32_t cell_height) {
-  if (cols == 0 || rows == 0) {
+  if (!fits_page(cols, rows)) {
     return std::unexpected(TerminalError{TerminalError::Kind::TerminalOp, "resize"});
   }
-  engine_.resize(cols, rows, cell_width, cell_height);
+  impl_->engine.resize(cols, rows, cell_width, cell_height);
   return {};
 }
 
 TerminalSize Terminal::size() const {
-  return {engine_.cell_width_px(), engine_.screen().cols(), engine_.screen().rows(),
-          engine_.cell_height_px()};
+  return {impl_->engine.cell_width_px(), impl_->engine.cols().value,
+          static_cast<std::uint16_t>(impl_->engine.rows().value), impl_->engine.cell_height_px()};
 }
 
-void Terminal::feed(std::span<const std::uint8_t> bytes) { engine_.feed(bytes); }
+void Terminal::feed(std::span<const std::uint8_t> bytes) { impl_->engine.feed(bytes); }
 
 void Terminal::set_pty_writer(std::function<void(session::Bytes)> writer) {
-  writer_ = std::move(writer);
-  engine_.set_writer([this](std::string_view reply) {
-    if (writer_) writer_(session::Bytes(reply.begin(), reply.end()));
+  impl_->writer = std::move(writer);
+  impl_->engine.set_writer([impl = impl_.get()](std::string_view reply) {
+    if (impl->writer) impl->writer(session::Bytes(reply.begin(), reply.end()));
   });
 }
 
 void Terminal::clear_pty_writer() {
-  engine_.set_writer(nullptr);
-  writer_ = nullptr;
+  impl_->engine.set_writer(nullptr);
+  impl_->writer = nullptr;
 }
 
-bool Terminal::kitty_keyboard_active() const {
-  const vt::Modes& modes = engine_.modes();
-  const auto& stack =
-      engine_.screen().alternate_active() ? modes.kitty_alternate : modes.kitty_main;
-  return stack.flags() != 0;
+bool Terminal::kitty_keyboard_active() const { return impl_->engine.kitty_keyboard_flags() != 0; }
+
+void Terminal::mark_dirty() { impl_->render_state.mark_full(); }
+
+std::optional<std::pair<base::Col, base::Row>> Terminal::cursor_position() const {
+  return std::pair{impl_->engine.cursor_col(), impl_->engine.cursor_row()};
 }
 
-std::optional<std::pair<std::uint16_t, std::uint16_t>> Terminal::cursor_position() const {
-  const vt::CursorState& cursor = engine_.screen().cursor();
-  return std::pair{cursor.x, cursor.y};
-}
-
-bool Terminal::viewport_at_bottom() const { return engine_.screen().viewport_offset() == 0; }
+bool Terminal::viewport_at_bottom() const { return impl_->engine.viewport_offset().value == 0; }
 
 std::optional<Scrollbar> Terminal::scrollbar() const {
-  const vt::Screen& screen = engine_.screen();
-  return Scrollbar{screen.total_rows(), screen.viewport_top(), screen.rows()};
+  return Scrollbar{impl_->engine.total_rows().value, impl_->engine.viewport_top().value,
+                   impl_->engine.rows().value};
 }
 
 void Terminal::scroll_viewport(ScrollTarget target, std::int64_t value) {
-  vt::Screen& screen = engine_.screen();
   switch (target) {
     case ScrollTarget::Top:
-      screen.scroll_viewport_to_top();
+      impl_->engine.scroll_viewport_to_top();
       break;
     case ScrollTarget::Bottom:
-      screen.scroll_viewport_to_bottom();
+      impl_->engine.scroll_viewport_to_bottom();
       break;
     case ScrollTarget::DeltaRows:
-      screen.scroll_viewport_rows(value);
+      impl_->engine.scroll_viewport_rows(value);
       break;
     case ScrollTarget::ToRow:
-      screen.scroll_viewport_to_row(static_cast<std::size_t>(std::max<std::int64_t>(value, 0)));
+      impl_->engine.scroll_viewport_to_row(vt::Row(static_cast<std::uint32_t>(
+          std::clamp<std::int64_t>(value, 0, std::numeric_limits<std::uint32_t>::max()))));
       break;
     case ScrollTarget::DeltaPrompts:
-      screen.scroll_viewport_prompts(value);
+      impl_->engine.scroll_viewport_prompts(value);
       break;
   }
-  render_state_.mark_full();
+  impl_->render_state.mark_full();
 }
 
-bool Terminal::alternate_screen_active() const { return engine_.screen().alternate_active(); }
+bool Terminal::alternate_screen_active() const { return impl_->engine.alternate_screen_active(); }
 
 bool Terminal::mouse_tracking() const {
-  return engine_.modes().mouse_tracking != vt::MouseTracking::none;
+  return impl_->engine.mouse_tracking() != vt::MouseTracking::none;
 }
 
-bool Terminal::alternate_scroll_mode() const { return engine_.modes().alternate_scroll; }
+bool Terminal::alternate_scroll_mode() const { return impl_->engine.alternate_scroll(); }
 
-bool Terminal::cursor_at_prompt() const { return engine_.cursor_at_prompt(); }
+bool Terminal::cursor_at_prompt() const { return impl_->engine.cursor_at_prompt(); }
 
-bool Terminal::focus_reporting() const { return engine_.modes().focus_reporting; }
+bool Terminal::focus_reporting() const { return impl_->engine.focus_reporting(); }
 
-bool Terminal::bracketed_paste() const { return engine_.modes().bracketed_paste; }
+bool Terminal::bracketed_paste() const { return impl_->engine.bracketed_paste(); }
 
-bool Terminal::synchronized_output() const { return engine_.modes().synchronized_output; }
+bool Terminal::synchronized_output() const { return impl_->engine.synchronized_output(); }
 
 std::expected<void, TerminalError> Terminal::set_synchronized_output(bool on) {
-  engine_.modes().synchronized_output = on;
+  impl_->engine.set_synchronized_output(on);
   return {};
 }
 
 std::optional<std::uint32_t> Terminal::requested_mouse_shape() const {
-  const std::optional<std::string>& name = engine_.mouse_shape();
+  const std::optional<std::string>& name = impl_->engine.mouse_shape();
   if (!name) return std::nullopt;
   const std::optional<std::uint32_t> code = vt::mouse_shape_code(*name);
   if (!code || *code == 0) return std::nullopt;
@@ -151,58 +161,47 @@ std::optional<std::uint32_t> Terminal::requested_mouse_shape() const {
 }
 
 CallbackFlags Terminal::take_callback_flags() {
-  const vt::Events events = engine_.take_events();
+  const vt::Events events = impl_->engine.take_events();
   return {events.title_changed, events.pwd_changed, events.bell,
           events.kitty_notification_completed, false};
 }
 
 std::optional<std::string> Terminal::take_clipboard_write() {
-  return engine_.take_clipboard_write();
+  return impl_->engine.take_clipboard_write();
 }
 
 void Terminal::set_clipboard_reader(std::function<std::optional<std::string>()> reader) {
-  engine_.set_clipboard_reader(std::move(reader));
+  impl_->engine.set_clipboard_reader(std::move(reader));
 }
 
 std::optional<std::string> Terminal::title() const {
-  const std::string_view trimmed = unicode::trim_white_space(engine_.title());
+  const std::string_view trimmed = unicode::trim_white_space(impl_->engine.title());
   if (trimmed.empty()) return std::nullopt;
   return std::string(trimmed);
 }
 
 std::optional<std::string> Terminal::pwd() const {
-  if (engine_.pwd().empty()) return std::nullopt;
-  return engine_.pwd();
+  if (impl_->engine.pwd().empty()) return std::nullopt;
+  return impl_->engine.pwd();
 }
 
 std::vector<DesktopNotification> Terminal::take_desktop_notifications() {
   std::vector<DesktopNotification> out;
-  for (vt::Notification& n : engine_.take_notifications()) {
+  for (vt::Notification& n : impl_->engine.take_notifications()) {
     out.push_back({std::move(n.title), std::move(n.body), n.source});
   }
   return out;
 }
 
 void Terminal::push_desktop_notification(DesktopNotification notification) {
-  engine_.push_notification(
+  impl_->engine.push_notification(
       {std::move(notification.title), std::move(notification.body), notification.source});
 }
 
-ProgressReport Terminal::take_progress() {
-  const std::optional<vt::Progress> progress = engine_.take_progress();
-  if (!progress) return {};
-  using State = vt::Progress::State;
-  // Only these states carry a percentage.
-  const bool percent = progress->state == State::normal || progress->state == State::error ||
-                       progress->state == State::paused;
-  return {static_cast<std::uint8_t>(percent ? 1 : 0), progress->percent,
-          static_cast<std::uint8_t>(progress->state)};
-}
+std::optional<vt::Progress> Terminal::take_progress() { return impl_->engine.take_progress(); }
 
 std::optional<std::string> Terminal::encode_key(const vt::KeyEvent& event) {
-  const vt::KeyEncoderOptions options =
-      vt::key_encoder_options(engine_.modes(), engine_.kitty_keyboard().flags());
-  std::string bytes = vt::encode_key(event, options);
+  std::string bytes = vt::encode_key(event, impl_->engine.key_encoder_options());
   if (bytes.empty()) return std::nullopt;
   return bytes;
 }

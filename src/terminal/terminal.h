@@ -2,9 +2,12 @@
 // options, size, output, render snapshot, viewport, modes, the reports the program makes
 // (title, working directory, bell, notifications, progress, clipboard writes, pointer shape)
 // and the encoders of what goes back to the program. It is also what a transport pumps output
-// into.
+// into. The engine stays behind it (terminal_impl.h); the few engine records its calls take or
+// give (a key event, a progress report, decoded pixels) are the engine's public ones, declared
+// here and defined in vt/key.h, vt/progress.h and vt/kitty_graphics_image.h.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <functional>
@@ -14,20 +17,19 @@
 #include <string>
 #include <vector>
 
+#include "base/grid_coordinates.h"
 #include "session/session_terminal.h"
 #include "terminal/image_placement.h"
 #include "terminal/input_records.h"
 #include "terminal/render_snapshot.h"
 #include "terminal/terminal_colors.h"
 #include "terminal/terminal_error.h"
-#include "vt/encode_mouse.h"
-#include "vt/key.h"
-#include "vt/kitty_graphics_image.h"
-#include "vt/kitty_graphics_terminal.h"
-#include "vt/render_state.h"
-#include "vt/search.h"
-#include "vt/selection_gesture.h"
-#include "vt/terminal.h"
+
+namespace vexa::vt {
+struct KeyEvent;
+struct Progress;
+struct RgbaPixels;
+}  // namespace vexa::vt
 
 namespace vexa::terminal {
 
@@ -78,22 +80,17 @@ struct ProgramStatus {
   friend bool operator==(const ProgramStatus&, const ProgramStatus&) = default;
 };
 
-// valid: 2 no report, 1 with a percentage, 0 without; state 0 remove, 1 normal, 2 error, 3
-// indeterminate, 4 paused.
-struct ProgressReport {
-  std::uint8_t valid = 2;
-  std::uint8_t percent = 0;
-  std::uint8_t state = 0;
-  friend bool operator==(const ProgressReport&, const ProgressReport&) = default;
-};
-
+// The host's PNG decoder, as the engine takes it (vt::PngDecoder): none when the data is not a
+// PNG it can read.
+using PngDecoder = std::optional<vt::RgbaPixels> (*)(std::span<const std::uint8_t> png);
 // Takes the host's PNG decoder for every terminal of the process; before the first one.
-void install_png_decoder(vt::PngDecoder decoder);
+void install_png_decoder(PngDecoder decoder);
 
 class Terminal final : public session::SessionTerminal {
  public:
   [[nodiscard]] static std::expected<std::unique_ptr<Terminal>, TerminalError> create(
-      std::uint16_t cols, std::uint16_t rows, const TerminalColors& colors);
+      base::ColCount cols, base::RowCount rows, const TerminalColors& colors);
+  ~Terminal() override;
 
   // Options. None keeps every line.
   std::expected<void, TerminalError> set_scrollback_limit(std::optional<std::uint32_t> lines);
@@ -103,7 +100,7 @@ class Terminal final : public session::SessionTerminal {
   void set_colors(const TerminalColors& colors);
 
   // Size; the cell size answers the program's size reports.
-  std::expected<void, TerminalError> resize(std::uint16_t cols, std::uint16_t rows,
+  std::expected<void, TerminalError> resize(base::ColCount cols, base::RowCount rows,
                                             std::uint32_t cell_width, std::uint32_t cell_height);
   [[nodiscard]] TerminalSize size() const;
 
@@ -120,10 +117,10 @@ class Terminal final : public session::SessionTerminal {
   [[nodiscard]] bool kitty_keyboard_active() const override;
 
   // Render state. The next snapshot after mark_dirty holds every row.
-  void mark_dirty() { render_state_.mark_full(); }
+  void mark_dirty();
   [[nodiscard]] std::expected<RenderSnapshot, TerminalError> snapshot();
   // Column and row of the cursor on the screen.
-  [[nodiscard]] std::optional<std::pair<std::uint16_t, std::uint16_t>> cursor_position() const;
+  [[nodiscard]] std::optional<std::pair<base::Col, base::Row>> cursor_position() const;
 
   // Viewport.
   [[nodiscard]] bool viewport_at_bottom() const;
@@ -155,7 +152,8 @@ class Terminal final : public session::SessionTerminal {
   std::vector<DesktopNotification> take_desktop_notifications();
   // Queues a notification with the program's own; the oldest goes when 16 are waiting.
   void push_desktop_notification(DesktopNotification notification);
-  ProgressReport take_progress();
+  // The program's last progress report since the previous take; none when it made none.
+  std::optional<vt::Progress> take_progress();
   // Program status: the terminal holds no entries (see ProgramStatus), so these answer none.
   bool take_program_status_changed() { return false; }
   [[nodiscard]] bool has_program_status() const { return false; }
@@ -168,7 +166,7 @@ class Terminal final : public session::SessionTerminal {
   // Mouse reports in the program's tracking mode and format; empty when it wants none.
   [[nodiscard]] std::string encode_mouse(const MouseInput& input);
   // The next motion is reported wherever it is.
-  void reset_mouse_encoder() { mouse_encoder_.reset(); }
+  void reset_mouse_encoder();
   // Writes the paste to the program (bracketed: made safe inside the bracket) and marks the
   // render state dirty; an empty text is rejected.
   PasteResult paste_text(std::string_view text, bool bracketed);
@@ -178,22 +176,20 @@ class Terminal final : public session::SessionTerminal {
   [[nodiscard]] std::optional<Selection> selection() const;
   void clear_selection();
   [[nodiscard]] std::expected<std::string, TerminalError> selection_text() const;
-  [[nodiscard]] std::optional<Selection> select_word_at(std::uint32_t row,
-                                                       std::uint16_t column) const;
-  [[nodiscard]] std::optional<Selection> select_line_at(std::uint32_t row,
-                                                       std::uint16_t column) const;
+  [[nodiscard]] std::optional<Selection> select_word_at(base::Row row, base::Col column) const;
+  [[nodiscard]] std::optional<Selection> select_line_at(base::Row row, base::Col column) const;
 
   // The selection gesture; times are the clock's elapsed time.
   GesturePress gesture_press(ScreenPoint point, float x, float y, float repeat_distance,
                              std::chrono::nanoseconds repeat_interval,
                              std::chrono::nanoseconds time);
-  std::expected<GestureDrag, TerminalError> gesture_drag(std::uint32_t row,
-                                                         std::uint16_t column, float x, float y,
+  std::expected<GestureDrag, TerminalError> gesture_drag(base::Row row, base::Col column,
+                                                         float x, float y,
                                                          const GestureGeometry& geometry);
   std::expected<GestureDrag, TerminalError> gesture_autoscroll_tick(
-      std::uint32_t row, std::uint16_t column, float x, float y, const GestureGeometry& geometry);
+      base::Row row, base::Col column, float x, float y, const GestureGeometry& geometry);
   GestureRelease gesture_release(std::optional<ScreenPoint> point);
-  void gesture_reset() { gesture_.reset(); }
+  void gesture_reset();
 
   // Search over the scrollback and the screen.
   std::expected<void, TerminalError> search_set(std::string_view needle);
@@ -207,45 +203,28 @@ class Terminal final : public session::SessionTerminal {
   [[nodiscard]] std::expected<std::vector<SearchMatch>, TerminalError> search_viewport_matches()
       const;
   // The selected match's first and last rows.
-  [[nodiscard]] std::expected<std::optional<std::pair<std::uint32_t, std::uint32_t>>,
-                              TerminalError>
+  [[nodiscard]] std::expected<std::optional<std::pair<base::Row, base::Row>>, TerminalError>
   search_selected_match() const;
 
   // The cell under a point counted from the top of the scrollback.
   [[nodiscard]] std::optional<std::string> hyperlink_at(ScreenPoint point) const;
-  [[nodiscard]] std::optional<CellInfo> cell_info_at(std::uint32_t row,
-                                                     std::uint16_t column) const;
+  [[nodiscard]] std::optional<CellInfo> cell_info_at(base::Row row, base::Col column) const;
 
   // Kitty graphics. image_placements is none while nothing changed since the last call;
   // forgetting the generation makes the next call answer.
   [[nodiscard]] std::optional<std::vector<ImagePlacement>> image_placements();
-  void forget_image_placement_generation() { image_generation_seen_ = 0; }
+  void forget_image_placement_generation();
   [[nodiscard]] std::optional<RgbaImage> kitty_image_rgba(std::uint32_t image_id) const;
   // Advances animations to now; when the next frame is due, none when nothing animates.
   [[nodiscard]] std::optional<std::uint64_t> kitty_graphics_generation(std::uint64_t now_ms);
-  void allow_kitty_shared_memory() { graphics_->store().allow_shared_memory(); }
+  void allow_kitty_shared_memory();
 
  private:
-  // Keeps the search and the selection on their text when the history drops lines and
-  // when a resize reflows it.
-  struct RowFollower final : vt::ScreenListener {
-    Terminal* terminal = nullptr;
-    void history_dropped(std::size_t lines) override;
-    void reflowed(const vt::ReflowMap& map) override;
-  };
+  struct Impl;
 
-  Terminal(std::uint16_t cols, std::uint16_t rows);
+  explicit Terminal(std::unique_ptr<Impl> impl);
 
-  vt::Terminal engine_;
-  vt::RenderState render_state_;
-  RowFollower follower_;
-  std::unique_ptr<vt::TerminalGraphics> graphics_;
-  std::uint64_t image_generation_seen_ = 0;
-  vt::MouseEncoder mouse_encoder_;
-  vt::SelectionGesture gesture_;
-  vt::Search search_;
-  std::optional<vt::SelectionRange> selection_;
-  std::function<void(session::Bytes)> writer_;
+  std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace vexa::terminal

@@ -2,12 +2,12 @@
 // under a point.
 #include <algorithm>
 
-#include "terminal/terminal.h"
+#include "terminal/terminal_impl.h"
 #include "vt/paste.h"
 
 namespace vexa::terminal {
 
-void install_png_decoder(vt::PngDecoder decoder) { vt::install_png_decoder(decoder); }
+void install_png_decoder(PngDecoder decoder) { vt::install_png_decoder(decoder); }
 
 std::string Terminal::encode_mouse(const MouseInput& in) {
   vt::MouseEvent ev;
@@ -21,39 +21,40 @@ std::string Terminal::encode_mouse(const MouseInput& in) {
   ev.any_button_held = in.any_button_held;
   vt::MouseGeometry g{in.screen_width,   in.screen_height,  in.cell_width,   in.cell_height,
                       in.padding_top,    in.padding_bottom, in.padding_right, in.padding_left};
-  return mouse_encoder_.encode(
-      ev, g, vt::mouse_encoder_options(engine_.modes(), engine_.screen().alternate_active()));
+  return impl_->mouse_encoder.encode(ev, g, impl_->engine.mouse_encoder_options());
 }
+
+void Terminal::reset_mouse_encoder() { impl_->mouse_encoder.reset(); }
 
 PasteResult Terminal::paste_text(std::string_view text, bool bracketed) {
   if (text.empty()) return PasteResult::Rejected;
   std::string bytes = vt::encode_paste(text, bracketed);
-  if (writer_) writer_(session::Bytes(bytes.begin(), bytes.end()));
-  render_state_.mark_full();
+  if (impl_->writer) impl_->writer(session::Bytes(bytes.begin(), bytes.end()));
+  impl_->render_state.mark_full();
   return PasteResult::Accepted;
 }
 
 std::optional<std::string> Terminal::hyperlink_at(ScreenPoint p) const {
-  const vt::Screen& screen = engine_.screen();
-  if (p.row >= screen.total_rows() || p.column >= screen.cols()) return std::nullopt;
+  const vt::Terminal& engine = impl_->engine;
+  if (p.row >= engine.total_rows() || p.column >= engine.cols()) return std::nullopt;
   vt::LineCells line;
-  screen.read_row(p.row, line);
-  if (p.column >= line.cells.size()) return std::nullopt;
-  const vt::Cell& cell = line.cells[p.column];
+  engine.read_row(p.row, line);
+  if (p.column.value >= line.cells.size()) return std::nullopt;
+  const vt::Cell& cell = line.cells[p.column.value];
   if (cell.link == 0) return std::nullopt;
-  const std::string* uri = engine_.links().uri(cell.link);
+  const std::string* uri = engine.hyperlink_uri(cell.link);
   if (uri == nullptr) return std::nullopt;
   return *uri;
 }
 
-std::optional<CellInfo> Terminal::cell_info_at(std::uint32_t row, std::uint16_t column) const {
-  const vt::Screen& screen = engine_.screen();
-  if (row >= screen.total_rows() || column >= screen.cols()) return std::nullopt;
+std::optional<CellInfo> Terminal::cell_info_at(base::Row row, base::Col column) const {
+  const vt::Terminal& engine = impl_->engine;
+  if (row >= engine.total_rows() || column >= engine.cols()) return std::nullopt;
   vt::LineCells line;
-  screen.read_row(row, line);
+  engine.read_row(row, line);
   // Past what a history line stores, the row is blank.
-  if (column >= line.cells.size()) return CellInfo{};
-  const vt::Cell& cell = line.cells[column];
+  if (column.value >= line.cells.size()) return CellInfo{};
+  const vt::Cell& cell = line.cells[column.value];
   return CellInfo{cell.cp(), !cell.empty(), cell.has(vt::Cell::spacer)};
 }
 

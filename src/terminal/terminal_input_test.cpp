@@ -7,12 +7,19 @@
 
 #include "base/base64.h"
 #include "terminal/terminal.h"
+#include "vt/key.h"
 #include "vt/testing/libpng_codec.h"
 
 namespace vexa::terminal {
 namespace {
 
 using namespace std::chrono_literals;
+using base::Col;
+using base::ColCount;
+using base::Row;
+using base::RowCount;
+
+ScreenPoint at(std::uint32_t row, std::uint16_t column) { return {Row(row), Col(column)}; }
 
 std::span<const std::uint8_t> bytes(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
@@ -22,9 +29,9 @@ struct Fixture {
   std::unique_ptr<Terminal> t;
   std::string sent;
   explicit Fixture(std::uint16_t cols = 10, std::uint16_t rows = 4) {
-    t = std::move(*Terminal::create(cols, rows, TerminalColors{}));
+    t = std::move(*Terminal::create(ColCount(cols), RowCount(rows), TerminalColors{}));
     t->set_pty_writer([this](session::Bytes b) { sent.append(b.begin(), b.end()); });
-    (void)t->resize(cols, rows, 8, 16);
+    (void)t->resize(ColCount(cols), RowCount(rows), 8, 16);
   }
   void feed(std::string_view s) { t->feed(bytes(s)); }
   std::string take() {
@@ -79,13 +86,16 @@ TEST(TerminalInput, SelectionAndItsText) {
   EXPECT_FALSE(f.t->selection());
   EXPECT_EQ(f.t->selection_text(), "");
   // Given in either order, kept in reading order.
-  ASSERT_TRUE(f.t->set_selection({2, 1}, {0, 4}));
-  EXPECT_EQ(f.t->selection(), (Selection{{0, 4}, {2, 1}}));
+  ASSERT_TRUE(f.t->set_selection(at(2, 1), at(0, 4)));
+  EXPECT_EQ(f.t->selection(), (Selection{at(0, 4), at(2, 1)}));
   EXPECT_EQ(f.t->selection_text(), "two three\nfo");
-  EXPECT_EQ(f.t->select_word_at(1, 1), (Selection{{0, 8}, {1, 2}}));  // "three" over the wrap
-  EXPECT_EQ(f.t->select_line_at(1, 0), (Selection{{0, 0}, {1, 9}}));
-  EXPECT_EQ(selection_row_spans(*f.t->selection(), 10),
-            (std::vector<SelectionRowSpan>{{0, 4, 10}, {1, 0, 10}, {2, 0, 2}}));
+  // "three" over the wrap
+  EXPECT_EQ(f.t->select_word_at(Row(1), Col(1)), (Selection{at(0, 8), at(1, 2)}));
+  EXPECT_EQ(f.t->select_line_at(Row(1), Col(0)), (Selection{at(0, 0), at(1, 9)}));
+  EXPECT_EQ(selection_row_spans(*f.t->selection(), ColCount(10)),
+            (std::vector<SelectionRowSpan>{{Row(0), Col(4), Col(10)},
+                                           {Row(1), Col(0), Col(10)},
+                                           {Row(2), Col(0), Col(2)}}));
   f.t->clear_selection();
   EXPECT_FALSE(f.t->selection());
 }
@@ -95,14 +105,14 @@ TEST(TerminalInput, SelectionAndSearchFollowTheTextAsTheHistoryDropsLines) {
   ASSERT_TRUE(f.t->set_scrollback_limit(3));
   f.feed("a1\r\nb2\r\nc3\r\nd4\r\ne5");
   ASSERT_TRUE(f.t->search_set("c3"));
-  ASSERT_TRUE(f.t->set_selection({2, 0}, {3, 1}));  // "c3\nd4"
+  ASSERT_TRUE(f.t->set_selection(at(2, 0), at(3, 1)));  // "c3\nd4"
   EXPECT_EQ(f.t->selection_text(), "c3\nd4");
   f.feed("\r\nf6\r\ng7");
   EXPECT_EQ(f.t->selection_text(), "c3\nd4");
   auto matches = f.t->search_matches();
   ASSERT_TRUE(matches);
   ASSERT_EQ(matches->size(), 1u);
-  EXPECT_EQ((*matches)[0].start_row, 0u);
+  EXPECT_EQ((*matches)[0].start_row, Row(0));
   // A selection whose text left the history goes.
   f.feed("\r\nh8\r\ni9");
   EXPECT_FALSE(f.t->selection());
@@ -118,7 +128,7 @@ TEST(TerminalInput, SearchImagesAndSelectionFollowTheTextThroughAReflow) {
   f.feed("0123456789ABCDEFGH\r\nxyz\x1b_Ga=T,i=5,f=100,C=1;" + base::base64_encode(png) +
          "\x1b\\\r\nend");
   ASSERT_TRUE(f.t->search_set("ABC"));
-  ASSERT_TRUE(f.t->set_selection({2, 0}, {2, 2}));
+  ASSERT_TRUE(f.t->set_selection(at(2, 0), at(2, 2)));
   // The match's ends, then the image's row and column.
   auto where = [&] {
     auto matches = f.t->search_matches();
@@ -128,17 +138,18 @@ TEST(TerminalInput, SearchImagesAndSelectionFollowTheTextThroughAReflow) {
       ADD_FAILURE() << "expected one match and one image";
       return std::vector<int>{};
     }
-    const vt::SearchMatch& m = matches->at(0);
-    return std::vector<int>{int(m.start_row), int(m.start_col), int(m.end_row), int(m.end_col),
-                            images->at(0).row, images->at(0).column};
+    const SearchMatch& m = matches->at(0);
+    return std::vector<int>{int(m.start_row.value), int(m.start_col.value),
+                            int(m.end_row.value), int(m.end_col.value), images->at(0).row,
+                            images->at(0).column};
   };
   EXPECT_EQ(where(), (std::vector<int>{1, 0, 1, 2, 2, 3}));
   // Narrower: the line takes three rows and the match breaks over two of them.
-  ASSERT_TRUE(f.t->resize(6, 8, 8, 16));
+  ASSERT_TRUE(f.t->resize(ColCount(6), RowCount(8), 8, 16));
   EXPECT_EQ(where(), (std::vector<int>{1, 4, 2, 0, 3, 3}));
   EXPECT_EQ(f.t->selection_text(), "xyz");
   // Wider: the line joins up again in one row.
-  ASSERT_TRUE(f.t->resize(20, 8, 8, 16));
+  ASSERT_TRUE(f.t->resize(ColCount(20), RowCount(8), 8, 16));
   EXPECT_EQ(where(), (std::vector<int>{0, 10, 0, 12, 1, 3}));
   EXPECT_EQ(f.t->selection_text(), "xyz");
 }
@@ -146,21 +157,21 @@ TEST(TerminalInput, SearchImagesAndSelectionFollowTheTextThroughAReflow) {
 TEST(TerminalInput, GestureThroughTheBinding) {
   Fixture f;
   f.feed("hello world");
-  GestureGeometry g{10, 8, 2, 2 + 4 * 16};
-  auto press = f.t->gesture_press({0, 1}, 2 + 8 + 1, 10, 8, 500ms, 1s);
+  GestureGeometry g{ColCount(10), 8, 2, 2 + 4 * 16};
+  auto press = f.t->gesture_press(at(0, 1), 2 + 8 + 1, 10, 8, 500ms, 1s);
   EXPECT_FALSE(press.by_click_count);
-  auto drag = f.t->gesture_drag(0, 3, 2 + 3 * 8 + 6, 10, g);
+  auto drag = f.t->gesture_drag(Row(0), Col(3), 2 + 3 * 8 + 6, 10, g);
   ASSERT_TRUE(drag);
   EXPECT_TRUE(drag->changed);
-  EXPECT_EQ(drag->selection, (Selection{{0, 1}, {0, 3}}));
+  EXPECT_EQ(drag->selection, (Selection{at(0, 1), at(0, 3)}));
   EXPECT_EQ(drag->autoscroll, 0);
-  auto release = f.t->gesture_release(ScreenPoint{0, 3});
+  auto release = f.t->gesture_release(at(0, 3));
   EXPECT_TRUE(release.dragged);
-  auto again = f.t->gesture_press({0, 1}, 2 + 8 + 1, 10, 8, 500ms, 1s + 200ms);
+  auto again = f.t->gesture_press(at(0, 1), 2 + 8 + 1, 10, 8, 500ms, 1s + 200ms);
   EXPECT_TRUE(again.by_click_count);
-  EXPECT_EQ(again.selection, (Selection{{0, 0}, {0, 4}}));
+  EXPECT_EQ(again.selection, (Selection{at(0, 0), at(0, 4)}));
   f.t->gesture_reset();
-  EXPECT_FALSE(f.t->gesture_press({0, 1}, 11, 10, 8, 500ms, 1s + 300ms).by_click_count);
+  EXPECT_FALSE(f.t->gesture_press(at(0, 1), 11, 10, 8, 500ms, 1s + 300ms).by_click_count);
 }
 
 TEST(TerminalInput, Search) {
@@ -176,7 +187,7 @@ TEST(TerminalInput, Search) {
   f.t->search_select_index(6);
   ASSERT_TRUE(f.t->search_select(true));
   EXPECT_EQ(f.t->search_status(), (SearchStatus{8, 5}));
-  EXPECT_EQ(*f.t->search_selected_match(), (std::pair<std::uint32_t, std::uint32_t>{5, 5}));
+  EXPECT_EQ(*f.t->search_selected_match(), (std::pair{Row(5), Row(5)}));
   ASSERT_TRUE(f.t->search_select(false));
   ASSERT_TRUE(f.t->search_select(false));
   EXPECT_EQ(f.t->search_status()->selected, 7u);
@@ -188,16 +199,16 @@ TEST(TerminalInput, Search) {
 TEST(TerminalInput, CellsAndHyperlinks) {
   Fixture f;
   f.feed("\x1b]8;;https://example.com/\x1b\\link\x1b]8;;\x1b\\ \xe4\xb8\xad");
-  EXPECT_EQ(f.t->hyperlink_at({0, 0}), "https://example.com/");
-  EXPECT_EQ(f.t->hyperlink_at({0, 3}), "https://example.com/");
-  EXPECT_EQ(f.t->hyperlink_at({0, 4}), std::nullopt);
-  EXPECT_EQ(f.t->hyperlink_at({9, 0}), std::nullopt);
-  EXPECT_EQ(f.t->cell_info_at(0, 0), (CellInfo{U'l', true, false}));
-  EXPECT_EQ(f.t->cell_info_at(0, 5), (CellInfo{0x4E2D, true, false}));
-  EXPECT_EQ(f.t->cell_info_at(0, 6), (CellInfo{0, false, true}));
-  EXPECT_EQ(f.t->cell_info_at(0, 9), (CellInfo{0, false, false}));
-  EXPECT_EQ(f.t->cell_info_at(0, 10), std::nullopt);
-  EXPECT_EQ(f.t->cell_info_at(40, 0), std::nullopt);
+  EXPECT_EQ(f.t->hyperlink_at(at(0, 0)), "https://example.com/");
+  EXPECT_EQ(f.t->hyperlink_at(at(0, 3)), "https://example.com/");
+  EXPECT_EQ(f.t->hyperlink_at(at(0, 4)), std::nullopt);
+  EXPECT_EQ(f.t->hyperlink_at(at(9, 0)), std::nullopt);
+  EXPECT_EQ(f.t->cell_info_at(Row(0), Col(0)), (CellInfo{U'l', true, false}));
+  EXPECT_EQ(f.t->cell_info_at(Row(0), Col(5)), (CellInfo{0x4E2D, true, false}));
+  EXPECT_EQ(f.t->cell_info_at(Row(0), Col(6)), (CellInfo{0, false, true}));
+  EXPECT_EQ(f.t->cell_info_at(Row(0), Col(9)), (CellInfo{0, false, false}));
+  EXPECT_EQ(f.t->cell_info_at(Row(0), Col(10)), std::nullopt);
+  EXPECT_EQ(f.t->cell_info_at(Row(40), Col(0)), std::nullopt);
 }
 
 TEST(TerminalInput, KittyImagesForTheRenderer) {

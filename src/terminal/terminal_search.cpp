@@ -1,50 +1,62 @@
 // terminal_search: the binding's search over the scrollback and the screen.
-#include "terminal/terminal.h"
+#include "terminal/terminal_impl.h"
 
 namespace vexa::terminal {
 
 std::expected<void, TerminalError> Terminal::search_set(std::string_view needle) {
-  search_.set_needle(engine_.screen(), needle);
-  render_state_.mark_full();
+  impl_->search.set_needle(impl_->engine, needle);
+  impl_->render_state.mark_full();
   return {};
 }
 
 void Terminal::search_clear() {
-  search_.clear();
-  render_state_.mark_full();
+  impl_->search.clear();
+  impl_->render_state.mark_full();
 }
 
 std::optional<SearchStatus> Terminal::search_status() const {
-  if (!search_.active()) return std::nullopt;
-  return SearchStatus{search_.matches().size(), search_.selected()};
+  if (!impl_->search.active()) return std::nullopt;
+  return SearchStatus{impl_->search.matches().size(), impl_->search.selected()};
 }
 
 std::expected<void, TerminalError> Terminal::search_select(bool previous) {
   if (previous) {
-    search_.select_previous();
+    impl_->search.select_previous();
   } else {
-    search_.select_next();
+    impl_->search.select_next();
   }
   return {};
 }
 
-void Terminal::search_select_index(std::uint64_t index) { search_.select_index(index); }
+void Terminal::search_select_index(std::uint64_t index) { impl_->search.select_index(index); }
+
+namespace {
+
+std::vector<SearchMatch> records(const std::vector<vt::SearchMatch>& matches) {
+  std::vector<SearchMatch> out;
+  out.reserve(matches.size());
+  for (const vt::SearchMatch& m : matches) {
+    out.push_back({m.index, m.start.row, m.end.row, m.start.col, m.end.col});
+  }
+  return out;
+}
+
+}  // namespace
 
 std::expected<std::vector<SearchMatch>, TerminalError> Terminal::search_matches() const {
-  return search_.matches();
+  return records(impl_->search.matches());
 }
 
 std::expected<std::vector<SearchMatch>, TerminalError> Terminal::search_viewport_matches()
     const {
-  const vt::Screen& screen = engine_.screen();
-  return search_.matches_in(screen.viewport_top(), screen.rows());
+  return records(impl_->search.matches_in(impl_->engine.viewport_top(), impl_->engine.rows()));
 }
 
-std::expected<std::optional<std::pair<std::uint32_t, std::uint32_t>>, TerminalError>
+std::expected<std::optional<std::pair<base::Row, base::Row>>, TerminalError>
 Terminal::search_selected_match() const {
-  const vt::SearchMatch* m = search_.selected_match();
+  const vt::SearchMatch* m = impl_->search.selected_match();
   if (m == nullptr) return std::nullopt;
-  return std::pair{m->start_row, m->end_row};
+  return std::pair{m->start.row, m->end.row};
 }
 
 }  // namespace vexa::terminal

@@ -1,6 +1,6 @@
 // terminal_selection: the binding's selection, its gesture, and keeping both on their text
-// when the history drops lines.
-#include "terminal/terminal.h"
+// when the history drops lines or a resize reflows it.
+#include "terminal/terminal_impl.h"
 
 namespace vexa::terminal {
 
@@ -14,111 +14,92 @@ std::optional<Selection> from_vt(const std::optional<vt::SelectionRange>& r) {
   return Selection{from_vt(r->start), from_vt(r->end)};
 }
 
+vt::GestureGeometry to_vt(const GestureGeometry& g) {
+  return {g.columns, g.cell_width, g.left_padding, g.grid_bottom};
+}
+
 GestureDrag drag_result(const vt::SelectionGesture::Drag& d) {
   return {d.changed, from_vt(d.selection), static_cast<std::uint8_t>(d.autoscroll)};
 }
 
 }  // namespace
 
-std::vector<SelectionRowSpan> selection_row_spans(const Selection& s, std::uint16_t columns) {
+std::vector<SelectionRowSpan> selection_row_spans(const Selection& s, base::ColCount columns) {
   std::vector<SelectionRowSpan> out;
-  for (const vt::RowSpan& span :
-       vt::selection_row_spans({to_vt(s.start), to_vt(s.end)}, columns)) {
+  for (const vt::RowSpan& span : vt::selection_row_spans({to_vt(s.start), to_vt(s.end)}, columns)) {
     out.push_back({span.row, span.first, span.end});
   }
   return out;
 }
 
 std::expected<void, TerminalError> Terminal::set_selection(ScreenPoint start, ScreenPoint end) {
-  if (engine_.screen().total_rows() == 0) return std::unexpected(TerminalError{TerminalError::Kind::TerminalOp, "selection"});
-  selection_ = vt::ordered(to_vt(start), to_vt(end));
-  render_state_.mark_full();
+  if (impl_->engine.total_rows().value == 0) {
+    return std::unexpected(TerminalError{TerminalError::Kind::TerminalOp, "selection"});
+  }
+  impl_->selection = vt::ordered(to_vt(start), to_vt(end));
+  impl_->render_state.mark_full();
   return {};
 }
 
-std::optional<Selection> Terminal::selection() const { return from_vt(selection_); }
+std::optional<Selection> Terminal::selection() const { return from_vt(impl_->selection); }
 
 void Terminal::clear_selection() {
-  selection_.reset();
-  render_state_.mark_full();
+  impl_->selection.reset();
+  impl_->render_state.mark_full();
 }
 
 std::expected<std::string, TerminalError> Terminal::selection_text() const {
-  if (!selection_) return std::string();
-  return vt::selection_text(engine_.screen(), *selection_);
+  if (!impl_->selection) return std::string();
+  return vt::selection_text(impl_->engine, *impl_->selection);
 }
 
-std::optional<Selection> Terminal::select_word_at(std::uint32_t row,
-                                                  std::uint16_t column) const {
-  return from_vt(vt::word_at(engine_.screen(), {row, column}));
+std::optional<Selection> Terminal::select_word_at(base::Row row, base::Col column) const {
+  return from_vt(vt::word_at(impl_->engine, {row, column}));
 }
 
-std::optional<Selection> Terminal::select_line_at(std::uint32_t row,
-                                                  std::uint16_t column) const {
-  return from_vt(vt::line_at(engine_.screen(), {row, column}));
+std::optional<Selection> Terminal::select_line_at(base::Row row, base::Col column) const {
+  return from_vt(vt::line_at(impl_->engine, {row, column}));
 }
 
 GesturePress Terminal::gesture_press(ScreenPoint point, float x, float y, float repeat_distance,
                                      std::chrono::nanoseconds repeat_interval,
                                      std::chrono::nanoseconds time) {
-  auto p = gesture_.press(engine_.screen(), to_vt(point), x, y, repeat_distance, repeat_interval,
-                          time);
+  auto p = impl_->gesture.press(impl_->engine, to_vt(point), x, y, repeat_distance,
+                                repeat_interval, time);
   return {p.by_click_count, from_vt(p.selection)};
 }
 
-std::expected<GestureDrag, TerminalError> Terminal::gesture_drag(std::uint32_t row,
-                                                                 std::uint16_t column, float x,
-                                                                 float y,
+std::expected<GestureDrag, TerminalError> Terminal::gesture_drag(base::Row row, base::Col column,
+                                                                 float x, float y,
                                                                  const GestureGeometry& g) {
-  return drag_result(gesture_.drag(engine_.screen(), {row, column}, x, y, g));
+  return drag_result(impl_->gesture.drag(impl_->engine, {row, column}, x, y, to_vt(g)));
 }
 
 std::expected<GestureDrag, TerminalError> Terminal::gesture_autoscroll_tick(
-    std::uint32_t row, std::uint16_t column, float x, float y, const GestureGeometry& g) {
-  std::size_t top = engine_.screen().viewport_top();
-  auto d = gesture_.autoscroll_tick(engine_.screen(), {row, column}, x, y, g);
-  if (engine_.screen().viewport_top() != top) render_state_.mark_full();
+    base::Row row, base::Col column, float x, float y, const GestureGeometry& g) {
+  const vt::Row top = impl_->engine.viewport_top();
+  auto d = impl_->gesture.autoscroll_tick(impl_->engine, {row, column}, x, y, to_vt(g));
+  if (impl_->engine.viewport_top() != top) impl_->render_state.mark_full();
   return drag_result(d);
 }
 
 GestureRelease Terminal::gesture_release(std::optional<ScreenPoint> point) {
   std::optional<vt::TextPoint> p;
   if (point) p = to_vt(*point);
-  auto r = gesture_.release(p);
+  auto r = impl_->gesture.release(p);
   return {from_vt(r.selection), r.dragged};
 }
 
-void Terminal::RowFollower::history_dropped(std::size_t lines) {
-  terminal->search_.history_dropped(lines);
-  std::optional<vt::SelectionRange>& sel = terminal->selection_;
-  if (!sel) return;
-  if (sel->end.row < lines) {
-    sel.reset();
-    return;
-  }
-  sel->end.row -= static_cast<std::uint32_t>(lines);
-  if (sel->start.row < lines) {
-    sel->start = {0, 0};
-  } else {
-    sel->start.row -= static_cast<std::uint32_t>(lines);
-  }
+void Terminal::gesture_reset() { impl_->gesture.reset(); }
+
+void Terminal::Impl::RowFollower::history_dropped(vt::RowCount lines) {
+  impl->search.history_dropped(lines);
+  if (impl->selection) impl->selection = vt::after_history_dropped(*impl->selection, lines);
 }
 
-void Terminal::RowFollower::reflowed(const vt::ReflowMap& map) {
-  terminal->search_.reflowed(map);
-  std::optional<vt::SelectionRange>& sel = terminal->selection_;
-  if (!sel) return;
-  std::optional<vt::TextPosition> end = map.find(sel->end.row, sel->end.col);
-  if (!end) {
-    sel.reset();
-    return;
-  }
-  // A start that left the history leaves the selection from the top, as dropped lines do.
-  std::optional<vt::TextPosition> start = map.find(sel->start.row, sel->start.col);
-  sel->start = start ? vt::TextPoint{static_cast<std::uint32_t>(start->row),
-                                     static_cast<std::uint16_t>(start->col)}
-                     : vt::TextPoint{0, 0};
-  sel->end = {static_cast<std::uint32_t>(end->row), static_cast<std::uint16_t>(end->col)};
+void Terminal::Impl::RowFollower::reflowed(const vt::ReflowMap& map) {
+  impl->search.reflowed(map);
+  if (impl->selection) impl->selection = vt::after_reflow(*impl->selection, map);
 }
 
 }  // namespace vexa::terminal

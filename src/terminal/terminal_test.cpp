@@ -6,6 +6,9 @@
 
 #include <string_view>
 
+#include "vt/key.h"
+#include "vt/progress.h"
+
 namespace vexa::terminal {
 namespace {
 
@@ -23,7 +26,7 @@ TerminalColors test_colors() {
 }
 
 std::unique_ptr<Terminal> make(std::uint16_t cols = 10, std::uint16_t rows = 4) {
-  return std::move(*Terminal::create(cols, rows, test_colors()));
+  return std::move(*Terminal::create(base::ColCount(cols), base::RowCount(rows), test_colors()));
 }
 
 std::string row_text(const SnapshotRow& row) {
@@ -58,7 +61,7 @@ TEST(Terminal, SnapshotsHoldOnlyWhatChanged) {
 
   t->mark_dirty();
   EXPECT_EQ(t->snapshot()->rows.size(), 4u);
-  ASSERT_TRUE(t->resize(12, 5, 8, 16));
+  ASSERT_TRUE(t->resize(base::ColCount(12), base::RowCount(5), 8, 16));
   RenderSnapshot resized = *t->snapshot();
   EXPECT_EQ(resized.dirty, DirtyLevel::Full);
   EXPECT_EQ(resized.rows.size(), 5u);
@@ -101,7 +104,7 @@ TEST(Terminal, CursorFollowsModesAndTheViewport) {
   EXPECT_EQ(s.cursor_color, packed_rgb(9, 9, 9));
   t->feed(bytes("\x1b[?25l"));
   EXPECT_FALSE(t->snapshot()->cursor);
-  EXPECT_EQ(t->cursor_position(), (std::pair<std::uint16_t, std::uint16_t>{3, 1}));
+  EXPECT_EQ(t->cursor_position(), (std::pair{base::Col(3), base::Row(1)}));
 }
 
 TEST(Terminal, ViewportScrollsBackThroughTheScrollback) {
@@ -140,8 +143,8 @@ TEST(Terminal, ModesReportsAndReplies) {
   EXPECT_TRUE(flags.bell);
   EXPECT_FALSE(t->take_callback_flags().bell);
   EXPECT_EQ(t->title(), "build");
-  EXPECT_EQ(t->take_progress(), (ProgressReport{1, 40, 1}));
-  EXPECT_EQ(t->take_progress(), ProgressReport{});
+  EXPECT_EQ(t->take_progress(), (vt::Progress{vt::Progress::State::normal, 40}));
+  EXPECT_EQ(t->take_progress(), std::nullopt);
 
   std::vector<session::Bytes> replies;
   t->set_pty_writer([&](session::Bytes reply) { replies.push_back(std::move(reply)); });
@@ -186,9 +189,16 @@ TEST(Terminal, SmallTextKeepsItsBytesInlineOrOwned) {
 }
 
 TEST(Terminal, ErrorsPrintTheirKindAndField) {
-  EXPECT_EQ(Terminal::create(0, 5, test_colors()).error().text(), "TerminalNew size");
+  EXPECT_EQ(Terminal::create(base::ColCount(0), base::RowCount(5), test_colors()).error().text(),
+            "TerminalNew size");
+  // A page holds 16 bits of rows; a RowCount counts the scrollback too.
+  EXPECT_EQ(Terminal::create(base::ColCount(5), base::RowCount(70000), test_colors())
+                .error()
+                .text(),
+            "TerminalNew size");
   auto t = make();
-  EXPECT_EQ(t->resize(0, 5, 8, 16).error().text(), "TerminalOp resize");
+  EXPECT_EQ(t->resize(base::ColCount(0), base::RowCount(5), 8, 16).error().text(),
+            "TerminalOp resize");
   EXPECT_EQ((TerminalError{TerminalError::Kind::TerminalModeSet, "synchronized_output"}.text()),
             "TerminalModeSet synchronized_output");
 }

@@ -28,6 +28,16 @@ inline constexpr std::int32_t kBreakControl = 4;
                                        char32_t next) noexcept;
 }  // namespace detail
 
+// The break test's quick rule, for callers that hold both code points' properties: two
+// characters of class Other always break. True when it applies, with the state left as
+// grapheme_break would leave it; false when grapheme_break has to decide.
+[[nodiscard]] inline bool others_break(GraphemeBreakState& state, CharProperties prev,
+                                       CharProperties next) noexcept {
+  if (!(prev & next).break_other()) return false;
+  state.value = detail::kBreakOther;
+  return true;
+}
+
 // Whether a cluster boundary lies between prev and next, the code points of a text in order.
 // The state must be the one the previous call for this text left (or fresh at its start).
 [[nodiscard]] inline bool grapheme_break(GraphemeBreakState& state, char32_t prev,
@@ -40,12 +50,8 @@ inline constexpr std::int32_t kBreakControl = 4;
                                                : detail::kBreakOther;
     return !(prev == '\r' && next == '\n');
   }
-  // Two characters of class Other always break (letters, ideographs, most symbols), and
-  // leave the state utf8proc would.
-  if ((detail::properties(prev) & detail::properties(next) & detail::kBreakOtherBit) != 0) {
-    state.value = detail::kBreakOther;
-    return true;
-  }
+  // Two characters of class Other leave the state utf8proc would.
+  if (others_break(state, char_properties(prev), char_properties(next))) return true;
   return detail::grapheme_break_slow(state, prev, next);
 }
 

@@ -29,6 +29,32 @@ extern const std::uint8_t kProperties[];
 }
 }  // namespace detail
 
+// A code point's entry in the property table, for callers that want its width and its
+// grapheme break class together for every character they print (the terminal engine): one
+// table read gives both.
+class CharProperties {
+ public:
+  explicit constexpr CharProperties(std::uint8_t bits) noexcept : bits_(bits) {}
+  // 0, 1 or 2 as codepoint_width answers, but for ASCII, which the caller answers itself.
+  [[nodiscard]] constexpr int width() const noexcept { return bits_ & detail::kWidthMask; }
+  // Grapheme break class Other (letters, ideographs, most symbols).
+  [[nodiscard]] constexpr bool break_other() const noexcept {
+    return (bits_ & detail::kBreakOtherBit) != 0;
+  }
+  // What two code points have in common: one mask for a test of both, on the print path.
+  [[nodiscard]] friend constexpr CharProperties operator&(CharProperties a,
+                                                          CharProperties b) noexcept {
+    return CharProperties(static_cast<std::uint8_t>(a.bits_ & b.bits_));
+  }
+
+ private:
+  std::uint8_t bits_;
+};
+
+[[nodiscard]] inline CharProperties char_properties(char32_t cp) noexcept {
+  return CharProperties(detail::properties(cp));
+}
+
 inline constexpr char32_t kVariationSelector15 = 0xFE0E;  // text presentation
 inline constexpr char32_t kVariationSelector16 = 0xFE0F;  // emoji presentation
 

@@ -1,6 +1,6 @@
 // The break memo answers exactly as the break test it remembers, including the state it
 // leaves, for texts whose pairs repeat (so most answers come from the table).
-#include "vt/break_memo.h"
+#include "vt/detail/break_memo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,6 @@
-// cell: the 8-byte screen cell, colours and the SGR style that cells refer to by id.
+// cell: the 8-byte screen cell, colours and the SGR style that cells refer to by id,
+// LineCells, a row of cells as its readers (the render state's, selection, search) get it,
+// and the shapes of the cursor over a cell.
 // Rare per-cell data lives out of line: grapheme tails in the row's extras, styles in the
 // screen's StyleTable, hyperlink targets in the LinkTable.
 #pragma once
@@ -6,6 +8,9 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace vexa::vt {
 
@@ -90,5 +95,26 @@ struct Cell {
   friend bool operator==(const Cell&, const Cell&) = default;
 };
 static_assert(sizeof(Cell) == 8, "cells must stay compact: the screen and reflow copy them");
+
+enum class CursorStyle : std::uint8_t { bar, block, underline };
+
+// The shell's semantic prompt marks (OSC 133) on the row where they were given.
+enum class PromptMark : std::uint8_t { none, prompt, input, output };
+
+// A line decoded from the scrollback or copied from the screen. Each Cell::style indexes
+// `styles` of this line, not the screen's StyleTable.
+struct LineCells {
+  std::vector<Cell> cells;
+  std::vector<Style> styles{Style{}};
+  std::vector<std::pair<std::uint16_t, std::u32string>> tails;
+  bool wrapped = false;
+  PromptMark prompt = PromptMark::none;
+
+  const Style& style(const Cell& c) const { return styles[c.style]; }
+  const std::u32string* tail(std::uint16_t x) const;
+  // UTF-8 text: empty cells read as spaces, spacers are skipped, trailing blanks trimmed.
+  std::string text() const;
+  void clear();
+};
 
 }  // namespace vexa::vt

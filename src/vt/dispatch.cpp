@@ -1,5 +1,5 @@
 // dispatch: C0 controls, ESC sequences and the CSI table (cursor motion is in dispatch.h).
-#include "vt/dispatch.h"
+#include "vt/detail/dispatch.h"
 
 #include <algorithm>
 
@@ -66,7 +66,7 @@ void Dispatch::esc_dispatch(const Sequence& q) {
     case 'o': s.lock_shift(3); break;
     case '=': s.modes().keypad_application = true; break;
     case '>': s.modes().keypad_application = false; break;
-    case 'Z': t.reply("\x1b[?62;22c"); break;
+    case 'Z': t.reply(primary_device_attributes); break;
     case 'c': {
       s.hard_reset();
       t.colors_ = t.defaults_;

@@ -1,13 +1,13 @@
 // dispatch_modes: SM/RM, DECSET/DECRST and DECRQM.
-#include "vt/dispatch.h"
+#include "vt/detail/dispatch.h"
 
 namespace vexa::vt {
 
 namespace {
 
 // DECRQM answers: 0 not recognised, 1 set, 2 reset.
-int private_mode_state(const Terminal& t, std::uint32_t mode) {
-  const Modes& m = t.modes();
+int private_mode_state(const Screen& s, std::uint32_t mode) {
+  const Modes& m = s.modes();
   auto b = [](bool on) { return on ? 1 : 2; };
   switch (mode) {
     case 1: return b(m.cursor_keys_application);
@@ -23,7 +23,7 @@ int private_mode_state(const Terminal& t, std::uint32_t mode) {
     case 45: return b(m.reverse_wrap);
     case 47:
     case 1047:
-    case 1049: return b(t.screen().alternate_active());
+    case 1049: return b(s.alternate_active());
     case 66: return b(m.keypad_application);
     case 69: return b(m.left_right_margins);
     case 1000: return b(m.mouse_tracking == MouseTracking::normal);
@@ -44,8 +44,7 @@ int private_mode_state(const Terminal& t, std::uint32_t mode) {
   }
 }
 
-void set_private_mode(Terminal& t, std::uint32_t mode, bool on) {
-  Screen& s = t.screen();
+void set_private_mode(Screen& s, std::uint32_t mode, bool on) {
   Modes& m = s.modes();
   auto track = [&](MouseTracking which) {
     if (on) {
@@ -131,11 +130,11 @@ void set_private_mode(Terminal& t, std::uint32_t mode, bool on) {
 }  // namespace
 
 void Dispatch::set_mode(const Sequence& q, bool on) {
-  Modes& m = t.modes();
+  Modes& m = t.screen_.modes();
   for (std::size_t i = 0; i < q.params.size(); ++i) {
     std::uint32_t mode = q.params.at(i);
     if (q.prefix == '?') {
-      set_private_mode(t, mode, on);
+      set_private_mode(t.screen_, mode, on);
     } else if (mode == 4) {
       m.insert = on;
     } else if (mode == 20) {
@@ -148,11 +147,11 @@ void Dispatch::report_mode(const Sequence& q) {
   std::uint32_t mode = q.params.at(0);
   int state = 0;
   if (q.prefix == '?') {
-    state = private_mode_state(t, mode);
+    state = private_mode_state(t.screen_, mode);
   } else if (mode == 4) {
-    state = t.modes().insert ? 1 : 2;
+    state = t.screen_.modes().insert ? 1 : 2;
   } else if (mode == 20) {
-    state = t.modes().linefeed_newline ? 1 : 2;
+    state = t.screen_.modes().linefeed_newline ? 1 : 2;
   }
   std::string out = "\x1b[";
   if (q.prefix == '?') out.push_back('?');

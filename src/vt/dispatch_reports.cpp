@@ -2,7 +2,7 @@
 // DECRQSS), the title stack and the kitty keyboard flags stack.
 #include <string>
 
-#include "vt/dispatch.h"
+#include "vt/detail/dispatch.h"
 
 namespace vexa::vt {
 
@@ -51,8 +51,7 @@ std::string sgr_string(const Style& s) {
 void Dispatch::device_attributes(const Sequence& q) {
   if (q.params.at(0) != 0) return;
   if (q.prefix == 0) {
-    // VT220 with ANSI colour.
-    t.reply("\x1b[?62;22c");
+    t.reply(primary_device_attributes);
   } else if (q.prefix == '>') {
     t.reply("\x1b[>1;10;0c");
   } else if (q.prefix == '=') {

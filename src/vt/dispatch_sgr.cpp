@@ -1,6 +1,6 @@
 // dispatch_sgr: SGR, with 16, 256 and 24-bit colours in both the semicolon and colon forms,
 // and underline styles and colour.
-#include "vt/dispatch.h"
+#include "vt/detail/dispatch.h"
 
 namespace vexa::vt {
 

@@ -16,11 +16,6 @@ static_assert(static_cast<int>(Key::tab) == 64 && static_cast<int>(Key::numpad_e
 static_assert(static_cast<int>(Key::numpad_subtract) == 107 && static_cast<int>(Key::f1) == 121);
 static_assert(static_cast<int>(Key::wake_up) == 172 && static_cast<int>(Key::paste) == 175);
 
-KeyEncoderOptions key_encoder_options(const Modes& modes, std::uint8_t kitty_flags) {
-  return {modes.cursor_keys_application, modes.keypad_application, modes.alt_sends_escape,
-          kitty_flags};
-}
-
 namespace {
 
 constexpr char esc = '\x1b';

@@ -11,11 +11,6 @@
 
 namespace vexa::vt {
 
-MouseEncoderOptions mouse_encoder_options(const Modes& modes, bool alternate_screen) {
-  return {modes.mouse_tracking, modes.mouse_format, alternate_screen && modes.alternate_scroll,
-          modes.cursor_keys_application};
-}
-
 namespace {
 
 bool is_wheel(MouseButton b) {

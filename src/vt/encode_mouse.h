@@ -6,9 +6,25 @@
 #include <optional>
 #include <string>
 
-#include "vt/modes.h"
-
 namespace vexa::vt {
+
+// Which mouse events the program asked for (DECSET 9, 1000, 1002, 1003).
+enum class MouseTracking : std::uint8_t {
+  none,
+  x10,     // 9: presses only
+  normal,  // 1000: presses and releases
+  button,  // 1002: plus motion while a button is held
+  any,     // 1003: plus all motion
+};
+
+// How mouse reports are encoded (DECSET 1005, 1006, 1015, 1016).
+enum class MouseFormat : std::uint8_t {
+  x10,         // default: CSI M Cb Cx Cy as bytes
+  utf8,        // 1005
+  sgr,         // 1006
+  urxvt,       // 1015
+  sgr_pixels,  // 1016
+};
 
 // Buttons in X11 numbering order: 4 and 5 are the wheel up and down, 6 and 7 the wheel left
 // and right, 8 to 11 further buttons (back, forward).
@@ -58,8 +74,6 @@ struct MouseEncoderOptions {
   bool alternate_scroll = false;
   bool cursor_keys_application = false;
 };
-
-MouseEncoderOptions mouse_encoder_options(const Modes& modes, bool alternate_screen);
 
 class MouseEncoder {
  public:

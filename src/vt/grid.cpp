@@ -1,5 +1,5 @@
 // grid: row storage, region scrolling by row-map rotation, grapheme tails.
-#include "vt/grid.h"
+#include "vt/detail/grid.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,12 +1,12 @@
 // kitty_graphics: command dispatch, chunked transfers, transmission, placement, deletion,
 // the quota, and the screen events (scrolling, clearing, history trimming).
-#include "vt/kitty_graphics.h"
+#include "vt/detail/kitty_graphics.h"
 
 #include <algorithm>
 #include <cctype>
 #include <functional>
 
-#include "vt/kitty_graphics_media.h"
+#include "vt/detail/kitty_graphics_media.h"
 
 namespace vexa::vt {
 
@@ -572,11 +572,14 @@ void KittyGraphics::reflow(const ReflowMap& map) {
     if (p.alternate || p.is_virtual) return false;
     // A placement that reaches above the history is anchored by the history's first row.
     const std::int64_t row = old_history + p.row;
-    std::optional<TextPosition> at = map.find(static_cast<std::size_t>(std::max<std::int64_t>(row, 0)), p.col);
+    // Placements start at the cursor, so their column fits a Col.
+    const std::optional<TextPoint> at =
+        map.find({Row(static_cast<std::uint32_t>(std::max<std::int64_t>(row, 0))),
+                  Col(static_cast<std::uint16_t>(p.col))});
     moved = true;
     if (!at) return true;
-    p.row = static_cast<std::int64_t>(at->row) - new_history + std::min<std::int64_t>(row, 0);
-    p.col = static_cast<std::uint32_t>(at->col);
+    p.row = std::int64_t{at->row.value} - new_history + std::min<std::int64_t>(row, 0);
+    p.col = at->col.value;
     return false;
   });
   if (moved) changed();

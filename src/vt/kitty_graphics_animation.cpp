@@ -1,6 +1,6 @@
 // kitty_graphics_animation: animation frames (transmitted, edited, composed) and the
 // terminal-driven playback with gaps, gapless frames, loops and the loading mode.
-#include "vt/kitty_graphics.h"
+#include "vt/detail/kitty_graphics.h"
 
 #include <algorithm>
 

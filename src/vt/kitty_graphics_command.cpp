@@ -1,7 +1,7 @@
 // kitty_graphics_command: the control data is "key=value" pairs separated by commas; keys
 // a, d, o and t take one character, z, H and V a signed 32-bit number, the rest an unsigned
 // one. Unknown keys are skipped so that later additions to the protocol do not break.
-#include "vt/kitty_graphics_command.h"
+#include "vt/detail/kitty_graphics_command.h"
 
 #include <limits>
 

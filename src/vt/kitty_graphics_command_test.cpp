@@ -1,5 +1,5 @@
 // Tests for parsing kitty graphics control data.
-#include "vt/kitty_graphics_command.h"
+#include "vt/detail/kitty_graphics_command.h"
 
 #include <gtest/gtest.h>
 

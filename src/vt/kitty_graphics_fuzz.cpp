@@ -25,9 +25,9 @@ void check(bool ok) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   install_png_decoder(&testing::decode_png);
-  Terminal term(40, 12);
-  term.resize(40, 12, 9, 18);
-  term.screen().set_scrollback_limit(50);
+  Terminal term(ColCount(40), RowCount(12));
+  term.resize(ColCount(40), RowCount(12), 9, 18);
+  term.set_scrollback_limit(50);
   term.set_writer([](std::string_view) {});
   TerminalGraphics graphics(term, {.max_dimension = 2000, .quota_bytes = 16 << 20});
   std::string_view in(reinterpret_cast<const char*>(data), size);
@@ -44,16 +44,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else if (piece[0] == '\x01' && piece.size() >= 3) {
       auto a = static_cast<unsigned char>(piece[1]);
       switch (static_cast<unsigned char>(piece[2]) % 3) {
-        case 0: term.screen().scroll_viewport_rows(static_cast<std::int8_t>(a)); break;
+        case 0: term.scroll_viewport_rows(static_cast<std::int8_t>(a)); break;
         case 1: now += a * 10; graphics.store().advance_animations(now); break;
-        default: term.resize(static_cast<std::uint16_t>(a % 60 + 1), 12, a % 30, 18); break;
+        default:
+          term.resize(ColCount(static_cast<std::uint16_t>(a % 60 + 1)), RowCount(12), a % 30, 18);
+          break;
       }
     } else {
       term.feed(piece);
     }
     const KittyGraphics& store = graphics.store();
     check(store.bytes_used() <= store.limits().quota_bytes);
-    check(term.screen().cursor().y < term.screen().rows());
+    check(term.cursor_row() < term.rows());
     for (const auto& v : graphics.viewport_views()) {
       const KittyImage* img = store.image(v.image_id);
       check(img != nullptr);

@@ -1,13 +1,10 @@
-// kitty_graphics_image: turning transmitted data (RGB, RGBA or PNG, maybe zlib-compressed)
-// into RGBA pixels, with every size checked against the limits before memory is taken.
+// kitty_graphics_image: the kitty graphics records its readers get: images with their frames,
+// placements as the renderer draws them, the limits, and the host's PNG decoder.
 #pragma once
 
 #include <cstdint>
-#include <expected>
 #include <optional>
 #include <span>
-#include <string>
-#include <string_view>
 #include <vector>
 
 namespace vexa::vt {
@@ -33,33 +30,54 @@ using PngDecoder = std::optional<RgbaPixels> (*)(std::span<const std::uint8_t> p
 // Installed once for the process, before terminals decode images.
 void install_png_decoder(PngDecoder decoder);
 
-// A failure as the protocol replies it: "ECODE:message".
-using KittyError = std::string;
-
-// The width and height a PNG's header declares; none when the data is no PNG.
-std::optional<std::pair<std::uint32_t, std::uint32_t>> png_dimensions(std::string_view data);
-
-// Inflates zlib data; fails once the output would pass max_out bytes.
-std::expected<std::string, KittyError> inflate_bounded(std::string_view data,
-                                                       std::uint64_t max_out);
-
-struct ImageFormat {
-  std::uint32_t format = 32;  // 24 RGB, 32 RGBA, 100 PNG
-  bool compressed = false;    // o=z
-  std::uint32_t width = 0;    // s, for RGB and RGBA
-  std::uint32_t height = 0;   // v
-  std::uint32_t png_size = 0;  // S: the inflated size of a compressed PNG, 0 if not given
+struct KittyFrame {
+  std::vector<std::uint8_t> rgba;
+  std::int32_t gap_ms = 0;  // time shown before the next frame; <= 0 is skipped over
 };
 
-// The bytes a format needs before decoding: checks the declared size against the limits,
-// so that a hostile size fails here and allocates nothing. max_bytes is what the quota
-// can give the image.
-std::expected<std::uint64_t, KittyError> check_declared_size(const ImageFormat& f,
-                                                             const KittyGraphicsLimits& limits,
-                                                             std::uint64_t max_bytes);
+struct KittyImage {
+  enum class Animation : std::uint8_t { stopped, loading, running };
 
-std::expected<RgbaPixels, KittyError> decode_image(const ImageFormat& f, std::string_view data,
-                                                   const KittyGraphicsLimits& limits,
-                                                   std::uint64_t max_bytes);
+  std::uint32_t id = 0;
+  std::uint32_t number = 0;  // I, when the program asked for an id by number
+  // Neither i nor I was given: the program cannot name the image, so it has no placement
+  // ids and gets no replies.
+  bool anonymous = false;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::vector<KittyFrame> frames;  // frames[0] is the root frame
+  std::uint32_t current = 0;
+  Animation animation = Animation::stopped;
+  // Times the animation goes back to the first frame (v - 1), -1 without end; and how many
+  // of those are left in the current run.
+  std::int64_t loops = -1;
+  std::int64_t loops_left = -1;
+  std::optional<std::int64_t> frame_shown_ms;  // when the current frame came up
+  std::uint64_t generation = 1;  // changes whenever the shown pixels change
+  std::uint64_t order = 0;       // age, for quota eviction
+
+  const std::vector<std::uint8_t>& pixels() const { return frames[current].rgba; }
+  std::uint64_t bytes() const;
+};
+
+// A placement as the renderer draws it, in viewport cells and pixels.
+struct KittyPlacementView {
+  std::uint64_t image_generation = 0;
+  std::uint32_t image_id = 0;
+  std::int32_t z = 0;
+  std::int32_t col = 0;
+  std::int32_t row = 0;
+  std::uint32_t offset_x = 0;
+  std::uint32_t offset_y = 0;
+  std::uint32_t width = 0;  // shown size in pixels
+  std::uint32_t height = 0;
+  std::uint32_t source_x = 0;
+  std::uint32_t source_y = 0;
+  std::uint32_t source_width = 0;
+  std::uint32_t source_height = 0;
+  std::uint8_t layer = 2;  // 0 below cell backgrounds, 1 below text, 2 above text
+
+  friend bool operator==(const KittyPlacementView&, const KittyPlacementView&) = default;
+};
 
 }  // namespace vexa::vt

@@ -1,5 +1,5 @@
 // kitty_graphics_media: file, temporary file and shared memory transmission.
-#include "vt/kitty_graphics_media.h"
+#include "vt/detail/kitty_graphics_media.h"
 
 #include <fcntl.h>
 #include <limits.h>

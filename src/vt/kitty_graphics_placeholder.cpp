@@ -1,6 +1,6 @@
 // kitty_graphics_placeholder: the table of row and column marks, the rules for marks left
 // out, and the part of the image each run of placeholder cells shows.
-#include "vt/kitty_graphics_placeholder.h"
+#include "vt/detail/kitty_graphics_placeholder.h"
 
 #include <algorithm>
 #include <array>

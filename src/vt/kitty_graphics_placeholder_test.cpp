@@ -1,6 +1,6 @@
 // Tests for Unicode placeholders: the mark table, the rules for marks left out, and the
 // part of the image each run of cells shows.
-#include "vt/kitty_graphics_placeholder.h"
+#include "vt/detail/kitty_graphics_placeholder.h"
 
 #include <gtest/gtest.h>
 

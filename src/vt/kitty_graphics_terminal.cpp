@@ -4,7 +4,8 @@
 
 #include <algorithm>
 
-#include "vt/kitty_graphics_placeholder.h"
+#include "vt/detail/kitty_graphics_placeholder.h"
+#include "vt/detail/terminal_parts.h"
 
 namespace vexa::vt {
 
@@ -25,17 +26,17 @@ TerminalGraphics::TerminalGraphics(Terminal& terminal, KittyGraphicsLimits limit
                                    ScreenListener* next)
     : terminal_(terminal), next_(next), store_(limits) {
   terminal_.set_apc_handler([this](std::string_view body) { handle(body); });
-  terminal_.screen().set_listener(this);
+  detail::screen_of(terminal_).set_listener(this);
 }
 
 TerminalGraphics::~TerminalGraphics() {
   terminal_.set_apc_handler(nullptr);
-  terminal_.screen().set_listener(nullptr);
+  detail::screen_of(terminal_).set_listener(nullptr);
 }
 
 void TerminalGraphics::handle(std::string_view body) {
   if (body.empty() || body[0] != 'G') return;
-  Screen& screen = terminal_.screen();
+  Screen& screen = detail::screen_of(terminal_);
   KittyScreen s;
   s.cols = screen.cols();
   s.rows = screen.rows();
@@ -53,20 +54,18 @@ void TerminalGraphics::handle(std::string_view body) {
   for (std::uint32_t i = 0; i < down; ++i) screen.index();
 }
 
-void TerminalGraphics::rows_scrolled(bool alternate, std::uint16_t top, std::uint16_t bottom,
-                                     std::int32_t n) {
-  Screen& screen = terminal_.screen();
-  store_.scroll(alternate, top, bottom, n, screen.rows());
+void TerminalGraphics::rows_scrolled(bool alternate, Row top, Row bottom, std::int32_t n) {
+  store_.scroll(alternate, top.value, bottom.value, n, terminal_.rows().value);
   if (next_) next_->rows_scrolled(alternate, top, bottom, n);
 }
 
 void TerminalGraphics::page_cleared(bool alternate) {
-  store_.clear_screen(alternate, terminal_.screen().rows());
+  store_.clear_screen(alternate, terminal_.rows().value);
   if (next_) next_->page_cleared(alternate);
 }
 
-void TerminalGraphics::history_dropped(std::size_t lines) {
-  store_.trim_history(terminal_.screen().scrollback().size());
+void TerminalGraphics::history_dropped(RowCount lines) {
+  store_.trim_history(detail::screen_of(terminal_).scrollback().size());
   if (next_) next_->history_dropped(lines);
 }
 
@@ -81,7 +80,7 @@ void TerminalGraphics::reflowed(const ReflowMap& map) {
 }
 
 std::vector<KittyPlacementView> TerminalGraphics::compute_views() const {
-  const Screen& screen = terminal_.screen();
+  const Screen& screen = detail::screen_of(terminal_);
   bool alternate = screen.alternate_active();
   auto top = -static_cast<std::int64_t>(screen.viewport_offset());
   std::uint32_t cw = std::max<std::uint32_t>(terminal_.cell_width_px(), 1);
@@ -124,7 +123,7 @@ std::vector<KittyPlacementView> TerminalGraphics::compute_views() const {
 }
 
 void TerminalGraphics::refresh() {
-  const Screen& screen = terminal_.screen();
+  const Screen& screen = detail::screen_of(terminal_);
   auto top = -static_cast<std::int64_t>(screen.viewport_offset());
   bool same_input = store_.generation() == seen_store_generation_ && top == seen_top_ &&
                     screen.alternate_active() == seen_alternate_ && screen.rows() == seen_rows_ &&

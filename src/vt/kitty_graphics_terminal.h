@@ -1,13 +1,16 @@
 // kitty_graphics_terminal: joins a kitty graphics store to a Terminal. Graphics commands
 // (APC G) reach the store with the cursor and cell size, their replies go to the program
 // and the cursor moves past placed images; the screen's scrolls and clears move and drop
-// placements; and the viewport's placements, Unicode placeholders included, are read here.
+// placements; and the viewport's placements, Unicode placeholders included, and the images
+// they show are read here.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "vt/kitty_graphics.h"
+#include "vt/detail/kitty_graphics.h"
+#include "vt/kitty_graphics_image.h"
+#include "vt/screen_listener.h"
 #include "vt/terminal.h"
 
 namespace vexa::vt {
@@ -21,8 +24,19 @@ class TerminalGraphics final : public ScreenListener {
   TerminalGraphics(const TerminalGraphics&) = delete;
   TerminalGraphics& operator=(const TerminalGraphics&) = delete;
 
+  // The store itself, for the engine's tests.
   KittyGraphics& store() { return store_; }
   const KittyGraphics& store() const { return store_; }
+
+  // Lets transmissions name POSIX shared memory objects (t=s).
+  void allow_shared_memory() { store_.allow_shared_memory(); }
+  bool has_images() const { return !store_.empty(); }
+  // None when no image has the id.
+  const KittyImage* image(std::uint32_t id) const { return store_.image(id); }
+  // Advances running animations to now and tells when the next frame is due.
+  std::optional<std::int64_t> advance_animations(std::int64_t now_ms) {
+    return store_.advance_animations(now_ms);
+  }
 
   // What shows in the viewport now, in drawing order.
   const std::vector<KittyPlacementView>& viewport_views();
@@ -32,10 +46,9 @@ class TerminalGraphics final : public ScreenListener {
   // The views as of the last of those two calls.
   const std::vector<KittyPlacementView>& last_views() const { return views_; }
 
-  void rows_scrolled(bool alternate, std::uint16_t top, std::uint16_t bottom,
-                     std::int32_t n) override;
+  void rows_scrolled(bool alternate, Row top, Row bottom, std::int32_t n) override;
   void page_cleared(bool alternate) override;
-  void history_dropped(std::size_t lines) override;
+  void history_dropped(RowCount lines) override;
   void screen_reset() override;
   void reflowed(const ReflowMap& map) override;
 

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "base/base64.h"
-#include "vt/test_terminal.h"
 #include "vt/testing/libpng_codec.h"
+#include "vt/testing/test_terminal.h"
 
 namespace vexa::vt {
 namespace {
@@ -22,7 +22,7 @@ struct GraphicsTerminal : TestTerminal {
   TerminalGraphics graphics{term};
   GraphicsTerminal() : TestTerminal(20, 5) {
     install_png_decoder(&vt::testing::decode_png);
-    term.resize(20, 5, 10, 20);
+    resize(20, 5, 10, 20);
   }
   std::vector<KittyPlacementView> views() { return graphics.viewport_views(); }
 };
@@ -69,10 +69,10 @@ TEST(TerminalGraphics, ImagesScrollWithTheTextAndGoWithClears) {
   // Scrolled back into the history it still shows, at its place there.
   t.feed("\n\n\n");
   EXPECT_TRUE(t.views().empty());
-  t.term.screen().scroll_viewport_rows(-3);
+  t.term.scroll_viewport_rows(-3);
   ASSERT_EQ(t.views().size(), 1u);
   EXPECT_EQ(t.views()[0].row, 1);
-  t.term.screen().scroll_viewport_to_bottom();
+  t.term.scroll_viewport_to_bottom();
   // The alternate screen has its own images, and 1049 leaves them behind.
   t.feed("\x1b[?1049h" + apc("a=p,i=1"));
   EXPECT_EQ(t.views().size(), 1u);
@@ -85,11 +85,11 @@ TEST(TerminalGraphics, ImagesScrollWithTheTextAndGoWithClears) {
   t.feed("\x1b[2J");
   EXPECT_TRUE(t.views().empty());
   // Erasing the screen leaves the history alone; ED 3 drops what is there.
-  t.term.screen().scroll_viewport_rows(-3);
+  t.term.scroll_viewport_rows(-3);
   EXPECT_EQ(t.views().size(), 1u);
-  t.term.screen().scroll_viewport_to_bottom();
+  t.term.scroll_viewport_to_bottom();
   t.feed("\x1b[H" + apc("a=p,i=1") + "\x1b[5;1H\n\n\n\n\n\x1b[3J");
-  EXPECT_TRUE(t.term.screen().scrollback().empty());
+  EXPECT_EQ(t.term.history_size(), RowCount(0));
   EXPECT_TRUE(t.graphics.store().placements().empty());
   // A reset forgets every image.
   t.feed("\x1b" "c");

@@ -2,7 +2,7 @@
 // and whole, with the replies checked; the size limits and the quota, which must refuse
 // hostile sizes before anything is decoded; placements, every delete specifier, screen
 // events and animation.
-#include "vt/kitty_graphics.h"
+#include "vt/detail/kitty_graphics.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "base/base64.h"
-#include "vt/kitty_graphics_media.h"
+#include "vt/detail/kitty_graphics_media.h"
 #include "vt/testing/libpng_codec.h"
 
 namespace vexa::vt {

@@ -1,5 +1,5 @@
 // link_table: interning and reclaiming of hyperlink ids.
-#include "vt/link_table.h"
+#include "vt/detail/link_table.h"
 
 namespace vexa::vt {
 

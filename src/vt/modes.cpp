@@ -1,5 +1,5 @@
 // modes: the bounded kitty keyboard flags stack.
-#include "vt/modes.h"
+#include "vt/detail/modes.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "base/base64.h"
-#include "vt/dispatch.h"
+#include "vt/detail/dispatch.h"
 
 namespace vexa::vt {
 
@@ -289,7 +289,10 @@ void Dispatch::osc_notification(int code, std::string_view args) {
     if (state > 4) return;
     Progress p;
     p.state = static_cast<Progress::State>(state);
-    p.percent = static_cast<std::uint8_t>(std::min<std::uint32_t>(percent.value_or(0), 100));
+    using State = Progress::State;
+    if (p.state == State::normal || p.state == State::error || p.state == State::paused) {
+      p.percent = static_cast<std::uint8_t>(std::min<std::uint32_t>(percent.value_or(0), 100));
+    }
     t.progress_ = p;
     return;
   }

@@ -1,5 +1,5 @@
 // parser: the parts of the state machine that need no handler.
-#include "vt/parser.h"
+#include "vt/detail/parser.h"
 
 namespace vexa::vt {
 

@@ -1,6 +1,6 @@
 // Tests for the parser: events per sequence family, UTF-8 decoding, string bounds, and that
 // every input parses the same when split across two feeds at any offset.
-#include "vt/parser.h"
+#include "vt/detail/parser.h"
 
 #include <gtest/gtest.h>
 

@@ -7,25 +7,24 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
-namespace vexa::vt {
+#include "vt/coordinates.h"
 
-struct TextPosition {
-  std::size_t row = 0;
-  std::size_t col = 0;
-  friend bool operator==(const TextPosition&, const TextPosition&) = default;
-};
+namespace vexa::vt {
 
 class ReflowMap {
  public:
   std::size_t old_history() const { return old_history_; }
   std::size_t new_history() const { return new_history_; }
 
-  // Where the cell at (row, col) went; none when its row left the history or fell off the
-  // bottom of the screen. Cells past the end of their line stay on the line's last row, in
-  // its last column at most.
-  std::optional<TextPosition> find(std::size_t row, std::size_t col) const {
+  // Where the cell went; none when its row left the history or fell off the bottom of the
+  // screen. Cells past the end of their line stay on the line's last row, in its last column
+  // at most.
+  std::optional<TextPoint> find(TextPoint p) const {
+    const std::size_t row = p.row.value;
+    std::size_t col = p.col.value;
     std::size_t at = row;
     if (row >= old_content_) {
       // The blank rows under the text keep their distance from it.
@@ -40,11 +39,38 @@ class ReflowMap {
       col = offset - *k;
     }
     if (at < dropped_ || at - dropped_ >= new_history_ + rows_) return std::nullopt;
-    return TextPosition{at - dropped_, std::min<std::size_t>(col, cols_ - 1u)};
+    return TextPoint{Row(static_cast<std::uint32_t>(at - dropped_)),
+                     Col(static_cast<std::uint16_t>(std::min<std::size_t>(col, cols_ - 1u)))};
   }
 
  private:
   friend class Screen;
+
+  // Screen::reflow builds the map: begin, then per logical line (only when the width changed)
+  // where its old rows and its new rows start in it, then finish.
+  void begin(bool rewrapped, std::size_t old_history, std::size_t old_content) {
+    rewrapped_ = rewrapped;
+    old_history_ = old_history;
+    old_content_ = old_content;
+    content_end_ = old_content;
+  }
+  void add_line(std::span<const std::uint32_t> old_starts,
+                std::span<const std::uint32_t> new_starts) {
+    const auto line = static_cast<std::uint32_t>(line_first_.size());
+    for (std::uint32_t offset : old_starts) old_rows_.push_back({line, offset});
+    line_first_.push_back(static_cast<std::uint32_t>(new_starts_.size()));
+    new_starts_.insert(new_starts_.end(), new_starts.begin(), new_starts.end());
+  }
+  void finish(std::size_t dropped, std::size_t new_history, std::size_t rows, std::size_t cols) {
+    if (rewrapped_) {
+      line_first_.push_back(static_cast<std::uint32_t>(new_starts_.size()));
+      content_end_ = new_starts_.size();
+    }
+    dropped_ = dropped;
+    new_history_ = new_history;
+    rows_ = rows;
+    cols_ = cols;
+  }
 
   struct RowStart {
     std::uint32_t line;    // the logical line the old row belonged to

@@ -3,9 +3,12 @@
 
 #include <algorithm>
 
+#include "vt/detail/terminal_parts.h"
+
 namespace vexa::vt {
 
-DirtyLevel RenderState::update(Screen& screen) {
+DirtyLevel RenderState::update(Terminal& terminal) {
+  Screen& screen = detail::screen_of(terminal);
   Grid& grid = screen.grid();
   const std::size_t top = screen.viewport_top();
   const std::size_t offset = screen.viewport_offset();
@@ -23,7 +26,7 @@ DirtyLevel RenderState::update(Screen& screen) {
   }
   rows_.clear();
   for (std::uint16_t y = 0; y < grid.rows(); ++y) {
-    if (full || (any && grid.dirty(y))) rows_.push_back(y);
+    if (full || (any && grid.dirty(y))) rows_.push_back(Row(y));
   }
   grid.clear_dirty();
   full_ = false;
@@ -35,16 +38,17 @@ DirtyLevel RenderState::update(Screen& screen) {
   return rows_.empty() ? DirtyLevel::none : DirtyLevel::partial;
 }
 
-std::optional<RenderCursor> RenderState::cursor(const Screen& screen) {
+std::optional<RenderCursor> RenderState::cursor(const Terminal& terminal) {
+  const Screen& screen = detail::screen_of(terminal);
   const Modes& modes = screen.modes();
   if (!modes.cursor_visible) return std::nullopt;
   const CursorState& c = screen.cursor();
   const std::size_t y = c.y + screen.viewport_offset();
   if (y >= screen.rows()) return std::nullopt;
   RenderCursor out;
-  out.x = std::min<std::uint16_t>(c.x, static_cast<std::uint16_t>(screen.cols() - 1));
-  out.y = static_cast<std::uint16_t>(y);
-  out.wide = screen.grid().row(c.y)[out.x].has(Cell::wide);
+  out.x = Col(std::min<std::uint16_t>(c.x, static_cast<std::uint16_t>(screen.cols() - 1)));
+  out.y = Row(static_cast<std::uint32_t>(y));
+  out.wide = screen.grid().row(c.y)[out.x.value].has(Cell::wide);
   out.style = screen.cursor_style();
   // DECSET 12 and DECSCUSR both set this; it is what the cursor does now.
   out.blinking = modes.cursor_blink;

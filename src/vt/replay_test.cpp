@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "vt/test_terminal.h"
+#include "vt/testing/test_terminal.h"
 
 namespace vexa::vt {
 namespace {

@@ -1,12 +1,12 @@
 // screen: printing, cursor motion, character sets, saved cursor, alternate screen, resets,
 // rows from the top of the scrollback and the viewport.
-#include "vt/screen.h"
+#include "vt/detail/screen.h"
 
 #include <algorithm>
 
 #include "unicode/graphemes.h"
 #include "unicode/width.h"
-#include "vt/cell_runs.h"
+#include "vt/detail/cell_runs.h"
 
 namespace vexa::vt {
 
@@ -325,8 +325,8 @@ void Screen::back_tab(std::uint32_t n) {
 }
 
 void Screen::clamp_cursor() {
-  cursor_.x = std::min<std::uint16_t>(cursor_.x, static_cast<std::uint16_t>(cols() - 1));
-  cursor_.y = std::min<std::uint16_t>(cursor_.y, static_cast<std::uint16_t>(rows() - 1));
+  cursor_.x = clamp_to(cursor_.x, {0, cols() - 1});
+  cursor_.y = clamp_to(cursor_.y, {0, rows() - 1});
 }
 
 void Screen::set_top_bottom(std::uint32_t top, std::uint32_t bottom) {
@@ -592,7 +592,7 @@ void Screen::set_scrollback_limit(std::optional<std::size_t> limit) {
     viewport_offset_ = history_size();
     viewport_changed_ = true;
   }
-  if (listener_) listener_->history_dropped(dropped);
+  if (listener_) listener_->history_dropped(RowCount(static_cast<std::uint32_t>(dropped)));
 }
 
 bool Screen::take_viewport_changed() {

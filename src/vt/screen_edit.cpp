@@ -2,7 +2,7 @@
 // inside the margins (with lines that leave a full-screen region going to the scrollback).
 #include <algorithm>
 
-#include "vt/screen.h"
+#include "vt/detail/screen.h"
 
 namespace vexa::vt {
 
@@ -67,7 +67,9 @@ void Screen::erase_display(std::uint32_t mode, bool selective) {
         scrollback_.clear();
         viewport_offset_ = 0;
         viewport_changed_ = true;
-        if (listener_) listener_->history_dropped(lines);
+        if (listener_) {
+          listener_->history_dropped(RowCount(static_cast<std::uint32_t>(lines)));
+        }
       }
       break;
     default:
@@ -184,8 +186,10 @@ void Screen::scroll_region_up(std::uint16_t n) {
   }
   g.scroll_up(top_, bottom_, n, blank());
   if (listener_) {
-    listener_->rows_scrolled(alternate_active_, top_, bottom_, n);
-    if (dropped != 0) listener_->history_dropped(dropped);
+    listener_->rows_scrolled(alternate_active_, Row(top_), Row(bottom_), n);
+    if (dropped != 0) {
+      listener_->history_dropped(RowCount(static_cast<std::uint32_t>(dropped)));
+    }
   }
 }
 
@@ -200,7 +204,7 @@ void Screen::scroll_down(std::uint32_t n) {
     shift_rows(g, top_, bottom_, left_, right_, -count, blank());
   } else {
     g.scroll_down(top_, bottom_, count, blank());
-    if (listener_) listener_->rows_scrolled(alternate_active_, top_, bottom_, -count);
+    if (listener_) listener_->rows_scrolled(alternate_active_, Row(top_), Row(bottom_), -count);
   }
 }
 
@@ -213,7 +217,9 @@ void Screen::insert_lines(std::uint32_t n) {
     shift_rows(g, cursor_.y, bottom_, left_, right_, -count, blank());
   } else {
     g.scroll_down(cursor_.y, bottom_, count, blank());
-    if (listener_) listener_->rows_scrolled(alternate_active_, cursor_.y, bottom_, -count);
+    if (listener_) {
+      listener_->rows_scrolled(alternate_active_, Row(cursor_.y), Row(bottom_), -count);
+    }
   }
   cursor_.x = left_;
 }
@@ -227,7 +233,9 @@ void Screen::delete_lines(std::uint32_t n) {
     shift_rows(g, cursor_.y, bottom_, left_, right_, count, blank());
   } else {
     g.scroll_up(cursor_.y, bottom_, count, blank());
-    if (listener_) listener_->rows_scrolled(alternate_active_, cursor_.y, bottom_, count);
+    if (listener_) {
+      listener_->rows_scrolled(alternate_active_, Row(cursor_.y), Row(bottom_), count);
+    }
   }
   cursor_.x = left_;
 }

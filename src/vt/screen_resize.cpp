@@ -1,9 +1,11 @@
 // screen_resize: a new size. The primary screen reflows: soft-wrapped lines rejoin and wrap
 // again at the new width, in the scrollback too, and the cursor keeps its place in the text.
-// The alternate screen is cut or padded, as full-screen programs redraw it anyway.
+// A reflow gathers the old rows one logical line at a time, splits each again at the new
+// width, and tells the reflow map where the line's old and new rows start. The alternate
+// screen is cut or padded, as full-screen programs redraw it anyway.
 #include <algorithm>
 
-#include "vt/screen.h"
+#include "vt/detail/screen.h"
 
 namespace vexa::vt {
 
@@ -84,6 +86,117 @@ void rewrap(const LineCells& line, std::uint16_t cols, std::vector<LineCells>& o
   }
 }
 
+
+// One logical line of the old rows: its cells joined across soft wraps, where the cursor and
+// the old screen's first row fall in it, where each of its old rows began, and whether its
+// last row was a screen row.
+struct OldLine {
+  LineCells cells;
+  std::optional<std::size_t> cursor;
+  std::optional<std::size_t> screen_start;
+  std::vector<std::uint32_t> row_starts;
+  bool ends_on_screen = false;
+
+  void clear() {
+    cells.clear();
+    cursor.reset();
+    screen_start.reset();
+    row_starts.clear();
+    ends_on_screen = false;
+  }
+};
+
+// The old rows as one sequence: the history, then the primary page's rows that hold content.
+struct OldRows {
+  const Scrollback& history;
+  const Grid& page;
+  const StyleTable& styles;
+  std::size_t total;
+  std::size_t cursor_row;     // in the sequence
+  std::size_t cursor_offset;  // the cursor's column, one further while a wrap is pending
+
+  void read(std::size_t i, LineCells& out) const {
+    if (i < history.size()) {
+      history.read(i, out);
+    } else {
+      read_grid_row(page, static_cast<std::uint16_t>(i - history.size()), styles, out);
+    }
+  }
+};
+
+// What a reflow puts out: the new page's rows from its first on, the new history, and where
+// the cursor lands; and one logical line's new rows with where each starts in it.
+struct NewRows {
+  std::vector<LineCells> page;
+  Scrollback history;
+  std::size_t pushed = 0;  // rows put into `history` here, to tell how many its limit dropped
+  std::size_t cursor_row = 0;
+  std::size_t cursor_col = 0;
+  std::vector<LineCells> split;
+  std::vector<std::uint32_t> starts;
+
+  void to_history(const LineCells& line) {
+    history.push_line(line);
+    ++pushed;
+  }
+};
+
+// Gathers the old rows from i on that make one logical line (a chain of soft wraps) into
+// `line`; returns the row after them.
+std::size_t gather_line(const OldRows& old, std::size_t i, LineCells& row, OldLine& line) {
+  line.clear();
+  bool more = true;
+  while (more && i < old.total) {
+    old.read(i, row);
+    if (i == old.history.size()) line.screen_start = line.cells.cells.size();
+    line.row_starts.push_back(static_cast<std::uint32_t>(line.cells.cells.size()));
+    if (i == old.cursor_row) line.cursor = line.cells.cells.size() + old.cursor_offset;
+    more = row.wrapped;
+    if (line.cells.cells.empty()) line.cells.prompt = row.prompt;
+    std::size_t len = row.cells.size();
+    if (more) {
+      while (len > 0 && row.cells[len - 1].has(Cell::spacer_head)) --len;
+    } else {
+      len = used_length(row);
+    }
+    append_cells(line.cells, row, 0, len);
+    ++i;
+  }
+  line.ends_on_screen = i > old.history.size();
+  return i;
+}
+
+// Wraps a logical line at the new width and hands its rows on: those from the old screen's
+// first row on to the new page, the rest to the history. The cursor goes with its cell.
+void resplit_line(const OldLine& line, std::uint16_t cols, NewRows& out) {
+  out.split.clear();
+  out.starts.clear();
+  std::optional<Position> cursor_pos;
+  rewrap(line.cells, cols, out.split, line.cursor, cursor_pos, &out.starts);
+  std::optional<Position> screen_pos;
+  if (line.screen_start) {
+    std::vector<LineCells> scratch;
+    rewrap(line.cells, cols, scratch, line.screen_start, screen_pos);
+  }
+  for (std::size_t k = 0; k < out.split.size(); ++k) {
+    const bool on_page = line.ends_on_screen && (!line.screen_start || k >= screen_pos->row);
+    if (!on_page) {
+      out.to_history(out.split[k]);
+      continue;
+    }
+    if (cursor_pos && cursor_pos->row == k) {
+      out.cursor_row = out.page.size();
+      out.cursor_col = cursor_pos->col;
+    }
+    out.page.push_back(std::move(out.split[k]));
+  }
+  if (cursor_pos && cursor_pos->row >= out.split.size()) {
+    // The cursor stood past the text: keep it as far to the right, rows added as needed.
+    out.cursor_row = out.page.size() + cursor_pos->row - out.split.size();
+    out.cursor_col = cursor_pos->col;
+  }
+}
+
 }  // namespace
 
 void Screen::resize(std::uint16_t cols, std::uint16_t rows) {
@@ -140,122 +253,54 @@ void Screen::reflow(std::uint16_t cols, std::uint16_t rows, ReflowMap* map) {
     }
   }
 
-  std::vector<LineCells> out;  // the rows for the screen, from its first row on
-  std::size_t cursor_row = cur.y;
-  std::size_t cursor_col = cur.x;
-  Scrollback history;
-  history.set_limit(scrollback_.limit());
-  // Rows put into `history` here, by number, to tell how many its limit dropped.
-  std::size_t pushed = 0;
-  auto to_history = [&](const LineCells& line) {
-    history.push_line(line);
-    ++pushed;
-  };
-  if (map) {
-    map->rewrapped_ = rewrap_all;
-    map->old_history_ = scrollback_.size();
-    map->old_content_ = scrollback_.size() + used;
-    map->content_end_ = map->old_content_;
-  }
+  NewRows out;
+  out.cursor_row = cur.y;
+  out.cursor_col = cur.x;
+  out.history.set_limit(scrollback_.limit());
+  if (map) map->begin(rewrap_all, scrollback_.size(), scrollback_.size() + used);
 
   if (!rewrap_all) {
-    history = std::move(scrollback_);
-    pushed = history.size();
-    out.resize(used);
-    for (std::uint16_t y = 0; y < used; ++y) read_grid_row(primary_, y, styles_, out[y]);
+    out.history = std::move(scrollback_);
+    out.pushed = out.history.size();
+    out.page.resize(used);
+    for (std::uint16_t y = 0; y < used; ++y) read_grid_row(primary_, y, styles_, out.page[y]);
   } else {
-    // Walk history then screen rows as one sequence, joining soft-wrapped chains.
     const std::size_t h = scrollback_.size();
-    const std::size_t total = h + used;
-    const std::size_t cursor_src = h + cur.y;
-    std::size_t i = 0;
-    LineCells src;
-    std::vector<LineCells> wrapped_rows;
-    while (i < total) {
-      LineCells logical;
-      std::optional<std::size_t> track;
-      std::optional<std::size_t> screen_start;  // offset where old screen row 0 begins
-      bool more = true;
-      while (more && i < total) {
-        if (i < h) {
-          scrollback_.read(i, src);
-        } else {
-          read_grid_row(primary_, static_cast<std::uint16_t>(i - h), styles_, src);
-        }
-        if (i == h) screen_start = logical.cells.size();
-        if (map) {
-          map->old_rows_.push_back({static_cast<std::uint32_t>(map->line_first_.size()),
-                                    static_cast<std::uint32_t>(logical.cells.size())});
-        }
-        if (i == cursor_src) track = logical.cells.size() + cur.x + (cur.pending_wrap ? 1 : 0);
-        more = src.wrapped;
-        if (logical.cells.empty()) logical.prompt = src.prompt;
-        std::size_t len = src.cells.size();
-        if (more) {
-          while (len > 0 && src.cells[len - 1].has(Cell::spacer_head)) --len;
-        } else {
-          len = used_length(src);
-        }
-        append_cells(logical, src, 0, len);
-        ++i;
-      }
-      wrapped_rows.clear();
-      std::optional<Position> cursor_pos;
-      if (map) map->line_first_.push_back(static_cast<std::uint32_t>(map->new_starts_.size()));
-      rewrap(logical, cols, wrapped_rows, track, cursor_pos, map ? &map->new_starts_ : nullptr);
-      std::optional<Position> screen_pos;
-      if (screen_start) {
-        std::vector<LineCells> scratch;
-        rewrap(logical, cols, scratch, screen_start, screen_pos);
-      }
-      for (std::size_t k = 0; k < wrapped_rows.size(); ++k) {
-        bool on_screen = i > h && (!screen_start || k >= screen_pos->row);
-        if (on_screen) {
-          if (cursor_pos && cursor_pos->row == k) {
-            cursor_row = out.size();
-            cursor_col = cursor_pos->col;
-          }
-          out.push_back(std::move(wrapped_rows[k]));
-        } else {
-          to_history(wrapped_rows[k]);
-        }
-      }
-      if (cursor_pos && cursor_pos->row >= wrapped_rows.size()) {
-        // The cursor stood past the text: keep it as far to the right, rows added as needed.
-        cursor_row = out.size() + cursor_pos->row - wrapped_rows.size();
-        cursor_col = cursor_pos->col;
-      }
+    const OldRows old{scrollback_, primary_, styles_, h + used, h + cur.y,
+                      std::size_t{cur.x} + (cur.pending_wrap ? 1 : 0)};
+    LineCells row;
+    OldLine line;
+    for (std::size_t i = 0; i < old.total;) {
+      i = gather_line(old, i, row, line);
+      resplit_line(line, cols, out);
+      if (map) map->add_line(line.row_starts, out.starts);
     }
-    if (map) {
-      map->line_first_.push_back(static_cast<std::uint32_t>(map->new_starts_.size()));
-      map->content_end_ = map->new_starts_.size();
-    }
-    while (out.size() <= cursor_row) out.emplace_back();
+    while (out.page.size() <= out.cursor_row) out.page.emplace_back();
   }
 
   // Too many rows: the top ones go to the scrollback, but the cursor stays on the screen.
-  while (out.size() > rows && cursor_row > 0) {
-    to_history(out.front());
-    out.erase(out.begin());
-    --cursor_row;
+  while (out.page.size() > rows && out.cursor_row > 0) {
+    out.to_history(out.page.front());
+    out.page.erase(out.page.begin());
+    --out.cursor_row;
   }
-  if (out.size() > rows) out.resize(rows);
+  if (out.page.size() > rows) out.page.resize(rows);
   // Room to spare: lines come back from the scrollback when the option asks for it.
   if (pull_scrollback_) {
-    std::size_t pull = std::min<std::size_t>(rows - out.size(), history.size());
-    pushed -= pull;
+    std::size_t pull = std::min<std::size_t>(rows - out.page.size(), out.history.size());
+    out.pushed -= pull;
     if (pull > 0) {
       std::vector<LineCells> pulled(pull);
-      for (std::size_t k = pull; k-- > 0;) history.pop_newest(pulled[k]);
-      out.insert(out.begin(), std::make_move_iterator(pulled.begin()),
-                 std::make_move_iterator(pulled.end()));
-      cursor_row += pull;
+      for (std::size_t k = pull; k-- > 0;) out.history.pop_newest(pulled[k]);
+      out.page.insert(out.page.begin(), std::make_move_iterator(pulled.begin()),
+                      std::make_move_iterator(pulled.end()));
+      out.cursor_row += pull;
     }
   }
 
   Grid grid(cols, rows);
-  for (std::size_t y = 0; y < out.size(); ++y) {
-    const LineCells& line = out[y];
+  for (std::size_t y = 0; y < out.page.size(); ++y) {
+    const LineCells& line = out.page[y];
     auto gy = static_cast<std::uint16_t>(y);
     Cell* r = grid.row(gy);
     std::size_t n = std::min<std::size_t>(line.cells.size(), cols);
@@ -272,15 +317,10 @@ void Screen::reflow(std::uint16_t cols, std::uint16_t rows, ReflowMap* map) {
     grid.meta(gy).prompt = line.prompt;
   }
   primary_ = std::move(grid);
-  scrollback_ = std::move(history);
-  if (map) {
-    map->dropped_ = pushed - scrollback_.size();
-    map->new_history_ = scrollback_.size();
-    map->rows_ = rows;
-    map->cols_ = cols;
-  }
-  cur.y = static_cast<std::uint16_t>(std::min<std::size_t>(cursor_row, rows - 1u));
-  cur.x = static_cast<std::uint16_t>(std::min<std::size_t>(cursor_col, cols - 1u));
+  scrollback_ = std::move(out.history);
+  if (map) map->finish(out.pushed - scrollback_.size(), scrollback_.size(), rows, cols);
+  cur.y = static_cast<std::uint16_t>(std::min<std::size_t>(out.cursor_row, rows - 1u));
+  cur.x = static_cast<std::uint16_t>(std::min<std::size_t>(out.cursor_col, cols - 1u));
 }
 
 }  // namespace vexa::vt

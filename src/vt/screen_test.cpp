@@ -2,11 +2,12 @@
 // each case feeds bytes into a small terminal and checks the screen text and the cursor.
 #include <gtest/gtest.h>
 
-#include "vt/test_terminal.h"
+#include "vt/testing/test_terminal.h"
 
 namespace vexa::vt {
 namespace {
 
+using testing::point;
 using testing::TestTerminal;
 
 struct ScreenCase {
@@ -97,6 +98,10 @@ TEST(Screen, Margins) {
       {"CUB and CUF stop at the left and right margins",
        "\x1b[?69h\x1b[2;4s\x1b[1;3H\x1b[9DX\x1b[9CY", " X Y", {0, 3}},
       {"CUB from the pending wrap counts from the last column", "abcdef\x1b[2DX", "abcXef", {0, 4}},
+      {"CUF from right of the right margin stops at the screen's edge",
+       "\x1b[?69h\x1b[2;3s\x1b[1;5H\x1b[9CX", "     X", {0, 5}},
+      {"in origin mode CHA and VPA count from the margins and stop at them",
+       "\x1b[?69h\x1b[2;4s\x1b[2;4r\x1b[?6h\x1b[9G\x1b[9dX", "\n\n\n   X", {3, 3}},
       {"text wraps at the right margin", "\x1b[?69h\x1b[2;3s\x1b[1;2HXYZ", " XY\n Z", {1, 2}},
       {"IL inside left/right margins",
        "abcdef\r\nghijkl\x1b[?69h\x1b[2;4s\x1b[1;2H\x1b[L", "a   ef\ngbcdkl\n hij", {0, 1}},
@@ -106,7 +111,7 @@ TEST(Screen, Margins) {
 TEST(Screen, AlternateScreen) {
   TestTerminal t(10, 3);
   t.feed("main\x1b[?1049h");
-  EXPECT_TRUE(t.term.screen().alternate_active());
+  EXPECT_TRUE(t.screen().alternate_active());
   EXPECT_EQ(t.screen_text(), "");
   t.feed("alt\x1b[?1049l");
   EXPECT_EQ(t.screen_text(), "main");
@@ -120,9 +125,9 @@ TEST(Screen, AlternateScreen) {
 
 TEST(Screen, ScrollbackAndLimit) {
   TestTerminal t(10, 3);
-  t.term.screen().set_scrollback_limit(5);
+  t.screen().set_scrollback_limit(5);
   for (int i = 0; i < 20; ++i) t.feed("line" + std::to_string(i) + "\r\n");
-  const Screen& s = t.term.screen();
+  const Screen& s = t.screen();
   EXPECT_EQ(s.history_size(), 5u);
   EXPECT_EQ(s.row_text(0), "line13");
   EXPECT_EQ(s.row_text(4), "line17");
@@ -135,18 +140,18 @@ TEST(Screen, ScrollbackAndLimit) {
   EXPECT_EQ(s.history_size(), 0u);
   // A limit of zero keeps nothing.
   TestTerminal z(10, 2);
-  z.term.screen().set_scrollback_limit(0);
+  z.screen().set_scrollback_limit(0);
   z.feed("a\r\nb\r\nc\r\n");
-  EXPECT_EQ(z.term.screen().history_size(), 0u);
+  EXPECT_EQ(z.screen().history_size(), 0u);
 }
 
 TEST(Screen, LoweringTheLimitTellsTheListenerAndMovesTheView) {
   struct Dropped : ScreenListener {
-    std::size_t lines = 0;
-    void history_dropped(std::size_t n) override { lines += n; }
+    std::uint32_t lines = 0;
+    void history_dropped(RowCount n) override { lines += n.value; }
   } listener;
   TestTerminal t(10, 2);
-  Screen& s = t.term.screen();
+  Screen& s = t.screen();
   s.set_listener(&listener);
   for (int i = 0; i < 10; ++i) t.feed("line" + std::to_string(i) + "\r\n");
   s.scroll_viewport_to_top();
@@ -160,7 +165,7 @@ TEST(Screen, LoweringTheLimitTellsTheListenerAndMovesTheView) {
 TEST(Screen, ScrollbackKeepsStylesAndWideChars) {
   TestTerminal t(6, 2);
   t.feed("\x1b[31ma\x1b[0m\xe4\xb8\xad" "e\xcc\x81\r\n\r\n");
-  const Screen& s = t.term.screen();
+  const Screen& s = t.screen();
   ASSERT_EQ(s.history_size(), 1u);
   LineCells line;
   s.read_row(0, line);
@@ -182,7 +187,7 @@ TEST(Screen, StylesSurviveTableCompaction) {
     want[static_cast<std::size_t>(i % 100)] = Color::rgb_value(r, g, 7);
     if (i % 100 == 99) t.feed("\x1b[H");
   }
-  const Screen& s = t.term.screen();
+  const Screen& s = t.screen();
   LineCells line;
   for (std::uint16_t y = 0; y < 5; ++y) {
     s.read_row(s.history_size() + y, line);
@@ -235,8 +240,8 @@ TEST(Screen, Reflow) {
     SCOPED_TRACE(c.name);
     TestTerminal t(c.cols, c.rows);
     t.feed(c.input);
-    t.term.resize(c.new_cols, c.new_rows, 8, 16);
-    const Screen& s = t.term.screen();
+    t.resize(c.new_cols, c.new_rows, 8, 16);
+    const Screen& s = t.screen();
     std::vector<std::string> rows;
     for (std::size_t r = 0; r < s.total_rows(); ++r) rows.push_back(s.row_text(r));
     while (!rows.empty() && rows.back().empty()) rows.pop_back();
@@ -248,38 +253,37 @@ TEST(Screen, Reflow) {
 TEST(Screen, ReflowTellsTheListenerWhereCellsWent) {
   // Asks the map about a few old cells while it is valid, during the call.
   struct Asker : ScreenListener {
-    std::vector<std::pair<std::size_t, std::size_t>> cells;
-    std::vector<std::optional<TextPosition>> answers;
+    std::vector<TextPoint> cells;
+    std::vector<std::optional<TextPoint>> answers;
     std::size_t old_history = 0;
     std::size_t new_history = 0;
     void reflowed(const ReflowMap& map) override {
       answers.clear();
-      for (auto [row, col] : cells) answers.push_back(map.find(row, col));
+      for (TextPoint p : cells) answers.push_back(map.find(p));
       old_history = map.old_history();
       new_history = map.new_history();
     }
   } asker;
-  using P = std::optional<TextPosition>;
+  using P = std::optional<TextPoint>;
   TestTerminal t(4, 2);
-  Screen& s = t.term.screen();
+  Screen& s = t.screen();
   s.set_scrollback_limit(3);
   s.set_listener(&asker);
   // "abcdefghij" wraps over history rows 0 and 1 and screen row 0; "xy" is on screen row 1.
   t.feed("abcdefghij\r\nxy");
-  asker.cells = {{0, 1}, {1, 2}, {2, 1}, {3, 0}, {3, 3}};
-  t.term.resize(8, 2, 8, 16);
+  asker.cells = {point(0, 1), point(1, 2), point(2, 1), point(3, 0), point(3, 3)};
+  t.resize(8, 2, 8, 16);
   EXPECT_EQ(asker.old_history, 2u);
   EXPECT_EQ(asker.new_history, 1u);
   // b, g and j rejoin across the old history's edge; x moves up; a cell past the end of
   // "xy" stays on its row.
-  EXPECT_EQ(asker.answers, (std::vector<P>{TextPosition{0, 1}, TextPosition{0, 6},
-                                           TextPosition{1, 1}, TextPosition{2, 0},
-                                           TextPosition{2, 3}}));
+  EXPECT_EQ(asker.answers, (std::vector<P>{point(0, 1), point(0, 6), point(1, 1), point(2, 0),
+                                           point(2, 3)}));
   // Two columns make six rows, four of them history, and the limit of three drops the
   // oldest: "ab" is gone.
-  asker.cells = {{0, 0}, {0, 2}, {2, 0}};
-  t.term.resize(2, 2, 8, 16);
-  EXPECT_EQ(asker.answers, (std::vector<P>{std::nullopt, TextPosition{0, 0}, TextPosition{4, 0}}));
+  asker.cells = {point(0, 0), point(0, 2), point(2, 0)};
+  t.resize(2, 2, 8, 16);
+  EXPECT_EQ(asker.answers, (std::vector<P>{std::nullopt, point(0, 0), point(4, 0)}));
   EXPECT_EQ(s.row_text(0), "cd");
   EXPECT_EQ(s.row_text(4), "xy");
   s.set_listener(nullptr);
@@ -289,11 +293,11 @@ TEST(Screen, ResizePullsScrollbackWhenAsked) {
   for (bool pull : {false, true}) {
     SCOPED_TRACE(pull);
     TestTerminal t(5, 2);
-    t.term.screen().set_resize_pull_scrollback(pull);
+    t.screen().set_resize_pull_scrollback(pull);
     t.feed("1\r\n2\r\n3\r\n4");
-    t.term.resize(5, 4, 8, 16);
+    t.resize(5, 4, 8, 16);
     EXPECT_EQ(t.row(0), pull ? "1" : "3");
-    EXPECT_EQ(t.term.screen().history_size(), pull ? 0u : 2u);
+    EXPECT_EQ(t.screen().history_size(), pull ? 0u : 2u);
     EXPECT_EQ(t.cursor().first, pull ? 3 : 1);
   }
 }
@@ -301,7 +305,7 @@ TEST(Screen, ResizePullsScrollbackWhenAsked) {
 TEST(Screen, ViewportScrolling) {
   TestTerminal t(5, 2);
   for (int i = 0; i < 10; ++i) t.feed(std::to_string(i) + "\r\n");
-  Screen& s = t.term.screen();
+  Screen& s = t.screen();
   EXPECT_EQ(s.viewport_offset(), 0u);
   s.scroll_viewport_rows(-3);
   EXPECT_EQ(s.viewport_top(), s.history_size() - 3);
@@ -320,7 +324,7 @@ TEST(Screen, ViewportScrolling) {
 TEST(Screen, ViewportByPrompts) {
   TestTerminal t(10, 2);
   for (int i = 0; i < 4; ++i) t.feed("\x1b]133;A\x07$ cmd\r\n\x1b]133;C\x07out\r\nout\r\n");
-  Screen& s = t.term.screen();
+  Screen& s = t.screen();
   s.scroll_viewport_prompts(-1);
   EXPECT_EQ(s.row_text(s.viewport_top()), "$ cmd");
   std::size_t first = s.viewport_top();

@@ -9,27 +9,23 @@
 // when the line has any (flag bit 3): their length in bytes, then per tail its column, a
 // count and that many code points of three bytes; so the records of a row are written in one
 // pass.
-#include "vt/scrollback.h"
-
-#include <emmintrin.h>
+#include "vt/detail/scrollback.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "vt/cell_runs.h"
+#include "vt/detail/cell_records.h"
+#include "vt/detail/cell_runs.h"
 
 namespace vexa::vt {
 
 namespace {
 
-constexpr char rec_empty = 0x00;
-constexpr char rec_cell = 0x03;
+using detail::cell_record;
+using detail::rec_cell;
+
 constexpr std::uint8_t flag_tails = 8;
-constexpr std::size_t cell_record = 4;
 constexpr std::size_t tail_cp = 3;  // code points of tails in three bytes: no branch on a length
-constexpr std::uint32_t record_bits = 0xFFFFFF;
-static_assert((Cell::cp_mask | Cell::wide | Cell::spacer | Cell::spacer_head) == record_bits);
-static_assert(rec_empty == 0, "an empty cell's bits are its record byte, as an ASCII cell's are");
 
 // Blocks hold many lines; a line larger than this gets a block of its own size.
 constexpr std::size_t block_size = 64 * 1024;
@@ -46,67 +42,6 @@ T get(const char* at) {
   return v;
 }
 
-// The record of one cell, and its length: masks, not conditions, since the compiler would make
-// branches of those.
-[[gnu::always_inline]] inline std::uint32_t cell_record_word(std::uint32_t bits, std::size_t& len) {
-  const std::uint32_t other = 0u - static_cast<std::uint32_t>(bits >= 0x80);
-  const std::uint32_t spacer = 0u - ((bits >> 22) & 1);
-  static_assert(Cell::spacer == 1u << 22);
-  const std::uint32_t record = static_cast<std::uint32_t>(rec_cell) | (bits & record_bits) << 8;
-  // A spacer is implied by the wide cell before it.
-  len = (1 + (other & 3)) & ~spacer;
-  return (bits & ~other) | (record & other);
-}
-
-// The records of n cells: one store per cell and no branch, four cells at a time. Writes up
-// to three bytes past the records.
-char* cell_records(const Cell* cells, std::size_t n, char* p) {
-  const __m128i ascii_max = _mm_set1_epi32(0x7F);
-  const __m128i spacer = _mm_set1_epi32(static_cast<int>(Cell::spacer));
-  const __m128i tag = _mm_set1_epi32(rec_cell);
-  const __m128i three = _mm_set1_epi32(3);
-  const __m128i one = _mm_set1_epi32(1);
-  std::size_t i = 0;
-  for (; i + 4 <= n; i += 4) {
-    const auto* src = reinterpret_cast<const __m128i*>(cells + i);
-    // The bits words of the four cells: the even words of the two loads.
-    const __m128i bits = _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(_mm_loadu_si128(src)),
-                                                         _mm_castsi128_ps(_mm_loadu_si128(src + 1)),
-                                                         _MM_SHUFFLE(2, 0, 2, 0)));
-    // Signed compares suffice: the bits word never reaches bit 31.
-    const __m128i other = _mm_cmpgt_epi32(bits, ascii_max);
-    const __m128i is_spacer = _mm_cmpeq_epi32(_mm_and_si128(bits, spacer), spacer);
-    const __m128i record = _mm_or_si128(_mm_slli_epi32(bits, 8), tag);
-    const __m128i word = _mm_or_si128(_mm_andnot_si128(other, bits), _mm_and_si128(other, record));
-    const __m128i len =
-        _mm_andnot_si128(is_spacer, _mm_add_epi32(_mm_and_si128(other, three), one));
-    // The lengths (0 to 4) as bytes of one word, and times 0x01010101 their running sums: the
-    // offsets of the records, with no trip through memory.
-    const __m128i len16 = _mm_packs_epi32(len, len);
-    const __m128i len8 = _mm_packus_epi16(len16, len16);
-    const auto sums = static_cast<std::uint32_t>(_mm_cvtsi128_si32(len8)) * 0x01010101u;
-    const auto lo = static_cast<std::uint64_t>(_mm_cvtsi128_si64(word));
-    const auto hi = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(word, word)));
-    const auto w0 = static_cast<std::uint32_t>(lo);
-    const auto w1 = static_cast<std::uint32_t>(lo >> 32);
-    const auto w2 = static_cast<std::uint32_t>(hi);
-    const auto w3 = static_cast<std::uint32_t>(hi >> 32);
-    // In order: each record's spare bytes are overwritten by the next.
-    std::memcpy(p, &w0, 4);
-    std::memcpy(p + (sums & 0xFF), &w1, 4);
-    std::memcpy(p + ((sums >> 8) & 0xFF), &w2, 4);
-    std::memcpy(p + ((sums >> 16) & 0xFF), &w3, 4);
-    p += sums >> 24;
-  }
-  for (; i < n; ++i) {
-    std::size_t len;
-    const std::uint32_t word = cell_record_word(cells[i].bits, len);
-    std::memcpy(p, &word, 4);
-    p += len;
-  }
-  return p;
-}
-
 }  // namespace
 
 namespace detail {
@@ -121,28 +56,6 @@ RunRecord run_at(const char* line, std::size_t i) {
 }
 
 }  // namespace detail
-
-const std::u32string* LineCells::tail(std::uint16_t x) const {
-  for (const auto& t : tails) {
-    if (t.first == x) return &t.second;
-  }
-  return nullptr;
-}
-
-std::string LineCells::text() const {
-  return cells_text(cells.data(), cells.size(), [&](std::uint16_t x) {
-    const std::u32string* t = tail(x);
-    return t ? std::u32string_view(*t) : std::u32string_view();
-  });
-}
-
-void LineCells::clear() {
-  cells.clear();
-  styles.assign(1, Style{});
-  tails.clear();
-  wrapped = false;
-  prompt = PromptMark::none;
-}
 
 void read_grid_row(const Grid& grid, std::uint16_t y, const StyleTable& table, LineCells& out) {
   out.clear();
@@ -287,7 +200,7 @@ void Scrollback::encode(const Cell* cells, std::uint16_t cols, bool wrapped, Pro
     const Style& s = style_of(cells[0]);
     std::memcpy(run + 4, &s, sizeof(Style));
     run += detail::run_size;
-    p = cell_records(cells + plain, used - plain, p + plain);
+    p = detail::cell_records(cells + plain, used - plain, p + plain);
   } else {
     std::uint32_t key = 0xFFFFFFFF;  // style and link of the run being written
     std::uint16_t x = 0;
@@ -338,7 +251,7 @@ void Scrollback::encode(const Cell* cells, std::uint16_t cols, bool wrapped, Pro
         run += detail::run_size;
       }
       // A spacer's run, if it has its own, is out too.
-      p = cell_records(&c, 1, p);
+      p = detail::put_cell_record(c, p);
     }
   }
   auto text_len = static_cast<std::uint32_t>(p - (start + detail::line_header));

@@ -3,9 +3,9 @@
 // reading of the cells at every length and stopping point.
 #include <gtest/gtest.h>
 
-#include "vt/cell_runs.h"
-#include "vt/scrollback.h"
-#include "vt/test_terminal.h"
+#include "vt/detail/cell_runs.h"
+#include "vt/detail/scrollback.h"
+#include "vt/testing/test_terminal.h"
 
 namespace vexa::vt {
 namespace {
@@ -171,7 +171,7 @@ TEST(Scrollback, ScreenRowsKeepWhatTheyShowed) {
   testing::TestTerminal t(12, 2);
   t.feed("\x1b]8;;http://x\x1b\\link\x1b]8;;\x1b\\ \x1b[7mrev\x1b[m\r\n");
   t.feed("\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9 \xe2\x9d\xa4\xef\xb8\x8f\r\n\r\n");
-  const Screen& s = t.term.screen();
+  const Screen& s = t.screen();
   ASSERT_EQ(s.history_size(), 2u);
   LineCells first;
   s.read_row(0, first);

@@ -111,13 +111,13 @@ void Search::clear() {
   selected_.reset();
 }
 
-void Search::set_needle(const Screen& screen, std::string_view needle) {
+void Search::set_needle(const Terminal& terminal, std::string_view needle) {
   clear();
   for (char32_t c : unicode::to_code_points(needle)) needle_.push_back(fold(c));
   if (needle_.empty()) return;
   std::boyer_moore_horspool_searcher searcher(needle_.begin(), needle_.end());
-  std::size_t total = screen.total_rows();
-  std::uint16_t cols = screen.cols();
+  const std::uint32_t total = terminal.total_rows().value;
+  const std::uint16_t cols = terminal.cols().value;
   LineCells line;
   LineText text;
   auto scan = [&] {
@@ -127,28 +127,28 @@ void Search::set_needle(const Screen& screen, std::string_view needle) {
       if (from == text.text.cend()) break;
       CellRef a = text.at(static_cast<std::size_t>(from - text.text.cbegin()));
       CellRef b = text.at(static_cast<std::size_t>(to - text.text.cbegin()) - 1);
-      matches_.push_back({matches_.size(), a.row, b.row, a.first, b.last});
+      matches_.push_back(
+          {matches_.size(), {Row(a.row), Col(a.first)}, {Row(b.row), Col(b.last)}});
       it = to;
     }
     text.clear();
   };
-  for (std::size_t row = 0; row < total; ++row) {
-    screen.read_row(row, line);
-    append_row(line, static_cast<std::uint32_t>(row), cols, line.wrapped && row + 1 < total,
-               text);
+  for (std::uint32_t row = 0; row < total; ++row) {
+    terminal.read_row(Row(row), line);
+    append_row(line, row, cols, line.wrapped && row + 1 < total, text);
     if (!line.wrapped || row + 1 == total) scan();
   }
 }
 
-std::vector<SearchMatch> Search::matches_in(std::uint64_t top, std::uint32_t rows) const {
+std::vector<SearchMatch> Search::matches_in(Row top, RowCount rows) const {
   std::vector<SearchMatch> out;
-  std::uint64_t bottom = top + rows;
+  const std::uint64_t bottom = std::uint64_t{top.value} + rows.value;
   // Matches are in reading order: the first that ends at or after top, then on while they
   // start above the bottom.
   auto it = std::lower_bound(matches_.begin(), matches_.end(), top,
-                             [](const SearchMatch& m, std::uint64_t t) { return m.end_row < t; });
-  for (; it != matches_.end() && it->start_row < bottom; ++it) {
-    if (it->end_row >= top) out.push_back(*it);
+                             [](const SearchMatch& m, Row t) { return m.end.row < t; });
+  for (; it != matches_.end() && it->start.row.value < bottom; ++it) {
+    if (it->end.row >= top) out.push_back(*it);
   }
   return out;
 }
@@ -173,20 +173,16 @@ void Search::select_index(std::uint64_t index) {
   if (index < matches_.size()) selected_ = index;
 }
 
-}  // namespace vexa::vt
-
-namespace vexa::vt {
-
-void Search::history_dropped(std::size_t lines) {
-  if (matches_.empty() || lines == 0) return;
+void Search::history_dropped(RowCount lines) {
+  if (matches_.empty() || lines.value == 0) return;
   auto gone = std::find_if(matches_.begin(), matches_.end(),
-                           [&](const SearchMatch& m) { return m.start_row >= lines; });
+                           [&](const SearchMatch& m) { return m.start.row >= lines; });
   auto removed = static_cast<std::uint64_t>(gone - matches_.begin());
   matches_.erase(matches_.begin(), gone);
   for (SearchMatch& m : matches_) {
     m.index -= removed;
-    m.start_row -= static_cast<std::uint32_t>(lines);
-    m.end_row -= static_cast<std::uint32_t>(lines);
+    m.start.row = m.start.row - lines;
+    m.end.row = m.end.row - lines;
   }
   if (selected_) {
     if (*selected_ < removed) {
@@ -202,13 +198,11 @@ void Search::reflowed(const ReflowMap& map) {
   std::vector<SearchMatch> kept;
   kept.reserve(matches_.size());
   for (const SearchMatch& m : matches_) {
-    std::optional<TextPosition> start = map.find(m.start_row, m.start_col);
-    std::optional<TextPosition> end = map.find(m.end_row, m.end_col);
+    const std::optional<TextPoint> start = map.find(m.start);
+    const std::optional<TextPoint> end = map.find(m.end);
     if (!start || !end) continue;
     if (selected_ && *selected_ == m.index) selected = kept.size();
-    kept.push_back({kept.size(), static_cast<std::uint32_t>(start->row),
-                    static_cast<std::uint32_t>(end->row), static_cast<std::uint16_t>(start->col),
-                    static_cast<std::uint16_t>(end->col)});
+    kept.push_back({kept.size(), *start, *end});
   }
   matches_ = std::move(kept);
   selected_ = selected;

@@ -9,29 +9,29 @@
 #include <string_view>
 #include <vector>
 
-#include "vt/screen.h"
+#include "vt/coordinates.h"
+#include "vt/reflow_map.h"
+#include "vt/terminal.h"
 
 namespace vexa::vt {
 
 struct SearchMatch {
   std::uint64_t index = 0;
-  std::uint32_t start_row = 0;  // rows from the top of the scrollback
-  std::uint32_t end_row = 0;
-  std::uint16_t start_col = 0;
-  std::uint16_t end_col = 0;  // the match's last cell
+  TextPoint start;
+  TextPoint end;  // the match's last cell
   friend bool operator==(const SearchMatch&, const SearchMatch&) = default;
 };
 
 class Search {
  public:
-  // Sets the needle and searches the screen's text now. An empty needle clears.
-  void set_needle(const Screen& screen, std::string_view needle);
+  // Sets the needle and searches the terminal's text now. An empty needle clears.
+  void set_needle(const Terminal& terminal, std::string_view needle);
   void clear();
 
   bool active() const { return !needle_.empty(); }
   const std::vector<SearchMatch>& matches() const { return matches_; }
   // The matches that have a cell in rows [top, top + rows).
-  std::vector<SearchMatch> matches_in(std::uint64_t top, std::uint32_t rows) const;
+  std::vector<SearchMatch> matches_in(Row top, RowCount rows) const;
 
   std::optional<std::uint64_t> selected() const { return selected_; }
   const SearchMatch* selected_match() const;
@@ -43,7 +43,7 @@ class Search {
 
   // The history lost its oldest lines: matches move up with the text, and those in the
   // lines that went are gone.
-  void history_dropped(std::size_t lines);
+  void history_dropped(RowCount lines);
   // The text reflowed: matches move with it, and those whose text left go.
   void reflowed(const ReflowMap& map);
 

@@ -5,11 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "vt/selection.h"
-#include "vt/test_terminal.h"
+#include "vt/testing/test_terminal.h"
 
 namespace vexa::vt {
 namespace {
 
+using testing::point;
 using testing::TestTerminal;
 
 struct Fixture : TestTerminal {
@@ -24,15 +25,14 @@ struct Fixture : TestTerminal {
 TEST(Search, FindsAcrossWrapsWideAndCombiningText) {
   Fixture t;
   Search s;
-  s.set_needle(t.term.screen(), "needle");
+  s.set_needle(t.term, "needle");
   const auto& m = s.matches();
   ASSERT_EQ(m.size(), 3u);
   // Across the soft wrap: "needl" ends row 0, "e" starts row 1.
-  EXPECT_EQ(m[0], (SearchMatch{0, 0, 1, 5, 0}));
+  EXPECT_EQ(m[0], (SearchMatch{0, point(0, 5), point(1, 0)}));
   // After two wide characters (four cells) and a blank: columns 5 to 10.
-  EXPECT_EQ(m[1], (SearchMatch{1, 2, 3, 5, 0}));
-  EXPECT_EQ(m[2].start_row, 4u);
-  EXPECT_EQ(m[2].start_col, 5);
+  EXPECT_EQ(m[1], (SearchMatch{1, point(2, 5), point(3, 0)}));
+  EXPECT_EQ(m[2].start, point(4, 5));
   struct Case {
     const char* needle;
     std::size_t count;
@@ -50,25 +50,25 @@ TEST(Search, FindsAcrossWrapsWideAndCombiningText) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.needle);
-    s.set_needle(t.term.screen(), c.needle);
+    s.set_needle(t.term, c.needle);
     EXPECT_EQ(s.matches().size(), c.count);
   }
-  s.set_needle(t.term.screen(), "\xe4\xb8\xad\xe6\x96\x87");
+  s.set_needle(t.term, "\xe4\xb8\xad\xe6\x96\x87");
   // A wide character's match ends on its right half.
-  EXPECT_EQ(s.matches()[0], (SearchMatch{0, 2, 2, 0, 3}));
+  EXPECT_EQ(s.matches()[0], (SearchMatch{0, point(2, 0), point(2, 3)}));
 }
 
 TEST(Search, ViewportMatchesAndSelection) {
   TestTerminal t(20, 3);
   for (int i = 0; i < 10; ++i) t.feed("row " + std::to_string(i) + " hit\r\n");
   Search s;
-  s.set_needle(t.term.screen(), "hit");
+  s.set_needle(t.term, "hit");
   ASSERT_EQ(s.matches().size(), 10u);
-  auto in = s.matches_in(4, 3);
+  auto in = s.matches_in(Row(4), RowCount(3));
   ASSERT_EQ(in.size(), 3u);
   EXPECT_EQ(in[0].index, 4u);
   EXPECT_EQ(in[2].index, 6u);
-  EXPECT_TRUE(s.matches_in(40, 3).empty());
+  EXPECT_TRUE(s.matches_in(Row(40), RowCount(3)).empty());
 
   EXPECT_FALSE(s.selected());
   s.select_next();
@@ -79,7 +79,7 @@ TEST(Search, ViewportMatchesAndSelection) {
   EXPECT_EQ(s.selected(), 0u);
   s.select_index(7);
   EXPECT_EQ(s.selected(), 7u);
-  EXPECT_EQ(s.selected_match()->start_row, 7u);
+  EXPECT_EQ(s.selected_match()->start.row, Row(7));
   s.select_index(70);
   EXPECT_EQ(s.selected(), 7u);
   s.clear();
@@ -89,37 +89,31 @@ TEST(Search, ViewportMatchesAndSelection) {
   EXPECT_FALSE(s.selected());
 }
 
-}  // namespace
-}  // namespace vexa::vt
-
-namespace vexa::vt {
-namespace {
-
 // A listener that keeps a search on the lines it matched while the history drops lines.
 struct Follower : ScreenListener {
   Search* search = nullptr;
-  std::size_t dropped = 0;
-  void history_dropped(std::size_t lines) override {
-    dropped += lines;
+  std::uint32_t dropped = 0;
+  void history_dropped(RowCount lines) override {
+    dropped += lines.value;
     search->history_dropped(lines);
   }
 };
 
 TEST(Search, MatchesFollowTheTextWhenTheHistoryDropsLines) {
   TestTerminal t(20, 3);
-  t.term.screen().set_scrollback_limit(5);
+  t.term.set_scrollback_limit(5);
   Search s;
   Follower f;
   f.search = &s;
-  t.term.screen().set_listener(&f);
+  t.screen().set_listener(&f);
   for (int i = 0; i < 6; ++i) {
     t.feed("line " + std::to_string(i) + (i % 2 ? " odd" : "") + "\r\n");
   }
-  s.set_needle(t.term.screen(), "odd");
+  s.set_needle(t.term, "odd");
   ASSERT_EQ(s.matches().size(), 3u);
   s.select_index(2);
   auto text_of = [&](const SearchMatch& m) {
-    return selection_text(t.term.screen(), {{m.start_row, 0}, {m.end_row, m.end_col}});
+    return selection_text(t.term, {{m.start.row, Col(0)}, m.end});
   };
   EXPECT_EQ(text_of(s.matches()[0]), "line 1 odd");
   // Three more lines: the history (five lines) loses "line 0" and "line 1".
@@ -134,7 +128,7 @@ TEST(Search, MatchesFollowTheTextWhenTheHistoryDropsLines) {
   t.feed("\x1b[3J");
   EXPECT_TRUE(s.matches().empty());
   EXPECT_FALSE(s.selected());
-  t.term.screen().set_listener(nullptr);
+  t.screen().set_listener(nullptr);
 }
 
 }  // namespace

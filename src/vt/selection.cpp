@@ -1,4 +1,5 @@
-// selection: selected text, word and line selection, and row spans.
+// selection: selected text, word and line selection, row spans, and selections following
+// their text.
 #include "vt/selection.h"
 
 #include <algorithm>
@@ -15,27 +16,27 @@ namespace {
 // Rows read once per call: word and line selection look at neighbours repeatedly.
 class Rows {
  public:
-  explicit Rows(const Screen& s) : screen_(s) {}
-  std::size_t count() const { return screen_.total_rows(); }
-  std::uint16_t cols() const { return screen_.cols(); }
-  const LineCells& at(std::size_t row) {
+  explicit Rows(const Terminal& t) : terminal_(t) {}
+  RowCount count() const { return terminal_.total_rows(); }
+  ColCount cols() const { return terminal_.cols(); }
+  const LineCells& at(Row row) {
     auto it = cache_.find(row);
     if (it == cache_.end()) {
       it = cache_.emplace(row, LineCells{}).first;
-      screen_.read_row(row, it->second);
+      terminal_.read_row(row, it->second);
     }
     return it->second;
   }
-  // The cell at a column; a blank one past what the row stores.
-  Cell cell(std::size_t row, std::uint16_t col) {
-    const LineCells& l = at(row);
-    return col < l.cells.size() ? l.cells[col] : Cell{};
+  // The cell at a point; a blank one past what the row stores.
+  Cell cell(TextPoint p) {
+    const LineCells& l = at(p.row);
+    return p.col.value < l.cells.size() ? l.cells[p.col.value] : Cell{};
   }
-  bool wrapped(std::size_t row) { return row < count() && at(row).wrapped; }
+  bool wrapped(Row row) { return row < count() && at(row).wrapped; }
 
  private:
-  const Screen& screen_;
-  std::map<std::size_t, LineCells> cache_;
+  const Terminal& terminal_;
+  std::map<Row, LineCells> cache_;
 };
 
 bool is_blank(char32_t cp) { return cp == 0 || cp == U' ' || cp == U'\t'; }
@@ -61,19 +62,19 @@ bool is_word_boundary(char32_t cp) {
   }
 }
 
-std::string selection_text(const Screen& screen, const SelectionRange& range) {
+std::string selection_text(const Terminal& terminal, const SelectionRange& range) {
   std::string out;
-  std::size_t total = screen.total_rows();
-  if (total == 0 || range.start.row >= total) return out;
-  std::uint16_t cols = screen.cols();
-  std::size_t last_row = std::min<std::size_t>(range.end.row, total - 1);
+  const RowCount total = terminal.total_rows();
+  if (total.value == 0 || range.start.row >= total) return out;
+  const std::uint16_t cols = terminal.cols().value;
+  const Row last_row = std::min(range.end.row, Row(total.value - 1));
   LineCells line;
-  for (std::size_t row = range.start.row; row <= last_row; ++row) {
-    screen.read_row(row, line);
+  for (Row row = range.start.row; row <= last_row; ++row) {
+    terminal.read_row(row, line);
     bool first = row == range.start.row;
     bool last = row == range.end.row;
-    std::size_t c0 = first ? range.start.col : 0;
-    std::size_t c1 = last ? std::size_t{range.end.col} + 1 : cols;
+    std::size_t c0 = first ? range.start.col.value : 0;
+    std::size_t c1 = last ? std::size_t{range.end.col.value} + 1 : cols;
     c1 = std::min<std::size_t>(c1, cols);
     // Starting on the right half of a wide character takes all of it.
     if (c0 > 0 && c0 < line.cells.size() && line.cells[c0].has(Cell::spacer)) --c0;
@@ -104,32 +105,33 @@ std::string selection_text(const Screen& screen, const SelectionRange& range) {
   return out;
 }
 
-std::optional<SelectionRange> word_at(const Screen& screen, TextPoint p) {
-  Rows rows(screen);
+std::optional<SelectionRange> word_at(const Terminal& terminal, TextPoint p) {
+  Rows rows(terminal);
   if (p.row >= rows.count() || p.col >= rows.cols()) return std::nullopt;
-  std::uint16_t last_col = static_cast<std::uint16_t>(rows.cols() - 1);
+  const Col last_col(static_cast<std::uint16_t>(rows.cols().value - 1));
   TextPoint at = p;
-  if (at.col > 0 && rows.cell(at.row, at.col).has(Cell::spacer)) --at.col;
-  Kind kind = kind_of(rows.cell(at.row, at.col));
+  if (at.col.value > 0 && rows.cell(at).has(Cell::spacer)) --at.col;
+  Kind kind = kind_of(rows.cell(at));
   auto right_of_wide = [&](TextPoint q) {
-    if (q.col < last_col && rows.cell(q.row, q.col).has(Cell::wide)) ++q.col;
+    if (q.col < last_col && rows.cell(q).has(Cell::wide)) ++q.col;
     return q;
   };
   if (kind == Kind::boundary) return SelectionRange{at, right_of_wide(at)};
 
   // Cells of the same kind on either side, across soft wraps; spacers go with their char.
   auto same = [&](TextPoint q) {
-    Cell c = rows.cell(q.row, q.col);
+    Cell c = rows.cell(q);
     if (c.has(Cell::spacer)) return true;
     if (c.has(Cell::spacer_head)) return kind == Kind::blank;
     return kind_of(c) == kind;
   };
+  const RowCount one(1);
   TextPoint start = at;
   for (;;) {
     TextPoint prev = start;
-    if (prev.col > 0) {
+    if (prev.col.value > 0) {
       --prev.col;
-    } else if (prev.row > 0 && rows.wrapped(prev.row - 1)) {
+    } else if (prev.row.value > 0 && rows.wrapped(prev.row - one)) {
       --prev.row;
       prev.col = last_col;
     } else {
@@ -143,9 +145,9 @@ std::optional<SelectionRange> word_at(const Screen& screen, TextPoint p) {
     TextPoint next = end;
     if (next.col < last_col) {
       ++next.col;
-    } else if (rows.wrapped(next.row) && next.row + 1 < rows.count()) {
+    } else if (rows.wrapped(next.row) && next.row + one < rows.count()) {
       ++next.row;
-      next.col = 0;
+      next.col = Col(0);
     } else {
       break;
     }
@@ -155,27 +157,47 @@ std::optional<SelectionRange> word_at(const Screen& screen, TextPoint p) {
   return SelectionRange{start, end};
 }
 
-std::optional<SelectionRange> line_at(const Screen& screen, TextPoint p) {
-  Rows rows(screen);
-  if (p.row >= rows.count() || rows.cols() == 0) return std::nullopt;
-  std::uint32_t first = p.row;
-  while (first > 0 && rows.wrapped(first - 1)) --first;
-  std::uint32_t last = p.row;
-  while (rows.wrapped(last) && last + 1 < rows.count()) ++last;
-  return SelectionRange{{first, 0}, {last, static_cast<std::uint16_t>(rows.cols() - 1)}};
+std::optional<SelectionRange> line_at(const Terminal& terminal, TextPoint p) {
+  Rows rows(terminal);
+  if (p.row >= rows.count() || rows.cols().value == 0) return std::nullopt;
+  const RowCount one(1);
+  Row first = p.row;
+  while (first.value > 0 && rows.wrapped(first - one)) --first;
+  Row last = p.row;
+  while (rows.wrapped(last) && last + one < rows.count()) ++last;
+  const Col last_col(static_cast<std::uint16_t>(rows.cols().value - 1));
+  return SelectionRange{{first, Col(0)}, {last, last_col}};
 }
 
-std::vector<RowSpan> selection_row_spans(const SelectionRange& range, std::uint16_t cols) {
+std::vector<RowSpan> selection_row_spans(const SelectionRange& range, ColCount cols) {
   std::vector<RowSpan> out;
-  for (std::uint32_t row = range.start.row; row <= range.end.row; ++row) {
-    std::uint16_t first = row == range.start.row ? std::min(range.start.col, cols) : 0;
-    std::uint16_t end = row == range.end.row
-                            ? static_cast<std::uint16_t>(std::min<std::uint32_t>(range.end.col + 1u, cols))
-                            : cols;
+  const Col right(cols.value);  // one past the last column
+  for (Row row = range.start.row; row <= range.end.row; ++row) {
+    const Col first = row == range.start.row ? std::min(range.start.col, right) : Col(0);
+    // One past the end column, computed wide: the end may be the last column a Col holds.
+    const auto past_end = std::min<std::uint32_t>(range.end.col.value + 1u, cols.value);
+    const Col end = row == range.end.row ? Col(static_cast<std::uint16_t>(past_end)) : right;
     if (first < end) out.push_back({row, first, end});
-    if (row == UINT32_MAX) break;
+    if (row.value == UINT32_MAX) break;
   }
   return out;
+}
+
+std::optional<SelectionRange> after_history_dropped(const SelectionRange& range,
+                                                    RowCount lines) {
+  if (range.end.row < lines) return std::nullopt;
+  SelectionRange out = range;
+  out.end.row = range.end.row - lines;
+  out.start = range.start.row < lines ? TextPoint{}
+                                      : TextPoint{range.start.row - lines, range.start.col};
+  return out;
+}
+
+std::optional<SelectionRange> after_reflow(const SelectionRange& range, const ReflowMap& map) {
+  const std::optional<TextPoint> end = map.find(range.end);
+  if (!end) return std::nullopt;
+  // A start that left the history leaves the selection from the top, as dropped lines do.
+  return SelectionRange{map.find(range.start).value_or(TextPoint{}), *end};
 }
 
 }  // namespace vexa::vt

@@ -10,17 +10,18 @@ namespace {
 
 // A boundary between cells in reading order: the cell's column, plus one past its middle.
 std::uint64_t boundary(TextPoint p, float x, const GestureGeometry& g) {
-  std::uint64_t cols = std::max<std::uint16_t>(g.columns, 1);
+  std::uint64_t cols = std::max<std::uint16_t>(g.columns.value, 1);
   float cw = static_cast<float>(std::max<std::uint32_t>(g.cell_width, 1));
-  float local = x - static_cast<float>(g.left_padding) - static_cast<float>(p.col) * cw;
-  std::uint64_t col = std::min<std::uint64_t>(p.col, cols - 1);
+  float local = x - static_cast<float>(g.left_padding) - static_cast<float>(p.col.value) * cw;
+  std::uint64_t col = std::min<std::uint64_t>(p.col.value, cols - 1);
   if (local >= cw / 2) ++col;
-  return std::uint64_t{p.row} * cols + col;
+  return std::uint64_t{p.row.value} * cols + col;
 }
 
-TextPoint point_at(std::uint64_t linear, std::uint16_t columns) {
-  std::uint64_t cols = std::max<std::uint16_t>(columns, 1);
-  return {static_cast<std::uint32_t>(linear / cols), static_cast<std::uint16_t>(linear % cols)};
+TextPoint point_at(std::uint64_t linear, ColCount columns) {
+  std::uint64_t cols = std::max<std::uint16_t>(columns.value, 1);
+  return {Row(static_cast<std::uint32_t>(linear / cols)),
+          Col(static_cast<std::uint16_t>(linear % cols))};
 }
 
 SelectionRange join(const SelectionRange& a, const SelectionRange& b) {
@@ -29,7 +30,7 @@ SelectionRange join(const SelectionRange& a, const SelectionRange& b) {
 
 }  // namespace
 
-SelectionGesture::Press SelectionGesture::press(const Screen& screen, TextPoint point, float x,
+SelectionGesture::Press SelectionGesture::press(const Terminal& terminal, TextPoint point, float x,
                                                 float y, float repeat_distance,
                                                 std::chrono::nanoseconds repeat_interval,
                                                 std::chrono::nanoseconds time) {
@@ -42,12 +43,12 @@ SelectionGesture::Press SelectionGesture::press(const Screen& screen, TextPoint 
   anchor_ = point;
   anchor_x_ = x;
   selection_.reset();
-  if (clicks_ == 2) selection_ = word_at(screen, point);
-  if (clicks_ == 3) selection_ = line_at(screen, point);
+  if (clicks_ == 2) selection_ = word_at(terminal, point);
+  if (clicks_ == 3) selection_ = line_at(terminal, point);
   return {selection_.has_value(), selection_};
 }
 
-SelectionGesture::Drag SelectionGesture::drag(const Screen& screen, TextPoint point, float x,
+SelectionGesture::Drag SelectionGesture::drag(const Terminal& terminal, TextPoint point, float x,
                                               float y, const GestureGeometry& g) {
   Drag out;
   if (y < 0) out.autoscroll = Autoscroll::up;
@@ -66,7 +67,7 @@ SelectionGesture::Drag SelectionGesture::drag(const Screen& screen, TextPoint po
     }
   } else {
     auto unit = [&](TextPoint p) {
-      auto r = clicks_ == 2 ? word_at(screen, p) : line_at(screen, p);
+      auto r = clicks_ == 2 ? word_at(terminal, p) : line_at(terminal, p);
       return r.value_or(SelectionRange{p, p});
     };
     sel = join(unit(anchor_), unit(point));
@@ -78,23 +79,22 @@ SelectionGesture::Drag SelectionGesture::drag(const Screen& screen, TextPoint po
   return out;
 }
 
-SelectionGesture::Drag SelectionGesture::autoscroll_tick(Screen& screen, TextPoint point,
+SelectionGesture::Drag SelectionGesture::autoscroll_tick(Terminal& terminal, TextPoint point,
                                                          float x, float y,
                                                          const GestureGeometry& g) {
-  if (!active_) return drag(screen, point, x, y, g);
+  if (!active_) return drag(terminal, point, x, y, g);
   std::int64_t step = 0;
   if (y < 0) step = -1;
   if (y >= static_cast<float>(g.grid_bottom)) step = 1;
   if (step != 0) {
-    std::size_t before = screen.viewport_top();
-    screen.scroll_viewport_rows(step);
-    std::int64_t moved = static_cast<std::int64_t>(screen.viewport_top()) -
-                         static_cast<std::int64_t>(before);
+    const Row before = terminal.viewport_top();
+    terminal.scroll_viewport_rows(step);
+    std::int64_t moved = std::int64_t{terminal.viewport_top().value} - before.value;
     // The pointer stays over the same grid row, which now shows another screen row.
-    std::int64_t row = std::int64_t{point.row} + moved;
-    point.row = static_cast<std::uint32_t>(std::max<std::int64_t>(row, 0));
+    std::int64_t row = std::int64_t{point.row.value} + moved;
+    point.row = Row(static_cast<std::uint32_t>(std::max<std::int64_t>(row, 0)));
   }
-  return drag(screen, point, x, y, g);
+  return drag(terminal, point, x, y, g);
 }
 
 SelectionGesture::Release SelectionGesture::release(std::optional<TextPoint>) {

@@ -8,13 +8,13 @@
 #include <cstdint>
 #include <optional>
 
-#include "vt/screen.h"
 #include "vt/selection.h"
+#include "vt/terminal.h"
 
 namespace vexa::vt {
 
 struct GestureGeometry {
-  std::uint16_t columns = 0;
+  ColCount columns;
   std::uint32_t cell_width = 1;
   std::uint32_t left_padding = 0;
   std::uint32_t grid_bottom = 0;  // top padding + rows * cell height
@@ -39,11 +39,11 @@ class SelectionGesture {
   };
 
   // x and y are the pointer's offset in the pane; repeat_distance in pixels.
-  Press press(const Screen& screen, TextPoint point, float x, float y, float repeat_distance,
+  Press press(const Terminal& terminal, TextPoint point, float x, float y, float repeat_distance,
               std::chrono::nanoseconds repeat_interval, std::chrono::nanoseconds time);
-  Drag drag(const Screen& screen, TextPoint point, float x, float y, const GestureGeometry& g);
+  Drag drag(const Terminal& terminal, TextPoint point, float x, float y, const GestureGeometry& g);
   // Scrolls the viewport one row towards the pointer and extends the selection there.
-  Drag autoscroll_tick(Screen& screen, TextPoint point, float x, float y,
+  Drag autoscroll_tick(Terminal& terminal, TextPoint point, float x, float y,
                        const GestureGeometry& g);
   Release release(std::optional<TextPoint> point);
   // No drag, no click count.

@@ -4,11 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "vt/test_terminal.h"
+#include "vt/testing/test_terminal.h"
 
 namespace vexa::vt {
 namespace {
 
+using testing::point;
 using testing::TestTerminal;
 
 // 10 columns; "hello world foo" wraps after "hello worl".
@@ -19,7 +20,7 @@ struct Fixture : TestTerminal {
     feed("cafe\xcc\x81 x\r\n");             // row 3: e + combining acute
     feed("a(b)c.d  \r\n");                  // row 4, trailing blanks
   }
-  std::string text(TextPoint a, TextPoint b) { return selection_text(term.screen(), ordered(a, b)); }
+  std::string text(TextPoint a, TextPoint b) { return selection_text(term, ordered(a, b)); }
 };
 
 TEST(Selection, Text) {
@@ -30,16 +31,17 @@ TEST(Selection, Text) {
     std::string text;
   };
   std::vector<Case> cases = {
-      {"across a soft wrap, no line feed", {0, 6}, {1, 4}, "world foo"},
-      {"one row", {0, 0}, {0, 4}, "hello"},
-      {"reversed ends", {0, 4}, {0, 0}, "hello"},
-      {"past a hard line end", {1, 0}, {2, 9}, "d foo\n\xe4\xb8\xad\xe6\x96\x87 ab"},
-      {"wide characters once", {2, 0}, {2, 3}, "\xe4\xb8\xad\xe6\x96\x87"},
-      {"from the right half of a wide character", {2, 1}, {2, 2}, "\xe4\xb8\xad\xe6\x96\x87"},
-      {"a combining mark stays with its letter", {3, 3}, {3, 3}, "e\xcc\x81"},
-      {"trailing blanks trimmed", {4, 0}, {4, 9}, "a(b)c.d"},
-      {"blank lines kept between text", {3, 0}, {5, 9}, "cafe\xcc\x81 x\na(b)c.d\n"},
-      {"past the last row", {4, 0}, {99, 3}, "a(b)c.d\n\n"},
+      {"across a soft wrap, no line feed", point(0, 6), point(1, 4), "world foo"},
+      {"one row", point(0, 0), point(0, 4), "hello"},
+      {"reversed ends", point(0, 4), point(0, 0), "hello"},
+      {"past a hard line end", point(1, 0), point(2, 9), "d foo\n\xe4\xb8\xad\xe6\x96\x87 ab"},
+      {"wide characters once", point(2, 0), point(2, 3), "\xe4\xb8\xad\xe6\x96\x87"},
+      {"from the right half of a wide character", point(2, 1), point(2, 2),
+       "\xe4\xb8\xad\xe6\x96\x87"},
+      {"a combining mark stays with its letter", point(3, 3), point(3, 3), "e\xcc\x81"},
+      {"trailing blanks trimmed", point(4, 0), point(4, 9), "a(b)c.d"},
+      {"blank lines kept between text", point(3, 0), point(5, 9), "cafe\xcc\x81 x\na(b)c.d\n"},
+      {"past the last row", point(4, 0), point(99, 3), "a(b)c.d\n\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -51,8 +53,8 @@ TEST(Selection, TextFromTheScrollback) {
   TestTerminal t(10, 2);
   t.feed("first line\r\nsecond\r\nthird\r\nfourth");
   // Rows count from the top of the scrollback: 0 and 1 have scrolled off.
-  ASSERT_EQ(t.term.screen().history_size(), 2u);
-  EXPECT_EQ(selection_text(t.term.screen(), {{0, 0}, {2, 4}}), "first line\nsecond\nthird");
+  ASSERT_EQ(t.term.history_size(), RowCount(2));
+  EXPECT_EQ(selection_text(t.term, {point(0, 0), point(2, 4)}), "first line\nsecond\nthird");
 }
 
 TEST(Selection, Words) {
@@ -63,22 +65,22 @@ TEST(Selection, Words) {
     std::optional<SelectionRange> word;
   };
   std::vector<Case> cases = {
-      {"a word", {0, 1}, SelectionRange{{0, 0}, {0, 4}}},
-      {"a word across the wrap", {0, 8}, SelectionRange{{0, 6}, {1, 0}}},
-      {"the other half of it", {1, 0}, SelectionRange{{0, 6}, {1, 0}}},
-      {"blanks select their run", {0, 5}, SelectionRange{{0, 5}, {0, 5}}},
-      {"wide characters are one word", {2, 1}, SelectionRange{{2, 0}, {2, 3}}},
-      {"combining marks do not end a word", {3, 0}, SelectionRange{{3, 0}, {3, 3}}},
-      {"brackets end words", {4, 2}, SelectionRange{{4, 2}, {4, 2}}},
-      {"a bracket alone", {4, 1}, SelectionRange{{4, 1}, {4, 1}}},
-      {"a full stop ends words", {4, 4}, SelectionRange{{4, 4}, {4, 4}}},
-      {"the blanks after the text", {4, 8}, SelectionRange{{4, 7}, {4, 9}}},
-      {"outside the text", {40, 0}, std::nullopt},
-      {"past the columns", {0, 10}, std::nullopt},
+      {"a word", point(0, 1), SelectionRange{point(0, 0), point(0, 4)}},
+      {"a word across the wrap", point(0, 8), SelectionRange{point(0, 6), point(1, 0)}},
+      {"the other half of it", point(1, 0), SelectionRange{point(0, 6), point(1, 0)}},
+      {"blanks select their run", point(0, 5), SelectionRange{point(0, 5), point(0, 5)}},
+      {"wide characters are one word", point(2, 1), SelectionRange{point(2, 0), point(2, 3)}},
+      {"combining marks do not end a word", point(3, 0), SelectionRange{point(3, 0), point(3, 3)}},
+      {"brackets end words", point(4, 2), SelectionRange{point(4, 2), point(4, 2)}},
+      {"a bracket alone", point(4, 1), SelectionRange{point(4, 1), point(4, 1)}},
+      {"a full stop ends words", point(4, 4), SelectionRange{point(4, 4), point(4, 4)}},
+      {"the blanks after the text", point(4, 8), SelectionRange{point(4, 7), point(4, 9)}},
+      {"outside the text", point(40, 0), std::nullopt},
+      {"past the columns", point(0, 10), std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(word_at(t.term.screen(), c.at), c.word);
+    EXPECT_EQ(word_at(t.term, c.at), c.word);
   }
   for (char32_t cp : std::u32string_view(U"\t'\"\u2502`|:;,()[]{}<>$. ")) {
     EXPECT_TRUE(is_word_boundary(cp)) << static_cast<std::uint32_t>(cp);
@@ -91,25 +93,19 @@ TEST(Selection, Words) {
 
 TEST(Selection, LinesAndSpans) {
   Fixture t;
-  EXPECT_EQ(line_at(t.term.screen(), {1, 3}), (SelectionRange{{0, 0}, {1, 9}}));
-  EXPECT_EQ(line_at(t.term.screen(), {0, 0}), (SelectionRange{{0, 0}, {1, 9}}));
-  EXPECT_EQ(line_at(t.term.screen(), {2, 5}), (SelectionRange{{2, 0}, {2, 9}}));
-  EXPECT_EQ(line_at(t.term.screen(), {6, 0}), std::nullopt);
+  EXPECT_EQ(line_at(t.term, point(1, 3)), (SelectionRange{point(0, 0), point(1, 9)}));
+  EXPECT_EQ(line_at(t.term, point(0, 0)), (SelectionRange{point(0, 0), point(1, 9)}));
+  EXPECT_EQ(line_at(t.term, point(2, 5)), (SelectionRange{point(2, 0), point(2, 9)}));
+  EXPECT_EQ(line_at(t.term, point(6, 0)), std::nullopt);
 
-  auto spans = selection_row_spans({{3, 4}, {5, 2}}, 10);
-  ASSERT_EQ(spans.size(), 3u);
-  EXPECT_EQ(spans[0].row, 3u);
-  EXPECT_EQ(spans[0].first, 4);
-  EXPECT_EQ(spans[0].end, 10);
-  EXPECT_EQ(spans[1].first, 0);
-  EXPECT_EQ(spans[1].end, 10);
-  EXPECT_EQ(spans[2].first, 0);
-  EXPECT_EQ(spans[2].end, 3);
+  EXPECT_EQ(selection_row_spans({point(3, 4), point(5, 2)}, ColCount(10)),
+            (std::vector<RowSpan>{{Row(3), Col(4), Col(10)},
+                                  {Row(4), Col(0), Col(10)},
+                                  {Row(5), Col(0), Col(3)}}));
   // Columns past the grid are cut to it.
-  auto one = selection_row_spans({{1, 8}, {1, 30}}, 10);
-  ASSERT_EQ(one.size(), 1u);
-  EXPECT_EQ(one[0].end, 10);
-  EXPECT_TRUE(selection_row_spans({{1, 12}, {1, 30}}, 10).empty());
+  EXPECT_EQ(selection_row_spans({point(1, 8), point(1, 30)}, ColCount(10)),
+            (std::vector<RowSpan>{{Row(1), Col(8), Col(10)}}));
+  EXPECT_TRUE(selection_row_spans({point(1, 12), point(1, 30)}, ColCount(10)).empty());
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // style_table: interning and compaction.
-#include "vt/style_table.h"
+#include "vt/detail/style_table.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // Tests for the style table: interning until full, and compaction keeping ids and lookups
 // consistent for the styles still in use.
-#include "vt/style_table.h"
+#include "vt/detail/style_table.h"
 
 #include <gtest/gtest.h>
 

@@ -25,14 +25,28 @@ Colors default_colors() {
   return c;
 }
 
-Terminal::Terminal(std::uint16_t cols, std::uint16_t rows)
-    : screen_(cols, rows), defaults_(default_colors()), colors_(defaults_) {}
+Terminal::Terminal(ColCount cols, RowCount rows)
+    : screen_(cols.value, static_cast<std::uint16_t>(rows.value)),
+      defaults_(default_colors()),
+      colors_(defaults_) {}
 
-void Terminal::resize(std::uint16_t cols, std::uint16_t rows, std::uint32_t cell_width_px,
+void Terminal::resize(ColCount cols, RowCount rows, std::uint32_t cell_width_px,
                       std::uint32_t cell_height_px) {
   cell_width_px_ = cell_width_px;
   cell_height_px_ = cell_height_px;
-  screen_.resize(cols, rows);
+  screen_.resize(cols.value, static_cast<std::uint16_t>(rows.value));
+}
+
+KeyEncoderOptions Terminal::key_encoder_options() const {
+  const Modes& m = modes();
+  return {m.cursor_keys_application, m.keypad_application, m.alt_sends_escape,
+          kitty_keyboard_flags()};
+}
+
+MouseEncoderOptions Terminal::mouse_encoder_options() const {
+  const Modes& m = modes();
+  return {m.mouse_tracking, m.mouse_format, screen_.alternate_active() && m.alternate_scroll,
+          m.cursor_keys_application};
 }
 
 void Terminal::set_default_colors(const Colors& c) {

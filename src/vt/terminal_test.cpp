@@ -1,7 +1,7 @@
 // Tests for SGR, modes, replies and OSC handling on a whole Terminal.
 #include <gtest/gtest.h>
 
-#include "vt/test_terminal.h"
+#include "vt/testing/test_terminal.h"
 
 namespace vexa::vt {
 namespace {
@@ -15,6 +15,7 @@ TEST(Terminal, Replies) {
   };
   std::vector<Case> cases = {
       {"\x1b[c", "\x1b[?62;22c"},
+      {"\x1bZ", "\x1b[?62;22c"},
       {"\x1b[>c", "\x1b[>1;10;0c"},
       {"\x1b[=c", "\x1bP!|00000000\x1b\\"},
       {"\x1b[5n", "\x1b[0n"},
@@ -44,7 +45,7 @@ TEST(Terminal, Replies) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.input));
     TestTerminal t(50, 10);
-    t.term.resize(50, 10, 8, 16);
+    t.resize(50, 10, 8, 16);
     t.feed(c.input);
     EXPECT_EQ(t.take_replies(), c.reply);
   }
@@ -53,14 +54,14 @@ TEST(Terminal, Replies) {
 TEST(Terminal, KittyKeyboardStacksPerScreen) {
   TestTerminal t(10, 3);
   t.feed("\x1b[>1u\x1b[?1049h");
-  EXPECT_EQ(t.term.kitty_keyboard().flags(), 0);
+  EXPECT_EQ(t.term.kitty_keyboard_flags(), 0);
   t.feed("\x1b[>8u\x1b[?1049l");
-  EXPECT_EQ(t.term.kitty_keyboard().flags(), 1);
+  EXPECT_EQ(t.term.kitty_keyboard_flags(), 1);
   // A pushing program cannot grow the stack without bound.
   for (int i = 0; i < 1000; ++i) t.feed("\x1b[>3u");
-  EXPECT_EQ(t.term.kitty_keyboard().depth(), KittyKeyboardStack::capacity);
+  EXPECT_EQ(t.screen().modes().kitty_main.depth(), KittyKeyboardStack::capacity);
   t.feed("\x1b[<100u");
-  EXPECT_EQ(t.term.kitty_keyboard().flags(), 0);
+  EXPECT_EQ(t.term.kitty_keyboard_flags(), 0);
 }
 
 TEST(Terminal, Sgr) {
@@ -109,16 +110,16 @@ TEST(Terminal, Sgr) {
     SCOPED_TRACE(c.sgr);
     TestTerminal t(10, 2);
     t.feed("\x1b[" + c.sgr + "mx");
-    EXPECT_EQ(t.term.screen().cursor().pen, c.expected);
-    const Cell& cell = t.term.screen().grid().row(0)[0];
-    EXPECT_EQ(t.term.screen().styles().get(cell.style), c.expected);
+    EXPECT_EQ(t.screen().cursor().pen, c.expected);
+    const Cell& cell = t.screen().grid().row(0)[0];
+    EXPECT_EQ(t.screen().styles().get(cell.style), c.expected);
   }
 }
 
 TEST(Terminal, ModeFlags) {
   TestTerminal t(10, 3);
   t.feed("\x1b[?1h\x1b=\x1b[?1002h\x1b[?1006h\x1b[?1004h\x1b[?1007h\x1b[?2026h\x1b[?25l");
-  const Modes& m = t.term.modes();
+  const Modes& m = t.screen().modes();
   EXPECT_TRUE(m.cursor_keys_application);
   EXPECT_TRUE(m.keypad_application);
   EXPECT_EQ(m.mouse_tracking, MouseTracking::button);
@@ -135,8 +136,8 @@ TEST(Terminal, ModeFlags) {
   EXPECT_EQ(m.mouse_format, MouseFormat::x10);
   // RIS brings every mode back.
   t.feed("\x1b[?25l\x1b[4h\x1b" "c");
-  EXPECT_TRUE(t.term.modes().cursor_visible);
-  EXPECT_FALSE(t.term.modes().insert);
+  EXPECT_TRUE(t.screen().modes().cursor_visible);
+  EXPECT_FALSE(t.screen().modes().insert);
 }
 
 TEST(Terminal, TitlesAndStack) {
@@ -160,12 +161,12 @@ TEST(Terminal, TitlesAndStack) {
 TEST(Terminal, Hyperlinks) {
   TestTerminal t(20, 2);
   t.feed("\x1b]8;id=a;http://x/\x1b\\ab\x1b]8;;\x1b\\c\x1b]8;id=a;http://x/\x07" "d");
-  const Cell* r = t.term.screen().grid().row(0);
+  const Cell* r = t.screen().grid().row(0);
   ASSERT_NE(r[0].link, 0);
   EXPECT_EQ(r[0].link, r[1].link);
   EXPECT_EQ(r[2].link, 0);
   EXPECT_EQ(r[3].link, r[0].link);  // same id and URI: one link
-  EXPECT_EQ(*t.term.links().uri(r[0].link), "http://x/");
+  EXPECT_EQ(*t.term.hyperlink_uri(r[0].link), "http://x/");
   // Without an id, two links with the same URI stay apart.
   t.feed("\x1b]8;;http://y/\x07" "e\x1b]8;;\x07\x1b]8;;http://y/\x07" "f");
   EXPECT_NE(r[4].link, r[5].link);
@@ -201,13 +202,15 @@ TEST(Terminal, NotificationsAndProgress) {
   EXPECT_EQ(n[3].title, "Hi");
   EXPECT_TRUE(t.term.take_events().kitty_notification_completed);
   t.feed("\x1b]9;4;1;50\x07");
-  auto p = t.term.take_progress();
-  ASSERT_TRUE(p);
-  EXPECT_EQ(p->state, Progress::State::normal);
-  EXPECT_EQ(p->percent, 50);
+  EXPECT_EQ(t.term.take_progress(), (Progress{Progress::State::normal, 50}));
   EXPECT_EQ(t.term.take_progress(), std::nullopt);
   t.feed("\x1b]9;4;1;500\x07");
   EXPECT_EQ(t.term.take_progress()->percent, 100);
+  // Only the normal, error and paused states carry a percentage; a missing one is 0.
+  t.feed("\x1b]9;4;3;50\x07");
+  EXPECT_EQ(t.term.take_progress(), (Progress{Progress::State::indeterminate, std::nullopt}));
+  t.feed("\x1b]9;4;4\x07");
+  EXPECT_EQ(t.term.take_progress(), (Progress{Progress::State::paused, 0}));
   // The queue is bounded.
   for (int i = 0; i < 100; ++i) t.feed("\x1b]9;x\x07");
   EXPECT_EQ(t.term.take_notifications().size(), 16u);

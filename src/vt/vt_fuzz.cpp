@@ -10,57 +10,59 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "vt/detail/terminal_parts.h"
 #include "vt/render_state.h"
 #include "vt/terminal.h"
 
 namespace {
 
-void check(vexa::vt::Terminal& term, vexa::vt::RenderState& state, std::size_t limit) {
-  vexa::vt::Screen& s = term.screen();
-  const vexa::vt::CursorState& c = s.cursor();
-  if (c.x >= s.cols() || c.y >= s.rows()) std::abort();
-  if (s.scrollback().size() > limit) std::abort();
-  if (s.viewport_offset() > s.history_size()) std::abort();
-  state.update(s);
-  vexa::vt::LineCells line;
-  for (std::uint16_t y : state.rows()) {
-    s.read_row(s.viewport_top() + y, line);
-    if (line.cells.size() > s.cols() && s.viewport_top() + y >= s.history_size()) std::abort();
+using namespace vexa::vt;
+
+void check(Terminal& term, RenderState& state, std::size_t limit) {
+  if (term.cursor_col() >= term.cols() || term.cursor_row() >= term.rows()) std::abort();
+  if (detail::screen_of(term).scrollback().size() > limit) std::abort();
+  if (term.viewport_offset() > term.history_size()) std::abort();
+  state.update(term);
+  LineCells line;
+  for (Row y : state.rows()) {
+    term.read_viewport_row(y, line);
+    const bool on_page = term.viewport_top().value + y.value >= term.history_size().value;
+    if (line.cells.size() > term.cols().value && on_page) std::abort();
   }
-  (void)vexa::vt::RenderState::cursor(s);
+  (void)RenderState::cursor(term);
 }
 
 // The first and last cells of old rows, in order, land in order on rows and columns the new
 // page has.
-struct ReflowCheck final : vexa::vt::ScreenListener {
-  vexa::vt::Screen* screen = nullptr;
-  std::size_t old_cols = 80;
-  void reflowed(const vexa::vt::ReflowMap& map) override {
-    const std::size_t total = map.new_history() + screen->rows();
-    std::size_t last = 0;
-    for (std::size_t row = 0; row < map.old_history() + 60; ++row) {
-      for (std::size_t col : {std::size_t{0}, old_cols - 1}) {
-        std::optional<vexa::vt::TextPosition> at = map.find(row, col);
+struct ReflowCheck final : ScreenListener {
+  const Terminal* term = nullptr;
+  std::uint16_t old_cols = 80;
+  void reflowed(const ReflowMap& map) override {
+    const std::size_t total = map.new_history() + term->rows().value;
+    Row last;
+    for (std::uint32_t row = 0; row < map.old_history() + 60; ++row) {
+      for (std::uint16_t col : {std::uint16_t{0}, static_cast<std::uint16_t>(old_cols - 1)}) {
+        const std::optional<TextPoint> at = map.find({Row(row), Col(col)});
         if (!at) continue;
-        if (at->row >= total || at->col >= screen->cols() || at->row < last) std::abort();
+        if (at->row.value >= total || at->col >= term->cols() || at->row < last) std::abort();
         last = at->row;
       }
     }
-    old_cols = screen->cols();
+    old_cols = term->cols().value;
   }
 };
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  vexa::vt::Terminal term(80, 24);
+  Terminal term(ColCount(80), RowCount(24));
   term.set_writer([](std::string_view) {});
-  vexa::vt::RenderState state;
+  RenderState state;
   ReflowCheck reflow_check;
-  reflow_check.screen = &term.screen();
-  term.screen().set_listener(&reflow_check);
+  reflow_check.term = &term;
+  detail::screen_of(term).set_listener(&reflow_check);
   std::size_t limit = 200;
-  term.screen().set_scrollback_limit(limit);
+  term.set_scrollback_limit(limit);
   std::size_t start = 0;
   std::size_t i = 0;
   auto feed_to = [&](std::size_t end) {
@@ -81,13 +83,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (op == 0xFE && i + 2 <= size) {
       auto cols = static_cast<std::uint16_t>(data[i] % 200 + 1);
       auto rows = static_cast<std::uint16_t>(data[i + 1] % 60 + 1);
-      term.resize(cols, rows, 8, 16);
+      term.resize(ColCount(cols), RowCount(rows), 8, 16);
       i += 2;
     } else if (op == 0xFD && i < size) {
       limit = data[i++];
-      term.screen().set_scrollback_limit(limit);
+      term.set_scrollback_limit(limit);
     } else if (op == 0xFC && i < size) {
-      term.screen().scroll_viewport_rows(static_cast<int>(data[i++]) - 128);
+      term.scroll_viewport_rows(static_cast<int>(data[i++]) - 128);
     }
     check(term, state, limit);
     start = i;

@@ -1,6 +1,6 @@
 // Terminal sessions without a transport for tests of the App's parts: an engine terminal in a
-// pane of 8 x 16 pixel cells at the window's corner, and a window state whose one dock holds
-// such sessions.
+// pane of 8 x 16 pixel cells at the window's corner, a window state whose one dock holds such
+// sessions, and the terminal's points.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +17,9 @@ inline Session terminal_session(std::uint64_t id, std::uint16_t columns = 20,
                                 std::uint16_t rows = 4) {
   Session session(SessionId{id});
   session.kind = kTerminalSessionKind;
-  session.terminal = terminal::Terminal::create(columns, rows, terminal::TerminalColors{}).value();
+  session.terminal = terminal::Terminal::create(base::ColCount(columns), base::RowCount(rows),
+                                                terminal::TerminalColors{})
+                         .value();
   render::GridLayout& pane = session.pane_layout;
   pane.cell_width = 8;
   pane.cell_height = 16;
@@ -30,6 +32,11 @@ inline Session terminal_session(std::uint64_t id, std::uint16_t columns = 20,
 
 inline void feed(Session& session, std::string_view text) {
   session.terminal->feed({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+}
+
+// A cell counted from the top of the scrollback.
+inline terminal::ScreenPoint screen_point(std::uint32_t row, std::uint16_t column) {
+  return {base::Row(row), base::Col(column)};
 }
 
 // The middle of a cell of the session's pane, in window pixels.

@@ -14,26 +14,10 @@
 #include <vector>
 
 #include "vt/cell.h"
-#include "vt/grid.h"
-#include "vt/style_table.h"
+#include "vt/detail/grid.h"
+#include "vt/detail/style_table.h"
 
 namespace vexa::vt {
-
-// A line decoded from the scrollback or copied from the screen. Each Cell::style indexes
-// `styles` of this line, not the screen's StyleTable.
-struct LineCells {
-  std::vector<Cell> cells;
-  std::vector<Style> styles{Style{}};
-  std::vector<std::pair<std::uint16_t, std::u32string>> tails;
-  bool wrapped = false;
-  PromptMark prompt = PromptMark::none;
-
-  const Style& style(const Cell& c) const { return styles[c.style]; }
-  const std::u32string* tail(std::uint16_t x) const;
-  // UTF-8 text, as Grid::row_text.
-  std::string text() const;
-  void clear();
-};
 
 // Reads a screen row into a LineCells, with styles looked up in the table.
 void read_grid_row(const Grid& grid, std::uint16_t y, const StyleTable& styles, LineCells& out);

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "base/base64.h"
-#include "vt/kitty_graphics_command.h"
-#include "vt/kitty_graphics_image.h"
+#include "vt/detail/kitty_graphics_command.h"
+#include "vt/detail/kitty_graphics_decode.h"
 #include "vt/reflow_map.h"
 
 namespace vexa::vt {
@@ -40,36 +40,6 @@ struct KittyOutcome {
   std::uint32_t cursor_down = 0;
 };
 
-struct KittyFrame {
-  std::vector<std::uint8_t> rgba;
-  std::int32_t gap_ms = 0;  // time shown before the next frame; <= 0 is skipped over
-};
-
-struct KittyImage {
-  enum class Animation : std::uint8_t { stopped, loading, running };
-
-  std::uint32_t id = 0;
-  std::uint32_t number = 0;  // I, when the program asked for an id by number
-  // Neither i nor I was given: the program cannot name the image, so it has no placement
-  // ids and gets no replies.
-  bool anonymous = false;
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-  std::vector<KittyFrame> frames;  // frames[0] is the root frame
-  std::uint32_t current = 0;
-  Animation animation = Animation::stopped;
-  // Times the animation goes back to the first frame (v - 1), -1 without end; and how many
-  // of those are left in the current run.
-  std::int64_t loops = -1;
-  std::int64_t loops_left = -1;
-  std::optional<std::int64_t> frame_shown_ms;  // when the current frame came up
-  std::uint64_t generation = 1;  // changes whenever the shown pixels change
-  std::uint64_t order = 0;       // age, for quota eviction
-
-  const std::vector<std::uint8_t>& pixels() const { return frames[current].rgba; }
-  std::uint64_t bytes() const;
-};
-
 struct KittyPlacement {
   std::uint32_t image_id = 0;
   std::uint32_t placement_id = 0;
@@ -87,26 +57,6 @@ struct KittyPlacement {
   std::uint32_t rows = 0;
   std::int32_t z = 0;
   std::uint64_t order = 0;
-};
-
-// A placement as the renderer draws it, in viewport cells and pixels.
-struct KittyPlacementView {
-  std::uint64_t image_generation = 0;
-  std::uint32_t image_id = 0;
-  std::int32_t z = 0;
-  std::int32_t col = 0;
-  std::int32_t row = 0;
-  std::uint32_t offset_x = 0;
-  std::uint32_t offset_y = 0;
-  std::uint32_t width = 0;  // shown size in pixels
-  std::uint32_t height = 0;
-  std::uint32_t source_x = 0;
-  std::uint32_t source_y = 0;
-  std::uint32_t source_width = 0;
-  std::uint32_t source_height = 0;
-  std::uint8_t layer = 2;  // 0 below cell backgrounds, 1 below text, 2 above text
-
-  friend bool operator==(const KittyPlacementView&, const KittyPlacementView&) = default;
 };
 
 // The layer of a z-index: below INT32_MIN / 2 an image goes under cell backgrounds too,

@@ -1,39 +1,15 @@
 // modes: the terminal mode state that programs set with SM/RM, DECSET/DECRST, DECKPAM and the
-// kitty keyboard sequences. The parser's dispatch writes it; the input encoders read it.
+// kitty keyboard sequences. The parser's dispatch writes it; the terminal reads it for the
+// input encoders.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
+#include "vt/encode_key.h"
+#include "vt/encode_mouse.h"
+
 namespace vexa::vt {
-
-// Which mouse events the program asked for (DECSET 9, 1000, 1002, 1003).
-enum class MouseTracking : std::uint8_t {
-  none,
-  x10,     // 9: presses only
-  normal,  // 1000: presses and releases
-  button,  // 1002: plus motion while a button is held
-  any,     // 1003: plus all motion
-};
-
-// How mouse reports are encoded (DECSET 1005, 1006, 1015, 1016).
-enum class MouseFormat : std::uint8_t {
-  x10,         // default: CSI M Cb Cx Cy as bytes
-  utf8,        // 1005
-  sgr,         // 1006
-  urxvt,       // 1015
-  sgr_pixels,  // 1016
-};
-
-// The kitty keyboard protocol's progressive enhancement flags.
-namespace kitty_flags {
-inline constexpr std::uint8_t disambiguate = 1;
-inline constexpr std::uint8_t report_events = 2;
-inline constexpr std::uint8_t report_alternates = 4;
-inline constexpr std::uint8_t report_all_as_escapes = 8;
-inline constexpr std::uint8_t report_text = 16;
-inline constexpr std::uint8_t all = 31;
-}  // namespace kitty_flags
 
 // One stack of kitty keyboard flags. The main and alternate screens keep one each. The
 // stack is bounded: a push onto a full stack drops the oldest entry, as kitty does, so a
@@ -86,7 +62,7 @@ struct Modes {
   // DECKPAM / DECKPNM.
   bool keypad_application = false;
 
-  // The kitty keyboard flags of the screen being shown; see Terminal::kitty_keyboard().
+  // The kitty keyboard flags of each page; Terminal::kitty_keyboard_flags() reads the one shown.
   KittyKeyboardStack kitty_main;
   KittyKeyboardStack kitty_alternate;
 };

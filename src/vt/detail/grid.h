@@ -18,9 +18,6 @@
 
 namespace vexa::vt {
 
-// The shell's semantic prompt marks (OSC 133) on the row where they were given.
-enum class PromptMark : std::uint8_t { none, prompt, input, output };
-
 // The code points after the first one of a cell flagged Cell::grapheme. Sixteen code points
 // per cluster hold every emoji sequence there is (a family with skin tones takes eleven); a
 // program piling up more marks than that loses the rest.

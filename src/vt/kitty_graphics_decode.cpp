@@ -1,5 +1,6 @@
-// kitty_graphics_image: bounded zlib inflation, PNG header checks, RGB/RGBA to RGBA.
-#include "vt/kitty_graphics_image.h"
+// kitty_graphics_decode: the host's PNG decoder, bounded zlib inflation, PNG header checks,
+// RGB/RGBA to RGBA.
+#include "vt/detail/kitty_graphics_decode.h"
 
 #include <zlib.h>
 

@@ -12,14 +12,14 @@
 
 #include "unicode/graphemes.h"
 #include "unicode/width.h"
-#include "vt/break_memo.h"
-#include "vt/cell_runs.h"
 #include "vt/cell.h"
-#include "vt/grid.h"
-#include "vt/modes.h"
-#include "vt/reflow_map.h"
-#include "vt/scrollback.h"
-#include "vt/style_table.h"
+#include "vt/detail/break_memo.h"
+#include "vt/detail/cell_runs.h"
+#include "vt/detail/grid.h"
+#include "vt/detail/modes.h"
+#include "vt/detail/scrollback.h"
+#include "vt/detail/style_table.h"
+#include "vt/screen_listener.h"
 
 namespace vexa::vt {
 
@@ -35,27 +35,6 @@ struct CursorState {
   std::array<Charset, 4> charsets{};
   std::uint8_t gl = 0;
   bool origin = false;
-};
-
-enum class CursorStyle : std::uint8_t { bar, block, underline };
-
-// Told when rows of a page move or are wiped, so that what is anchored to rows (kitty
-// images, search matches) follows the text. `alternate` names the page.
-class ScreenListener {
- public:
-  // Rows top..bottom moved up by n (down when n < 0); full-width regions only.
-  virtual void rows_scrolled(bool, std::uint16_t, std::uint16_t, std::int32_t) {}
-  virtual void page_cleared(bool) {}
-  // The oldest lines of the history went (to keep it within its limit, or all of them on
-  // erase): every row counted from the top of the scrollback moved up by that many.
-  virtual void history_dropped(std::size_t) {}
-  virtual void screen_reset() {}
-  // The primary page was resized: its rows were rewrapped or moved between the history and
-  // the screen, and the map tells where each old cell went.
-  virtual void reflowed(const ReflowMap&) {}
-
- protected:
-  ~ScreenListener() = default;
 };
 
 class Screen {
@@ -92,18 +71,13 @@ class Screen {
     if (cp < 0x80) cp = translate(cp);
     single_shift_ = 0;
     // One table read gives the width and whether the break test has a quick answer.
-    const std::uint8_t props = unicode::detail::properties(cp);
-    int width = cp >= 0x20 && cp < 0x7F ? 1 : props & unicode::detail::kWidthMask;
+    const unicode::CharProperties props = unicode::char_properties(cp);
+    int width = cp >= 0x20 && cp < 0x7F ? 1 : props.width();
     if (has_last_ && last_cp_ != 0) {
       bool continues = false;
-      if (modes_.grapheme_clusters) {
-        // Two characters of break class Other (letters, ideographs) always break.
-        const std::uint8_t before = unicode::detail::properties(last_cp_);
-        if ((props & before & unicode::detail::kBreakOtherBit) != 0) {
-          cluster_state_.value = unicode::detail::kBreakOther;
-        } else {
-          continues = !break_memo_.breaks(cluster_state_, last_cp_, cp);
-        }
+      if (modes_.grapheme_clusters &&
+          !unicode::others_break(cluster_state_, unicode::char_properties(last_cp_), props)) {
+        continues = !break_memo_.breaks(cluster_state_, last_cp_, cp);
       }
       if (continues || width == 0) {
         attach_to_previous(cp);
@@ -161,40 +135,19 @@ class Screen {
   void back_tab(std::uint32_t n);
 
   // Cursor motion; rows and columns are 0-based, relative to the origin under DECOM. Inline:
-  // full-screen programs send these between most runs of text.
-  void cursor_up(std::uint32_t n) {
-    moved();
-    std::uint16_t limit = cursor_.y >= top_ ? top_ : 0;
-    cursor_.y = static_cast<std::uint16_t>(std::max<std::int64_t>(limit, std::int64_t{cursor_.y} - n));
-  }
-  void cursor_down(std::uint32_t n) {
-    moved();
-    std::uint16_t limit = cursor_.y <= bottom_ ? bottom_ : static_cast<std::uint16_t>(rows() - 1);
-    cursor_.y = static_cast<std::uint16_t>(std::min<std::int64_t>(limit, std::int64_t{cursor_.y} + n));
-  }
-  void cursor_forward(std::uint32_t n) {
-    moved();
-    std::uint16_t limit = right_edge();
-    cursor_.x = static_cast<std::uint16_t>(std::min<std::int64_t>(limit, std::int64_t{cursor_.x} + n));
-  }
-  void cursor_backward(std::uint32_t n) {
-    moved();
-    std::uint16_t limit = cursor_.x >= left_ ? left_ : 0;
-    cursor_.x = static_cast<std::uint16_t>(std::max<std::int64_t>(limit, std::int64_t{cursor_.x} - n));
-  }
+  // full-screen programs send these between most runs of text. Every move ends in clamp_to:
+  // a relative one within the bounds of a step, an absolute one within those of a placement.
+  void cursor_up(std::uint32_t n) { cursor_step(0, n); }
+  void cursor_down(std::uint32_t n) { cursor_step(1, n); }
+  void cursor_forward(std::uint32_t n) { cursor_step(2, n); }
   // CUU, CUD, CUF and CUB by dir 0..3, with no branch on which: programs mix them at random.
   void cursor_step(unsigned dir, std::uint32_t n) {
     moved();
-    const std::int64_t x = cursor_.x;
-    const std::int64_t y = cursor_.y;
-    const std::int64_t up = std::max<std::int64_t>(y >= top_ ? top_ : 0, y - n);
-    const std::int64_t down = std::min<std::int64_t>(y <= bottom_ ? bottom_ : rows() - 1, y + n);
-    const std::int64_t forward = std::min<std::int64_t>(right_edge(), x + n);
-    const std::int64_t back = std::max<std::int64_t>(x >= left_ ? left_ : 0, x - n);
-    const std::int64_t ys[4] = {up, down, y, y};
-    const std::int64_t xs[4] = {x, x, forward, back};
-    cursor_.y = static_cast<std::uint16_t>(ys[dir & 3]);
-    cursor_.x = static_cast<std::uint16_t>(xs[dir & 3]);
+    const std::int64_t d = n;
+    const std::int64_t dy[4] = {-d, d, 0, 0};
+    const std::int64_t dx[4] = {0, 0, d, -d};
+    cursor_.y = clamp_to(cursor_.y + dy[dir & 3], step_rows());
+    cursor_.x = clamp_to(cursor_.x + dx[dir & 3], step_cols());
   }
   void cursor_to(std::uint32_t row, std::uint32_t col) {
     cursor_to_row(row);
@@ -202,19 +155,13 @@ class Screen {
   }
   void cursor_to_column(std::uint32_t col) {
     moved();
-    if (cursor_.origin) {
-      cursor_.x = static_cast<std::uint16_t>(std::min<std::uint32_t>(left_ + col, right_));
-    } else {
-      cursor_.x = static_cast<std::uint16_t>(std::min<std::uint32_t>(col, cols() - 1u));
-    }
+    const Bounds b = place_cols();
+    cursor_.x = clamp_to(b.first + std::int64_t{col}, b);
   }
   void cursor_to_row(std::uint32_t row) {
     moved();
-    if (cursor_.origin) {
-      cursor_.y = static_cast<std::uint16_t>(std::min<std::uint32_t>(top_ + row, bottom_));
-    } else {
-      cursor_.y = static_cast<std::uint16_t>(std::min<std::uint32_t>(row, rows() - 1u));
-    }
+    const Bounds b = place_rows();
+    cursor_.y = clamp_to(b.first + std::int64_t{row}, b);
   }
 
   // Erase. Selective forms spare protected cells.
@@ -308,6 +255,26 @@ class Screen {
   std::uint16_t right_edge() const {
     return cursor_.x <= right_ ? right_ : static_cast<std::uint16_t>(cols() - 1);
   }
+  // The first and last row (or column) a cursor move may reach.
+  struct Bounds {
+    std::int64_t first;
+    std::int64_t last;
+  };
+  static std::uint16_t clamp_to(std::int64_t at, Bounds b) {
+    return static_cast<std::uint16_t>(std::clamp(at, b.first, b.last));
+  }
+  // A step stays within the margins it starts inside, or the page when outside them.
+  Bounds step_rows() const {
+    return {cursor_.y >= top_ ? top_ : 0, cursor_.y <= bottom_ ? bottom_ : rows() - 1};
+  }
+  Bounds step_cols() const { return {cursor_.x >= left_ ? left_ : 0, right_edge()}; }
+  // A placement counts from the margins and stays within them under DECOM; else the page.
+  Bounds place_rows() const {
+    return cursor_.origin ? Bounds{top_, bottom_} : Bounds{0, rows() - 1};
+  }
+  Bounds place_cols() const {
+    return cursor_.origin ? Bounds{left_, right_} : Bounds{0, cols() - 1};
+  }
   // The charset's character for an ASCII code point.
   char32_t translate(char32_t cp) const;
   // Writes a character that starts a cluster at the cursor.
@@ -353,6 +320,7 @@ class Screen {
     for (std::size_t i = 0; i < n; ++i) any |= cells[i].bits;
     return (any & Cell::grapheme) == 0;
   }
+  // Onto the page, after a restore or a resize.
   void clamp_cursor();
   // After any cursor motion: no pending wrap, and marks no longer join the last cell.
   void moved() {

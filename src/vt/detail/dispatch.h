@@ -62,6 +62,10 @@ struct Dispatch {
   void osc_semantic_prompt(std::string_view args);
 };
 
+// The primary device attributes, the answer to DA1 (CSI c) and to DECID (ESC Z): a VT220
+// with ANSI colour.
+inline constexpr std::string_view primary_device_attributes = "\x1b[?62;22c";
+
 // The string terminator for a reply to an OSC: the one the request used.
 inline std::string_view osc_end(bool bel) { return bel ? "\x07" : "\x1b\\"; }
 

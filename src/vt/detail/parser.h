@@ -7,8 +7,6 @@
 // clipboard write) would be acted on as if complete.
 #pragma once
 
-#include <emmintrin.h>
-
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -16,7 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "vt/sequence.h"
+#include "vt/detail/cell_runs.h"
+#include "vt/detail/sequence.h"
 
 namespace vexa::vt {
 
@@ -114,24 +113,6 @@ class Parser {
 // ---- implementation: in the header so that the handler's calls inline into the loop ----
 
 namespace detail {
-
-// The length of the leading run of printable ASCII (0x20..0x7E). Inline: runs between
-// sequences are short, and a call costs as much as the scan.
-inline std::size_t printable_ascii_run(const std::uint8_t* p, std::size_t n) {
-  std::size_t i = 0;
-  const __m128i low = _mm_set1_epi8(0x1F);
-  const __m128i high = _mm_set1_epi8(0x7F);
-  while (i + 16 <= n) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    // Signed compares: bytes from 0x80 up are negative and so fail the first test.
-    __m128i ok = _mm_and_si128(_mm_cmpgt_epi8(v, low), _mm_cmplt_epi8(v, high));
-    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(ok));
-    if (mask != 0xFFFF) return i + static_cast<std::size_t>(__builtin_ctz(~mask));
-    i += 16;
-  }
-  while (i < n && p[i] >= 0x20 && p[i] < 0x7F) ++i;
-  return i;
-}
 
 // The length of the well-formed multi-byte UTF-8 sequence at p (lead byte 0xC2 or above), with
 // its code point in cp; 0 when it is ill-formed or not all of it is in the n bytes.

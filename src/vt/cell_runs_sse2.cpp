@@ -1,12 +1,14 @@
-// cell_runs: SSE2 loops (the x86-64 baseline) with scalar tails.
-#include "vt/cell_runs.h"
+// cell_runs_sse2: the row loops in SSE2 (the x86-64 baseline), with scalar tails.
+#include "vt/detail/cell_runs_sse2.h"
 
 #include <emmintrin.h>
 
 #include <cstddef>
 #include <cstring>
 
-namespace vexa::vt::detail {
+#include "vt/detail/cell_records.h"
+
+namespace vexa::vt::detail::sse2 {
 
 namespace {
 
@@ -104,4 +106,48 @@ std::size_t used_length(const Cell* in, std::size_t n) {
   return n;
 }
 
-}  // namespace vexa::vt::detail
+// The records of n cells: one store per cell and no branch, four cells at a time. Writes up
+// to three bytes past the records.
+char* cell_records(const Cell* cells, std::size_t n, char* p) {
+  const __m128i ascii_max = _mm_set1_epi32(0x7F);
+  const __m128i spacer = _mm_set1_epi32(static_cast<int>(Cell::spacer));
+  const __m128i tag = _mm_set1_epi32(rec_cell);
+  const __m128i three = _mm_set1_epi32(3);
+  const __m128i one = _mm_set1_epi32(1);
+  std::size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const auto* src = reinterpret_cast<const __m128i*>(cells + i);
+    // The bits words of the four cells: the even words of the two loads.
+    const __m128i bits = _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(_mm_loadu_si128(src)),
+                                                         _mm_castsi128_ps(_mm_loadu_si128(src + 1)),
+                                                         _MM_SHUFFLE(2, 0, 2, 0)));
+    // Signed compares suffice: the bits word never reaches bit 31.
+    const __m128i other = _mm_cmpgt_epi32(bits, ascii_max);
+    const __m128i is_spacer = _mm_cmpeq_epi32(_mm_and_si128(bits, spacer), spacer);
+    const __m128i record = _mm_or_si128(_mm_slli_epi32(bits, 8), tag);
+    const __m128i word = _mm_or_si128(_mm_andnot_si128(other, bits), _mm_and_si128(other, record));
+    const __m128i len =
+        _mm_andnot_si128(is_spacer, _mm_add_epi32(_mm_and_si128(other, three), one));
+    // The lengths (0 to 4) as bytes of one word, and times 0x01010101 their running sums: the
+    // offsets of the records, with no trip through memory.
+    const __m128i len16 = _mm_packs_epi32(len, len);
+    const __m128i len8 = _mm_packus_epi16(len16, len16);
+    const auto sums = static_cast<std::uint32_t>(_mm_cvtsi128_si32(len8)) * 0x01010101u;
+    const auto lo = static_cast<std::uint64_t>(_mm_cvtsi128_si64(word));
+    const auto hi = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(word, word)));
+    const auto w0 = static_cast<std::uint32_t>(lo);
+    const auto w1 = static_cast<std::uint32_t>(lo >> 32);
+    const auto w2 = static_cast<std::uint32_t>(hi);
+    const auto w3 = static_cast<std::uint32_t>(hi >> 32);
+    // In order: each record's spare bytes are overwritten by the next.
+    std::memcpy(p, &w0, 4);
+    std::memcpy(p + (sums & 0xFF), &w1, 4);
+    std::memcpy(p + ((sums >> 8) & 0xFF), &w2, 4);
+    std::memcpy(p + ((sums >> 16) & 0xFF), &w3, 4);
+    p += sums >> 24;
+  }
+  for (; i < n; ++i) p = put_cell_record(cells[i], p);
+  return p;
+}
+
+}  // namespace vexa::vt::detail::sse2

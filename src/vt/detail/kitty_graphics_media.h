@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "vt/kitty_graphics_image.h"
+#include "vt/detail/kitty_graphics_decode.h"
 
 namespace vexa::vt {
 

@@ -1,34 +1,35 @@
-// cell_runs: the row loops that carry most of the output a terminal sees: printing a run of
-// text into cells, and turning a row of plain cells back into bytes (after finding where its
-// trailing blanks start) when it scrolls into the scrollback. They work many cells at a time.
+// cell_runs_sse2: the row loops in SSE2, x86-64's baseline, many bytes or cells at a time.
+// cell_runs_scalar.h says what each one does; these give the same results to the byte.
 #pragma once
 
 #include <emmintrin.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #include "vt/cell.h"
 
-namespace vexa::vt::detail {
+namespace vexa::vt::detail::sse2 {
 
-// Cells for the first n / 16 * 16 bytes.
+// Inline: runs between sequences are short, and a call costs as much as the scan.
+inline std::size_t printable_ascii_run(const std::uint8_t* p, std::size_t n) {
+  std::size_t i = 0;
+  const __m128i low = _mm_set1_epi8(0x1F);
+  const __m128i high = _mm_set1_epi8(0x7F);
+  while (i + 16 <= n) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    // Signed compares: bytes from 0x80 up are negative and so fail the first test.
+    __m128i ok = _mm_and_si128(_mm_cmpgt_epi8(v, low), _mm_cmplt_epi8(v, high));
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(ok));
+    if (mask != 0xFFFF) return i + static_cast<std::size_t>(__builtin_ctz(~mask));
+    i += 16;
+  }
+  while (i < n && p[i] >= 0x20 && p[i] < 0x7F) ++i;
+  return i;
+}
+
 void write_ascii_sixteens(Cell* out, const std::uint8_t* in, std::size_t n, std::uint32_t bits,
                           std::uint32_t upper);
-
-// Writes n cells: code point in[i] with the flags in `bits`, then `style` and `link`. Inline,
-// since most runs are a few cells long.
-inline void write_ascii_cells(Cell* out, const std::uint8_t* in, std::size_t n,
-                              std::uint32_t bits, std::uint16_t style, std::uint16_t link) {
-  const std::uint32_t upper = style | (static_cast<std::uint32_t>(link) << 16);
-  if (n >= 16) write_ascii_sixteens(out, in, n, bits, upper);
-  const std::uint64_t high = static_cast<std::uint64_t>(upper) << 32;
-  for (std::size_t i = n & ~std::size_t{15}; i < n; ++i) {
-    std::uint64_t word = high | in[i] | bits;
-    std::memcpy(static_cast<void*>(out + i), &word, sizeof word);
-  }
-}
 
 // Per run length, which 32-bit words of eight cells the run covers.
 struct alignas(64) RunMasks {
@@ -50,10 +51,9 @@ inline constexpr RunMasks run_masks = make_run_masks();
                                                          _mm_load_si128(take))));
 }
 
-// Writes the first n (1 to 8) of the eight cells at out from the eight bytes at in, all of
-// which must be readable, and leaves the others as they were. Short runs between cursor
-// moves vary in length at random, and a loop over them mispredicts its exit nearly every time;
-// this is one pass of blends instead, with the run's masks from a table.
+// Short runs between cursor moves vary in length at random, and a loop over them mispredicts
+// its exit nearly every time; this is one pass of blends instead, with the run's masks from a
+// table.
 [[gnu::always_inline]] inline void write_ascii_cells8(Cell* out, const std::uint8_t* in,
                                                       std::size_t n, std::uint32_t bits,
                                                       std::uint32_t upper) {
@@ -71,18 +71,8 @@ inline constexpr RunMasks run_masks = make_run_masks();
   blend_cells(dst + 3, _mm_unpackhi_epi32(cps[1], high), take + 3);
 }
 
-// Copies the code points of the leading cells that are plain (below 0x80, no flags) and carry
-// exactly `style` and `link` into out; returns how many it took (at most n).
-std::size_t plain_cells_to_bytes(const Cell* in, std::size_t n, std::uint16_t style,
-                                 std::uint16_t link, char* out);
-
-// Whether all n cells carry `style` and `link`.
-bool one_style(const Cell* in, std::size_t n, std::uint16_t style, std::uint16_t link);
-
-// How many of the eight cells at in, from the first, are plain (below 0x80, no flags) and
-// carry `upper` (style | link << 16), 0 to 8; their code points go to out as bytes, and all
-// eight bytes at out are written whatever the count. A run of text between colour changes
-// is a step of this rather than a loop that mispredicts its exit.
+// A run of text between colour changes is a step of this rather than a loop that mispredicts
+// its exit.
 [[gnu::always_inline]] inline std::size_t plain_cells8(const Cell* in, std::uint32_t upper,
                                                        char* out) {
   const __m128i mask = _mm_set_epi32(-1, static_cast<int>(0xFFFFFF80u), -1,
@@ -105,8 +95,10 @@ bool one_style(const Cell* in, std::size_t n, std::uint16_t style, std::uint16_t
   return static_cast<std::size_t>(__builtin_ctz(~bits)) / 2;
 }
 
-// The length of the cells without their trailing run of all-zero cells (blank, default
-// style, no link).
+std::size_t plain_cells_to_bytes(const Cell* in, std::size_t n, std::uint16_t style,
+                                 std::uint16_t link, char* out);
+bool one_style(const Cell* in, std::size_t n, std::uint16_t style, std::uint16_t link);
 std::size_t used_length(const Cell* in, std::size_t n);
+char* cell_records(const Cell* cells, std::size_t n, char* p);
 
-}  // namespace vexa::vt::detail
+}  // namespace vexa::vt::detail::sse2

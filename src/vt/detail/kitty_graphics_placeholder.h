@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "vt/kitty_graphics.h"
+#include "vt/detail/kitty_graphics.h"
 
 namespace vexa::vt {
 
