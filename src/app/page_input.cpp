@@ -421,6 +421,7 @@ void App::apply_page_scroll(base::Duration duration) {
   if (record == nullptr || !record->layout || !renderer_) return;
   const render::PageLayout& layout = *record->layout;
   record->scroll = layout.body.clamp_scroll(record->scroll);
+  if (std::isnan(record->overscroll)) record->overscroll = 0.0f;
   if (record->window_total > record->text_window_size) {
     // Keep the window of rows handed to the drawing around what is shown.
     const float r = std::max(layout.text_row_height, 1.0f);

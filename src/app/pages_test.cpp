@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <functional>
+#include <limits>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -428,6 +431,49 @@ TEST_F(PagesTest, OnlyMarkedLayersAreRebuilt) {
   frame();
   EXPECT_EQ(backend_->log_text().find("text_row"), std::string::npos);
   EXPECT_EQ(app_->overlay_redraw_mask(), 0);
+}
+
+// A page that shows nothing but its title.
+class TitleOnlyPage final : public Page {
+ public:
+  std::string title() const override { return "Only a title"; }
+};
+
+// An empty page still draws its title; indices past a page's rows, fields, buttons, tabs and
+// menu entries are refused without effect; a NaN overscroll is stored as 0.
+TEST_F(PagesTest, BadIndicesAndAnEmptyPageChangeNothing) {
+  app_->push_page(std::make_unique<TitleOnlyPage>());
+  backend_->clear_log();
+  frame();
+  EXPECT_NE(backend_->log_text().find("Only a title"), std::string::npos) << backend_->log_text();
+  app_->close_current_page();
+
+  TestPage& shown = push_test_page(3);
+  const struct {
+    const char* what;
+    std::function<bool()> call;
+  } calls[] = {
+      {"row", [&] { return app_->activate_page_row(3); }},
+      {"button", [&] { return app_->activate_page_button(2); }},
+      {"tab", [&] { return app_->select_page_tab(2); }},
+      {"field", [&] { return app_->activate_page_field(0); }},
+      {"row menu", [&] { return app_->open_row_menu(99); }},
+      {"menu entry", [&] { return app_->activate_menu_item(0); }},
+      {"prompt item", [&] { return app_->press_prompt_item(5); }},
+  };
+  for (const auto& c : calls) {
+    EXPECT_FALSE(c.call()) << c.what;
+    frame();
+  }
+  EXPECT_EQ(shown.events(), (std::vector<std::string>{"opened"})) << "nothing else reached the page";
+  EXPECT_EQ(app_->current_page()->page.get(), &shown);
+
+  page().overscroll = std::numeric_limits<float>::quiet_NaN();
+  page().scroll = 30.0f;
+  app_->apply_page_scroll(base::Duration{});
+  EXPECT_EQ(page().overscroll, 0.0f);
+  ASSERT_TRUE(page().applied_scroll.has_value());
+  EXPECT_FALSE(std::isnan(*page().applied_scroll));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // Escape, body scrolling) and what confirming carries out. Dialogs queue: one asked while
 // another is open waits, and is dropped unshown if what it asks about has gone by its turn.
 #include <algorithm>
+#include <cmath>
 #include <variant>
 
 #include "app/access_keys.h"
@@ -211,6 +212,7 @@ void App::scroll_dialog(bool strip, base::Duration duration) {
   const render::ListView& view = strip ? *layout.strip : layout.body;
   DialogScroll& area = strip ? dialog->strip_scroll : dialog->body_scroll;
   area.offset = view.clamp_scroll(area.offset);
+  if (std::isnan(area.overscroll)) area.overscroll = 0.0f;
   const float p = render::rubber_offset(area.offset, area.overscroll);
   if (area.shown == p) return;
   const base::Duration d = area.shown ? duration : base::Duration{};

@@ -49,7 +49,7 @@ std::optional<std::uint64_t> ListView::item_at(float x, float y, float scroll,
 }
 
 float rubber_offset(float offset, float overscroll) {
-  if (std::isnan(overscroll)) return overscroll;
+  if (std::isnan(overscroll)) return offset;
   const float pull = 160.0f * (1.0f - std::exp(-std::fabs(overscroll) / 160.0f));
   return offset + std::copysign(pull, overscroll);
 }

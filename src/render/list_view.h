@@ -32,7 +32,7 @@ struct ListView {
 };
 
 // The shown offset of a scroll with elastic overscroll: offset + sign(d) x 160 x (1 - e^(-|d|/160)).
-// A NaN overscroll gives NaN.
+// A NaN overscroll pulls nothing: the offset stays a number for hit tests and slot moves.
 [[nodiscard]] float rubber_offset(float offset, float overscroll);
 
 }  // namespace vexa::render
