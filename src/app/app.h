@@ -9,6 +9,7 @@
 #include <asio/any_io_executor.hpp>
 
 #include <array>
+#include <map>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -28,6 +29,7 @@
 #include "app/keyboard_selection.h"
 #include "app/launcher.h"
 #include "app/menu_model.h"
+#include "app/page_opener.h"
 #include "app/page_stacks.h"
 #include "app/prompt_dialog.h"
 #include "app/status_buttons.h"
@@ -266,8 +268,11 @@ class App final : public CommandAvailability {
   // Session commands.
   bool reconnect_session(SessionId id);
   std::optional<SessionId> session_identity_at(const DockPath& path, std::size_t index) const;
-  // Opens a session in the dock the request names, recording the last local shell launched.
+  // Opens what the request names: a page applet's page on the App's stack, through its opener,
+  // or a session in the dock the request names; records the last local shell launched.
   bool launch(LaunchRequest request);
+  // The opener for launches of that page applet, replacing any before it.
+  void set_page_opener(Applet applet, PageOpener opener);
   // The keys of the active session's status card buttons; true when one acted.
   bool status_button_key(UiKey key);
   bool run_status_action(SessionId id, std::size_t index);
@@ -414,6 +419,7 @@ class App final : public CommandAvailability {
   StatusCards status_cards_;
   PageStacks pages_;
   PromptQueue prompts_;
+  std::map<Applet, PageOpener> page_openers_;
   std::optional<MenuState> menu_;
   StatusFocus status_focus_;
   // A mouse press on a page row that activates it when released over it.

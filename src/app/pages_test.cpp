@@ -419,6 +419,30 @@ TEST_F(PagesTest, TheLastShellIsSavedOncePerChange) {
   EXPECT_FALSE(std::filesystem::exists(file));
 }
 
+// A page applet opens through its opener onto the App's page stack, leaving the dock tree as it
+// was; without an opener it opens nothing.
+TEST_F(PagesTest, PageAppletsOpenThroughTheirOpeners) {
+  LaunchRequest about;
+  about.applet = Applet::About;
+  const std::size_t tabs = app_->window_state().focused_leaf().sessions.size();
+  EXPECT_FALSE(app_->launch(about));
+  EXPECT_EQ(app_->current_page(), nullptr);
+  std::vector<Applet> asked;
+  app_->set_page_opener(Applet::About, [&](const LaunchRequest& request) {
+    asked.push_back(request.applet);
+    return std::make_unique<TestPage>(TestPageOptions{});
+  });
+  EXPECT_TRUE(app_->launch(about));
+  ASSERT_NE(app_->current_page(), nullptr);
+  EXPECT_NE(dynamic_cast<TestPage*>(app_->current_page()->page.get()), nullptr);
+  EXPECT_EQ(asked, std::vector<Applet>{Applet::About});
+  EXPECT_EQ(app_->window_state().focused_leaf().sessions.size(), tabs);
+  app_->set_page_opener(Applet::Theme, [](const LaunchRequest&) { return nullptr; });
+  LaunchRequest theme;
+  theme.applet = Applet::Theme;
+  EXPECT_FALSE(app_->launch(theme)) << "an opener that builds nothing opens nothing";
+}
+
 // A frame with nothing marked rebuilds no layer; bits of other layers change nothing here.
 TEST_F(PagesTest, OnlyMarkedLayersAreRebuilt) {
   push_test_page();

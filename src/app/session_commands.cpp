@@ -1,5 +1,6 @@
 // Commands on one session: launching (with the record of the last local shell), restarting an
 // ended session in its own tab, and the buttons of a session's status card.
+#include <memory>
 #include <variant>
 
 #include "app/app.h"
@@ -40,8 +41,17 @@ bool App::launch(LaunchRequest request) {
     }
   }
   // Pages open by being pushed; a page applet is never placed as a session.
-  if (is_page_applet(request.applet) && !request.target) return false;
+  if (is_page_applet(request.applet)) {
+    const auto opener = page_openers_.find(request.applet);
+    if (opener == page_openers_.end()) return false;
+    std::unique_ptr<Page> page = opener->second(request);
+    return page != nullptr && push_page(std::move(page));
+  }
   return open_launch(request);
+}
+
+void App::set_page_opener(Applet applet, PageOpener opener) {
+  page_openers_.insert_or_assign(applet, std::move(opener));
 }
 
 std::optional<SessionId> App::session_identity_at(const DockPath& path, std::size_t index) const {
