@@ -31,7 +31,7 @@ std::string emphasize(std::string_view value) {
   std::string out;
   out.reserve(value.size() + 6);
   append_private_use(out, 0xE000);
-  out += value;
+  out += defuse_marks(value);
   append_private_use(out, 0xE001);
   return out;
 }
@@ -42,7 +42,7 @@ std::string styled_span(std::string_view value, int style) {
   out.reserve(value.size() + 9);
   append_private_use(out, 0xE002);
   append_private_use(out, 0xE010 + static_cast<char32_t>(style));
-  out += value;
+  out += defuse_marks(value);
   append_private_use(out, 0xE003);
   return out;
 }

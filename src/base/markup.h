@@ -11,10 +11,11 @@ namespace vexa::base {
 // Number of inline styles a styled_span can name.
 inline constexpr int kInlineStyleCount = 4;
 
-// U+E000, value, U+E001.
+// U+E000, value, U+E001. The value is an outside one (a server or file name): its own marks are
+// removed first, so that it cannot end the span early or restyle what follows.
 [[nodiscard]] std::string emphasize(std::string_view value);
 
-// U+E002, U+E010 + style, value, U+E003. A style outside 0..3 is fatal:
+// U+E002, U+E010 + style, value (its own marks removed), U+E003. A style outside 0..3 is fatal:
 // "inline style index out of range".
 [[nodiscard]] std::string styled_span(std::string_view value, int style);
 
