@@ -443,6 +443,28 @@ TEST_F(PagesTest, PageAppletsOpenThroughTheirOpeners) {
   EXPECT_FALSE(app_->launch(theme)) << "an opener that builds nothing opens nothing";
 }
 
+// Over a page the commands that act on the terminal under it do not apply, those of tabs still
+// do; while a dialog is open none does.
+TEST_F(PagesTest, CommandsFollowWhatCoversTheTerminal) {
+  select_all_terminal(selection_target(app_->window_state().active_session_mut()));
+  const std::vector<CommandId> terminal_commands{CommandId::Copy, CommandId::ScrollPageUp,
+                                                 CommandId::SelectionLeft};
+  for (const CommandId c : terminal_commands) {
+    EXPECT_TRUE(app_->command_available(c)) << static_cast<int>(c);
+  }
+  push_test_page();
+  for (const CommandId c : terminal_commands) {
+    EXPECT_FALSE(app_->command_available(c)) << static_cast<int>(c);
+  }
+  EXPECT_TRUE(app_->command_available(CommandId::TabNew));
+  EXPECT_TRUE(app_->command_available(CommandId::Paste));
+  ASSERT_TRUE(app_->open_prompt("Sure?", "Really.", "Yes", PromptAction::InsertText{"x"}));
+  frame();
+  ASSERT_NE(app_->prompt(), nullptr);
+  EXPECT_FALSE(app_->command_available(CommandId::TabNew));
+  EXPECT_FALSE(app_->command_available(CommandId::Paste));
+}
+
 // A frame with nothing marked rebuilds no layer; bits of other layers change nothing here.
 TEST_F(PagesTest, OnlyMarkedLayersAreRebuilt) {
   push_test_page();
