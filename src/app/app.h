@@ -363,6 +363,14 @@ class App final : public CommandAvailability {
   bool page_stage_key(const KeyEvent& event);
   void text_page(bool session_page, SessionId session, const render::PixelRect& rect,
                  const std::array<render::OverlaySlotId, 7>& slots);
+  // The laid-out sessions whose pane shows a page of theirs, in dock order.
+  struct PagePane {
+    DockPath path;
+    std::size_t index = 0;
+    SessionId session;
+    render::PixelRect rect;
+  };
+  std::vector<PagePane> page_panes() const;
   void draw_page_layers();
   void draw_dialog_layer();
   void draw_menu_layer();

@@ -63,14 +63,8 @@ void App::draw_page_layers() {
   text_page(false, {}, window_area(), slots_from(0, kPageLayer));
 
   std::size_t drawn = 0;
-  for (const auto& [path, index] :
-       collect_dock_rects(window_state_.dock_layout, window_state_.dock_root)) {
-    const Session& session = leaf_at_path(window_state_.dock_root, path)->sessions[index];
-    const auto found = pages_.session_pages().find(session.id);
-    if (found == pages_.session_pages().end() || found->second.empty()) continue;
-    const render::GridLayout& pane = session.pane_layout;
-    text_page(true, session.id, {pane.x, pane.y, pane.width, pane.height},
-              slots_from(7 * drawn, kPaneLayer));
+  for (const PagePane& pane : page_panes()) {
+    text_page(true, pane.session, pane.rect, slots_from(7 * drawn, kPaneLayer));
     ++drawn;
   }
   for (std::size_t k = drawn; k < pages_.panes_drawn; ++k) {

@@ -72,19 +72,11 @@ std::optional<bool> App::dialog_pointer(const PointerEvent& pointer) {
 
 bool App::focus_page_under(double x, double y) {
   if (!pages_.app_stack().empty()) return true;
-  for (const auto& [path, index] :
-       collect_dock_rects(window_state_.dock_layout, window_state_.dock_root)) {
-    const Session& session = leaf_at_path(window_state_.dock_root, path)->sessions[index];
-    const auto found = pages_.session_pages().find(session.id);
-    if (found == pages_.session_pages().end() || found->second.empty()) continue;
-    const render::GridLayout& pane = session.pane_layout;
-    if (!render::rect_contains({pane.x, pane.y, pane.width, pane.height}, static_cast<float>(x),
-                               static_cast<float>(y))) {
-      continue;
+  for (const PagePane& pane : page_panes()) {
+    if (render::rect_contains(pane.rect, static_cast<float>(x), static_cast<float>(y))) {
+      focus_session(pane.path, pane.index);
+      return true;
     }
-    const DockPath dock = path;
-    focus_session(dock, index);
-    return true;
   }
   return false;
 }

@@ -36,6 +36,19 @@ bool App::page_showing() const {
   return pages_.showing(window_state_.active_session().id);
 }
 
+std::vector<App::PagePane> App::page_panes() const {
+  std::vector<PagePane> panes;
+  for (const auto& [path, index] :
+       collect_dock_rects(window_state_.dock_layout, window_state_.dock_root)) {
+    const Session& session = leaf_at_path(window_state_.dock_root, path)->sessions[index];
+    const auto found = pages_.session_pages().find(session.id);
+    if (found == pages_.session_pages().end() || found->second.empty()) continue;
+    const render::GridLayout& pane = session.pane_layout;
+    panes.push_back({path, index, session.id, {pane.x, pane.y, pane.width, pane.height}});
+  }
+  return panes;
+}
+
 void App::redraw_pages() {
   set_redraw_flag(6);
 }

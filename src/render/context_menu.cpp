@@ -11,15 +11,6 @@ namespace {
 constexpr std::uint32_t kMinColumns = 16;
 constexpr std::uint32_t kMaxColumns = 48;
 
-GridLayout half_row_grid(std::uint32_t x, std::uint32_t y, std::uint32_t columns,
-                         std::uint32_t rows, std::uint32_t cw, std::uint32_t row,
-                         const CellMetrics& metrics) {
-  return {x, y, columns * cw, rows * row, cw, row, 0, 0, 0, 0,
-          static_cast<float>(metrics.baseline + metrics.descent),
-          static_cast<std::uint16_t>(std::clamp<std::uint32_t>(columns, 1, 65'535)),
-          static_cast<std::uint16_t>(std::clamp<std::uint32_t>(rows, 1, 65'535))};
-}
-
 }  // namespace
 
 ContextMenu draw_context_menu(const ContextMenuModel& model, const UiPalette& palette,
@@ -106,7 +97,7 @@ ContextMenu draw_context_menu(const ContextMenuModel& model, const UiPalette& pa
   out.panel.surface_color = palette.surface_raised.color.rgba;
   out.panel.edge_color = palette.border.color.rgba;
   out.panel.scrim = OverlayScrim{window, palette.shadow.rgba};
-  out.panel.grid = half_row_grid(x, content_top, columns, 1, cw, 2 * half, metrics);
+  out.panel.grid = cell_grid(x, content_top, columns, 1, cw, 2 * half, metrics);
   out.panel.metrics = metrics;
   out.panel.font_px = font_px;
 
@@ -152,7 +143,7 @@ ContextMenu draw_context_menu(const ContextMenuModel& model, const UiPalette& pa
   for (OverlayContent* content : {&list, &odd}) {
     const std::uint32_t offset = content == &odd ? half : 0;
     content->rect = {x, content_top + offset, width, pairs * row_height};
-    content->grid = half_row_grid(x, content_top + offset, columns, pairs, cw, row_height, metrics);
+    content->grid = cell_grid(x, content_top + offset, columns, pairs, cw, row_height, metrics);
     content->metrics = metrics;
     content->font_px = font_px;
     content->surface_color = Rgba{0, 0, 0, 0};

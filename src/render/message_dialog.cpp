@@ -90,12 +90,8 @@ std::string plain_text(const CellRow& row) {
 
 GridLayout text_grid(std::uint32_t x, std::uint32_t y, std::uint32_t columns, std::uint32_t rows,
                      const CellMetrics& metrics) {
-  const std::uint32_t cw = std::max<std::uint32_t>(metrics.width, 1);
-  const std::uint32_t ch = std::max<std::uint32_t>(metrics.height, 1);
-  return {x, y, columns * cw, rows * ch, cw, ch, 0, 0, 0, 0,
-          static_cast<float>(metrics.baseline + metrics.descent),
-          static_cast<std::uint16_t>(std::clamp<std::uint32_t>(columns, 1, 65'535)),
-          static_cast<std::uint16_t>(std::clamp<std::uint32_t>(rows, 1, 65'535))};
+  return cell_grid(x, y, columns, rows, std::max<std::uint32_t>(metrics.width, 1),
+                   std::max<std::uint32_t>(metrics.height, 1), metrics);
 }
 
 }  // namespace
