@@ -104,6 +104,7 @@ App::SessionOutputReport App::handle_terminal_output(std::uint64_t budget, bool 
   }
 
   const base::Instant now = base::clock_now(clock_);
+  if (pumped.connected && session.ssh) session.ssh->connected_at = now;
   if (was_running && session.transport->exited() && session.ssh && !session.ssh->ended_at) {
     session.ssh->ended_at = now;
   }
