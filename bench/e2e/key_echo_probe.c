@@ -158,7 +158,7 @@ static int shows_red_bar(const XImage* img) {
     int run = 0, best = 0;
     for (int x = 0; x < img->width; x++) {
       const unsigned char b = p[4 * x], g = p[4 * x + 1], r = p[4 * x + 2];
-      run = (r > 140 && g < 90 && b < 90) ? run + 1 : 0;
+      run = (r >= 150 && g + 70 <= r && b + 70 <= r) ? run + 1 : 0;  // every palette's red
       if (run > best) best = run;
     }
     rows = best >= 60 ? rows + 1 : 0;

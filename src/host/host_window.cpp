@@ -48,23 +48,39 @@ bool presenter_is_gtk() {
   return presenter != nullptr && std::strcmp(presenter, "gtk") == 0;
 }
 
+// Whether GDK will open an X11 display, where the frames go straight to an X window.
+bool frames_go_to_x11() {
+  if (presenter_is_gtk() || g_getenv("DISPLAY") == nullptr) return false;
+  const char* backend = g_getenv("GDK_BACKEND");
+  if (backend != nullptr && *backend != '\0' && *backend != '*') return std::strncmp(backend, "x11", 3) == 0;
+  return g_getenv("WAYLAND_DISPLAY") == nullptr;
+}
+
 }  // namespace
 
 std::expected<std::shared_ptr<HostWindow>, std::string> HostWindow::create(
     const MainWindowOptions& options) {
-  if (!gtk_init_check()) {
+  // Where the frames go straight to an X window, GTK draws no more than a background: its GL
+  // set-up (without a GPU a software GL, with a compiler, its threads, tens of MB and a few
+  // hundred ms of the start) is left out, and its renderer is the cairo one. GDK reads the
+  // flag while the display opens, GSK the renderer when the window is realized; both are gone
+  // again before any program is started.
+  const bool no_gl = frames_go_to_x11() && g_getenv("GDK_DEBUG") == nullptr;
+  const bool cairo = no_gl && g_getenv("GSK_RENDERER") == nullptr;
+  if (no_gl) g_setenv("GDK_DEBUG", "gl-disable", TRUE);
+  if (cairo) g_setenv("GSK_RENDERER", "cairo", TRUE);
+  const bool opened = gtk_init_check();
+  if (no_gl) g_unsetenv("GDK_DEBUG");
+  if (!opened) {
+    if (cairo) g_unsetenv("GSK_RENDERER");
     const char* display = std::getenv("WAYLAND_DISPLAY");
     if (display == nullptr) display = std::getenv("DISPLAY");
     return std::unexpected(std::string("GTK cannot open the display ") +
                            (display != nullptr ? display : "(none set)"));
   }
-  // Where the frames go straight to the screen, GTK's renderer draws only a background: its
-  // software GL would cost a compiler's memory, threads and start-up time for nothing.
-  if (X11Presenter::usable(gdk_display_get_default()) && !presenter_is_gtk()) {
-    g_setenv("GSK_RENDERER", "cairo", FALSE);
-  }
   std::shared_ptr<HostWindow> window(new HostWindow());
   window->build(options);
+  if (cairo) g_unsetenv("GSK_RENDERER");
   return window;
 }
 

@@ -112,12 +112,6 @@ bool screen_takes_frames(Display* dpy, Screen* screen) {
 
 }  // namespace
 
-bool X11Presenter::usable(GdkDisplay* display) {
-  if (!GDK_IS_X11_DISPLAY(display)) return false;
-  Display* dpy = gdk_x11_display_get_xdisplay(display);
-  return screen_takes_frames(dpy, DefaultScreenOfDisplay(dpy));
-}
-
 std::unique_ptr<X11Presenter> X11Presenter::attach(GdkSurface* toplevel) {
   GdkDisplay* display = gdk_surface_get_display(toplevel);
   if (!GDK_IS_X11_DISPLAY(display)) return nullptr;

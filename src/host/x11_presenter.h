@@ -24,8 +24,6 @@ class X11Presenter {
   // None when the surface is not on X11 or the screen is not 24-bit true colour with 32-bit
   // pixels; the caller keeps GTK's path then.
   static std::unique_ptr<X11Presenter> attach(GdkSurface* toplevel);
-  // Whether attach can succeed on the display's default screen.
-  static bool usable(GdkDisplay* display);
   ~X11Presenter();
   X11Presenter(const X11Presenter&) = delete;
   X11Presenter& operator=(const X11Presenter&) = delete;
