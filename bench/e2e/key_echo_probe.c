@@ -65,6 +65,18 @@ static void root_origin(Display* d, Window win, int x, int y, int* rx, int* ry) 
   XTranslateCoordinates(d, win, DefaultRootWindow(d), x, y, rx, ry, &child);
 }
 
+// Focuses the window and, once it has settled, grabs the box at (rx, ry) of the screen: a copy.
+static unsigned char* focus_and_grab(Display* d, Window win, struct Grab* g, int rx, int ry, int w, int h) {
+  grab_init(d, g, w, h);
+  XSetInputFocus(d, win, RevertToParent, CurrentTime);
+  XSync(d, False);
+  msleep(500);
+  XShmGetImage(d, DefaultRootWindow(d), g->img, rx, ry, AllPlanes);
+  unsigned char* copy = malloc(g->size);
+  memcpy(copy, g->img->data, g->size);
+  return copy;
+}
+
 static int locate(Display* d, Window win) {
   XWindowAttributes a;
   XGetWindowAttributes(d, win, &a);
@@ -75,13 +87,7 @@ static int locate(Display* d, Window win) {
   if (rx + a.width > DisplayWidth(d, DefaultScreen(d))) a.width = DisplayWidth(d, DefaultScreen(d)) - rx;
   if (ry + a.height > DisplayHeight(d, DefaultScreen(d))) a.height = DisplayHeight(d, DefaultScreen(d)) - ry;
   struct Grab g;
-  grab_init(d, &g, a.width, a.height);
-  unsigned char* before = malloc(g.size);
-  XSetInputFocus(d, win, RevertToParent, CurrentTime);
-  XSync(d, False);
-  msleep(500);
-  XShmGetImage(d, DefaultRootWindow(d), g.img, rx, ry, AllPlanes);
-  memcpy(before, g.img->data, g.size);
+  unsigned char* before = focus_and_grab(d, win, &g, rx, ry, a.width, a.height);
   send_key(d, XK_x, 0);
   msleep(700);
   XShmGetImage(d, DefaultRootWindow(d), g.img, rx, ry, AllPlanes);
@@ -108,14 +114,8 @@ static int echo(Display* d, Window win, int x, int y, int w, int h, int n, FILE*
   int rx, ry;
   root_origin(d, win, x, y, &rx, &ry);
   struct Grab g;
-  grab_init(d, &g, w, h);
+  unsigned char* orig = focus_and_grab(d, win, &g, rx, ry, w, h);
   unsigned char* base = malloc(g.size);
-  unsigned char* orig = malloc(g.size);
-  XSetInputFocus(d, win, RevertToParent, CurrentTime);
-  XSync(d, False);
-  msleep(300);
-  XShmGetImage(d, DefaultRootWindow(d), g.img, rx, ry, AllPlanes);
-  memcpy(orig, g.img->data, g.size);
   srand(12345);
   int timeouts = 0;
   for (int i = 0; i < n; i++) {

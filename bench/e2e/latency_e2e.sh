@@ -70,16 +70,8 @@ PROMPT_LOOP="while :; do printf $BAR; sleep 0.01; done"
 # The command of the echo runs.
 CAT="exec cat"
 
-mkdir -p "$WORK/vexa-cfg/vexa"
-printf '[theme]\nbase-font-size = 9\n\n[terminal.cursor]\nblink = false\n' > "$WORK/vexa-cfg/vexa/vexa.ini"
-cat > "$WORK/fonts.conf" <<'EOF'
-<?xml version="1.0"?>
-<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
-<fontconfig>
-  <include ignore_missing="yes">/etc/fonts/fonts.conf</include>
-  <alias binding="strong"><family>monospace</family><prefer><family>DejaVu Sans Mono</family></prefer></alias>
-</fontconfig>
-EOF
+. "$REPO/bench/e2e/vexa_window.sh"
+write_vexa_conditions '\n[terminal.cursor]\nblink = false\n'
 # vexa's shell: the size for the calibration, the flood in the first tab of a flood run, else
 # the command.
 cat > "$WORK/vexa-shell" <<EOF
@@ -112,7 +104,6 @@ command_of() {  # command_of TERM [COMMAND]: sets CMD to the terminal's command 
 launch() {  # for the calibration: launch vexa
   command_of vexa ""; exec "${CMD[@]}"
 }
-. "$REPO/bench/e2e/vexa_window.sh"
 case " $TERMS " in *" vexa"*) calibrate_vexa || exit 1 ;; esac
 
 window_of() {  # window_of PID: its visible window (vexa's made 200x50 cells)

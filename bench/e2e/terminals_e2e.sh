@@ -177,17 +177,9 @@ echo "versions:"; for t in $TERMS; do echo "  $t: $(version_of "$t")"; done
 echo "  Xvfb $(dpkg-query -W -f='${Version}' xvfb), openbox $(dpkg-query -W -f='${Version}' openbox), mesa $(dpkg-query -W -f='${Version}' libgl1-mesa-dri)"
 
 # ---------------------------------------------------------------- vexa's conditions
+. "$REPO/bench/e2e/vexa_window.sh"
 case " $TERMS " in *" vexa "*)
-  mkdir -p "$WORK/vexa-cfg/vexa"
-  printf '[theme]\nbase-font-size = 9\n' > "$WORK/vexa-cfg/vexa/vexa.ini"
-  cat > "$WORK/fonts.conf" <<'EOF'
-<?xml version="1.0"?>
-<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
-<fontconfig>
-  <include ignore_missing="yes">/etc/fonts/fonts.conf</include>
-  <alias binding="strong"><family>monospace</family><prefer><family>DejaVu Sans Mono</family></prefer></alias>
-</fontconfig>
-EOF
+  write_vexa_conditions ""
   # The shell vexa starts: waits for the measured size, then runs the command (without one,
   # it keeps writing the size, for the calibration).
   cat > "$WORK/vexa-shell" <<EOF
@@ -204,8 +196,6 @@ exec sh -c "\$VEXA_E2E_COMMAND"
 EOF
   chmod +x "$WORK/vexa-shell" ;;
 esac
-
-. "$REPO/bench/e2e/vexa_window.sh"
 
 case " $TERMS " in *" vexa "*) calibrate_vexa || exit 1 ;; esac
 

@@ -1,6 +1,20 @@
-# vexa_window.sh - the window helpers the whole-program benchmarks share (sourced). The
-# calibration needs the caller's launch function, WORK, COLS and ROWS, and a vexa shell that
+# vexa_window.sh - vexa's conditions and window helpers that the whole-program benchmarks share
+# (sourced). The calibration needs the caller's launch function, WORK, COLS and ROWS, and a vexa shell that
 # keeps writing `stty size` to $WORK/vexa-size while VEXA_E2E_COMMAND is empty.
+
+write_vexa_conditions() {  # write_vexa_conditions INI: vexa's settings (the text size 9 pt,
+  # then INI, with printf's escapes) and a fontconfig file that makes DejaVu Sans Mono monospace
+  mkdir -p "$WORK/vexa-cfg/vexa"
+  printf "[theme]\nbase-font-size = 9\n$1" > "$WORK/vexa-cfg/vexa/vexa.ini"
+  cat > "$WORK/fonts.conf" <<'EOF'
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <include ignore_missing="yes">/etc/fonts/fonts.conf</include>
+  <alias binding="strong"><family>monospace</family><prefer><family>DejaVu Sans Mono</family></prefer></alias>
+</fontconfig>
+EOF
+}
 
 vexa_window() {  # vexa_window PID: the id of its window, once it shows, no longer maximised
   local w=""
