@@ -63,8 +63,8 @@ sleep 1
 
 # ---------------------------------------------------------------- terminals
 # The command of the start runs: the prompt, a red bar the start probe looks for (red text on red,
-# so that it counts as visible output), written again every 10 ms over itself, so that output a
-# terminal takes in before it draws (and vexa, for now, may not draw) is not what is timed.
+# so that it counts as visible output), written again every 10 ms over itself, so that what is
+# timed is the terminal drawing, not when the program got to print.
 BAR="'\\033[31;41m%s\\033[m\\r' '================================================================'"
 PROMPT_LOOP="while :; do printf $BAR; sleep 0.01; done"
 # The command of the echo runs.

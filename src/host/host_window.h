@@ -43,6 +43,8 @@ class HostWindow final : public app::WindowHandle, private CanvasDelegate, priva
   ~HostWindow() override;
 
   EventPump& pump() { return pump_; }
+  // Whether the window has had a size of its own (GTK allocates it after the first map).
+  bool sized() const { return client_size_.width != 0 && client_size_.height != 0; }
   // The background shown before the first frame (red, green, blue).
   void set_native_background(std::array<uint8_t, 3> rgb);
   // The desktop session is ending (SIGTERM and the like).
