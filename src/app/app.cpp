@@ -151,7 +151,8 @@ void App::advance_frame(base::Instant now) {
   const bool unseen = window_hidden_ || window_state_.client_width == 0 ||
                       window_state_.client_height == 0;
   const TerminalOutputReport report =
-      pump_terminal_output(unseen ? kHiddenBatchBudget : kVisibleBatchBudget);
+      unseen ? pump_terminal_output(kHiddenBatchBudget, std::nullopt)
+             : pump_terminal_output(kVisibleBatchBudget, kBackgroundShare);
   last_frame_at_ = now;
   if (report.pending) {
     frame_deadline_ = now + kFrameInterval;

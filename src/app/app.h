@@ -89,6 +89,9 @@ class App final : public CommandAvailability {
   // Output batches fed into each session per frame, while the window is seen and while not.
   static constexpr std::uint64_t kVisibleBatchBudget = 256;
   static constexpr std::uint64_t kHiddenBatchBudget = 32'768;
+  // While the window is seen, the tabs other than the focused one share this much of a frame's
+  // time, so the focused tab's echo is not drawn behind another tab's flood.
+  static constexpr base::Duration kBackgroundShare = base::Duration::from_millis(4);
 
   // Must be made on the UI thread: that is the thread every later call is checked against.
   // The SSH hub is shared with every SSH session and forward; none in tests without SSH.
@@ -136,7 +139,8 @@ class App final : public CommandAvailability {
   // The frame step: feeds queued output into the terminals within the budget and paces the next
   // frame.
   void advance_frame(base::Instant now);
-  TerminalOutputReport pump_terminal_output(std::uint64_t budget);
+  // `share`: the time the unfocused sessions together may take, none for no bound.
+  TerminalOutputReport pump_terminal_output(std::uint64_t budget, std::optional<base::Duration> share);
 
   // Lays the docks out in the window's content area and fits every pane to its rectangle.
   void relayout();
@@ -320,8 +324,8 @@ class App final : public CommandAvailability {
   };
 
   void on_request_frame();
-  SessionOutputReport handle_terminal_output(std::uint64_t budget, bool active_in_dock,
-                                             bool focused);
+  SessionOutputReport handle_terminal_output(std::uint64_t budget, bool active_in_dock, bool focused,
+                                             std::optional<base::Instant> until);
   void report_focus_to_terminal(bool focused);
   // The window's title: the product name and the focused session's title. The window keeps
   // the bare name until a program first titles the focused session.

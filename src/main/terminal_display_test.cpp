@@ -36,7 +36,8 @@ class TerminalDisplayTest : public ::testing::Test {
     vexa_ = std::make_unique<BackgroundChild>(
         std::vector<std::string>{VEXA_PROGRAM},
         display_.environment({"XDG_CONFIG_HOME=" + (dir_ / "config").string(),
-                              "HOME=" + dir_.string(), "SHELL=/bin/bash", "VEXA_SCALE"}));
+                              "HOME=" + dir_.string(), "SHELL=/bin/bash", "VEXA_SCALE",
+                              "GDK_DEBUG", "GSK_RENDERER"}));
     window_ = display_.wait_for_window("vexa");
     ASSERT_FALSE(window_.empty()) << vexa_->take_err();
     // Keys typed before the shell sets its terminal up may be flushed: wait for the prompt.
@@ -179,6 +180,13 @@ TEST_F(TerminalDisplayTest, NewTabsCursorIsDrawnFocused) {
   EXPECT_TRUE(wait_for_screen([](const Screenshot& shot) {
     return shot.count(light) < 2000 && solid_block_shown(shot);
   }));
+}
+
+// What the window host sets for GTK while it opens the display and the window does not reach
+// the programs in the tabs.
+TEST_F(TerminalDisplayTest, ShellsInheritNoneOfTheHostsGtkSettings) {
+  type_line("echo \"[${GDK_DEBUG-unset}][${GSK_RENDERER-unset}]\" > gtk-env");
+  EXPECT_EQ(wait_for_file("gtk-env"), "[unset][unset]");
 }
 
 // A title the program sets reaches the window's title bar.

@@ -110,7 +110,7 @@ class Screen {
         cursor_.charsets[cursor_.gl & 3] == Charset::ascii && cursor_.x + n <= right_edge()) {
       Grid& g = grid();
       const std::uint16_t x = cursor_.x;
-      Cell* row = g.row(cursor_.y);
+      Cell* row = g.row_span(cursor_.y, static_cast<std::uint16_t>(x + n));
       if (((row[x].bits | row[x + n - 1].bits) & (Cell::spacer | Cell::wide)) == 0 &&
           (g.meta(cursor_.y).tails.empty() || no_clusters(row + x, n))) {
         const std::uint32_t protect = cursor_.protect ? Cell::protect : 0;
@@ -303,7 +303,7 @@ class Screen {
     const auto x1 = static_cast<std::uint16_t>(x + width);
     const std::uint16_t right = right_edge();
     Grid& g = grid();
-    Cell* r = g.row(cursor_.y);
+    Cell* r = g.row_span(cursor_.y, x1);
     if (!cursor_.pending_wrap && !modes_.insert && x1 - 1 <= right &&
         ((r[x].bits | r[x1 - 1].bits) & (Cell::spacer | Cell::wide | Cell::grapheme)) == 0) {
       put_character(r, cp, width, x, right);

@@ -69,9 +69,10 @@ class Scrollback {
   void commit(std::size_t size);
   void drop_oldest();
   void trim();
+  // No cell at or right of `bound` is other than the default blank.
   template <class StyleOf>
-  void encode(const Cell* cells, std::uint16_t cols, bool wrapped, PromptMark prompt,
-              StyleOf&& style_of);
+  void encode(const Cell* cells, std::uint16_t cols, std::uint16_t bound, bool wrapped,
+              PromptMark prompt, StyleOf&& style_of);
 
   std::deque<Ref> index_;
   std::deque<Block> blocks_;
