@@ -206,21 +206,24 @@ std::optional<std::optional<std::string>> last_unexpected_end() {
   return end.end;
 }
 
-void leave_machine_at_exit() {
+bool leave_machine_at_exit() {
   base::UniqueFd mine = take_users_handle();
-  if (!mine) return;
-  if (machine_settings_snapshot().keep_running) return;
+  if (!mine || machine_settings_snapshot().keep_running) return false;
   auto lock = lock_machine({});
-  if (!lock) return;
+  if (!lock) return false;
   mine.reset();
-  if (const base::UniqueFd last = last_user_handle()) (void)stop_machine_session();
+  const base::UniqueFd last = last_user_handle();
+  if (!last) return false;
+  // The exclusive handle stays held while stopping, so a joining instance waits.
+  (void)stop_machine_session();
+  return true;
 }
 
 void close_containers_at_exit() {
   auto done = std::make_shared<std::promise<void>>();
   std::future<void> finished = done->get_future();
   const auto started = base::start_runtime_thread("containers-closing", [done] {
-    leave_machine_at_exit();
+    (void)leave_machine_at_exit();
     done->set_value();
   }, nullptr);
   if (started) (void)finished.wait_for(std::chrono::seconds(20));

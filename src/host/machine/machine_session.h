@@ -39,8 +39,8 @@ using MachineSession = std::shared_ptr<MachineConnection>;
 [[nodiscard]] std::optional<std::optional<std::string>> last_unexpected_end();
 
 // Run once at exit, on its own thread: leaves the machine, stopping it when this is the last
-// instance and keep-running is off.
-void leave_machine_at_exit();
+// instance and keep-running is off. Whether this instance stopped it.
+bool leave_machine_at_exit();
 // On the UI thread after its loop: leave_machine_at_exit on "vexa-containers-closing", waited
 // for at most 20 s.
 void close_containers_at_exit();
