@@ -155,7 +155,9 @@ TEST(ContainerJobs, CreatesWithAPullAndRefusesClashesOfNamePortAndImage) {
   ASSERT_TRUE(created && std::holds_alternative<outcomes::Created>(*created))
       << (failure_of(created) ? container_error_text(std::get<outcomes::Failed>(*created).error) : "");
   std::vector<app::JobStage> stages;
+  int layer_statuses = 0;
   for (const auto& outcome : posted.of(kFirst)) {
+    layer_statuses += std::holds_alternative<outcomes::LayerStatus>(outcome);
     if (const auto* stage = std::get_if<outcomes::Stage>(&outcome)) {
       stages.push_back(stage->stage);
       EXPECT_GE(stage->fraction, 0.0f);
@@ -164,7 +166,7 @@ TEST(ContainerJobs, CreatesWithAPullAndRefusesClashesOfNamePortAndImage) {
   }
   ASSERT_GE(stages.size(), 3u);
   EXPECT_EQ(stages.front(), app::JobStage::MachineReady);
-  EXPECT_NE(std::find(stages.begin(), stages.end(), app::JobStage::Fetching), stages.end()) << "a pull with progress";
+  EXPECT_GT(layer_statuses, 0) << "the image was fetched, with its progress";
   EXPECT_EQ(stages[stages.size() - 2], app::JobStage::Creating);
   EXPECT_EQ(stages.back(), app::JobStage::Starting);
 
