@@ -101,10 +101,10 @@ struct BuildRequest {
   std::filesystem::path context;  // the folder sent as the build's context
   std::string dockerfile = "Dockerfile";  // its path inside the context
   std::string tag;                        // what the built image is called
+  std::optional<SharedEvent> cancel;      // set to stop the build (the service may still finish it)
   std::vector<std::pair<std::string, std::string>> build_args;
   bool no_cache = false;                  // run every step again
   bool pull = false;                      // fetch newer base images
-  std::optional<SharedEvent> cancel;      // set to stop the build (the service may still finish it)
 };
 
 class EngineSession {

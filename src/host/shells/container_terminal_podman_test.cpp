@@ -22,9 +22,6 @@ namespace {
 using machine::testing::MachineFixture;
 using namespace std::chrono_literals;
 
-#define SKIP_WITHOUT_PODMAN(fixture) \
-  if (!(fixture).failure().empty()) GTEST_SKIP() << (fixture).failure()
-
 class Runtime {
  public:
   Runtime() : work_(asio::make_work_guard(context_)), thread_([this] { context_.run(); }) {}
@@ -76,14 +73,24 @@ std::optional<session::SessionExit> exit_within(session::TransportChannels& tab,
   return std::nullopt;
 }
 
-TEST(ContainerTerminal, AShellRunsCommandsAndFollowsTheTabsSize) {
-  MachineFixture fixture;
-  SKIP_WITHOUT_PODMAN(fixture);
-  ASSERT_TRUE(fixture.create_machine());
-  const std::string id = fixture.start_busybox();
+class ContainerTerminal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!machine_.failure().empty()) GTEST_SKIP() << machine_.failure();
+  }
+  // A busybox container on a newly created machine; empty when it could not start.
+  std::string running_busybox(const std::vector<std::string>& command = {"sleep", "infinity"}) {
+    return machine_.create_machine() ? machine_.start_busybox(command) : std::string();
+  }
+
+  MachineFixture machine_;
+  Runtime runtime_;
+};
+
+TEST_F(ContainerTerminal, AShellRunsCommandsAndFollowsTheTabsSize) {
+  const std::string id = running_busybox();
   ASSERT_FALSE(id.empty());
-  Runtime runtime;
-  auto tab = launch_container_terminal(runtime.executor(), 80, 24, container_targets::Shell{id, std::nullopt});
+  auto tab = launch_container_terminal(runtime_.executor(), 80, 24, container_targets::Shell{id, std::nullopt});
   std::string seen;
   type(tab, "stty size\r");
   EXPECT_TRUE(read_until(tab, seen, "24 80")) << seen;
@@ -100,28 +107,20 @@ TEST(ContainerTerminal, AShellRunsCommandsAndFollowsTheTabsSize) {
   EXPECT_FALSE(exit->message);
 }
 
-TEST(ContainerTerminal, AShellTheImageLacksEndsTheTabWithItsText) {
-  MachineFixture fixture;
-  SKIP_WITHOUT_PODMAN(fixture);
-  ASSERT_TRUE(fixture.create_machine());
-  const std::string id = fixture.start_busybox();
+TEST_F(ContainerTerminal, AShellTheImageLacksEndsTheTabWithItsText) {
+  const std::string id = running_busybox();
   ASSERT_FALSE(id.empty());
-  Runtime runtime;
-  auto tab = launch_container_terminal(runtime.executor(), 80, 24, container_targets::Shell{id, "/bin/zsh"});
+  auto tab = launch_container_terminal(runtime_.executor(), 80, 24, container_targets::Shell{id, "/bin/zsh"});
   const auto exit = exit_within(tab, 60s);
   ASSERT_TRUE(exit);
   EXPECT_EQ(exit->reason, session::ExitReason::Failed);
   EXPECT_EQ(exit->message, session::normalize_line_endings(app::container_error_text({app::ContainerErrorKind::ShellMissing, "/bin/zsh"})));
 }
 
-TEST(ContainerTerminal, LogsComeWithCrLfAndAnIdleLogsTabClosesAtOnce) {
-  MachineFixture fixture;
-  SKIP_WITHOUT_PODMAN(fixture);
-  ASSERT_TRUE(fixture.create_machine());
-  const std::string id = fixture.start_busybox({"sh", "-c", "printf 'one\\ntwo\\n'; exec sleep infinity"});
+TEST_F(ContainerTerminal, LogsComeWithCrLfAndAnIdleLogsTabClosesAtOnce) {
+  const std::string id = running_busybox({"sh", "-c", "printf 'one\\ntwo\\n'; exec sleep infinity"});
   ASSERT_FALSE(id.empty());
-  Runtime runtime;
-  auto tab = launch_container_terminal(runtime.executor(), 80, 24, container_targets::Logs{id});
+  auto tab = launch_container_terminal(runtime_.executor(), 80, 24, container_targets::Logs{id});
   std::string seen;
   EXPECT_TRUE(read_until(tab, seen, "one\r\ntwo\r\n")) << seen;
   type(tab, "ignored\r");
@@ -134,14 +133,10 @@ TEST(ContainerTerminal, LogsComeWithCrLfAndAnIdleLogsTabClosesAtOnce) {
   EXPECT_EQ(seen.find("ignored"), std::string::npos);
 }
 
-TEST(ContainerTerminal, AServiceKilledUnderAnOpenTabEndsItNormally) {
-  MachineFixture fixture;
-  SKIP_WITHOUT_PODMAN(fixture);
-  ASSERT_TRUE(fixture.create_machine());
-  const std::string id = fixture.start_busybox();
+TEST_F(ContainerTerminal, AServiceKilledUnderAnOpenTabEndsItNormally) {
+  const std::string id = running_busybox();
   ASSERT_FALSE(id.empty());
-  Runtime runtime;
-  auto tab = launch_container_terminal(runtime.executor(), 80, 24, container_targets::Shell{id, std::nullopt});
+  auto tab = launch_container_terminal(runtime_.executor(), 80, 24, container_targets::Shell{id, std::nullopt});
   std::string seen;
   type(tab, "echo ready\r");
   ASSERT_TRUE(read_until(tab, seen, "ready\r\n")) << seen;
@@ -156,11 +151,8 @@ TEST(ContainerTerminal, AServiceKilledUnderAnOpenTabEndsItNormally) {
   EXPECT_FALSE(exit->message);
 }
 
-TEST(ContainerTerminal, AMachineThatCannotStartLeavesItsTextAsTheTabsLastWord) {
-  MachineFixture fixture;
-  SKIP_WITHOUT_PODMAN(fixture);
-  Runtime runtime;
-  auto tab = launch_container_terminal(runtime.executor(), 80, 24, container_targets::Shell{"nothing", std::nullopt});
+TEST_F(ContainerTerminal, AMachineThatCannotStartLeavesItsTextAsTheTabsLastWord) {
+  auto tab = launch_container_terminal(runtime_.executor(), 80, 24, container_targets::Shell{"nothing", std::nullopt});
   const auto first = tab.notices.receive_blocking();
   ASSERT_TRUE(first);
   EXPECT_EQ(first->text, base::text(base::TextId::MachineStarting));
