@@ -106,12 +106,20 @@ app::ContainerJob create_job(std::string name, std::vector<app::PortRequest> por
 
 constexpr std::uint64_t kFirst = 1ull << 48;
 
-TEST(ContainerJobs, AHundredAtOnceEachPostOneFinalOutcomeUnderTheirOwnIds) {
+// A created machine and a container service whose outcomes the test reads.
+class ContainerJobsOnMachine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fixture.failure().empty()) GTEST_SKIP() << fixture.failure();
+    ASSERT_TRUE(fixture.create_machine());
+  }
+
   MachineFixture fixture;
-  SKIP_WITHOUT_PODMAN(fixture);
-  ASSERT_TRUE(fixture.create_machine());
   Outcomes posted;
-  auto service = container_service_new(posted.poster(), posted.change_poster());
+  std::shared_ptr<app::ContainerService> service = container_service_new(posted.poster(), posted.change_poster());
+};
+
+TEST_F(ContainerJobsOnMachine, AHundredAtOnceEachPostOneFinalOutcomeUnderTheirOwnIds) {
   for (std::uint64_t i = 0; i < 100; ++i) {
     if (i % 2 == 0) {
       service->run_job(kFirst + i, jobs::Refresh{false});
@@ -143,12 +151,7 @@ TEST(ContainerJobs, AJobThreadThatCannotStartStillFailsItsRequest) {
   EXPECT_EQ(posted.finals()[kFirst], 1);
 }
 
-TEST(ContainerJobs, CreatesWithAPullAndRefusesClashesOfNamePortAndImage) {
-  MachineFixture fixture;
-  SKIP_WITHOUT_PODMAN(fixture);
-  ASSERT_TRUE(fixture.create_machine());
-  Outcomes posted;
-  auto service = container_service_new(posted.poster(), posted.change_poster());
+TEST_F(ContainerJobsOnMachine, CreatesWithAPullAndRefusesClashesOfNamePortAndImage) {
 
   service->run_job(kFirst, create_job("web"));
   const app::JobOutcome* created = posted.final_of(kFirst);
@@ -201,12 +204,7 @@ TEST(ContainerJobs, CreatesWithAPullAndRefusesClashesOfNamePortAndImage) {
   EXPECT_EQ(rows[0].name, "web");
 }
 
-TEST(ContainerJobs, BuildsWithABuildArgumentAndStopsABuildWhenAsked) {
-  MachineFixture fixture;
-  SKIP_WITHOUT_PODMAN(fixture);
-  ASSERT_TRUE(fixture.create_machine());
-  Outcomes posted;
-  auto service = container_service_new(posted.poster(), posted.change_poster());
+TEST_F(ContainerJobsOnMachine, BuildsWithABuildArgumentAndStopsABuildWhenAsked) {
   const auto folder = fixture.home() / "context";
   std::filesystem::create_directories(folder);
   std::ofstream(folder / "Dockerfile") << "FROM " << kRegistryBusybox << "\nARG GREETING\nRUN echo \"said $GREETING\"\n";
