@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "containers/testing/podman_service.h"
-#include "ssh_client/testing/temp_dir.h"
+#include "base/testing/temp_dir.h"
 
 namespace vexa::host::machine::testing {
 
