@@ -51,7 +51,9 @@ std::expected<EngineAnswer, EngineError> engine_call(const EngineEndpoint& endpo
   auto body = stream->read_all(kMaxAnswerBytes, deadline);
   if (!body) return std::unexpected(body.error());
   if (is_failure(stream->status())) return std::unexpected(status_error(call, stream->status(), *body));
-  return EngineAnswer{stream->status(), std::move(*body)};
+  EngineAnswer answer{stream->status(), std::move(*body), std::nullopt};
+  if (const auto version = stream->header("API-Version")) answer.api_version = std::string(*version);
+  return answer;
 }
 
 std::expected<Connection, EngineError> send_request(const EngineEndpoint& endpoint, std::string_view call,

@@ -30,6 +30,7 @@ struct EngineEndpoint {
 struct EngineAnswer {
   std::uint16_t status = 0;
   std::string body;
+  std::optional<std::string> api_version;  // the "API-Version" header, when the service sent one
 };
 
 // A request of this method and API path (the prefix is added), with an optional JSON body.

@@ -83,7 +83,7 @@ TEST(EngineObjectsPodmanTest, BuildsAndBuildsThatFail) {
   std::ofstream(context / "files" / "a") << "from the context\n";
   std::filesystem::create_symlink("/etc/passwd", context / "files" / "outside");
   std::vector<std::string> lines;
-  const auto built = session.build_image({context, "Dockerfile", "localhost/vexa-test/built:1", std::nullopt},
+  const auto built = session.build_image({context, "Dockerfile", "localhost/vexa-test/built:1", std::nullopt, {}, false, false},
                                          [&](ProgressMessage message) { lines.push_back(message.status); });
   ASSERT_TRUE(built) << describe(built.error());
   std::string all;
@@ -95,11 +95,11 @@ TEST(EngineObjectsPodmanTest, BuildsAndBuildsThatFail) {
   ASSERT_TRUE(check);
 
   std::ofstream(context / "Failing") << "FROM " << kBusyboxImage << "\nRUN exit 3\n";
-  const auto failed = session.build_image({context, "Failing", "localhost/vexa-test/failed:1", std::nullopt}, {});
+  const auto failed = session.build_image({context, "Failing", "localhost/vexa-test/failed:1", std::nullopt, {}, false, false}, {});
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error().kind(), EngineErrorKind::BuildFailed) << describe(failed.error());
   for (const char* dockerfile : {"Missing", "../Dockerfile"}) {
-    const auto unreadable = session.build_image({context, dockerfile, "localhost/vexa-test/x:1", std::nullopt}, {});
+    const auto unreadable = session.build_image({context, dockerfile, "localhost/vexa-test/x:1", std::nullopt, {}, false, false}, {});
     EXPECT_EQ(unreadable.error().kind(), EngineErrorKind::DockerfileUnreadable) << dockerfile;
   }
 }

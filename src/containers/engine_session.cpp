@@ -51,17 +51,25 @@ bool not_listening(const EngineError& error) {
   return call != nullptr && call->http_status == 0 && (call->os_error == ENOENT || call->os_error == ECONNREFUSED);
 }
 
-// GET /_ping: true when the service answers, false when nothing listens on the socket.
-std::expected<bool, EngineError> ping(const EngineEndpoint& endpoint, std::string_view call) {
+// GET /_ping: the answer when the service gives one, none when nothing listens on the socket.
+std::expected<std::optional<EngineAnswer>, EngineError> ping_answer(const EngineEndpoint& endpoint,
+                                                                    std::string_view call) {
   HttpRequest request;
   request.method = "GET";
   request.target = "/_ping";
-  const auto answer = engine_call(endpoint, call, request);
+  auto answer = engine_call(endpoint, call, request);
   if (!answer) {
-    if (not_listening(answer.error())) return false;
+    if (not_listening(answer.error())) return std::nullopt;
     return std::unexpected(answer.error());
   }
-  return true;
+  return std::move(*answer);
+}
+
+// True when the service answers, false when nothing listens on the socket.
+std::expected<bool, EngineError> ping(const EngineEndpoint& endpoint, std::string_view call) {
+  auto answer = ping_answer(endpoint, call);
+  if (!answer) return std::unexpected(answer.error());
+  return answer->has_value();
 }
 
 SessionTermination termination_of(const std::optional<ServiceEnd>& end) {
@@ -135,9 +143,17 @@ std::expected<std::optional<EngineSession>, EngineError> EngineService::reach(co
   if (endpoint.socket.native().size() > kMaxSocketPath) {
     return std::unexpected(invalid("a session's socket path is too long"));
   }
-  const auto answers = ping(endpoint, call);
+  const auto answers = ping_answer(endpoint, call);
   if (!answers) return std::unexpected(answers.error());
   if (!*answers) return std::nullopt;
+  // The ping names the API version; the version answer, which the service takes long to
+  // make, is asked only when it does not.
+  if (const auto& named = (*answers)->api_version) {
+    const auto version = parse_api_version(*named);
+    if (!version) return std::unexpected(bad_answer("a version"));
+    if (*version < kOldestApi) return std::unexpected(EngineError{engine_errors::UnsupportedVersion{*version}});
+    return EngineSession(run, *version, spec);
+  }
   HttpRequest request;
   request.method = "GET";
   request.target = "/version";

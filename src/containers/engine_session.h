@@ -102,6 +102,9 @@ struct BuildRequest {
   std::string dockerfile = "Dockerfile";  // its path inside the context
   std::string tag;                        // what the built image is called
   std::optional<SharedEvent> cancel;      // set to stop the build (the service may still finish it)
+  std::vector<std::pair<std::string, std::string>> build_args;
+  bool no_cache = false;                  // run every step again
+  bool pull = false;                      // fetch newer base images
 };
 
 class EngineSession {

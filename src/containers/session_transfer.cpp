@@ -98,8 +98,20 @@ std::expected<void, EngineError> EngineSession::build_image(const BuildRequest& 
   const Deadline connect_deadline = deadline_after(kRequestLimit);
   auto connection = Connection::connect(endpoint_->socket, connect_deadline);
   if (!connection) return std::unexpected(os_failure("BuildImage", connection.error()));
-  const std::string target = std::string(kApiPrefix) + "/build" +
-                             query({{"t", request.tag}, {"dockerfile", request.dockerfile}, {"rm", "true"}});
+  std::vector<std::pair<std::string_view, std::string>> parameters = {
+      {"t", request.tag}, {"dockerfile", request.dockerfile}, {"rm", "true"}};
+  if (!request.build_args.empty()) {
+    nlohmann::json arguments = nlohmann::json::object();
+    for (const auto& [name, value] : request.build_args) {
+      if (auto checked = check_text(name); !checked) return std::unexpected(checked.error());
+      if (auto checked = check_text(value); !checked) return std::unexpected(checked.error());
+      arguments[name] = value;
+    }
+    parameters.emplace_back("buildargs", json_text(arguments));
+  }
+  if (request.no_cache) parameters.emplace_back("nocache", "true");
+  if (request.pull) parameters.emplace_back("pull", "true");
+  const std::string target = std::string(kApiPrefix) + "/build" + query(parameters);
   const std::string head = "POST " + target +
                            " HTTP/1.1\r\nHost: localhost\r\nContent-Type: application/x-tar\r\n"
                            "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n";

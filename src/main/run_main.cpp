@@ -2,6 +2,8 @@
 
 #include "host/host_window.h"
 #include "host/image_decoding.h"
+#include "host/machine/machine_identity.h"
+#include "host/machine/machine_session.h"
 #include "vt/kitty_graphics_image.h"
 #include "host/text/font_check.h"
 #include "main/app_icon.h"
@@ -68,7 +70,11 @@ int run_main(int argc, char** argv, Driver::StartApp start) {
   const render::Theme theme(settings.appearance(), true);
   const render::Rgb8 background = theme.palette().window_background.rgb;
   (*window)->set_native_background({background.r, background.g, background.b});
+  // The saved [containers] settings decide how a machine started from a tab runs and whether
+  // it stays on after the last instance.
+  host::machine::set_machine_settings(settings.containers);
   run_window_loop(std::move(*window), std::move(start));
+  host::machine::close_containers_at_exit();
   return 0;
 }
 

@@ -10,6 +10,7 @@
 
 #include "base/fatal.h"
 #include "desktop/failed_shell_session.h"
+#include "host/shells/container_terminal.h"
 #include "host/shells/program_search.h"
 #include "host/shells/pty_session.h"
 
@@ -76,13 +77,16 @@ desktop::ShellLaunchSpec shell_launch_spec(const session::ShellKind& kind) {
     spec.display_name = "wsl.exe";
     spec.inherit_directory = true;
   } else {
-    base::fatal("container terminals need the container service");
+    base::fatal("a container tab has no local launch spec");
   }
   return spec;
 }
 
 session::TransportChannels launch_shell(const asio::any_io_executor& runtime, std::uint16_t cols,
                                         std::uint16_t rows, const session::ShellKind& kind) {
+  if (auto container = container_terminal_target(kind)) {
+    return launch_container_terminal(runtime, cols, rows, std::move(*container));
+  }
   auto started = spawn_pty_session(runtime, cols, rows, shell_launch_spec(kind));
   if (started) return std::move(*started);
   return desktop::failed_shell_session(started.error(), session::TransportKind::LocalShell);

@@ -1,0 +1,142 @@
+// The container machine against a real Podman service (the machine tests' fixture: a temporary
+// HOME, the local registry): the cold start of the machine until its service answers, the
+// attach of a second instance to the running machine, a snapshot of 200 containers read
+// into the page's rows, `yes` through a shell tab beside Podman's own `exec -t` in a
+// pseudo-terminal, and the memory a tab that stops draining adds. Prints `name value` lines.
+// `--quick` makes 20 containers and smaller streams.
+#include <asio/executor_work_guard.hpp>
+#include <asio/io_context.hpp>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "host/machine/container_job_runner.h"
+#include "host/machine/machine_lock.h"
+#include "host/machine/machine_session.h"
+#include "host/machine/testing/machine_fixture.h"
+#include "host/shells/container_terminal.h"
+
+namespace {
+
+using namespace vexa::host::machine;
+using Clock = std::chrono::steady_clock;
+
+double ms_since(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double resident_mb() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1 << 20);
+}
+
+void type(vexa::session::TransportChannels& tab, std::string_view text) {
+  (void)tab.input.try_send(vexa::session::Bytes(text.begin(), text.end()));
+}
+
+// Drains the tab until the marker has come; the bytes read.
+std::size_t drain_until(vexa::session::TransportChannels& tab, std::string_view marker) {
+  std::string tail;
+  std::size_t total = 0;
+  for (;;) {
+    auto chunk = tab.output.try_receive();
+    if (!chunk) {
+      if (chunk.error() == vexa::session::RecvError::Closed) return total;
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      continue;
+    }
+    total += chunk->size();
+    tail.append(chunk->begin(), chunk->end());
+    if (tail.find(marker) != std::string::npos) return total;
+    if (tail.size() > 64) tail.erase(0, tail.size() - 64);
+  }
+}
+
+double timed_shell(const std::string& command) {
+  const auto start = Clock::now();
+  if (std::system(command.c_str()) != 0) return -1;
+  return ms_since(start) / 1000;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+  testing::MachineFixture fixture;
+  if (!fixture.failure().empty()) {
+    std::fprintf(stderr, "machine_bench: %s\n", fixture.failure().c_str());
+    return 1;
+  }
+  const auto cold = Clock::now();
+  if (!fixture.create_machine()) return 1;
+  std::printf("machine.start.ms %.1f\n", ms_since(cold));
+  {
+    auto lock = lock_machine({});
+    if (!stop_machine_session()) return 1;
+  }
+  const auto restart = Clock::now();
+  if (!machine_session()) return 1;
+  std::printf("machine.restart.ms %.1f\n", ms_since(restart));
+
+  const auto attach = Clock::now();
+  const auto attached = attach_machine_session();
+  if (!attached || !*attached) return 1;
+  std::printf("machine.attach.ms %.1f\n", ms_since(attach));
+  // The attach is a ping and a version answer; a ping alone shows what the version costs.
+  const auto ping = Clock::now();
+  if (!(**attached)->session.state()) return 1;
+  std::printf("machine.ping.ms %.1f\n", ms_since(ping));
+
+  const int count = quick ? 20 : 200;
+  if (fixture.start_busybox().empty()) return 1;
+  for (int i = 1; i < count; ++i) {
+    vexa::containers::ContainerSpec spec = vexa::containers::testing::busybox({"true"});
+    spec.image = std::string(testing::kRegistryBusybox);
+    if (!(**attached)->session.create_container(spec)) return 1;
+  }
+  const auto snapshot = Clock::now();
+  const auto taken = machine_snapshot(*attached);
+  if (!taken) return 1;
+  std::printf("containers_page.snapshot_%d.ms %.1f\n", count, ms_since(snapshot));
+
+  const std::string id = fixture.start_busybox();
+  if (id.empty()) return 1;
+  asio::io_context context;
+  auto work = asio::make_work_guard(context);
+  std::thread runtime([&context] { context.run(); });
+  auto tab = vexa::host::shells::launch_container_terminal(context.get_executor(), 200, 50,
+                                                           vexa::host::shells::container_targets::Shell{id, "/bin/sh"});
+  type(tab, "echo ready-$((1+1))\r");
+  drain_until(tab, "ready-2");
+  const std::size_t bytes = quick ? (32u << 20) : (256u << 20);
+  const std::string count_text = std::to_string(bytes);
+  const auto yes = Clock::now();
+  type(tab, "yes | head -c " + count_text + "; echo end-$((2+2))\r");
+  drain_until(tab, "end-4");
+  const double ours = ms_since(yes) / 1000;
+  const std::string podman = "script -qfec \"podman --remote --url unix://" + (**attached)->session.socket().string() +
+                             " exec -t " + id + " sh -c 'yes | head -c " + count_text + "'\" /dev/null > /dev/null";
+  const double theirs = timed_shell(podman);
+  std::printf("container_tab.yes.mb_s %.1f\n", (bytes / 1e6) / ours);
+  std::printf("container_tab.yes.podman_mb_s %.1f\n", theirs > 0 ? (bytes / 1e6) / theirs : 0.0);
+
+  // A tab that stops draining: the reader blocks on the full channel, so memory stays put.
+  const double before = resident_mb();
+  type(tab, "yes\r");
+  std::this_thread::sleep_for(std::chrono::seconds(quick ? 2 : 5));
+  std::printf("container_tab.blocked_rss.mb %.1f\n", resident_mb() - before);
+  (void)tab.stop.send(vexa::session::Unit{});
+  tab = {};
+  work.reset();
+  context.stop();
+  runtime.join();
+  return 0;
+}

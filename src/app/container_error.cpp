@@ -1,0 +1,132 @@
+#include "app/container_error.h"
+
+#include <cstdio>
+
+#include "base/markup.h"
+#include "base/text.h"
+#include "containers/engine_session.h"
+#include "unicode/white_space.h"
+
+namespace vexa::app {
+
+namespace {
+
+using containers::EngineErrorKind;
+using Kind = ContainerErrorKind;
+
+ContainerError of(Kind kind, std::optional<std::string> detail = std::nullopt) {
+  ContainerError error;
+  error.kind = kind;
+  error.detail = std::move(detail);
+  return error;
+}
+
+std::optional<std::string> service_message(const containers::EngineError& error) {
+  if (const auto* call = std::get_if<containers::engine_errors::ServiceCall>(&error.value)) {
+    if (call->message && !unicode::trim_white_space(*call->message).empty()) return call->message;
+  }
+  return std::nullopt;
+}
+
+// The number a refusal without a situation of its own is shown with: the service's HTTP status,
+// else the errno of the failed call.
+std::uint32_t service_code(const containers::EngineError& error) {
+  if (const auto* call = std::get_if<containers::engine_errors::ServiceCall>(&error.value)) {
+    return call->http_status != 0 ? call->http_status : static_cast<std::uint32_t>(call->os_error);
+  }
+  return 0;
+}
+
+ContainerError from_engine(const containers::EngineError& error) {
+  switch (error.kind()) {
+    case EngineErrorKind::ServiceMissing: return of(Kind::ServiceMissing);
+    case EngineErrorKind::UnsupportedVersion: {
+      const auto& version = std::get<containers::engine_errors::UnsupportedVersion>(error.value).version;
+      ContainerError out = of(Kind::ServiceVersion, version.text());
+      out.too_old = version < containers::kOldestApi;
+      return out;
+    }
+    case EngineErrorKind::WrongApartment:
+    case EngineErrorKind::Invalid: return of(Kind::RequestRefused);
+    case EngineErrorKind::BadAnswer: return of(Kind::BadAnswer);
+    case EngineErrorKind::SessionStopped: return of(Kind::MachineStopped);
+    case EngineErrorKind::SessionStorageMissing: return of(Kind::MachineNotCreated);
+    case EngineErrorKind::NoSuchImage: return of(Kind::NoSuchImage);
+    case EngineErrorKind::NoSuchContainer: return of(Kind::ContainerGone);
+    case EngineErrorKind::ContainerNotRunning: return of(Kind::ContainerNotRunning);
+    case EngineErrorKind::ContainerRunning: return of(Kind::ContainerRunning);
+    case EngineErrorKind::ContainersDisabled: return of(Kind::ContainersOff);
+    case EngineErrorKind::NameInUse: return of(Kind::NameInUse);
+    case EngineErrorKind::PortInUse: return of(Kind::PortInUse);
+    case EngineErrorKind::ImageInUse: return of(Kind::ImageInUse);
+    case EngineErrorKind::PullFailed: return of(Kind::FetchFailed, service_message(error));
+    case EngineErrorKind::CapabilitiesForbidden: return of(Kind::CapabilitiesForbidden);
+    case EngineErrorKind::RuntimeOutdated: return of(Kind::RuntimeOutdated);
+    case EngineErrorKind::DockerfileUnreadable: return of(Kind::DockerfileUnreadable);
+    case EngineErrorKind::BuildFailed: return of(Kind::BuildFailed, service_message(error));
+    case EngineErrorKind::BuildCancelled: return of(Kind::BuildStopped);
+    case EngineErrorKind::NoSuchNetwork: return of(Kind::NoSuchNetwork);
+    case EngineErrorKind::Unclassified: break;
+  }
+  ContainerError out = of(Kind::ServiceCode);
+  out.code = service_code(error);
+  return out;
+}
+
+std::string trimmed(const std::optional<std::string>& text) {
+  return std::string(unicode::trim_white_space(text.value_or("")));
+}
+
+}  // namespace
+
+ContainerError container_error_from(const MachineError& error) {
+  switch (error.kind) {
+    case MachineError::Kind::Unavailable: return of(Kind::MachineUnavailable);
+    case MachineError::Kind::ShellMissing: return of(Kind::ShellMissing, error.shell);
+    case MachineError::Kind::Engine: break;
+  }
+  return from_engine(*error.engine);
+}
+
+std::string container_error_text(const ContainerError& error) {
+  using base::TextId;
+  const auto plain = [](TextId id) { return std::string(base::text(id)); };
+  switch (error.kind) {
+    case Kind::ServiceMissing: return plain(TextId::PodmanMissing);
+    case Kind::ServiceVersion:
+      return base::text_format(error.too_old ? TextId::PodmanVersionTooOld : TextId::PodmanVersionUnsupported,
+                               {{"version", error.detail.value_or("")}});
+    case Kind::RuntimeOutdated: return plain(TextId::PodmanRuntimeOutdated);
+    case Kind::CapabilitiesForbidden: return plain(TextId::CapabilitiesNotAllowed);
+    case Kind::NoSuchNetwork: return plain(TextId::NetworkNotOnMachine);
+    case Kind::DockerfileUnreadable: return plain(TextId::DockerfileNotOpened);
+    case Kind::BuildFailed:
+      if (!error.detail) return plain(TextId::ImageNotBuilt);
+      return base::text_format(TextId::ImageNotBuiltReason, {{"reason", trimmed(error.detail)}});
+    case Kind::BuildStopped: return plain(TextId::BuildStopped);
+    case Kind::MachineStopped: return plain(TextId::MachineHasStopped);
+    case Kind::MachineNotCreated: return plain(TextId::MachineNotCreated);
+    case Kind::NoSuchImage: return plain(TextId::ImageNotInRegistry);
+    case Kind::ContainerGone: return plain(TextId::ContainerGone);
+    case Kind::ContainerNotRunning: return plain(TextId::ContainerNotRunning);
+    case Kind::ContainerRunning: return plain(TextId::ContainerStillRunning);
+    case Kind::ContainersOff: return plain(TextId::ContainersTurnedOff);
+    case Kind::MachineUnavailable: return plain(TextId::MachineFolderNotCreated);
+    case Kind::FetchFailed:
+      if (!error.detail) return plain(TextId::ImageNotFetched);
+      return base::text_format(TextId::ImageNotFetchedReason, {{"reason", trimmed(error.detail)}});
+    case Kind::RequestRefused: return plain(TextId::ContainerServiceRejected);
+    case Kind::BadAnswer: return plain(TextId::ContainerServiceUnreadable);
+    case Kind::ShellMissing:
+      return base::text_format(TextId::ContainerShellMissing, {{"shell", base::emphasize(error.detail.value_or(""))}});
+    case Kind::NameInUse: return plain(TextId::ContainerNameTaken);
+    case Kind::PortInUse: return plain(TextId::PublishedPortInUse);
+    case Kind::ImageInUse: return plain(TextId::ImageInUse);
+    case Kind::ServiceCode: break;
+  }
+  char code[16];
+  std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(error.code));
+  return base::text_format(TextId::ContainerServiceRefused, {{"code", code}});
+}
+
+}  // namespace vexa::app

@@ -1,0 +1,131 @@
+// The machine against a real Podman service, with further instances as helper processes.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <thread>
+
+#include "host/machine/machine_identity.h"
+#include "host/machine/machine_lock.h"
+#include "host/machine/machine_session.h"
+#include "host/machine/testing/machine_fixture.h"
+
+namespace vexa::host::machine {
+namespace {
+
+using testing::HelperProcess;
+using testing::MachineFixture;
+using Clock = std::chrono::steady_clock;
+
+#define SKIP_WITHOUT_PODMAN(fixture) \
+  if (!(fixture).failure().empty()) GTEST_SKIP() << (fixture).failure()
+
+TEST(MachineLocks, AKilledHoldersLockIsTakenAtOnce) {
+  MachineFixture fixture;
+  SKIP_WITHOUT_PODMAN(fixture);
+  HelperProcess holder({"hold-lock"});
+  ASSERT_EQ(holder.read_line(), "locked");
+  EXPECT_TRUE(machine_busy_elsewhere());
+  holder.kill_now();
+  (void)holder.wait();
+  bool waited = false;
+  const auto start = Clock::now();
+  auto lock = lock_machine([&waited] { waited = true; });
+  ASSERT_TRUE(lock);
+  EXPECT_FALSE(waited);
+  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
+  EXPECT_FALSE(machine_busy_elsewhere()) << "this process's own hold is not another's";
+}
+
+TEST(MachineLocks, AJoinerGivesUpAfterAboutFiveSecondsWhileTheLastUserStops) {
+  MachineFixture fixture;
+  SKIP_WITHOUT_PODMAN(fixture);
+  base::UniqueFd leaving = last_user_handle();
+  ASSERT_TRUE(leaving);
+  const auto start = Clock::now();
+  join_machine_users();
+  const auto waited = Clock::now() - start;
+  EXPECT_GE(waited, std::chrono::milliseconds(4500));
+  EXPECT_LT(waited, std::chrono::milliseconds(6500));
+  EXPECT_FALSE(take_users_handle());
+  leaving.reset();
+  join_machine_users();
+  EXPECT_TRUE(take_users_handle());
+}
+
+TEST(MachineLifecycle, OfTwoInstancesClosingTogetherExactlyOneStopsTheMachine) {
+  MachineFixture fixture;
+  SKIP_WITHOUT_PODMAN(fixture);
+  ASSERT_TRUE(fixture.create_machine());
+  HelperProcess first({"instance"});
+  HelperProcess second({"instance"});
+  ASSERT_EQ(first.read_line(), "joined");
+  ASSERT_EQ(second.read_line(), "joined");
+  first.send_line("go");
+  second.send_line("go");
+  const auto a = first.read_line();
+  const auto b = second.read_line();
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ((*a == "stopped=1") + (*b == "stopped=1"), 1) << *a << " " << *b;
+  EXPECT_FALSE(MachineFixture::machine_running());
+}
+
+TEST(MachineLifecycle, KeepRunningLeavesTheMachineOnWithTheLastInstance) {
+  MachineFixture fixture;
+  SKIP_WITHOUT_PODMAN(fixture);
+  ASSERT_TRUE(fixture.create_machine());
+  HelperProcess only({"instance", "keep"});
+  ASSERT_EQ(only.read_line(), "joined");
+  only.send_line("go");
+  EXPECT_EQ(only.read_line(), "stopped=0");
+  EXPECT_TRUE(MachineFixture::machine_running());
+  // Its users handle is closed: nobody counts as a user now.
+  EXPECT_TRUE(last_user_handle());
+}
+
+TEST(MachineLifecycle, TheServicesIdleExitIsNoticedAndTheNextUseStartsItAgain) {
+  MachineFixture fixture;
+  SKIP_WITHOUT_PODMAN(fixture);
+  app::MachineSettings settings;
+  settings.idle_seconds = 2;
+  set_machine_settings(settings);
+  ASSERT_TRUE(fixture.create_machine());
+  ASSERT_TRUE(current_machine_session());
+  std::this_thread::sleep_for(std::chrono::seconds(5));
+  EXPECT_FALSE(current_machine_session());
+  EXPECT_FALSE(last_unexpected_end()) << "an idle exit is no failure";
+  const auto record = load_machine_ini();
+  ASSERT_TRUE(record.containers);
+  EXPECT_EQ(record.containers->idle_seconds, 2u);
+  EXPECT_TRUE(record.made_disk_gb);
+  auto again = machine_session();
+  ASSERT_TRUE(again) << app::container_error_text(app::container_error_from(again.error()));
+  EXPECT_TRUE((*again)->session.state().value_or(false));
+}
+
+TEST(MachineLifecycle, CreatingKeepsAStoreWhoseMarkerIsGoneAndClearsAFolderWithout) {
+  MachineFixture fixture;
+  SKIP_WITHOUT_PODMAN(fixture);
+  const auto folder = machine_folder();
+  ASSERT_TRUE(folder);
+  std::filesystem::create_directories(*folder);
+  std::ofstream(*folder / "left-over") << "x";
+  ASSERT_TRUE(fixture.create_machine());
+  EXPECT_FALSE(std::filesystem::exists(*folder / "left-over"));
+  const std::string id = fixture.start_busybox();
+  ASSERT_FALSE(id.empty());
+  {
+    auto lock = lock_machine({});
+    ASSERT_TRUE(stop_machine_session());
+  }
+  std::filesystem::remove(*folder / kMachineMarker);
+  ASSERT_TRUE(fixture.create_machine());
+  auto session = machine_session();
+  ASSERT_TRUE(session);
+  EXPECT_TRUE((*session)->session.open_container(id)) << "the store survived";
+  EXPECT_TRUE(std::filesystem::exists(*folder / kMachineMarker));
+}
+
+}  // namespace
+}  // namespace vexa::host::machine

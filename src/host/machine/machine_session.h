@@ -1,0 +1,48 @@
+// The running machine as this process shares it: one cached session for the jobs, the event
+// watch and the container tabs; attaching to a machine another instance started; starting,
+// creating and stopping it under its lock; and leaving it when the program ends (the last
+// instance stops it unless keep-running is on). No call may run on the UI thread, except
+// close_containers_at_exit.
+#pragma once
+
+#include <expected>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/container_error.h"
+#include "containers/engine_session.h"
+
+namespace vexa::host::machine {
+
+struct MachineConnection {
+  containers::EngineService service;
+  containers::EngineSession session;
+};
+// Shared by every holder; lives until the last lets go.
+using MachineSession = std::shared_ptr<MachineConnection>;
+
+// The cached or an attached running session; never starts the machine.
+[[nodiscard]] std::optional<MachineSession> current_machine_session();
+// The running session of this user's machine, if one runs; never starts it.
+[[nodiscard]] std::expected<std::optional<MachineSession>, app::MachineError> attach_machine_session();
+// The running machine, started first (under its lock) when needed.
+[[nodiscard]] std::expected<MachineSession, app::MachineError> machine_session();
+// The caller holds the MachineLock for these three.
+[[nodiscard]] std::expected<MachineSession, app::MachineError> start_machine_session();
+[[nodiscard]] std::expected<MachineSession, app::MachineError> create_machine();
+// Stops the machine's running containers (10 s each), then its service.
+[[nodiscard]] std::expected<void, app::MachineError> stop_machine_session();
+
+// Present when the machine's service ended unasked since a session was last cached: its
+// message, when it gave one.
+[[nodiscard]] std::optional<std::optional<std::string>> last_unexpected_end();
+
+// Run once at exit, on its own thread: leaves the machine, stopping it when this is the last
+// instance and keep-running is off. Whether this instance stopped it.
+bool leave_machine_at_exit();
+// On the UI thread after its loop: leave_machine_at_exit on "vexa-containers-closing", waited
+// for at most 20 s.
+void close_containers_at_exit();
+
+}  // namespace vexa::host::machine

@@ -1,0 +1,144 @@
+#include "host/machine/testing/machine_fixture.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "app/container_job.h"
+#include "host/machine/machine_identity.h"
+#include "host/machine/machine_lock.h"
+#include "host/machine/machine_session.h"
+
+extern char** environ;
+
+namespace vexa::host::machine::testing {
+
+MachineFixture::MachineFixture() {
+  if (!podman_.failure().empty()) {
+    failure_ = podman_.failure();
+    return;
+  }
+  if (!podman_.push_busybox()) {
+    failure_ = "busybox could not be pushed to the registry";
+    return;
+  }
+  ::setenv("HOME", home().c_str(), 1);
+  ::setenv("XDG_DATA_HOME", (home() / "data").c_str(), 1);
+  ::setenv("XDG_RUNTIME_DIR", (home() / "run").c_str(), 1);
+  std::filesystem::create_directories(home() / "run");
+}
+
+MachineFixture::~MachineFixture() {
+  if (!failure_.empty()) return;
+  if (auto session = attach_machine_session(); session && *session) {
+    if (auto listed = (**session)->session.list_containers(true)) {
+      for (const auto& summary : *listed) {
+        if (auto container = (**session)->session.open_container(summary.id)) (void)container->delete_container(true);
+      }
+    }
+    (void)(**session)->session.terminate();
+  }
+  // Containers of a service that was killed outlive it.
+  if (const auto spec = current_machine_spec()) {
+    const std::string command = "podman --root '" + containers::session_storage_folder(*spec).string() +
+                                "' --runroot '" + (home() / "run" / "vexa" / spec->name).string() +
+                                "' rm --all --force --time 0 >/dev/null 2>&1";
+    (void)std::system(command.c_str());
+  }
+}
+
+bool MachineFixture::create_machine() {
+  auto lock = lock_machine({});
+  const bool created = lock && machine::create_machine().has_value();
+  // The test process is no instance of the program: only its helpers count as users.
+  (void)take_users_handle();
+  return created;
+}
+
+bool MachineFixture::machine_running() {
+  auto session = attach_machine_session();
+  return session && *session;
+}
+
+std::string MachineFixture::start_busybox(const std::vector<std::string>& command) {
+  auto session = machine_session();
+  if (!session) return {};
+  const auto reference = containers::ImageReference::parse(kRegistryBusybox);
+  if (!reference || !(*session)->session.pull_image(*reference, {})) return {};
+  containers::ContainerSpec spec = containers::testing::busybox(command);
+  spec.image = std::string(kRegistryBusybox);
+  auto container = (*session)->session.create_container(spec);
+  if (!container || !container->start()) return {};
+  return container->id();
+}
+
+HelperProcess::HelperProcess(const std::vector<std::string>& arguments) {
+  int to_child[2];
+  int from_child[2];
+  if (::pipe2(to_child, O_CLOEXEC) != 0 || ::pipe2(from_child, O_CLOEXEC) != 0) return;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, to_child[0], 0);
+  posix_spawn_file_actions_adddup2(&actions, from_child[1], 1);
+  std::vector<std::string> argv_text{VEXA_MACHINE_HELPER};
+  argv_text.insert(argv_text.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& text : argv_text) argv.push_back(text.data());
+  argv.push_back(nullptr);
+  if (::posix_spawn(&pid_, VEXA_MACHINE_HELPER, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(to_child[0]);
+  ::close(from_child[1]);
+  in_ = to_child[1];
+  out_ = from_child[0];
+}
+
+HelperProcess::~HelperProcess() {
+  if (pid_ > 0 && !status_) {
+    ::kill(pid_, SIGKILL);
+    (void)wait();
+  }
+  if (in_ >= 0) ::close(in_);
+  if (out_ >= 0) ::close(out_);
+}
+
+std::optional<std::string> HelperProcess::read_line(std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    if (const std::size_t end = buffered_.find('\n'); end != std::string::npos) {
+      std::string line = buffered_.substr(0, end);
+      buffered_.erase(0, end + 1);
+      return line;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return std::nullopt;
+    pollfd p{out_, POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+    char block[256];
+    const ssize_t got = ::read(out_, block, sizeof block);
+    if (got <= 0) return std::nullopt;
+    buffered_.append(block, static_cast<std::size_t>(got));
+  }
+}
+
+void HelperProcess::send_line(const std::string& line) {
+  const std::string text = line + "\n";
+  (void)!::write(in_, text.data(), text.size());
+}
+
+void HelperProcess::kill_now() { ::kill(pid_, SIGKILL); }
+
+int HelperProcess::wait() {
+  if (status_) return *status_;
+  int status = 0;
+  while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+  }
+  status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return *status_;
+}
+
+}  // namespace vexa::host::machine::testing
