@@ -29,7 +29,7 @@ void write_all(std::FILE* stream, const std::string& text) {
 
 }  // namespace
 
-int run_main(int argc, char** argv) {
+int run_main(int argc, char** argv, Driver::StartApp start) {
   std::vector<std::string> args(argv + 1, argv + argc);
   const char* scale_variable = std::getenv(std::string(kScaleVariable).c_str());
   const CommandLineOutcome outcome = parse_command_line(
@@ -68,7 +68,7 @@ int run_main(int argc, char** argv) {
   const render::Theme theme(settings.appearance(), true);
   const render::Rgb8 background = theme.palette().window_background.rgb;
   (*window)->set_native_background({background.r, background.g, background.b});
-  run_window_loop(std::move(*window));
+  run_window_loop(std::move(*window), std::move(start));
   return 0;
 }
 

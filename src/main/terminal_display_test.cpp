@@ -2,6 +2,7 @@
 // reaches the shell, the shell's coloured output is drawn in the window, and resizing the window
 // resizes the shell's terminal.
 #include "host/testing/child_process.h"
+#include "host/testing/screenshot.h"
 #include "host/testing/test_display.h"
 
 #include <gtest/gtest.h>
@@ -19,32 +20,8 @@ namespace {
 
 using host::testing::BackgroundChild;
 using host::testing::program_path;
+using host::testing::Screenshot;
 using host::testing::TestDisplay;
-
-struct Screenshot {
-  int width = 0;
-  int height = 0;
-  std::string rgb;  // three bytes a pixel, rows top to bottom
-
-  // Pixels whose colour passes the test.
-  int count(const std::function<bool(int r, int g, int b)>& test) const {
-    return count_in(0, 0, width, height, test);
-  }
-  // The same within the rectangle [x0, x1) x [y0, y1).
-  int count_in(int x0, int y0, int x1, int y1,
-               const std::function<bool(int r, int g, int b)>& test) const {
-    int n = 0;
-    for (int y = std::max(y0, 0); y < std::min(y1, height); ++y) {
-      for (int x = std::max(x0, 0); x < std::min(x1, width); ++x) {
-        const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
-        if (i + 2 >= rgb.size()) return n;
-        n += test(static_cast<unsigned char>(rgb[i]), static_cast<unsigned char>(rgb[i + 1]),
-                  static_cast<unsigned char>(rgb[i + 2]));
-      }
-    }
-    return n;
-  }
-};
 
 bool light(int r, int g, int b) { return r > 150 && g > 150 && b > 150; }
 
@@ -59,7 +36,8 @@ class TerminalDisplayTest : public ::testing::Test {
     vexa_ = std::make_unique<BackgroundChild>(
         std::vector<std::string>{VEXA_PROGRAM},
         display_.environment({"XDG_CONFIG_HOME=" + (dir_ / "config").string(),
-                              "HOME=" + dir_.string(), "SHELL=/bin/bash", "VEXA_SCALE"}));
+                              "HOME=" + dir_.string(), "SHELL=/bin/bash", "VEXA_SCALE",
+                              "GDK_DEBUG", "GSK_RENDERER"}));
     window_ = display_.wait_for_window("vexa");
     ASSERT_FALSE(window_.empty()) << vexa_->take_err();
     // Keys typed before the shell sets its terminal up may be flushed: wait for the prompt.
@@ -89,14 +67,7 @@ class TerminalDisplayTest : public ::testing::Test {
     return {};
   }
 
-  Screenshot screenshot() {
-    const std::string size =
-        display_.run({program_path("xdotool"), "getdisplaygeometry"}).out;
-    Screenshot shot;
-    std::istringstream(size) >> shot.width >> shot.height;
-    shot.rgb = display_.run({program_path("convert"), "x:root", "-depth", "8", "rgb:-"}).out;
-    return shot;
-  }
+  Screenshot screenshot() { return host::testing::take_screenshot(display_); }
 
   // Waits until a screenshot passes the check.
   bool wait_for_screen(const std::function<bool(const Screenshot&)>& check) {
@@ -209,6 +180,13 @@ TEST_F(TerminalDisplayTest, NewTabsCursorIsDrawnFocused) {
   EXPECT_TRUE(wait_for_screen([](const Screenshot& shot) {
     return shot.count(light) < 2000 && solid_block_shown(shot);
   }));
+}
+
+// What the window host sets for GTK while it opens the display and the window does not reach
+// the programs in the tabs.
+TEST_F(TerminalDisplayTest, ShellsInheritNoneOfTheHostsGtkSettings) {
+  type_line("echo \"[${GDK_DEBUG-unset}][${GSK_RENDERER-unset}]\" > gtk-env");
+  EXPECT_EQ(wait_for_file("gtk-env"), "[unset][unset]");
 }
 
 // A title the program sets reaches the window's title bar.

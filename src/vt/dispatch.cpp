@@ -100,7 +100,11 @@ void Dispatch::csi_dispatch_table(const Sequence& q) {
     case sequence_id('`'): s.cursor_to_column(p.count_at(0) - 1); break;
     case sequence_id('f'): s.cursor_to(p.count_at(0) - 1, p.count_at(1) - 1); break;
     case sequence_id('I'): s.tab(p.count_at(0)); break;
-    case sequence_id('J'): s.erase_display(p.at(0), false); break;
+    case sequence_id('J'):
+      s.erase_display(p.at(0), false);
+      // The scrollback's links are gone, and a scan of what is left is cheap.
+      if (p.at(0) == 3) t.links_.history_cleared();
+      break;
     case sequence_id('J', '?'): s.erase_display(p.at(0), true); break;
     case sequence_id('K'): s.erase_line(p.at(0), false); break;
     case sequence_id('K', '?'): s.erase_line(p.at(0), true); break;

@@ -248,10 +248,11 @@ void Dispatch::osc_hyperlink(std::string_view args) {
   }
   const Screen& screen = t.screen_;
   std::uint16_t link = t.links_.intern(id, uri, [&](std::vector<bool>& used) {
-    screen.for_each_link([&](std::uint16_t l) {
+    std::size_t scanned = screen.for_each_link([&](std::uint16_t l) {
       if (l < used.size()) used[l] = true;
     });
     if (screen.link() < used.size()) used[screen.link()] = true;
+    return scanned;
   });
   t.screen_.set_link(link);
 }

@@ -127,7 +127,7 @@ void Screen::print_ascii_general(const std::uint8_t* begin, const std::uint8_t* 
     std::size_t room = static_cast<std::size_t>(right - x + 1);
     std::size_t n = std::min(room, static_cast<std::size_t>(end - begin));
     auto x1 = static_cast<std::uint16_t>(x + n);
-    Cell* row = g.row(cursor_.y);
+    Cell* row = g.row_span(cursor_.y, x1);
     if (row[x].has(Cell::spacer) || row[x1 - 1].has(Cell::wide)) {
       clear_wide_overlap(cursor_.y, x, x1);
     }
@@ -238,7 +238,7 @@ void Screen::place_general(char32_t cp, int width) {
     }
   }
   auto x1 = static_cast<std::uint16_t>(x + width);
-  Cell* r = g.row(cursor_.y);
+  Cell* r = g.row_span(cursor_.y, x1);
   if (r[x].has(Cell::spacer) || r[x1 - 1].has(Cell::wide)) clear_wide_overlap(cursor_.y, x, x1);
   // Only cells flagged as clusters have tails.
   if (r[x].has(Cell::grapheme) || r[x1 - 1].has(Cell::grapheme)) g.drop_tails(cursor_.y, x, x1);

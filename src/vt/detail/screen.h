@@ -110,7 +110,7 @@ class Screen {
         cursor_.charsets[cursor_.gl & 3] == Charset::ascii && cursor_.x + n <= right_edge()) {
       Grid& g = grid();
       const std::uint16_t x = cursor_.x;
-      Cell* row = g.row(cursor_.y);
+      Cell* row = g.row_span(cursor_.y, static_cast<std::uint16_t>(x + n));
       if (((row[x].bits | row[x + n - 1].bits) & (Cell::spacer | Cell::wide)) == 0 &&
           (g.meta(cursor_.y).tails.empty() || no_clusters(row + x, n))) {
         const std::uint32_t protect = cursor_.protect ? Cell::protect : 0;
@@ -259,8 +259,9 @@ class Screen {
   bool take_viewport_changed();
 
   // Interned hyperlink ids are the Terminal's; the screen only stores and reports them.
+  // Returns how many cells and scrollback runs it looked at.
   template <class F>
-  void for_each_link(F&& fn) const;
+  std::size_t for_each_link(F&& fn) const;
 
  private:
   Cell blank();  // an erased cell: the pen's background, no text
@@ -302,7 +303,7 @@ class Screen {
     const auto x1 = static_cast<std::uint16_t>(x + width);
     const std::uint16_t right = right_edge();
     Grid& g = grid();
-    Cell* r = g.row(cursor_.y);
+    Cell* r = g.row_span(cursor_.y, x1);
     if (!cursor_.pending_wrap && !modes_.insert && x1 - 1 <= right &&
         ((r[x].bits | r[x1 - 1].bits) & (Cell::spacer | Cell::wide | Cell::grapheme)) == 0) {
       put_character(r, cp, width, x, right);
@@ -399,7 +400,8 @@ class Screen {
 };
 
 template <class F>
-void Screen::for_each_link(F&& fn) const {
+std::size_t Screen::for_each_link(F&& fn) const {
+  std::size_t scanned = 0;
   for (const Grid* g : {&primary_, &alternate_}) {
     for (std::uint16_t y = 0; y < g->rows(); ++y) {
       const Cell* r = g->row(y);
@@ -407,8 +409,9 @@ void Screen::for_each_link(F&& fn) const {
         if (r[x].link != 0) fn(r[x].link);
       }
     }
+    scanned += std::size_t{g->rows()} * g->cols();
   }
-  scrollback_.for_each_link(fn);
+  return scanned + scrollback_.for_each_link(fn);
 }
 
 }  // namespace vexa::vt
