@@ -112,6 +112,7 @@ char* cell_records(const Cell* cells, std::size_t n, char* p) {
   const __m128i ascii_max = _mm_set1_epi32(0x7F);
   const __m128i spacer = _mm_set1_epi32(static_cast<int>(Cell::spacer));
   const __m128i tag = _mm_set1_epi32(rec_cell);
+  const __m128i protect = _mm_set1_epi32(rec_protect);
   const __m128i three = _mm_set1_epi32(3);
   const __m128i one = _mm_set1_epi32(1);
   std::size_t i = 0;
@@ -124,7 +125,9 @@ char* cell_records(const Cell* cells, std::size_t n, char* p) {
     // Signed compares suffice: the bits word never reaches bit 31.
     const __m128i other = _mm_cmpgt_epi32(bits, ascii_max);
     const __m128i is_spacer = _mm_cmpeq_epi32(_mm_and_si128(bits, spacer), spacer);
-    const __m128i record = _mm_or_si128(_mm_slli_epi32(bits, 8), tag);
+    const __m128i marker =
+        _mm_or_si128(tag, _mm_and_si128(_mm_srli_epi32(bits, protect_shift), protect));
+    const __m128i record = _mm_or_si128(_mm_slli_epi32(bits, 8), marker);
     const __m128i word = _mm_or_si128(_mm_andnot_si128(other, bits), _mm_and_si128(other, record));
     const __m128i len =
         _mm_andnot_si128(is_spacer, _mm_add_epi32(_mm_and_si128(other, three), one));

@@ -302,6 +302,16 @@ TEST(Screen, ResizePullsScrollbackWhenAsked) {
   }
 }
 
+TEST(Screen, ARowPulledBackFromTheScrollbackKeepsItsProtection) {
+  TestTerminal t(6, 2);
+  t.screen().set_resize_pull_scrollback(true);
+  t.feed("x\x1b[1\"qa\xe4\xb8\xad\x1b[0\"qy\r\n2\r\n3");
+  t.resize(6, 4, 8, 16);
+  ASSERT_EQ(t.row(0), "xa\xe4\xb8\xady");
+  t.feed("\x1b[?2J");
+  EXPECT_EQ(t.row(0), " a\xe4\xb8\xad") << "selective erase spares what DECSCA protected";
+}
+
 TEST(Screen, ViewportScrolling) {
   TestTerminal t(5, 2);
   for (int i = 0; i < 10; ++i) t.feed(std::to_string(i) + "\r\n");

@@ -2,7 +2,7 @@
 //
 // Cell records: 0x00 an empty cell, 0x20..0x7E an ASCII cell, 0x03 and three bytes any other
 // cell (the low 24 bits of its Cell::bits: code point, wide, spacer head; a wide cell's spacer
-// is implied). Cells never hold C0 controls, so these markers cannot clash with text, and a
+// is implied), 0x07 for a protected one (its flag is above those bits). Cells never hold C0 controls, so these markers cannot clash with text, and a
 // plain ASCII cell's bits are its record byte, which keeps the common row a byte copy. Other
 // cells take a fixed size rather than UTF-8: text that mixes scripts would otherwise mispredict
 // a branch on the length of nearly every character. Grapheme tails come before the records,
@@ -22,7 +22,9 @@ namespace vexa::vt {
 namespace {
 
 using detail::cell_record;
+using detail::protect_shift;
 using detail::rec_cell;
+using detail::rec_protect;
 
 constexpr std::uint8_t flag_tails = 8;
 constexpr std::size_t tail_cp = 3;  // code points of tails in three bytes: no branch on a length
@@ -329,15 +331,15 @@ void Scrollback::read(std::size_t i, LineCells& out) const {
       continue;
     }
     Cell c{0, style, link};
-    if (b == rec_cell) {
+    if ((b & ~rec_protect) == rec_cell) {
       std::uint32_t word = 0;
       std::memcpy(&word, p, 4);
       p += cell_record;
-      c.bits = word >> 8;
+      c.bits = word >> 8 | static_cast<std::uint32_t>(b & rec_protect) << protect_shift;
       cells[x++] = c;
       if (c.has(Cell::wide) && x < cols) {
         if (x >= next_run) enter_column(x);
-        cells[x] = Cell{Cell::spacer, style, link};
+        cells[x] = Cell{Cell::spacer | (c.bits & Cell::protect), style, link};
         ++x;
       }
       continue;

@@ -10,7 +10,8 @@
 namespace vexa::vt {
 namespace {
 
-// A line with ASCII, a wide character, a cluster, two styles, a link and trailing blanks.
+// A line with ASCII, a wide character, a cluster, protected cells, two styles, a link and
+// trailing blanks.
 LineCells sample_line(std::size_t n, std::uint16_t cols) {
   LineCells line;
   line.cells.assign(cols, Cell{});
@@ -22,7 +23,12 @@ LineCells sample_line(std::size_t n, std::uint16_t cols) {
   line.cells[x++] = Cell{0x4E2D | Cell::wide, 1, 7};
   line.cells[x++] = Cell{Cell::spacer, 1, 7};
   line.cells[x] = Cell{'e' | Cell::grapheme, 0, 0};
-  line.tails.emplace_back(x, std::u32string(1, 0x301));
+  line.tails.emplace_back(x++, std::u32string(1, 0x301));
+  // Protected cells (DECSCA): ASCII, wide with its spacer, and a blank.
+  line.cells[x++] = Cell{'p' | Cell::protect, 1, 0};
+  line.cells[x++] = Cell{0x4E2D | Cell::wide | Cell::protect, 0, 0};
+  line.cells[x++] = Cell{Cell::spacer | Cell::protect, 0, 0};
+  line.cells[x] = Cell{Cell::protect, 0, 0};
   line.wrapped = n % 2 == 1;
   line.prompt = n % 3 == 0 ? PromptMark::prompt : PromptMark::none;
   return line;

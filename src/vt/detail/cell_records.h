@@ -12,9 +12,13 @@ namespace vexa::vt::detail {
 
 inline constexpr char rec_empty = 0x00;
 inline constexpr char rec_cell = 0x03;
+// Or-ed into rec_cell's marker for a protected cell: the flag sits above the three bytes.
+inline constexpr char rec_protect = 0x04;
+inline constexpr int protect_shift = 23;  // from Cell::protect down to rec_protect
 inline constexpr std::size_t cell_record = 4;  // the marker and three bytes of the cell's bits
 inline constexpr std::uint32_t record_bits = 0xFFFFFF;
 static_assert((Cell::cp_mask | Cell::wide | Cell::spacer | Cell::spacer_head) == record_bits);
+static_assert(Cell::protect >> protect_shift == rec_protect);
 static_assert(rec_empty == 0, "an empty cell's bits are its record byte, as an ASCII cell's are");
 
 // The record of one cell, and its length: masks, not conditions, since the compiler would make
@@ -23,7 +27,8 @@ static_assert(rec_empty == 0, "an empty cell's bits are its record byte, as an A
   const std::uint32_t other = 0u - static_cast<std::uint32_t>(bits >= 0x80);
   const std::uint32_t spacer = 0u - ((bits >> 22) & 1);
   static_assert(Cell::spacer == 1u << 22);
-  const std::uint32_t record = static_cast<std::uint32_t>(rec_cell) | (bits & record_bits) << 8;
+  const std::uint32_t record = static_cast<std::uint32_t>(rec_cell) |
+                               ((bits >> protect_shift) & rec_protect) | (bits & record_bits) << 8;
   // A spacer is implied by the wide cell before it.
   len = (1 + (other & 3)) & ~spacer;
   return (bits & ~other) | (record & other);
