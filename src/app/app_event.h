@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/browser_event.h"
 #include "app/event_queue.h"
 #include "render/session_id.h"
 
@@ -36,7 +37,12 @@ struct AppEvent {
     std::string text;
   };
 
-  using Value = std::variant<RequestFrame, Quit, PasteText>;
+  // A browser pane or the browser host reported something.
+  struct Browser {
+    BrowserEvent event;
+  };
+
+  using Value = std::variant<RequestFrame, Quit, PasteText, Browser>;
 
   template <class T>
     requires(!std::same_as<std::remove_cvref_t<T>, AppEvent> && std::constructible_from<Value, T>)
