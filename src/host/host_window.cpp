@@ -66,7 +66,9 @@ void HostWindow::build(const MainWindowOptions& options) {
   gtk_window_set_decorated(window_, FALSE);
   gtk_window_set_default_size(window_, kDefaultWidth, kDefaultHeight);
   canvas_ = canvas_new(this);
-  gtk_window_set_child(window_, canvas_);
+  layer_ = GTK_OVERLAY(gtk_overlay_new());
+  gtk_overlay_set_child(layer_, canvas_);
+  gtk_window_set_child(window_, GTK_WIDGET(layer_));
   keyboard_ = std::make_unique<KeyboardInput>(canvas_, static_cast<InputSink&>(*this));
 
   GtkEventController* keys = gtk_event_controller_key_new();
@@ -74,7 +76,10 @@ void HostWindow::build(const MainWindowOptions& options) {
   auto on_key = +[](GtkEventControllerKey* controller, guint, guint, GdkModifierType,
                     gpointer self) -> gboolean {
     GdkEvent* event = gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(controller));
-    return event != nullptr && static_cast<HostWindow*>(self)->keyboard_->handle_key(event);
+    if (event == nullptr) return FALSE;
+    auto* host = static_cast<HostWindow*>(self);
+    if (host->browser_has_focus()) return host->browser_keys_ && host->browser_keys_(event);
+    return host->keyboard_->handle_key(event);
   };
   signals_.emplace_back(keys, "key-pressed", callback(on_key), this);
   signals_.emplace_back(keys, "key-released",
@@ -82,7 +87,13 @@ void HostWindow::build(const MainWindowOptions& options) {
                                      gpointer self) {
                           GdkEvent* event =
                               gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(controller));
-                          if (event != nullptr) static_cast<HostWindow*>(self)->keyboard_->handle_key(event);
+                          auto* host = static_cast<HostWindow*>(self);
+                          if (event == nullptr) return;
+                          if (host->browser_has_focus()) {
+                            if (host->browser_keys_) host->browser_keys_(event);
+                            return;
+                          }
+                          host->keyboard_->handle_key(event);
                         }),
                         this);
   gtk_widget_add_controller(GTK_WIDGET(window_), keys);
@@ -148,11 +159,23 @@ void HostWindow::destroy() {
   canvas_detach(canvas_);
   GtkWindow* window = std::exchange(window_, nullptr);
   canvas_ = nullptr;
+  layer_ = nullptr;
+  browser_keys_ = nullptr;
   // Destruction events find no driver (the pump is detached first) and are dropped.
   gtk_window_destroy(window);
   signals_.clear();
   if (last_press_event_ != nullptr) gdk_event_unref(std::exchange(last_press_event_, nullptr));
   last_pointer_device_.reset();
+}
+
+bool HostWindow::browser_has_focus() const {
+  if (window_ == nullptr) return false;
+  GtkWidget* focus = gtk_root_get_focus(GTK_ROOT(window_));
+  return focus != nullptr && focus != canvas_ && gtk_widget_is_ancestor(focus, GTK_WIDGET(layer_));
+}
+
+void HostWindow::focus_canvas() {
+  if (canvas_ != nullptr) gtk_widget_grab_focus(canvas_);
 }
 
 GdkToplevel* HostWindow::toplevel() const {
@@ -306,6 +329,8 @@ void HostWindow::on_mouse_button(GdkEvent* event, app::PointPx at, bool pressed)
   const app::PointerKind kind = kind_for_button(button, &known);
   if (!known) return;
   if (pressed) {
+    // A press on the canvas takes keyboard focus back from a browser pane.
+    if (browser_has_focus()) focus_canvas();
     ++pressed_buttons_;
     // What a later move or resize drag and the window menu start from.
     last_pointer_device_ = GObjectPtr<GdkDevice>::retain(gdk_event_get_device(event));

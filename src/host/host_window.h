@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -49,6 +50,15 @@ class HostWindow final : public app::WindowHandle, private CanvasDelegate, priva
   // Destroys the toplevel; later operations do nothing.
   void destroy();
   GtkWindow* gtk_window() const { return window_; }
+  // The layer over the canvas that browser panes are placed in.
+  GtkOverlay* browser_layer() const { return layer_; }
+  // Keys while a widget of the browser layer has focus go to the filter instead of the
+  // application; it answers whether it took the key (else the focused widget gets it).
+  void set_browser_key_filter(std::function<bool(GdkEvent*)> filter) {
+    browser_keys_ = std::move(filter);
+  }
+  // Gives keyboard focus back to the canvas.
+  void focus_canvas();
 
   // WindowHandle
   void request_redraw() override;
@@ -103,10 +113,13 @@ class HostWindow final : public app::WindowHandle, private CanvasDelegate, priva
   // A point of the window's surface in client (device) pixels.
   std::optional<app::PointPx> client_point(double surface_x, double surface_y) const;
   GdkToplevel* toplevel() const;
+  bool browser_has_focus() const;
   double device_scale() const;
 
   GtkWindow* window_ = nullptr;
   GtkWidget* canvas_ = nullptr;
+  GtkOverlay* layer_ = nullptr;
+  std::function<bool(GdkEvent*)> browser_keys_;
   std::optional<double> scale_override_;
   EventPump pump_;
   FramePresenter presenter_;

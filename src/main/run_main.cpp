@@ -61,7 +61,9 @@ int run_main(int argc, char** argv) {
   const render::Theme theme(settings.appearance(), true);
   const render::Rgb8 background = theme.palette().window_background.rgb;
   (*window)->set_native_background({background.r, background.g, background.b});
-  run_window_loop(std::move(*window));
+  std::optional<std::filesystem::path> browser_data;
+  if (line.edge_user_data_dir) browser_data = *line.edge_user_data_dir;
+  run_window_loop(std::move(*window), std::move(browser_data));
   return 0;
 }
 

@@ -4,11 +4,15 @@
 
 #include "host/host_window.h"
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 
 namespace vexa::main {
 
 // Returns when the application has shut down.
-void run_window_loop(std::shared_ptr<host::HostWindow> window);
+// browser_data: the command line's folder for the browser panes' data.
+void run_window_loop(std::shared_ptr<host::HostWindow> window,
+                     std::optional<std::filesystem::path> browser_data = std::nullopt);
 
 }  // namespace vexa::main

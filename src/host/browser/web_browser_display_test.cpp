@@ -1,0 +1,168 @@
+// Browser panes on a real WebKitGTK view under Xvfb, on pages served from loopback: navigation
+// and its state, blank titles and load failures.
+#include "host/browser/web_browser.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <thread>
+
+#include "app/fakes/fake_ui_waker.h"
+#include "host/testing/test_display.h"
+#include "ssh_client/testing/http_server.h"
+
+namespace vexa::host::browser {
+namespace {
+
+namespace fs = std::filesystem;
+namespace be = app::browser_event;
+using testing::TestDisplay;
+
+void write_file(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+class BrowserDisplay : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    // What WebKit needs as root under Xvfb; the program itself never sets these.
+    ::setenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS", "1", 1);
+    ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    ::setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 1);
+    display_ = new TestDisplay();
+    auto window = HostWindow::create({std::nullopt, {}, 0, "browser-test"});
+    ASSERT_TRUE(window.has_value()) << window.error();
+    window_ = new std::shared_ptr<HostWindow>(std::move(*window));
+  }
+  static void TearDownTestSuite() {
+    (*window_)->destroy();
+    delete window_;
+    delete display_;
+  }
+
+  void SetUp() override {
+    fs::create_directories(site_);
+    platform_ = std::make_unique<WebBrowserPlatform>(
+        *window_,
+        [this](const std::string& name, std::function<void(std::optional<std::string>)> done) {
+          offered_names_.push_back(name);
+          done(save_answer_ ? std::optional<std::string>(*save_answer_ / name) : std::nullopt);
+        },
+        std::nullopt);
+    app::BrowserOptions options;
+    options.user_data_folder = folder_ / "data";
+    auto host = platform_->create_browser_host(sender_, options, 1);
+    ASSERT_TRUE(host.has_value()) << host.error();
+    host_ = std::move(*host);
+  }
+  void TearDown() override {
+    host_.reset();
+    platform_.reset();
+    pump_for(std::chrono::milliseconds(50));
+    fs::remove_all(folder_);
+  }
+
+  // Runs the loop until an event satisfies the predicate; the events seen go to seen_.
+  template <class Event>
+  std::optional<Event> wait_for(std::function<bool(const Event&)> want,
+                                std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+      g_main_context_iteration(nullptr, FALSE);
+      for (app::AppEvent& event : app::drain_app_events(sender_)) {
+        auto* browser = std::get_if<app::AppEvent::Browser>(&event.value);
+        if (browser == nullptr) continue;
+        seen_.push_back(browser->event);
+        if (const auto* e = std::get_if<Event>(&browser->event); e != nullptr && want(*e)) return *e;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return std::nullopt;
+  }
+  std::optional<be::NavigationState> wait_loaded(std::uint64_t pane, const std::string& title) {
+    return wait_for<be::NavigationState>([&](const be::NavigationState& s) {
+      return s.pane_id == pane && !s.loading && s.title == title;
+    });
+  }
+  void pump_for(std::chrono::milliseconds time) {
+    const auto end = std::chrono::steady_clock::now() + time;
+    while (std::chrono::steady_clock::now() < end) {
+      g_main_context_iteration(nullptr, FALSE);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+  void show(std::uint64_t pane) {
+    ASSERT_TRUE(host_->sync_views({pane}, {{0, 0, 400, 300, pane, false, false}}).has_value());
+  }
+  void screenshot(const std::string& name) {
+    const char* out = std::getenv("VEXA_SCREENSHOT_DIR");
+    const fs::path dir = out != nullptr ? fs::path(out) : fs::temp_directory_path();
+    display_->run({"import", "-window", "root", (dir / ("browser_" + name + ".png")).string()});
+  }
+  std::string url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(server_.port()) + "/" + path;
+  }
+
+  static TestDisplay* display_;
+  static std::shared_ptr<HostWindow>* window_;
+  fs::path folder_ = fs::temp_directory_path() / ("vexa-browser-" + std::to_string(::getpid()));
+  fs::path site_ = folder_ / "site";
+  test_support::HttpServer server_{(fs::create_directories(folder_ / "site"), folder_ / "site")};
+  app::AppEventSender sender_{std::make_shared<app::FakeUiWaker>()};
+  std::unique_ptr<WebBrowserPlatform> platform_;
+  std::unique_ptr<app::BrowserHost> host_;
+  std::vector<app::BrowserEvent> seen_;
+  std::vector<std::string> offered_names_;
+  std::optional<fs::path> save_answer_;
+};
+
+TestDisplay* BrowserDisplay::display_ = nullptr;
+std::shared_ptr<HostWindow>* BrowserDisplay::window_ = nullptr;
+
+TEST_F(BrowserDisplay, NavigatesAndReportsAddressTitleHistoryAndFailures) {
+  write_file(site_ / "one.html", "<title>One</title><body style='background:#fff'>one</body>");
+  write_file(site_ / "two.html", "<title>Two</title><body>two</body>");
+  write_file(site_ / "blank.html", "<title>   </title><body>blank</body>");
+  ASSERT_TRUE(host_->open_pane(7, url("one.html")).has_value());
+  show(7);
+  const auto first = wait_loaded(7, "One");
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->source, url("one.html"));
+  EXPECT_FALSE(first->can_go_back);
+  screenshot("one");
+
+  ASSERT_TRUE(host_->editing_command(7, app::browser_command::Navigate{url("two.html")}).has_value());
+  ASSERT_TRUE(wait_for<be::NavigationState>([](const be::NavigationState& s) {
+    return s.title == "Two" && s.can_go_back && !s.loading;
+  }));
+  ASSERT_TRUE(host_->editing_command(7, app::browser_command::Back{}).has_value());
+  ASSERT_TRUE(wait_for<be::NavigationState>([](const be::NavigationState& s) {
+    return s.title == "One" && s.can_go_forward && !s.loading;
+  }));
+  EXPECT_EQ(host_->pane_ids(), (std::vector<std::pair<std::uint64_t, std::string>>{{7, url("two.html")}}));
+
+  // A blank title counts as none.
+  ASSERT_TRUE(host_->editing_command(7, app::browser_command::Navigate{url("blank.html")}).has_value());
+  const auto blank = wait_for<be::NavigationState>([&](const be::NavigationState& s) {
+    return s.source == url("blank.html") && !s.loading;
+  });
+  ASSERT_TRUE(blank);
+  EXPECT_FALSE(blank->title.has_value());
+
+  // Nothing listens on a port just freed.
+  const std::string closed = "http://127.0.0.1:" + std::to_string(test_support::free_port()) + "/";
+  ASSERT_TRUE(host_->editing_command(7, app::browser_command::Navigate{closed}).has_value());
+  EXPECT_TRUE(wait_for<be::NavigationState>([](const be::NavigationState& s) {
+    return s.web_error_status.has_value();
+  }));
+  screenshot("load_failure");
+}
+
+}  // namespace
+}  // namespace vexa::host::browser
