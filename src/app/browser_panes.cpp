@@ -1,20 +1,11 @@
 #include "app/browser_panes.h"
 
+#include "base/overloaded.h"
+
 #include <algorithm>
 #include <utility>
 
 namespace vexa::app {
-
-namespace {
-
-template <class... Handlers>
-struct Overloaded : Handlers... {
-  using Handlers::operator()...;
-};
-template <class... Handlers>
-Overloaded(Handlers...) -> Overloaded<Handlers...>;
-
-}  // namespace
 
 std::optional<BrowserCommand> browser_command_for(CommandId command) {
   namespace bc = browser_command;
@@ -97,7 +88,7 @@ void BrowserPanes::focus(std::optional<std::uint64_t> pane_id) {
 
 bool BrowserPanes::take_event(const BrowserEvent& event) {
   return std::visit(
-      Overloaded{
+      base::Overloaded{
           [&](const browser_event::NavigationState& state) {
             const auto found = pages_.find(state.pane_id);
             if (found == pages_.end()) return false;

@@ -3,20 +3,10 @@
 #include "app/app.h"
 #include "app/dock_layout.h"
 #include "app/window_activation.h"
+#include "base/overloaded.h"
 #include "render/scene_assembly.h"
 
 namespace vexa::app {
-
-namespace {
-
-template <class... Handlers>
-struct Overloaded : Handlers... {
-  using Handlers::operator()...;
-};
-template <class... Handlers>
-Overloaded(Handlers...) -> Overloaded<Handlers...>;
-
-}  // namespace
 
 void App::open_browser_tab(const std::string& address, DockTarget dock) {
   LaunchRequest request;
@@ -68,7 +58,7 @@ void App::sync_browser_views() {
 void App::handle_browser_event(BrowserEvent& event) {
   if (!browser_.take_event(event)) return;
   std::visit(
-      Overloaded{
+      base::Overloaded{
           [&](browser_event::NavigationState& state) {
             Session* session =
                 find_session_by_id_mut(window_state_.dock_root, SessionId{state.pane_id});
