@@ -14,6 +14,8 @@
 #include <thread>
 
 #include "app/fakes/fake_ui_waker.h"
+#include "app/key_combo.h"
+#include "app/shortcut_registry.h"
 #include "host/testing/test_display.h"
 #include "ssh_client/testing/http_server.h"
 
@@ -90,10 +92,14 @@ class BrowserDisplay : public ::testing::Test {
       return s.pane_id == pane && !s.loading && s.title == title;
     });
   }
+  // Runs the loop for a while; the events seen go to seen_.
   void pump_for(std::chrono::milliseconds time) {
     const auto end = std::chrono::steady_clock::now() + time;
     while (std::chrono::steady_clock::now() < end) {
       g_main_context_iteration(nullptr, FALSE);
+      for (app::AppEvent& event : app::drain_app_events(sender_)) {
+        if (auto* browser = std::get_if<app::AppEvent::Browser>(&event.value)) seen_.push_back(browser->event);
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
   }
@@ -103,7 +109,7 @@ class BrowserDisplay : public ::testing::Test {
   void screenshot(const std::string& name) {
     const char* out = std::getenv("VEXA_SCREENSHOT_DIR");
     const fs::path dir = out != nullptr ? fs::path(out) : fs::temp_directory_path();
-    display_->run({"import", "-window", "root", (dir / ("browser_" + name + ".png")).string()});
+    display_->run({testing::program_path("import"), "-window", "root", (dir / ("browser_" + name + ".png")).string()});
   }
   std::string url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(server_.port()) + "/" + path;
@@ -162,6 +168,52 @@ TEST_F(BrowserDisplay, NavigatesAndReportsAddressTitleHistoryAndFailures) {
     return s.web_error_status.has_value();
   }));
   screenshot("load_failure");
+}
+
+// The window gets the X focus and the pane the GTK focus, as a user clicking into it would.
+TEST_F(BrowserDisplay, TypedKeysReachTheFocusedPageAndShortcutsAreTakenOnce) {
+  write_file(site_ / "input.html",
+             "<title>ready</title><input id=f autofocus>"
+             "<script>"
+             "f.addEventListener('input', () => { document.title = 'typed:' + f.value; });"
+             "addEventListener('keydown', e => { if (e.ctrlKey && e.key == 'l') document.title = 'page saw ctrl'; });"
+             "</script>");
+  platform_->set_browser_shortcuts({{*app::parse_key_spec("ctrl+char:l"), app::CommandId::AddressFocus}});
+  ASSERT_TRUE(host_->open_pane(3, url("input.html")).has_value());
+  show(3);
+  ASSERT_TRUE(wait_loaded(3, "ready"));
+  const std::string window = display_->wait_for_window("browser-test");
+  ASSERT_FALSE(window.empty());
+  display_->run({testing::program_path("xdotool"), "windowactivate", "--sync", window});
+  pump_for(std::chrono::milliseconds(200));
+  ASSERT_EQ(host_->focus(3, 0), true);
+  pump_for(std::chrono::milliseconds(200));
+
+  display_->run({testing::program_path("xdotool"), "type", "--delay", "30", "hi there"});
+  EXPECT_TRUE(wait_loaded(3, "typed:hi there")) << "typed text never reached the input";
+
+  // A held shortcut repeats as presses without releases: one command, the page sees none.
+  seen_.clear();
+  const std::string xdotool = testing::program_path("xdotool");
+  display_->run({xdotool, "keydown", "ctrl+l"});
+  display_->run({xdotool, "keydown", "l"});
+  display_->run({xdotool, "keydown", "l"});
+  display_->run({xdotool, "keyup", "l"});
+  display_->run({xdotool, "keyup", "ctrl"});
+  pump_for(std::chrono::milliseconds(500));
+  int commands = 0;
+  for (const app::BrowserEvent& event : seen_) {
+    if (const auto* c = std::get_if<be::AcceleratorCommand>(&event)) {
+      EXPECT_EQ(c->pane_id, 3u);
+      EXPECT_EQ(c->command, app::CommandId::AddressFocus);
+      ++commands;
+    }
+    if (const auto* s = std::get_if<be::NavigationState>(&event)) {
+      EXPECT_NE(s->title, "page saw ctrl");
+    }
+  }
+  EXPECT_EQ(commands, 1);
+  screenshot("typed");
 }
 
 }  // namespace
