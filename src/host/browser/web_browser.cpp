@@ -379,8 +379,10 @@ class WebBrowserHost final : public app::BrowserHost {
     apply_view_preferences(view);
     GtkWidget* widget = GTK_WIDGET(view);
     gtk_widget_set_visible(widget, FALSE);
-    gtk_widget_set_halign(widget, GTK_ALIGN_START);
-    gtk_widget_set_valign(widget, GTK_ALIGN_START);
+    // Filled to the rectangle the overlay places it in: a start alignment would shrink the view
+    // to its natural size, which is nothing, and it would never draw or snapshot.
+    gtk_widget_set_halign(widget, GTK_ALIGN_FILL);
+    gtk_widget_set_valign(widget, GTK_ALIGN_FILL);
     gtk_overlay_add_overlay(layer_.get(), widget);
     connect_signals(*pane);
     post_navigation_state(*pane, std::nullopt);
@@ -639,29 +641,7 @@ class WebBrowserHost final : public app::BrowserHost {
     job->host->finish_capture(std::move(job), std::move(texture), std::move(error));
   }
 
-  // What GTK last drew of the view: the engine cannot always render a snapshot itself (without
-  // accelerated compositing, as under Xvfb).
-  GObjectPtr<GdkTexture> drawn_texture(std::uint64_t pane_id) const {
-    const auto found = panes_.find(pane_id);
-    if (found == panes_.end()) return {};
-    GtkWidget* widget = GTK_WIDGET(found->second->view.get());
-    GtkNative* native = gtk_widget_get_native(widget);
-    const int width = gtk_widget_get_width(widget);
-    const int height = gtk_widget_get_height(widget);
-    if (native == nullptr || width <= 0 || height <= 0) return {};
-    GObjectPtr<GdkPaintable> paintable = GObjectPtr<GdkPaintable>::adopt(gtk_widget_paintable_new(widget));
-    GtkSnapshot* snapshot = gtk_snapshot_new();
-    gdk_paintable_snapshot(paintable.get(), snapshot, width, height);
-    GskRenderNode* node = gtk_snapshot_free_to_node(snapshot);
-    if (node == nullptr) return {};
-    const graphene_rect_t area = GRAPHENE_RECT_INIT(0, 0, static_cast<float>(width), static_cast<float>(height));
-    GdkTexture* texture = gsk_renderer_render_texture(gtk_native_get_renderer(native), node, &area);
-    gsk_render_node_unref(node);
-    return GObjectPtr<GdkTexture>::adopt(texture);
-  }
-
   void finish_capture(std::unique_ptr<CaptureJob> job, GObjectPtr<GdkTexture> texture, GErrorPtr error) {
-    if (!texture) texture = drawn_texture(job->pane_id);
     if (!texture) {
       const std::string message =
           std::string("web view snapshot failed: ") + (error ? error->message : "no image");

@@ -33,10 +33,8 @@ void write_file(const fs::path& path, const std::string& text) {
 class BrowserDisplay : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    // What WebKit needs as root under Xvfb; the program itself never sets these.
-    ::setenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS", "1", 1);
-    ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    ::setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 1);
+    // WebKit runs here as it does for the program: sandboxed (bubblewrap), with its own
+    // choice of renderer; Xvfb needs no switch.
     display_ = new TestDisplay();
     auto window = HostWindow::create({std::nullopt, {}, 0, "browser-test"});
     ASSERT_TRUE(window.has_value()) << window.error();
@@ -214,6 +212,32 @@ TEST_F(BrowserDisplay, TypedKeysReachTheFocusedPageAndShortcutsAreTakenOnce) {
   }
   EXPECT_EQ(commands, 1);
   screenshot("typed");
+}
+
+// A solid page snapshots to that colour in every pixel, straight RGBA at the view's size.
+TEST_F(BrowserDisplay, SnapshotOfASolidPageIsThatColourPixelForPixel) {
+  write_file(site_ / "solid.html",
+             "<title>solid</title><style>html,body{margin:0;height:100%;background:#3366cc}</style>");
+  ASSERT_TRUE(host_->open_pane(4, url("solid.html")).has_value());
+  show(4);
+  ASSERT_TRUE(wait_loaded(4, "solid"));
+  pump_for(std::chrono::milliseconds(300));
+  const app::BrowserView view{0, 0, 400, 300, 4, false, false};
+  host_->capture_snapshot({view}, 1);
+  const auto shot = wait_for<be::Snapshot>([](const be::Snapshot& s) { return s.pane_id == 4; });
+  ASSERT_TRUE(shot);
+  const auto* image = std::get_if<app::BrowserSnapshot>(&shot->result);
+  ASSERT_NE(image, nullptr) << std::get<std::string>(shot->result);
+  ASSERT_EQ(image->width, 400u);
+  ASSERT_EQ(image->height, 300u);
+  ASSERT_EQ(image->pixels->size(), 400u * 300u * 4u);
+  std::size_t wrong = 0;
+  for (std::size_t i = 0; i < image->pixels->size(); i += 4) {
+    const auto* p = image->pixels->data() + i;
+    wrong += !(p[0] == 0x33 && p[1] == 0x66 && p[2] == 0xcc && p[3] == 0xff);
+  }
+  EXPECT_EQ(wrong, 0u);
+  screenshot("solid");
 }
 
 }  // namespace
