@@ -240,5 +240,40 @@ TEST_F(BrowserDisplay, SnapshotOfASolidPageIsThatColourPixelForPixel) {
   screenshot("solid");
 }
 
+// The page suggests a name no file may have; the save dialog is offered it cleaned, and the file
+// lands where the dialog answered, nowhere else. A cancelled dialog writes nothing.
+TEST_F(BrowserDisplay, DownloadsGoWhereTheSaveDialogSaysUnderACleanedName) {
+  write_file(site_ / "payload.txt", "payload bytes");
+  write_file(site_ / "get.html",
+             "<title>get</title><a id=a href='payload.txt' download='a:b*c?.txt'>get</a>"
+             "<script>onload = () => a.click();</script>");
+  const fs::path chosen = folder_ / "chosen";
+  fs::create_directories(chosen);
+  save_answer_ = chosen;
+  ASSERT_TRUE(host_->open_pane(5, url("get.html")).has_value());
+  show(5);
+  const fs::path saved = chosen / "a_b_c_.txt";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!(fs::exists(saved) && fs::file_size(saved) == 13) && std::chrono::steady_clock::now() < deadline) {
+    pump_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(offered_names_, std::vector<std::string>{"a_b_c_.txt"});
+  ASSERT_TRUE(fs::exists(saved));
+  std::ifstream in(saved, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "payload bytes");
+  EXPECT_EQ(std::distance(fs::directory_iterator(chosen), fs::directory_iterator()), 1);
+
+  offered_names_.clear();
+  save_answer_.reset();
+  ASSERT_TRUE(host_->editing_command(5, app::browser_command::Reload{}).has_value());
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (offered_names_.empty() && std::chrono::steady_clock::now() < until) {
+    pump_for(std::chrono::milliseconds(20));
+  }
+  pump_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(offered_names_.size(), 1u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(chosen), fs::directory_iterator()), 1);
+}
+
 }  // namespace
 }  // namespace vexa::host::browser
