@@ -10,7 +10,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <thread>
 
 #include "app/fakes/fake_ui_waker.h"
@@ -28,6 +31,37 @@ using testing::TestDisplay;
 
 void write_file(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
+}
+
+// This process's descendants whose command name starts with the prefix (the kernel keeps 15
+// characters: "WebKitWebProces").
+std::vector<pid_t> descendants_named(const std::string& prefix) {
+  std::map<pid_t, std::pair<pid_t, std::string>> all;  // pid: parent, name
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    const auto open = line.find('(');
+    const auto close = line.rfind(')');
+    if (open == std::string::npos || close == std::string::npos) continue;
+    pid_t parent = 0;
+    char state = 0;
+    std::istringstream(line.substr(close + 1)) >> state >> parent;
+    all[std::stoi(name)] = {parent, line.substr(open + 1, close - open - 1)};
+  }
+  std::vector<pid_t> out;
+  for (const auto& [pid, info] : all) {
+    if (info.second.rfind(prefix, 0) != 0) continue;
+    for (pid_t up = info.first; up > 1; up = all.contains(up) ? all[up].first : 0) {
+      if (up == ::getpid()) {
+        out.push_back(pid);
+        break;
+      }
+    }
+  }
+  return out;
 }
 
 class BrowserDisplay : public ::testing::Test {
@@ -64,7 +98,8 @@ class BrowserDisplay : public ::testing::Test {
   void TearDown() override {
     host_.reset();
     platform_.reset();
-    pump_for(std::chrono::milliseconds(50));
+    // The folder goes once WebKit's processes, which write into it, have ended.
+    wait_for_no_engine_processes();
     fs::remove_all(folder_);
   }
 
@@ -89,6 +124,12 @@ class BrowserDisplay : public ::testing::Test {
     return wait_for<be::NavigationState>([&](const be::NavigationState& s) {
       return s.pane_id == pane && !s.loading && s.title == title;
     });
+  }
+  void wait_for_no_engine_processes() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!descendants_named("WebKit").empty() && std::chrono::steady_clock::now() < deadline) {
+      pump_for(std::chrono::milliseconds(20));
+    }
   }
   // Runs the loop for a while; the events seen go to seen_.
   void pump_for(std::chrono::milliseconds time) {
@@ -273,6 +314,72 @@ TEST_F(BrowserDisplay, DownloadsGoWhereTheSaveDialogSaysUnderACleanedName) {
   pump_for(std::chrono::milliseconds(300));
   EXPECT_EQ(offered_names_.size(), 1u);
   EXPECT_EQ(std::distance(fs::directory_iterator(chosen), fs::directory_iterator()), 1);
+}
+
+// A renderer killed is reloaded once; killed again within the window, the pane shows its
+// failure and no renderer comes back.
+TEST_F(BrowserDisplay, AKilledRendererReloadsOnceAndASecondDeathStaysDown) {
+  write_file(site_ / "live.html", "<title>live</title><body>live</body>");
+  ASSERT_TRUE(host_->open_pane(6, url("live.html")).has_value());
+  show(6);
+  ASSERT_TRUE(wait_loaded(6, "live"));
+  const auto kill_renderers = [] {
+    const auto pids = descendants_named("WebKitWebProces");
+    for (pid_t pid : pids) ::kill(pid, SIGKILL);
+    return pids.size();
+  };
+  ASSERT_GT(kill_renderers(), 0u);
+  EXPECT_TRUE(wait_for<be::ProcessFailed>([](const be::ProcessFailed&) { return true; }));
+  seen_.clear();
+  ASSERT_TRUE(wait_loaded(6, "live")) << "not reloaded";
+  ASSERT_GT(kill_renderers(), 0u);
+  const auto down = wait_for<be::NavigationState>(
+      [](const be::NavigationState& s) { return s.process_failure_kind.has_value(); });
+  ASSERT_TRUE(down);
+  EXPECT_EQ(down->pane_id, 6u);
+  pump_for(std::chrono::seconds(1));
+  EXPECT_TRUE(descendants_named("WebKitWebProces").empty());
+  int loads = 0;
+  for (const app::BrowserEvent& event : seen_) loads += std::holds_alternative<be::NavigationCompleted>(event);
+  EXPECT_EQ(loads, 1) << "reloaded after the second death";
+  screenshot("renderer_down");
+}
+
+// Fifty panes opened and closed leave no renderer and no view in the window's layer.
+TEST_F(BrowserDisplay, FiftyPanesOpenedAndClosedLeaveNoRendererOrView) {
+  GtkWidget* layer = GTK_WIDGET((*window_)->browser_layer());
+  int before = 0;
+  for (GtkWidget* w = gtk_widget_get_first_child(layer); w != nullptr; w = gtk_widget_get_next_sibling(w)) ++before;
+  write_file(site_ / "small.html", "<title>small</title>small");
+  for (std::uint64_t round = 0; round < 5; ++round) {
+    std::vector<std::uint64_t> ids;
+    std::vector<app::BrowserView> views;
+    for (std::uint64_t i = 0; i < 10; ++i) {
+      const std::uint64_t id = 100 + round * 10 + i;
+      ASSERT_TRUE(host_->open_pane(id, url("small.html")).has_value());
+      ids.push_back(id);
+      views.push_back({static_cast<std::uint32_t>(i * 20), 0, 200, 200, id, false, false});
+    }
+    ASSERT_TRUE(host_->sync_views(ids, views).has_value());
+    std::set<std::uint64_t> loaded;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (loaded.size() < ids.size() && std::chrono::steady_clock::now() < deadline) {
+      pump_for(std::chrono::milliseconds(20));
+      for (const app::BrowserEvent& event : seen_) {
+        if (const auto* done = std::get_if<be::NavigationCompleted>(&event)) loaded.insert(done->pane_id);
+      }
+    }
+    ASSERT_EQ(loaded.size(), ids.size());
+    ASSERT_TRUE(host_->sync_views({}, {}).has_value());
+  }
+  EXPECT_FALSE(host_->has_panes());
+  int after = 0;
+  for (GtkWidget* w = gtk_widget_get_first_child(layer); w != nullptr; w = gtk_widget_get_next_sibling(w)) ++after;
+  EXPECT_EQ(after, before);
+  host_.reset();
+  wait_for_no_engine_processes();
+  EXPECT_TRUE(descendants_named("WebKitWebProces").empty());
+  EXPECT_TRUE(descendants_named("WebKitNetworkPr").empty());
 }
 
 }  // namespace
