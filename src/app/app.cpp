@@ -9,19 +9,14 @@
 #include "app/session_sweeps.h"
 #include "app/terminal_timers.h"
 #include "base/fatal.h"
+#include "base/overloaded.h"
 #include "render/scene_assembly.h"
 
 namespace vexa::app {
 
-namespace {
+using base::Overloaded;
 
-template <class... Handlers>
-struct Overloaded : Handlers... {
-  using Handlers::operator()...;
-};
-// clang 16 does not deduce aggregate template arguments by itself.
-template <class... Handlers>
-Overloaded(Handlers...) -> Overloaded<Handlers...>;
+namespace {
 
 BrowserOptions browser_options(const Settings& settings) {
   BrowserOptions options;
