@@ -46,7 +46,7 @@ struct BrowserSnapshot {
   std::uint32_t view_height = 0;
 };
 
-struct PreviewImage {
+struct BrowserPreview {
   SnapshotPixels pixels;
   std::uint32_t width = 0;
   std::uint32_t height = 0;
@@ -74,7 +74,7 @@ struct Snapshot {
 };
 struct PagePreview {
   std::uint64_t pane_id = 0;
-  std::variant<PreviewImage, std::string> result;
+  std::variant<BrowserPreview, std::string> result;
 };
 struct ContextMenu { ContextMenuInfo info; };
 struct PermissionRequested {

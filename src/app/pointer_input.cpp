@@ -13,6 +13,19 @@ bool App::on_pointer(const PointerEvent& pointer) {
     window_state_.last_cursor_x = pointer.position->x;
     window_state_.last_cursor_y = pointer.position->y;
   }
+  const bool button = pointer.kind == PointerKind::LeftButton ||
+                      pointer.kind == PointerKind::RightButton ||
+                      pointer.kind == PointerKind::MiddleButton;
+  if (button && !pointer.released) keys_.note_pointer_button();
+  // The menu and the dialog sit over everything; a right press opens the context menu of what
+  // lies under it (or closes an open menu).
+  if (const auto taken = menu_pointer(pointer)) return *taken;
+  if (const auto taken = dialog_pointer(pointer)) return *taken;
+  if (pointer.kind == PointerKind::RightButton) {
+    if (pointer.released || !pointer.position) return false;
+    return open_context_menu(pointer.position->x, pointer.position->y);
+  }
+  if (const auto taken = page_pointer(pointer)) return *taken;
   if (pointer.kind == PointerKind::Moved) {
     const bool changed = pointer_.move(window_state_, base::clock_now(clock_));
     if (changed) redraw_requested_ = true;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "host/host_window.h"
+#include "main/driver.h"
 
 #include <filesystem>
 #include <memory>
@@ -12,7 +13,7 @@ namespace vexa::main {
 
 // Returns when the application has shut down.
 // browser_data: the command line's folder for the browser panes' data.
-void run_window_loop(std::shared_ptr<host::HostWindow> window,
+void run_window_loop(std::shared_ptr<host::HostWindow> window, Driver::StartApp start,
                      std::optional<std::filesystem::path> browser_data = std::nullopt);
 
 }  // namespace vexa::main

@@ -182,7 +182,7 @@ class WebBrowserHost final : public app::BrowserHost {
     Pane& pane = *found->second;
     if (pane.preview_cancel) g_cancellable_cancel(pane.preview_cancel.get());
     pane.preview_cancel = GObjectPtr<GCancellable>::adopt(g_cancellable_new());
-    auto* job = new CaptureJob{this, pane_id, 0, {}, app::PreviewImage{nullptr, max_width, max_height}};
+    auto* job = new CaptureJob{this, pane_id, 0, {}, app::BrowserPreview{nullptr, max_width, max_height}};
     webkit_web_view_get_snapshot(pane.view.get(), WEBKIT_SNAPSHOT_REGION_VISIBLE,
                                  WEBKIT_SNAPSHOT_OPTIONS_NONE, pane.preview_cancel.get(),
                                  &WebBrowserHost::snapshot_done, job);
@@ -339,7 +339,7 @@ class WebBrowserHost final : public app::BrowserHost {
     std::uint64_t pane_id;
     std::uint64_t token;
     app::BrowserView view;
-    std::optional<app::PreviewImage> limit;  // page previews: the largest size
+    std::optional<app::BrowserPreview> limit;  // page previews: the largest size
   };
 
   gboolean child_position(GtkWidget* widget, GdkRectangle* out) {
@@ -660,7 +660,7 @@ class WebBrowserHost final : public app::BrowserHost {
         const FitSize size = fit_within(width, height, job->limit->width, job->limit->height);
         auto pixels = std::make_shared<const std::vector<std::uint8_t>>(
             straight_rgba(bgra, width, height, size.width, size.height));
-        post(events, be::PagePreview{job->pane_id, app::PreviewImage{pixels, size.width, size.height}});
+        post(events, be::PagePreview{job->pane_id, app::BrowserPreview{pixels, size.width, size.height}});
         return;
       }
       const app::BrowserView& v = job->view;
