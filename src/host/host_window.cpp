@@ -183,6 +183,7 @@ void HostWindow::destroy() {
   if (window_ == nullptr) return;
   if (keyboard_) keyboard_->release();
   frame_update_.disconnect();
+  frame_layout_.disconnect();
   frame_clock_ = nullptr;
   paint_source_.remove();
   x11_presenter_.reset();  // its window goes before the toplevel's
@@ -227,7 +228,35 @@ void HostWindow::on_realize() {
                                   static_cast<HostWindow*>(self)->on_frame_update();
                                 }),
                                 this);
+  if (x11_presenter_) {
+    // After GTK's own layout handler, so the allocations read are this frame's.
+    frame_layout_ = SignalHandler(frame_clock_, "layout", callback(+[](GdkFrameClock*, gpointer self) {
+                                    static_cast<HostWindow*>(self)->update_presenter_cutouts();
+                                  }),
+                                  this, G_CONNECT_AFTER);
+  }
   if (redraw_requested_) request_redraw();
+}
+
+void HostWindow::update_presenter_cutouts() {
+  if (!x11_presenter_ || layer_ == nullptr || canvas_ == nullptr) return;
+  const double scale = device_scale();
+  std::vector<render::DamageRect> rects;
+  for (GtkWidget* child = gtk_widget_get_first_child(GTK_WIDGET(layer_)); child != nullptr;
+       child = gtk_widget_get_next_sibling(child)) {
+    // A transparent widget (a suppressed pane) leaves the frame in view.
+    if (child == canvas_ || !gtk_widget_get_mapped(child) || gtk_widget_get_opacity(child) <= 0.0) continue;
+    graphene_rect_t bounds;
+    if (!gtk_widget_compute_bounds(child, canvas_, &bounds)) continue;
+    const double left = std::max(0.0, std::floor(bounds.origin.x * scale));
+    const double top = std::max(0.0, std::floor(bounds.origin.y * scale));
+    const double right = std::ceil((bounds.origin.x + bounds.size.width) * scale);
+    const double bottom = std::ceil((bounds.origin.y + bounds.size.height) * scale);
+    if (right <= left || bottom <= top) continue;
+    rects.push_back({static_cast<uint32_t>(left), static_cast<uint32_t>(top),
+                     static_cast<uint32_t>(right - left), static_cast<uint32_t>(bottom - top)});
+  }
+  x11_presenter_->set_cutouts(std::move(rects));
 }
 
 void HostWindow::on_frame_update() {

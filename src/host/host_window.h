@@ -102,6 +102,9 @@ class HostWindow final : public app::WindowHandle, private CanvasDelegate, priva
   void set_modifiers(uint32_t mask) override;
 
   void on_realize();
+  // The X11 presenter's window leaves the rectangles of the browser layer's shown widgets to
+  // the toplevel, once GTK has placed them.
+  void update_presenter_cutouts();
   void on_frame_update();
   // On the X11 path GTK draws nothing, and its frame clock would only hold a frame back to its
   // own pace: a paint goes out at once, no sooner than kMinPaintGapUs after the one before.
@@ -139,6 +142,7 @@ class HostWindow final : public app::WindowHandle, private CanvasDelegate, priva
   std::vector<SignalHandler> signals_;
   GdkFrameClock* frame_clock_ = nullptr;
   SignalHandler frame_update_;
+  SignalHandler frame_layout_;
   static constexpr gint64 kMinPaintGapUs = 4000;
   SourceId paint_source_;
   gint64 last_paint_us_ = 0;

@@ -19,6 +19,7 @@
 #include "app/fakes/fake_ui_waker.h"
 #include "app/key_combo.h"
 #include "app/shortcut_registry.h"
+#include "host/testing/screenshot.h"
 #include "host/testing/test_display.h"
 #include "ssh_client/testing/http_server.h"
 
@@ -380,6 +381,53 @@ TEST_F(BrowserDisplay, FiftyPanesOpenedAndClosedLeaveNoRendererOrView) {
   wait_for_no_engine_processes();
   EXPECT_TRUE(descendants_named("WebKitWebProces").empty());
   EXPECT_TRUE(descendants_named("WebKitNetworkPr").empty());
+}
+
+// Where the frames go to an X window of their own over the canvas, a shown pane still shows
+// through them at its place; a suppressed or hidden one leaves the frame in view.
+TEST_F(BrowserDisplay, AShownPaneShowsThroughTheFramesPutOverTheCanvas) {
+  write_file(site_ / "solid.html",
+             "<title>solid</title><style>html,body{margin:0;height:100%;background:#3366cc}</style>");
+  ASSERT_TRUE(host_->open_pane(5, url("solid.html")).has_value());
+  HostWindow& window = **window_;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (window.inner_size().width < 600 && std::chrono::steady_clock::now() < deadline) {
+    pump_for(std::chrono::milliseconds(20));
+  }
+  const app::PixelSize size = window.inner_size();
+  ASSERT_GE(size.width, 600u);
+  ASSERT_GE(size.height, 400u);
+  // A green frame over the whole canvas (bytes R, G, B, A).
+  const std::vector<std::uint32_t> pixels(std::size_t{size.width} * size.height, 0xFF00FF00u);
+  const render::DamageRect all{0, 0, size.width, size.height};
+  window.present_frame({pixels, std::uint64_t{pixels.size()} * 4, {&all, 1}, size.width, size.height});
+  show(5);
+  ASSERT_TRUE(wait_loaded(5, "solid"));
+  const testing::PixelTest page = testing::near_color(0x33, 0x66, 0xcc);
+  const testing::PixelTest frame = testing::near_color(0x00, 0xff, 0x00);
+  // The page, once drawn, fills the pane's rectangle and no more; the frame shows around it.
+  testing::Screenshot shot;
+  const auto drawn = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  do {
+    pump_for(std::chrono::milliseconds(100));
+    shot = testing::take_screenshot(*display_);
+  } while (shot.count(page) < 400 * 300 && std::chrono::steady_clock::now() < drawn);
+  screenshot("through_frames");
+  const testing::PixelBox box = shot.box(page, 50);
+  ASSERT_FALSE(box.empty());
+  EXPECT_EQ(box.right - box.left + 1, 400);
+  EXPECT_EQ(box.bottom - box.top + 1, 300);
+  EXPECT_GT(shot.count_in(box.right + 1, box.top, shot.width, box.bottom + 1, frame), 0);
+
+  ASSERT_TRUE(host_->sync_views({5}, {{0, 0, 400, 300, 5, true, false}}).has_value());
+  pump_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(testing::take_screenshot(*display_).count(page), 0) << "suppressed";
+  ASSERT_TRUE(host_->sync_views({5}, {{0, 0, 400, 300, 5, false, false}}).has_value());
+  pump_for(std::chrono::milliseconds(300));
+  EXPECT_GT(testing::take_screenshot(*display_).count(page), 400 * 290) << "shown again";
+  ASSERT_TRUE(host_->sync_views({5}, {}).has_value());
+  pump_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(testing::take_screenshot(*display_).count(page), 0) << "hidden";
 }
 
 }  // namespace
