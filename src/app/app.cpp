@@ -16,6 +16,20 @@ namespace vexa::app {
 
 using base::Overloaded;
 
+namespace {
+
+BrowserOptions browser_options(const Settings& settings) {
+  BrowserOptions options;
+  options.language = settings.language.tag;
+  options.preferences = {settings.accelerator_keys,    settings.password_autosave,
+                         settings.general_autofill,    settings.reputation_checking,
+                         settings.close_confirmation,
+                         static_cast<std::uint8_t>(settings.tracking_prevention)};
+  return options;
+}
+
+}  // namespace
+
 App::App(AppParts parts, std::shared_ptr<transport::SshServices> ssh_services)
     : clock_(std::move(parts.clock)),
       sender_(std::move(parts.sender)),
@@ -29,12 +43,17 @@ App::App(AppParts parts, std::shared_ptr<transport::SshServices> ssh_services)
       fonts_(parts.fonts),
       ssh_services_(std::move(ssh_services)),
       clipboard_(platform_->open_clipboard()),
-      ui_thread_(std::this_thread::get_id()) {}
+      browser_(platform_->browser_platform(), sender_, browser_options(settings_)),
+      ui_thread_(std::this_thread::get_id()) {
+  browser_.set_shortcuts(build_effective_bindings(shortcuts_));
+}
 
 App::~App() {
   // Each session's terminal, then its transport, whose end hangs its shell up.
   window_state_.dock_root = new_empty_leaf();
   window_state_.dock_layout.clear();
+  // The browser host and its web processes go with the last browser tab.
+  browser_.sync({}, {});
   renderer_.reset();
 }
 
@@ -46,6 +65,7 @@ bool App::handle_events(std::vector<AppEvent> events) {
                    [&](AppEvent::RequestFrame&) { on_request_frame(); },
                    [&](AppEvent::Quit&) { quit = true; },
                    [&](AppEvent::PasteText& paste) { paste_into_session(paste.session, paste.text); },
+                   [&](AppEvent::Browser& browser) { handle_browser_event(browser.event); },
                    [&](AppEvent::PageFieldPaste& paste) {
                      paste_text_into_page(paste.page, paste.field, std::move(paste.text));
                    },
@@ -210,6 +230,9 @@ bool App::open_launch(const LaunchRequest& request) {
 
 void App::place_session(const LaunchPlacement& placement, const LaunchRequest& request) {
   Session session = open_session(open_context(first_pane_rect()), request);
+  if (session.kind == kBrowserSessionKind) {
+    (void)browser_.open(session.id.value, request.address.value_or("about:blank"));
+  }
   if (const auto* replace = std::get_if<ReplaceAt>(&placement)) {
     DockLeaf* leaf = leaf_at_path(window_state_.dock_root, replace->path);
     if (leaf == nullptr || replace->index >= leaf->sessions.size()) {
@@ -295,6 +318,7 @@ void App::render() {
       if (window_state_.recreate_surface(*renderer_, sender_)) window_->request_redraw();
       return;
   }
+  sync_browser_views();
   const std::uint32_t frame_flags = std::exchange(frame_dirty_, 0);
   bool more = false;
   for (auto& [path, index] : collect_dock_rects(window_state_.dock_layout, window_state_.dock_root)) {

@@ -22,6 +22,7 @@
 #include "app/app_action.h"
 #include "app/app_clipboard.h"
 #include "app/app_event.h"
+#include "app/browser_panes.h"
 #include "app/dock_steps.h"
 #include "app/ime_state.h"
 #include "app/key_encoding.h"
@@ -190,6 +191,14 @@ class App final : public CommandAvailability {
   // selection's ends, else the cursor (start is the anchor, end the moving point).
   std::optional<KeyboardSelectionRange> keyboard_selection_anchor() const;
 
+  // Browser tabs: opens one showing the address in the dock the request names.
+  void open_browser_tab(const std::string& address, DockTarget dock = FocusedDock{});
+  // The active browser tab's pane runs the command; false without one.
+  bool browser_command(const BrowserCommand& command);
+  BrowserPanes& browser_panes() { return browser_; }
+  // Places the browser panes over their tabs and hands focus to the focused one.
+  void sync_browser_views();
+
   // Pages. The current page is the top of the application-wide stack, else the top of the
   // active session's stack; the operations below act on it and do nothing without one.
   // Pushing carries out the page's open action.
@@ -324,6 +333,11 @@ class App final : public CommandAvailability {
   };
 
   void on_request_frame();
+  void handle_browser_event(BrowserEvent& event);
+  // The shortcut command a key in a browser pane stood for.
+  void run_browser_accelerator(CommandId command);
+  // The active session of the focused dock when it is a browser tab.
+  std::optional<std::uint64_t> active_browser_pane() const;
   SessionOutputReport handle_terminal_output(std::uint64_t budget, bool active_in_dock, bool focused,
                                              std::optional<base::Instant> until);
   void report_focus_to_terminal(bool focused);
@@ -432,6 +446,7 @@ class App final : public CommandAvailability {
   PointerSelection pointer_;
   AlertState alerts_;
   StatusCards status_cards_;
+  BrowserPanes browser_;
   PageStacks pages_;
   PromptQueue prompts_;
   std::map<Applet, PageOpener> page_openers_;

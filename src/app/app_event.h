@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/browser_event.h"
 #include "app/event_queue.h"
 #include "app/page.h"
 #include "render/session_id.h"
@@ -39,6 +40,11 @@ struct AppEvent {
     std::string text;
   };
 
+  // A browser pane or the browser host reported something.
+  struct Browser {
+    BrowserEvent event;
+  };
+
   // The clipboard's text arrived for a paste into a page: into its text field, or (without
   // one) for the page itself to take.
   struct PageFieldPaste {
@@ -52,7 +58,7 @@ struct AppEvent {
     PageEvent event;
   };
 
-  using Value = std::variant<RequestFrame, Quit, PasteText, PageFieldPaste, PageTask>;
+  using Value = std::variant<RequestFrame, Quit, PasteText, Browser, PageFieldPaste, PageTask>;
 
   template <class T>
     requires(!std::same_as<std::remove_cvref_t<T>, AppEvent> && std::constructible_from<Value, T>)

@@ -67,6 +67,7 @@ struct LaunchRequest {
   DockTarget dock_target = FocusedDock{};
   std::optional<LaunchTarget> target;  // present exactly for terminal launches
   Applet applet = Applet::Home;
+  std::optional<std::string> address;  // what a browser tab loads first
 };
 
 // What a new session shows.

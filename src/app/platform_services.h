@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/app_clipboard.h"
+#include "app/browser_host.h"
 #include "app/preferences_store.h"
 #include "render/ui_palette.h"
 #include "session/launch_labels.h"
@@ -75,6 +76,8 @@ class PlatformServices {
   // silent. remove_session_toasts withdraws what is still shown for the session.
   virtual void show_toast(const ToastRequest& toast) = 0;
   virtual void remove_session_toasts(std::uint64_t session) = 0;
+  // Browser panes; none on a platform without them.
+  virtual std::shared_ptr<BrowserPlatform> browser_platform() { return nullptr; }
 };
 
 }  // namespace vexa::app

@@ -105,6 +105,7 @@ bool App::command_available(CommandId command) const {
     default:
       break;
   }
+  if (browser_command_for(command)) return browser_.host() != nullptr && active_browser_pane();
   if (selection_command(command)) {
     return terminal_shown && keyboard_may_select(active) && keyboard_selection_anchor().has_value();
   }
@@ -128,8 +129,12 @@ bool App::dispatch_shortcut(const ShortcutMatch& match, const KeyEvent& event) {
     case CommandId::ScrollTop:
     case CommandId::ScrollBottom: return scroll_command(match.command);
     case CommandId::TabToggleMute: return toggle_session_mute(window_state_.active_session().id);
-    default: return false;
+    default: break;
   }
+  if (const std::optional<BrowserCommand> command = browser_command_for(match.command)) {
+    return pressed && browser_command(*command);
+  }
+  return false;
 }
 
 bool App::new_tab_command() {

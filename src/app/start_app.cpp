@@ -21,9 +21,9 @@ std::expected<std::unique_ptr<App>, std::string> start_app(StartupArguments args
   const render::Theme theme(settings.appearance(), desktop);
   const render::UiPalette& palette = theme.palette();
   args.platform->set_window_background(palette);
-  // No browser-pane host exists, so the browser commands are left out.
-  ShortcutBindings shortcuts =
-      new_shortcut_bindings(static_cast<KeyboardStyle>(flags.keyboard_style), false);
+  // The browser commands exist only where browser panes do.
+  ShortcutBindings shortcuts = new_shortcut_bindings(
+      static_cast<KeyboardStyle>(flags.keyboard_style), args.platform->browser_platform() != nullptr);
   load_shortcut_overrides(shortcuts, settings.shortcut_overrides);
 
   const PixelSize size = args.window->inner_size();

@@ -94,7 +94,9 @@ void HostWindow::build(const MainWindowOptions& options) {
   gtk_window_set_decorated(window_, FALSE);
   gtk_window_set_default_size(window_, kDefaultWidth, kDefaultHeight);
   canvas_ = canvas_new(this);
-  gtk_window_set_child(window_, canvas_);
+  layer_ = GTK_OVERLAY(gtk_overlay_new());
+  gtk_overlay_set_child(layer_, canvas_);
+  gtk_window_set_child(window_, GTK_WIDGET(layer_));
   keyboard_ = std::make_unique<KeyboardInput>(canvas_, static_cast<InputSink&>(*this));
 
   GtkEventController* keys = gtk_event_controller_key_new();
@@ -102,7 +104,10 @@ void HostWindow::build(const MainWindowOptions& options) {
   auto on_key = +[](GtkEventControllerKey* controller, guint, guint, GdkModifierType,
                     gpointer self) -> gboolean {
     GdkEvent* event = gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(controller));
-    return event != nullptr && static_cast<HostWindow*>(self)->keyboard_->handle_key(event);
+    if (event == nullptr) return FALSE;
+    auto* host = static_cast<HostWindow*>(self);
+    if (host->browser_has_focus()) return host->browser_keys_ && host->browser_keys_(event);
+    return host->keyboard_->handle_key(event);
   };
   signals_.emplace_back(keys, "key-pressed", callback(on_key), this);
   signals_.emplace_back(keys, "key-released",
@@ -110,7 +115,13 @@ void HostWindow::build(const MainWindowOptions& options) {
                                      gpointer self) {
                           GdkEvent* event =
                               gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(controller));
-                          if (event != nullptr) static_cast<HostWindow*>(self)->keyboard_->handle_key(event);
+                          auto* host = static_cast<HostWindow*>(self);
+                          if (event == nullptr) return;
+                          if (host->browser_has_focus()) {
+                            if (host->browser_keys_) host->browser_keys_(event);
+                            return;
+                          }
+                          host->keyboard_->handle_key(event);
                         }),
                         this);
   gtk_widget_add_controller(GTK_WIDGET(window_), keys);
@@ -172,17 +183,30 @@ void HostWindow::destroy() {
   if (window_ == nullptr) return;
   if (keyboard_) keyboard_->release();
   frame_update_.disconnect();
+  frame_layout_.disconnect();
   frame_clock_ = nullptr;
   paint_source_.remove();
   x11_presenter_.reset();  // its window goes before the toplevel's
   canvas_detach(canvas_);
   GtkWindow* window = std::exchange(window_, nullptr);
   canvas_ = nullptr;
+  layer_ = nullptr;
+  browser_keys_ = nullptr;
   // Destruction events find no driver (the pump is detached first) and are dropped.
   gtk_window_destroy(window);
   signals_.clear();
   if (last_press_event_ != nullptr) gdk_event_unref(std::exchange(last_press_event_, nullptr));
   last_pointer_device_.reset();
+}
+
+bool HostWindow::browser_has_focus() const {
+  if (window_ == nullptr) return false;
+  GtkWidget* focus = gtk_root_get_focus(GTK_ROOT(window_));
+  return focus != nullptr && focus != canvas_ && gtk_widget_is_ancestor(focus, GTK_WIDGET(layer_));
+}
+
+void HostWindow::focus_canvas() {
+  if (canvas_ != nullptr) gtk_widget_grab_focus(canvas_);
 }
 
 GdkToplevel* HostWindow::toplevel() const {
@@ -204,7 +228,35 @@ void HostWindow::on_realize() {
                                   static_cast<HostWindow*>(self)->on_frame_update();
                                 }),
                                 this);
+  if (x11_presenter_) {
+    // After GTK's own layout handler, so the allocations read are this frame's.
+    frame_layout_ = SignalHandler(frame_clock_, "layout", callback(+[](GdkFrameClock*, gpointer self) {
+                                    static_cast<HostWindow*>(self)->update_presenter_cutouts();
+                                  }),
+                                  this, G_CONNECT_AFTER);
+  }
   if (redraw_requested_) request_redraw();
+}
+
+void HostWindow::update_presenter_cutouts() {
+  if (!x11_presenter_ || layer_ == nullptr || canvas_ == nullptr) return;
+  const double scale = device_scale();
+  std::vector<render::DamageRect> rects;
+  for (GtkWidget* child = gtk_widget_get_first_child(GTK_WIDGET(layer_)); child != nullptr;
+       child = gtk_widget_get_next_sibling(child)) {
+    // A transparent widget (a suppressed pane) leaves the frame in view.
+    if (child == canvas_ || !gtk_widget_get_mapped(child) || gtk_widget_get_opacity(child) <= 0.0) continue;
+    graphene_rect_t bounds;
+    if (!gtk_widget_compute_bounds(child, canvas_, &bounds)) continue;
+    const double left = std::max(0.0, std::floor(bounds.origin.x * scale));
+    const double top = std::max(0.0, std::floor(bounds.origin.y * scale));
+    const double right = std::ceil((bounds.origin.x + bounds.size.width) * scale);
+    const double bottom = std::ceil((bounds.origin.y + bounds.size.height) * scale);
+    if (right <= left || bottom <= top) continue;
+    rects.push_back({static_cast<uint32_t>(left), static_cast<uint32_t>(top),
+                     static_cast<uint32_t>(right - left), static_cast<uint32_t>(bottom - top)});
+  }
+  x11_presenter_->set_cutouts(std::move(rects));
 }
 
 void HostWindow::on_frame_update() {
@@ -352,6 +404,8 @@ void HostWindow::on_mouse_button(GdkEvent* event, app::PointPx at, bool pressed)
   const app::PointerKind kind = kind_for_button(button, &known);
   if (!known) return;
   if (pressed) {
+    // A press on the canvas takes keyboard focus back from a browser pane.
+    if (browser_has_focus()) focus_canvas();
     ++pressed_buttons_;
     // What a later move or resize drag and the window menu start from.
     last_pointer_device_ = GObjectPtr<GdkDevice>::retain(gdk_event_get_device(event));

@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -52,6 +53,15 @@ class HostWindow final : public app::WindowHandle, private CanvasDelegate, priva
   // Destroys the toplevel; later operations do nothing.
   void destroy();
   GtkWindow* gtk_window() const { return window_; }
+  // The layer over the canvas that browser panes are placed in.
+  GtkOverlay* browser_layer() const { return layer_; }
+  // Keys while a widget of the browser layer has focus go to the filter instead of the
+  // application; it answers whether it took the key (else the focused widget gets it).
+  void set_browser_key_filter(std::function<bool(GdkEvent*)> filter) {
+    browser_keys_ = std::move(filter);
+  }
+  // Gives keyboard focus back to the canvas.
+  void focus_canvas();
 
   // WindowHandle
   void request_redraw() override;
@@ -92,6 +102,9 @@ class HostWindow final : public app::WindowHandle, private CanvasDelegate, priva
   void set_modifiers(uint32_t mask) override;
 
   void on_realize();
+  // The X11 presenter's window leaves the rectangles of the browser layer's shown widgets to
+  // the toplevel, once GTK has placed them.
+  void update_presenter_cutouts();
   void on_frame_update();
   // On the X11 path GTK draws nothing, and its frame clock would only hold a frame back to its
   // own pace: a paint goes out at once, no sooner than kMinPaintGapUs after the one before.
@@ -109,12 +122,15 @@ class HostWindow final : public app::WindowHandle, private CanvasDelegate, priva
   // A point of the window's surface in client (device) pixels.
   std::optional<app::PointPx> client_point(double surface_x, double surface_y) const;
   GdkToplevel* toplevel() const;
+  bool browser_has_focus() const;
   // The canvas's top left corner in the toplevel surface, in device pixels.
   app::PointPx canvas_origin() const;
   double device_scale() const;
 
   GtkWindow* window_ = nullptr;
   GtkWidget* canvas_ = nullptr;
+  GtkOverlay* layer_ = nullptr;
+  std::function<bool(GdkEvent*)> browser_keys_;
   std::optional<double> scale_override_;
   EventPump pump_;
   // On X11 the frames go straight to an X window of ours; GTK's path is kept elsewhere, and
@@ -126,6 +142,7 @@ class HostWindow final : public app::WindowHandle, private CanvasDelegate, priva
   std::vector<SignalHandler> signals_;
   GdkFrameClock* frame_clock_ = nullptr;
   SignalHandler frame_update_;
+  SignalHandler frame_layout_;
   static constexpr gint64 kMinPaintGapUs = 4000;
   SourceId paint_source_;
   gint64 last_paint_us_ = 0;

@@ -10,7 +10,17 @@
 
 namespace vexa::host {
 
-PlatformState::PlatformState(std::shared_ptr<HostWindow> window) : window_(std::move(window)) {}
+PlatformState::PlatformState(std::shared_ptr<HostWindow> window,
+                             std::optional<std::filesystem::path> browser_data)
+    : window_(std::move(window)), browser_data_(std::move(browser_data)) {}
+
+std::shared_ptr<app::BrowserPlatform> PlatformState::browser_platform() {
+  if (!browser_) {
+    browser_ = std::make_shared<browser::WebBrowserPlatform>(
+        window_, browser::native_save_dialog(window_->gtk_window()), browser_data_);
+  }
+  return browser_;
+}
 
 bool PlatformState::open_url(std::string_view url) {
   GError* raw = nullptr;

@@ -4,7 +4,11 @@
 
 #include "app/platform_services.h"
 #include "host/desktop_notifier.h"
+#include "host/browser/web_browser.h"
 #include "host/host_window.h"
+
+#include <filesystem>
+#include <optional>
 
 #include <memory>
 
@@ -12,7 +16,9 @@ namespace vexa::host {
 
 class PlatformState final : public app::PlatformServices {
  public:
-  explicit PlatformState(std::shared_ptr<HostWindow> window);
+  // browser_data: the command line's folder for the browser panes' data.
+  explicit PlatformState(std::shared_ptr<HostWindow> window,
+                         std::optional<std::filesystem::path> browser_data = std::nullopt);
 
   // A desktop window with a frame of the application's own and the default shortcut keys.
   app::StartupFlags startup_flags() override { return {true, true, 0}; }
@@ -36,10 +42,14 @@ class PlatformState final : public app::PlatformServices {
   // Through the desktop's notification service, with the bell after it.
   void show_toast(const app::ToastRequest& toast) override;
   void remove_session_toasts(std::uint64_t session) override;
+  // WebKitGTK panes with the desktop's save dialog; made on first use.
+  std::shared_ptr<app::BrowserPlatform> browser_platform() override;
 
  private:
   std::shared_ptr<HostWindow> window_;
   DesktopNotifier notifier_;
+  std::optional<std::filesystem::path> browser_data_;
+  std::shared_ptr<browser::WebBrowserPlatform> browser_;
 };
 
 }  // namespace vexa::host

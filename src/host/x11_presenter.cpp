@@ -193,6 +193,29 @@ bool X11Presenter::present(const render::FramePixels& frame, int x, int y) {
   return true;
 }
 
+void X11Presenter::set_cutouts(std::vector<render::DamageRect> rects) {
+  if (rects == cutouts_) return;
+  cutouts_ = std::move(rects);
+  if (cutouts_.empty()) {
+    XShapeCombineMask(x_->dpy, x_->window, ShapeBounding, 0, 0, 0, ShapeSet);
+  } else {
+    // The whole coordinate space less the cut-outs: the server clips the shape to the window,
+    // so it holds through resizes without being set again.
+    XRectangle all{0, 0, 0xFFFF, 0xFFFF};
+    XShapeCombineRectangles(x_->dpy, x_->window, ShapeBounding, 0, 0, &all, 1, ShapeSet, Unsorted);
+    std::vector<XRectangle> holes;
+    for (const render::DamageRect& r : cutouts_) {
+      holes.push_back({static_cast<short>(std::min<uint32_t>(r.x, 0x7FFF)),
+                       static_cast<short>(std::min<uint32_t>(r.y, 0x7FFF)),
+                       static_cast<unsigned short>(std::min<uint32_t>(r.width, 0xFFFF)),
+                       static_cast<unsigned short>(std::min<uint32_t>(r.height, 0xFFFF))});
+    }
+    XShapeCombineRectangles(x_->dpy, x_->window, ShapeBounding, 0, 0, holes.data(),
+                            static_cast<int>(holes.size()), ShapeSubtract, Unsorted);
+  }
+  XFlush(x_->dpy);
+}
+
 void X11Presenter::finish_puts() {
   if (!puts_pending_) return;
   XSync(x_->dpy, False);

@@ -6,6 +6,9 @@
 // The window is a child of the toplevel's X window over the canvas. Its input shape is empty, so
 // every pointer and key event still goes to GTK as if the child were not there. The image keeps
 // the last frame whole, so exposures are repainted from it without the application.
+//
+// Widgets GTK draws over the canvas (the browser panes' web views) would lie under this window;
+// the rectangles they cover are cut out of its shape, so the toplevel's own pixels show there.
 #pragma once
 
 #include "host/frame_damage.h"
@@ -16,6 +19,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace vexa::host {
 
@@ -34,6 +38,9 @@ class X11Presenter {
   bool present(const render::FramePixels& frame, int x, int y);
   // The next frame is put whole.
   void invalidate() { shown_.valid = false; }
+  // The rectangles, in the window's pixels (the canvas's device pixels), where the toplevel
+  // shows through instead of the frame; none gives the whole window back to the frames.
+  void set_cutouts(std::vector<render::DamageRect> rects);
 
  private:
   struct Image;
@@ -48,6 +55,7 @@ class X11Presenter {
   std::unique_ptr<Handles> x_;
   std::unique_ptr<Image> image_;
   ShownFrame shown_;
+  std::vector<render::DamageRect> cutouts_;
   bool puts_pending_ = false;
   int at_x_ = 0;
   int at_y_ = 0;

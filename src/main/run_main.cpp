@@ -73,7 +73,9 @@ int run_main(int argc, char** argv, Driver::StartApp start) {
   // The saved [containers] settings decide how a machine started from a tab runs and whether
   // it stays on after the last instance.
   host::machine::set_machine_settings(settings.containers);
-  run_window_loop(std::move(*window), std::move(start));
+  std::optional<std::filesystem::path> browser_data;
+  if (line.edge_user_data_dir) browser_data = *line.edge_user_data_dir;
+  run_window_loop(std::move(*window), std::move(start), std::move(browser_data));
   host::machine::close_containers_at_exit();
   return 0;
 }

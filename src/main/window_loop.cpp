@@ -31,15 +31,16 @@ gboolean on_end_signal(gpointer data) {
 
 }  // namespace
 
-void run_window_loop(std::shared_ptr<host::HostWindow> window, Driver::StartApp start) {
+void run_window_loop(std::shared_ptr<host::HostWindow> window, Driver::StartApp start,
+                     std::optional<std::filesystem::path> browser_data) {
   const base::Clock clock = base::clock_new(std::make_shared<host::HostTimeSource>());
   auto waker = std::make_shared<host::LoopWaker>();
   app::AppEventSender sender(waker);
   {
     Driver driver(
         clock, sender,
-        [window](std::shared_ptr<app::WindowHandle>) {
-          return std::make_unique<host::PlatformState>(window);
+        [window, browser_data](std::shared_ptr<app::WindowHandle>) {
+          return std::make_unique<host::PlatformState>(window, browser_data);
         },
         std::move(start));
     EndRequest request{window.get(), &sender};

@@ -5,11 +5,15 @@
 #include "host/host_window.h"
 #include "main/driver.h"
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 
 namespace vexa::main {
 
 // Returns when the application has shut down.
-void run_window_loop(std::shared_ptr<host::HostWindow> window, Driver::StartApp start);
+// browser_data: the command line's folder for the browser panes' data.
+void run_window_loop(std::shared_ptr<host::HostWindow> window, Driver::StartApp start,
+                     std::optional<std::filesystem::path> browser_data = std::nullopt);
 
 }  // namespace vexa::main

@@ -1,0 +1,100 @@
+// Browser tabs: their panes follow the dock layout, their events reach the tab and its bar, and
+// the shortcut keys taken from a page run here.
+#include "app/app.h"
+#include "app/dock_layout.h"
+#include "app/window_activation.h"
+#include "base/overloaded.h"
+#include "render/scene_assembly.h"
+
+namespace vexa::app {
+
+void App::open_browser_tab(const std::string& address, DockTarget dock) {
+  LaunchRequest request;
+  request.applet = Applet::Browser;
+  request.dock_target = std::move(dock);
+  request.address = address;
+  open_launch(request);
+}
+
+std::optional<std::uint64_t> App::active_browser_pane() const {
+  if (window_state_.dock_layout.empty() || window_state_.focused_leaf().sessions.empty()) {
+    return std::nullopt;
+  }
+  const Session& active = window_state_.active_session();
+  if (active.kind != kBrowserSessionKind) return std::nullopt;
+  return active.id.value;
+}
+
+bool App::browser_command(const BrowserCommand& command) {
+  const std::optional<std::uint64_t> pane = active_browser_pane();
+  return pane && browser_.command(*pane, command);
+}
+
+void App::sync_browser_views() {
+  if (!browser_.available()) return;
+  const double scale = window_->scale_factor();
+  const render::PixelRect content = content_rect();
+  std::vector<std::uint64_t> ids;
+  std::vector<BrowserView> views;
+  for (const DockLayoutEntry& entry : window_state_.dock_layout) {
+    const DockLeaf* leaf = leaf_at_path(window_state_.dock_root, entry.path);
+    const std::optional<render::PixelRect> dock =
+        layout_split_fractions(window_state_.dock_root, entry.path, content);
+    if (leaf == nullptr || !dock) continue;
+    const render::PixelRect rect = render::rect_below_top_band(*dock, scale);
+    for (std::size_t i = 0; i < leaf->sessions.size(); ++i) {
+      const Session& session = leaf->sessions[i];
+      if (session.kind != kBrowserSessionKind) continue;
+      ids.push_back(session.id.value);
+      if (i == leaf->active && !session.hidden && !window_hidden_) {
+        views.push_back({rect.x, rect.y, rect.width, rect.height, session.id.value, false, false});
+      }
+    }
+  }
+  browser_.sync(ids, views);
+  browser_.focus(active_browser_pane());
+}
+
+void App::handle_browser_event(BrowserEvent& event) {
+  if (!browser_.take_event(event)) return;
+  std::visit(
+      base::Overloaded{
+          [&](browser_event::NavigationState& state) {
+            Session* session =
+                find_session_by_id_mut(window_state_.dock_root, SessionId{state.pane_id});
+            const BrowserPageState* page = browser_.page(state.pane_id);
+            if (session == nullptr || page == nullptr) return;
+            // The tab shows the page's title, else its address.
+            std::string title = page->title.value_or(page->address);
+            if (title != session->title) {
+              session->title = std::move(title);
+              update_title();
+            }
+            mark_redraw();
+          },
+          [&](browser_event::AcceleratorCommand& accelerator) {
+            run_browser_accelerator(accelerator.command);
+          },
+          [&](browser_event::NewWindowRequested& request) {
+            // A page's new window opens as a tab beside it.
+            const auto at = find_session_path(window_state_.dock_root, SessionId{request.pane_id});
+            open_browser_tab(request.uri, at ? DockTarget{at->first} : DockTarget{FocusedDock{}});
+          },
+          [&](auto&) { mark_redraw(); },
+      },
+      event);
+}
+
+void App::run_browser_accelerator(CommandId command) {
+  if (const std::optional<BrowserCommand> edge = browser_command_for(command)) {
+    (void)browser_command(*edge);
+    return;
+  }
+  // The keys pages let through for the tabs: run as if the window had them.
+  if (!command_available(command)) return;
+  KeyEvent key;
+  (void)dispatch_shortcut(ShortcutMatch{command, false, false}, key);
+  mark_redraw();
+}
+
+}  // namespace vexa::app

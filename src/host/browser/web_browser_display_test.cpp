@@ -1,0 +1,434 @@
+// Browser panes on a real WebKitGTK view under Xvfb, on pages served from loopback: navigation
+// and its state, blank titles and load failures.
+#include "host/browser/web_browser.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "app/fakes/fake_ui_waker.h"
+#include "app/key_combo.h"
+#include "app/shortcut_registry.h"
+#include "host/testing/screenshot.h"
+#include "host/testing/test_display.h"
+#include "ssh_client/testing/http_server.h"
+
+namespace vexa::host::browser {
+namespace {
+
+namespace fs = std::filesystem;
+namespace be = app::browser_event;
+using testing::TestDisplay;
+
+void write_file(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// This process's descendants whose command name starts with the prefix (the kernel keeps 15
+// characters: "WebKitWebProces").
+std::vector<pid_t> descendants_named(const std::string& prefix) {
+  std::map<pid_t, std::pair<pid_t, std::string>> all;  // pid: parent, name
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    const auto open = line.find('(');
+    const auto close = line.rfind(')');
+    if (open == std::string::npos || close == std::string::npos) continue;
+    pid_t parent = 0;
+    char state = 0;
+    std::istringstream(line.substr(close + 1)) >> state >> parent;
+    all[std::stoi(name)] = {parent, line.substr(open + 1, close - open - 1)};
+  }
+  std::vector<pid_t> out;
+  for (const auto& [pid, info] : all) {
+    if (info.second.rfind(prefix, 0) != 0) continue;
+    for (pid_t up = info.first; up > 1; up = all.contains(up) ? all[up].first : 0) {
+      if (up == ::getpid()) {
+        out.push_back(pid);
+        break;
+      }
+    }
+  }
+  return out;
+}
+
+class BrowserDisplay : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    // WebKit runs here as it does for the program: sandboxed (bubblewrap), with its own
+    // choice of renderer; Xvfb needs no switch.
+    display_ = new TestDisplay();
+    auto window = HostWindow::create({std::nullopt, {}, 0, "browser-test"});
+    ASSERT_TRUE(window.has_value()) << window.error();
+    window_ = new std::shared_ptr<HostWindow>(std::move(*window));
+  }
+  static void TearDownTestSuite() {
+    (*window_)->destroy();
+    delete window_;
+    delete display_;
+  }
+
+  void SetUp() override {
+    fs::create_directories(site_);
+    platform_ = std::make_unique<WebBrowserPlatform>(
+        *window_,
+        [this](const std::string& name, std::function<void(std::optional<std::string>)> done) {
+          offered_names_.push_back(name);
+          done(save_answer_ ? std::optional<std::string>(*save_answer_ / name) : std::nullopt);
+        },
+        std::nullopt);
+    app::BrowserOptions options;
+    options.user_data_folder = folder_ / "data";
+    auto host = platform_->create_browser_host(sender_, options, 1);
+    ASSERT_TRUE(host.has_value()) << host.error();
+    host_ = std::move(*host);
+  }
+  void TearDown() override {
+    host_.reset();
+    platform_.reset();
+    // The folder goes once WebKit's processes, which write into it, have ended.
+    wait_for_no_engine_processes();
+    fs::remove_all(folder_);
+  }
+
+  // Runs the loop until an event satisfies the predicate; the events seen go to seen_.
+  template <class Event>
+  std::optional<Event> wait_for(std::function<bool(const Event&)> want,
+                                std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+      g_main_context_iteration(nullptr, FALSE);
+      for (app::AppEvent& event : app::drain_app_events(sender_)) {
+        auto* browser = std::get_if<app::AppEvent::Browser>(&event.value);
+        if (browser == nullptr) continue;
+        seen_.push_back(browser->event);
+        if (const auto* e = std::get_if<Event>(&browser->event); e != nullptr && want(*e)) return *e;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return std::nullopt;
+  }
+  std::optional<be::NavigationState> wait_loaded(std::uint64_t pane, const std::string& title) {
+    return wait_for<be::NavigationState>([&](const be::NavigationState& s) {
+      return s.pane_id == pane && !s.loading && s.title == title;
+    });
+  }
+  void wait_for_no_engine_processes() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!descendants_named("WebKit").empty() && std::chrono::steady_clock::now() < deadline) {
+      pump_for(std::chrono::milliseconds(20));
+    }
+  }
+  // Runs the loop for a while; the events seen go to seen_.
+  void pump_for(std::chrono::milliseconds time) {
+    const auto end = std::chrono::steady_clock::now() + time;
+    while (std::chrono::steady_clock::now() < end) {
+      g_main_context_iteration(nullptr, FALSE);
+      for (app::AppEvent& event : app::drain_app_events(sender_)) {
+        if (auto* browser = std::get_if<app::AppEvent::Browser>(&event.value)) seen_.push_back(browser->event);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+  void show(std::uint64_t pane) {
+    ASSERT_TRUE(host_->sync_views({pane}, {{0, 0, 400, 300, pane, false, false}}).has_value());
+  }
+  void screenshot(const std::string& name) {
+    const char* out = std::getenv("VEXA_SCREENSHOT_DIR");
+    const fs::path dir = out != nullptr ? fs::path(out) : fs::temp_directory_path();
+    display_->run({testing::program_path("import"), "-window", "root", (dir / ("browser_" + name + ".png")).string()});
+  }
+  std::string url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(server_.port()) + "/" + path;
+  }
+
+  static TestDisplay* display_;
+  static std::shared_ptr<HostWindow>* window_;
+  fs::path folder_ = fs::temp_directory_path() / ("vexa-browser-" + std::to_string(::getpid()));
+  fs::path site_ = folder_ / "site";
+  test_support::HttpServer server_{(fs::create_directories(folder_ / "site"), folder_ / "site")};
+  app::AppEventSender sender_{std::make_shared<app::FakeUiWaker>()};
+  std::unique_ptr<WebBrowserPlatform> platform_;
+  std::unique_ptr<app::BrowserHost> host_;
+  std::vector<app::BrowserEvent> seen_;
+  std::vector<std::string> offered_names_;
+  std::optional<fs::path> save_answer_;
+};
+
+TestDisplay* BrowserDisplay::display_ = nullptr;
+std::shared_ptr<HostWindow>* BrowserDisplay::window_ = nullptr;
+
+TEST_F(BrowserDisplay, NavigatesAndReportsAddressTitleHistoryAndFailures) {
+  write_file(site_ / "one.html", "<title>One</title><body style='background:#fff'>one</body>");
+  write_file(site_ / "two.html", "<title>Two</title><body>two</body>");
+  write_file(site_ / "blank.html", "<title>   </title><body>blank</body>");
+  ASSERT_TRUE(host_->open_pane(7, url("one.html")).has_value());
+  show(7);
+  const auto first = wait_loaded(7, "One");
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->source, url("one.html"));
+  EXPECT_FALSE(first->can_go_back);
+  screenshot("one");
+
+  ASSERT_TRUE(host_->editing_command(7, app::browser_command::Navigate{url("two.html")}).has_value());
+  ASSERT_TRUE(wait_for<be::NavigationState>([](const be::NavigationState& s) {
+    return s.title == "Two" && s.can_go_back && !s.loading;
+  }));
+  ASSERT_TRUE(host_->editing_command(7, app::browser_command::Back{}).has_value());
+  ASSERT_TRUE(wait_for<be::NavigationState>([](const be::NavigationState& s) {
+    return s.title == "One" && s.can_go_forward && !s.loading;
+  }));
+  EXPECT_EQ(host_->pane_ids(), (std::vector<std::pair<std::uint64_t, std::string>>{{7, url("two.html")}}));
+
+  // A blank title counts as none.
+  ASSERT_TRUE(host_->editing_command(7, app::browser_command::Navigate{url("blank.html")}).has_value());
+  const auto blank = wait_for<be::NavigationState>([&](const be::NavigationState& s) {
+    return s.source == url("blank.html") && !s.loading;
+  });
+  ASSERT_TRUE(blank);
+  EXPECT_FALSE(blank->title.has_value());
+
+  // Nothing listens on a port just freed.
+  const std::string closed = "http://127.0.0.1:" + std::to_string(test_support::free_port()) + "/";
+  ASSERT_TRUE(host_->editing_command(7, app::browser_command::Navigate{closed}).has_value());
+  EXPECT_TRUE(wait_for<be::NavigationState>([](const be::NavigationState& s) {
+    return s.web_error_status.has_value();
+  }));
+  screenshot("load_failure");
+}
+
+// The window gets the X focus and the pane the GTK focus, as a user clicking into it would.
+TEST_F(BrowserDisplay, TypedKeysReachTheFocusedPageAndShortcutsAreTakenOnce) {
+  write_file(site_ / "input.html",
+             "<title>ready</title><input id=f autofocus>"
+             "<script>"
+             "f.addEventListener('input', () => { document.title = 'typed:' + f.value; });"
+             "addEventListener('keydown', e => { if (e.ctrlKey && e.key == 'l') document.title = 'page saw ctrl'; });"
+             "</script>");
+  platform_->set_browser_shortcuts({{*app::parse_key_spec("ctrl+char:l"), app::CommandId::AddressFocus}});
+  ASSERT_TRUE(host_->open_pane(3, url("input.html")).has_value());
+  show(3);
+  ASSERT_TRUE(wait_loaded(3, "ready"));
+  const std::string window = display_->wait_for_window("browser-test");
+  ASSERT_FALSE(window.empty());
+  display_->run({testing::program_path("xdotool"), "windowactivate", "--sync", window});
+  pump_for(std::chrono::milliseconds(200));
+  ASSERT_EQ(host_->focus(3, 0), true);
+  pump_for(std::chrono::milliseconds(200));
+
+  display_->run({testing::program_path("xdotool"), "type", "--delay", "30", "hi there"});
+  EXPECT_TRUE(wait_loaded(3, "typed:hi there")) << "typed text never reached the input";
+
+  // A held shortcut repeats as presses without releases: one command, the page sees none.
+  seen_.clear();
+  const std::string xdotool = testing::program_path("xdotool");
+  display_->run({xdotool, "keydown", "ctrl+l"});
+  display_->run({xdotool, "keydown", "l"});
+  display_->run({xdotool, "keydown", "l"});
+  display_->run({xdotool, "keyup", "l"});
+  display_->run({xdotool, "keyup", "ctrl"});
+  pump_for(std::chrono::milliseconds(500));
+  int commands = 0;
+  for (const app::BrowserEvent& event : seen_) {
+    if (const auto* c = std::get_if<be::AcceleratorCommand>(&event)) {
+      EXPECT_EQ(c->pane_id, 3u);
+      EXPECT_EQ(c->command, app::CommandId::AddressFocus);
+      ++commands;
+    }
+    if (const auto* s = std::get_if<be::NavigationState>(&event)) {
+      EXPECT_NE(s->title, "page saw ctrl");
+    }
+  }
+  EXPECT_EQ(commands, 1);
+  screenshot("typed");
+}
+
+// A solid page snapshots to that colour in every pixel, straight RGBA at the view's size.
+TEST_F(BrowserDisplay, SnapshotOfASolidPageIsThatColourPixelForPixel) {
+  write_file(site_ / "solid.html",
+             "<title>solid</title><style>html,body{margin:0;height:100%;background:#3366cc}</style>");
+  ASSERT_TRUE(host_->open_pane(4, url("solid.html")).has_value());
+  show(4);
+  ASSERT_TRUE(wait_loaded(4, "solid"));
+  pump_for(std::chrono::milliseconds(300));
+  const app::BrowserView view{0, 0, 400, 300, 4, false, false};
+  host_->capture_snapshot({view}, 1);
+  const auto shot = wait_for<be::Snapshot>([](const be::Snapshot& s) { return s.pane_id == 4; });
+  ASSERT_TRUE(shot);
+  const auto* image = std::get_if<app::BrowserSnapshot>(&shot->result);
+  ASSERT_NE(image, nullptr) << std::get<std::string>(shot->result);
+  ASSERT_EQ(image->width, 400u);
+  ASSERT_EQ(image->height, 300u);
+  ASSERT_EQ(image->pixels->size(), 400u * 300u * 4u);
+  std::size_t wrong = 0;
+  for (std::size_t i = 0; i < image->pixels->size(); i += 4) {
+    const auto* p = image->pixels->data() + i;
+    wrong += !(p[0] == 0x33 && p[1] == 0x66 && p[2] == 0xcc && p[3] == 0xff);
+  }
+  EXPECT_EQ(wrong, 0u);
+  screenshot("solid");
+}
+
+// The page suggests a name no file may have; the save dialog is offered it cleaned, and the file
+// lands where the dialog answered, nowhere else. A cancelled dialog writes nothing.
+TEST_F(BrowserDisplay, DownloadsGoWhereTheSaveDialogSaysUnderACleanedName) {
+  write_file(site_ / "payload.txt", "payload bytes");
+  write_file(site_ / "get.html",
+             "<title>get</title><a id=a href='payload.txt' download='a:b*c?.txt'>get</a>"
+             "<script>onload = () => a.click();</script>");
+  const fs::path chosen = folder_ / "chosen";
+  fs::create_directories(chosen);
+  save_answer_ = chosen;
+  ASSERT_TRUE(host_->open_pane(5, url("get.html")).has_value());
+  show(5);
+  const fs::path saved = chosen / "a_b_c_.txt";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!(fs::exists(saved) && fs::file_size(saved) == 13) && std::chrono::steady_clock::now() < deadline) {
+    pump_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(offered_names_, std::vector<std::string>{"a_b_c_.txt"});
+  ASSERT_TRUE(fs::exists(saved));
+  std::ifstream in(saved, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "payload bytes");
+  EXPECT_EQ(std::distance(fs::directory_iterator(chosen), fs::directory_iterator()), 1);
+
+  offered_names_.clear();
+  save_answer_.reset();
+  ASSERT_TRUE(host_->editing_command(5, app::browser_command::Reload{}).has_value());
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (offered_names_.empty() && std::chrono::steady_clock::now() < until) {
+    pump_for(std::chrono::milliseconds(20));
+  }
+  pump_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(offered_names_.size(), 1u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(chosen), fs::directory_iterator()), 1);
+}
+
+// A renderer killed is reloaded once; killed again within the window, the pane shows its
+// failure and no renderer comes back.
+TEST_F(BrowserDisplay, AKilledRendererReloadsOnceAndASecondDeathStaysDown) {
+  write_file(site_ / "live.html", "<title>live</title><body>live</body>");
+  ASSERT_TRUE(host_->open_pane(6, url("live.html")).has_value());
+  show(6);
+  ASSERT_TRUE(wait_loaded(6, "live"));
+  const auto kill_renderers = [] {
+    const auto pids = descendants_named("WebKitWebProces");
+    for (pid_t pid : pids) ::kill(pid, SIGKILL);
+    return pids.size();
+  };
+  ASSERT_GT(kill_renderers(), 0u);
+  EXPECT_TRUE(wait_for<be::ProcessFailed>([](const be::ProcessFailed&) { return true; }));
+  seen_.clear();
+  ASSERT_TRUE(wait_loaded(6, "live")) << "not reloaded";
+  ASSERT_GT(kill_renderers(), 0u);
+  const auto down = wait_for<be::NavigationState>(
+      [](const be::NavigationState& s) { return s.process_failure_kind.has_value(); });
+  ASSERT_TRUE(down);
+  EXPECT_EQ(down->pane_id, 6u);
+  pump_for(std::chrono::seconds(1));
+  EXPECT_TRUE(descendants_named("WebKitWebProces").empty());
+  int loads = 0;
+  for (const app::BrowserEvent& event : seen_) loads += std::holds_alternative<be::NavigationCompleted>(event);
+  EXPECT_EQ(loads, 1) << "reloaded after the second death";
+  screenshot("renderer_down");
+}
+
+// Fifty panes opened and closed leave no renderer and no view in the window's layer.
+TEST_F(BrowserDisplay, FiftyPanesOpenedAndClosedLeaveNoRendererOrView) {
+  GtkWidget* layer = GTK_WIDGET((*window_)->browser_layer());
+  int before = 0;
+  for (GtkWidget* w = gtk_widget_get_first_child(layer); w != nullptr; w = gtk_widget_get_next_sibling(w)) ++before;
+  write_file(site_ / "small.html", "<title>small</title>small");
+  for (std::uint64_t round = 0; round < 5; ++round) {
+    std::vector<std::uint64_t> ids;
+    std::vector<app::BrowserView> views;
+    for (std::uint64_t i = 0; i < 10; ++i) {
+      const std::uint64_t id = 100 + round * 10 + i;
+      ASSERT_TRUE(host_->open_pane(id, url("small.html")).has_value());
+      ids.push_back(id);
+      views.push_back({static_cast<std::uint32_t>(i * 20), 0, 200, 200, id, false, false});
+    }
+    ASSERT_TRUE(host_->sync_views(ids, views).has_value());
+    std::set<std::uint64_t> loaded;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (loaded.size() < ids.size() && std::chrono::steady_clock::now() < deadline) {
+      pump_for(std::chrono::milliseconds(20));
+      for (const app::BrowserEvent& event : seen_) {
+        if (const auto* done = std::get_if<be::NavigationCompleted>(&event)) loaded.insert(done->pane_id);
+      }
+    }
+    ASSERT_EQ(loaded.size(), ids.size());
+    ASSERT_TRUE(host_->sync_views({}, {}).has_value());
+  }
+  EXPECT_FALSE(host_->has_panes());
+  int after = 0;
+  for (GtkWidget* w = gtk_widget_get_first_child(layer); w != nullptr; w = gtk_widget_get_next_sibling(w)) ++after;
+  EXPECT_EQ(after, before);
+  host_.reset();
+  wait_for_no_engine_processes();
+  EXPECT_TRUE(descendants_named("WebKitWebProces").empty());
+  EXPECT_TRUE(descendants_named("WebKitNetworkPr").empty());
+}
+
+// Where the frames go to an X window of their own over the canvas, a shown pane still shows
+// through them at its place; a suppressed or hidden one leaves the frame in view.
+TEST_F(BrowserDisplay, AShownPaneShowsThroughTheFramesPutOverTheCanvas) {
+  write_file(site_ / "solid.html",
+             "<title>solid</title><style>html,body{margin:0;height:100%;background:#3366cc}</style>");
+  ASSERT_TRUE(host_->open_pane(5, url("solid.html")).has_value());
+  HostWindow& window = **window_;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (window.inner_size().width < 600 && std::chrono::steady_clock::now() < deadline) {
+    pump_for(std::chrono::milliseconds(20));
+  }
+  const app::PixelSize size = window.inner_size();
+  ASSERT_GE(size.width, 600u);
+  ASSERT_GE(size.height, 400u);
+  // A green frame over the whole canvas (bytes R, G, B, A).
+  const std::vector<std::uint32_t> pixels(std::size_t{size.width} * size.height, 0xFF00FF00u);
+  const render::DamageRect all{0, 0, size.width, size.height};
+  window.present_frame({pixels, std::uint64_t{pixels.size()} * 4, {&all, 1}, size.width, size.height});
+  show(5);
+  ASSERT_TRUE(wait_loaded(5, "solid"));
+  const testing::PixelTest page = testing::near_color(0x33, 0x66, 0xcc);
+  const testing::PixelTest frame = testing::near_color(0x00, 0xff, 0x00);
+  // The page, once drawn, fills the pane's rectangle and no more; the frame shows around it.
+  testing::Screenshot shot;
+  const auto drawn = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  do {
+    pump_for(std::chrono::milliseconds(100));
+    shot = testing::take_screenshot(*display_);
+  } while (shot.count(page) < 400 * 300 && std::chrono::steady_clock::now() < drawn);
+  screenshot("through_frames");
+  const testing::PixelBox box = shot.box(page, 50);
+  ASSERT_FALSE(box.empty());
+  EXPECT_EQ(box.right - box.left + 1, 400);
+  EXPECT_EQ(box.bottom - box.top + 1, 300);
+  EXPECT_GT(shot.count_in(box.right + 1, box.top, shot.width, box.bottom + 1, frame), 0);
+
+  ASSERT_TRUE(host_->sync_views({5}, {{0, 0, 400, 300, 5, true, false}}).has_value());
+  pump_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(testing::take_screenshot(*display_).count(page), 0) << "suppressed";
+  ASSERT_TRUE(host_->sync_views({5}, {{0, 0, 400, 300, 5, false, false}}).has_value());
+  pump_for(std::chrono::milliseconds(300));
+  EXPECT_GT(testing::take_screenshot(*display_).count(page), 400 * 290) << "shown again";
+  ASSERT_TRUE(host_->sync_views({5}, {}).has_value());
+  pump_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(testing::take_screenshot(*display_).count(page), 0) << "hidden";
+}
+
+}  // namespace
+}  // namespace vexa::host::browser
