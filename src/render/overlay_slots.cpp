@@ -8,6 +8,14 @@
 namespace vexa::render {
 namespace {
 
+GridLayout at_origin(GridLayout grid) {
+  grid.x = 0;
+  grid.y = 0;
+  return grid;
+}
+
+}  // namespace
+
 void push_rect(std::vector<ColorVertex>& out, const PixelRect& r, Rgba c) {
   if (r.width == 0 || r.height == 0) return;
   const float x0 = static_cast<float>(r.x);
@@ -17,14 +25,6 @@ void push_rect(std::vector<ColorVertex>& out, const PixelRect& r, Rgba c) {
   out.insert(out.end(), {{x0, y0, c}, {x1, y0, c}, {x0, y1, c}, {x1, y0, c}, {x1, y1, c},
                          {x0, y1, c}});
 }
-
-GridLayout at_origin(GridLayout grid) {
-  grid.x = 0;
-  grid.y = 0;
-  return grid;
-}
-
-}  // namespace
 
 OverlaySlot::OverlaySlot(RenderBackend& backend)
     : text_(backend),

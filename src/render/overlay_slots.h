@@ -53,6 +53,9 @@ struct OverlayContent {
   friend bool operator==(const OverlayContent&, const OverlayContent&) = default;
 };
 
+// Six vertices of a solid rectangle; nothing for an empty one.
+void push_rect(std::vector<ColorVertex>& out, const PixelRect& r, Rgba c);
+
 class OverlaySlot {
  public:
   explicit OverlaySlot(RenderBackend& backend);
