@@ -26,6 +26,11 @@ bool App::on_pointer(const PointerEvent& pointer) {
     return release.changed;
   }
   if (!pointer.position) return false;
+  if (auto hit = chrome_hit_at(pointer.position->x, pointer.position->y)) {
+    const bool done = activate_chrome_button(hit->second.kind, std::move(hit->first), hit->second.index);
+    if (done) redraw_requested_ = true;
+    return done;
+  }
   return begin_pointer_selection(pointer.position->x, pointer.position->y);
 }
 

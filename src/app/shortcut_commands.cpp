@@ -158,7 +158,11 @@ bool App::focus_session(const DockPath& path, std::size_t index) {
   leaf->active = index;
   window_state_.focused_path = path;
   const SessionId after = window_state_.active_session().id;
-  acknowledge_attention(window_state_.active_session_mut());
+  Session& focused = window_state_.active_session_mut();
+  acknowledge_attention(focused);
+  // Looking at the tab is what the unseen mark waits for.
+  focused.unseen_at.reset();
+  focused.pending_alert.reset();
   for (const auto& [dock, active] :
        collect_dock_rects(window_state_.dock_layout, window_state_.dock_root)) {
     Session& session = leaf_at_path(window_state_.dock_root, dock)->sessions[active];

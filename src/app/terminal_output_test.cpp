@@ -559,9 +559,11 @@ class TerminalRenderTest : public TerminalOutputTest {
     EXPECT_NE(found, nullptr);
     return *found;
   }
+  // Rows sent to the pane's own text layer (the tab band has a layer of its own).
   std::size_t rows_sent() {
+    const std::string prefix = "set_text_row " + std::to_string(view().text.id()) + " ";
     std::size_t n = 0;
-    for (const std::string& line : backend_->log) n += line.starts_with("set_text_row");
+    for (const std::string& line : backend_->log) n += line.starts_with(prefix);
     return n;
   }
 };

@@ -77,7 +77,7 @@ TabStripDrawing draw_tab_strip(const TabBarLayout& layout, const DockTabSource& 
                                double scale, float sweep) {
   TabStripDrawing out;
   if (layout.band == 0) return out;
-  out.base.push_back({layout.rect, palette.window_background.color.rgba});
+  out.base.push_back({layout.rect, palette.background.color.rgba});
   RowWriter row{out.cells};
   const std::uint32_t bar = std::max(round_to_u32(3.0 * std::max(scale, 1.0)), 1u);
   const std::uint32_t gap = std::max(round_to_u32(std::max(scale, 1.0)), 1u);
@@ -94,7 +94,7 @@ TabStripDrawing draw_tab_strip(const TabBarLayout& layout, const DockTabSource& 
     if (tab == nullptr) continue;
     const bool active = t.slot == tabs.active_index();
     const PixelRect plate{t.rect.x, t.rect.y, sat_sub(t.rect.width, gap), t.rect.height};
-    out.base.push_back({plate, active ? palette.background.color.rgba : palette.surface.color.rgba});
+    out.base.push_back({plate, active ? palette.surface_raised.color.rgba : palette.surface.color.rgba});
     if (active) out.base.push_back({{plate.x, plate.y, plate.width, gap}, palette.accent.rgba});
 
     const std::uint32_t ink = active ? palette.text.color.packed : palette.text_muted.color.packed;
