@@ -176,6 +176,8 @@ class App final : public CommandAvailability {
   bool close_active_tab();
   // Focuses the tab `step` places along the tab cycle; false with fewer than two tabs.
   bool step_tab(int step);
+  // Focuses the session that has waited longest for the user; false when none waits.
+  bool focus_next_waiting();
   // Makes the tab at (path, index) the active one of the focused dock; false when it already
   // is or does not exist.
   bool focus_session(const DockPath& path, std::size_t index);

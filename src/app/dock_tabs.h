@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/dock_tree.h"
+#include "app/session_attention.h"
 #include "render/chrome_text.h"
 
 namespace vexa::app {
@@ -20,8 +21,7 @@ class SessionTab final : public render::SessionTabView {
   std::uint64_t ordinal() const override { return session_->list_number; }
   bool is_home() const override { return session_->kind == kHomeSessionKind; }
   bool is_muted() const override { return session_->muted; }
-  // Activity the user has not looked at: a bell or a notification in a tab out of view.
-  bool is_waiting() const override { return session_->unseen_at.has_value(); }
+  bool is_waiting() const override { return session_waiting(*session_); }
   std::optional<render::TabProgress> progress() const override;
   std::optional<std::string_view> shell_badge() const override { return std::nullopt; }
 

@@ -8,6 +8,7 @@
 #include "app/app.h"
 #include "app/keyboard_selection.h"
 #include "app/pane_selection.h"
+#include "app/session_attention.h"
 #include "app/tab_cycle.h"
 #include "unicode/classes.h"
 
@@ -99,6 +100,8 @@ bool App::command_available(CommandId command) const {
       return is_terminal(active);
     case CommandId::TabToggleMute:
       return true;
+    case CommandId::FocusNextWaiting:
+      return waiting_session_count(window_state_.dock_root, active.id) > 0;
     default:
       break;
   }
@@ -125,6 +128,7 @@ bool App::dispatch_shortcut(const ShortcutMatch& match, const KeyEvent& event) {
     case CommandId::ScrollTop:
     case CommandId::ScrollBottom: return scroll_command(match.command);
     case CommandId::TabToggleMute: return toggle_session_mute(window_state_.active_session().id);
+    case CommandId::FocusNextWaiting: return focus_next_waiting();
     default: return false;
   }
 }
@@ -148,6 +152,14 @@ bool App::step_tab(int step) {
                                        window_state_.focused_leaf().active, step);
   if (!target) return false;
   return focus_session(target->first, target->second);
+}
+
+bool App::focus_next_waiting() {
+  const std::vector<FocusEntry> waiting =
+      waiting_sessions(window_state_.dock_root, window_state_.active_session().id);
+  if (waiting.empty()) return false;
+  const auto at = find_session_path(window_state_.dock_root, waiting.front().identity);
+  return at && focus_session(at->first, at->second);
 }
 
 bool App::focus_session(const DockPath& path, std::size_t index) {
