@@ -4,11 +4,10 @@
 #include <cmath>
 #include <string>
 
+#include "render/chrome_text.h"
 #include "render/overlay_math.h"
 #include "render/pixel_math.h"
-#include "unicode/graphemes.h"
 #include "unicode/white_space.h"
-#include "unicode/width.h"
 
 namespace vexa::render {
 namespace {
@@ -28,12 +27,12 @@ std::uint32_t width_of(const Cells& cells) {
 
 bool is_blank(const OverlayCell& cell) { return unicode::trim_white_space(cell.text).empty(); }
 
-Cells shape(std::string_view text, std::uint32_t color, std::uint8_t style) {
+// The text's cells as the engine lays them out; controls in the text show as spaces.
+Cells shape(ChromeTextShaper& shaper, std::string_view text, std::uint32_t color,
+            std::uint8_t style) {
   Cells out;
-  for (const unicode::Grapheme g : unicode::Graphemes(text)) {
-    const int w = unicode::cluster_width(g.text);
-    out.push_back({std::string(g.text), color, 0, static_cast<std::uint16_t>(std::max(w, 1)),
-                   style});
+  for (const ChromeCell& cell : shape_chrome_str(shaper, text)) {
+    out.push_back({std::string(cell.text.as_bytes()), color, 0, cell.width, style});
   }
   return out;
 }
@@ -159,19 +158,20 @@ SessionStatusRecord draw_session_status_overlay(const SessionStatusView& view,
   const std::uint32_t budget = std::clamp<std::uint32_t>(sat_sub(room_h, 2 * py) / ch, 1, kMaxRows);
 
   const bool error = view.tone == kStatusToneError;
+  ChromeTextShaper shaper(palette);
   const std::uint32_t mark_color =
       error ? palette.danger.color.packed : palette.accent_text.color.packed;
-  Cells mark = shape(error || view.tone == 1 ? "!" : "i", mark_color, 0);
+  Cells mark = shape(shaper, error || view.tone == 1 ? "!" : "i", mark_color, 0);
   const std::uint32_t indent = std::min(width_of(mark) + 1, columns - 1);
   const std::uint32_t wrap_width = std::max<std::uint32_t>(1, columns - indent);
 
   std::vector<Cells> lines;
   for (std::string_view p : paragraphs(view.message)) {
-    wrap_paragraph(shape(p, palette.accent_text.color.packed, kBold), wrap_width, lines);
+    wrap_paragraph(shape(shaper, p, palette.accent_text.color.packed, kBold), wrap_width, lines);
   }
   if (view.detail) {
     for (std::string_view p : paragraphs(*view.detail)) {
-      wrap_paragraph(shape(p, palette.text.color.packed, 0), wrap_width, lines);
+      wrap_paragraph(shape(shaper, p, palette.text.color.packed, 0), wrap_width, lines);
     }
   }
 
@@ -191,7 +191,7 @@ SessionStatusRecord draw_session_status_overlay(const SessionStatusView& view,
     Cells& last = record.rows.back();
     const std::uint32_t dots = std::min<std::uint32_t>(3, columns);
     while (!last.empty() && right_edge(last) + dots > columns) last.pop_back();
-    place(last, shape(std::string(dots, '.'), palette.text.color.packed, 0), right_edge(last));
+    place(last, shape(shaper, std::string(dots, '.'), palette.text.color.packed, 0), right_edge(last));
   }
 
   std::uint32_t widest = kMinPanelColumns;
