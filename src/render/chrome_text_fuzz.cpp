@@ -1,13 +1,18 @@
-// Outside text through the shaper and every fit: no control or markup character reaches a cell,
-// every cell is one or two columns, and no fitted line is wider than asked.
+// Outside text through the shaper, every fit and the flow: no control or markup character
+// reaches a cell, every cell is one or two columns, no fitted line is wider than asked, and no
+// flowed line is wider than its width unless it is a lone cluster; broken anywhere, the lines
+// hold every cluster of the text once, in order.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
 #include "render/chrome_fit.h"
 #include "render/chrome_text.h"
+#include "render/flow_layout.h"
 #include "render/ui_palette.h"
+#include "unicode/graphemes.h"
 #include "unicode/utf8.h"
+#include "unicode/width.h"
 
 namespace {
 
@@ -45,5 +50,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check_fit(ellipsize_chrome_cells_dots(cells, width), width);
   check_fit(ellipsize_chrome_cells_front_dots(cells, width), width);
   check_fit(window_chrome_cells(cells, offset, width), width);
+
+  const std::uint16_t w = std::max<std::uint16_t>(width, 1);
+  for (const bool anywhere : {false, true}) {
+    std::string joined;
+    for (const FlowLine& line : flow_layout(text, width, anywhere, anywhere)) {
+      std::size_t columns = 0, clusters = 0;
+      for (const vexa::unicode::Grapheme g : vexa::unicode::Graphemes(line.text)) {
+        columns += static_cast<std::size_t>(std::max(vexa::unicode::cluster_width(g.text), 0));
+        ++clusters;
+      }
+      check(columns <= w || clusters == 1);
+      joined += line.text;
+    }
+    if (anywhere) {
+      std::string expected;
+      for (const FlowLine& line : flow_layout(text, 0xFFFF, true, true)) expected += line.text;
+      check(joined == expected);
+    }
+  }
   return 0;
 }
