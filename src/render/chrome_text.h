@@ -27,10 +27,10 @@ struct UiPalette;
 
 // The style byte of a chrome cell: what the drawing code takes its attribute and colour from.
 inline constexpr std::uint8_t kCellPlain = 0;
+// Styled spans of every kind take the one accent style, so that every drawer colours them.
 inline constexpr std::uint8_t kCellAccent = 1;    // the widget's highlight colour
 inline constexpr std::uint8_t kCellEmphasis = 2;  // italic
 inline constexpr std::uint8_t kCellStrong = 3;    // bold
-inline constexpr std::uint8_t kCellSpan = 4;      // a styled span: the highlight colour
 
 // One grapheme cluster of shaped interface text.
 struct ChromeCell {

@@ -198,7 +198,7 @@ FlowShaped shape_flow_lines(ChromeTextShaper& shaper, std::string_view text, std
           if (run.start <= column && column < run.end) {
             cell.style = run.style == kRunEmphasis ? kCellEmphasis
                          : run.style == kRunStrong ? kCellStrong
-                                                   : kCellSpan;
+                                                   : kCellAccent;
             break;
           }
         }

@@ -76,8 +76,8 @@ TEST(FlowLayoutTest, ShapedLinesTakeCellStylesAndCollapseBlanks) {
   EXPECT_EQ(cells_text(shaped.lines[0]), "x ab c");
   std::vector<std::uint8_t> styles;
   for (const ChromeCell& cell : shaped.lines[0]) styles.push_back(cell.style);
-  EXPECT_EQ(styles, (std::vector<std::uint8_t>{kCellEmphasis, kCellPlain, kCellSpan, kCellSpan,
-                                               kCellPlain, kCellStrong}));
+  EXPECT_EQ(styles, (std::vector<std::uint8_t>{kCellEmphasis, kCellPlain, kCellAccent,
+                                               kCellAccent, kCellPlain, kCellStrong}));
   EXPECT_TRUE(shaped.lines[1].empty());
   EXPECT_EQ(cells_text(shaped.lines[2]), "end");
 }

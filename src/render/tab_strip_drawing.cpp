@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "render/chrome_cells.h"
 #include "render/chrome_fit.h"
 
 namespace vexa::render {
@@ -13,13 +14,6 @@ struct RowWriter {
 
   void put(std::uint16_t column, std::string text, std::uint32_t color, std::uint16_t width = 1) {
     cells.push_back({std::move(text), color, column, width, 0});
-  }
-  // One drawn cell per chrome cell, advancing by max(width, 1).
-  void put_cells(std::uint16_t column, std::span<const ChromeCell> text, std::uint32_t color) {
-    for (const ChromeCell& cell : text) {
-      cells.push_back({std::string(cell.text.as_bytes()), color, column, cell.width, 0});
-      column = add_columns(column, std::max<std::uint16_t>(cell.width, 1));
-    }
   }
 };
 
@@ -113,7 +107,9 @@ TabStripDrawing draw_tab_strip(const TabBarLayout& layout, const DockTabSource& 
     }
     const std::size_t k = ordinal[t.slot];
     if (k < shaped.size() && area > 0) {
-      row.put_cells(col, ellipsize_chrome_cells(shaped[k], static_cast<std::uint16_t>(area)), ink);
+      push_chrome_cells(palette, out.cells, col,
+                        ellipsize_chrome_cells(shaped[k], static_cast<std::uint16_t>(area)), ink,
+                        kTextRegular);
     }
     if (t.close) row.put(column_at(layout, t.close->x), "\u00d7", ink);
 

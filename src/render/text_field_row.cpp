@@ -3,25 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "render/chrome_cells.h"
 #include "render/chrome_fit.h"
 
 namespace vexa::render {
 namespace {
 
-constexpr std::uint8_t kItalic = 2;
-
 std::uint32_t visible_columns(const PixelRect& box, std::uint32_t cell_width) {
   const std::uint32_t across = box.width / std::max(cell_width, 1u);
   return std::max<std::uint32_t>(1, across > 2 ? across - 2 : 0);
-}
-
-std::uint16_t put(std::vector<OverlayCell>& row, std::uint16_t column, const ChromeText& cells,
-                  std::uint32_t color, std::uint8_t style) {
-  for (const ChromeCell& cell : cells) {
-    row.push_back({std::string(cell.text.as_bytes()), color, column, cell.width, style});
-    column = add_columns(column, std::max<std::uint16_t>(cell.width, 1));
-  }
-  return column;
 }
 
 void push_handles(std::vector<ColorShape>& handles, const base::TextField& field,
@@ -62,7 +52,8 @@ void draw_text_field_row(const UiPalette& palette, std::vector<OverlayCell>& row
   if (empty && !p.focused) {
     const ChromeText placeholder = ellipsize_chrome_cells_dots(
         shape_chrome_str(shaper, p.placeholder), static_cast<std::uint16_t>(std::min(visible, 0xFFFFu)));
-    put(row, start, placeholder, palette.text_muted.color.packed, kItalic);
+    push_chrome_cells(palette, row, start, placeholder, palette.text_muted.color.packed,
+                      kTextItalic);
     return;
   }
   std::uint16_t column = start;
@@ -76,7 +67,7 @@ void draw_text_field_row(const UiPalette& palette, std::vector<OverlayCell>& row
                         palette.accent_tint.color.rgba,
                         ShapeForm::Rectangle});
     }
-    column = put(row, column, cells, palette.text.color.packed, 0);
+    column = push_chrome_cells(palette, row, column, cells, palette.text.color.packed, kTextRegular);
   }
   push_handles(handles, field, p, grid, visible, palette);
   const bool marked = field.handles_visible && base::text_field_selection_range(field).has_value();
