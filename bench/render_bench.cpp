@@ -17,6 +17,7 @@
 #include "render/chrome_text.h"
 #include "render/renderer.h"
 #include "render/tab_bar_layout.h"
+#include "render/testing/fake_tabs.h"
 #include "terminal/palette.h"
 
 namespace {
@@ -162,41 +163,17 @@ void send_row(render::Renderer& renderer, const Pane& pane, size_t row) {
                              render::TextRowSpec{pane.palette, placement, {10, 20, 16, 4}, 16});
 }
 
-class BenchTab final : public render::SessionTabView {
- public:
-  explicit BenchTab(std::string text) : text(std::move(text)) {}
-  std::uint64_t identity() const override { return 0; }
-  std::string_view title() const override { return text; }
-  bool is_busy() const override { return false; }
-  bool is_set_aside() const override { return false; }
-  bool is_pinned() const override { return false; }
-  std::uint64_t ordinal() const override { return 0; }
-  bool is_home() const override { return false; }
-  bool is_muted() const override { return false; }
-  bool is_waiting() const override { return false; }
-  std::optional<render::TabProgress> progress() const override { return std::nullopt; }
-  std::optional<std::string_view> shell_badge() const override { return std::nullopt; }
-  std::string text;
-};
-
-class BenchTabs final : public render::DockTabSource {
- public:
-  std::uint64_t active_index() const override { return tabs.size() - 1; }
-  std::uint64_t tab_count() const override { return tabs.size(); }
-  const render::SessionTabView* tab(std::uint64_t i) const override {
-    return i < tabs.size() ? &tabs[i] : nullptr;
-  }
-  std::vector<BenchTab> tabs;
-};
-
 // The chrome's share of a 1920 x 1080 frame with 200 tabs in one dock: the bar laid out, the
 // titles brought up to date and the view drawn, with no title changed and with one changed.
 void chrome_figures(int frames) {
   render::Renderer renderer(std::make_unique<CopyingBackend>(), 1920, 1080, 1.0,
                             base::clock_new(std::make_shared<SteadyTime>()),
                             render::build_ui_palette(render::AppearanceSettings::defaults(true), true));
-  BenchTabs tabs;
-  for (int i = 0; i < 200; ++i) tabs.tabs.emplace_back("user@host: ~/src/project " + std::to_string(i));
+  std::vector<render::testing::FakeTab> titles;
+  for (int i = 0; i < 200; ++i) titles.emplace_back("user@host: ~/src/project " + std::to_string(i));
+  render::testing::FakeTabs tabs;
+  for (const auto& t : titles) tabs.slots.push_back(&t);
+  tabs.active = 199;
   render::TabBarState state;
   state.window_buttons = true;
   state.caption = true;
@@ -215,7 +192,7 @@ void chrome_figures(int frames) {
   std::printf("chrome.frame_200_tabs.reshaped %zu\n", reshaped / static_cast<std::size_t>(frames));
   start = std::chrono::steady_clock::now();
   for (int i = 0; i < frames; ++i) {
-    tabs.tabs[199].text = "build " + std::to_string(i);
+    titles[199].text = "build " + std::to_string(i);
     frame();
   }
   us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();

@@ -2,15 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "render/testing/test_palette.h"
+
 #include "render/flow_layout.h"
 
 namespace vexa::render {
 namespace {
 
-const UiPalette& palette() {
-  static const UiPalette p = build_ui_palette(AppearanceSettings::defaults(true), true);
-  return p;
-}
+const UiPalette& palette() { return testing::test_palette(); }
 
 TEST(ChromeCellsTest, ColumnsAdvanceByAtLeastOneAndSaturate) {
   const ChromeText cells = {{terminal::SmallText("a"), 1, kCellPlain},

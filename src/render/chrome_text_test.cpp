@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "render/chrome_fit.h"
+#include "render/testing/fake_tabs.h"
+#include "render/testing/test_palette.h"
 #include "render/ui_palette.h"
 
 namespace vexa::render {
@@ -25,9 +27,7 @@ Shaped summary(const ChromeText& cells) {
   return out;
 }
 
-ChromeTextShaper make_shaper() {
-  return ChromeTextShaper(build_ui_palette(AppearanceSettings::defaults(true), true));
-}
+ChromeTextShaper make_shaper() { return ChromeTextShaper(testing::test_palette()); }
 
 TEST(ChromeTextShaperTest, CellsFollowTheEngineAndTheChromeWidthRule) {
   struct Case {
@@ -80,32 +80,8 @@ TEST(ChromeTextShaperTest, HugeTitlesAreCutBeforeShaping) {
   EXPECT_EQ(fitted.back().text, std::string_view("\u2026"));
 }
 
-class FakeTab final : public SessionTabView {
- public:
-  explicit FakeTab(std::string title) : title_(std::move(title)) {}
-  std::uint64_t identity() const override { return 0; }
-  std::string_view title() const override { return title_; }
-  bool is_busy() const override { return false; }
-  bool is_set_aside() const override { return false; }
-  bool is_pinned() const override { return false; }
-  std::uint64_t ordinal() const override { return 0; }
-  bool is_home() const override { return false; }
-  bool is_muted() const override { return false; }
-  bool is_waiting() const override { return false; }
-  std::optional<TabProgress> progress() const override { return std::nullopt; }
-  std::optional<std::string_view> shell_badge() const override { return std::nullopt; }
-  std::string title_;
-};
-
-class FakeTabs final : public DockTabSource {
- public:
-  std::uint64_t active_index() const override { return 0; }
-  std::uint64_t tab_count() const override { return slots.size(); }
-  const SessionTabView* tab(std::uint64_t i) const override {
-    return i < slots.size() ? slots[i] : nullptr;
-  }
-  std::vector<const SessionTabView*> slots;
-};
+using testing::FakeTab;
+using testing::FakeTabs;
 
 TEST(ChromeLabelCacheTest, ReshapesOnlyChangedTitlesAndKeepsOnlyPresentTabs) {
   FakeTab a("one"), b("two"), c("three");
@@ -114,7 +90,7 @@ TEST(ChromeLabelCacheTest, ReshapesOnlyChangedTitlesAndKeepsOnlyPresentTabs) {
   ChromeLabelCache cache(make_shaper());
   EXPECT_EQ(shape_chrome_label(cache, tabs), 3u);
   EXPECT_EQ(shape_chrome_label(cache, tabs), 0u);
-  b.title_ = "t\two";
+  b.text = "t\two";
   EXPECT_EQ(shape_chrome_label(cache, tabs), 1u);
   EXPECT_EQ(cells_text(cache.shaped[1]), "t wo");
   // A slot without a tab: the later tabs move up by ordinal and no stale entry stays.

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "render/ui_palette.h"
+#include "render/testing/test_palette.h"
 
 namespace vexa::render {
 namespace {
@@ -69,7 +69,7 @@ TEST(FlowLayoutTest, ASpanMarkWithoutASelectorKeepsTheNextCharacter) {
 }
 
 TEST(FlowLayoutTest, ShapedLinesTakeCellStylesAndCollapseBlanks) {
-  ChromeTextShaper shaper(build_ui_palette(AppearanceSettings::defaults(true), true));
+  ChromeTextShaper shaper(testing::test_palette());
   const FlowShaped shaped =
       shape_flow_lines(shaper, "  \ue000x\ue001\t\ue002\ue011ab\ue003 \ue004c\ue005\n\nend ", 20);
   ASSERT_EQ(shaped.lines.size(), 3u);

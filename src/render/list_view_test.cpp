@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "render/ui_palette.h"
+#include "render/testing/test_palette.h"
 
 namespace vexa::render {
 namespace {
@@ -63,7 +63,7 @@ TEST(ListViewTest, RevealPlaceAndHitFollowTheScroll) {
 }
 
 TEST(ListViewTest, WidestLabelInChromeColumns) {
-  ChromeTextShaper shaper(build_ui_palette(AppearanceSettings::defaults(true), true));
+  ChromeTextShaper shaper(testing::test_palette());
   const std::vector<std::string> labels = {"Open", "\u4e2d\u6587", "Settings"};
   EXPECT_EQ(max_label_cells(shaper, labels, 2), 8);
   EXPECT_EQ(max_label_cells(shaper, labels, 12), 12);

@@ -2,13 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "render/testing/test_palette.h"
+
 namespace vexa::render {
 namespace {
 
-const UiPalette& palette() {
-  static const UiPalette p = build_ui_palette(AppearanceSettings::defaults(true), true);
-  return p;
-}
+const UiPalette& palette() { return testing::test_palette(); }
 
 struct Drawn {
   std::string text;
