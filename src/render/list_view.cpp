@@ -6,18 +6,6 @@
 namespace vexa::render {
 namespace {
 
-bool holds(const PixelRect& r, float x, float y) {
-  return x >= static_cast<float>(r.x) && y >= static_cast<float>(r.y) &&
-         x < static_cast<float>(sat_add(r.x, r.width)) &&
-         y < static_cast<float>(sat_add(r.y, r.height));
-}
-
-float centre_distance(const PixelRect& r, float x, float y) {
-  const float dx = x - (static_cast<float>(r.x) + static_cast<float>(r.width) / 2.0f);
-  const float dy = y - (static_cast<float>(r.y) + static_cast<float>(r.height) / 2.0f);
-  return dx * dx + dy * dy;
-}
-
 std::uint16_t cell_index(float v) {
   return static_cast<std::uint16_t>(std::clamp(std::floor(v), 0.0f, 65535.0f));
 }
@@ -55,72 +43,51 @@ std::optional<ScrollbarThumb> scrollbar_thumb(const GridLayout& grid, const term
                         k};
 }
 
-std::uint32_t touch_target_size(double scale) {
-  return std::max(44u, round_to_u32(44.0 * std::max(scale, 1.0)));
+float ListView::clamp_scroll(float offset) const {
+  if (std::isnan(offset)) return 0.0f;
+  return std::clamp(offset, 0.0f, std::max(max_scroll, 0.0f));
 }
 
-std::optional<std::uint64_t> nearest_grown_hit(std::span<const HitRect> entries,
-                                               std::uint32_t min_size, float x, float y) {
-  std::optional<std::uint64_t> best;
-  float best_distance = 0.0f;
-  for (const HitRect& e : entries) {
-    if (!holds(base::grow_rect_centered(e.rect, min_size, min_size), x, y)) continue;
-    const float d = centre_distance(e.rect, x, y);
-    if (!best || d < best_distance) {
-      best = e.id;
-      best_distance = d;
-    }
-  }
-  return best;
-}
-
-std::optional<std::uint64_t> item_at_point(std::span<const HitRect> entries,
-                                           std::uint32_t min_size, float x, float y) {
-  for (const HitRect& e : entries) {
-    if (holds(e.rect, x, y)) return e.id;
-  }
-  if (min_size == 0) return std::nullopt;
-  return nearest_grown_hit(entries, min_size, x, y);
-}
-
-float ListView::clamp_scroll(float scroll) const {
-  return std::clamp(scroll, 0.0f, std::max(max_scroll, 0.0f));
-}
-
-float ListView::scroll_to_reveal(float scroll, std::uint64_t id) const {
-  const auto item = std::find_if(items.begin(), items.end(), [&](const HitRect& h) { return h.id == id; });
-  if (item == items.end()) return clamp_scroll(scroll);
-  const bool vertical = axis == ListAxis::Vertical;
-  const float start = static_cast<float>(vertical ? item->rect.y : item->rect.x) -
-                      static_cast<float>(vertical ? viewport.y : viewport.x);
-  const float end = start + static_cast<float>(vertical ? item->rect.height : item->rect.width);
+float ListView::scroll_to_reveal(float current, std::uint64_t id) const {
+  const auto found = std::ranges::find_if(items, [id](const HitRect& h) { return h.id == id; });
+  if (found == items.end()) return clamp_scroll(current);
+  const PixelRect& r = found->rect;
+  const float start = vertical ? static_cast<float>(r.y) - static_cast<float>(viewport.y)
+                               : static_cast<float>(r.x) - static_cast<float>(viewport.x);
+  const float end = start + static_cast<float>(vertical ? r.height : r.width);
   const float v = static_cast<float>(vertical ? viewport.height : viewport.width);
-  float s = scroll + v < end ? end - v : scroll;
+  float s = current + v < end ? end - v : current;
   if (start < s) s = start;
   return clamp_scroll(s);
 }
 
 std::optional<PixelRect> ListView::item_rect(std::uint64_t id, float scroll) const {
-  for (const HitRect& h : items) {
-    if (h.id != id) continue;
-    const float dx = axis == ListAxis::Horizontal ? scroll : 0.0f;
-    const float dy = axis == ListAxis::Vertical ? scroll : 0.0f;
-    return PixelRect{round_to_u32(std::max(static_cast<float>(h.rect.x) - dx, 0.0f)),
-                     round_to_u32(std::max(static_cast<float>(h.rect.y) - dy, 0.0f)), h.rect.width,
-                     h.rect.height};
+  const auto found = std::ranges::find_if(items, [id](const HitRect& h) { return h.id == id; });
+  if (found == items.end()) return std::nullopt;
+  PixelRect r = found->rect;
+  if (vertical) {
+    r.y = round_to_u32(std::max(static_cast<float>(r.y) - scroll, 0.0f));
+  } else {
+    r.x = round_to_u32(std::max(static_cast<float>(r.x) - scroll, 0.0f));
   }
-  return std::nullopt;
+  return r;
 }
 
 std::optional<std::uint64_t> ListView::item_at(float x, float y, float scroll,
-                                               std::uint32_t min_size) const {
-  if (!holds(viewport, x, y)) return std::nullopt;
-  if (axis == ListAxis::Vertical) {
+                                               std::uint32_t min_target) const {
+  if (!rect_contains(viewport, x, y)) return std::nullopt;
+  if (vertical) {
     y += scroll;
   } else {
     x += scroll;
   }
-  return item_at_point(items, min_size, x, y);
+  return item_at_point(items, min_target, x, y);
+}
+
+float rubber_offset(float offset, float overscroll) {
+  if (std::isnan(overscroll)) return offset;
+  const float pull = 160.0f * (1.0f - std::exp(-std::fabs(overscroll) / 160.0f));
+  return offset + std::copysign(pull, overscroll);
 }
 
 std::uint16_t max_label_cells(ChromeTextShaper& shaper, std::span<const std::string> labels,

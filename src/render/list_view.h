@@ -1,6 +1,8 @@
 // Pure geometry the interface shares: the cell under a point of a text grid, the scrollbar thumb
-// of a pane, scrolling lists (clamping, revealing an item, an item's place, the item under a
-// point) and the nearest-target rule that gives touch input a minimum target size.
+// of a pane, and ListView, a scrolling list kept inside an overlay or a strip: its items laid out
+// as if the scroll were 0, the viewport that shows them and the greatest scroll. The owner (page,
+// dialog, menu) keeps the scroll offset and passes it to every query. Hit tests follow the touch
+// rule of hit_rects.h.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +13,7 @@
 
 #include "render/chrome_text.h"
 #include "render/grid_layout.h"
+#include "render/hit_rects.h"
 #include "render/pixel_math.h"
 #include "terminal/terminal.h"
 
@@ -39,41 +42,29 @@ struct ScrollbarThumb {
 [[nodiscard]] std::optional<ScrollbarThumb> scrollbar_thumb(const GridLayout& grid,
                                                             const terminal::Scrollbar& bar);
 
-// The touch target every hit test grows small parts to: 44 pixels at scale 1, 0 for the mouse.
-[[nodiscard]] std::uint32_t touch_target_size(double scale);
-
-struct HitRect {
-  PixelRect rect;
-  std::uint64_t id = 0;
-  friend bool operator==(const HitRect&, const HitRect&) = default;
-};
-
-// Among the entries whose rectangle grown to `min_size` holds the point, the one whose own
-// centre is nearest; ties keep the earlier entry.
-[[nodiscard]] std::optional<std::uint64_t> nearest_grown_hit(std::span<const HitRect> entries,
-                                                             std::uint32_t min_size, float x,
-                                                             float y);
-// The first entry holding the point; failing that, with a minimum size, the nearest grown one.
-[[nodiscard]] std::optional<std::uint64_t> item_at_point(std::span<const HitRect> entries,
-                                                         std::uint32_t min_size, float x, float y);
-
-enum class ListAxis : std::uint8_t { Horizontal = 0, Vertical = 1 };
-
-// A scrolling list: items laid out as if unscrolled, the visible viewport and how far it
-// scrolls. The owner keeps the scroll position and passes it in.
 struct ListView {
   std::vector<HitRect> items;
   PixelRect viewport;
-  float max_scroll = 0.0f;
-  ListAxis axis = ListAxis::Vertical;
+  float max_scroll = 0.0f;  // never negative
+  bool vertical = true;
 
-  [[nodiscard]] float clamp_scroll(float scroll) const;
-  // Brings the item's end into view, its start winning when it is longer than the viewport.
-  [[nodiscard]] float scroll_to_reveal(float scroll, std::uint64_t id) const;
+  // The offset clamped to [0, max_scroll]; NaN gives 0.
+  [[nodiscard]] float clamp_scroll(float offset) const;
+  // The offset that brings the item into view (its end first, its start winning when it is
+  // longer than the viewport), clamped; the clamped current offset when no item has the id.
+  [[nodiscard]] float scroll_to_reveal(float current, std::uint64_t id) const;
+  // The item's rectangle at that scroll, never above or left of 0.
   [[nodiscard]] std::optional<PixelRect> item_rect(std::uint64_t id, float scroll) const;
+  // The item under a point of the viewport, with the touch rule of hit_rects.h.
   [[nodiscard]] std::optional<std::uint64_t> item_at(float x, float y, float scroll,
-                                                     std::uint32_t min_size) const;
+                                                     std::uint32_t min_target) const;
+
+  friend bool operator==(const ListView&, const ListView&) = default;
 };
+
+// The shown offset of a scroll with elastic overscroll: offset + sign(d) x 160 x (1 - e^(-|d|/160)).
+// A NaN overscroll pulls nothing: the offset stays a number for hit tests and slot moves.
+[[nodiscard]] float rubber_offset(float offset, float overscroll);
 
 // The widest label in chrome columns, or `initial` when that is wider.
 [[nodiscard]] std::uint16_t max_label_cells(ChromeTextShaper& shaper,
