@@ -14,7 +14,10 @@
 
 #include "base/clock.h"
 #include "render/builtin_glyphs.h"
+#include "render/chrome_text.h"
 #include "render/renderer.h"
+#include "render/tab_bar_layout.h"
+#include "render/testing/fake_tabs.h"
 #include "terminal/palette.h"
 
 namespace {
@@ -160,6 +163,52 @@ void send_row(render::Renderer& renderer, const Pane& pane, size_t row) {
                              render::TextRowSpec{pane.palette, placement, {10, 20, 16, 4}, 16});
 }
 
+// The chrome's share of a 1920 x 1080 frame with 200 tabs in one dock: the bar laid out, the
+// titles brought up to date and the view drawn, with no title changed and with one changed.
+void chrome_figures(int frames) {
+  render::Renderer renderer(std::make_unique<CopyingBackend>(), 1920, 1080, 1.0,
+                            base::clock_new(std::make_shared<SteadyTime>()),
+                            render::build_ui_palette(render::AppearanceSettings::defaults(true), true));
+  std::vector<render::testing::FakeTab> titles;
+  for (int i = 0; i < 200; ++i) titles.emplace_back("user@host: ~/src/project " + std::to_string(i));
+  render::testing::FakeTabs tabs;
+  for (const auto& t : titles) tabs.slots.push_back(&t);
+  tabs.active = 199;
+  render::TabBarState state;
+  state.window_buttons = true;
+  state.caption = true;
+  auto frame = [&] {
+    const render::TabBarLayout layout =
+        render::tab_bar_layout(tabs.tab_count(), {0, 0, 1920, 1080}, 1.0, kCellW, kCellH, state, true);
+    state.scroll_offset = render::scroll_to_show(layout, tabs.active_index(), state.scroll_offset);
+    return renderer.render_chrome_view(1, tabs, {layout, {10, 20, 16, 4}, 16.0f, 1.0, 0.0f});
+  };
+  frame();
+  std::size_t reshaped = 0;
+  auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < frames; ++i) reshaped += frame();
+  auto us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+  std::printf("chrome.frame_200_tabs.unchanged.us %.1f\n", us / frames);
+  std::printf("chrome.frame_200_tabs.reshaped %zu\n", reshaped / static_cast<std::size_t>(frames));
+  start = std::chrono::steady_clock::now();
+  for (int i = 0; i < frames; ++i) {
+    titles[199].text = "build " + std::to_string(i);
+    frame();
+  }
+  us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+  std::printf("chrome.frame_200_tabs.one_title.us %.1f\n", us / frames);
+
+  render::ChromeTextShaper shaper(renderer.palette());
+  const std::string title = "user@host: ~/src/vexa/render (main) $ ok";
+  const int shapes = frames * 10;
+  start = std::chrono::steady_clock::now();
+  std::size_t cells = 0;
+  for (int i = 0; i < shapes; ++i) cells += render::shape_chrome_str(shaper, title).size();
+  us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+  if (cells == 0) std::printf("# nothing shaped\n");
+  std::printf("chrome.shape_title_40.us %.2f\n", us / shapes);
+}
+
 std::string cpu_name() {
   std::ifstream in("/proc/cpuinfo");
   for (std::string line; std::getline(in, line);) {
@@ -246,5 +295,6 @@ int main(int argc, char** argv) {
   };
   std::printf("render.scene_4k.one_row.us %.1f\n", measure(false));
   std::printf("render.scene_4k.full.us %.1f\n", measure(true));
+  chrome_figures(frames);
   return 0;
 }

@@ -344,6 +344,7 @@ void App::render() {
   for (const VisibleSession& v : visible) ids.push_back(v.session_id);
   renderer_->sync_visible_panes(ids);
   const base::Instant now = base::clock_now(clock_);
+  more |= draw_dock_tabs(now);
   const render::Scene scene = renderer_->build_scene(visible, now);
   const terminal::Rgb8 background = palette_.terminal.background;
   renderer_->render(scene, {background.r / 255.0, background.g / 255.0, background.b / 255.0, 1.0});

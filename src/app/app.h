@@ -9,8 +9,8 @@
 #include <asio/any_io_executor.hpp>
 
 #include <array>
-#include <map>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,6 +48,7 @@
 #include "app/window_state.h"
 #include "base/clock.h"
 #include "render/renderer.h"
+#include "render/tab_bar_layout.h"
 #include "transport/ssh_services.h"
 
 namespace vexa::app {
@@ -171,12 +172,31 @@ class App final : public CommandAvailability {
   // The focused terminal's caret cell in window pixels, where candidate windows go.
   std::optional<ImeRequest::Area> terminal_cursor_rect() const;
 
+  // The docks' tab strips: draws the strip of every laid-out leaf (true while one animates)
+  // and keeps their layouts for the pointer.
+  bool draw_dock_tabs(base::Instant now);
+  render::TabBarState& tab_strip_state(std::uint64_t dock_id);
+  // A new active tab scrolls its strip to show it.
+  void remember_dock_selection(std::uint64_t dock_id, std::size_t active,
+                               const render::TabBarLayout& layout);
+  // Every pane and strip redraws at the next frame.
+  void invalidate_all();
+  // The strip part under a point, with the dock it belongs to.
+  std::optional<std::pair<DockPath, render::ChromeHit>> chrome_hit_at(double x, double y) const;
+  const std::vector<std::pair<DockPath, render::TabBarLayout>>& tab_layouts() const {
+    return tab_layouts_;
+  }
+  // Runs the action of a pressed chrome part; true when something was done.
+  bool activate_chrome_button(render::ChromeButton kind, DockPath path, std::uint64_t index);
+
   // Shortcut commands: whether one that asks applies now, and the commands themselves.
   bool command_available(CommandId command) const override;
   bool new_tab_command();
   bool close_active_tab();
   // Focuses the tab `step` places along the tab cycle; false with fewer than two tabs.
   bool step_tab(int step);
+  // Focuses the session that has waited longest for the user; false when none waits.
+  bool focus_next_waiting();
   // Makes the tab at (path, index) the active one of the focused dock; false when it already
   // is or does not exist.
   bool focus_session(const DockPath& path, std::size_t index);
@@ -369,6 +389,7 @@ class App final : public CommandAvailability {
   // Encodes a release for the session that got its press, wherever focus is now.
   void send_release_to(SessionId id, InputEncoding encoding, const KeyEvent& event);
   SessionOpenContext open_context(const render::PixelRect& pane) const;
+  render::TabBarLayout dock_tab_layout(const DockLeaf& leaf, const render::PixelRect& rect);
   // Opens a session for the request at the place and focuses it.
   void place_session(const LaunchPlacement& placement, const LaunchRequest& request);
   render::PixelRect first_pane_rect() const;
@@ -439,6 +460,12 @@ class App final : public CommandAvailability {
   bool window_hidden_ = false;
   // A program titled the focused session: the window's title follows the focused session.
   bool window_titled_ = false;
+
+  // The tab strips: state per dock id, the last active tab each showed, the layouts drawn.
+  std::map<std::uint64_t, render::TabBarState> tab_strips_;
+  std::map<std::uint64_t, std::size_t> dock_selection_;
+  std::vector<std::pair<DockPath, render::TabBarLayout>> tab_layouts_;
+  std::optional<base::Instant> last_caption_click_;
 
   // The parts.
   KeyRouting keys_;

@@ -352,6 +352,28 @@ TEST_F(PagesTest, MenuKeysSkipDisabledRowsAndWrap) {
   EXPECT_FALSE(app_->menu()) << "a right press only closes the open menu";
 }
 
+// One press, one taker: an open menu first (a press outside it only closes it), then a dock's
+// tab strip, though a page is shown under the band.
+TEST_F(PagesTest, TheMenuThenTheTabStripTakeAPressBeforeThePage) {
+  push_test_page();
+  ASSERT_FALSE(app_->tab_layouts().empty());
+  const render::PixelRect plus = app_->tab_layouts().at(0).second.new_tab.value();
+  const double x = plus.x + plus.width / 2.0;
+  const double y = plus.y + plus.height / 2.0;
+  const auto tabs = [&] { return app_->window_state().focused_leaf().sessions.size(); };
+  ASSERT_TRUE(app_->open_menu(
+      {10, 10, 0, 0}, {MenuItem{"a", std::nullopt,
+                                MenuAction{MenuAction::TerminalMenu{TerminalMenuCommand::Copy}},
+                                true, false}}));
+  frame();
+  press(x, y);
+  EXPECT_FALSE(app_->menu()) << "the press outside the menu closed it";
+  EXPECT_EQ(tabs(), 1u) << "and reached nothing under it";
+  press(x, y);
+  EXPECT_EQ(tabs(), 2u) << "the strip's new-tab button";
+  ASSERT_NE(app_->current_page(), nullptr) << "the page stays";
+}
+
 // The terminal's menu: Copy and Clear Selection only with a selection, Select All on the
 // primary screen; choosing Copy closes the menu and copies.
 TEST_F(PagesTest, TerminalMenuFollowsTheSelection) {

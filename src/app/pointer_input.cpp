@@ -1,4 +1,5 @@
-// The pointer's road into the App: a left press in a terminal pane focuses its dock and hands
+// The pointer's road into the App: the open menu and dialog take it first, then a dock's tab
+// strip, then the pages; a left press in a terminal pane focuses its dock and hands
 // the press to the selection drag, moves and the release follow it, and the tick scrolls a drag
 // held past the pane's edge. What the drag selects is PointerSelection's.
 #include "app/app.h"
@@ -21,6 +22,15 @@ bool App::on_pointer(const PointerEvent& pointer) {
   // lies under it (or closes an open menu).
   if (const auto taken = menu_pointer(pointer)) return *taken;
   if (const auto taken = dialog_pointer(pointer)) return *taken;
+  // Then a left press on a dock's tab strip, over the pages and the terminals.
+  if (pointer.kind == PointerKind::LeftButton && !pointer.released && pointer.position) {
+    if (auto hit = chrome_hit_at(pointer.position->x, pointer.position->y)) {
+      const bool done =
+          activate_chrome_button(hit->second.kind, std::move(hit->first), hit->second.index);
+      if (done) redraw_requested_ = true;
+      return done;
+    }
+  }
   if (pointer.kind == PointerKind::RightButton) {
     if (pointer.released || !pointer.position) return false;
     return open_context_menu(pointer.position->x, pointer.position->y);

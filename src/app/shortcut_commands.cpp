@@ -8,6 +8,7 @@
 #include "app/app.h"
 #include "app/keyboard_selection.h"
 #include "app/pane_selection.h"
+#include "app/session_attention.h"
 #include "app/tab_cycle.h"
 #include "unicode/classes.h"
 
@@ -102,6 +103,8 @@ bool App::command_available(CommandId command) const {
       return terminal_shown;
     case CommandId::TabToggleMute:
       return true;
+    case CommandId::FocusNextWaiting:
+      return waiting_session_count(window_state_.dock_root, active.id) > 0;
     default:
       break;
   }
@@ -129,6 +132,7 @@ bool App::dispatch_shortcut(const ShortcutMatch& match, const KeyEvent& event) {
     case CommandId::ScrollTop:
     case CommandId::ScrollBottom: return scroll_command(match.command);
     case CommandId::TabToggleMute: return toggle_session_mute(window_state_.active_session().id);
+    case CommandId::FocusNextWaiting: return focus_next_waiting();
     default: break;
   }
   if (const std::optional<BrowserCommand> command = browser_command_for(match.command)) {
@@ -158,6 +162,14 @@ bool App::step_tab(int step) {
   return focus_session(target->first, target->second);
 }
 
+bool App::focus_next_waiting() {
+  const std::vector<FocusEntry> waiting =
+      waiting_sessions(window_state_.dock_root, window_state_.active_session().id);
+  if (waiting.empty()) return false;
+  const auto at = find_session_path(window_state_.dock_root, waiting.front().identity);
+  return at && focus_session(at->first, at->second);
+}
+
 bool App::focus_session(const DockPath& path, std::size_t index) {
   DockLeaf* leaf = leaf_at_path(window_state_.dock_root, path);
   if (leaf == nullptr || index >= leaf->sessions.size()) return false;
@@ -166,7 +178,11 @@ bool App::focus_session(const DockPath& path, std::size_t index) {
   leaf->active = index;
   window_state_.focused_path = path;
   const SessionId after = window_state_.active_session().id;
-  acknowledge_attention(window_state_.active_session_mut());
+  Session& focused = window_state_.active_session_mut();
+  acknowledge_attention(focused);
+  // Looking at the tab is what the unseen mark waits for.
+  focused.unseen_at.reset();
+  focused.pending_alert.reset();
   for (const auto& [dock, active] :
        collect_dock_rects(window_state_.dock_layout, window_state_.dock_root)) {
     leaf_at_path(window_state_.dock_root, dock)->sessions[active].dirty |= dirty::all;

@@ -559,9 +559,11 @@ class TerminalRenderTest : public TerminalOutputTest {
     EXPECT_NE(found, nullptr);
     return *found;
   }
+  // Rows sent to the pane's own text layer (the tab band has a layer of its own).
   std::size_t rows_sent() {
+    const std::string prefix = "set_text_row " + std::to_string(view().text.id()) + " ";
     std::size_t n = 0;
-    for (const std::string& line : backend_->log) n += line.starts_with("set_text_row");
+    for (const std::string& line : backend_->log) n += line.starts_with(prefix);
     return n;
   }
 };
@@ -798,6 +800,69 @@ TEST_F(TerminalPixelTest, GlyphUnderABlockCursorShowsInTheBackgroundColour) {
   paint();
   EXPECT_EQ(cell_pixels(1, 0), plain) << "the B the cursor left is drawn as before";
   EXPECT_TRUE(cell_pixels(0, 0).contains(background)) << "the A under the cursor now";
+}
+
+// The tab band: presses on its parts, read from the layouts the last frame drew.
+TEST_F(TerminalRenderTest, BandPressesFocusOpenCloseAndMoveTheWindow) {
+  three_tabs_first_in_view();
+  paint();
+  auto press = [&](const render::PixelRect& r) {
+    const PointPx at{r.x + r.width / 2.0, r.y + r.height / 2.0};
+    app_->on_pointer({at, {}, PointerKind::LeftButton, false, true});
+    app_->on_pointer({at, {}, PointerKind::LeftButton, true, true});
+    paint();
+  };
+  auto layout = [&]() -> const render::TabBarLayout& { return app_->tab_layouts().at(0).second; };
+  ASSERT_EQ(layout().tabs.size(), 3u);
+  press(*layout().new_tab);
+  EXPECT_EQ(app_->window_state().focused_leaf().sessions.size(), 4u);
+  EXPECT_EQ(app_->window_state().focused_leaf().active, 3u);
+  press(layout().tabs[1].rect);
+  EXPECT_EQ(app_->window_state().focused_leaf().active, 1u);
+  const SessionId second = session(1).id;
+  press(*layout().tabs[1].close);
+  ASSERT_EQ(app_->window_state().focused_leaf().sessions.size(), 3u);
+  EXPECT_NE(session(1).id, second);
+
+  // The empty band: a press moves the window, a second within 500 ms maximises or restores.
+  const render::PixelRect empty{layout().new_tab->x + layout().new_tab->width + 40, 0, 1, 1};
+  window_->maximized = true;
+  press(empty);
+  later(499);
+  press(empty);
+  EXPECT_FALSE(window_->maximized);
+  EXPECT_EQ(window_->move_drags, 1);
+  later(100);
+  press(empty);
+  later(500);
+  press(empty);
+  EXPECT_FALSE(window_->maximized);
+  EXPECT_EQ(window_->move_drags, 3);
+  press(*layout().captions[1]);
+  EXPECT_TRUE(window_->maximized);
+  press(*layout().captions[0]);
+  EXPECT_TRUE(window_->minimized);
+}
+
+// The session that has waited longest comes first; the one in view never waits.
+TEST_F(TerminalOutputTest, FocusNextWaitingGoesToTheLongestWaitingSession) {
+  three_tabs_first_in_view();
+  EXPECT_FALSE(app_->command_available(CommandId::FocusNextWaiting));
+  shells_[2].write("\a");
+  frame();
+  later(50);
+  shells_[1].write("\a");
+  frame();
+  shells_[0].write("\a");
+  frame();
+  EXPECT_TRUE(app_->command_available(CommandId::FocusNextWaiting));
+  EXPECT_TRUE(app_->focus_next_waiting());
+  EXPECT_EQ(app_->window_state().focused_leaf().active, 2u);
+  EXPECT_FALSE(session(2).unseen_at.has_value()) << "looked at";
+  EXPECT_TRUE(app_->focus_next_waiting());
+  EXPECT_EQ(app_->window_state().focused_leaf().active, 1u);
+  EXPECT_FALSE(app_->focus_next_waiting());
+  EXPECT_FALSE(app_->command_available(CommandId::FocusNextWaiting));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -31,6 +32,16 @@ constexpr auto kDeadline = std::chrono::seconds(30);
 
 render::UiPalette palette() {
   return render::build_ui_palette(app::Settings::defaults(true).appearance(), true);
+}
+
+// The tab band's marks may take the row tint too: bands are looked for below it.
+constexpr int kTabBandHeight = 40;
+
+PixelBox tint_box_below_tabs(Screenshot shot) {
+  const auto band = static_cast<std::size_t>(3 * shot.width * kTabBandHeight);
+  std::fill_n(shot.rgb.begin(), std::min(band, shot.rgb.size()), '\0');
+  const terminal::Rgb8 tint = palette().accent_tint.rgb;
+  return shot.box(near_color(tint.r, tint.g, tint.b), 50);
 }
 
 class PageDisplayTest : public ::testing::Test {
@@ -93,10 +104,9 @@ class PageDisplayTest : public ::testing::Test {
   }
   // The focused row's band, once it shows wide enough.
   PixelBox wait_for_band() {
-    const terminal::Rgb8 tint = palette().accent_tint.rgb;
     PixelBox band;
     wait_for_screen([&](const Screenshot& shot) {
-      band = shot.box(near_color(tint.r, tint.g, tint.b), 50);
+      band = tint_box_below_tabs(shot);
       return !band.empty() && band.right - band.left > 200;
     });
     return band;
@@ -126,8 +136,7 @@ TEST_F(PageDisplayTest, TheTestPageAnswersClicksAndKeys) {
   EXPECT_TRUE(wait_for_event("activate 0")) << "a click on the focused row opens it";
   click(middle, (first.top + first.bottom) / 2 + height);
   EXPECT_TRUE(wait_for_screen([&](const Screenshot& shot) {
-    const terminal::Rgb8 tint = palette().accent_tint.rgb;
-    return shot.box(near_color(tint.r, tint.g, tint.b), 50).top >= first.top + height - 2;
+    return tint_box_below_tabs(shot).top >= first.top + height - 2;
   })) << "the first click on another row only moves the focus there";
   EXPECT_EQ(events().size(), 2u);
   click(middle, (first.top + first.bottom) / 2 + height);

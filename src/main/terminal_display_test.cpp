@@ -218,10 +218,10 @@ TEST_F(TerminalDisplayTest, ResizingTheWindowResizesTheShellsTerminal) {
 }
 
 // When the shell exits, the tab stays and its pane shows the exit notice in a card at its
-// top-right corner, where the cleared screen had nothing.
+// top-right corner, where the cleared screen had nothing (below the tab band and its buttons).
 TEST_F(TerminalDisplayTest, ExitedShellShowsItsNoticeInThePane) {
   const auto corner_lit = [](const Screenshot& shot) {
-    return shot.count_in(shot.width * 3 / 5, 0, shot.width, shot.height / 4,
+    return shot.count_in(shot.width * 3 / 5, 40, shot.width, shot.height / 4,
                          [](int r, int g, int b) { return std::max({r, g, b}) > 40; });
   };
   type_line("clear");

@@ -1,5 +1,7 @@
 #include "render/hit_rects.h"
 
+#include <algorithm>
+
 namespace vexa::render {
 namespace {
 
@@ -42,6 +44,17 @@ std::optional<std::size_t> exact_then_grown(std::span<const HitRect> entries,
   }
   if (min_target == 0) return std::nullopt;
   return nearest_grown_hit(entries, min_target, x, y);
+}
+
+std::optional<std::uint64_t> item_at_point(std::span<const HitRect> entries,
+                                           std::uint32_t min_target, float x, float y) {
+  const auto index = exact_then_grown(entries, min_target, x, y);
+  if (!index) return std::nullopt;
+  return entries[*index].id;
+}
+
+std::uint32_t touch_target_size(double scale) {
+  return std::max(44u, round_to_u32(44.0 * std::max(scale, 1.0)));
 }
 
 }  // namespace vexa::render

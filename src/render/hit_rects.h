@@ -31,5 +31,13 @@ struct HitRect {
 [[nodiscard]] std::optional<std::size_t> exact_then_grown(std::span<const HitRect> entries,
                                                           std::uint32_t min_target, float x,
                                                           float y);
+// The same rule giving the entry's id.
+[[nodiscard]] std::optional<std::uint64_t> item_at_point(std::span<const HitRect> entries,
+                                                         std::uint32_t min_target, float x,
+                                                         float y);
+
+// The touch target every hit test grows small parts to: 44 pixels at scale 1 and more on
+// denser screens; callers pass 0 for the mouse.
+[[nodiscard]] std::uint32_t touch_target_size(double scale);
 
 }  // namespace vexa::render

@@ -10,16 +10,6 @@ namespace {
 
 constexpr base::Duration kRectMove = base::Duration::from_millis(180);
 
-void push_rect(std::vector<ColorVertex>& out, const PixelRect& r, Rgba c) {
-  if (r.width == 0 || r.height == 0) return;
-  const float x0 = static_cast<float>(r.x);
-  const float y0 = static_cast<float>(r.y);
-  const float x1 = static_cast<float>(sat_add(r.x, r.width));
-  const float y1 = static_cast<float>(sat_add(r.y, r.height));
-  out.insert(out.end(), {{x0, y0, c}, {x1, y0, c}, {x0, y1, c}, {x1, y0, c}, {x1, y1, c},
-                         {x0, y1, c}});
-}
-
 // A unit square the scene scales and moves into place.
 std::vector<ColorVertex> unit_square(Rgba c) {
   return {{0, 0, c}, {1, 0, c}, {0, 1, c}, {1, 0, c}, {1, 1, c}, {0, 1, c}};
@@ -64,6 +54,17 @@ FadeTiming fade_timing(std::uint8_t style) {
 }
 
 }  // namespace
+
+
+void push_rect(std::vector<ColorVertex>& out, const PixelRect& r, Rgba c) {
+  if (r.width == 0 || r.height == 0) return;
+  const float x0 = static_cast<float>(r.x);
+  const float y0 = static_cast<float>(r.y);
+  const float x1 = static_cast<float>(sat_add(r.x, r.width));
+  const float y1 = static_cast<float>(sat_add(r.y, r.height));
+  out.insert(out.end(), {{x0, y0, c}, {x1, y0, c}, {x0, y1, c}, {x1, y0, c}, {x1, y1, c},
+                         {x0, y1, c}});
+}
 
 OverlaySlot::OverlaySlot(RenderBackend& backend)
     : text_(backend),

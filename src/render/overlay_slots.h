@@ -101,6 +101,9 @@ struct OverlayContent {
   friend bool operator==(const OverlayContent&, const OverlayContent&) = default;
 };
 
+// Six vertices of a solid rectangle; nothing for an empty one.
+void push_rect(std::vector<ColorVertex>& out, const PixelRect& r, Rgba c);
+
 // What moves a slot: its opacity, its position, or its countdown meter (retarget, pause or
 // resume). A zero duration sets the value at once.
 struct OverlayAnimation {

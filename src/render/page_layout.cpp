@@ -12,15 +12,8 @@ const T* first_with(const std::vector<T>& list, std::uint64_t id) {
   return found == list.end() ? nullptr : &*found;
 }
 
-std::optional<std::uint64_t> exact_or_grown_id(const std::vector<HitRect>& list,
-                                               std::uint32_t min_target, float x, float y) {
-  const auto index = exact_then_grown(list, min_target, x, y);
-  if (!index) return std::nullopt;
-  return list[*index].id;
-}
-
 std::optional<std::uint64_t> exact_id(const std::vector<HitRect>& list, float x, float y) {
-  return exact_then_grown(list, 0, x, y).transform([&](std::size_t i) { return list[i].id; });
+  return item_at_point(list, 0, x, y);
 }
 
 bool hits(const std::optional<PixelRect>& r, std::uint32_t min_target, float x, float y) {
@@ -57,7 +50,7 @@ std::optional<std::uint64_t> TabStripView::tab_at(float x, float y, float scroll
 
 std::optional<PageHit> PageLayout::hit_test(float x, float y, std::uint32_t min_target,
                                             float scroll, float tab_scroll) const {
-  if (const auto id = exact_or_grown_id(buttons, min_target, x, y)) {
+  if (const auto id = item_at_point(buttons, min_target, x, y)) {
     return PageHit{PageHit::Button{*id}};
   }
   if (hits(back_button, min_target, x, y)) return PageHit{PageHit::BackButton{}};
@@ -85,10 +78,10 @@ std::optional<PageHit> PageLayout::hit_test(float x, float y, std::uint32_t min_
   if (const auto index = exact_then_grown(parts, min_target, x, cy)) {
     return PageHit{PageHit::FieldPart{field_parts[*index].hit.id, field_parts[*index].part}};
   }
-  if (const auto id = exact_or_grown_id(text_inputs, min_target, x, cy)) {
+  if (const auto id = item_at_point(text_inputs, min_target, x, cy)) {
     return PageHit{PageHit::TextInput{*id}};
   }
-  if (const auto id = exact_or_grown_id(fields, min_target, x, cy)) {
+  if (const auto id = item_at_point(fields, min_target, x, cy)) {
     return PageHit{PageHit::Field{*id}};
   }
   if (const auto id = exact_id(field_rows, x, cy)) return PageHit{PageHit::Field{*id}};

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "render/ordered_release.h"
+#include "render/overlay_math.h"
 
 namespace vexa::render {
 namespace {
@@ -51,6 +52,7 @@ Renderer::Renderer(std::unique_ptr<RenderBackend> backend, uint32_t width, uint3
 Renderer::~Renderer() {
   backend_.reset();
   clear_in_order(terminal_views_);
+  clear_in_order(chrome_views_);
   visible_panes_.clear();
   recent_panes_.clear();
   pane_transitions_.clear();
@@ -99,6 +101,31 @@ void Renderer::ensure_terminal_view(SessionId id) {
 void Renderer::remove_terminal_view(SessionId id) {
   terminal_views_.erase(id);
   std::erase(recent_panes_, id);
+}
+
+std::size_t Renderer::render_chrome_view(uint64_t dock_id, const DockTabSource& tabs,
+                                         const ChromeViewInput& input) {
+  auto found = chrome_views_.find(dock_id);
+  if (found == chrome_views_.end()) {
+    found = chrome_views_.try_emplace(dock_id, *backend_, palette_).first;
+  }
+  return found->second.draw(*backend_, palette_, tabs, input);
+}
+
+void Renderer::sync_chrome_views(std::span<const uint64_t> dock_ids) {
+  std::vector<uint64_t> present;
+  for (const auto& [id, view] : chrome_views_) present.push_back(id);
+  for (uint64_t id : ids_missing(present, dock_ids)) chrome_views_.erase(id);
+}
+
+const ChromeView* Renderer::chrome_view(uint64_t dock_id) const {
+  const auto found = chrome_views_.find(dock_id);
+  return found == chrome_views_.end() ? nullptr : &found->second;
+}
+
+bool Renderer::chrome_animating() const {
+  return std::any_of(chrome_views_.begin(), chrome_views_.end(),
+                     [](const auto& entry) { return entry.second.animating(); });
 }
 
 void Renderer::sync_visible_panes(std::span<const SessionId> visible) {

@@ -16,6 +16,7 @@
 
 #include "base/clock.h"
 #include "render/backend.h"
+#include "render/chrome_view.h"
 #include "render/overlay_slots.h"
 #include "render/scene.h"
 #include "render/session_id.h"
@@ -140,6 +141,17 @@ class Renderer {
   // True when the pane's content offset changed.
   bool set_pane_offset(SessionId id, float y);
 
+  // Chrome views, keyed by dock id: the tab bar of each drawn dock. Drawing one creates it
+  // when missing; the answer is the number of titles shaped.
+  std::size_t render_chrome_view(uint64_t dock_id, const DockTabSource& tabs,
+                                 const ChromeViewInput& input);
+  // Releases the views of the docks not listed.
+  void sync_chrome_views(std::span<const uint64_t> dock_ids);
+  const ChromeView* chrome_view(uint64_t dock_id) const;
+  const std::map<uint64_t, ChromeView>& chrome_views() const { return chrome_views_; }
+  // A view shows a busy sweep or an open-ended progress, which moves with every frame.
+  bool chrome_animating() const;
+
   // Texture quads keyed by the caller.
   void clear_texture_quads();
   void draw_texture_quad(uint64_t key, const PixelRect& rect, uint32_t width, uint32_t height,
@@ -171,6 +183,7 @@ class Renderer {
   std::unique_ptr<RenderBackend> backend_;
   // Ordered maps, so scenes and releases follow a fixed order.
   std::map<SessionId, TerminalRenderView> terminal_views_;
+  std::map<uint64_t, ChromeView> chrome_views_;
   std::vector<SessionId> visible_panes_;
   std::vector<SessionId> recent_panes_;
   std::map<uint64_t, PaneTransition> pane_transitions_;

@@ -23,12 +23,6 @@ Scene Scene::with_capacity(size_t panes) {
 Plane& Scene::new_plane() { return planes_.emplace_back(); }
 
 uint32_t Scene::push_transform(const Transform& t) {
-  if (t == Transform::identity() || transforms_.size() >= kMaxTransforms) return 0;
-  transforms_.push_back(t);
-  return static_cast<uint32_t>(transforms_.size() - 1);
-}
-
-uint32_t Scene::push_transform_uncapped(const Transform& t) {
   if (t == Transform::identity()) return 0;
   transforms_.push_back(t);
   return static_cast<uint32_t>(transforms_.size() - 1);

@@ -113,8 +113,8 @@ struct Plane {
 
 class Scene {
  public:
-  // Past this many transforms a capped push answers the identity and the item is drawn
-  // untransformed.
+  // The table is made with room for this many transforms and grows past it: a transform is
+  // never dropped, so no item is drawn out of place.
   static constexpr size_t kMaxTransforms = 512;
 
   // One empty plane and the identity transform.
@@ -125,10 +125,8 @@ class Scene {
   // Opens a new plane; every later push goes into it.
   Plane& new_plane();
 
-  // Returns 0 without appending for the identity or when the table is full.
+  // Returns 0 without appending for the identity.
   uint32_t push_transform(const Transform& t);
-  // Appends without the cap (pane translations), still folding the identity into 0.
-  uint32_t push_transform_uncapped(const Transform& t);
 
   // Appends to the given list of the last plane.
   void push(PlaneList list, DrawItem item);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "render/renderer.h"
+#include "render/tab_bar_layout.h"
 
 namespace vexa::render {
 namespace {
@@ -42,8 +43,7 @@ PixelRect moved_clip(const PixelRect& r, const LeafMotion& m) {
 
 PixelRect rect_below_top_band(const PixelRect& r, double scale) {
   if (r.height < 2) return r;
-  const float wanted = std::round(32.0f * std::max(static_cast<float>(scale), 1.0f));
-  const uint32_t band = std::clamp(round_to_u32(wanted), 1u, r.height - 1);
+  const uint32_t band = tab_band_height(r, scale);
   return {r.x, sat_add(r.y, band), r.width, r.height - band};
 }
 
@@ -88,7 +88,7 @@ Scene Renderer::build_scene(std::span<const VisibleSession> sessions, base::Inst
     const auto pane = pane_transitions_.find(visible.dock_id);
     const LeafMotion motion =
         leaf_motion(pane == pane_transitions_.end() ? nullptr : &pane->second, now);
-    // The leaf's chrome view goes here, under the motion.
+    if (const ChromeView* chrome = chrome_view(visible.dock_id)) chrome->push_to(scene);
     const auto found = terminal_views_.find(visible.session_id);
     if (found == terminal_views_.end()) continue;
     const TerminalRenderView& view = found->second;
@@ -97,7 +97,7 @@ Scene Renderer::build_scene(std::span<const VisibleSession> sessions, base::Inst
     const Clip p = moved_clip({layout.x, layout.y, layout.width, layout.height}, motion);
     const float origin_x = static_cast<float>(layout.x) + motion.offset_x;
     const float origin_y = static_cast<float>(layout.y) + motion.offset_y;
-    const uint32_t t0 = scene.push_transform_uncapped({origin_x, origin_y, 1, 1, 1});
+    const uint32_t t0 = scene.push_transform({origin_x, origin_y, 1, 1, 1});
 
     const TerminalGridBatches& grid = view.grid;
     scene.push_vertices(PlaneList::GridFill, p, t0, grid.fill);

@@ -23,7 +23,7 @@ TEST(Scene, StartsWithOnePlaneAndTheIdentity) {
   }
 }
 
-TEST(Scene, PushTransformFoldsTheIdentityAndCapsTheTable) {
+TEST(Scene, PushTransformFoldsTheIdentityAndGrowsPastItsFirstSize) {
   Scene scene;
   EXPECT_EQ(scene.push_transform(Transform::identity()), 0u);
   EXPECT_EQ(scene.push_transform({-0.0f, 0.0f, 1.0f, 1.0f, 1.0f}), 0u);  // compared as floats
@@ -33,11 +33,8 @@ TEST(Scene, PushTransformFoldsTheIdentityAndCapsTheTable) {
     EXPECT_EQ(scene.push_transform({float(i), 0, 1, 1, 1}), i);
   }
   EXPECT_EQ(scene.transforms().size(), 512u);
-  EXPECT_EQ(scene.push_transform({5, 5, 1, 1, 1}), 0u);
-  EXPECT_EQ(scene.transforms().size(), 512u);
-  // Pane translations are exempt from the cap.
-  EXPECT_EQ(scene.push_transform_uncapped({5, 5, 1, 1, 1}), 512u);
-  EXPECT_EQ(scene.push_transform_uncapped(Transform::identity()), 0u);
+  EXPECT_EQ(scene.push_transform({5, 5, 1, 1, 1}), 512u);
+  EXPECT_EQ(scene.transforms()[512], (Transform{5, 5, 1, 1, 1}));
 }
 
 TEST(Scene, ItemsGoToTheLastPlaneAndEmptyBatchesGiveNone) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "render/chrome_text.h"
 #include "render/overlay_math.h"
 #include "render/overlay_text.h"
 #include "render/pixel_math.h"
@@ -16,6 +17,16 @@ constexpr std::uint32_t kMaxRows = 11;
 constexpr std::uint32_t kMinPanelColumns = 46;
 
 using Cells = CellRow;
+
+// The text's cells as the engine lays them out; controls in the text show as spaces.
+Cells shape(ChromeTextShaper& shaper, std::string_view text, std::uint32_t color,
+            std::uint8_t style) {
+  Cells out;
+  for (const ChromeCell& cell : shape_chrome_str(shaper, text)) {
+    out.push_back({std::string(cell.text.as_bytes()), color, 0, cell.width, style});
+  }
+  return out;
+}
 
 // The lines of the text, without a trailing carriage return, empty ones dropped.
 std::vector<std::string_view> paragraphs(std::string_view text) {
@@ -64,19 +75,20 @@ SessionStatusRecord draw_session_status_overlay(const SessionStatusView& view,
   const std::uint32_t budget = std::clamp<std::uint32_t>(sat_sub(room_h, 2 * py) / ch, 1, kMaxRows);
 
   const bool error = view.tone == kStatusToneError;
+  ChromeTextShaper shaper(palette);
   const std::uint32_t mark_color =
       error ? palette.danger.color.packed : palette.accent_text.color.packed;
-  Cells mark = shape_cells(error || view.tone == 1 ? "!" : "i", mark_color, 0);
+  Cells mark = shape(shaper, error || view.tone == 1 ? "!" : "i", mark_color, 0);
   const std::uint32_t indent = std::min(cells_width(mark) + 1, columns - 1);
   const std::uint32_t wrap_width = std::max<std::uint32_t>(1, columns - indent);
 
   std::vector<Cells> lines;
   for (std::string_view p : paragraphs(view.message)) {
-    wrap_paragraph(shape_cells(p, palette.accent_text.color.packed, kCellBold), wrap_width, lines);
+    wrap_paragraph(shape(shaper, p, palette.accent_text.color.packed, kCellBold), wrap_width, lines);
   }
   if (view.detail) {
     for (std::string_view p : paragraphs(*view.detail)) {
-      wrap_paragraph(shape_cells(p, palette.text.color.packed, 0), wrap_width, lines);
+      wrap_paragraph(shape(shaper, p, palette.text.color.packed, 0), wrap_width, lines);
     }
   }
 
@@ -96,7 +108,7 @@ SessionStatusRecord draw_session_status_overlay(const SessionStatusView& view,
     Cells& last = record.rows.back();
     const std::uint32_t dots = std::min<std::uint32_t>(3, columns);
     while (!last.empty() && right_edge(last) + dots > columns) last.pop_back();
-    place_cells(last, shape_cells(std::string(dots, '.'), palette.text.color.packed, 0), right_edge(last));
+    place_cells(last, shape(shaper, std::string(dots, '.'), palette.text.color.packed, 0), right_edge(last));
   }
 
   std::uint32_t widest = kMinPanelColumns;

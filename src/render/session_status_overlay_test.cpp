@@ -51,6 +51,15 @@ TEST(SessionStatusOverlay, CardInTheTopRightCornerWithMarkMessageAndDetail) {
 
 // Words wrap greedily to the text width; a word wider than a whole line is broken; an error
 // shows "!" in the attention colour; blank lines make no empty rows.
+// A server's message cannot steer the card: its controls are blanks between words.
+TEST(SessionStatusOverlay, ControlsInTheMessageSeparateWords) {
+  const SessionStatusRecord r = card("refused\x1b[2J\tby\xc2\x9b" "host", "wide \u4e2d");
+  ASSERT_EQ(r.rows.size(), 2u);
+  EXPECT_EQ(row_text(r.rows[0]), "irefused [2J by host");
+  ASSERT_EQ(r.rows[1].size(), 6u);
+  EXPECT_EQ(r.rows[1][5].width, 2) << "a wide character keeps its two cells";
+}
+
 TEST(SessionStatusOverlay, WrapsByWordsAndMarksErrors) {
   const PixelRect pane{0, 0, 20 * 8, 400};
   const SessionStatusRecord r =

@@ -1,0 +1,137 @@
+// The docks' tab strips on the App side: each laid-out leaf lends its tabs to the renderer's
+// chrome view with the strip state the App keeps for it, and a press on a strip's part runs
+// that part's action.
+#include "app/app.h"
+#include "app/dock_layout.h"
+#include "app/dock_tabs.h"
+#include "render/tab_bar_layout.h"
+
+namespace vexa::app {
+namespace {
+
+// The busy sweep crosses a tab in this long.
+constexpr std::uint64_t kSweepMillis = 1200;
+constexpr base::Duration kCaptionDoubleClick = base::Duration::from_millis(500);
+
+}  // namespace
+
+render::TabBarState& App::tab_strip_state(std::uint64_t dock_id) {
+  return tab_strips_[dock_id];
+}
+
+void App::remember_dock_selection(std::uint64_t dock_id, std::size_t active,
+                                  const render::TabBarLayout& layout) {
+  const auto [at, added] = dock_selection_.try_emplace(dock_id, active);
+  if (!added && at->second == active) return;
+  at->second = active;
+  render::TabBarState& state = tab_strip_state(dock_id);
+  state.scroll_offset = render::scroll_to_show(layout, active, state.scroll_offset);
+}
+
+render::TabBarLayout App::dock_tab_layout(const DockLeaf& leaf, const render::PixelRect& rect) {
+  const render::PixelRect content = content_rect();
+  const StartupFlags flags = platform_->startup_flags();
+  render::TabBarState& state = tab_strip_state(leaf.id);
+  const bool top = flags.own_frame && rect.y == content.y;
+  state.caption = top;
+  state.window_buttons = top && render::sat_add(rect.x, rect.width) ==
+                                    render::sat_add(content.x, content.width);
+  const double scale = window_->scale_factor();
+  const render::CellMetrics& cell = fonts_.interface_cell;
+  auto layout = [&] {
+    return render::tab_bar_layout(leaf.sessions.size(), rect, scale, cell.width, cell.height,
+                                  state, flags.desktop);
+  };
+  render::TabBarLayout out = layout();
+  const std::uint16_t before = state.scroll_offset;
+  remember_dock_selection(leaf.id, leaf.active, out);
+  return state.scroll_offset == before ? out : layout();
+}
+
+bool App::draw_dock_tabs(base::Instant now) {
+  tab_layouts_.clear();
+  if (!renderer_) return false;
+  std::vector<std::uint64_t> ids;
+  const auto elapsed = (now - base::Instant{}).as_millis();
+  const float sweep = static_cast<float>(elapsed % kSweepMillis) / static_cast<float>(kSweepMillis);
+  for (const DockLayoutEntry& entry : window_state_.dock_layout) {
+    const DockLeaf* leaf = leaf_at_path(window_state_.dock_root, entry.path);
+    if (leaf == nullptr) continue;
+    render::TabBarLayout layout = dock_tab_layout(*leaf, entry.rect);
+    const LeafTabs tabs(*leaf);
+    renderer_->render_chrome_view(leaf->id, tabs,
+                                  {layout, fonts_.interface_cell, fonts_.interface_px,
+                                   window_->scale_factor(), sweep});
+    tab_layouts_.push_back({entry.path, std::move(layout)});
+    ids.push_back(leaf->id);
+  }
+  renderer_->sync_chrome_views(ids);
+  std::erase_if(tab_strips_, [&](const auto& e) {
+    return std::find(ids.begin(), ids.end(), e.first) == ids.end();
+  });
+  std::erase_if(dock_selection_, [&](const auto& e) {
+    return std::find(ids.begin(), ids.end(), e.first) == ids.end();
+  });
+  return renderer_->chrome_animating();
+}
+
+void App::invalidate_all() {
+  frame_dirty_ |= dirty::all;
+  mark_redraw();
+}
+
+std::optional<std::pair<DockPath, render::ChromeHit>> App::chrome_hit_at(double x,
+                                                                         double y) const {
+  for (const auto& [path, layout] : tab_layouts_) {
+    if (const auto hit = render::hit_test_tab_strip(layout, x, y)) return std::pair{path, *hit};
+  }
+  return std::nullopt;
+}
+
+bool App::activate_chrome_button(render::ChromeButton kind, DockPath path, std::uint64_t index) {
+  using render::ChromeButton;
+  switch (kind) {
+    case ChromeButton::Tab:
+      return focus_session(path, index);
+    case ChromeButton::TabClose:
+      return close_tab(path, index);
+    case ChromeButton::NewTab:
+      if (path != window_state_.focused_path) {
+        const DockLeaf* leaf = leaf_at_path(window_state_.dock_root, path);
+        if (leaf != nullptr) focus_session(path, leaf->active);
+      }
+      return new_tab_command();
+    case ChromeButton::DockBar:
+      if (const DockLeaf* leaf = leaf_at_path(window_state_.dock_root, path)) {
+        focus_session(path, leaf->active);
+      }
+      return true;
+    case ChromeButton::Caption: {
+      const base::Instant now = base::clock_now(clock_);
+      if (last_caption_click_ && now - *last_caption_click_ < kCaptionDoubleClick) {
+        last_caption_click_.reset();
+        window_->set_maximized(!window_->is_maximized());
+      } else {
+        last_caption_click_ = now;
+        window_->begin_move_drag();
+      }
+      return true;
+    }
+    case ChromeButton::Minimize:
+      window_->set_minimized(true);
+      return true;
+    case ChromeButton::Maximize:
+      window_->set_maximized(!window_->is_maximized());
+      return true;
+    case ChromeButton::Close:
+      push_app_event(sender_, AppEvent{AppEvent::Quit{QuitReason::Close}});
+      return true;
+    case ChromeButton::TabPin:
+    case ChromeButton::AppMenu:
+    case ChromeButton::Sessions:
+      return false;
+  }
+  return false;
+}
+
+}  // namespace vexa::app

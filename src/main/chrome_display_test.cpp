@@ -1,0 +1,376 @@
+// The tab band in the real window on an X server: titles, progress and bell marks from a real
+// shell, the new-tab, tab and close parts, the caption buttons and a band of many tabs. Tabs are
+// found on screenshots by their plate colours; the screenshots are kept in the build tree.
+#include "host/testing/child_process.h"
+#include "host/testing/test_display.h"
+#include "render/ui_palette.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <thread>
+
+namespace vexa::main {
+namespace {
+
+using host::testing::BackgroundChild;
+using host::testing::program_path;
+using host::testing::TestDisplay;
+
+constexpr int kScreenWidth = 1280;
+constexpr int kBand = 32;
+constexpr int kCaption = 46;
+
+struct Rgb {
+  int r = 0, g = 0, b = 0;
+};
+
+Rgb rgb_of(const render::Rgba& c) {
+  return {static_cast<int>(c.r * 255 + 0.5), static_cast<int>(c.g * 255 + 0.5),
+          static_cast<int>(c.b * 255 + 0.5)};
+}
+
+bool near(Rgb a, Rgb b) {
+  return std::abs(a.r - b.r) <= 3 && std::abs(a.g - b.g) <= 3 && std::abs(a.b - b.b) <= 3;
+}
+
+const render::UiPalette& palette() {
+  static const render::UiPalette p = [] {
+    render::AppearanceSettings settings = render::AppearanceSettings::defaults(true);
+    settings.preset = render::Preset::Black;
+    return render::build_ui_palette(settings, true);
+  }();
+  return p;
+}
+
+struct Screenshot {
+  int width = 0;
+  int height = 0;
+  std::string rgb;
+
+  Rgb at(int x, int y) const {
+    const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
+    if (x < 0 || y < 0 || x >= width || y >= height || i + 2 >= rgb.size()) return {};
+    return {static_cast<unsigned char>(rgb[i]), static_cast<unsigned char>(rgb[i + 1]),
+            static_cast<unsigned char>(rgb[i + 2])};
+  }
+  int count_in(int x0, int y0, int x1, int y1, const std::function<bool(Rgb)>& test) const {
+    int n = 0;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) n += test(at(x, y));
+    }
+    return n;
+  }
+};
+
+// A tab plate on the band: [x0, x1), whether it is the selected one.
+struct Plate {
+  int x0 = 0;
+  int x1 = 0;
+  bool active = false;
+  int middle() const { return (x0 + x1) / 2; }
+};
+
+// Plates along a band row above the titles.
+std::vector<Plate> plates(const Screenshot& shot) {
+  const Rgb inactive = rgb_of(palette().surface.color.rgba);
+  const Rgb active = rgb_of(palette().surface_raised.color.rgba);
+  std::vector<Plate> out;
+  for (int x = 0; x < shot.width;) {
+    const Rgb c = shot.at(x, 4);
+    const bool is_active = near(c, active);
+    if (!is_active && !near(c, inactive)) {
+      ++x;
+      continue;
+    }
+    int end = x;
+    while (end < shot.width && near(shot.at(end, 4), is_active ? active : inactive)) ++end;
+    if (end - x >= 20) out.push_back({x, end, is_active});
+    x = end;
+  }
+  return out;
+}
+
+class ChromeDisplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/vexa-chrome-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    std::filesystem::create_directories(dir_ / "config" / "vexa");
+    std::ofstream(dir_ / "config" / "vexa" / "vexa.ini") << "[theme]\npreset=Black\n";
+    vexa_ = std::make_unique<BackgroundChild>(
+        std::vector<std::string>{VEXA_PROGRAM},
+        display_.environment({"XDG_CONFIG_HOME=" + (dir_ / "config").string(),
+                              "HOME=" + dir_.string(), "SHELL=/bin/bash", "VEXA_SCALE"}));
+    window_ = display_.wait_for_window("vexa");
+    ASSERT_FALSE(window_.empty()) << vexa_->take_err();
+    ASSERT_TRUE(wait_for([&](const Screenshot& s) { return plates(s).size() == 1; }));
+    // Keys typed before the shell is ready may be lost: wait until it wrote a file.
+    type_line("echo ready > ready");
+    ASSERT_EQ(wait_for_file("ready"), "ready");
+  }
+  void TearDown() override {
+    if (vexa_) vexa_->stop(std::chrono::seconds(10));
+    std::filesystem::remove_all(dir_);
+  }
+
+  void xdotool(std::vector<std::string> args) {
+    args.insert(args.begin(), program_path("xdotool"));
+    display_.run(args);
+  }
+  void click(int x, int y) {
+    xdotool({"mousemove", std::to_string(x), std::to_string(y)});
+    xdotool({"click", "1"});
+  }
+  void type_line(const std::string& text) {
+    xdotool({"windowactivate", "--sync", window_});
+    xdotool({"type", "--delay", "5", text});
+    xdotool({"key", "Return"});
+  }
+  std::string wait_for_file(const std::string& name) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+      std::ifstream in(dir_ / name);
+      std::string line;
+      if (in && std::getline(in, line) && !line.empty()) return line;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return {};
+  }
+  Screenshot screenshot() {
+    Screenshot shot;
+    std::istringstream(display_.run({program_path("xdotool"), "getdisplaygeometry"}).out) >>
+        shot.width >> shot.height;
+    shot.rgb = display_.run({program_path("convert"), "x:root", "-depth", "8", "rgb:-"}).out;
+    return shot;
+  }
+  bool wait_for(const std::function<bool(const Screenshot&)>& check) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (check(screenshot())) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+  std::vector<Plate> wait_for_plates(std::size_t n) {
+    std::vector<Plate> found;
+    wait_for([&](const Screenshot& s) {
+      found = plates(s);
+      return found.size() == n;
+    });
+    return found;
+  }
+  void keep_screenshot(const std::string& name) {
+    std::filesystem::create_directories(VEXA_SCREENSHOT_DIR);
+    display_.run({program_path("convert"), "x:root",
+                  std::string(VEXA_SCREENSHOT_DIR) + "/" + name + ".png"});
+  }
+  std::string wm_state() {
+    return display_.run({program_path("xprop"), "-id", window_, "_NET_WM_STATE"}).out;
+  }
+  bool wait_for_state(const std::function<bool(const std::string&)>& check) {
+    for (int i = 0; i < 100; ++i) {
+      if (check(wm_state())) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+  std::string geometry() {
+    return display_.run({program_path("xdotool"), "getwindowgeometry", window_}).out;
+  }
+  struct Frame {
+    int x = 0, y = 0, width = 0;
+  };
+  Frame frame() {
+    const std::string g = geometry();
+    Frame f;
+    char comma = 0;
+    std::istringstream(g.substr(g.find("Position: ") + 10)) >> f.x >> comma >> f.y;
+    std::istringstream(g.substr(g.find("Geometry: ") + 10)) >> f.width;
+    return f;
+  }
+
+  TestDisplay display_;
+  std::filesystem::path dir_;
+  std::unique_ptr<BackgroundChild> vexa_;
+  std::string window_;
+};
+
+// The Black preset's blue accent, as drawn.
+bool accent(Rgb c) { return c.b > 200 && c.r < 140 && c.g > 100 && c.g < 200; }
+bool lit(Rgb c) { return c.r > 120 && c.g > 120 && c.b > 120; }
+
+// Columns of the plate holding title text, short of the close button's two cells.
+int text_columns(const Screenshot& shot, const Plate& p) {
+  int first = -1, last = -1;
+  for (int x = p.x0; x < p.x1 - 21; ++x) {
+    if (shot.count_in(x, 6, x + 1, kBand - 6, lit) > 0) {
+      if (first < 0) first = x;
+      last = x;
+    }
+  }
+  return first < 0 ? 0 : last - first + 1;
+}
+
+TEST_F(ChromeDisplayTest, TitleProgressAndTheBellMarkOfABackgroundTab) {
+  keep_screenshot("tabs-1");
+  type_line("printf '\\e]0;build\\a'; printf '\\e]9;4;1;50\\e\\\\'");
+  // Half the plate's width in the progress colour along its foot.
+  Plate first;
+  int filled = 0;
+  ASSERT_TRUE(wait_for([&](const Screenshot& s) {
+    const auto found = plates(s);
+    if (found.size() != 1) return false;
+    first = found[0];
+    filled = s.count_in(first.x0, kBand - 2, first.x1, kBand - 1, accent);
+    return std::abs(filled - (first.x1 - first.x0) / 2) <= 3;
+  })) << filled << " of " << first.x1 - first.x0;
+  // "build" is five cells of text; a title far wider than the tab is fitted into it, never
+  // spilling past the close button.
+  const Screenshot short_title = screenshot();
+  const int five = text_columns(short_title, first);
+  auto new_tab_ink = [&](const Screenshot& shot) {
+    return shot.count_in(first.x1, 0, first.x1 + 60, kBand, lit);
+  };
+  type_line("printf '\\e]0;%s\\a' \"$(printf 'W%.0s' {1..300})\"");
+  ASSERT_TRUE(wait_for([&](const Screenshot& s) { return text_columns(s, first) > 3 * five; }));
+  const Screenshot wide = screenshot();
+  EXPECT_EQ(new_tab_ink(wide), new_tab_ink(short_title)) << "the title stays in its tab";
+  EXPECT_EQ(plates(wide).size(), 1u);
+  // Hostile titles: controls, combining marks, CJK, emoji, Powerline glyphs, 40,000 characters.
+  type_line("printf '\\e]0;a\\tb\\x7fc\\xc2\\x9b2J e\\xcc\\x81 \\xe4\\xb8\\xad \\xe2\\x9c\\x94\\xef\\xb8\\x8f "
+            "\\xee\\x82\\xb0 \\xee\\x80\\x82\\a'; printf '\\e]0;%s\\a' \"$(printf '\\xe4\\xb8\\xad%.0s' {1..40000})\"; "
+            "echo alive > alive");
+  EXPECT_EQ(wait_for_file("alive"), "alive");
+  EXPECT_EQ(wait_for_plates(1).size(), 1u);
+
+  // A bell in the background tab marks it; looking at it clears the mark.
+  type_line("(sleep 2; printf '\\a') &");
+  click(first.x1 + 12, kBand / 2);
+  auto two = wait_for_plates(2);
+  ASSERT_EQ(two.size(), 2u);
+  ASSERT_TRUE(two[1].active);
+  ASSERT_TRUE(wait_for([&](const Screenshot& s) {
+    return s.count_in(two[0].x0, 6, two[0].x0 + 30, kBand - 6, accent) > 10;
+  }));
+  click(two[0].middle(), kBand / 2);
+  EXPECT_TRUE(wait_for([&](const Screenshot& s) {
+    const auto now = plates(s);
+    return now.size() == 2 && now[0].active &&
+           s.count_in(now[0].x0, 6, now[0].x0 + 30, kBand - 6, accent) == 0;
+  }));
+}
+
+TEST_F(ChromeDisplayTest, NewTabsFocusAndCloseWithTheirShells) {
+  click(plates(screenshot())[0].x1 + 12, kBand / 2);
+  const auto two = wait_for_plates(2);
+  ASSERT_EQ(two.size(), 2u);
+  click(two[1].x1 + 12, kBand / 2);
+  const auto three = wait_for_plates(3);
+  ASSERT_EQ(three.size(), 3u);
+  EXPECT_TRUE(three[2].active);
+  type_line("tty > tty3");
+  ASSERT_FALSE(wait_for_file("tty3").empty());
+
+  click(three[1].middle(), kBand / 2);
+  ASSERT_TRUE(wait_for([&](const Screenshot& s) {
+    const auto now = plates(s);
+    return now.size() == 3 && now[1].active;
+  }));
+  type_line("tty > tty2; echo $$ > pid2");
+  const std::string tty2 = wait_for_file("tty2");
+  EXPECT_EQ(tty2.rfind("/dev/pts/", 0), 0u) << tty2;
+  EXPECT_NE(tty2, wait_for_file("tty3"));
+  const std::string pid2 = wait_for_file("pid2");
+  ASSERT_FALSE(pid2.empty());
+  keep_screenshot("tabs-3");
+
+  click(three[1].x1 - 6, kBand / 2);
+  EXPECT_EQ(wait_for_plates(2).size(), 2u);
+  bool ended = false;
+  for (int i = 0; i < 100 && !ended; ++i) {
+    ended = !std::filesystem::exists("/proc/" + pid2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_TRUE(ended) << "the closed tab's shell ends";
+}
+
+TEST_F(ChromeDisplayTest, CaptionButtonsAndTheBand) {
+  auto has = [](const std::string& what) {
+    return [what](const std::string& s) { return s.find(what) != std::string::npos; };
+  };
+  auto lacks = [](const std::string& what) {
+    return [what](const std::string& s) { return s.find(what) == std::string::npos; };
+  };
+  ASSERT_TRUE(wait_for_state(has("MAXIMIZED_HORZ")));
+  // Maximise toggles: restored, then maximised again.
+  click(kScreenWidth - kCaption - kCaption / 2, kBand / 2);
+  ASSERT_TRUE(wait_for_state(lacks("MAXIMIZED_VERT")));
+  Frame f = frame();
+  ASSERT_GT(f.width, 600) << geometry();
+  // A double click on the empty band maximises.
+  xdotool({"mousemove", std::to_string(f.x + 500), std::to_string(f.y + kBand / 2)});
+  xdotool({"click", "--repeat", "2", "--delay", "150", "1"});
+  ASSERT_TRUE(wait_for_state(has("MAXIMIZED_VERT"))) << wm_state();
+  EXPECT_TRUE(has("MAXIMIZED_HORZ")(wm_state()));
+  click(kScreenWidth - kCaption - kCaption / 2, kBand / 2);
+  ASSERT_TRUE(wait_for_state(lacks("MAXIMIZED_VERT")));
+
+  // Dragging the band moves the window.
+  const Frame before = frame();
+  xdotool({"mousemove", std::to_string(before.x + 500), std::to_string(before.y + kBand / 2)});
+  xdotool({"mousedown", "1"});
+  for (int step = 1; step <= 10; ++step) {
+    xdotool({"mousemove", std::to_string(before.x + 500 + 8 * step),
+             std::to_string(before.y + kBand / 2 + 6 * step)});
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  xdotool({"mouseup", "1"});
+  for (int i = 0; i < 50 && frame().x == before.x; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  f = frame();
+  EXPECT_GT(f.x, before.x) << geometry();
+  EXPECT_GT(f.y, before.y) << geometry();
+
+  // Minimise, then close: the program ends with status 0.
+  click(f.x + f.width - 3 * kCaption + kCaption / 2, f.y + kBand / 2);
+  EXPECT_TRUE(wait_for_state(has("HIDDEN"))) << wm_state();
+  xdotool({"windowactivate", "--sync", window_});
+  ASSERT_TRUE(wait_for_state(lacks("HIDDEN")));
+  click(f.x + f.width - kCaption / 2, f.y + kBand / 2);
+  const std::optional<int> status = vexa_->wait(std::chrono::seconds(10));
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(*status, 0);
+  vexa_.reset();
+}
+
+TEST_F(ChromeDisplayTest, ManyTabsSqueezeAndScrollWithTheSelectedOneInView) {
+  xdotool({"windowactivate", "--sync", window_});
+  const std::size_t steps[] = {5, 20, 200};
+  std::size_t open = 1;
+  for (const std::size_t want : steps) {
+    xdotool({"key", "--delay", "40", "--repeat", std::to_string(want - open), "ctrl+shift+t"});
+    open = want;
+    // The selected tab is the newest: a whole plate in view.
+    std::vector<Plate> shown;
+    ASSERT_TRUE(wait_for([&](const Screenshot& s) {
+      shown = plates(s);
+      const auto active = std::find_if(shown.begin(), shown.end(), [](const Plate& p) { return p.active; });
+      if (want < 20) return shown.size() == want && active == shown.end() - 1;
+      int widest = 0;
+      for (const Plate& p : shown) widest = std::max(widest, p.x1 - p.x0);
+      return active != shown.end() && shown.size() >= 8 && shown.size() < want &&
+             active->x1 - active->x0 == widest;
+    })) << want << " tabs, " << shown.size() << " plates";
+    keep_screenshot("tabs-" + std::to_string(want));
+  }
+}
+
+}  // namespace
+}  // namespace vexa::main

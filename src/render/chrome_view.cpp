@@ -1,0 +1,75 @@
+#include "render/chrome_view.h"
+
+#include "render/overlay_slots.h"
+
+namespace vexa::render {
+namespace {
+
+std::vector<ColorVertex> vertices_of(std::span<const OverlayShape> shapes) {
+  std::vector<ColorVertex> out;
+  out.reserve(shapes.size() * 6);
+  for (const OverlayShape& s : shapes) push_rect(out, s.rect, s.color);
+  return out;
+}
+
+}  // namespace
+
+ChromeView::ChromeView(RenderBackend& backend, const UiPalette& palette)
+    : labels_(ChromeTextShaper(palette)),
+      text_(backend),
+      base_(backend.create_vertex_batch("vexa-chrome-base")),
+      top_(backend.create_vertex_batch("vexa-chrome-top")) {}
+
+std::size_t ChromeView::draw(RenderBackend& backend, const UiPalette& palette,
+                             const DockTabSource& tabs, const ChromeViewInput& input) {
+  const std::size_t shaped = shape_chrome_label(labels_, tabs);
+  TabStripDrawing drawing =
+      draw_tab_strip(input.layout, tabs, labels_.shaped, palette, input.scale, input.sweep);
+  const TabBarLayout& l = input.layout;
+  const GridLayout grid{sat_add(l.rect.x, l.inset),
+                        sat_add(l.rect.y, l.text_top),
+                        l.rect.width,
+                        l.cell_height,
+                        l.cell_width,
+                        l.cell_height,
+                        0, 0, 0, 0,
+                        static_cast<float>(input.metrics.baseline + input.metrics.descent),
+                        l.columns,
+                        1};
+  layout_ = l;
+  if (uploaded_ && drawing == drawn_ && grid == grid_) return shaped;
+  const TextLayer& layer = text_.text_layer();
+  backend.clear_text_layer(layer.id());
+  backend.resize_text_layer(layer.id(), 1);
+  std::vector<TextCell> cells;
+  cells.reserve(drawing.cells.size());
+  for (const OverlayCell& cell : drawing.cells) {
+    cells.push_back({cell.text, {CellColorKind::direct, 0, cell.color}, 0, cell.column, cell.width,
+                     cell.style});
+  }
+  GridLayout placement = grid;
+  placement.x = 0;
+  placement.y = 0;
+  backend.set_text_row(layer.id(), 0, cells, {palette_, placement, input.metrics, input.font_px});
+  base_.upload(backend, vertices_of(drawing.base));
+  top_.upload(backend, vertices_of(drawing.top));
+  drawn_ = std::move(drawing);
+  grid_ = grid;
+  uploaded_ = true;
+  return shaped;
+}
+
+void ChromeView::push_to(Scene& scene) const {
+  if (!uploaded_ || layout_.band == 0) return;
+  const Clip clip = layout_.rect;
+  scene.push_vertices(PlaneList::ViewBase, clip, 0, base_);
+  const uint32_t origin = scene.push_transform(
+      {static_cast<float>(grid_.x), static_cast<float>(grid_.y), 1, 1, 1});
+  GridLayout placement = grid_;
+  placement.x = 0;
+  placement.y = 0;
+  scene.push(PlaneList::ViewText, TextDraw{clip, origin, text_.text_layer().id(), placement});
+  scene.push_vertices(PlaneList::ViewTop, clip, 0, top_);
+}
+
+}  // namespace vexa::render

@@ -1,0 +1,74 @@
+#include "render/tab_strip_drawing.h"
+
+#include <gtest/gtest.h>
+
+#include "render/chrome_cells.h"
+#include "render/testing/fake_tabs.h"
+#include "render/testing/test_palette.h"
+
+namespace vexa::render {
+namespace {
+
+using testing::FakeTab;
+using testing::FakeTabs;
+using testing::test_palette;
+
+struct Strip {
+  TabBarLayout layout;
+  TabStripDrawing drawing;
+};
+
+Strip draw(std::vector<FakeTab>& tabs, float sweep = 0.0f) {
+  FakeTabs source;
+  for (const FakeTab& t : tabs) source.slots.push_back(&t);
+  ChromeLabelCache cache{ChromeTextShaper(test_palette())};
+  shape_chrome_label(cache, source);
+  Strip s;
+  s.layout = tab_bar_layout(tabs.size(), {0, 0, 1000, 300}, 1.0, 10, 16, {}, true);
+  s.drawing = draw_tab_strip(s.layout, source, cache.shaped, test_palette(), 1.0, sweep);
+  return s;
+}
+
+// The bar along a plate's foot: its width for each progress report.
+TEST(TabStripDrawingTest, ProgressFillsItsShareAndIsClamped) {
+  struct Case {
+    std::optional<TabProgress> progress;
+    std::uint32_t width;  // of a 359-pixel plate
+  };
+  const Case cases[] = {
+      {TabProgress{true, 50, 1}, 179},
+      {TabProgress{true, 250, 1}, 359},
+      {TabProgress{false, 0, 4}, 359},
+      {TabProgress{true, 0, 2}, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<FakeTab> tabs{FakeTab("build")};
+    tabs[0].bar = c.progress;
+    const Strip s = draw(tabs);
+    ASSERT_EQ(s.drawing.top.size(), 1u);
+    EXPECT_EQ(s.drawing.top[0].rect.width, c.width);
+    EXPECT_EQ(s.drawing.top[0].rect.y, 29u);
+    EXPECT_FALSE(s.drawing.animating);
+  }
+}
+
+TEST(TabStripDrawingTest, MarksTitlesAndTheSweep) {
+  std::vector<FakeTab> tabs{FakeTab("one"), FakeTab("two\x1b[2J")};
+  tabs[1].waiting = true;
+  tabs[1].muted = true;
+  tabs[1].busy = true;
+  const Strip early = draw(tabs, 0.1f);
+  const Strip late = draw(tabs, 0.6f);
+  EXPECT_TRUE(early.drawing.animating);
+  ASSERT_EQ(early.drawing.top.size(), 1u);
+  EXPECT_LT(early.drawing.top[0].rect.x, late.drawing.top[0].rect.x) << "the sweep moves";
+  const std::uint16_t second = early.layout.tabs[1].column;
+  std::string text;
+  for (const OverlayCell& c : early.drawing.cells) {
+    if (c.column > second) text += c.text;
+  }
+  EXPECT_EQ(text, "\u25cf\u2298two [2J\u00d7+") << "dot, muted mark, the cleaned title, close, new tab";
+}
+
+}  // namespace
+}  // namespace vexa::render
