@@ -97,6 +97,8 @@ class HostWindow final : public app::WindowHandle, private CanvasDelegate, priva
   void on_touch(GdkEvent* event, app::PointPx at);
   void on_pen(GdkEvent* event, app::PointPx at);
   void on_scroll(GdkEvent* event);
+  // Sends Visibility when being mapped and not minimised changed.
+  void update_visibility();
   void start_system_drag(std::optional<GdkSurfaceEdge> edge);
   void apply_cursor();
   std::optional<app::PointPx> canvas_point(GdkEvent* event) const;
@@ -115,6 +117,9 @@ class HostWindow final : public app::WindowHandle, private CanvasDelegate, priva
   std::vector<SignalHandler> signals_;
   GdkFrameClock* frame_clock_ = nullptr;
   SignalHandler frame_update_;
+  SignalHandler state_watch_;  // the toplevel's state, for minimising
+  GdkToplevel* watched_toplevel_ = nullptr;
+  bool visible_ = true;  // as last reported; the App starts from visible
 
   std::atomic<bool> redraw_requested_{false};
   bool first_frame_presented_ = false;
