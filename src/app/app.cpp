@@ -145,8 +145,13 @@ std::optional<base::Instant> App::tick(base::Instant now) {
   if (sweep_session_ticks(window_state_.dock_root, now) && !window_hidden_) window_->request_redraw();
   if (pointer_.autoscroll(window_state_, now)) mark_redraw();
   if (step_scroll_coast(now)) mark_redraw();
+  if (repeat_scrollbar_page(now)) mark_redraw();
+  const std::optional<base::Instant> page_repeat =
+      scrollbar_gesture_ && !scrollbar_gesture_->grab
+          ? std::optional<base::Instant>(scrollbar_gesture_->next_page)
+          : std::nullopt;
   return earliest_deadline({frame_deadline_, pointer_.autoscroll_deadline(),
-                            scroll_physics_deadline(scroll_physics_),
+                            scroll_physics_deadline(scroll_physics_), page_repeat,
                             earliest_sync_output_deadline(), earliest_title_deadline(), earliest_pane_deadline(),
                             earliest_blink_deadline(), earliest_tracked_target_deadline(),
                             earliest_opening_deadline(now)});

@@ -104,6 +104,10 @@ bool App::on_mouse_button(PointerButton button, bool pressed) {
     const std::optional<SessionId> program = std::exchange(owner, std::nullopt);
     if (!program) {
       if (button.code != 0) return false;
+      if (scrollbar_gesture_) {
+        scrollbar_gesture_.reset();
+        return false;
+      }
       const PointerRelease release = pointer_.release(window_state_, *window_);
       if (release.copy) copy_terminal_selection();
       return release.changed;
@@ -115,6 +119,10 @@ bool App::on_mouse_button(PointerButton button, bool pressed) {
   }
 
   if (held_buttons_ & bit) return false;  // a second press without a release
+  if (button.code == 0 && held_buttons_ == 0 && press_scrollbar(x, y)) {
+    held_buttons_ = bit;
+    return true;
+  }
   const std::optional<PaneHit> hit = terminal_pane_at(x, y);
   if (!hit) return false;
   bool changed = focus_session(hit->path, hit->index);
@@ -133,6 +141,7 @@ bool App::on_mouse_button(PointerButton button, bool pressed) {
 }
 
 bool App::on_pointer_moved(double x, double y) {
+  if (scrollbar_gesture_) return drag_scrollbar(y);
   if (pointer_.dragging()) {
     const bool changed = pointer_.move(window_state_, base::clock_now(clock_));
     if (changed) redraw_requested_ = true;
@@ -195,6 +204,7 @@ bool App::report_wheel_to_terminal(std::int32_t notches) {
 bool App::reset_pointer_state() {
   reset_scroll_physics(scroll_physics_);
   wheel_.reset();
+  scrollbar_gesture_.reset();
   bool changed = false;
   // A program that saw a press sees its release; a selection drag is cancelled, not finished.
   for (std::int16_t code = 0; code < std::int16_t(press_owner_.size()); ++code) {

@@ -228,6 +228,41 @@ TEST_F(PointerRoadTest, AltClickMovesThePromptCursor) {
   modifiers(0);
 }
 
+// The scrollbar: the thumb drags the viewport to the top; a press on the track above the thumb
+// pages up, again every 45 ms while held, and the release ends the paging.
+TEST_F(PointerRoadTest, TheScrollbarThumbDragsAndItsTrackPages) {
+  fill_scrollback();
+  const render::GridLayout& pane = active().pane_layout;
+  const double bar_x = pane.x + pane.width - 4.0;
+  const double bottom_y = pane.y + pane.height - 2.0;
+  const std::uint64_t bottom = viewport_top();
+  mouse(PointerKind::LeftButton, false, bar_x, bottom_y);
+  mouse(PointerKind::Moved, false, bar_x, pane.y + pane.height / 2.0);
+  EXPECT_LT(viewport_top(), bottom);
+  EXPECT_GT(viewport_top(), 0u);
+  mouse(PointerKind::Moved, false, bar_x + 200, pane.y - 100.0);
+  EXPECT_EQ(viewport_top(), 0u) << "line 1 shows";
+  mouse(PointerKind::LeftButton, true, bar_x, pane.y);
+  EXPECT_FALSE(active().terminal->selection().has_value());
+  EXPECT_EQ(typed(), "");
+
+  active().terminal->scroll_viewport(terminal::ScrollTarget::Bottom);
+  const std::uint64_t page = active().terminal->scrollbar()->visible;
+  mouse(PointerKind::LeftButton, false, bar_x, pane.y + 2.0);
+  EXPECT_EQ(viewport_top(), bottom - page);
+  time_->advance(Duration::from_millis(44));
+  app_->tick(time_->monotonic_now());
+  EXPECT_EQ(viewport_top(), bottom - page) << "not yet";
+  time_->advance(Duration::from_millis(1));
+  const auto due = app_->tick(time_->monotonic_now());
+  EXPECT_EQ(viewport_top(), bottom - 2 * page);
+  ASSERT_TRUE(due.has_value());
+  mouse(PointerKind::LeftButton, true, bar_x, pane.y + 2.0);
+  time_->advance(Duration::from_millis(100));
+  app_->tick(time_->monotonic_now());
+  EXPECT_EQ(viewport_top(), bottom - 2 * page);
+}
+
 TEST_F(PointerRoadTest, ACloseRequestEndsTheLoop) {
   EXPECT_TRUE(app_->handle_window_event(WindowEvent::CloseRequested{}));
 }

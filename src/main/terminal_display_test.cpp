@@ -333,5 +333,44 @@ TEST_F(TerminalPointerTest, TheWheelScrollsLessAndTheScrollback) {
   EXPECT_NE(copied.find("copy"), std::string::npos) << copied;
 }
 
+// The scrollbar's thumb, found on screen in the rightmost columns below from_y: its middle.
+std::optional<std::pair<int, int>> find_thumb(const Screenshot& shot, int from_y) {
+  const auto lit = [](int r, int g, int b) { return std::max({r, g, b}) > 40; };
+  for (int x = shot.width - 1; x >= shot.width - 40; --x) {
+    int top = -1, end = -1;
+    for (int y = from_y; y < shot.height; ++y) {
+      if (shot.count_in(x, y, x + 1, y + 1, lit) == 0) continue;
+      if (top < 0) top = y;
+      end = y;
+    }
+    if (top >= 0 && end - top > 4) return std::pair{x, (top + end) / 2};
+    if (top >= 0) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+// Dragging the scrollbar's thumb to the top scrolls the scrollback away from the prompt, and
+// dragging it back to the bottom shows the very same screen again.
+TEST_F(TerminalPointerTest, TheScrollbarThumbDrags) {
+  type_line("clear; seq 1 5000");
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  const Screenshot bottom = screenshot();
+  const auto thumb = find_thumb(bottom, bottom.height / 4);
+  ASSERT_TRUE(thumb.has_value());
+  const std::string x = std::to_string(thumb->first);
+  xdotool({"mousemove", x, std::to_string(thumb->second), "mousedown", "1", "mousemove", x, "40",
+           "mousemove", x, "0", "mouseup", "1"});
+  const ScreenWatch watch(bottom.rgb);
+  EXPECT_TRUE(wait_for_screen([&](const Screenshot& shot) { return watch.changed(shot); }));
+  const Screenshot top = screenshot();
+  EXPECT_FALSE(find_thumb(top, top.height / 4).has_value()) << "the thumb left the bottom";
+  const auto raised = find_thumb(top, 0);
+  ASSERT_TRUE(raised.has_value());
+  xdotool({"mousemove", x, std::to_string(raised->second), "mousedown", "1", "mousemove", x,
+           std::to_string(top.height - 40), "mousemove", x, std::to_string(top.height - 1),
+           "mouseup", "1"});
+  EXPECT_TRUE(wait_for_screen([&](const Screenshot& shot) { return shot.rgb == bottom.rgb; }));
+}
+
 }  // namespace
 }  // namespace vexa::main
