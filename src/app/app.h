@@ -257,9 +257,10 @@ class App final : public CommandAvailability {
   bool dispatch_shortcut(const ShortcutMatch& match, const KeyEvent& event);
   // A left press: starts a selection drag in the active session at the cell under (x, y).
   bool begin_pointer_selection(double x, double y, bool bypass_program);
-  // The terminal pane under a window point: its dock, tab index and cell.
+  // The terminal pane under a window point: its dock (an entry of the dock layout), tab index
+  // and cell.
   struct PaneHit {
-    DockPath path;
+    const DockPath& path;
     std::size_t index = 0;
     std::pair<std::uint16_t, std::uint16_t> cell;
   };

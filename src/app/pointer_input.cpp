@@ -81,12 +81,12 @@ bool App::on_pointer_sample(const PointerSample& sample) {
 }
 
 std::optional<App::PaneHit> App::terminal_pane_at(double x, double y) const {
-  for (const auto& [path, index] :
-       collect_dock_rects(window_state_.dock_layout, window_state_.dock_root)) {
-    const DockLeaf* leaf = leaf_at_path(window_state_.dock_root, path);
-    if (leaf == nullptr || index >= leaf->sessions.size()) continue;
-    if (const auto cell = pane_cell_at(leaf->sessions[index].pane_layout, x, y)) {
-      return PaneHit{path, index, *cell};
+  // Walks the layout itself: a pointer move allocates nothing.
+  for (const DockLayoutEntry& entry : window_state_.dock_layout) {
+    const DockLeaf* leaf = leaf_at_path(window_state_.dock_root, entry.path);
+    if (leaf == nullptr || leaf->active >= leaf->sessions.size()) continue;
+    if (const auto cell = pane_cell_at(leaf->sessions[leaf->active].pane_layout, x, y)) {
+      return PaneHit{entry.path, leaf->active, *cell};
     }
   }
   return std::nullopt;
