@@ -118,14 +118,16 @@ bool App::on_mouse_button(PointerButton button, bool pressed) {
     return deliver_mouse_report(1, encoder_button(button), x, y);
   }
 
-  if (held_buttons_ & bit) return false;  // a second press without a release
+  // A press of a button held already: its release was lost (it went up outside the window
+  // without a grab); end that press first.
+  bool changed = (held_buttons_ & bit) != 0 && on_mouse_button(button, false);
   if (button.code == 0 && held_buttons_ == 0 && press_scrollbar(x, y)) {
     held_buttons_ = bit;
     return true;
   }
   const std::optional<PaneHit> hit = terminal_pane_at(x, y);
-  if (!hit) return false;
-  bool changed = focus_session(hit->path, hit->index);
+  if (!hit) return changed;
+  changed |= focus_session(hit->path, hit->index);
   held_buttons_ = static_cast<std::uint16_t>(held_buttons_ | bit);
   const bool shift = (keys_.modifiers() & modifier::shift) != 0;
   if (button.code == 0 && (keys_.modifiers() & modifier::alt) != 0 && !shift &&

@@ -84,7 +84,8 @@ TEST_F(PointerRoadTest, ShiftBypassesTheProgram) {
 }
 
 // A press keeps its program until the release: the release goes to the session that saw the
-// press whatever tab is active and whatever mode it turned on since, exactly once.
+// press whatever tab is active and whatever mode it turned on since, exactly once; a lost
+// release is made up before the next press.
 TEST_F(PointerRoadTest, TheReleaseGoesToTheProgramThatSawThePress) {
   output(0, "\x1b[?1000h\x1b[?1006h");
   typed();
@@ -98,6 +99,12 @@ TEST_F(PointerRoadTest, TheReleaseGoesToTheProgramThatSawThePress) {
   EXPECT_EQ(typed(0), "\x1b[<0;3;1m");
   EXPECT_EQ(typed(1), "");
   EXPECT_EQ(app_->window_state().focused_leaf().active, 1u) << "the release moves no focus";
+
+  // A press whose release never came is ended before the next press of that button.
+  output(1, "\x1b[?1000h\x1b[?1006h");
+  mouse(PointerKind::LeftButton, false, cell(0, 0).x, cell(0, 0).y);
+  mouse(PointerKind::LeftButton, false, cell(0, 1).x, cell(0, 1).y);
+  EXPECT_EQ(typed(1), "\x1b[<0;1;1M\x1b[<0;2;1m\x1b[<0;2;1M");
 }
 
 // Losing the focus ends every gesture: the program gets its release, a selection drag lets
