@@ -17,10 +17,10 @@
 #include <sstream>
 #include <string>
 
+#include "base/testing/commands.h"
 #include "containers/container_inspect.h"
 #include "containers/podman_shapes.h"
 #include "containers/testing/podman_service.h"
-#include "ssh_client/testing/http_server.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "ssh_client/testing/http_server.h"
 #include "ssh_client/testing/random_file.h"
 #include "ssh_client/testing/sshd.h"
-#include "ssh_client/testing/temp_dir.h"
+#include "base/testing/temp_dir.h"
 #include "transport/ssh_services.h"
 
 namespace {

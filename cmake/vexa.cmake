@@ -26,13 +26,27 @@ function(vexa_target_options target)
 endfunction()
 
 # vexa_library(name SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
-# One static library per folder under src/, named vexa_<name>.
+# One static library per folder under src/, named vexa_<name> (a folder's test helpers may be a
+# second one). Its include root holds only its own folder, so a library sees the headers of the
+# folders it declares in DEPS and no others: an include across an undeclared edge fails to
+# compile.
 function(vexa_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  file(RELATIVE_PATH folder ${VEXA_SRC_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   add_library(vexa_${name} STATIC ${ARG_SOURCES})
-  target_include_directories(vexa_${name} PUBLIC ${VEXA_SRC_DIR} ${PROJECT_BINARY_DIR}/generated)
+  vexa_include_root(vexa_${name} ${folder})
   target_link_libraries(vexa_${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   vexa_target_options(vexa_${name})
+endfunction()
+
+# Includes are written from src/ ("base/text.h"), so a folder's root is a folder of the build
+# holding a link named like the source folder, pointing at it.
+function(vexa_include_root target folder)
+  set(root ${PROJECT_BINARY_DIR}/include/${target})
+  get_filename_component(parent ${root}/${folder} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  file(CREATE_LINK ${VEXA_SRC_DIR}/${folder} ${root}/${folder} SYMBOLIC)
+  target_include_directories(${target} PUBLIC ${root})
 endfunction()
 
 # vexa_test(name SOURCES ... [DEPS ...] [LABELS ...] [TIMEOUT s])

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ssh_client/testing/temp_dir.h"
+#include "base/testing/temp_dir.h"
 
 namespace {
 

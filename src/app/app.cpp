@@ -9,21 +9,12 @@
 #include "app/session_sweeps.h"
 #include "app/terminal_timers.h"
 #include "base/fatal.h"
+#include "base/overloaded.h"
 #include "render/scene_assembly.h"
 
 namespace vexa::app {
 
-namespace {
-
-template <class... Handlers>
-struct Overloaded : Handlers... {
-  using Handlers::operator()...;
-};
-// clang 16 does not deduce aggregate template arguments by itself.
-template <class... Handlers>
-Overloaded(Handlers...) -> Overloaded<Handlers...>;
-
-}  // namespace
+using base::Overloaded;
 
 App::App(AppParts parts, std::shared_ptr<transport::SshServices> ssh_services)
     : clock_(std::move(parts.clock)),

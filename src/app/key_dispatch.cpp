@@ -24,7 +24,7 @@ void App::dispatch_key(const KeyEvent& event) {
   Session& session = window_state_.active_session_mut();
   if (!session.terminal || !session.transport) return;
   const KeyRoute route = keys_.route(
-      event, session.id, session_input_encoding(*session.transport, *session.terminal));
+      event, session.id, session::input_encoding_mode(*session.transport, *session.terminal));
   switch (route.to) {
     case KeyDestination::Nowhere:
       return;

@@ -65,15 +65,6 @@ std::optional<vt::Key> key_for_char(char c) {
 
 }  // namespace
 
-InputEncoding session_input_encoding(const session::TransportSession& session,
-                                     const terminal::Terminal& terminal) {
-  switch (session::input_encoding_mode(session, terminal)) {
-    case 0: return InputEncoding::Engine;
-    case 1: return InputEncoding::Win32Records;
-    default: return InputEncoding::EngineThenText;
-  }
-}
-
 bool is_modifier_key(const KeyEvent& event) {
   const auto* named = std::get_if<LogicalKey::Named>(&event.key.value);
   if (named == nullptr) return false;

@@ -15,16 +15,7 @@
 
 namespace vexa::app {
 
-// The three encodings a program can ask its keys in.
-enum class InputEncoding : std::uint8_t {
-  Engine = 0,          // the terminal engine's encoder alone
-  Win32Records = 1,    // win32-input-mode: key records, then plain text
-  EngineThenText = 2,  // win32-input-mode with kitty keyboard flags: the engine, then plain text
-};
-
-// What the session's program asked for, as its transport saw the requests go by.
-[[nodiscard]] InputEncoding session_input_encoding(const session::TransportSession& session,
-                                                   const terminal::Terminal& terminal);
+using session::InputEncoding;
 
 // The engine key of an event: by the physical key where it has a fixed meaning, else by the
 // named key, else by the typed character.

@@ -18,7 +18,7 @@
 #include "base/fake_time_source.h"
 #include "base/runtime_thread.h"
 #include "ssh_client/testing/sshd.h"
-#include "ssh_client/testing/temp_dir.h"
+#include "base/testing/temp_dir.h"
 
 namespace vexa::app {
 namespace {

@@ -17,7 +17,7 @@
 #include "render/testing/recording_backend.h"
 #include "ssh_client/testing/http_server.h"
 #include "ssh_client/testing/sshd.h"
-#include "ssh_client/testing/temp_dir.h"
+#include "base/testing/temp_dir.h"
 #include "transport/forward_service.h"
 
 namespace vexa::app {

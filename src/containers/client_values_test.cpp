@@ -9,7 +9,7 @@
 #include "containers/engine_session.h"
 #include "containers/host_identity.h"
 #include "containers/request_texts.h"
-#include "ssh_client/testing/temp_dir.h"
+#include "base/testing/temp_dir.h"
 
 namespace vexa::containers {
 namespace {

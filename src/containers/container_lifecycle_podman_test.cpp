@@ -12,8 +12,8 @@
 
 #include "containers/request_texts.h"
 #include "containers/testing/podman_service.h"
-#include "ssh_client/testing/http_server.h"
-#include "ssh_client/testing/sshd.h"
+#include "base/testing/commands.h"
+#include "base/testing/loopback.h"
 
 namespace vexa::containers {
 namespace {

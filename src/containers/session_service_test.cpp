@@ -11,7 +11,7 @@
 #include <fstream>
 
 #include "containers/engine_session.h"
-#include "ssh_client/testing/temp_dir.h"
+#include "base/testing/temp_dir.h"
 
 namespace vexa::containers {
 namespace {

@@ -1,5 +1,5 @@
 #include "host/testing/child_process.h"
-#include "host/text/test_fonts.h"
+#include "host/testing/test_fonts.h"
 
 #include <gtest/gtest.h>
 

@@ -185,9 +185,9 @@ std::optional<NoticeKind> request_disconnect(TransportSession& session) {
   return stop.send(Unit{}) ? channels.exit_notice_kind : std::nullopt;
 }
 
-std::uint8_t input_encoding_mode(const TransportSession& session, const SessionTerminal& terminal) {
-  if (!session.win32_input_mode_) return 0;
-  return terminal.kitty_keyboard_active() ? 2 : 1;
+InputEncoding input_encoding_mode(const TransportSession& session, const SessionTerminal& terminal) {
+  if (!session.win32_input_mode_) return InputEncoding::Engine;
+  return terminal.kitty_keyboard_active() ? InputEncoding::EngineThenText : InputEncoding::Win32Records;
 }
 
 }  // namespace vexa::session

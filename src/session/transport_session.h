@@ -32,6 +32,13 @@ struct TerminalSize {
 // What a session runs on.
 enum class TransportKind : std::uint8_t { Ssh, Container, LocalShell };
 
+// The encodings a program can ask its keys in.
+enum class InputEncoding : std::uint8_t {
+  Engine,          // the terminal engine's encoder alone
+  Win32Records,    // win32-input-mode: key records, then plain text
+  EngineThenText,  // win32-input-mode with kitty keyboard flags: the engine, then plain text
+};
+
 // What every transport start returns. An end left default-constructed is absent.
 struct TransportChannels {
   OneshotSender<Unit> stop;
@@ -83,7 +90,7 @@ class TransportSession {
                                         std::uint32_t budget);
   friend bool cancel_connecting(TransportSession& session);
   friend std::optional<NoticeKind> request_disconnect(TransportSession& session);
-  friend std::uint8_t input_encoding_mode(const TransportSession& session,
+  friend InputEncoding input_encoding_mode(const TransportSession& session,
                                           const SessionTerminal& terminal);
 
  private:
@@ -115,7 +122,7 @@ bool cancel_connecting(TransportSession& session);
 // stopped or the session reports no exit.
 std::optional<NoticeKind> request_disconnect(TransportSession& session);
 
-// 0 without win32-input-mode; 1 with it, or 2 when kitty keyboard flags are also active.
-std::uint8_t input_encoding_mode(const TransportSession& session, const SessionTerminal& terminal);
+// What the session's program asked for, as its transport saw the requests go by.
+InputEncoding input_encoding_mode(const TransportSession& session, const SessionTerminal& terminal);
 
 }  // namespace vexa::session

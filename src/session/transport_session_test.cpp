@@ -154,12 +154,12 @@ TEST(Pump, Win32InputModeFollowsALocalShellEvenWhenTheSequenceIsSplit) {
     pump_session_output(session, terminal, 1);
     t.print("01h");
     pump_session_output(session, terminal, 1);
-    EXPECT_EQ(input_encoding_mode(session, terminal), kind == TransportKind::LocalShell ? 1 : 0);
+    EXPECT_EQ(input_encoding_mode(session, terminal), kind == TransportKind::LocalShell ? InputEncoding::Win32Records : InputEncoding::Engine);
     terminal.kitty = true;
-    EXPECT_EQ(input_encoding_mode(session, terminal), kind == TransportKind::LocalShell ? 2 : 0);
+    EXPECT_EQ(input_encoding_mode(session, terminal), kind == TransportKind::LocalShell ? InputEncoding::EngineThenText : InputEncoding::Engine);
     t.print("\x1b[?9001l");
     pump_session_output(session, terminal, 1);
-    EXPECT_EQ(input_encoding_mode(session, terminal), 0);
+    EXPECT_EQ(input_encoding_mode(session, terminal), InputEncoding::Engine);
   }
 }
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ssh_client/testing/temp_dir.h"
+#include "base/testing/temp_dir.h"
 
 namespace vexa::ssh_client {
 namespace {

@@ -6,7 +6,7 @@
 #include <deque>
 
 #include "transport/server_catalog.h"
-#include "ssh_client/testing/temp_dir.h"
+#include "base/testing/temp_dir.h"
 
 namespace vexa::transport {
 namespace {

@@ -15,7 +15,7 @@
 #include "base/runtime_thread.h"
 #include "ssh_client/testing/http_server.h"
 #include "ssh_client/testing/sshd.h"
-#include "ssh_client/testing/temp_dir.h"
+#include "base/testing/temp_dir.h"
 #include "transport/ssh_services.h"
 
 namespace vexa::transport {

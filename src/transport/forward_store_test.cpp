@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "ssh_client/poison_mutex.h"
-#include "ssh_client/testing/temp_dir.h"
+#include "base/testing/temp_dir.h"
 
 namespace vexa::transport {
 namespace {

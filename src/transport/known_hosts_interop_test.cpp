@@ -9,7 +9,7 @@
 #include "ssh_client/key_blob.h"
 #include "ssh_client/text_rules.h"
 #include "transport/known_hosts.h"
-#include "ssh_client/testing/temp_dir.h"
+#include "base/testing/temp_dir.h"
 
 namespace vexa::transport {
 namespace {

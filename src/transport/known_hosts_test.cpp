@@ -9,7 +9,7 @@
 
 #include "base/base64.h"
 #include "ssh_client/key_blob.h"
-#include "ssh_client/testing/temp_dir.h"
+#include "base/testing/temp_dir.h"
 
 namespace vexa::transport {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "transport/openssh_config.h"
 #include "transport/target_resolution.h"
-#include "ssh_client/testing/temp_dir.h"
+#include "base/testing/temp_dir.h"
 
 namespace vexa::transport {
 namespace {

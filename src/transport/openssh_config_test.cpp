@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ssh_client/testing/temp_dir.h"
+#include "base/testing/temp_dir.h"
 
 namespace vexa::transport {
 namespace {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "transport/server_catalog.h"
-#include "ssh_client/testing/temp_dir.h"
+#include "base/testing/temp_dir.h"
 
 namespace vexa::transport {
 namespace {

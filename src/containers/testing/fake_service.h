@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "ssh_client/testing/temp_dir.h"
+#include "base/testing/temp_dir.h"
 
 namespace vexa::containers::testing {
 

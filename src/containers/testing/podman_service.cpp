@@ -12,8 +12,8 @@
 #include <fstream>
 #include <thread>
 
-#include "ssh_client/testing/http_server.h"
-#include "ssh_client/testing/sshd.h"
+#include "base/testing/commands.h"
+#include "base/testing/loopback.h"
 
 namespace vexa::containers::testing {
 

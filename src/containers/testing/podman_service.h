@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "containers/engine_session.h"
-#include "ssh_client/testing/temp_dir.h"
+#include "base/testing/temp_dir.h"
 
 namespace vexa::containers::testing {
 

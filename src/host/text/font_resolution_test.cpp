@@ -1,7 +1,7 @@
 #include "host/text/face_resolver.h"
 #include "host/text/font_catalog.h"
 #include "host/text/glyph_runs.h"
-#include "host/text/test_fonts.h"
+#include "host/testing/test_fonts.h"
 
 #include <gtest/gtest.h>
 

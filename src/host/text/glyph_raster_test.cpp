@@ -1,6 +1,6 @@
 #include "host/text/glyph_raster.h"
 
-#include "host/text/test_fonts.h"
+#include "host/testing/test_fonts.h"
 
 #include FT_OUTLINE_H
 

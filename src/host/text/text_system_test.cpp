@@ -1,6 +1,6 @@
 #include "host/text/text_system.h"
 
-#include "host/text/test_fonts.h"
+#include "host/testing/test_fonts.h"
 #include "host/text/text_gamma.h"
 #include "unicode/utf8.h"
 

@@ -1,16 +1,11 @@
-// Python's http.server on a free loopback port, serving a folder, for tests of forwards; and a
-// shell command's standard output.
+// Python's http.server on a free loopback port, serving a folder, for tests of forwards.
 #pragma once
 
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <asio/io_context.hpp>
-#include <asio/ip/tcp.hpp>
-
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -18,14 +13,6 @@
 #include "ssh_client/testing/sshd.h"
 
 namespace vexa::test_support {
-
-inline bool connectable(std::uint16_t port) {
-  asio::io_context io;
-  asio::ip::tcp::socket s(io);
-  std::error_code error;
-  s.connect({asio::ip::address_v4::loopback(), port}, error);
-  return !error;
-}
 
 // python3 -m http.server on a free loopback port, serving a folder.
 class HttpServer {
@@ -52,16 +39,5 @@ class HttpServer {
   std::uint16_t port_;
   pid_t pid_ = -1;
 };
-
-inline std::string run_command(const std::string& command) {
-  std::string out;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buffer[4096];
-  std::size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, got);
-  ::pclose(pipe);
-  return out;
-}
 
 }  // namespace vexa::test_support

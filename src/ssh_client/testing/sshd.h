@@ -12,7 +12,9 @@
 #include <thread>
 #include <vector>
 
-#include "ssh_client/testing/temp_dir.h"
+#include "base/testing/commands.h"
+#include "base/testing/loopback.h"
+#include "base/testing/temp_dir.h"
 
 namespace vexa::test_support {
 
@@ -66,15 +68,6 @@ struct TestUser {
 };
 std::optional<TestUser> password_user();
 
-// A loopback port nothing uses now and that stays this process's while it runs: below the
-// system's ephemeral range, so no connect on the machine takes it as its own end, and held by a
-// lock file in /tmp that other test processes skip.
-std::uint16_t free_port();
-
-// A listening TCP socket on 127.0.0.1 (the kernel completes handshakes, nobody accepts); its
-// descriptor, with the port in `port`.
-int listen_on_loopback(std::uint16_t& port);
-
 // A listener that accepts connections and never sends a byte, or closes each one at once.
 class BrokenServer {
  public:
@@ -91,8 +84,5 @@ class BrokenServer {
   std::vector<int> held_;
   std::thread thread_;
 };
-
-// Runs a shell command; its exit status.
-int run(const std::string& command);
 
 }  // namespace vexa::test_support

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "ssh_client/testing/sshd.h"
-#include "ssh_client/testing/temp_dir.h"
+#include "base/testing/temp_dir.h"
 #include "transport/remote_files_session.h"
 #include "transport/ssh_services.h"
 

@@ -1,4 +1,4 @@
-#include "host/text/test_fonts.h"
+#include "host/testing/test_fonts.h"
 
 #include <cstdlib>
 #include <filesystem>
