@@ -1,6 +1,7 @@
 // Terminal engine benchmark: feed throughput per workload for vexa's engine and libvterm side
 // by side in one run, the resident size of a 100,000-line scrollback and the time a column
-// change takes to rewrap it. Prints a header naming compiler and CPU, then "name value" lines.
+// change takes to rewrap it, and the time 200,000 hyperlinks take against the same bytes
+// without them. Prints a header naming compiler and CPU, then "name value" lines.
 //   vt_feed [--quick] [--workload=NAME] [Google Benchmark flags]
 // Inputs come from a fixed seed, so figures compare from run to run; vim_session replays the
 // recording kept with the engine's tests. Each figure is the best of five runs (one with
@@ -283,6 +284,41 @@ double reflow_ms(std::size_t lines) {
       .count();
 }
 
+// 200,000 distinct short hyperlinks, each on a word of its own with a line end every few, or
+// (without links) the same number of bytes with the OSC 8 sequences turned to plain text.
+std::string links_flood(bool with_links) {
+  std::string out;
+  for (std::size_t i = 0; i < 200000; ++i) {
+    std::string n = std::to_string(i);
+    std::string open = "\x1b]8;;http://h/" + n + "\x1b\\";
+    std::string close = "\x1b]8;;\x1b\\";
+    if (with_links) {
+      out += open + "w" + n + close;
+    } else {
+      out += std::string(open.size(), 'o') + "w" + n + std::string(close.size(), 'c');
+    }
+    out += i % 4 == 3 ? "\r\n" : " ";
+  }
+  return out;
+}
+
+// The time a fresh terminal that keeps every line takes to take in the bytes (so that every
+// link stays referred to), the best of `runs`.
+double feed_ms(const std::string& bytes, int runs) {
+  double best = 0;
+  for (int run = 0; run < runs; ++run) {
+    vexa::vt::Terminal term{ColCount(cols), RowCount(rows)};
+    term.set_scrollback_limit(std::nullopt);
+    term.set_writer([](std::string_view) {});
+    const auto start = std::chrono::steady_clock::now();
+    for (std::string_view c : chunks(bytes)) term.feed(c);
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (run == 0 || ms < best) best = ms;
+  }
+  return best;
+}
+
 std::string cpu_name() {
   std::ifstream in("/proc/cpuinfo");
   for (std::string line; std::getline(in, line);) {
@@ -318,6 +354,14 @@ int main(int argc, char** argv) {
   // First, while the heap is fresh: memory freed by later work would hide what this takes.
   double rss = only.empty() ? scrollback_rss_mb(100000) : 0.0;
   double reflow = only.empty() ? reflow_ms(quick ? 10000 : 100000) : 0.0;
+  double links_ms = 0.0;
+  double plain_ms = 0.0;
+  if (only.empty()) {
+    const std::string links = links_flood(true);
+    const std::string plain = links_flood(false);
+    links_ms = feed_ms(links, quick ? 1 : 5);
+    plain_ms = feed_ms(plain, quick ? 1 : 5);
+  }
 
   const std::size_t size = quick ? (256u << 10) : (8u << 20);
   using Make = std::string (*)(std::size_t);
@@ -370,6 +414,9 @@ int main(int argc, char** argv) {
   if (only.empty()) {
     std::printf("vt.scrollback_100k.rss_mb %.1f\n", rss);
     std::printf("vt.reflow_%s.ms %.1f\n", quick ? "10k" : "100k", reflow);
+    std::printf("vt.links_flood_200k.ms %.1f\n", links_ms);
+    std::printf("vt.links_flood_200k.plain_ms %.1f\n", plain_ms);
+    std::printf("vt.links_flood_200k.ratio %.2f\n", plain_ms > 0 ? links_ms / plain_ms : 0.0);
   }
   benchmark::Shutdown();
   return 0;

@@ -19,7 +19,8 @@
 #
 # Usage: bash bench/e2e/terminals_e2e.sh   (env: WORK=/tmp/terminals-e2e DISP=:77 RUNS=3
 #                                       TERMS="vexa xterm urxvt st alacritty kitty"
-#                                       VEXA=build/default/src/main/vexa TIMEOUT=900)
+#                                       VEXA=build/default/src/main/vexa TIMEOUT=900
+#                                       FILES="ascii sgr scroll region")
 #
 # vexa runs with a configuration of its own that only sets the text size to 9 (points, its
 # other settings at their defaults) and a private fontconfig file that makes DejaVu Sans Mono
@@ -29,7 +30,8 @@
 # (the SHELL it starts) waits until the pty has that size and then runs the command. vexa
 # keeps its window after the shell ends, so it is ended (by pid) once the command is done.
 # The last lines printed are e2e.cat_100mb.T_s and e2e.sgr_32mb.T_s (inner medians) and the
-# same with _done_s.
+# same with _done_s, and e2e.scroll_1mb.T_ms and e2e.scroll_region_1mb.T_ms (1 MiB of short
+# lines scrolling the screen, and a region of it: the done medians).
 # Needs: xterm alacritty kitty stterm rxvt-unicode xvfb openbox xdotool x11-utils,
 #        fonts-dejavu-core, python3 (installed with apt-get if missing and run as root).
 # It starts its own Xvfb + openbox and ends them (by pid) on exit. Raw rows go to
@@ -70,6 +72,8 @@ fi
 # ---------------------------------------------------------------- test files (deterministic)
 ASCII=$WORK/ascii-100m.txt
 SGR=$WORK/sgr-32m.txt
+SCROLL=$WORK/scroll-1m.txt
+REGION=$WORK/scroll-region-1m.txt
 /usr/bin/python3 - "$WORK" <<'EOF'
 import sys, os, hashlib
 out = sys.argv[1]
@@ -97,9 +101,21 @@ if not os.path.exists(s) or os.path.getsize(s) != 33555090:
                            for j in range(200)) + "\r\n"
             b = line.encode("ascii"); f.write(b); n += len(b); i += 1
         f.write(b"\x1b[0m")
+# Scrolling: 1 MiB of 19-byte lines, each scrolling the whole screen; then the same inside a
+# region (DECSTBM) that keeps the first and the last row fixed.
+lines = b"".join(b"%08d scrolling\n" % i for i in range(1024 * 1024 // 19 + 1))[:1024 * 1024]
+for name, head, tail in (("scroll-1m.txt", b"", b""), ("scroll-region-1m.txt", b"\x1b[2;49r\x1b[49;1H", b"\x1b[r")):
+    path = os.path.join(out, name)
+    if not os.path.exists(path) or os.path.getsize(path) != len(head) + len(lines) + len(tail):
+        with open(path, "wb") as f:
+            f.write(head + lines + tail)
 EOF
-echo "files:"; md5sum "$ASCII" "$SGR"; ls -l "$ASCII" "$SGR"
-cat "$ASCII" "$SGR" > /dev/null   # warm the page cache
+case " ${FILES:-ascii sgr scroll region} " in *" ascii "*) FILE_LIST="$ASCII" ;; *) FILE_LIST="" ;; esac
+case " ${FILES:-ascii sgr scroll region} " in *" sgr "*) FILE_LIST="$FILE_LIST $SGR" ;; esac
+case " ${FILES:-ascii sgr scroll region} " in *" scroll "*) FILE_LIST="$FILE_LIST $SCROLL" ;; esac
+case " ${FILES:-ascii sgr scroll region} " in *" region "*) FILE_LIST="$FILE_LIST $REGION" ;; esac
+echo "files:"; md5sum $FILE_LIST; ls -l $FILE_LIST
+cat $FILE_LIST > /dev/null   # warm the page cache
 
 now() { date +%s.%N; }
 sub() { awk -v a="$1" -v b="$2" 'BEGIN{printf "%.3f", a-b}'; }
@@ -107,7 +123,7 @@ sub() { awk -v a="$1" -v b="$2" 'BEGIN{printf "%.3f", a-b}'; }
 # ---------------------------------------------------------------- raw baselines (no terminal)
 echo "baselines (s):"
 BASE=$WORK/baselines.tsv; : > "$BASE"
-for f in "$ASCII" "$SGR"; do
+for f in $FILE_LIST; do
   for r in $(seq 1 "$RUNS"); do
     s=$(now); cat "$f" > /dev/null; e=$(now)
     printf 'cat>/dev/null\t%s\t%s\t%s\n' "$(basename "$f")" "$r" "$(sub "$e" "$s")" >> "$BASE"
@@ -177,17 +193,9 @@ echo "versions:"; for t in $TERMS; do echo "  $t: $(version_of "$t")"; done
 echo "  Xvfb $(dpkg-query -W -f='${Version}' xvfb), openbox $(dpkg-query -W -f='${Version}' openbox), mesa $(dpkg-query -W -f='${Version}' libgl1-mesa-dri)"
 
 # ---------------------------------------------------------------- vexa's conditions
+. "$REPO/bench/e2e/vexa_window.sh"
 case " $TERMS " in *" vexa "*)
-  mkdir -p "$WORK/vexa-cfg/vexa"
-  printf '[theme]\nbase-font-size = 9\n' > "$WORK/vexa-cfg/vexa/vexa.ini"
-  cat > "$WORK/fonts.conf" <<'EOF'
-<?xml version="1.0"?>
-<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
-<fontconfig>
-  <include ignore_missing="yes">/etc/fonts/fonts.conf</include>
-  <alias binding="strong"><family>monospace</family><prefer><family>DejaVu Sans Mono</family></prefer></alias>
-</fontconfig>
-EOF
+  write_vexa_conditions ""
   # The shell vexa starts: waits for the measured size, then runs the command (without one,
   # it keeps writing the size, for the calibration).
   cat > "$WORK/vexa-shell" <<EOF
@@ -205,53 +213,6 @@ EOF
   chmod +x "$WORK/vexa-shell" ;;
 esac
 
-vexa_window() {  # vexa_window PID: the id of its window, once it shows, no longer maximised
-  local w=""
-  for _ in $(seq 1 300); do
-    w=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -1)
-    [ -n "$w" ] && break; sleep 0.05
-  done
-  if [ -n "$w" ]; then
-    wmctrl -i -r "$w" -b remove,maximized_vert,maximized_horz
-    for _ in $(seq 1 100); do
-      xprop -id "$w" _NET_WM_STATE | grep -q MAXIMIZED || break; sleep 0.05
-    done
-  fi
-  echo "$w"
-}
-
-vexa_resize() {  # vexa_resize WINDOW W H: asks until the window has that size
-  for _ in $(seq 1 50); do
-    xdotool windowsize "$1" "$2" "$3"
-    sleep 0.1
-    eval "$(xdotool getwindowgeometry --shell "$1" | grep -E '^(WIDTH|HEIGHT)=')"
-    [ "$WIDTH" = "$2" ] && [ "$HEIGHT" = "$3" ] && return 0
-  done
-  return 1
-}
-
-VEXA_W="" VEXA_H=""
-calibrate_vexa() {  # finds the window size that gives COLS x ROWS cells
-  rm -f "$WORK/vexa-size"
-  ( launch vexa > "$WORK/log/vexa.calibrate.log" 2>&1 ) &
-  local pid=$! win w=1480 h=840 size="" c=0 r=0
-  win=$(vexa_window "$pid")
-  [ -n "$win" ] || { echo "vexa showed no window"; kill "$pid"; return 1; }
-  for _ in $(seq 1 12); do
-    vexa_resize "$win" "$w" "$h"
-    # the size the shell reports once the new size has settled
-    for _ in $(seq 1 100); do [ -s "$WORK/vexa-size" ] && break; sleep 0.1; done
-    sleep 0.5; size=$(cat "$WORK/vexa-size" 2>/dev/null)
-    r=${size% *}; c=${size#* }
-    [ "$r" = "$ROWS" ] && [ "$c" = "$COLS" ] && break
-    # cells of about 7 x 15 px: step by the cells missing
-    w=$(( w + (COLS - c) * 7 )); h=$(( h + (ROWS - r) * 15 ))
-  done
-  kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
-  echo "vexa: a ${w}x${h} px window gives $size (rows cols)"
-  [ "$r" = "$ROWS" ] && [ "$c" = "$COLS" ] || return 1
-  VEXA_W=$w VEXA_H=$h
-}
 case " $TERMS " in *" vexa "*) calibrate_vexa || exit 1 ;; esac
 
 RES=$WORK/results.tsv
@@ -304,15 +265,15 @@ run_one() {  # run_one TERM FILE ROUND
 
 for r in $(seq 1 "$RUNS"); do
   for t in $TERMS; do
-    for f in "$ASCII" "$SGR"; do run_one "$t" "$f" "$r"; done
+    for f in $FILE_LIST; do run_one "$t" "$f" "$r"; done
   done
 done
 
 # ---------------------------------------------------------------- summary (medians)
-/usr/bin/python3 - "$RES" "$BASE" "$ASCII" "$SGR" <<'EOF' | tee "$WORK/summary.md"
+/usr/bin/python3 - "$RES" "$BASE" $FILE_LIST <<'EOF' | tee "$WORK/summary.md"
 import sys, os, csv, statistics as st
-res, base, A, S = sys.argv[1:5]
-size = {os.path.basename(A): os.path.getsize(A), os.path.basename(S): os.path.getsize(S)}
+res, base = sys.argv[1:3]
+size = {os.path.basename(f): os.path.getsize(f) for f in sys.argv[3:]}
 MiB = 1024 * 1024
 rows = list(csv.DictReader(open(res), delimiter="\t"))
 def med(vals):
@@ -321,7 +282,8 @@ def med(vals):
 print("| terminal | file | runs ok | inner median s (MiB/s) | inner runs s | done median s | startup s | tail s | term CPU s | Xvfb CPU s | size start/end |")
 print("|---|---|---|---|---|---|---|---|---|---|---|")
 keys = []
-names = {os.path.basename(A): "cat_100mb", os.path.basename(S): "sgr_32mb"}
+names = {"ascii-100m.txt": "cat_100mb", "sgr-32m.txt": "sgr_32mb", "scroll-1m.txt": "scroll_1mb",
+         "scroll-region-1m.txt": "scroll_region_1mb"}
 fmt = lambda v: "%.2f" % v if v is not None else "NA"
 for t in dict.fromkeys(r["term"] for r in rows):
     for f in size:
@@ -334,6 +296,10 @@ for t in dict.fromkeys(r["term"] for r in rows):
         sizes = ",".join(sorted(set(r["size_start"] + "/" + r["size_end"] for r in g)))
         print("| %s | %s | %d/%d | %s | %s | %s | %s | %s | %s | %s | %s |" % (t, f, len(ok), len(g), mbs,
               " ".join(r["inner_s"] for r in g), "%.3f" % dn if dn is not None else "NA", fmt(o), fmt(tl), fmt(c), fmt(x), sizes))
+        if names[f].startswith("scroll"):
+            # 1 MiB fits the pipes: the time until the terminal took it all in is the figure
+            keys.append("e2e.%s.%s_ms %s" % (names[f], t, "%.0f" % (dn * 1000) if dn is not None else "NA"))
+            continue
         keys.append("e2e.%s.%s_s %s" % (names[f], t, "%.3f" % m if m else "NA"))
         keys.append("e2e.%s.%s_done_s %s" % (names[f], t, "%.3f" % dn if dn is not None else "NA"))
 print()

@@ -46,6 +46,10 @@ bool App::handle_events(std::vector<AppEvent> events) {
                    [&](AppEvent::RequestFrame&) { on_request_frame(); },
                    [&](AppEvent::Quit&) { quit = true; },
                    [&](AppEvent::PasteText& paste) { paste_into_session(paste.session, paste.text); },
+                   [&](AppEvent::PageFieldPaste& paste) {
+                     paste_text_into_page(paste.page, paste.field, std::move(paste.text));
+                   },
+                   [&](AppEvent::PageTask& task) { deliver_page_result(std::move(task.event)); },
                },
                event.value);
   }
@@ -84,13 +88,7 @@ bool App::handle_window_event(WindowEvent event) {
                    if (window_state_.dock_layout.empty()) return;
                    const Session& active = window_state_.active_session();
                    report_focus_to_session(active.id, focused.focused);
-                   for (auto& [path, index] :
-                        collect_dock_rects(window_state_.dock_layout, window_state_.dock_root)) {
-                     DockLeaf* leaf = leaf_at_path(window_state_.dock_root, path);
-                     Session& session = leaf->sessions[index];
-                     session.pane_focused = focused.focused && path == window_state_.focused_path;
-                     session.dirty |= dirty::cursor;
-                   }
+                   mark_pane_focus();
                    redraw = true;
                  },
                  [&](WindowEvent::ModifiersChanged& changed) {
@@ -123,7 +121,9 @@ bool App::track_pointer(WindowEvent event) {
 
 bool App::on_activated() {
   assert_ui_thread();
-  // Desktop windows only need drawing again.
+  // A user coming back asks every SSH link whether it still answers: one that does not ends
+  // its sessions with "Connection lost" within the probe's bound, not after the keepalives'.
+  if (ssh_services_) ssh_services_->connections()->probe_all_connections();
   window_->request_redraw();
   return true;
 }
@@ -146,18 +146,6 @@ std::optional<base::Instant> App::tick(base::Instant now) {
                             earliest_sync_output_deadline(), earliest_title_deadline(), earliest_pane_deadline(),
                             earliest_blink_deadline(), earliest_tracked_target_deadline(),
                             earliest_opening_deadline(now)});
-}
-
-bool App::perform_action(AppAction action) {
-  assert_ui_thread();
-  return std::visit(Overloaded{
-                        [](AppAction::None&) { return false; },
-                        [&](AppAction::OpenUrl& open) {
-                          platform_->open_url(open.url);
-                          return false;
-                        },
-                    },
-                    action.value);
 }
 
 void App::redraw_if_dirty(bool flag) {
@@ -185,7 +173,8 @@ void App::advance_frame(base::Instant now) {
   const bool unseen = window_hidden_ || window_state_.client_width == 0 ||
                       window_state_.client_height == 0;
   const TerminalOutputReport report =
-      pump_terminal_output(unseen ? kHiddenBatchBudget : kVisibleBatchBudget);
+      unseen ? pump_terminal_output(kHiddenBatchBudget, std::nullopt)
+             : pump_terminal_output(kVisibleBatchBudget, kBackgroundShare);
   last_frame_at_ = now;
   if (report.pending) {
     frame_deadline_ = now + kFrameInterval;
@@ -232,11 +221,16 @@ void App::open_initial_session(const LaunchRequest& request) {
   window_->request_redraw();
 }
 
-void App::open_launch(const LaunchRequest& request) {
+bool App::open_launch(const LaunchRequest& request) {
   assert_ui_thread();
   const LaunchPlacement placement =
       launch_placement(window_state_.dock_root, window_state_.focused_path, request);
-  if (std::holds_alternative<Nowhere>(placement)) return;
+  if (std::holds_alternative<Nowhere>(placement)) return false;
+  place_session(placement, request);
+  return true;
+}
+
+void App::place_session(const LaunchPlacement& placement, const LaunchRequest& request) {
   Session session = open_session(open_context(first_pane_rect()), request);
   if (const auto* replace = std::get_if<ReplaceAt>(&placement)) {
     DockLeaf* leaf = leaf_at_path(window_state_.dock_root, replace->path);
@@ -257,6 +251,7 @@ void App::open_launch(const LaunchRequest& request) {
   }
   relayout();
   update_title();
+  set_redraw_flag(0);
   window_->request_redraw();
 }
 
@@ -290,8 +285,21 @@ render::PixelRect App::content_rect() const {
 
 void App::relayout() {
   window_state_.dock_layout = build_dock_layout(window_state_.dock_root, content_rect());
+  mark_pane_focus();
   resize_terminal_views();
   layout_terminal_panes(true);
+  // Pages, the dialog and the menu are laid out in the window's area.
+  overlay_redraw_ |= (1u << 0) | (1u << 6) | (1u << 8) | (1u << 9);
+}
+
+void App::mark_pane_focus() {
+  for (const auto& [path, index] :
+       collect_dock_rects(window_state_.dock_layout, window_state_.dock_root)) {
+    Session& session = leaf_at_path(window_state_.dock_root, path)->sessions[index];
+    const bool focused = window_active_ && path == window_state_.focused_path;
+    if (session.pane_focused != focused) session.dirty |= dirty::cursor;
+    session.pane_focused = focused;
+  }
 }
 
 void App::render() {
@@ -317,13 +325,24 @@ void App::render() {
         window_state_.scope_session(path, leaf->sessions[index].id, index);
     more |= terminal_render_resources(frame_flags);
   }
+  const std::uint16_t overlays = std::exchange(overlay_redraw_, 0);
+  bool pages_drawn = false;
+  for (std::uint8_t layer = 0; layer < render::kOverlayLayers; ++layer) {
+    if ((overlays & (1u << layer)) == 0) continue;
+    // Both page layers are one step.
+    if (layer == 0 || layer == 6) {
+      if (std::exchange(pages_drawn, true)) continue;
+    }
+    draw_overlays(layer);
+  }
   const std::vector<VisibleSession> visible =
       collect_visible_sessions(window_state_.dock_layout, window_state_.dock_root);
   std::vector<SessionId> ids;
   ids.reserve(visible.size());
   for (const VisibleSession& v : visible) ids.push_back(v.session_id);
   renderer_->sync_visible_panes(ids);
-  const render::Scene scene = renderer_->build_scene(visible, base::clock_now(clock_));
+  const base::Instant now = base::clock_now(clock_);
+  const render::Scene scene = renderer_->build_scene(visible, now);
   const terminal::Rgb8 background = palette_.terminal.background;
   renderer_->render(scene, {background.r / 255.0, background.g / 255.0, background.b / 255.0, 1.0});
   redraw_requested_ = false;
@@ -332,7 +351,8 @@ void App::render() {
   }
   window_->mark_frame_presented();
   renderer_->collect_released();
-  if (more) window_->request_redraw();
+  // Overlays that still move or fade need the next frame too.
+  if (more || overlay_redraw_ != 0 || renderer_->overlays_animating(now)) window_->request_redraw();
 }
 
 void App::assert_ui_thread() const {

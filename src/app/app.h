@@ -9,22 +9,32 @@
 #include <asio/any_io_executor.hpp>
 
 #include <array>
+#include <map>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/alert_state.h"
 #include "app/app_action.h"
 #include "app/app_clipboard.h"
 #include "app/app_event.h"
+#include "app/dock_steps.h"
 #include "app/ime_state.h"
 #include "app/input_tracker.h"
 #include "app/key_encoding.h"
 #include "app/key_routing.h"
 #include "app/keyboard_selection.h"
 #include "app/launcher.h"
+#include "app/menu_model.h"
+#include "app/page_opener.h"
+#include "app/page_stacks.h"
+#include "app/prompt_dialog.h"
+#include "app/status_buttons.h"
+#include "app/ui_key.h"
 #include "app/pane_selection.h"
 #include "app/platform_services.h"
 #include "app/pointer_selection.h"
@@ -83,6 +93,9 @@ class App final : public CommandAvailability {
   // Output batches fed into each session per frame, while the window is seen and while not.
   static constexpr std::uint64_t kVisibleBatchBudget = 256;
   static constexpr std::uint64_t kHiddenBatchBudget = 32'768;
+  // While the window is seen, the tabs other than the focused one share this much of a frame's
+  // time, so the focused tab's echo is not drawn behind another tab's flood.
+  static constexpr base::Duration kBackgroundShare = base::Duration::from_millis(4);
 
   // Must be made on the UI thread: that is the thread every later call is checked against.
   // The SSH hub is shared with every SSH session and forward; none in tests without SSH.
@@ -113,8 +126,9 @@ class App final : public CommandAvailability {
 
   // The start-up's first session, in a new leaf that becomes the whole dock tree.
   void open_initial_session(const LaunchRequest& request);
-  // Opens a session for the request in the dock it names (the focused one by default).
-  void open_launch(const LaunchRequest& request);
+  // Opens a session for the request in the dock it names (the focused one by default); false
+  // when the request names no place.
+  bool open_launch(const LaunchRequest& request);
   // Closes the tab at (path, index), ending its program; false when nothing was removed.
   bool close_tab(const DockPath& path, std::size_t index);
 
@@ -129,10 +143,14 @@ class App final : public CommandAvailability {
   // The frame step: feeds queued output into the terminals within the budget and paces the next
   // frame.
   void advance_frame(base::Instant now);
-  TerminalOutputReport pump_terminal_output(std::uint64_t budget);
+  // `share`: the time the unfocused sessions together may take, none for no bound.
+  TerminalOutputReport pump_terminal_output(std::uint64_t budget, std::optional<base::Duration> share);
 
   // Lays the docks out in the window's content area and fits every pane to its rectangle.
   void relayout();
+  // Each shown session's pane_focused: the window is active and the session is the focused
+  // dock's tab. Every road that changes either passes here (relayout included).
+  void mark_pane_focus();
   void layout_terminal_panes(bool resize_terminals);
   void resize_terminal_views();
   // Draws one frame and presents it.
@@ -196,6 +214,100 @@ class App final : public CommandAvailability {
   // selection's ends, else the cursor (start is the anchor, end the moving point).
   std::optional<KeyboardSelectionRange> keyboard_selection_anchor() const;
 
+  // Pages. The current page is the top of the application-wide stack, else the top of the
+  // active session's stack; the operations below act on it and do nothing without one.
+  // Pushing carries out the page's open action.
+  bool push_page(std::unique_ptr<Page> page);
+  // Onto the session's own stack, shown in its pane; false when no dock holds the session.
+  bool push_session_page(SessionId session, std::unique_ptr<Page> page);
+  PageRecord* current_page();
+  const PageRecord* current_page() const;
+  // Whether a page covers the active session's place.
+  bool page_showing() const;
+  bool close_current_page();
+  // Closes every page of the application-wide stack, top first; false when there was none.
+  bool close_all_pages();
+  bool page_navigate_back();
+  // Runs the page's own action (Back goes back on the page) and carries out its answer.
+  bool run_page_action(const PageAction& action, std::optional<std::size_t> selection);
+  // A key for the current page; true when it acted.
+  bool page_key(UiKey key);
+  bool run_page_command(std::uint8_t command);
+  bool handle_page_input(const render::PageHit& hit);
+  std::optional<render::PageHit> hit_test_current_page(float x, float y, std::uint32_t min_target);
+  bool point_in_page_card(float x, float y) const;
+  bool activate_page_row(std::size_t row);
+  bool activate_page_button(std::size_t index);
+  bool activate_default_button();
+  bool step_page_tab(bool forward);
+  bool select_page_tab(std::size_t index);
+  bool focus_page_start();
+  bool activate_page_field(std::size_t field);
+  bool cycle_field_choice(std::size_t field, bool forward);
+  bool move_page_focus(int delta);
+  bool open_row_menu(std::size_t row);
+  bool open_row_menu_at(std::size_t row, double x, double y);
+  bool open_page_context_menu(double x, double y);
+  // Reads the clipboard for the focused text field of the current page; its text arrives later
+  // as AppEvent::PageFieldPaste. False when there is no text field to paste into.
+  bool paste_into_page_field();
+  // Shows the page's body scrolled to its offset (and its tab strip to its own).
+  void apply_page_scroll(base::Duration duration);
+  void apply_tab_strip_scroll(base::Duration duration);
+
+  // Background results: the first page (current stack first, top down) that takes the event
+  // gets it; an event no page takes comes back.
+  std::optional<PageEvent> deliver_page_result(PageEvent event);
+  bool run_page_request(PageRequest request);
+
+  // Prompts: a modal question with one confirming button and Cancel. Confirming carries the
+  // action out; cancelling drops it. A prompt asked while another is open waits its turn.
+  bool open_prompt(std::string title, std::string message, std::string button,
+                   PromptAction action);
+  bool complete_prompt(PromptAction action);
+  // Shows a dialog at once, closing the menu and any dialog shown.
+  void show_dialog(PromptDialog dialog);
+  // Dismisses the open dialog (its dismiss action runs); false when none was open.
+  bool run_pending_prompt();
+  bool prompt_dialog_key(UiKey key);
+  bool press_prompt_item(std::size_t index);
+  void focus_prompt_item(std::size_t index);
+  bool step_dialog_scroll(float direction);
+  const PromptDialog* prompt() const { return prompts_.shown(); }
+
+  // Menus: at most one is open. Opening one whose rows are all disabled is refused.
+  bool open_menu(render::PixelRect anchor, std::vector<MenuItem> items);
+  // The right-button press: closes an open menu, else opens the context menu of what lies
+  // under the point. True when the press was taken.
+  bool open_context_menu(double x, double y);
+  bool open_terminal_menu(const DockPath& path, double x, double y);
+  bool open_terminal_menu_at(double x, double y);
+  bool run_menu_action(const MenuAction& action);
+  bool activate_menu_item(std::size_t index);
+  bool menu_key(UiKey key);
+  // Closes the menu; false when none was open.
+  bool close_dialog();
+  const std::optional<MenuState>& menu() const { return menu_; }
+  // Clears the active terminal's screen but for the prompt line.
+  bool clear_terminal();
+
+  // Overlay layers are rebuilt only when their bit is set; the frame runs the marked ones.
+  void set_redraw_flag(std::uint8_t layer);
+  std::uint16_t overlay_redraw_mask() const { return overlay_redraw_; }
+  void draw_overlays(std::uint8_t layer);
+
+  // Session commands.
+  bool reconnect_session(SessionId id);
+  std::optional<SessionId> session_identity_at(const DockPath& path, std::size_t index) const;
+  // Opens what the request names: a page applet's page on the App's stack, through its opener,
+  // or a session in the dock the request names; records the last local shell launched.
+  bool launch(LaunchRequest request);
+  // The opener for launches of that page applet, replacing any before it.
+  void set_page_opener(Applet applet, PageOpener opener);
+  // The keys of the active session's status card buttons; true when one acted.
+  bool status_button_key(UiKey key);
+  bool run_status_action(SessionId id, std::size_t index);
+
   const AppEventSender& sender() const { return sender_; }
   const base::Clock& clock() const { return clock_; }
   // The dock tree, the focused path and the active-session lookup.
@@ -236,8 +348,8 @@ class App final : public CommandAvailability {
   };
 
   void on_request_frame();
-  SessionOutputReport handle_terminal_output(std::uint64_t budget, bool active_in_dock,
-                                             bool focused);
+  SessionOutputReport handle_terminal_output(std::uint64_t budget, bool active_in_dock, bool focused,
+                                             std::optional<base::Instant> until);
   void report_focus_to_terminal(bool focused);
   // The window's title: the product name and the focused session's title. The window keeps
   // the bare name until a program first titles the focused session.
@@ -265,6 +377,9 @@ class App final : public CommandAvailability {
     std::pair<std::uint16_t, std::uint16_t> cell;
   };
   std::optional<PaneHit> terminal_pane_at(double x, double y) const;
+  // Whether a press at (x, y) goes to the program under it: a terminal tracking the mouse,
+  // Shift not held.
+  bool program_takes_press(double x, double y) const;
   // Alt+click on the prompt's row: cursor keys that move the shell's cursor to the column.
   bool click_to_prompt_cursor(std::uint16_t row, std::uint16_t column);
   // A left press on a pane's scrollbar: the thumb starts a drag, the track pages toward the
@@ -289,10 +404,49 @@ class App final : public CommandAvailability {
   // Encodes a release for the session that got its press, wherever focus is now.
   void send_release_to(SessionId id, InputEncoding encoding, const KeyEvent& event);
   SessionOpenContext open_context(const render::PixelRect& pane) const;
+  // Opens a session for the request at the place and focuses it.
+  void place_session(const LaunchPlacement& placement, const LaunchRequest& request);
   render::PixelRect first_pane_rect() const;
   // The part of the window the docks share.
   render::PixelRect content_rect() const;
   void assert_ui_thread() const;
+
+  // Page internals.
+  PageRecord* page_record(std::uint64_t serial) { return pages_.find(serial); }
+  void redraw_pages();
+  bool carry_out_page_answer(AppAction action);
+  bool page_text_field_key(const KeyEvent& event);
+  bool page_stage_key(const KeyEvent& event);
+  void text_page(bool session_page, SessionId session, const render::PixelRect& rect,
+                 const std::array<render::OverlaySlotId, 7>& slots);
+  // The laid-out sessions whose pane shows a page of theirs, in dock order.
+  struct PagePane {
+    DockPath path;
+    std::size_t index = 0;
+    SessionId session;
+    render::PixelRect rect;
+  };
+  std::vector<PagePane> page_panes() const;
+  void draw_page_layers();
+  void draw_dialog_layer();
+  void draw_menu_layer();
+  void scroll_dialog(bool strip, base::Duration duration);
+  void redraw_dialog();
+  void relax_overscroll(base::Duration duration);
+  bool prompt_alive(const PromptDialog& dialog);
+  bool insert_into_focused_target(const std::string& text);
+  void paste_text_into_page(std::uint64_t page, std::optional<std::size_t> field, std::string text);
+  // The interface text size and cell; `plain` rows are not raised.
+  std::pair<float, render::CellMetrics> page_text_metrics(bool plain) const;
+  render::PixelRect window_area() const;
+  // Whether a page lies under the point: the application-wide page covers everything, a
+  // session's page its pane (whose dock is focused then).
+  bool focus_page_under(double x, double y);
+  bool open_text_field_menu(std::size_t field, double x, double y);
+  // Pointer input for the open menu, the open dialog and the pages; true when taken.
+  std::optional<bool> menu_pointer(const PointerSample::Pointer& pointer);
+  std::optional<bool> dialog_pointer(const PointerSample::Pointer& pointer);
+  std::optional<bool> page_pointer(const PointerSample::Pointer& pointer);
 
   base::Clock clock_;
   WindowState window_state_;
@@ -343,6 +497,20 @@ class App final : public CommandAvailability {
   std::optional<WheelState> wheel_;
   AlertState alerts_;
   StatusCards status_cards_;
+  PageStacks pages_;
+  PromptQueue prompts_;
+  std::map<Applet, PageOpener> page_openers_;
+  std::optional<MenuState> menu_;
+  StatusFocus status_focus_;
+  // A mouse press on a page row that activates it when released over it.
+  struct PageRowPress {
+    std::size_t row = 0;
+    std::uint64_t page = 0;
+    bool activate = false;
+  };
+  std::optional<PageRowPress> page_press_;
+  // Bit i: overlay layer i is rebuilt at the next frame.
+  std::uint16_t overlay_redraw_ = 0;
 
   std::thread::id ui_thread_;
 };

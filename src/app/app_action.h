@@ -4,26 +4,75 @@
 #pragma once
 
 #include <concepts>
+#include <cstddef>
+#include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
 #include <variant>
+#include <vector>
+
+#include "app/launcher.h"
+#include "app/page.h"
+#include "app/page_request.h"
+#include "app/prompt_action.h"
 
 namespace vexa::app {
 
 struct AppAction {
   // Nothing to do; the page handled the input itself.
   struct None {};
+  // Pushes a page: onto the active session's page stack when that session has one, else onto
+  // the App's.
+  struct PushPage {
+    std::unique_ptr<Page> page;
+  };
+  // Closes the current page.
+  struct ClosePage {};
+  // Asks a question; confirming carries the prompt action out.
+  struct Prompt {
+    std::string title;
+    std::string message;
+    std::string button;
+    PromptAction action;
+  };
+  // Opens the context menu of a row of the current page.
+  struct OpenRowMenu {
+    std::size_t row = 0;
+  };
+  // Opens a menu of the entries at the element the current page's focus is anchored to.
+  struct OpenMenu {
+    std::vector<MenuEntry> entries;
+  };
+  // Inserts the text into the focused text target.
+  struct InsertText {
+    std::string text;
+  };
+  // Hands the focused text target's text (empty without one) to the current page.
+  struct TakeText {};
   // Open a link in the system's handler.
   struct OpenUrl {
     std::string url;
   };
+  // Work for the App: a page request.
+  struct Request {
+    PageRequest request;
+  };
+  // Opens what the request names: a page, or a session in the dock tree.
+  struct Launch {
+    LaunchRequest request;
+  };
 
-  using Value = std::variant<None, OpenUrl>;
+  using Value = std::variant<None, PushPage, ClosePage, Prompt, OpenRowMenu, OpenMenu, InsertText,
+                             TakeText, OpenUrl, Request, Launch>;
 
+  AppAction() : value(None{}) {}
   template <class T>
     requires(!std::same_as<std::remove_cvref_t<T>, AppAction> && std::constructible_from<Value, T>)
   AppAction(T&& action) : value(std::forward<T>(action)) {}  // NOLINT: implicit by design
+
+  [[nodiscard]] bool is_none() const { return std::holds_alternative<None>(value); }
 
   Value value;
 };

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "app/event_queue.h"
+#include "app/page.h"
 #include "render/session_id.h"
 
 namespace vexa::app {
@@ -36,7 +39,20 @@ struct AppEvent {
     std::string text;
   };
 
-  using Value = std::variant<RequestFrame, Quit, PasteText>;
+  // The clipboard's text arrived for a paste into a page: into its text field, or (without
+  // one) for the page itself to take.
+  struct PageFieldPaste {
+    std::uint64_t page = 0;  // the page record's serial
+    std::optional<std::size_t> field;
+    std::string text;
+  };
+
+  // A worker finished a page's task; the page that asked takes it (App::deliver_page_result).
+  struct PageTask {
+    PageEvent event;
+  };
+
+  using Value = std::variant<RequestFrame, Quit, PasteText, PageFieldPaste, PageTask>;
 
   template <class T>
     requires(!std::same_as<std::remove_cvref_t<T>, AppEvent> && std::constructible_from<Value, T>)

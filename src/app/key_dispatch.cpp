@@ -1,6 +1,7 @@
 // Key dispatch: which part of the window takes a key event. The stages are asked in a fixed
-// order and the first that takes the event ends it; what no stage takes goes to the active
-// session, encoded for its program.
+// order (the open menu, the open dialog, a page, the shortcuts, a status card's buttons) and
+// the first that takes the event ends it; what no stage takes goes to the active session,
+// encoded for its program.
 #include "app/app.h"
 #include "app/key_encoding.h"
 #include "app/pane_selection.h"
@@ -13,6 +14,22 @@ void App::dispatch_key(const KeyEvent& event) {
   if (ime_.composing()) return;
   if (window_state_.dock_layout.empty() || window_state_.focused_leaf().sessions.empty()) return;
 
+  // The open menu, then the open dialog, then a page take every key.
+  if (menu_) {
+    if (event.released) return;
+    if (const auto key = key_navigation_code(event, keys_.modifiers())) menu_key(*key);
+    return;
+  }
+  if (prompts_.shown() != nullptr) {
+    if (event.released) return;
+    if (const auto key = key_navigation_code(event, keys_.modifiers())) prompt_dialog_key(*key);
+    return;
+  }
+  if (page_showing()) {
+    page_stage_key(event);
+    return;
+  }
+
   if (escape_clears_selection(event)) return;
 
   if (const auto match =
@@ -20,6 +37,13 @@ void App::dispatch_key(const KeyEvent& event) {
     if (dispatch_shortcut(*match, event)) return;
   }
   if (keep_selection_on_shift(event.physical_key)) return;
+  // The buttons of a status card (a session that ended or is connecting).
+  if (!event.released) {
+    if (const auto key = key_event_text_char(event, keys_.modifiers());
+        key && status_button_key(*key)) {
+      return;
+    }
+  }
 
   Session& session = window_state_.active_session_mut();
   if (!session.terminal || !session.transport) return;

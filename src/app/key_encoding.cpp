@@ -95,7 +95,15 @@ std::optional<vt::Key> engine_key_for_event(const KeyEvent& event) {
   }
   if (event.text && event.text->size() == 1) {
     const char c = (*event.text)[0];
-    if (c >= 0x20 && c <= 0x7E) return key_for_char(c);
+    if (c >= 0x20 && c <= 0x7E) {
+      if (auto key = key_for_char(c)) return key;
+    }
+  }
+  // A character from a key the layout does not place (a keysym mapped to a spare keycode for
+  // the moment, as xdotool and auto-typing tools do) is text from no known key.
+  if (std::holds_alternative<LogicalKey::Character>(event.key.value) && event.text &&
+      !event.text->empty() && !has_control(*event.text)) {
+    return vt::Key::unidentified;
   }
   return std::nullopt;
 }

@@ -46,8 +46,10 @@ TEST(EngineKeyTest, PhysicalKeyThenNamedKeyThenTypedCharacter) {
       {key(KeyCode::Unidentified, std::nullopt, character(" ")), vt::Key::space},
       {key(KeyCode::Unidentified, "Q", character("Q")), vt::Key::q},
       {key(KeyCode::Unidentified, "{", character("{")), vt::Key::bracket_left},
-      {key(KeyCode::Unidentified, "!", character("!")), std::nullopt},
-      {key(KeyCode::Unidentified, "\xc3\xa9", character("\xc3\xa9")), std::nullopt},
+      // Text of a key the layout does not place: text from no known key.
+      {key(KeyCode::Unidentified, "!", character("!")), vt::Key::unidentified},
+      {key(KeyCode::Unidentified, "\xc3\xa9", character("\xc3\xa9")), vt::Key::unidentified},
+      {key(KeyCode::Unidentified, "\x01", character("\x01")), std::nullopt},
       {key(KeyCode::F13, std::nullopt, named(NamedKey::F13)), std::nullopt},
   };
   for (const Case& c : cases) {
@@ -93,14 +95,11 @@ TEST_F(SessionKeysTest, EachEncodingModeAndItsFallback) {
   EXPECT_EQ(encode(key(KeyCode::ArrowUp, std::nullopt, named(NamedKey::ArrowUp)), 0, kEngine),
             "\x1b[A");
 
-  // A character the engine has no key for: nothing from the engine alone, its text
-  // when plain text follows the engine.
+  // A character of no key the layout places: its text, from the engine and from the plain
+  // text that follows it.
   KeyEvent e_acute = key(KeyCode::Unidentified, "\xc3\xa9", character("\xc3\xa9"));
-  EXPECT_EQ(encode(e_acute, 0, kEngine), "<none>");
+  EXPECT_EQ(encode(e_acute, 0, kEngine), "\xc3\xa9");
   EXPECT_EQ(encode(e_acute, 0, kThenText), "\xc3\xa9");
-  e_acute.text_with_all_modifiers = "\xc3\x89";
-  EXPECT_EQ(encode(e_acute, 0, kThenText), "\xc3\x89")
-      << "the text with every modifier is preferred";
   EXPECT_EQ(encode(e_acute, modifier::ctrl, kThenText), "<none>")
       << "the fallback never sends chords";
 
@@ -133,6 +132,10 @@ TEST(PlainTextTest, OnlyPrintableTextOfPressesWithoutChords) {
   EXPECT_EQ(encode_plain_text(b, modifier::meta), std::nullopt);
   b.released = true;
   EXPECT_EQ(encode_plain_text(b, 0), std::nullopt);
+  KeyEvent e_acute = key(KeyCode::Unidentified, "\xc3\xa9", character("\xc3\xa9"));
+  e_acute.text_with_all_modifiers = "\xc3\x89";
+  EXPECT_EQ(text_of(encode_plain_text(e_acute, 0)), "\xc3\x89")
+      << "the text with every modifier is preferred";
 }
 
 }  // namespace

@@ -39,8 +39,15 @@ class KeyRouting {
   // The window reported the modifiers held.
   void set_modifiers(std::uint32_t modifiers);
   std::uint32_t modifiers() const { return modifiers_; }
-  // Every key event of the window, before it is dispatched.
-  void observe(const KeyEvent& event) { win32_keys_.observe(event); }
+  // Every key event of the window, before it is dispatched. A press marks the keyboard as in
+  // use; pages and dialogs that open then show their focus.
+  void observe(const KeyEvent& event) {
+    win32_keys_.observe(event);
+    if (!event.released) keyboard_in_use_ = true;
+  }
+  // A mouse button went down: the pointer is what the user works with now.
+  void note_pointer_button() { keyboard_in_use_ = false; }
+  bool keyboard_in_use() const { return keyboard_in_use_; }
   // The window lost the keyboard: nothing is held any more.
   void keyboard_lost() { win32_keys_.release_all(); }
   const Win32KeyboardState& win32_keys() const { return win32_keys_; }
@@ -70,6 +77,7 @@ class KeyRouting {
   std::unordered_map<std::uint8_t, PressedKey> pressed_;
   bool escape_latch_ = false;
   bool pointer_hidden_ = false;
+  bool keyboard_in_use_ = false;
 };
 
 }  // namespace vexa::app

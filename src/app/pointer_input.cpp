@@ -1,5 +1,6 @@
-// The pointer's road into the App: samples from the input tracker go to the wheel, to a program
-// that tracks the mouse, or to the selection drag. A press belongs to whoever took it until its
+// The pointer's road into the App: samples from the input tracker go to the open menu or
+// dialog, a right press to the context menu, then to the pages, the wheel, a program that tracks
+// the mouse, or the selection drag. A press belongs to whoever took it until its
 // release: the program of that session (wherever focus went since, whatever mode it is in now)
 // or the selection drag. Shift bypasses the program.
 #include "app/app.h"
@@ -65,6 +66,20 @@ bool App::on_pointer_sample(const PointerSample& sample) {
     window_state_.last_cursor_x = pointer->position->x;
     window_state_.last_cursor_y = pointer->position->y;
   }
+  const bool pressed = pointer->action == PointerAction::Pressed;
+  if (pressed && pointer->button.code >= 0 && pointer->button.code <= 2) {
+    keys_.note_pointer_button();
+  }
+  // The menu and the dialog sit over everything; a right press opens the context menu of what
+  // lies under it (or closes an open menu), unless a program tracking the mouse takes it.
+  if (const auto taken = menu_pointer(*pointer)) return *taken;
+  if (const auto taken = dialog_pointer(*pointer)) return *taken;
+  if (pressed && pointer->button.code == 1 && pointer->position &&
+      (menu_ || prompts_.shown() != nullptr ||
+       !program_takes_press(pointer->position->x, pointer->position->y))) {
+    return open_context_menu(pointer->position->x, pointer->position->y);
+  }
+  if (const auto taken = page_pointer(*pointer)) return *taken;
   switch (pointer->action) {
     case PointerAction::Moved:
       return pointer->position && on_pointer_moved(pointer->position->x, pointer->position->y);
@@ -90,6 +105,14 @@ std::optional<App::PaneHit> App::terminal_pane_at(double x, double y) const {
     }
   }
   return std::nullopt;
+}
+
+bool App::program_takes_press(double x, double y) const {
+  if (keys_.modifiers() & modifier::shift) return false;
+  const std::optional<PaneHit> hit = terminal_pane_at(x, y);
+  if (!hit) return false;
+  const Session& session = leaf_at_path(window_state_.dock_root, hit->path)->sessions[hit->index];
+  return is_terminal(session) && session.terminal->mouse_tracking();
 }
 
 bool App::on_mouse_button(PointerButton button, bool pressed) {

@@ -62,6 +62,26 @@ TEST_F(PointerRoadTest, ATrackingProgramGetsButtonsMotionAndTheWheel) {
   EXPECT_EQ(typed(), "\x1b[<35;8;4M") << "1003 reports motion without a button";
 }
 
+// A right press opens the context menu unless a program tracking the mouse takes it; with Shift
+// held, or with a menu open, it is the menu's again.
+TEST_F(PointerRoadTest, ARightPressOpensTheMenuUnlessTheProgramTakesIt) {
+  click(PointerKind::RightButton, cell(1, 1));
+  EXPECT_TRUE(app_->menu().has_value());
+  app_->close_dialog();
+  output(0, "\x1b[?1000h\x1b[?1006h");
+  typed();
+  click(PointerKind::RightButton, cell(1, 1));
+  EXPECT_FALSE(app_->menu().has_value());
+  EXPECT_EQ(typed(), "\x1b[<2;2;2M\x1b[<2;2;2m");
+  modifiers(modifier::shift);
+  click(PointerKind::RightButton, cell(1, 1));
+  modifiers(0);
+  EXPECT_TRUE(app_->menu().has_value());
+  click(PointerKind::RightButton, cell(1, 1));
+  EXPECT_FALSE(app_->menu().has_value()) << "a right press over an open menu closes it";
+  EXPECT_EQ(typed(), "");
+}
+
 // With Shift held the program sees nothing: a drag selects and copies, the wheel scrolls the
 // viewport.
 TEST_F(PointerRoadTest, ShiftBypassesTheProgram) {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
+#include <vector>
 
 #include "app/settings_ini.h"
 #include "base/storage_file.h"
@@ -137,7 +138,13 @@ std::expected<void, std::string> PreferencesStore::save(const Settings& settings
     std::fprintf(stderr, "vexa: the settings file %s could not be read (%s); it was kept as %s\n",
                  path_.c_str(), describe(current).c_str(), aside.c_str());
   }
-  const std::string text = write_settings_ini(settings, browser_sections_, container_sections_);
+  std::string text = write_settings_ini(settings, browser_sections_, container_sections_);
+  // What the user wrote that this version does not take in survives the save.
+  if (current.error == 0 && !current.not_utf8) {
+    std::vector<std::string_view> owned{"shortcuts"};
+    if (container_sections_) owned.push_back("container-shells");
+    text = merge_settings_ini(current.text, text, owned);
+  }
   if (auto written = base::write_storage_file(path_, text); !written) {
     return std::unexpected("failed to write preferences to " + path_.string() + ": " +
                            written.error().text);
@@ -150,7 +157,12 @@ PreferencesStore preferences_store_new(bool browser_sections, bool container_sec
 }
 
 std::expected<Settings, std::string> load_startup_preferences() {
-  return preferences_store_new(true, true).load();
+  const PreferencesStore store = preferences_store_new(true, true);
+  // Saves cut short by an earlier run leave their temporary files beside the settings.
+  base::remove_stale_storage_temporaries(store.path());
+  auto loaded = store.load();
+  if (!loaded) std::fprintf(stderr, "vexa: %s; the default settings are used\n", loaded.error().c_str());
+  return loaded;
 }
 
 }  // namespace vexa::app

@@ -118,6 +118,32 @@ TEST_F(PreferencesStoreTest, SaveReplacesInsteadOfTruncating) {
   EXPECT_EQ(store.load(), Settings::defaults(true));
 }
 
+// A later version's keys and the user's comments survive a save, in their sections; keys this
+// version writes take the new value once, and removed shortcut overrides go.
+TEST_F(PreferencesStoreTest, SaveKeepsCommentsAndKeysItDoesNotKnow) {
+  const fs::path path = folder_ / "vexa.ini";
+  write(path,
+        "# my settings\n[theme]\n; dark on purpose\npreset=Black\nfuture-key=1\npreset=White\n\n"
+        "[shortcuts]\nhost.tab.old=Ctrl+O\n\n[later.section]\nx = y\n");
+  const PreferencesStore store(path, true, true);
+  Settings settings = Settings::defaults(true);
+  settings.theme_preset = render::Preset::White;
+  settings.shortcut_overrides["host.tab.new"] = "Ctrl+T";
+  ASSERT_TRUE(store.save(settings).has_value());
+  const std::string text = read(path);
+  EXPECT_TRUE(text.starts_with("# my settings\n[theme]\n; dark on purpose\npreset=White\nfuture-key=1\n"
+                               "accent="))
+      << text;
+  EXPECT_EQ(text.find("preset=Black"), std::string::npos);
+  EXPECT_NE(text.find("\n[shortcuts]\nhost.tab.new=Ctrl+T\n\n[later.section]\nx = y\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("host.tab.old"), std::string::npos);
+  EXPECT_NE(text.find("\n\n[terminal.appearance]\n"), std::string::npos);
+  EXPECT_EQ(store.load(), settings);
+  // A second save changes nothing.
+  ASSERT_TRUE(store.save(settings).has_value());
+  EXPECT_EQ(read(path), text);
+}
+
 TEST_F(PreferencesStoreTest, ParentThatIsAFileFailsTheSave) {
   write(folder_ / "blocker", "x");
   const PreferencesStore store(folder_ / "blocker" / "vexa" / "vexa.ini", true, true);

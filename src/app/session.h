@@ -64,6 +64,7 @@ struct SshSessionInfo {
   std::string user;
   std::optional<base::Instant> ended_at;
   std::uint16_t port = 22;
+  std::optional<base::Instant> connected_at;  // none while connecting
 };
 
 struct Session {

@@ -130,8 +130,8 @@ Session open_session(const SessionOpenContext& context, const LaunchRequest& req
     const ssh_client::SshTarget& target = **ssh;
     if (!context.ssh_services) base::fatal("an SSH session is opened without the SSH services");
     session.ssh = SshSessionInfo{request.title.value_or(ssh_client::ssh_endpoint_label(target)),
-                                 target.host, target.user, std::nullopt, target.port};
-    // No remote peer names local memory: SSH sessions get no kitty shared memory.
+                                 target.host, target.user, std::nullopt, target.port, std::nullopt};
+    // No remote peer names local files or memory: SSH sessions get no kitty file media.
     channels = transport::start_ssh_session(context.ssh_services, columns, rows,
                                             ssh_client::copy_target(target), session.id.value);
   } else {
@@ -143,7 +143,7 @@ Session open_session(const SessionOpenContext& context, const LaunchRequest& req
     if (std::holds_alternative<session::CmdShell>(kind) ||
         std::holds_alternative<session::PowerShellShell>(kind) ||
         std::holds_alternative<session::LoginShell>(kind)) {
-      session.terminal->allow_kitty_shared_memory();
+      session.terminal->allow_kitty_local_media();
     }
     channels = context.platform->spawn_shell(context.runtime, columns, rows, kind);
   }

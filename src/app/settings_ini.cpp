@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <algorithm>
 #include <functional>
 
 #include "unicode/utf8.h"
@@ -354,6 +355,131 @@ std::string write_settings_ini(const Settings& s, bool browser_sections, bool co
   }
   for (const auto& [k, v] : s.shortcut_overrides) w.entry("shortcuts", k, v);
   return w.take();
+}
+
+}  // namespace vexa::app
+
+namespace vexa::app {
+
+namespace {
+
+struct IniLine {
+  std::string_view text;     // as written, without the line end
+  std::string_view trimmed;
+  bool header = false;       // "[name]"
+  std::string_view name;     // section (header) or key (entry)
+  bool entry = false;        // "key=value"
+};
+
+IniLine classify(std::string_view text) {
+  IniLine line;
+  line.text = text;
+  line.trimmed = unicode::trim_white_space(text);
+  const std::string_view t = line.trimmed;
+  if (t.empty() || t.front() == '#' || t.front() == ';') return line;
+  if (t.size() >= 2 && t.front() == '[' && t.back() == ']') {
+    line.header = true;
+    line.name = unicode::trim_white_space(t.substr(1, t.size() - 2));
+  } else if (const size_t eq = t.find('='); eq != t.npos) {
+    line.entry = true;
+    line.name = unicode::trim_white_space(t.substr(0, eq));
+  }
+  return line;
+}
+
+std::vector<std::string_view> split_lines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start, end == text.npos ? text.npos : end - start));
+    start = end == text.npos ? text.size() : end + 1;
+  }
+  return lines;
+}
+
+struct CanonicalSection {
+  std::string_view name;
+  std::vector<std::pair<std::string_view, std::string_view>> entries;  // key, whole line
+  std::vector<bool> written;
+};
+
+}  // namespace
+
+std::string merge_settings_ini(std::string_view existing, std::string_view canonical,
+                               std::span<const std::string_view> owned_sections) {
+  std::vector<CanonicalSection> sections;
+  for (std::string_view text : split_lines(canonical)) {
+    const IniLine line = classify(text);
+    if (line.header) sections.push_back({line.name, {}, {}});
+    if (line.entry && !sections.empty()) sections.back().entries.emplace_back(line.name, line.trimmed);
+  }
+  for (auto& section : sections) section.written.assign(section.entries.size(), false);
+  auto find_section = [&](std::string_view name) -> CanonicalSection* {
+    for (auto& section : sections) {
+      if (section.name == name) return &section;
+    }
+    return nullptr;
+  };
+
+  std::string out;
+  std::string blanks;  // blank lines held back so that added keys go before them
+  std::vector<std::string_view> seen;
+  CanonicalSection* current = nullptr;
+  bool owned = false;
+  auto add_missing = [&] {
+    if (current == nullptr) return;
+    for (size_t i = 0; i < current->entries.size(); ++i) {
+      if (current->written[i]) continue;
+      out.append(current->entries[i].second).push_back('\n');
+      current->written[i] = true;
+    }
+  };
+  auto put = [&](std::string_view text) {
+    out += blanks;
+    blanks.clear();
+    out.append(text).push_back('\n');
+  };
+  for (std::string_view text : split_lines(existing)) {
+    const IniLine line = classify(text);
+    if (line.trimmed.empty()) {
+      blanks.append(text).push_back('\n');
+      continue;
+    }
+    if (line.header) {
+      add_missing();
+      current = find_section(line.name);
+      owned = std::find(owned_sections.begin(), owned_sections.end(), line.name) != owned_sections.end();
+      seen.push_back(line.name);
+      put(text);
+      continue;
+    }
+    if (line.entry && current != nullptr) {
+      bool known = false;
+      for (size_t i = 0; i < current->entries.size(); ++i) {
+        if (current->entries[i].first != line.name) continue;
+        known = true;
+        if (!current->written[i]) put(current->entries[i].second);
+        current->written[i] = true;
+        break;
+      }
+      if (known) continue;
+    }
+    if (line.entry && owned) continue;
+    put(text);
+  }
+  add_missing();
+  out += blanks;
+  for (auto& section : sections) {
+    if (std::find(seen.begin(), seen.end(), section.name) != seen.end()) continue;
+    if (!out.empty() && !out.ends_with("\n\n")) out += '\n';
+    out += '[';
+    out += section.name;
+    out += "]\n";
+    current = &section;
+    add_missing();
+  }
+  return out;
 }
 
 }  // namespace vexa::app

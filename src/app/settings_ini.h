@@ -3,6 +3,7 @@
 // spelling per value). Pure text functions.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -17,5 +18,13 @@ Settings parse_settings_ini(std::string_view text);
 // [container-shells].
 std::string write_settings_ini(const Settings& settings, bool browser_sections,
                                bool container_sections);
+
+// The canonical text laid over the file the user has: each key the canonical text holds takes
+// its canonical value where the file has it (once), and the rest of the file stays as it is,
+// comments, blank lines and keys this version does not know included. Canonical keys the file
+// lacks go at the end of their section, canonical sections it lacks at the end. In the
+// `owned_sections` every key is the program's: lines of theirs the canonical text lacks go.
+std::string merge_settings_ini(std::string_view existing, std::string_view canonical,
+                               std::span<const std::string_view> owned_sections);
 
 }  // namespace vexa::app

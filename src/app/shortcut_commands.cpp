@@ -73,8 +73,12 @@ bool App::command_available(CommandId command) const {
   if (window_state_.dock_layout.empty() || window_state_.focused_leaf().sessions.empty()) {
     return false;
   }
+  // An open menu or dialog takes every key itself.
+  if (menu_ || prompts_.shown() != nullptr) return false;
   const Session& active = window_state_.active_session();
   const bool home = active.kind == kHomeSessionKind;
+  // Over a page the commands that act on the terminal under it do not apply.
+  const bool terminal_shown = is_terminal(active) && !page_showing();
   switch (command) {
     case CommandId::TabNew:
       return true;
@@ -84,22 +88,21 @@ bool App::command_available(CommandId command) const {
     case CommandId::TabPrevious:
       return tab_cycle_order(window_state_.dock_layout, window_state_.dock_root).size() >= 2;
     case CommandId::Copy:
-      return clipboard_ != nullptr && is_terminal(active) &&
-             active.terminal->selection().has_value();
+      return clipboard_ != nullptr && terminal_shown && active.terminal->selection().has_value();
     case CommandId::Paste:
       return clipboard_ != nullptr;
     case CommandId::ScrollPageUp:
     case CommandId::ScrollPageDown:
     case CommandId::ScrollTop:
     case CommandId::ScrollBottom:
-      return is_terminal(active);
+      return terminal_shown;
     case CommandId::TabToggleMute:
       return true;
     default:
       break;
   }
   if (selection_command(command)) {
-    return keyboard_may_select(active) && keyboard_selection_anchor().has_value();
+    return terminal_shown && keyboard_may_select(active) && keyboard_selection_anchor().has_value();
   }
   return false;
 }
@@ -157,9 +160,7 @@ bool App::focus_session(const DockPath& path, std::size_t index) {
   acknowledge_attention(window_state_.active_session_mut());
   for (const auto& [dock, active] :
        collect_dock_rects(window_state_.dock_layout, window_state_.dock_root)) {
-    Session& session = leaf_at_path(window_state_.dock_root, dock)->sessions[active];
-    session.pane_focused = window_active_ && dock == window_state_.focused_path;
-    session.dirty |= dirty::all;
+    leaf_at_path(window_state_.dock_root, dock)->sessions[active].dirty |= dirty::all;
   }
   if (window_active_ && before != after) {
     report_focus_to_session(before, false);

@@ -61,6 +61,24 @@ TEST_F(KeyboardAppTest, TabCommandsWorkAndReachNoShell) {
   EXPECT_EQ(shells_[0].typed(), "\t");
 }
 
+// The active tab's pane has the focus after every road that changes it, so its cursor is
+// drawn focused: a new tab, a closed one, and none while the window is inactive.
+TEST_F(KeyboardAppTest, TheActiveTabsPaneIsFocusedAfterNewAndClosedTabs) {
+  ASSERT_TRUE(active().pane_focused);
+  chord(kCtrlShift, kCtrlShiftT);
+  EXPECT_TRUE(active().pane_focused) << "new tab";
+  chord(kCtrlShift, kCtrlShiftT);
+  chord(modifier::ctrl, kTab);
+  EXPECT_TRUE(active().pane_focused) << "next tab";
+  chord(kCtrlShift, kCtrlShiftW);
+  EXPECT_TRUE(active().pane_focused) << "the tab left after a close";
+  app_->handle_window_event(WindowEvent::Focused{false});
+  chord(kCtrlShift, kCtrlShiftT);
+  EXPECT_FALSE(active().pane_focused) << "a new tab in an inactive window";
+  app_->handle_window_event(WindowEvent::Focused{true});
+  EXPECT_TRUE(active().pane_focused);
+}
+
 // Copy takes the key only when there is a selection to copy.
 TEST_F(KeyboardAppTest, CopyWritesTheSelectionOrLetsTheKeyThrough) {
   output(0, "hello world");

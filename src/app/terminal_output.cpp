@@ -1,7 +1,9 @@
 // Output intake: each frame, every laid-out session gets up to the frame's batch budget of its
 // queued output fed into its terminal, and what the terminal reported while reading it is acted
 // on. A session whose budget ran out keeps its output queued for the next frame, so one flooding
-// session cannot starve the others or the drawing.
+// session cannot starve the others or the drawing. While the window is seen, the unfocused
+// sessions are also bounded in time, so a flood in one of them does not hold up the focused
+// tab's frame.
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -31,18 +33,34 @@ bool at_bottom(const terminal::Terminal& terminal) {
 
 }  // namespace
 
-TerminalOutputReport App::pump_terminal_output(std::uint64_t budget) {
+TerminalOutputReport App::pump_terminal_output(std::uint64_t budget,
+                                               std::optional<base::Duration> share) {
   TerminalOutputReport report;
-  for (auto& [path, index] :
-       collect_dock_sessions(window_state_.dock_layout, window_state_.dock_root)) {
+  const auto sessions = collect_dock_sessions(window_state_.dock_layout, window_state_.dock_root);
+  // Each unfocused session may run until its part of the share has passed since the first
+  // began; time one leaves unused goes to the next.
+  const base::Instant start = base::clock_now(clock_);
+  const auto is_focused = [&](const DockPath& path, std::size_t index) {
+    const DockLeaf* leaf = leaf_at_path(window_state_.dock_root, path);
+    return leaf != nullptr && index == leaf->active && path == window_state_.focused_path;
+  };
+  const auto others = static_cast<std::uint64_t>(std::ranges::count_if(
+      sessions, [&](const auto& entry) { return !is_focused(entry.first, entry.second); }));
+  std::uint64_t other = 0;
+  for (auto& [path, index] : sessions) {
     DockLeaf* leaf = leaf_at_path(window_state_.dock_root, path);
     if (leaf == nullptr) base::fatal("dock path missing");
     if (index >= leaf->sessions.size()) base::fatal("dock session missing");
     const bool active_in_dock = index == leaf->active;
-    const bool focused = active_in_dock && path == window_state_.focused_path;
+    const bool focused = is_focused(path, index);
+    std::optional<base::Instant> until;
+    if (share && !focused) {
+      const std::uint64_t nanos = share->seconds * base::kNanosPerSecond + share->nanos;
+      until = start + base::Duration::from_nanos(nanos * ++other / others);
+    }
     const SessionScopeGuard scope =
         window_state_.scope_session(path, leaf->sessions[index].id, index);
-    SessionOutputReport out = handle_terminal_output(budget, active_in_dock, focused);
+    SessionOutputReport out = handle_terminal_output(budget, active_in_dock, focused, until);
     Session& session = window_state_.active_session_mut();
     if (!out.notices.empty()) {
       bool changed = false;
@@ -77,7 +95,7 @@ TerminalOutputReport App::pump_terminal_output(std::uint64_t budget) {
 }
 
 App::SessionOutputReport App::handle_terminal_output(std::uint64_t budget, bool active_in_dock,
-                                                     bool focused) {
+                                                     bool focused, std::optional<base::Instant> until) {
   Session& session = window_state_.active_session_mut();
   SessionOutputReport out;
   if (!session.transport || !session.terminal) return out;
@@ -91,7 +109,8 @@ App::SessionOutputReport App::handle_terminal_output(std::uint64_t budget, bool 
 
   const session::PumpResult pumped = session::pump_session_output(
       *session.transport, terminal,
-      static_cast<std::uint32_t>(std::min<std::uint64_t>(budget, UINT32_MAX)));
+      static_cast<std::uint32_t>(std::min<std::uint64_t>(budget, UINT32_MAX)),
+      until ? std::optional<session::PumpDeadline>({&clock_, *until}) : std::nullopt);
   out.notices = pumped.notices;
   out.pending = pumped.more;
 
@@ -104,6 +123,7 @@ App::SessionOutputReport App::handle_terminal_output(std::uint64_t budget, bool 
   }
 
   const base::Instant now = base::clock_now(clock_);
+  if (pumped.connected && session.ssh) session.ssh->connected_at = now;
   if (was_running && session.transport->exited() && session.ssh && !session.ssh->ended_at) {
     session.ssh->ended_at = now;
   }

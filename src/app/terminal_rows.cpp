@@ -13,13 +13,15 @@ namespace vexa::app {
 
 namespace {
 
+// A background of the default foreground is what inverse gives default colours: it stays the
+// foreground, or reverse video would draw text in its own background.
 std::uint32_t resolve(const terminal::Palette& palette, const terminal::CellColor& color,
-                      bool bold, bool background) {
+                      bool bold) {
   switch (color.kind) {
     case terminal::CellColor::Kind::DefaultForeground:
-      return palette.colors[background ? 257 : 256];
+      return palette.colors[render::kPaletteForeground];
     case terminal::CellColor::Kind::DefaultBackground:
-      return palette.colors[257];
+      return palette.colors[render::kPaletteBackground];
     case terminal::CellColor::Kind::Direct:
       return color.direct;
     case terminal::CellColor::Kind::Indexed:
@@ -51,7 +53,7 @@ void upload_terminal_row(Session& session, render::Renderer& renderer, std::uint
     if (run.end <= run.first) continue;
     push_rect(cache.backgrounds, left + run.first * cw, top,
               static_cast<float>(run.end - run.first) * cw, ch,
-              rgba_of(resolve(palette, run.color, false, true)));
+              rgba_of(resolve(palette, run.color, false)));
   }
 
   // The glyph under a block cursor takes the colour of the cell's background, so that it shows
@@ -62,7 +64,7 @@ void upload_terminal_row(Session& session, render::Renderer& renderer, std::uint
     cursor_column = cell->x;
     for (const terminal::BackgroundRun& run : row.backgrounds) {
       if (run.first <= cell->x && cell->x < run.end) {
-        cursor_text = resolve(palette, run.color, false, true);
+        cursor_text = resolve(palette, run.color, false);
       }
     }
   }
@@ -80,7 +82,7 @@ void upload_terminal_row(Session& session, render::Renderer& renderer, std::uint
     const bool bold = render::style_is_bold(cell.style);
     const float alpha = render::style_is_faint(cell.style) ? 0x80 / 255.0f : 1.0f;
     render::update_cell_builtin_glyph(cache.glyphs, text, left + cell.column * cw, top, cw, ch,
-                                      rgba_of(resolve(palette, color, bold, false), alpha), {});
+                                      rgba_of(resolve(palette, color, bold), alpha), {});
     cells.push_back(text);
   }
 
@@ -102,6 +104,14 @@ void assemble_terminal_batches(Session& session, render::Renderer& renderer) {
   auto access = renderer.terminal_view(session.id);
   if (!access) base::fatal("terminal render view missing");
   render::TerminalRenderView& view = access->view;
+  // The pane's own default background under its cells: the window's clear colour is the
+  // theme's, while the program may have swapped the defaults (DECSCNM) or set its own (OSC 11).
+  view.vertices.fill.clear();
+  const render::GridLayout& grid = session.pane_layout;
+  push_rect(view.vertices.fill, 0, 0, static_cast<float>(grid.width),
+            static_cast<float>(grid.height),
+            rgba_of(session.palette->colors[render::kPaletteBackground]));
+  view.grid.fill.upload(access->backend, view.vertices.fill);
   view.vertices.background.clear();
   view.vertices.builtin.clear();
   view.vertices.decoration.clear();

@@ -26,6 +26,9 @@ bool App::on_text_input(const TextInput& input) {
   if (window_state_.dock_layout.empty() || window_state_.focused_leaf().sessions.empty()) {
     return ended;
   }
+  // Over a menu or a dialog typed text goes nowhere; on a page it goes into the focused field.
+  if (menu_ || prompts_.shown() != nullptr) return ended;
+  if (page_showing()) return insert_into_focused_target(text) || ended;
   Session& session = window_state_.active_session_mut();
   if (session.kind != kTerminalSessionKind || !session.terminal || !session.transport) {
     return ended;

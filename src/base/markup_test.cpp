@@ -42,5 +42,19 @@ TEST(Markup, StripRemovesExactlyTheMarkRanges) {
   EXPECT_EQ(strip_markup(emphasize("name")), "name");
 }
 
+// Measuring keeps the Powerline glyphs a shell title may hold; an outside value loses the marks
+// that would restyle the text around it.
+TEST(Markup, MeasuringKeepsPowerlineAndOutsideValuesLoseTheirMarks) {
+  EXPECT_EQ(strip_marks("\ue0a0 main"), "\ue0a0 main");
+  EXPECT_EQ(strip_marks(emphasize("name")), "name");
+  EXPECT_EQ(strip_marks(styled_span("ab", 1)), "ab");
+  EXPECT_EQ(strip_marks("\ue002x"), "x") << "a U+E002 without a selector takes nothing else";
+  EXPECT_EQ(defuse_marks("evil\ue000title\ue002x"), "eviltitlex");
+  EXPECT_EQ(defuse_marks("\ue0b0 prompt"), "\ue0b0 prompt");
+  // A name that closes its span early leaves the rest of the text unstyled.
+  EXPECT_EQ(emphasize("a\ue001b\ue000"), "\ue000ab\ue001");
+  EXPECT_EQ(styled_span("\ue003x\ue002", 2), "\ue002\ue012x\ue003");
+}
+
 }  // namespace
 }  // namespace vexa::base

@@ -6,7 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <signal.h>
+
+#include <algorithm>
 #include <atomic>
+#include <optional>
+#include <string>
 #include <cerrno>
 #include <system_error>
 
@@ -43,6 +48,31 @@ std::expected<void, IoError> write_all(int fd, std::string_view bytes) {
   return {};
 }
 
+// ".<name>.<pid>.<n>.tmp": the temporary file of a save of `name`.
+fs::path temporary_name(const fs::path& path, long pid, unsigned long n) {
+  std::string name(1, '.');
+  name.append(path.filename().string()).append(1, '.').append(std::to_string(pid));
+  name.append(1, '.').append(std::to_string(n)).append(".tmp");
+  return path.parent_path() / name;
+}
+
+// The process id in a temporary file's name for a save of `name`, when it is one.
+std::optional<long> temporary_owner(std::string_view file, std::string_view name) {
+  std::string prefix(1, '.');
+  prefix.append(name).append(1, '.');
+  if (!file.starts_with(prefix) || !file.ends_with(".tmp")) return std::nullopt;
+  std::string_view rest = file.substr(prefix.size(), file.size() - prefix.size() - 4);
+  const std::size_t dot = rest.find('.');
+  if (dot == std::string_view::npos) return std::nullopt;
+  const std::string_view pid = rest.substr(0, dot);
+  const std::string_view n = rest.substr(dot + 1);
+  auto digits = [](std::string_view t) {
+    return !t.empty() && t.size() < 20 && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (!digits(pid) || !digits(n)) return std::nullopt;
+  return std::stol(std::string(pid));
+}
+
 }  // namespace
 
 std::expected<void, IoError> write_storage_file(const fs::path& given, std::string_view bytes) {
@@ -58,8 +88,7 @@ std::expected<void, IoError> write_storage_file(const fs::path& given, std::stri
   if (name.empty() || name == "." || name == ".." || !unicode::is_valid_utf8(name)) {
     return std::unexpected(IoError::custom(std::errc::invalid_argument, "invalid storage filename"));
   }
-  const fs::path temp = parent / ("." + name + "." + std::to_string(::getpid()) + "." +
-                                  std::to_string(temp_counter.fetch_add(1)) + ".tmp");
+  const fs::path temp = temporary_name(path, ::getpid(), temp_counter.fetch_add(1));
   ::unlink(temp.c_str());
 
   base::UniqueFd file(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
@@ -81,6 +110,21 @@ std::expected<void, IoError> write_storage_file(const fs::path& given, std::stri
   base::UniqueFd folder(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (folder) ::fsync(folder.get());
   return {};
+}
+
+void remove_stale_storage_temporaries(const fs::path& given) {
+  const fs::path path = resolve_link(given);
+  const std::string name = path.filename().string();
+  std::error_code error;
+  for (fs::directory_iterator it(path.parent_path().empty() ? fs::path(".") : path.parent_path(), error), end;
+       !error && it != end; it.increment(error)) {
+    const std::string file = it->path().filename().string();
+    const std::optional<long> pid = temporary_owner(file, name);
+    if (!pid || *pid <= 0) continue;
+    // A process of that id may still be saving; this one saves nothing before it has looked.
+    const bool gone = *pid == ::getpid() || (::kill(static_cast<pid_t>(*pid), 0) != 0 && errno == ESRCH);
+    if (gone && it->is_regular_file(error)) ::unlink(it->path().c_str());
+  }
 }
 
 }  // namespace vexa::base

@@ -16,4 +16,8 @@ namespace vexa::base {
 [[nodiscard]] std::expected<void, IoError> write_storage_file(
     const std::filesystem::path& path, std::string_view bytes);
 
+// Deletes the temporary files write_storage_file left beside `path` when the process that made
+// them is gone (killed during a save); those of live processes stay.
+void remove_stale_storage_temporaries(const std::filesystem::path& path);
+
 }  // namespace vexa::base

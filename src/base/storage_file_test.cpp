@@ -100,5 +100,30 @@ TEST_F(StorageFileTest, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewContent) {
   }
 }
 
+// Writers killed mid-save leave their temporary files; the next start removes those of gone
+// processes and keeps a live process's and any other file.
+TEST_F(StorageFileTest, StaleTemporariesOfGoneWritersAreRemoved) {
+  const fs::path target = dir_ / "vexa.ini";
+  ASSERT_TRUE(write_storage_file(target, "kept\n"));
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);  // a pid no live process has (unless reused at once)
+  const pid_t live = ::getppid();
+  const std::string gone_name = ".vexa.ini." + std::to_string(child) + ".3.tmp";
+  const std::string live_name = ".vexa.ini." + std::to_string(live) + ".0.tmp";
+  for (const std::string& name : {gone_name, live_name, std::string(".other.ini.1.1.tmp"),
+                                  std::string(".vexa.ini.x.1.tmp"), std::string("vexa.ini.1.1.tmp")}) {
+    std::ofstream(dir_ / name) << "part";
+  }
+  remove_stale_storage_temporaries(target);
+  EXPECT_FALSE(fs::exists(dir_ / gone_name));
+  EXPECT_TRUE(fs::exists(dir_ / live_name));
+  for (const char* name : {".other.ini.1.1.tmp", ".vexa.ini.x.1.tmp", "vexa.ini.1.1.tmp", "vexa.ini"}) {
+    EXPECT_TRUE(fs::exists(dir_ / name)) << name;
+  }
+  EXPECT_EQ(read(target), "kept\n");
+}
+
 }  // namespace
 }  // namespace vexa::base

@@ -38,6 +38,7 @@ void EventPump::install(app::WindowEventHandler& driver, std::shared_ptr<app::Wi
 
 void EventPump::detach() {
   driver_ = nullptr;
+  detached_ = true;
   queue_.clear();
 }
 
@@ -51,7 +52,12 @@ std::optional<base::Instant> EventPump::tick() {
 }
 
 void EventPump::woken() {
-  if (driver_ == nullptr || quit_requested_) return;
+  if (quit_requested_) return;
+  if (driver_ == nullptr) {
+    // Kept for the driver to come, as events are.
+    if (!detached_) wake_missed_ = true;
+    return;
+  }
   if (busy_) {
     wake_missed_ = true;
     return;
@@ -60,7 +66,11 @@ void EventPump::woken() {
 }
 
 void EventPump::push_event(app::WindowEvent event) {
-  if (driver_ == nullptr) return;
+  if (driver_ == nullptr) {
+    // The window maps, takes its size and the focus before the driver starts.
+    if (!detached_) queue_.push_back(std::move(event));
+    return;
+  }
   if (busy_) {
     queue_.push_back(std::move(event));
     return;

@@ -16,7 +16,8 @@ namespace vexa::host {
 
 class EventPump {
  public:
-  // Makes the driver the target of every later call and runs its resumed operation.
+  // Makes the driver the target of every later call and runs its resumed operation; the events
+  // raised before are handed over after it, in order.
   void install(app::WindowEventHandler& driver, std::shared_ptr<app::WindowHandle> window);
   // Forgets the driver and drops every queued event; later events find no driver.
   void detach();
@@ -31,7 +32,8 @@ class EventPump {
   std::optional<base::Instant> tick();
   // A UiWaker wake arrived.
   void woken();
-  // Hands an event to the driver at once, or queues it while a driver call runs.
+  // Hands an event to the driver at once, or queues it while a driver call runs or until a
+  // driver is installed; after detach it is dropped.
   void push_event(app::WindowEvent event);
   app::DropAnswer drag_over(std::span<const app::DropFormat> formats,
                             std::optional<app::PointPx> position);
@@ -47,6 +49,7 @@ class EventPump {
   bool busy_ = false;
   bool quit_requested_ = false;
   bool wake_missed_ = false;
+  bool detached_ = false;
 };
 
 }  // namespace vexa::host

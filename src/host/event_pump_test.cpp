@@ -79,17 +79,25 @@ TEST_F(EventPumpTest, ForeignDragRequestIsDroppedAsNotAccepted) {
   EXPECT_FALSE(driver_.drags_finished[0].first);
 }
 
+// Events and wakes from before the driver wait for it and follow its resumed call; after detach
+// they go nowhere.
 TEST_F(EventPumpTest, WithoutADriverNothingIsCalled) {
   driver_.deadline = base::Instant{5, 0};
   pump_.push_event(resized(1));
+  pump_.push_event(WindowEvent::Focused{true});
+  pump_.woken();
   EXPECT_FALSE(pump_.tick().has_value());
   EXPECT_EQ(pump_.drag_over({}, std::nullopt), app::DropAnswer::Refuse);
   EXPECT_TRUE(driver_.calls.empty());
   install();
+  EXPECT_EQ(driver_.calls, (std::vector<Call>{Call::Resumed, Call::WindowEvent, Call::WindowEvent,
+                                               Call::TakeDragRequest, Call::Woken, Call::TakeDragRequest}));
+  ASSERT_EQ(driver_.events.size(), 2u);
+  EXPECT_EQ(driver_.events[0], resized(1));
   EXPECT_EQ(pump_.tick(), (base::Instant{5, 0}));
   pump_.detach();
   pump_.push_event(resized(2));
-  EXPECT_TRUE(driver_.events.empty());
+  EXPECT_EQ(driver_.events.size(), 2u);
 }
 
 TEST_F(EventPumpTest, ResumedCanEndTheLoop) {

@@ -38,40 +38,23 @@ bool covers(const PresentedTile& outer, const PresentedTile& inner) {
 }  // namespace
 
 bool FramePresenter::present(const render::FramePixels& frame) {
-  if (frame.width == 0 || frame.height == 0) return false;
-  const uint64_t needed = uint64_t{frame.width} * frame.height * 4;
-  if (frame.byte_len < needed || frame.pixels.size() * 4 < needed) return false;
   std::lock_guard lock(mutex_);
-  const bool partial = previous_valid_ && frame.width == previous_width_ &&
-                       frame.height == previous_height_ && tiles_.size() <= kMaxTiles;
-  if (partial && frame.damage.empty()) return false;
-  std::vector<render::DamageRect> rects;
-  if (partial) {
-    rects.assign(frame.damage.begin(), frame.damage.end());
-  } else {
-    rects.push_back({0, 0, frame.width, frame.height});
-    tiles_.clear();
-  }
-  bool changed = false;
-  for (const render::DamageRect& r : rects) {
-    const uint32_t x1 = std::min<uint64_t>(frame.width, uint64_t{r.x} + r.width);
-    const uint32_t y1 = std::min<uint64_t>(frame.height, uint64_t{r.y} + r.height);
-    if (r.x >= x1 || r.y >= y1) continue;
-    PresentedTile tile{r.x, r.y, x1 - r.x, y1 - r.y, {}};
+  const auto rects = rects_to_copy(frame, shown_, tiles_.size() > kMaxTiles);
+  if (!rects || rects->empty()) return false;
+  if (rects->front().width == frame.width && rects->front().height == frame.height) tiles_.clear();
+  for (const render::DamageRect& r : *rects) {
+    PresentedTile tile{r.x, r.y, r.width, r.height, {}};
     tile.texture = make_texture(frame, tile.x, tile.y, tile.width, tile.height);
     std::erase_if(tiles_, [&](const PresentedTile& old) { return covers(tile, old); });
     tiles_.push_back(std::move(tile));
-    changed = true;
   }
-  previous_valid_ = true;
-  previous_width_ = frame.width;
-  previous_height_ = frame.height;
-  return changed;
+  shown_ = {true, frame.width, frame.height};
+  return true;
 }
 
 void FramePresenter::invalidate() {
   std::lock_guard lock(mutex_);
-  previous_valid_ = false;
+  shown_.valid = false;
 }
 
 bool FramePresenter::has_frame() const {

@@ -1,9 +1,10 @@
-// FramePresenter: the frames the window shows. Each presented frame copies only its damaged
-// rectangles (full-width row bands as the software canvas reports them) into new memory
-// textures; the textures of unchanged bands stay and are drawn again as they are, so GTK's
-// renderer redraws only what changed.
+// FramePresenter: the frames the window shows through GTK's own renderer (the path where the
+// window cannot take the bands itself, as on Wayland). Each presented frame copies only its
+// damaged rectangles (full-width row bands as the software canvas reports them) into new memory
+// textures; the textures of unchanged bands stay and are drawn again as they are.
 #pragma once
 
+#include "host/frame_damage.h"
 #include "host/glib_ptr.h"
 #include "render/backend_types.h"
 
@@ -41,9 +42,7 @@ class FramePresenter {
  private:
   mutable std::mutex mutex_;
   std::vector<PresentedTile> tiles_;
-  bool previous_valid_ = false;
-  uint32_t previous_width_ = 0;
-  uint32_t previous_height_ = 0;
+  ShownFrame shown_;
 };
 
 }  // namespace vexa::host

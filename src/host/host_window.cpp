@@ -4,6 +4,7 @@
 #include "host/text/text_system.h"
 #include "render_software/software_backend.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -41,11 +42,37 @@ bool is_pen(GdkEvent* event) {
   return source == GDK_SOURCE_PEN;
 }
 
+// VEXA_PRESENTER=gtk keeps GTK's own present path, for measuring one against the other.
+bool presenter_is_gtk() {
+  const char* presenter = std::getenv("VEXA_PRESENTER");
+  return presenter != nullptr && std::strcmp(presenter, "gtk") == 0;
+}
+
+// Whether GDK will open an X11 display, where the frames go straight to an X window.
+bool frames_go_to_x11() {
+  if (presenter_is_gtk() || g_getenv("DISPLAY") == nullptr) return false;
+  const char* backend = g_getenv("GDK_BACKEND");
+  if (backend != nullptr && *backend != '\0' && *backend != '*') return std::strncmp(backend, "x11", 3) == 0;
+  return g_getenv("WAYLAND_DISPLAY") == nullptr;
+}
+
 }  // namespace
 
 std::expected<std::shared_ptr<HostWindow>, std::string> HostWindow::create(
     const MainWindowOptions& options) {
-  if (!gtk_init_check()) {
+  // Where the frames go straight to an X window, GTK draws no more than a background: its GL
+  // set-up (without a GPU a software GL, with a compiler, its threads, tens of MB and a few
+  // hundred ms of the start) is left out, and its renderer is the cairo one. GDK reads the
+  // flag while the display opens, GSK the renderer when the window is realized; both are gone
+  // again before any program is started.
+  const bool no_gl = frames_go_to_x11() && g_getenv("GDK_DEBUG") == nullptr;
+  const bool cairo = no_gl && g_getenv("GSK_RENDERER") == nullptr;
+  if (no_gl) g_setenv("GDK_DEBUG", "gl-disable", TRUE);
+  if (cairo) g_setenv("GSK_RENDERER", "cairo", TRUE);
+  const bool opened = gtk_init_check();
+  if (no_gl) g_unsetenv("GDK_DEBUG");
+  if (!opened) {
+    if (cairo) g_unsetenv("GSK_RENDERER");
     const char* display = std::getenv("WAYLAND_DISPLAY");
     if (display == nullptr) display = std::getenv("DISPLAY");
     return std::unexpected(std::string("GTK cannot open the display ") +
@@ -53,6 +80,7 @@ std::expected<std::shared_ptr<HostWindow>, std::string> HostWindow::create(
   }
   std::shared_ptr<HostWindow> window(new HostWindow());
   window->build(options);
+  if (cairo) g_unsetenv("GSK_RENDERER");
   return window;
 }
 
@@ -156,6 +184,8 @@ void HostWindow::destroy() {
   state_watch_.disconnect();
   watched_toplevel_ = nullptr;
   frame_clock_ = nullptr;
+  paint_source_.remove();
+  x11_presenter_.reset();  // its window goes before the toplevel's
   canvas_detach(canvas_);
   GtkWindow* window = std::exchange(window_, nullptr);
   canvas_ = nullptr;
@@ -177,13 +207,15 @@ double HostWindow::device_scale() const {
 }
 
 void HostWindow::on_realize() {
+  GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window_));
+  if (surface != nullptr && !presenter_is_gtk()) x11_presenter_ = X11Presenter::attach(surface);
   frame_clock_ = gtk_widget_get_frame_clock(canvas_);
   if (frame_clock_ == nullptr) return;
   frame_update_ = SignalHandler(frame_clock_, "update", callback(+[](GdkFrameClock*, gpointer self) {
                                   static_cast<HostWindow*>(self)->on_frame_update();
                                 }),
                                 this);
-  if (redraw_requested_) gdk_frame_clock_request_phase(frame_clock_, GDK_FRAME_CLOCK_PHASE_UPDATE);
+  if (redraw_requested_) request_redraw();
 }
 
 void HostWindow::update_visibility() {
@@ -208,9 +240,23 @@ void HostWindow::on_frame_update() {
   if (!redraw_requested_.exchange(false)) return;
   push_event(app::WindowEvent::Paint{});
   // A redraw asked for while the paint was handled gets the next frame.
-  if (redraw_requested_ && frame_clock_ != nullptr) {
-    gdk_frame_clock_request_phase(frame_clock_, GDK_FRAME_CLOCK_PHASE_UPDATE);
-  }
+  if (redraw_requested_) request_redraw();
+}
+
+void HostWindow::schedule_paint() {
+  if (paint_source_) return;
+  const auto paint = +[](gpointer data) -> gboolean {
+    auto* self = static_cast<HostWindow*>(data);
+    self->paint_source_.forget();
+    self->last_paint_us_ = g_get_monotonic_time();
+    self->on_frame_update();
+    return G_SOURCE_REMOVE;
+  };
+  const gint64 wait_us = last_paint_us_ + kMinPaintGapUs - g_get_monotonic_time();
+  paint_source_ = SourceId(wait_us <= 0 ? g_idle_add_full(G_PRIORITY_HIGH_IDLE, paint, this, nullptr)
+                                        : g_timeout_add_full(G_PRIORITY_HIGH_IDLE,
+                                                             static_cast<guint>((wait_us + 999) / 1000),
+                                                             paint, this, nullptr));
 }
 
 void HostWindow::canvas_snapshot(GtkSnapshot* snapshot, int width, int height) {
@@ -443,7 +489,11 @@ void HostWindow::on_pen(GdkEvent* event, app::PointPx at) {
 
 void HostWindow::request_redraw() {
   redraw_requested_ = true;
-  if (frame_clock_ != nullptr) gdk_frame_clock_request_phase(frame_clock_, GDK_FRAME_CLOCK_PHASE_UPDATE);
+  if (x11_presenter_) {
+    schedule_paint();
+  } else if (frame_clock_ != nullptr) {
+    gdk_frame_clock_request_phase(frame_clock_, GDK_FRAME_CLOCK_PHASE_UPDATE);
+  }
 }
 
 app::PixelSize HostWindow::inner_size() {
@@ -590,8 +640,24 @@ std::expected<std::unique_ptr<render::RenderBackend>, std::string> HostWindow::c
   return std::unique_ptr<render::RenderBackend>(std::move(*backend));
 }
 
+app::PointPx HostWindow::canvas_origin() const {
+  double sx = 0, sy = 0;
+  gtk_native_get_surface_transform(GTK_NATIVE(window_), &sx, &sy);
+  graphene_point_t out = GRAPHENE_POINT_INIT(0, 0);
+  const graphene_point_t zero = GRAPHENE_POINT_INIT(0, 0);
+  if (!gtk_widget_compute_point(canvas_, GTK_WIDGET(window_), &zero, &out)) out = zero;
+  const double scale = device_scale();
+  return {(sx + out.x) * scale, (sy + out.y) * scale};
+}
+
 void HostWindow::present_frame(const render::FramePixels& frame) {
-  if (canvas_ != nullptr && presenter_.present(frame)) gtk_widget_queue_draw(canvas_);
+  if (canvas_ == nullptr) return;
+  if (x11_presenter_) {
+    const app::PointPx at = canvas_origin();
+    x11_presenter_->present(frame, static_cast<int>(std::lround(at.x)), static_cast<int>(std::lround(at.y)));
+    return;
+  }
+  if (presenter_.present(frame)) gtk_widget_queue_draw(canvas_);
 }
 
 void HostWindow::set_native_background(std::array<uint8_t, 3> rgb) {

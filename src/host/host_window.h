@@ -11,6 +11,7 @@
 #include "host/glib_ptr.h"
 #include "host/input_sink.h"
 #include "host/keyboard_input.h"
+#include "host/x11_presenter.h"
 
 #include <gtk/gtk.h>
 
@@ -42,6 +43,8 @@ class HostWindow final : public app::WindowHandle, private CanvasDelegate, priva
   ~HostWindow() override;
 
   EventPump& pump() { return pump_; }
+  // Whether the window has had a size of its own (GTK allocates it after the first map).
+  bool sized() const { return client_size_.width != 0 && client_size_.height != 0; }
   // The background shown before the first frame (red, green, blue).
   void set_native_background(std::array<uint8_t, 3> rgb);
   // The desktop session is ending (SIGTERM and the like).
@@ -90,6 +93,9 @@ class HostWindow final : public app::WindowHandle, private CanvasDelegate, priva
 
   void on_realize();
   void on_frame_update();
+  // On the X11 path GTK draws nothing, and its frame clock would only hold a frame back to its
+  // own pace: a paint goes out at once, no sooner than kMinPaintGapUs after the one before.
+  void schedule_paint();
   void on_focus(bool focused);
   bool on_pointer_event(GdkEvent* event);
   void on_mouse_button(GdkEvent* event, app::PointPx at, bool pressed);
@@ -105,12 +111,17 @@ class HostWindow final : public app::WindowHandle, private CanvasDelegate, priva
   // A point of the window's surface in client (device) pixels.
   std::optional<app::PointPx> client_point(double surface_x, double surface_y) const;
   GdkToplevel* toplevel() const;
+  // The canvas's top left corner in the toplevel surface, in device pixels.
+  app::PointPx canvas_origin() const;
   double device_scale() const;
 
   GtkWindow* window_ = nullptr;
   GtkWidget* canvas_ = nullptr;
   std::optional<double> scale_override_;
   EventPump pump_;
+  // On X11 the frames go straight to an X window of ours; GTK's path is kept elsewhere, and
+  // where VEXA_PRESENTER=gtk asks for it.
+  std::unique_ptr<X11Presenter> x11_presenter_;
   FramePresenter presenter_;
   std::unique_ptr<KeyboardInput> keyboard_;
   GestureTracker gestures_;
@@ -120,6 +131,9 @@ class HostWindow final : public app::WindowHandle, private CanvasDelegate, priva
   SignalHandler state_watch_;  // the toplevel's state, for minimising
   GdkToplevel* watched_toplevel_ = nullptr;
   bool visible_ = true;  // as last reported; the App starts from visible
+  static constexpr gint64 kMinPaintGapUs = 4000;
+  SourceId paint_source_;
+  gint64 last_paint_us_ = 0;
 
   std::atomic<bool> redraw_requested_{false};
   bool first_frame_presented_ = false;

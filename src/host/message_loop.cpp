@@ -9,6 +9,8 @@ namespace vexa::host {
 
 namespace {
 
+constexpr base::Duration kFirstSizeWait = base::Duration::from_millis(2000);
+
 struct WakeWatch {
   HostWindow* window;
   LoopWaker* waker;
@@ -46,6 +48,13 @@ void message_loop(const std::shared_ptr<HostWindow>& window, LoopWaker& waker,
   SourceId wake_source(g_unix_fd_add(waker.fd(), G_IO_IN, on_wake, &watch));
   EventPump& pump = window->pump();
 
+  // The driver starts once the window has its first size (or a while has passed), so that
+  // the first shell does not start on a terminal of one cell: what it prints at once would
+  // scroll away before the terminal grew.
+  const base::Instant give_up = base::clock_now(clock) + kFirstSizeWait;
+  while (!window->sized() && base::clock_now(clock) < give_up) {
+    wait_for_input(context, wait_timeout_ms(give_up, base::clock_now(clock)));
+  }
   pump.install(driver, window);
   window->request_redraw();
   while (!pump.quit_requested()) {

@@ -3,6 +3,7 @@
 // and the de layout (where a dead key composes into the shell); a mouse drag selects text of a
 // shell's output, the selection lands on the clipboard and the paste key types it.
 #include "host/testing/child_process.h"
+#include "host/testing/screenshot.h"
 #include "host/testing/test_display.h"
 
 #include <gtest/gtest.h>
@@ -137,45 +138,18 @@ INSTANTIATE_TEST_SUITE_P(Layouts, KeyboardDisplayTest, ::testing::Values("us", "
 
 class MouseDisplayTest : public KeyboardDisplayTest {};
 
-struct Box {
-  int left = -1, top = -1, right = -1, bottom = -1;  // inclusive
-};
-
-// The box of the pixels that pass the test.
-Box find_box(const std::string& rgb, int width, const std::function<bool(int, int, int)>& test) {
-  Box box;
-  for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) {
-    if (!test(static_cast<unsigned char>(rgb[i]), static_cast<unsigned char>(rgb[i + 1]),
-              static_cast<unsigned char>(rgb[i + 2]))) {
-      continue;
-    }
-    const int x = static_cast<int>(i / 3) % width;
-    const int y = static_cast<int>(i / 3) / width;
-    if (box.left < 0 || x < box.left) box.left = x;
-    if (box.top < 0) box.top = y;
-    box.right = std::max(box.right, x);
-    box.bottom = y;
-  }
-  return box;
-}
-
 // Dragging over a word of a shell's output selects exactly that word, which the release copies
 // and the paste key types back.
 TEST_P(MouseDisplayTest, DraggingOverOutputSelectsAndCopiesThatTextAndPasteTypesIt) {
   // Row 0 holds the words; row 1 eleven red cells under them, to find the cells on the screen.
   type_line("clear; printf 'hello world\\n\\e[41m%11s\\e[0m\\n' ''");
-  const std::string size = xdotool({"getdisplaygeometry"});
-  int width = 0;
-  int height = 0;
-  std::istringstream(size) >> width >> height;
   // The same box on two screenshots in a row: the output is drawn and stays.
-  Box red;
-  Box before;
+  host::testing::PixelBox red;
+  host::testing::PixelBox before;
   const auto deadline = Clock::now() + kDeadline;
   while (Clock::now() < deadline) {
-    const std::string rgb =
-        display_.run({program_path("convert"), "x:root", "-depth", "8", "rgb:-"}).out;
-    red = find_box(rgb, width, [](int r, int g, int b) { return r > 150 && g < 90 && b < 90; });
+    red = host::testing::take_screenshot(display_).box(
+        [](int r, int g, int b) { return r > 150 && g < 90 && b < 90; });
     const bool same = red.left == before.left && red.top == before.top &&
                       red.right == before.right && red.bottom == before.bottom;
     if (red.left >= 0 && red.right > red.left + 20 && same) break;

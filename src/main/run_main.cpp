@@ -11,6 +11,8 @@
 #include "app/preferences_store.h"
 #include "render/theme.h"
 
+#include <glib.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -27,7 +29,7 @@ void write_all(std::FILE* stream, const std::string& text) {
 
 }  // namespace
 
-int run_main(int argc, char** argv) {
+int run_main(int argc, char** argv, Driver::StartApp start) {
   std::vector<std::string> args(argv + 1, argv + argc);
   const char* scale_variable = std::getenv(std::string(kScaleVariable).c_str());
   const CommandLineOutcome outcome = parse_command_line(
@@ -45,6 +47,11 @@ int run_main(int argc, char** argv) {
     return 0;
   }
   const CommandLine& line = std::get<CommandLine>(outcome);
+  // Before the toolkit starts: it names the window's class (WM_CLASS on X11, the app id on
+  // Wayland) after the program, which window managers and taskbars look windows up by.
+  const std::string name(kProductName);
+  g_set_prgname(name.c_str());
+  g_set_application_name(name.c_str());
   host::text::check_primary_family();
   // Before any terminal exists.
   vt::install_png_decoder(&host::decode_terminal_png);
@@ -61,7 +68,7 @@ int run_main(int argc, char** argv) {
   const render::Theme theme(settings.appearance(), true);
   const render::Rgb8 background = theme.palette().window_background.rgb;
   (*window)->set_native_background({background.r, background.g, background.b});
-  run_window_loop(std::move(*window));
+  run_window_loop(std::move(*window), std::move(start));
   return 0;
 }
 

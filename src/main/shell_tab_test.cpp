@@ -5,6 +5,8 @@
 #include "app/fakes/fake_platform_services.h"
 #include "app/fakes/fake_ui_waker.h"
 #include "app/fakes/fake_window_handle.h"
+#include "app/pane_selection.h"
+#include "app/session_ops.h"
 #include "app/testing/screen_rows.h"
 #include "host/local_time.h"
 #include "host/shells/shell_catalogue.h"
@@ -192,6 +194,34 @@ TEST_P(ShellTabTest, ClosingATabEndsItsShell) {
   const std::filesystem::path proc = "/proc/" + pid;
   EXPECT_TRUE(run_until([&] { return !std::filesystem::exists(proc); }))
       << "the shell " << pid << " is still there";
+}
+
+// The terminal's context menu offers what the screen allows: Copy and Clear Selection with a
+// selection, Select All on the primary screen only (not under a full-screen program).
+TEST_P(ShellTabTest, TheTerminalMenuOffersWhatTheScreenAllows) {
+  if (!std::filesystem::exists("/usr/bin/less")) GTEST_SKIP() << "less is not installed";
+  const auto enabled = [&] {
+    const app::Session& session = active();
+    const render::GridLayout& pane = session.pane_layout;
+    EXPECT_TRUE(app_->open_context_menu(pane.x + pane.pad_left + 2.0, pane.y + pane.pad_top + 2.0));
+    std::vector<std::string> labels;
+    for (const app::MenuItem& item : app_->menu()->items) {
+      if (item.enabled) labels.push_back(item.label);
+    }
+    app_->close_dialog();
+    return labels;
+  };
+  type("printf 'some words\n'\n");
+  ASSERT_TRUE(run_until([&] { return screen_has_line("some words"); }));
+  EXPECT_EQ(enabled(), (std::vector<std::string>{"Select All", "Clear"}));
+  app::select_all_terminal(app::selection_target(active()));
+  EXPECT_EQ(enabled(), (std::vector<std::string>{"Copy", "Select All", "Clear Selection", "Clear"}));
+  app::clear_terminal_selection(app::selection_target(active()), true);
+  type("seq 1 500 | less\n");
+  ASSERT_TRUE(run_until([&] { return active().terminal->alternate_screen_active(); }));
+  EXPECT_EQ(enabled(), (std::vector<std::string>{"Clear"}));
+  type("q");
+  ASSERT_TRUE(run_until([&] { return !active().terminal->alternate_screen_active(); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shells, ShellTabTest, ::testing::Values("/bin/bash", "/bin/dash"),

@@ -2,6 +2,7 @@
 // reaches the shell, the shell's coloured output is drawn in the window, and resizing the window
 // resizes the shell's terminal.
 #include "host/testing/child_process.h"
+#include "host/testing/screenshot.h"
 #include "host/testing/test_display.h"
 
 #include <gtest/gtest.h>
@@ -21,32 +22,8 @@ namespace {
 
 using host::testing::BackgroundChild;
 using host::testing::program_path;
+using host::testing::Screenshot;
 using host::testing::TestDisplay;
-
-struct Screenshot {
-  int width = 0;
-  int height = 0;
-  std::string rgb;  // three bytes a pixel, rows top to bottom
-
-  // Pixels whose colour passes the test.
-  int count(const std::function<bool(int r, int g, int b)>& test) const {
-    return count_in(0, 0, width, height, test);
-  }
-  // The same within the rectangle [x0, x1) x [y0, y1).
-  int count_in(int x0, int y0, int x1, int y1,
-               const std::function<bool(int r, int g, int b)>& test) const {
-    int n = 0;
-    for (int y = std::max(y0, 0); y < std::min(y1, height); ++y) {
-      for (int x = std::max(x0, 0); x < std::min(x1, width); ++x) {
-        const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
-        if (i + 2 >= rgb.size()) return n;
-        n += test(static_cast<unsigned char>(rgb[i]), static_cast<unsigned char>(rgb[i + 1]),
-                  static_cast<unsigned char>(rgb[i + 2]));
-      }
-    }
-    return n;
-  }
-};
 
 bool light(int r, int g, int b) { return r > 150 && g > 150 && b > 150; }
 
@@ -63,7 +40,8 @@ class TerminalDisplayTest : public ::testing::Test {
     vexa_ = std::make_unique<BackgroundChild>(
         std::vector<std::string>{VEXA_PROGRAM},
         display_.environment({"XDG_CONFIG_HOME=" + (dir_ / "config").string(),
-                              "HOME=" + dir_.string(), "SHELL=/bin/bash", "VEXA_SCALE"}));
+                              "HOME=" + dir_.string(), "SHELL=/bin/bash", "VEXA_SCALE",
+                              "GDK_DEBUG", "GSK_RENDERER"}));
     window_ = display_.wait_for_window("vexa");
     ASSERT_FALSE(window_.empty()) << vexa_->take_err();
     // Keys typed before the shell sets its terminal up may be flushed: wait for the prompt.
@@ -93,14 +71,7 @@ class TerminalDisplayTest : public ::testing::Test {
     return {};
   }
 
-  Screenshot screenshot() {
-    const std::string size =
-        display_.run({program_path("xdotool"), "getdisplaygeometry"}).out;
-    Screenshot shot;
-    std::istringstream(size) >> shot.width >> shot.height;
-    shot.rgb = display_.run({program_path("convert"), "x:root", "-depth", "8", "rgb:-"}).out;
-    return shot;
-  }
+  Screenshot screenshot() { return host::testing::take_screenshot(display_); }
 
   // Waits until a screenshot passes the check.
   bool wait_for_screen(const std::function<bool(const Screenshot&)>& check) {
@@ -136,6 +107,90 @@ TEST_F(TerminalDisplayTest, TypedCommandsRunAndTheirColouredOutputIsDrawn) {
   // Mostly background: text is drawn in cells, not over the window.
   const int dark = after.count([](int r, int g, int b) { return r < 40 && g < 40 && b < 40; });
   EXPECT_GT(dark, after.width * after.height / 2);
+}
+
+// Pixel rows crossed by a bar: at least a third of the screen's width passes the test.
+int bar_rows(const Screenshot& shot, const std::function<bool(int r, int g, int b)>& test) {
+  int rows = 0;
+  for (int y = 0; y < shot.height; ++y) {
+    rows += shot.count_in(0, y, shot.width, y + 1, test) * 3 > shot.width;
+  }
+  return rows;
+}
+
+bool green(int r, int g, int b) { return g > 160 && r < 110 && b < 110; }
+
+// Inverse swaps a cell's colours on the way to pixels: default colours make a light bar,
+// palette and 24-bit foregrounds become the bar's colour, and DECSCNM lights the whole pane.
+TEST_F(TerminalDisplayTest, InverseCellsAreDrawnInTheirForegroundColour) {
+  const struct {
+    const char* sgr;
+    bool (*colour)(int, int, int);
+  } cases[] = {{"7", light}, {"31;7", red}, {"38;2;0;200;0;7", green}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sgr);
+    type_line(std::string("clear; printf '\\e[") + c.sgr +
+              "m%*s\\e[0m\\n' $(( $(tput cols) * 2 / 3 )) ''");
+    EXPECT_TRUE(wait_for_screen([&](const Screenshot& shot) { return bar_rows(shot, c.colour) > 8; }));
+  }
+  type_line("clear; printf '\\e[?5h'");
+  EXPECT_TRUE(wait_for_screen(
+      [](const Screenshot& shot) { return shot.count(light) > shot.width * shot.height / 2; }));
+  type_line("printf '\\e[?5l'; clear");
+}
+
+// The bars full-screen programs draw in inverse show: vim's status lines, a search in less,
+// and top's column header.
+TEST_F(TerminalDisplayTest, ProgramsInverseBarsShow) {
+  const auto bars_shown = [&](int at_least) {
+    return wait_for_screen([&](const Screenshot& shot) { return bar_rows(shot, light) >= at_least; });
+  };
+  type_line("vim -u NONE -i NONE -N -c 'set laststatus=2' -c split");
+  // Two status lines, each a full-width light bar.
+  EXPECT_TRUE(bars_shown(16));
+  type_line(":qa!");
+  type_line("clear; seq 1 200 | sed 's/.*/&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&/' > lines");
+  type_line("less -S lines");
+  type_line("/[0-9]+");
+  EXPECT_TRUE(bars_shown(40));
+  type_line("q");
+  type_line("clear; top -d 1");
+  EXPECT_TRUE(bars_shown(8));
+  display_.run({program_path("xdotool"), "type", "q"});
+}
+
+// Whether a solid light block (a focused block cursor) shows: six columns side by side, each
+// lit for twelve pixels on end. Glyph strokes and a hollow cursor's sides are narrower.
+bool solid_block_shown(const Screenshot& shot) {
+  int adjacent = 0;
+  for (int x = 0; x < shot.width; ++x) {
+    int run = 0;
+    int longest = 0;
+    for (int y = 0; y < shot.height; ++y) {
+      run = shot.count_in(x, y, x + 1, y + 1, light) ? run + 1 : 0;
+      longest = std::max(longest, run);
+    }
+    adjacent = longest >= 12 ? adjacent + 1 : 0;
+    if (adjacent >= 6) return true;
+  }
+  return false;
+}
+
+// A new tab's pane has the focus at once: its cursor is the focused, filled block.
+TEST_F(TerminalDisplayTest, NewTabsCursorIsDrawnFocused) {
+  ASSERT_TRUE(wait_for_screen(solid_block_shown));
+  display_.run({program_path("xdotool"), "key", "--clearmodifiers", "ctrl+shift+t"});
+  type_line("clear");
+  EXPECT_TRUE(wait_for_screen([](const Screenshot& shot) {
+    return shot.count(light) < 2000 && solid_block_shown(shot);
+  }));
+}
+
+// What the window host sets for GTK while it opens the display and the window does not reach
+// the programs in the tabs.
+TEST_F(TerminalDisplayTest, ShellsInheritNoneOfTheHostsGtkSettings) {
+  type_line("echo \"[${GDK_DEBUG-unset}][${GSK_RENDERER-unset}]\" > gtk-env");
+  EXPECT_EQ(wait_for_file("gtk-env"), "[unset][unset]");
 }
 
 // A title the program sets reaches the window's title bar.

@@ -63,6 +63,9 @@ TEST_F(WindowDisplayTest, OpensMaximisedWithIconTitleAndThemeBackground) {
   EXPECT_NE(state.find("_NET_WM_STATE_MAXIMIZED_VERT"), std::string::npos) << state;
   EXPECT_NE(state.find("_NET_WM_STATE_MAXIMIZED_HORZ"), std::string::npos) << state;
   EXPECT_EQ(prop(window, "_NET_WM_NAME"), "_NET_WM_NAME = \"vexa\"\n");
+  // Window managers and taskbars find the window by its class.
+  const std::string wm_class = prop(window, "WM_CLASS");
+  EXPECT_EQ(wm_class.rfind("WM_CLASS = \"vexa\", ", 0), 0u) << wm_class;
 
   // _NET_WM_ICON: width, height, then one ARGB word per pixel.
   std::string icon = icon_numbers(window);

@@ -31,14 +31,17 @@ gboolean on_end_signal(gpointer data) {
 
 }  // namespace
 
-void run_window_loop(std::shared_ptr<host::HostWindow> window) {
+void run_window_loop(std::shared_ptr<host::HostWindow> window, Driver::StartApp start) {
   const base::Clock clock = base::clock_new(std::make_shared<host::HostTimeSource>());
   auto waker = std::make_shared<host::LoopWaker>();
   app::AppEventSender sender(waker);
   {
-    Driver driver(clock, sender, [window](std::shared_ptr<app::WindowHandle>) {
-      return std::make_unique<host::PlatformState>(window);
-    });
+    Driver driver(
+        clock, sender,
+        [window](std::shared_ptr<app::WindowHandle>) {
+          return std::make_unique<host::PlatformState>(window);
+        },
+        std::move(start));
     EndRequest request{window.get(), &sender};
     std::vector<host::SourceId> signals;
     for (int signal : {SIGTERM, SIGHUP, SIGINT}) {

@@ -3,12 +3,13 @@
 #pragma once
 
 #include "host/host_window.h"
+#include "main/driver.h"
 
 #include <memory>
 
 namespace vexa::main {
 
 // Returns when the application has shut down.
-void run_window_loop(std::shared_ptr<host::HostWindow> window);
+void run_window_loop(std::shared_ptr<host::HostWindow> window, Driver::StartApp start);
 
 }  // namespace vexa::main

@@ -39,4 +39,12 @@ GridLayout grid_layout_uniform(const PixelRect& pane, const CellMetrics& cell, u
   return grid_layout(pane, cell, padding, padding, padding);
 }
 
+GridLayout cell_grid(uint32_t x, uint32_t y, uint32_t columns, uint32_t rows, uint32_t cell_width,
+                     uint32_t cell_height, const CellMetrics& metrics) {
+  return {x, y, columns * cell_width, rows * cell_height, cell_width, cell_height, 0, 0, 0, 0,
+          static_cast<float>(metrics.baseline + metrics.descent),
+          static_cast<uint16_t>(std::clamp<uint32_t>(columns, 1, 65'535)),
+          static_cast<uint16_t>(std::clamp<uint32_t>(rows, 1, 65'535))};
+}
+
 }  // namespace vexa::render

@@ -34,5 +34,9 @@ GridLayout grid_layout(const PixelRect& pane, const CellMetrics& cell, uint32_t 
                        uint32_t pad_top, uint32_t pad_bottom);
 // The same padding on the left, top and bottom.
 GridLayout grid_layout_uniform(const PixelRect& pane, const CellMetrics& cell, uint32_t padding);
+// An unpadded grid of columns x rows cells of cell_width x cell_height at (x, y), as overlay text
+// is laid out; at least one column and one row, the baseline as above.
+GridLayout cell_grid(uint32_t x, uint32_t y, uint32_t columns, uint32_t rows, uint32_t cell_width,
+                     uint32_t cell_height, const CellMetrics& metrics);
 
 }  // namespace vexa::render

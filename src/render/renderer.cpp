@@ -155,19 +155,60 @@ void Renderer::resize_pane_text(SessionId id, uint64_t rows) {
 
 bool Renderer::set_overlay(uint64_t index, uint8_t layer,
                            const std::optional<OverlayContent>& content) {
-  if (layer >= overlay_layers_.size()) return false;
+  if (layer >= overlay_layers_.size() || index >= kMaxOverlaySlots) return false;
   std::vector<OverlaySlot>& slots = overlay_layers_[layer];
   if (index >= slots.size()) {
     if (!content) return false;
     while (slots.size() <= index) slots.emplace_back(*backend_);
   }
-  return slots[index].draw(*backend_, palette_, content);
+  return slots[index].draw(*backend_, palette_, content, base::clock_now(clock_));
 }
 
 void Renderer::remove_overlay(uint64_t index, uint8_t layer) {
   if (layer >= overlay_layers_.size()) return;
   std::vector<OverlaySlot>& slots = overlay_layers_[layer];
   if (index < slots.size()) slots.erase(slots.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void Renderer::remove_overlay_range(uint8_t layer, uint64_t keep) {
+  if (layer >= overlay_layers_.size()) return;
+  std::vector<OverlaySlot>& slots = overlay_layers_[layer];
+  // Released in index order.
+  while (slots.size() > keep) slots.erase(slots.begin() + static_cast<std::ptrdiff_t>(keep));
+}
+
+void Renderer::animate_overlay(OverlaySlotId slot, const OverlayAnimation& animation) {
+  if (slot.layer >= overlay_layers_.size()) return;
+  std::vector<OverlaySlot>& slots = overlay_layers_[slot.layer];
+  if (slot.index < slots.size()) {
+    slots[slot.index].apply_animation(animation, base::clock_now(clock_));
+  }
+}
+
+void Renderer::set_overlay_meter(OverlaySlotId slot, const std::optional<PixelRect>& rect) {
+  if (slot.layer >= overlay_layers_.size()) return;
+  std::vector<OverlaySlot>& slots = overlay_layers_[slot.layer];
+  if (slot.index < slots.size()) slots[slot.index].set_meter(*backend_, palette_, rect);
+}
+
+const OverlaySlot* Renderer::overlay_slot(OverlaySlotId slot) const {
+  if (slot.layer >= overlay_layers_.size()) return nullptr;
+  const std::vector<OverlaySlot>& slots = overlay_layers_[slot.layer];
+  return slot.index < slots.size() ? &slots[slot.index] : nullptr;
+}
+
+bool Renderer::overlays_animating(base::Instant now) const {
+  for (const std::vector<OverlaySlot>& layer : overlay_layers_) {
+    for (const OverlaySlot& slot : layer) {
+      if (slot.animating(now)) return true;
+    }
+  }
+  return false;
+}
+
+std::optional<base::Instant> Renderer::next_overlay_deadline(base::Instant now) const {
+  if (!overlays_animating(now)) return std::nullopt;
+  return now + base::Duration::from_millis(16);
 }
 
 void Renderer::update_pane_transitions(std::span<const std::pair<uint64_t, PixelRect>> layout) {

@@ -114,11 +114,26 @@ class Renderer {
   void resize_pane_text(SessionId id, uint64_t rows);
 
   // Overlays: shows, updates or clears the overlay at (layer, index), creating the slots up to
-  // the index when content comes. True when the backend lost resources on the way.
+  // the index when content comes. True when the backend lost resources on the way. Layers past
+  // 11 and indices from kMaxOverlaySlots on are refused.
   bool set_overlay(uint64_t index, uint8_t layer, const std::optional<OverlayContent>& content);
+  // The layer's fixed slot, index 0.
+  bool set_overlay_fixed(uint8_t layer, const std::optional<OverlayContent>& content) {
+    return set_overlay(0, layer, content);
+  }
   // Removes the slot; the later slots of the layer move down by one.
   void remove_overlay(uint64_t index, uint8_t layer);
+  // Removes every slot of the layer from `keep` on.
+  void remove_overlay_range(uint8_t layer, uint64_t keep);
+  // Moves or fades a slot; nothing when it does not exist.
+  void animate_overlay(OverlaySlotId slot, const OverlayAnimation& animation);
+  void set_overlay_meter(OverlaySlotId slot, const std::optional<PixelRect>& rect);
+  const OverlaySlot* overlay_slot(OverlaySlotId slot) const;
   const OverlayLayers& overlay_layers() const { return overlay_layers_; }
+  // Whether an overlay still moves or fades at that instant.
+  bool overlays_animating(base::Instant now) const;
+  // When the next frame is due for a moving overlay: 16 ms from now while one moves.
+  std::optional<base::Instant> next_overlay_deadline(base::Instant now) const;
 
   // Pane layout animation, after every relayout of the docks.
   void update_pane_transitions(std::span<const std::pair<uint64_t, PixelRect>> layout);
@@ -148,6 +163,8 @@ class Renderer {
   const TextureQuadMap& texture_quads() const { return texture_quads_; }
 
  private:
+  // The layer's shown slots, each moved with the slot it follows.
+  void push_overlay_layer(Scene& scene, std::size_t layer, base::Instant now) const;
   // Seconds since the fade started over its length: at or past 1 it is over.
   float theme_fade_progress(base::Instant now) const;
 

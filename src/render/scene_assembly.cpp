@@ -68,6 +68,18 @@ void push_texture_quads(Scene& scene, const TextureQuadMap& quads) {
   }
 }
 
+void Renderer::push_overlay_layer(Scene& scene, std::size_t layer, base::Instant now) const {
+  for (const OverlaySlot& slot : overlay_layers_[layer]) {
+    Vec2 origin{0.0f, 0.0f};
+    if (slot.content() && slot.content()->follows) {
+      if (const OverlaySlot* leader = overlay_slot(*slot.content()->follows)) {
+        origin = leader->animated_position(now);
+      }
+    }
+    slot.push_to(scene, origin, now);
+  }
+}
+
 Scene Renderer::build_scene(std::span<const VisibleSession> sessions, base::Instant now) const {
   Scene scene = Scene::with_capacity(sessions.size());
   // The touch key bar and the window-level chrome go here, ahead of the panes.
@@ -122,15 +134,13 @@ Scene Renderer::build_scene(std::span<const VisibleSession> sessions, base::Inst
   // Plane 1: the overlay slots of layers 0 and 1, and ahead of layer 2 the drag indicator's
   // landing.
   scene.new_plane();
-  for (std::size_t layer = 0; layer < 2; ++layer) {
-    for (const OverlaySlot& slot : overlay_layers_[layer]) slot.push_to(scene);
-  }
+  for (std::size_t layer = 0; layer < 2; ++layer) push_overlay_layer(scene, layer, now);
   scene.push_vertices(PlaneList::Top, std::nullopt, 0, *drop_indicator_);
   // The moving tabs' plane, then the plane of the overlays of layers 2 to 11.
   scene.new_plane();
   scene.new_plane();
   for (std::size_t layer = 2; layer < overlay_layers_.size(); ++layer) {
-    for (const OverlaySlot& slot : overlay_layers_[layer]) slot.push_to(scene);
+    push_overlay_layer(scene, layer, now);
   }
 
   if (theme_fade_) {

@@ -5,10 +5,8 @@
 #include <string>
 
 #include "render/overlay_math.h"
+#include "render/overlay_text.h"
 #include "render/pixel_math.h"
-#include "unicode/graphemes.h"
-#include "unicode/white_space.h"
-#include "unicode/width.h"
 
 namespace vexa::render {
 namespace {
@@ -16,27 +14,8 @@ namespace {
 constexpr std::uint32_t kMaxColumns = 64;
 constexpr std::uint32_t kMaxRows = 11;
 constexpr std::uint32_t kMinPanelColumns = 46;
-constexpr std::uint8_t kBold = 1;
 
-using Cells = std::vector<OverlayCell>;
-
-std::uint32_t width_of(const Cells& cells) {
-  std::uint32_t w = 0;
-  for (const OverlayCell& c : cells) w += c.width;
-  return w;
-}
-
-bool is_blank(const OverlayCell& cell) { return unicode::trim_white_space(cell.text).empty(); }
-
-Cells shape(std::string_view text, std::uint32_t color, std::uint8_t style) {
-  Cells out;
-  for (const unicode::Grapheme g : unicode::Graphemes(text)) {
-    const int w = unicode::cluster_width(g.text);
-    out.push_back({std::string(g.text), color, 0, static_cast<std::uint16_t>(std::max(w, 1)),
-                   style});
-  }
-  return out;
-}
+using Cells = CellRow;
 
 // The lines of the text, without a trailing carriage return, empty ones dropped.
 std::vector<std::string_view> paragraphs(std::string_view text) {
@@ -50,80 +29,6 @@ std::vector<std::string_view> paragraphs(std::string_view text) {
     text.remove_prefix(end + 1);
   }
   return out;
-}
-
-std::vector<Cells> split_words(const Cells& cells) {
-  std::vector<Cells> words;
-  Cells word;
-  for (const OverlayCell& cell : cells) {
-    if (is_blank(cell)) {
-      if (!word.empty()) words.push_back(std::move(word));
-      word.clear();
-    } else {
-      word.push_back(cell);
-    }
-  }
-  if (!word.empty()) words.push_back(std::move(word));
-  return words;
-}
-
-// Lines of at most `width` cells, breaking anywhere; a line takes one cell at least.
-std::vector<Cells> wrap_hard(const Cells& cells, std::uint32_t width) {
-  std::vector<Cells> lines;
-  Cells line;
-  std::uint32_t used = 0;
-  for (const OverlayCell& cell : cells) {
-    if (!line.empty() && used + cell.width > width) {
-      lines.push_back(std::move(line));
-      line.clear();
-      used = 0;
-    }
-    line.push_back(cell);
-    used += cell.width;
-  }
-  if (!line.empty()) lines.push_back(std::move(line));
-  return lines;
-}
-
-// Greedy word wrap of the paragraph onto `lines`.
-void wrap_paragraph(const Cells& paragraph, std::uint32_t width, std::vector<Cells>& lines) {
-  Cells line;
-  std::uint32_t used = 0;
-  for (Cells& word : split_words(paragraph)) {
-    const std::uint32_t w = width_of(word);
-    if (w > width) {
-      if (!line.empty()) lines.push_back(std::move(line));
-      line.clear();
-      used = 0;
-      for (Cells& piece : wrap_hard(word, width)) lines.push_back(std::move(piece));
-      continue;
-    }
-    if (!line.empty() && used + 1 + w > width) {
-      lines.push_back(std::move(line));
-      line.clear();
-      used = 0;
-    } else if (!line.empty()) {
-      line.push_back({" ", word.front().color, 0, 1, word.front().style});
-      used += 1;
-    }
-    used += w;
-    line.insert(line.end(), word.begin(), word.end());
-  }
-  if (!line.empty()) lines.push_back(std::move(line));
-}
-
-// Places the cells from column `x` on; the next free column.
-std::uint32_t place(Cells& row, Cells cells, std::uint32_t x) {
-  for (OverlayCell& cell : cells) {
-    cell.column = static_cast<std::uint16_t>(x);
-    x += cell.width;
-    row.push_back(std::move(cell));
-  }
-  return x;
-}
-
-std::uint32_t right_edge(const Cells& row) {
-  return row.empty() ? 0 : std::uint32_t{row.back().column} + row.back().width;
 }
 
 }  // namespace
@@ -161,29 +66,29 @@ SessionStatusRecord draw_session_status_overlay(const SessionStatusView& view,
   const bool error = view.tone == kStatusToneError;
   const std::uint32_t mark_color =
       error ? palette.danger.color.packed : palette.accent_text.color.packed;
-  Cells mark = shape(error || view.tone == 1 ? "!" : "i", mark_color, 0);
-  const std::uint32_t indent = std::min(width_of(mark) + 1, columns - 1);
+  Cells mark = shape_cells(error || view.tone == 1 ? "!" : "i", mark_color, 0);
+  const std::uint32_t indent = std::min(cells_width(mark) + 1, columns - 1);
   const std::uint32_t wrap_width = std::max<std::uint32_t>(1, columns - indent);
 
   std::vector<Cells> lines;
   for (std::string_view p : paragraphs(view.message)) {
-    wrap_paragraph(shape(p, palette.accent_text.color.packed, kBold), wrap_width, lines);
+    wrap_paragraph(shape_cells(p, palette.accent_text.color.packed, kCellBold), wrap_width, lines);
   }
   if (view.detail) {
     for (std::string_view p : paragraphs(*view.detail)) {
-      wrap_paragraph(shape(p, palette.text.color.packed, 0), wrap_width, lines);
+      wrap_paragraph(shape_cells(p, palette.text.color.packed, 0), wrap_width, lines);
     }
   }
 
   Cells first;
-  place(first, mark, 0);
+  place_cells(first, mark, 0);
   while (!first.empty() && right_edge(first) > columns) first.pop_back();
   record.rows.push_back(std::move(first));
   std::size_t next = 0;
-  if (!lines.empty()) place(record.rows[0], std::move(lines[next++]), indent);
+  if (!lines.empty()) place_cells(record.rows[0], std::move(lines[next++]), indent);
   while (next < lines.size() && record.rows.size() < budget) {
     Cells row;
-    place(row, std::move(lines[next++]), indent);
+    place_cells(row, std::move(lines[next++]), indent);
     record.rows.push_back(std::move(row));
   }
   if (next < lines.size()) {
@@ -191,7 +96,7 @@ SessionStatusRecord draw_session_status_overlay(const SessionStatusView& view,
     Cells& last = record.rows.back();
     const std::uint32_t dots = std::min<std::uint32_t>(3, columns);
     while (!last.empty() && right_edge(last) + dots > columns) last.pop_back();
-    place(last, shape(std::string(dots, '.'), palette.text.color.packed, 0), right_edge(last));
+    place_cells(last, shape_cells(std::string(dots, '.'), palette.text.color.packed, 0), right_edge(last));
   }
 
   std::uint32_t widest = kMinPanelColumns;

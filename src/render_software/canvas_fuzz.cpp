@@ -96,7 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       }
       default: {
-        GlyphMask mask{in.take<std::int8_t>(), in.take<std::int8_t>(), 0, in.take<bool>()};
+        // A bool from a raw byte is undefined for values above 1, which UBSan would report here.
+        GlyphMask mask{in.take<std::int8_t>(), in.take<std::int8_t>(), 0, (in.take<std::uint8_t>() & 1) != 0};
         std::vector<std::uint8_t> bytes(in.take<std::uint8_t>());
         for (auto& b : bytes) b = in.take<std::uint8_t>();
         mask.byte_length = bytes.size() + (in.take<std::uint8_t>() % 3 == 0 ? 1 : 0);

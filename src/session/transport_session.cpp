@@ -111,7 +111,7 @@ bool poll_connected(OneshotReceiver<Unit>& connected) {
 }  // namespace
 
 PumpResult pump_session_output(TransportSession& session, SessionTerminal& terminal,
-                               std::uint32_t budget) {
+                               std::uint32_t budget, std::optional<PumpDeadline> deadline) {
   PumpResult result;
   result.connected = poll_connected(session.channels_.connected);
   session.collect_notices();
@@ -131,6 +131,7 @@ PumpResult pump_session_output(TransportSession& session, SessionTerminal& termi
       case Win32InputModeChange::None: break;
     }
     result.fed = true;
+    if (deadline && base::clock_now(*deadline->clock) >= deadline->until) break;
   }
 
   session.collect_notices();

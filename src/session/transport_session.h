@@ -64,6 +64,12 @@ struct PumpResult {
   bool connected = false;  // the SSH connected signal arrived in this call
 };
 
+// When a pump stops feeding before its batch budget is spent: once `clock` reads `until`.
+struct PumpDeadline {
+  const base::Clock* clock = nullptr;
+  base::Instant until;
+};
+
 class TransportSession {
  public:
   TransportSession(TransportChannels channels, std::shared_ptr<OutputWaker> waker,
@@ -87,7 +93,7 @@ class TransportSession {
   [[nodiscard]] TransportKind transport_kind() const { return channels_.transport_kind; }
 
   friend PumpResult pump_session_output(TransportSession& session, SessionTerminal& terminal,
-                                        std::uint32_t budget);
+                                        std::uint32_t budget, std::optional<PumpDeadline> deadline);
   friend bool cancel_connecting(TransportSession& session);
   friend std::optional<NoticeKind> request_disconnect(TransportSession& session);
   friend InputEncoding input_encoding_mode(const TransportSession& session,
@@ -110,9 +116,10 @@ class TransportSession {
   bool win32_input_mode_ = false;
 };
 
-// Feeds up to `budget` batches into the terminal and collects notices and the exit report.
+// Feeds up to `budget` batches into the terminal (at least one, when output waits, past the
+// deadline) and collects notices and the exit report.
 PumpResult pump_session_output(TransportSession& session, SessionTerminal& terminal,
-                               std::uint32_t budget);
+                               std::uint32_t budget, std::optional<PumpDeadline> deadline = {});
 
 // Stops an SSH session that has not connected yet. True only when a live receiver got the stop
 // and the transport reports its exit.

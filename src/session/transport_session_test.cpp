@@ -2,6 +2,8 @@
 // notifier's re-arm.
 #include "session/transport_session.h"
 
+#include "base/fake_time_source.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -127,6 +129,25 @@ TEST(Pump, ABatchStopsGrowingOnceItHolds65536Bytes) {
   ASSERT_EQ(terminal.fed.size(), 2U);
   EXPECT_EQ(terminal.fed[0].size(), 70'000U);
   EXPECT_EQ(terminal.fed[1].size(), 10U);
+}
+
+TEST(Pump, ADeadlineThatHasPassedStillFeedsOneBatch) {
+  FakeTransport t(TransportKind::LocalShell);
+  for (int i = 0; i < 3; ++i) t.print(std::string(70'000, 'a'));
+  TransportSession session(std::move(t.channels), std::make_shared<RecordingWaker>(), 1);
+  FakeTerminal terminal;
+  auto source = std::make_shared<base::FakeTimeSource>();
+  const base::Clock clock = base::clock_new(source);
+  const PumpDeadline passed{&clock, base::clock_now(clock)};
+  auto first = pump_session_output(session, terminal, 8, passed);
+  EXPECT_EQ(terminal.fed.size(), 1U);
+  EXPECT_TRUE(first.more);
+  // Before the deadline the budget in batches is what stops the pump.
+  const PumpDeadline later{&clock, base::clock_now(clock) + base::Duration::from_millis(5)};
+  pump_session_output(session, terminal, 1, later);
+  EXPECT_EQ(terminal.fed.size(), 2U);
+  pump_session_output(session, terminal, 8, later);
+  EXPECT_EQ(terminal.fed.size(), 3U);
 }
 
 TEST(Pump, AfterTheQueueRanDryTheNextOutputWakesAgain) {

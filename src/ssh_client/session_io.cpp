@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 
 #include <array>
+#include <atomic>
 #include <mutex>
 
 #include <asio/bind_cancellation_slot.hpp>
@@ -37,7 +38,11 @@ constexpr const char* kPublicKeyTypes =
     "sk-ssh-ed25519@openssh.com,sk-ecdsa-sha2-nistp256@openssh.com,rsa-sha2-512,rsa-sha2-256,"
     "ssh-rsa";
 
+std::atomic<int> pair_send_buffer{0};
+
 }  // namespace
+
+void set_pair_send_buffer(int bytes) { pair_send_buffer.store(bytes, std::memory_order_relaxed); }
 
 void ensure_libssh_initialised() {
   static std::once_flag once;
@@ -89,6 +94,9 @@ std::expected<std::shared_ptr<SessionIo>, SshError> SessionIo::start(
     return std::unexpected(SshError{ssh_errors::Runtime{base::IoError::from_errno(errno)}});
   }
   io->libssh_fd_ = fds[1];
+  if (const int size = pair_send_buffer.load(std::memory_order_relaxed); size > 0) {
+    for (int fd : fds) ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
+  }
   std::error_code error;
   io->pair_.assign(asio::local::stream_protocol(), fds[0], error);
   if (error) {
@@ -144,10 +152,20 @@ bool SessionIo::outbound_has_room() const {
   return queued_on_pair() <= kOutboundHighWater;
 }
 
+void SessionIo::keep_nonblocking() {
+  if (kept_nonblocking_ || libssh_fd_ < 0) return;
+  const int flags = ::fcntl(libssh_fd_, F_GETFL);
+  if (flags < 0 || (flags & O_NONBLOCK) != 0) return;
+  // libssh turns blocking only once, when it sees the socket connected.
+  ::fcntl(libssh_fd_, F_SETFL, flags | O_NONBLOCK);
+  kept_nonblocking_ = true;
+}
+
 void SessionIo::flush_outbound() {
-  if (session_ && !closed_ && (ssh_get_poll_flags(session_.get()) & SSH_WRITE_PENDING) != 0 &&
-      queued_on_pair() <= kOutboundHighWater) {
-    ssh_blocking_flush(session_.get(), 0);
+  // A poll that finds room has libssh write what it holds, as much as fits.
+  if (session_ && !closed_ && (ssh_get_poll_flags(session_.get()) & SSH_WRITE_PENDING) != 0) {
+    process_input();
+    keep_nonblocking();
   }
 }
 
@@ -168,11 +186,15 @@ asio::awaitable<void> SessionIo::pump_inbound() {
     if (!got || *got == 0 || closed_) break;
     last_inbound_ = std::chrono::steady_clock::now();
     unanswered_keepalives_ = 0;
+    // libssh reads only when a waiter calls it, and waiters wake on the signal: each part that
+    // reaches the pair is announced, or a pair smaller than the read would wait for good.
     std::error_code error;
-    co_await asio::async_write(pair_, asio::buffer(buffer.data(), *got),
-                               asio::redirect_error(asio::use_awaitable, error));
+    for (std::size_t done = 0; done < *got && !error;) {
+      done += co_await pair_.async_write_some(asio::buffer(buffer.data() + done, *got - done),
+                                              asio::redirect_error(asio::use_awaitable, error));
+      changed_.notify();
+    }
     if (error) break;
-    changed_.notify();
   }
   // The server side is gone: libssh reads the end of its stream and fails its calls.
   transport_ended_ = true;

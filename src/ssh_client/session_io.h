@@ -87,6 +87,7 @@ class SessionIo : public std::enable_shared_from_this<SessionIo> {
     for (;;) {
       const std::uint64_t seen = changed_.generation();
       const int rc = call();
+      keep_nonblocking();
       if (rc != again) co_return rc;
       if (input_pending()) continue;
       co_await changed_.wait(seen);
@@ -96,14 +97,12 @@ class SessionIo : public std::enable_shared_from_this<SessionIo> {
   // A new channel of the session (not yet opened); empty when libssh could not make one.
   [[nodiscard]] OwnedChannel new_channel();
 
-  // Whether libssh may be given more to send now: the pair toward the pump holds little.
-  // libssh puts its socket in blocking mode and writes all it has at once, while the pump that
-  // empties the pair runs on this same thread: handing it more than the pair can take would stop
-  // the thread for good. Writers wait for `changed` until this holds, hand over at most
-  // `kChannelWriteChunk` at a time and call `flush_outbound` after each write.
+  // Whether libssh may be given more to send now: the pair toward the pump holds little, which
+  // bounds what a fast writer queues. Writers wait for `changed` until this holds, hand over at
+  // most `kChannelWriteChunk` at a time and call `flush_outbound` after each write.
   [[nodiscard]] bool outbound_has_room() const;
-  // Has libssh write what it keeps back (it holds a write until its next poll) while the pair
-  // has room for it.
+  // Has libssh write what it keeps back (it holds a write until its next poll), as far as the
+  // pair has room; never waits.
   void flush_outbound();
 
   // Lets libssh handle the packets that have arrived. Channel reads stop doing that once the
@@ -139,6 +138,11 @@ class SessionIo : public std::enable_shared_from_this<SessionIo> {
  private:
   // Bytes libssh wrote into the pair that the pump has not read yet.
   [[nodiscard]] std::size_t queued_on_pair() const;
+  // libssh makes its socket blocking once connected and then writes all it holds in one send,
+  // a rekey's queue included, while the pump that empties the pair runs on this same thread: a
+  // send larger than the pair's room would stop the thread for good. Non-blocking, libssh
+  // writes what fits and keeps the rest for its next poll.
+  void keep_nonblocking();
   SessionIo(asio::any_io_executor executor, std::unique_ptr<ByteStream> transport);
   asio::awaitable<void> pump_inbound();
   asio::awaitable<void> pump_outbound();
@@ -164,6 +168,11 @@ class SessionIo : public std::enable_shared_from_this<SessionIo> {
   bool transport_ended_ = false;
   bool outbound_done_ = false;
   bool closed_ = false;
+  bool kept_nonblocking_ = false;
 };
+
+// Gives every later session's socket pair this send buffer on both ends (0: the system's). For
+// stress runs: a tiny buffer makes every write meet a full pair.
+void set_pair_send_buffer(int bytes);
 
 }  // namespace vexa::ssh_client

@@ -217,7 +217,9 @@ class Terminal final : public session::SessionTerminal {
   [[nodiscard]] std::optional<RgbaImage> kitty_image_rgba(std::uint32_t image_id) const;
   // Advances animations to now; when the next frame is due, none when nothing animates.
   [[nodiscard]] std::optional<std::uint64_t> kitty_graphics_generation(std::uint64_t now_ms);
-  void allow_kitty_shared_memory();
+  // Lets kitty graphics read files, temporary files and shared memory named by the program:
+  // for sessions whose programs run on this machine.
+  void allow_kitty_local_media();
 
  private:
   struct Impl;

@@ -19,7 +19,7 @@ std::optional<std::vector<ImagePlacement>> Terminal::image_placements() {
 
 void Terminal::forget_image_placement_generation() { impl_->image_generation_seen = 0; }
 
-void Terminal::allow_kitty_shared_memory() { impl_->graphics.allow_shared_memory(); }
+void Terminal::allow_kitty_local_media() { impl_->graphics.allow_local_media(); }
 
 std::optional<RgbaImage> Terminal::kitty_image_rgba(std::uint32_t image_id) const {
   const vt::KittyImage* img = impl_->graphics.image(image_id);

@@ -254,11 +254,11 @@ TEST(TerminalInput, KittyImagesForTheRenderer) {
   ASSERT_TRUE(moved);  // the image's pixels changed
   EXPECT_NE((*moved)[0].generation, (*placed)[0].generation);
 
-  // Shared memory only once allowed.
+  // Shared memory only once allowed (for programs on this machine).
   f.take();
   f.feed("\x1b_Gi=9,f=24,s=1,v=1,t=s;" + base::base64_encode("/vexa-none") + "\x1b\\");
-  EXPECT_EQ(f.take(), "\x1b_Gi=9;EPERM:shared memory transmission is not enabled\x1b\\");
-  f.t->allow_kitty_shared_memory();
+  EXPECT_EQ(f.take(), "\x1b_Gi=9;EPERM:file and shared memory transmission is not enabled\x1b\\");
+  f.t->allow_kitty_local_media();
   f.feed("\x1b_Gi=9,f=24,s=1,v=1,t=s;" + base::base64_encode("/vexa-none") + "\x1b\\");
   EXPECT_EQ(f.take(), "\x1b_Gi=9;EBADF:cannot open the shared memory object\x1b\\");
 }

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "base/runtime_thread.h"
+#include "ssh_client/session_io.h"
 #include "ssh_client/testing/http_server.h"
 #include "ssh_client/testing/sshd.h"
 #include "base/testing/temp_dir.h"
@@ -25,9 +26,12 @@ using namespace std::chrono_literals;
 using namespace forward_states;
 using test_support::run_command;
 
+// The forwards' sessions get a socket pair with a tiny send buffer: every write meets a full
+// pair, and nothing may wait on it for good.
 class ForwardSshdTest : public testing::Test {
  protected:
   ForwardSshdTest() {
+    ssh_client::set_pair_send_buffer(4096);
     const auto ssh_dir = home_.path() / ".ssh";
     std::filesystem::create_directories(ssh_dir);
     std::ofstream(ssh_dir / "config") << "Host box\n  HostName 127.0.0.1\n  Port " << server_->port()
@@ -44,6 +48,7 @@ class ForwardSshdTest : public testing::Test {
     }
     services_.reset();
     EXPECT_TRUE(base::wait_for_runtime_threads(30s));
+    ssh_client::set_pair_send_buffer(0);
   }
 
   std::uint64_t save(ForwardKind kind, std::uint16_t port, std::optional<ForwardDestination> destination) {
@@ -74,6 +79,14 @@ class ForwardSshdTest : public testing::Test {
     return message;
   }
   ForwardDestination origin() const { return {"127.0.0.1", http_.port()}; }
+  // A file of random bytes on the web site; its sha256sum line.
+  std::string random_site_file(const std::string& name, std::size_t size, unsigned seed) {
+    std::string blob(size, '\0');
+    std::mt19937 random(seed);
+    for (auto& c : blob) c = static_cast<char>(random());
+    std::ofstream(site_.path() / name, std::ios::binary) << blob;
+    return run_command("sha256sum < '" + (site_.path() / name).string() + "'");
+  }
   std::string url_at(std::uint16_t port, const std::string& file = "hello.txt") const {
     return "http://127.0.0.1:" + std::to_string(port) + "/" + file;
   }
@@ -159,12 +172,7 @@ TEST_F(ForwardSshdTest, RemoteForwardToAnUnreachableDestinationRefusesTheChannel
 }
 
 TEST_F(ForwardSshdTest, FiftyParallelTransfersThroughOneForward) {
-  std::string blob(1 << 20, '\0');
-  std::mt19937 random(7);
-  for (auto& c : blob) c = static_cast<char>(random());
-  std::ofstream(site_.path() / "blob.bin", std::ios::binary) << blob;
-  const std::string expected = run_command("sha256sum < '" + (site_.path() / "blob.bin").string() + "'");
-
+  const std::string expected = random_site_file("blob.bin", 1 << 20, 7);
   const std::uint16_t local = test_support::free_port();
   const auto l = save(ForwardKind::Local, local, origin());
   ASSERT_TRUE(services_->forwards().start_forward(l));
@@ -176,6 +184,23 @@ TEST_F(ForwardSshdTest, FiftyParallelTransfersThroughOneForward) {
   int matched = 0;
   while (std::getline(lines, line)) matched += (line + "\n") == expected;
   EXPECT_EQ(matched, 50);
+  EXPECT_TRUE(eventually([&] { return std::get<On>(state(l)).connections == 0; }));
+}
+
+// Connections that the client cuts off while data flows (the forward's streams closed in the
+// middle of reads and writes) must leave the forward working: every channel's owner outlives
+// its reads. Run under the sanitizers this is the forward benchmark's load.
+TEST_F(ForwardSshdTest, ConnectionsCutOffMidTransferLeaveTheForwardWorking) {
+  const std::string expected = random_site_file("big.bin", 8 << 20, 11);
+  const std::uint16_t local = test_support::free_port();
+  const auto l = save(ForwardKind::Local, local, origin());
+  ASSERT_TRUE(services_->forwards().start_forward(l));
+  ASSERT_TRUE(is_on(l)) << failure(l);
+  // Each reader takes a few bytes, or none, and goes; the forward still streams to it.
+  (void)run_command("seq 120 | xargs -P 40 -I{} sh -c 'curl -s --max-time 20 " + url_at(local, "big.bin") +
+                    " | head -c $(( {} * 4099 % 300000 )) > /dev/null'");
+  EXPECT_TRUE(std::holds_alternative<On>(state(l)));
+  EXPECT_EQ(run_command("curl -s --max-time 60 " + url_at(local, "big.bin") + " | sha256sum"), expected);
   EXPECT_TRUE(eventually([&] { return std::get<On>(state(l)).connections == 0; }));
 }
 

@@ -144,7 +144,9 @@ struct Settings {
   std::optional<std::string> user;
   std::optional<std::uint16_t> port;
   std::vector<std::string> identity_files;
+  // ProxyJump and ProxyCommand share one setting, as in ssh: the first of either wins.
   std::optional<std::string> proxy_jump;
+  std::optional<std::string> proxy_command;
   std::optional<bool> identities_only;
 
   void apply(const ConfigItem& item) {
@@ -160,7 +162,9 @@ struct Settings {
     } else if (item.keyword == "identitiesonly") {
       if (!identities_only) identities_only = ascii_lower(value) == "yes";
     } else if (item.keyword == "proxyjump") {
-      if (!proxy_jump) proxy_jump = value;
+      if (!proxy_jump && !proxy_command) proxy_jump = value;
+    } else if (item.keyword == "proxycommand") {
+      if (!proxy_jump && !proxy_command) proxy_command = value;
     }
   }
 };
@@ -442,6 +446,7 @@ HostConfig apply_config_block(const ConfigContext& context, std::string_view ali
   host.user = settings.user.value_or(context.default_user);
   host.port = settings.port.value_or(22);
   host.identities_only = settings.identities_only.value_or(false);
+  host.proxy_command = settings.proxy_command && ascii_lower(*settings.proxy_command) != "none";
   if (settings.proxy_jump && ascii_lower(*settings.proxy_jump) != "none") {
     std::string_view list = *settings.proxy_jump;
     while (true) {

@@ -1,7 +1,7 @@
 // The user's OpenSSH client configuration ("config" in the ".ssh" folder, with its Include
 // files), read the way the ssh command reads it, and the settings it gives one host alias.
-// Only HostName, User, Port, IdentityFile, IdentitiesOnly and ProxyJump are taken; Host and
-// Match blocks decide where they apply. Nothing is ever written, and nothing is cached.
+// Only HostName, User, Port, IdentityFile, IdentitiesOnly and ProxyJump are taken, and whether
+// a ProxyCommand is set (it is never run); Host and Match blocks decide where they apply. Nothing is ever written, and nothing is cached.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +37,9 @@ struct HostConfig {
   std::vector<std::string> proxy_jump;      // hop texts
   std::uint16_t port = 22;
   bool identities_only = false;
+  // A ProxyCommand other than "none" came before any ProxyJump: the host is reached through
+  // a command, which is not run.
+  bool proxy_command = false;
 };
 
 // Reads ssh_dir/"config" and its includes; unreadable or non-UTF-8 files give nothing.

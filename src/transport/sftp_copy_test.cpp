@@ -14,6 +14,7 @@
 #include <random>
 #include <thread>
 
+#include "ssh_client/session_io.h"
 #include "ssh_client/testing/random_file.h"
 #include "transport/testing/sftp_server.h"
 
@@ -64,9 +65,12 @@ std::vector<std::string> leftovers(const fs::path& folder) {
   return names;
 }
 
+// Uploads and downloads run through a session whose socket pair has a tiny send buffer, so that
+// every write meets a full pair: a session that waited on its own pair would never finish.
 class SftpCopyTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ssh_client::set_pair_send_buffer(4096);
     ASSERT_TRUE(server.running()) << server.sshd().log();
     auto opened = server.open();
     ASSERT_TRUE(opened.has_value());
@@ -82,6 +86,7 @@ class SftpCopyTest : public ::testing::Test {
     return session->run_blocking(
         ssh_client::download_remote_file(session->link(), remote, local.string(), cancel, progress));
   }
+  void TearDown() override { ssh_client::set_pair_send_buffer(0); }
   fs::path remote_dir() const { return server.files(); }
 
   SftpServer server;

@@ -87,6 +87,10 @@ std::expected<SshTarget, std::string> resolve_ssh_target(const SecretCache& secr
                                                          std::unique_ptr<SshTarget> given_jump,
                                                          int depth) {
   std::unique_ptr<SshTarget> jump = std::move(given_jump);
+  // Reaching the HostName directly could reach another machine than the one meant.
+  if (!jump && host.proxy_command) {
+    return std::unexpected(base::text_format(base::TextId::ProxyCommandNotRun, {{"host", host.alias}}));
+  }
   if (!jump && !host.proxy_jump.empty()) {
     if (depth > kMaxJumpDepth) return std::unexpected(std::string(base::text(base::TextId::JumpHostLoop)));
     std::unique_ptr<SshTarget> previous;

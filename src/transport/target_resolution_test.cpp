@@ -72,6 +72,29 @@ TEST(TargetResolution, ValidationErrors) {
   EXPECT_EQ(resolve(dir, "zero-hop", secrets).error(), "SSH port must not be zero");
 }
 
+// A ProxyCommand is never run, and reaching the HostName directly instead could reach another
+// machine: the target fails, as does one that jumps through such a host. The first of
+// ProxyCommand and ProxyJump wins, as in ssh; "none" is no command.
+TEST(TargetResolution, ProxyCommandIsRefusedNotIgnored) {
+  vexa::test_support::TempDir dir;
+  dir.write(".ssh/config",
+            "Host cmd\n  HostName elsewhere\n  ProxyCommand nc -X connect %h %p\n"
+            "Host via-cmd\n  ProxyJump cmd\nHost jump-first\n  ProxyJump h\n  ProxyCommand nc %h %p\n"
+            "Host cmd-first\n  ProxyCommand nc %h %p\n  ProxyJump h\nHost none\n  ProxyCommand none\n");
+  SecretCache secrets;
+  const std::string refused =
+      " is reached through a ProxyCommand in the SSH configuration, and commands from the "
+      "configuration are not run. Use ProxyJump instead.";
+  EXPECT_EQ(resolve(dir, "cmd", secrets).error(), "cmd" + refused);
+  EXPECT_EQ(resolve(dir, "via-cmd", secrets).error(), "cmd" + refused);
+  EXPECT_EQ(resolve(dir, "cmd-first", secrets).error(), "cmd-first" + refused);
+  auto jump_first = resolve(dir, "jump-first", secrets);
+  ASSERT_TRUE(jump_first) << jump_first.error();
+  ASSERT_NE(jump_first->jump, nullptr);
+  EXPECT_EQ(jump_first->jump->host, "h");
+  EXPECT_TRUE(resolve(dir, "none", secrets));
+}
+
 TEST(TargetResolution, JumpHopTexts) {
   const struct {
     std::string_view text;

@@ -60,6 +60,8 @@ void Dispatch::esc_dispatch(const Sequence& q) {
     case 'E': s.next_line(); break;
     case 'H': s.set_tab_stop(); break;
     case 'M': s.reverse_index(); break;
+    case 'V': s.set_iso_protect(true); break;
+    case 'W': s.set_iso_protect(false); break;
     case 'N': s.single_shift(2); break;
     case 'O': s.single_shift(3); break;
     case 'n': s.lock_shift(2); break;
@@ -98,7 +100,11 @@ void Dispatch::csi_dispatch_table(const Sequence& q) {
     case sequence_id('`'): s.cursor_to_column(p.count_at(0) - 1); break;
     case sequence_id('f'): s.cursor_to(p.count_at(0) - 1, p.count_at(1) - 1); break;
     case sequence_id('I'): s.tab(p.count_at(0)); break;
-    case sequence_id('J'): s.erase_display(p.at(0), false); break;
+    case sequence_id('J'):
+      s.erase_display(p.at(0), false);
+      // The scrollback's links are gone, and a scan of what is left is cheap.
+      if (p.at(0) == 3) t.links_.history_cleared();
+      break;
     case sequence_id('J', '?'): s.erase_display(p.at(0), true); break;
     case sequence_id('K'): s.erase_line(p.at(0), false); break;
     case sequence_id('K', '?'): s.erase_line(p.at(0), true); break;
@@ -157,6 +163,7 @@ void Dispatch::csi_dispatch_table(const Sequence& q) {
 
 void Dispatch::dcs_dispatch(const Sequence& q, std::string_view body) {
   if (q.intermediate == '$' && q.final == 'q') request_status_string(body);
+  if (q.intermediate == '+' && q.final == 'q') request_termcap(body);
 }
 
 }  // namespace vexa::vt

@@ -36,6 +36,7 @@ int private_mode_state(const Screen& s, std::uint32_t mode) {
     case 1015: return b(m.mouse_format == MouseFormat::urxvt);
     case 1016: return b(m.mouse_format == MouseFormat::sgr_pixels);
     case 1036: return b(m.alt_sends_escape);
+    case 1045: return b(m.reverse_wrap_extended);
     case 1048: return 2;
     case 2004: return b(m.bracketed_paste);
     case 2026: return b(m.synchronized_output);
@@ -99,6 +100,7 @@ void set_private_mode(Screen& s, std::uint32_t mode, bool on) {
     case 1015: format(MouseFormat::urxvt); break;
     case 1016: format(MouseFormat::sgr_pixels); break;
     case 1036: m.alt_sends_escape = on; break;
+    case 1045: m.reverse_wrap_extended = on; break;
     case 1047:
       if (on) {
         s.enter_alternate(false, false);
@@ -127,6 +129,31 @@ void set_private_mode(Screen& s, std::uint32_t mode, bool on) {
   }
 }
 
+// The ANSI modes: IRM and LNM are kept; the others the standard defines are never acted on
+// here, so they read as permanently reset (4), as xterm's answer; CRM is reset (2).
+int ansi_mode_state(const Modes& m, std::uint32_t mode) {
+  switch (mode) {
+    case 4: return m.insert ? 1 : 2;
+    case 20: return m.linefeed_newline ? 1 : 2;
+    case 3: return 2;
+    case 1:
+    case 2:
+    case 5:
+    case 7:
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+    case 17:
+    case 18:
+    case 19: return 4;
+    default: return 0;
+  }
+}
+
 }  // namespace
 
 void Dispatch::set_mode(const Sequence& q, bool on) {
@@ -145,14 +172,8 @@ void Dispatch::set_mode(const Sequence& q, bool on) {
 
 void Dispatch::report_mode(const Sequence& q) {
   std::uint32_t mode = q.params.at(0);
-  int state = 0;
-  if (q.prefix == '?') {
-    state = private_mode_state(t.screen_, mode);
-  } else if (mode == 4) {
-    state = t.screen_.modes().insert ? 1 : 2;
-  } else if (mode == 20) {
-    state = t.screen_.modes().linefeed_newline ? 1 : 2;
-  }
+  const int state = q.prefix == '?' ? private_mode_state(t.screen_, mode)
+                                    : ansi_mode_state(t.screen_.modes(), mode);
   std::string out = "\x1b[";
   if (q.prefix == '?') out.push_back('?');
   out += std::to_string(mode) + ";" + std::to_string(state) + "$y";

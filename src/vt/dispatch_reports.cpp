@@ -53,7 +53,7 @@ void Dispatch::device_attributes(const Sequence& q) {
   if (q.prefix == 0) {
     t.reply(primary_device_attributes);
   } else if (q.prefix == '>') {
-    t.reply("\x1b[>1;10;0c");
+    t.reply(secondary_device_attributes);
   } else if (q.prefix == '=') {
     t.reply("\x1bP!|00000000\x1b\\");
   }
@@ -76,9 +76,7 @@ void Dispatch::device_status(const Sequence& q) {
   }
   std::string out = "\x1b[";
   if (q.prefix == '?') out.push_back('?');
-  out += std::to_string(row) + ";" + std::to_string(col);
-  if (q.prefix == '?') out += ";1";
-  out.push_back('R');
+  out += std::to_string(row) + ";" + std::to_string(col) + "R";
   t.reply(out);
 }
 
@@ -128,7 +126,7 @@ void Dispatch::request_status_string(std::string_view request) {
   } else if (request == "\"q") {
     answer = std::string(s.cursor().protect ? "1" : "0") + "\"q";
   } else if (request == "\"p") {
-    answer = "62;1\"p";
+    answer = conformance_level;
   }
   if (answer.empty()) {
     t.reply("\x1bP0$r\x1b\\");

@@ -32,8 +32,9 @@ Grid::Grid(std::uint16_t cols, std::uint16_t rows)
 }
 
 void Grid::clear_row(std::uint16_t y, Cell blank) {
-  fill_cells(row(y), cols_, blank);
+  fill_cells(cells_row(y), cols_, blank);
   RowMeta& m = meta(y);
+  m.used_bound = blank.bits == 0 && blank.style == 0 && blank.link == 0 ? 0 : cols_;
   m.wrapped = false;
   m.prompt = PromptMark::none;
   m.tails.clear();
@@ -43,7 +44,7 @@ void Grid::clear_row(std::uint16_t y, Cell blank) {
 void Grid::clear_cells(std::uint16_t y, std::uint16_t x0, std::uint16_t x1, Cell blank) {
   x1 = std::min(x1, cols_);
   if (x0 >= x1) return;
-  fill_cells(row(y) + x0, x1 - x0, blank);
+  fill_cells(row_span(y, x1) + x0, x1 - x0, blank);
   drop_tails(y, x0, x1);
   dirty_[y] = 1;
 }
@@ -72,8 +73,8 @@ void Grid::copy_cells(std::uint16_t dst_y, std::uint16_t src_y, std::uint16_t x0
                       std::uint16_t x1) {
   x1 = std::min(x1, cols_);
   if (x0 >= x1 || dst_y == src_y) return;
-  const Cell* s = row(src_y);
-  Cell* d = row(dst_y);
+  const Cell* s = cells_row(src_y);
+  Cell* d = row_span(dst_y, x1);
   std::copy(s + x0, s + x1, d + x0);
   drop_tails(dst_y, x0, x1);
   const std::vector<Tail>& from = meta(src_y).tails;
@@ -142,7 +143,7 @@ void Grid::resize(std::uint16_t cols, std::uint16_t rows, Cell blank) {
   std::uint16_t keep_rows = std::min(rows, rows_);
   std::uint16_t keep_cols = std::min(cols, cols_);
   for (std::uint16_t y = 0; y < keep_rows; ++y) {
-    const Cell* src = row(y);
+    const Cell* src = cells_row(y);
     std::copy(src, src + keep_cols, &cells[static_cast<std::size_t>(y) * cols]);
     // A wide character cut in half at the new edge goes.
     if (keep_cols < cols_ && keep_cols > 0 && src[keep_cols - 1].has(Cell::wide)) {
@@ -152,6 +153,8 @@ void Grid::resize(std::uint16_t cols, std::uint16_t rows, Cell blank) {
     if (cols < cols_) meta[y].wrapped = false;
     std::erase_if(meta[y].tails, [&](const Tail& t) { return t.x >= keep_cols; });
   }
+  // Rows are not scanned to narrow their bounds: a resize is rare.
+  for (RowMeta& m : meta) m.used_bound = cols;
   cells_ = std::move(cells);
   meta_ = std::move(meta);
   cols_ = cols;

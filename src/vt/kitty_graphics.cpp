@@ -175,7 +175,7 @@ std::expected<RgbaPixels, KittyError> KittyGraphics::load_pixels(const KittyComm
     if (!need) return std::unexpected(need.error());
     std::uint64_t cap = f.compressed || f.format == 100 ? limits_.quota_bytes : *need;
     auto read = read_media({medium, data, cmd.u32('O'), cmd.u32('S'), cap,
-                            shared_memory_allowed_});
+                            local_media_allowed_});
     if (!read) return std::unexpected(read.error());
     data = std::move(*read);
   }

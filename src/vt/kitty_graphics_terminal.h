@@ -28,8 +28,9 @@ class TerminalGraphics final : public ScreenListener {
   KittyGraphics& store() { return store_; }
   const KittyGraphics& store() const { return store_; }
 
-  // Lets transmissions name POSIX shared memory objects (t=s).
-  void allow_shared_memory() { store_.allow_shared_memory(); }
+  // Lets transmissions name files, temporary files and POSIX shared memory objects (t=f, t=t,
+  // t=s): only for programs on this machine.
+  void allow_local_media() { store_.allow_local_media(); }
   bool has_images() const { return !store_.empty(); }
   // None when no image has the id.
   const KittyImage* image(std::uint32_t id) const { return store_.image(id); }

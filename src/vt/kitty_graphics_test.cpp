@@ -289,6 +289,7 @@ class KittyMediaTest : public KittyGraphicsTest {
     KittyGraphicsTest::SetUp();
     char tmpl[] = "/tmp/vexa-kitty-XXXXXX";
     dir = mkdtemp(tmpl);
+    g.allow_local_media();  // a program on this machine
   }
   void TearDown() override { std::filesystem::remove_all(dir); }
 
@@ -300,6 +301,10 @@ class KittyMediaTest : public KittyGraphicsTest {
 
   std::string dir;
 };
+
+// Every refusal of a path reads the same, so that a program cannot tell a missing file from an
+// unreadable one, a device or a folder.
+const std::string kRefused = "EBADF:cannot read the file\x1b\\";
 
 TEST_F(KittyMediaTest, FileReadsOnlyRegularFiles) {
   std::string png = solid_png(3, 2);
@@ -319,20 +324,24 @@ TEST_F(KittyMediaTest, FileReadsOnlyRegularFiles) {
   ASSERT_EQ(symlink("/dev/zero", link_to_dev.c_str()), 0);
   std::string link_to_file = dir + "/good-link";
   ASSERT_EQ(symlink(file.c_str(), link_to_file.c_str()), 0);
+  std::string unreadable = write("unreadable", png);
+  ASSERT_EQ(chmod(unreadable.c_str(), 0), 0);
   struct Case {
     const char* name;
     std::string path;
     std::string reply;
   };
   std::vector<Case> cases = {
-      {"a device", "/dev/zero", err("i=4", "EBADF:not a regular file\x1b\\")},
-      {"a FIFO (must not block)", fifo, err("i=4", "EBADF:not a regular file\x1b\\")},
-      {"a link to a device", link_to_dev, err("i=4", "EBADF:not a regular file\x1b\\")},
-      {"a directory", dir, err("i=4", "EBADF:not a regular file\x1b\\")},
-      {"a missing file", dir + "/none", err("i=4", "EBADF:cannot open the file\x1b\\")},
-      {"/proc", "/proc/self/status", err("i=4", "EBADF:not a regular file\x1b\\")},
+      {"a device", "/dev/zero", err("i=4", kRefused)},
+      {"a FIFO (must not block)", fifo, err("i=4", kRefused)},
+      {"a link to a device", link_to_dev, err("i=4", kRefused)},
+      {"a directory", dir, err("i=4", kRefused)},
+      {"a missing file", dir + "/none", err("i=4", kRefused)},
+      {"/proc", "/proc/self/status", err("i=4", kRefused)},
+      {"a relative name", "image.png", err("i=4", kRefused)},
       {"a link to a file is followed", link_to_file, ok("i=4")},
   };
+  if (geteuid() != 0) cases.push_back({"an unreadable file", unreadable, err("i=4", kRefused)});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(send("i=4,f=100,t=f", c.path), c.reply);
@@ -370,38 +379,73 @@ TEST_F(KittyMediaTest, TemporaryFilesAreDeletedOnlyWhenTheyLookLikeOnes) {
     unsetenv("TMPDIR");
   }
   std::filesystem::remove(here);
-
-  // A marked link in /tmp to a file elsewhere: the link goes, the file stays.
-  std::string target = write("precious", png);
-  std::string link = dir + "/tty-graphics-protocol-link";
-  ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
-  EXPECT_EQ(send("i=4,f=100,t=t", link), ok("i=4"));
-  EXPECT_FALSE(std::filesystem::is_symlink(link));
-  EXPECT_TRUE(std::filesystem::exists(target));
-  EXPECT_FALSE(is_protocol_temp_file("/tmp/../etc/tty-graphics-protocol"));
 }
 
-TEST_F(KittyMediaTest, SharedMemoryOnlyWhenAllowed) {
+// A marker in a folder's name, "..", or a link anywhere on the way must not steer the delete
+// at another file: the victim is still there afterwards.
+TEST_F(KittyMediaTest, TemporaryPathsCannotSteerTheDeleteElsewhere) {
+  std::string png = solid_png(2, 2);
+  std::string victim = write("victim.png", png);
+  std::filesystem::create_directory(dir + "/tty-graphics-protocol.d");
+  std::filesystem::create_directory(dir + "/sub");
+  std::string outside = dir + "-outside";
+  std::filesystem::create_directory(outside);
+  std::ofstream(outside + "/tty-graphics-protocol-v.png", std::ios::binary) << png;
+  std::filesystem::create_directory_symlink(outside, dir + "/to-outside");
+  std::filesystem::create_directory_symlink(dir, dir + "/sub/loop");
+  std::string marked_link = dir + "/tty-graphics-protocol-link";
+  ASSERT_EQ(symlink(victim.c_str(), marked_link.c_str()), 0);
+  struct Case {
+    const char* name;
+    std::string path;
+    std::string reply;
+    std::string kept;
+  };
+  const std::vector<Case> cases = {
+      {"marker in a folder, then ..", dir + "/tty-graphics-protocol.d/../victim.png", ok("i=1"), victim},
+      {"marker in a folder, then a plain name", dir + "/tty-graphics-protocol.d/../sub/../victim.png", ok("i=1"),
+       victim},
+      {"a dot component", dir + "/./tty-graphics-protocol.d/../victim.png", ok("i=1"), victim},
+      {"a link to a folder on the way", dir + "/to-outside/tty-graphics-protocol-v.png", ok("i=1"),
+       outside + "/tty-graphics-protocol-v.png"},
+      {"a marked link to the victim", marked_link, err("i=1", kRefused), victim},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(is_protocol_temp_file(c.path));
+    EXPECT_EQ(send("i=1,f=100,t=t", c.path), c.reply);
+    EXPECT_TRUE(std::filesystem::exists(c.kept));
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(marked_link));
+  std::filesystem::remove_all(outside);
+}
+
+// Programs elsewhere (an SSH or container session) may not name local files or memory: every
+// local medium gets one refusal, whether or not the name exists, and nothing is touched.
+TEST_F(KittyMediaTest, LocalMediaRefusedUnlessAllowed) {
+  KittyGraphics remote;
+  std::string temp = write("tty-graphics-protocol-r.png", solid_png(2, 2));
+  const std::string refused = "EPERM:file and shared memory transmission is not enabled\x1b\\";
+  for (const std::string keys : {"i=1,f=100,t=f", "i=1,f=100,t=t", "i=1,f=24,s=2,v=2,t=s"}) {
+    for (const std::string& name : {temp, dir + "/none", std::string("/vexa-none")}) {
+      SCOPED_TRACE(keys + " " + name);
+      EXPECT_EQ(remote.handle("G" + keys + ";" + base::base64_encode(name), screen).reply, err("i=1", refused));
+    }
+  }
+  EXPECT_TRUE(std::filesystem::exists(temp));
+}
+
+TEST_F(KittyMediaTest, SharedMemoryIsReadThenUnlinked) {
   std::string name = "/vexa-kitty-test-" + std::to_string(getpid());
   std::string pixels = rgb(4);
-  auto make = [&] {
-    int fd = shm_open(name.c_str(), O_CREAT | O_RDWR, 0600);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::write(fd, pixels.data(), pixels.size()), static_cast<ssize_t>(pixels.size()));
-    close(fd);
-  };
-  auto exists = [&] {
-    int fd = shm_open(name.c_str(), O_RDONLY, 0);
-    if (fd >= 0) close(fd);
-    return fd >= 0;
-  };
-  make();
-  EXPECT_EQ(send("i=1,f=24,s=2,v=2,t=s", name),
-            err("i=1", "EPERM:shared memory transmission is not enabled\x1b\\"));
-  EXPECT_TRUE(exists());  // not touched
-  g.allow_shared_memory();
+  int fd = shm_open(name.c_str(), O_CREAT | O_RDWR, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::write(fd, pixels.data(), pixels.size()), static_cast<ssize_t>(pixels.size()));
+  close(fd);
   EXPECT_EQ(send("i=1,f=24,s=2,v=2,t=s", name), ok("i=1"));
-  EXPECT_FALSE(exists());  // read, then unlinked
+  fd = shm_open(name.c_str(), O_RDONLY, 0);
+  if (fd >= 0) close(fd);
+  EXPECT_LT(fd, 0);  // read, then unlinked
   EXPECT_EQ(send("i=2,f=24,s=2,v=2,t=s", "/../etc/passwd"),
             err("i=2", "EINVAL:bad shared memory name\x1b\\"));
 }

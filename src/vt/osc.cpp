@@ -248,10 +248,11 @@ void Dispatch::osc_hyperlink(std::string_view args) {
   }
   const Screen& screen = t.screen_;
   std::uint16_t link = t.links_.intern(id, uri, [&](std::vector<bool>& used) {
-    screen.for_each_link([&](std::uint16_t l) {
+    std::size_t scanned = screen.for_each_link([&](std::uint16_t l) {
       if (l < used.size()) used[l] = true;
     });
     if (screen.link() < used.size()) used[screen.link()] = true;
+    return scanned;
   });
   t.screen_.set_link(link);
 }
@@ -262,12 +263,21 @@ void Dispatch::osc_clipboard(std::string_view args, bool bel) {
     if (!t.clipboard_reader_) return;
     std::optional<std::string> text = t.clipboard_reader_();
     if (!text) return;
-    t.reply("\x1b]52;" + std::string(target.empty() ? "c" : target) + ";" +
+    // An empty target is xterm's default selection list, "s0".
+    t.reply("\x1b]52;" + std::string(target.empty() ? "s0" : target) + ";" +
             base::base64_encode(*text) + std::string(osc_end(bel)));
     return;
   }
-  if (auto text = base::base64_decode(args, base::Base64Rules::Lenient)) {
+  // Text after the base64 (a stray byte, a cut-off sequence) is dropped: what is valid is
+  // written, and a write with nothing valid is refused whole.
+  std::string_view coded = args.substr(0, args.find_first_not_of(
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="));
+  if (coded.empty() && !args.empty()) return;
+  if (auto text = base::base64_decode(coded, base::Base64Rules::Lenient)) {
     t.clipboard_write_ = std::move(*text);
+  } else if (auto whole = base::base64_decode(coded.substr(0, coded.size() / 4 * 4),
+                                              base::Base64Rules::Lenient)) {
+    t.clipboard_write_ = std::move(*whole);
   }
 }
 

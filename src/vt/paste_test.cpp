@@ -24,6 +24,9 @@ TEST(Paste, Bracketed) {
       {"a bracket end cut short", "x\x1b[201", "x[201"},
       {"nested bracket start", "\x1b[200~y", "[200~y"},
       {"UTF-8 kept", "\xc3\xa9\xe2\x82\xac", "\xc3\xa9\xe2\x82\xac"},
+      {"C1 CSI as UTF-8 is dropped", "a\xc2\x9b" "201~b\xc2\x9d" "0;t\xc2\x9c", "a201~b0;t"},
+      {"every C1 control goes, its neighbours stay", "\xc2\x7f\xc2\x80\xc2\x9f\xc2\xa0", "\xc2\x7f\xc2\xa0"},
+      {"a stray 8-bit CSI byte is dropped", "x\x9b" "31m\xff", "x31m\xff"},
       {"empty", "", ""},
   };
   for (const auto& c : cases) {
@@ -44,6 +47,8 @@ TEST(Paste, SafetyCheck) {
   EXPECT_FALSE(paste_is_safe("rm -rf ~\n"));
   EXPECT_FALSE(paste_is_safe("line\rreturn"));
   EXPECT_FALSE(paste_is_safe("x\x1b[201~y"));
+  EXPECT_FALSE(paste_is_safe("x\xc2\x9b" "201~y"));
+  EXPECT_FALSE(paste_is_safe("x\x9b" "2J"));
 }
 
 TEST(Focus, Reports) {

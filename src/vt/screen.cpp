@@ -127,7 +127,7 @@ void Screen::print_ascii_general(const std::uint8_t* begin, const std::uint8_t* 
     std::size_t room = static_cast<std::size_t>(right - x + 1);
     std::size_t n = std::min(room, static_cast<std::size_t>(end - begin));
     auto x1 = static_cast<std::uint16_t>(x + n);
-    Cell* row = g.row(cursor_.y);
+    Cell* row = g.row_span(cursor_.y, x1);
     if (row[x].has(Cell::spacer) || row[x1 - 1].has(Cell::wide)) {
       clear_wide_overlap(cursor_.y, x, x1);
     }
@@ -238,7 +238,7 @@ void Screen::place_general(char32_t cp, int width) {
     }
   }
   auto x1 = static_cast<std::uint16_t>(x + width);
-  Cell* r = g.row(cursor_.y);
+  Cell* r = g.row_span(cursor_.y, x1);
   if (r[x].has(Cell::spacer) || r[x1 - 1].has(Cell::wide)) clear_wide_overlap(cursor_.y, x, x1);
   // Only cells flagged as clusters have tails.
   if (r[x].has(Cell::grapheme) || r[x1 - 1].has(Cell::grapheme)) g.drop_tails(cursor_.y, x, x1);
@@ -257,16 +257,22 @@ void Screen::repeat_last(std::uint32_t n) {
 }
 
 void Screen::backspace() {
-  has_last_ = false;
-  if (cursor_.pending_wrap) {
-    cursor_.pending_wrap = false;
-    return;
-  }
-  if (cursor_.x > left_ || (cursor_.x > 0 && cursor_.x < left_)) {
-    --cursor_.x;
-  } else if (modes_.reverse_wrap && modes_.autowrap && cursor_.y > top_ &&
-             grid().meta(static_cast<std::uint16_t>(cursor_.y - 1)).wrapped) {
-    --cursor_.y;
+  moved();
+  step_back(1);
+}
+
+void Screen::step_back(std::uint32_t n) {
+  const bool wrap = modes_.reverse_wrap_extended || (modes_.reverse_wrap && modes_.autowrap);
+  for (;;) {
+    const std::uint16_t left = cursor_.x >= left_ ? left_ : 0;
+    if (!wrap || n <= static_cast<std::uint32_t>(cursor_.x - left)) {
+      cursor_.x = static_cast<std::uint16_t>(std::max<std::int64_t>(left, cursor_.x - std::int64_t{n}));
+      return;
+    }
+    n -= cursor_.x - left + 1u;
+    const std::uint16_t up = cursor_.y == 0 ? static_cast<std::uint16_t>(rows() - 1)
+                                            : static_cast<std::uint16_t>(cursor_.y - 1);
+    cursor_.y = cursor_.y == top_ ? bottom_ : up;
     cursor_.x = right_;
   }
 }
@@ -316,11 +322,11 @@ void Screen::tab(std::uint32_t n) {
 
 void Screen::back_tab(std::uint32_t n) {
   moved();
-  std::uint16_t left = cursor_.x >= left_ ? left_ : 0;
-  while (n-- > 0 && cursor_.x > left) {
+  // CBT goes back past the left margin, as xterm's does.
+  while (n-- > 0 && cursor_.x > 0) {
     do {
       --cursor_.x;
-    } while (cursor_.x > left && !tabs_[cursor_.x]);
+    } while (cursor_.x > 0 && !tabs_[cursor_.x]);
   }
 }
 
@@ -484,6 +490,8 @@ void Screen::soft_reset() {
   modes_.keypad_application = false;
   modes_.cursor_visible = true;
   modes_.reverse_wrap = false;
+  modes_.reverse_wrap_extended = false;
+  modes_.left_right_margins = false;
   cursor_.origin = false;
   cursor_.pen = Style{};
   cursor_.pen_id = 0;
@@ -502,7 +510,8 @@ void Screen::hard_reset() {
   CursorStyle style = default_cursor_style_;
   bool blink = default_cursor_blink_;
   std::optional<std::size_t> limit = scrollback_.limit();
-  std::uint16_t c = primary_.cols();
+  // RIS leaves 132-column mode for 80 columns, as DECCOLM's reset does.
+  std::uint16_t c = modes_.column_132 ? 80 : primary_.cols();
   std::uint16_t r = primary_.rows();
   ScreenListener* listener = listener_;
   *this = Screen(c, r);

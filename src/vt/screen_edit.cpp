@@ -20,7 +20,7 @@ void Screen::erase_cells(std::uint16_t y, std::uint16_t x0, std::uint16_t x1, bo
   if (x0 >= x1) return;
   clear_wide_overlap(y, x0, x1);
   Cell b = blank();
-  if (!selective) {
+  if (!selective && !iso_protection_) {
     g.clear_cells(y, x0, x1, b);
     return;
   }

@@ -145,10 +145,10 @@ void Scrollback::clear() {
 }
 
 template <class StyleOf>
-void Scrollback::encode(const Cell* cells, std::uint16_t cols, bool wrapped, PromptMark prompt,
-                        StyleOf&& style_of) {
+void Scrollback::encode(const Cell* cells, std::uint16_t cols, std::uint16_t bound, bool wrapped,
+                        PromptMark prompt, StyleOf&& style_of) {
   // Trailing cells that are blank in the default style carry nothing.
-  auto used = static_cast<std::uint16_t>(detail::used_length(cells, cols));
+  auto used = static_cast<std::uint16_t>(detail::used_length(cells, std::min(bound, cols)));
   // The caller left the row's tails in tail_order_; they are written in column order.
   std::size_t tail_bytes = 4;
   for (const auto& t : tail_order_) tail_bytes += 3 + 4 * t.second.size();
@@ -270,7 +270,7 @@ void Scrollback::push_row(const Grid& grid, std::uint16_t y, const StyleTable& s
   const RowMeta& m = grid.meta(y);
   tail_order_.clear();
   for (const Tail& t : m.tails) tail_order_.emplace_back(t.x, t.view());
-  encode(grid.row(y), grid.cols(), m.wrapped, m.prompt,
+  encode(grid.row(y), grid.cols(), m.used_bound, m.wrapped, m.prompt,
          [&](const Cell& c) -> const Style& { return styles.get(c.style); });
 }
 
@@ -278,8 +278,8 @@ void Scrollback::push_line(const LineCells& line) {
   if (limit_ && *limit_ == 0) return;
   tail_order_.clear();
   for (const auto& t : line.tails) tail_order_.emplace_back(t.first, t.second);
-  encode(line.cells.data(), static_cast<std::uint16_t>(line.cells.size()), line.wrapped,
-         line.prompt, [&](const Cell& c) -> const Style& { return line.style(c); });
+  const auto cols = static_cast<std::uint16_t>(line.cells.size());
+  encode(line.cells.data(), cols, cols, line.wrapped, line.prompt, [&](const Cell& c) -> const Style& { return line.style(c); });
 }
 
 void Scrollback::read(std::size_t i, LineCells& out) const {

@@ -182,6 +182,50 @@ TEST(Scrollback, ScreenRowsKeepWhatTheyShowed) {
   EXPECT_EQ(s.row_text(1), "\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9 \xe2\x9d\xa4\xef\xb8\x8f");
 }
 
+// A row keeps how far it was written, so that going to history does not scan it: every way of
+// writing a row must widen that, or history loses the row's right part.
+TEST(Scrollback, RowsWrittenEveryWayReachHistoryWhole) {
+  struct Case {
+    const char* name;
+    std::string input;
+  };
+  const std::vector<Case> cases = {
+      {"print", "abc\r\nde"},
+      {"after a move", "\x1b[1;8Hxy\x1b[2;9Hz"},
+      {"erase to the end in a colour", "ab\x1b[41m\x1b[K\x1b[m"},
+      {"erase characters in a colour", "\x1b[1;4H\x1b[44m\x1b[3X\x1b[m"},
+      {"insert mode", "abc\x1b[1G\x1b[4hXY\x1b[4l"},
+      {"insert characters", "abcdefgh\x1b[1G\x1b[2@"},
+      {"delete characters", "abcdefghij\x1b[1G\x1b[2P"},
+      {"wide at the edge", "\x1b[1;9H\xe4\xb8\xad"},
+      {"repeat", "a\x1b[8b"},
+      {"screen alignment", "\x1b#8"},
+      {"cluster", "\x1b[1;9He\xcc\x81"},
+      {"scroll down", "abcdefghij\x1b[T\x1b[1;10Hk"},
+      {"left and right margins", "abcdefghij\r\nklmnopqrst\x1b[?69h\x1b[3;8s\x1b[1;1r\x1b[1;3H\x1b[S"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TestTerminal t(10, 3);
+    t.feed(c.input);
+    // The row's text and how many of its cells are not in the default style.
+    using Shown = std::pair<std::string, std::size_t>;
+    const auto shown = [&](std::size_t row) {
+      LineCells line;
+      t.screen().read_row(row, line);
+      Shown out{line.text(), 0};
+      for (const Cell& cell : line.cells) out.second += line.style(cell) == Style{} ? 0 : 1;
+      return out;
+    };
+    const std::size_t before = t.screen().history_size();
+    std::vector<Shown> rows;
+    for (std::size_t y = 0; y < 3; ++y) rows.push_back(shown(before + y));
+    t.feed("\x1b[?69l\x1b[r\x1b[3;1H\n\n\n");
+    ASSERT_EQ(t.screen().history_size(), before + 3);
+    for (std::size_t y = 0; y < 3; ++y) EXPECT_EQ(shown(before + y), rows[y]) << "row " << y;
+  }
+}
+
 // The cells of a plain reading, for comparison with the SSE2 loops.
 std::size_t plain_prefix(const std::vector<Cell>& cells, std::uint16_t style, std::uint16_t link) {
   std::size_t n = 0;

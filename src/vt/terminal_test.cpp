@@ -20,7 +20,7 @@ TEST(Terminal, Replies) {
       {"\x1b[=c", "\x1bP!|00000000\x1b\\"},
       {"\x1b[5n", "\x1b[0n"},
       {"\x1b[3;4H\x1b[6n", "\x1b[3;4R"},
-      {"\x1b[3;4H\x1b[?6n", "\x1b[?3;4;1R"},
+      {"\x1b[3;4H\x1b[?6n", "\x1b[?3;4R"},
       {"\x1b[2;5r\x1b[?6h\x1b[2;2H\x1b[6n", "\x1b[2;2R"},
       {"\x1b[14t", "\x1b[4;160;400t"},
       {"\x1b[16t", "\x1b[6;16;8t"},
@@ -170,6 +170,26 @@ TEST(Terminal, Hyperlinks) {
   // Without an id, two links with the same URI stay apart.
   t.feed("\x1b]8;;http://y/\x07" "e\x1b]8;;\x07\x1b]8;;http://y/\x07" "f");
   EXPECT_NE(r[4].link, r[5].link);
+}
+
+// More distinct links than ids while all stay in view: the table stops giving ids (the text
+// prints unlinked) until the links are erased, and then gives them again.
+TEST(Terminal, HyperlinkFloodRunsOutOfIdsThenRecovers) {
+  TestTerminal t(80, 2);
+  auto link = [&](std::size_t n) {
+    t.feed("\x1b]8;;http://x/" + std::to_string(n) + "\x1b\\a");
+    return t.screen().link();
+  };
+  std::size_t n = 0;
+  while (n < LinkTable::capacity) ASSERT_NE(link(n++), 0) << n;
+  for (std::size_t i = 0; i < 20000; ++i) ASSERT_EQ(link(n++), 0) << n;
+  const Cell* row = t.screen().grid().row(t.screen().cursor().y);
+  EXPECT_EQ(row[t.screen().cursor().x - 1].bits, std::uint32_t{'a'});  // printed, unlinked
+  ASSERT_NE(t.term.hyperlink_uri(1), nullptr);  // the first link is still in view: kept
+  EXPECT_EQ(*t.term.hyperlink_uri(1), "http://x/0");
+  t.feed("\x1b]8;;\x1b\\\x1b[3J\x1b[2J");
+  std::size_t tries = 0;
+  while (link(n++) == 0) ASSERT_LT(++tries, 1000u);
 }
 
 TEST(Terminal, Clipboard) {

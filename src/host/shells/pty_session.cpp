@@ -123,11 +123,12 @@ std::expected<TransportChannels, std::string> spawn_pty_session(
   auto process = std::make_shared<ShellProcess>(*pid);
   const auto strand = asio::make_strand(runtime);
 
-  std::shared_ptr<std::atomic<bool>> kitty_mode;
+  std::optional<session::QueueSender<Unit>> kitty_requests;
   if (spec.kitty_watch) {
-    kitty_mode = std::make_shared<std::atomic<bool>>(false);
+    auto [requests_tx, requests_rx] = make_unbounded<Unit>();
+    kitty_requests = std::move(requests_tx);
     asio::co_spawn(strand,
-                   kitty_mode_watch({WeakQueueSender<OutputChunk>(output_tx), kitty_mode,
+                   kitty_mode_watch({std::move(requests_rx), WeakQueueSender<OutputChunk>(output_tx),
                                      channels.notifier, *pid}),
                    asio::detached);
   }
@@ -138,7 +139,7 @@ std::expected<TransportChannels, std::string> spawn_pty_session(
                      channels.notifier,
                      std::move(reader_master),
                      stop,
-                     kitty_mode};
+                     std::move(kitty_requests)};
   auto reader_box = std::make_shared<ReaderState>(std::move(reader));
   if (!start_named_thread("vexa-pty-out",
                           [reader_box] { pty_output_reader(std::move(*reader_box)); })) {

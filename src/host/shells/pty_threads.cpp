@@ -66,16 +66,16 @@ class OutputReader {
       }
       session::OutputChunk chunk;
       chunk.reserve(kReadSize);
-      const ssize_t n = read_onto(s_.master.get(), chunk, kReadSize);
+      ssize_t n = read_onto(s_.master.get(), chunk, kReadSize);
       if (n < 0) continue;
       if (n == 0) break;
       // Whatever else is waiting joins the chunk, so a burst costs few chunks and wake-ups while
-      // a lone small write still goes out at once.
-      while (chunk.size() < kMaxChunk) {
-        const std::size_t waiting = bytes_waiting(s_.master.get());
-        if (waiting == 0) break;
-        const std::size_t want = std::min({kMaxChunk - chunk.size(), waiting, kReadSize});
-        if (read_onto(s_.master.get(), chunk, want) <= 0) break;
+      // a lone small write still goes out at once. A short read found the pty empty: asking
+      // again would only be told it would block.
+      for (std::size_t want = kReadSize; static_cast<std::size_t>(n) == want && chunk.size() < kMaxChunk;) {
+        want = std::min(kMaxChunk - chunk.size(), kReadSize);
+        n = read_onto(s_.master.get(), chunk, want);
+        if (n <= 0) break;
       }
       if (!deliver(std::move(chunk))) break;
     }
@@ -99,10 +99,10 @@ class OutputReader {
       s_.visible_output->store(true);
     }
     // Only a watched shell has its output scanned for kitty keyboard requests.
-    const bool request = s_.kitty_mode && kitty_.feed(chunk);
+    const bool request = s_.kitty_requests && kitty_.feed(chunk);
     // Blocks while 256 chunks wait for the UI; fails once the session is gone.
     if (!s_.output.send_blocking(std::move(chunk))) return false;
-    if (request) s_.kitty_mode->store(true);
+    if (request) (void)s_.kitty_requests->try_send(session::Unit{});
     session::notify_output(s_.notifier);
     return true;
   }

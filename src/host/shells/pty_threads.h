@@ -6,6 +6,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "base/unique_fd.h"
@@ -25,7 +26,8 @@ struct ReaderState {
   session::OutputNotifier notifier;
   base::UniqueFd master;
   std::shared_ptr<const StopSignal> stop;
-  std::shared_ptr<std::atomic<bool>> kitty_mode;  // only with the kitty keyboard watch
+  // Told of each kitty keyboard request once its output is queued; only with the watch.
+  std::optional<session::QueueSender<session::Unit>> kitty_requests;
 };
 
 // Reads until the slave side is gone (EIO), the output queue is closed, or the stop signal is

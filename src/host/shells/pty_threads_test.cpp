@@ -55,7 +55,7 @@ Reader start_reader(base::UniqueFd source, std::size_t queue_chunks = 256) {
                     OutputNotifier{},
                     std::move(source),
                     std::make_shared<const StopSignal>(),
-                    nullptr};
+                    std::nullopt};
   Reader reader{std::move(output_rx), std::move(end_rx), {}};
   reader.thread = std::thread(
       [state = std::make_shared<ReaderState>(std::move(state))] { pty_output_reader(std::move(*state)); });

@@ -17,12 +17,15 @@ std::optional<FaceKey> face_key_of(FcPattern* font, bool italic_wanted) {
   if (FcPatternGetBool(font, FC_EMBOLDEN, 0, &embolden) == FcResultMatch) {
     key.embolden = embolden != FcFalse;
   }
-  // fontconfig's synthetic-italic rule adds a shear matrix to a roman face picked for italic.
+  // A roman face picked for italic is slanted here. fontconfig's synthetic-italic rule marks
+  // such a face with a shear matrix, and then reports the slant that was asked for, not the
+  // face's own; without the rule the face's slant stays roman.
   int slant = FC_SLANT_ROMAN;
   FcPatternGetInteger(font, FC_SLANT, 0, &slant);
   FcMatrix* matrix = nullptr;
-  key.oblique = italic_wanted && slant == FC_SLANT_ROMAN &&
-                FcPatternGetMatrix(font, FC_MATRIX, 0, &matrix) == FcResultMatch;
+  const bool sheared =
+      FcPatternGetMatrix(font, FC_MATRIX, 0, &matrix) == FcResultMatch && matrix->xy != 0;
+  key.oblique = italic_wanted && (slant == FC_SLANT_ROMAN || sheared);
   return key;
 }
 

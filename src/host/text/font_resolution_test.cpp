@@ -1,5 +1,6 @@
 #include "host/text/face_resolver.h"
 #include "host/text/font_catalog.h"
+#include "host/text/glyph_raster.h"
 #include "host/text/glyph_runs.h"
 #include "host/testing/test_fonts.h"
 
@@ -64,6 +65,32 @@ TEST_F(FaceResolverTest, PicksStyledFacesAndFallbacks) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     EXPECT_EQ(file_name(faces_->face_for(c.text, c.weight, c.italic)), c.file);
+  }
+}
+
+// A family without an italic face draws italic as its roman face slanted; a family with one
+// uses it as it is.
+TEST(FaceResolverSynthesis, ItalicOfAFamilyWithoutAnItalicFaceIsSlanted) {
+  for (const bool system_rules : {true, false}) {
+    SCOPED_TRACE(system_rules ? "with the system's rules" : "without them");
+    TestFontConfig fonts({kDejaVuFolder, kNotoFolder}, system_rules);
+    auto noto = FaceResolver::create(FreeTypeLibrary::create(), "Noto Sans Mono", 400);
+    ASSERT_NE(noto, nullptr);
+    const auto slanted = noto->face_for(U"A", 400, true);
+    EXPECT_EQ(slanted->key().file, kNotoSansMono);
+    EXPECT_TRUE(slanted->key().oblique);
+    const auto upright = noto->face_for(U"A", 400, false);
+    EXPECT_FALSE(upright->key().oblique);
+    // An upright bar leans once drawn: its ink is wider.
+    const auto ink_width = [](FontFace& face) {
+      return render_coverage(face, face.glyph_for(U'|'), 32.0, {}, CoverageMode::Grey).width;
+    };
+    EXPECT_GT(ink_width(*slanted), ink_width(*upright) + 2);
+    auto dejavu = FaceResolver::create(FreeTypeLibrary::create(), "DejaVu Sans Mono", 400);
+    ASSERT_NE(dejavu, nullptr);
+    const auto italic = dejavu->face_for(U"A", 400, true);
+    EXPECT_EQ(file_name(italic), "DejaVuSansMono-Oblique.ttf");
+    EXPECT_FALSE(italic->key().oblique);
   }
 }
 

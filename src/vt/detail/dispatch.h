@@ -52,6 +52,8 @@ struct Dispatch {
   void device_attributes(const Sequence& s);
   void window_ops(const Params& p);
   void request_status_string(std::string_view request);
+  // In dispatch_termcap.cpp.
+  void request_termcap(std::string_view names);
   void kitty_keyboard(const Sequence& s);
   // In osc.cpp.
   void osc_colors(int code, std::string_view args, bool bel);
@@ -62,9 +64,12 @@ struct Dispatch {
   void osc_semantic_prompt(std::string_view args);
 };
 
-// The primary device attributes, the answer to DA1 (CSI c) and to DECID (ESC Z): a VT220
-// with ANSI colour.
+// The terminal's identity, told the same in every report: a VT220 (conformance level 2) with
+// ANSI colour. DA1 (CSI c) and DECID (ESC Z), DA2 (CSI > c) as a VT220 of firmware 10, and
+// DECSCL's level through DECRQSS. A VT220's extended cursor report has no page number.
 inline constexpr std::string_view primary_device_attributes = "\x1b[?62;22c";
+inline constexpr std::string_view secondary_device_attributes = "\x1b[>1;10;0c";
+inline constexpr std::string_view conformance_level = "62;1\"p";
 
 // The string terminator for a reply to an OSC: the one the request used.
 inline std::string_view osc_end(bool bel) { return bel ? "\x07" : "\x1b\\"; }

@@ -5,8 +5,9 @@
 // It knows nothing of cursors, modes or scrollback.
 #pragma once
 
-#include <cstdint>
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -36,6 +37,9 @@ struct RowMeta {
   // Kept with its storage when the row is cleared, so printing clusters allocates only while
   // a row first grows.
   std::vector<Tail> tails;
+  // No cell at or right of this column is other than the default blank: the rightmost column
+  // written since the row was last cleared, so that a row going to history is not scanned.
+  std::uint16_t used_bound = 0;
 };
 
 class Grid {
@@ -45,7 +49,14 @@ class Grid {
   std::uint16_t cols() const { return cols_; }
   std::uint16_t rows() const { return rows_; }
 
-  Cell* row(std::uint16_t y) { return &cells_[static_cast<std::size_t>(map_[y]) * cols_]; }
+  // A row to write anywhere in.
+  Cell* row(std::uint16_t y) { return row_span(y, cols_); }
+  // A row to write in only left of column x_end.
+  Cell* row_span(std::uint16_t y, std::uint16_t x_end) {
+    RowMeta& m = meta_[map_[y]];
+    m.used_bound = std::max(m.used_bound, x_end);
+    return cells_row(y);
+  }
   const Cell* row(std::uint16_t y) const {
     return &cells_[static_cast<std::size_t>(map_[y]) * cols_];
   }
@@ -89,6 +100,8 @@ class Grid {
   std::string row_text(std::uint16_t y) const;
 
  private:
+  Cell* cells_row(std::uint16_t y) { return &cells_[static_cast<std::size_t>(map_[y]) * cols_]; }
+
   std::uint16_t cols_;
   std::uint16_t rows_;
   std::vector<Cell> cells_;       // rows_ physical rows of cols_ cells

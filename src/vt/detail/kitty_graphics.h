@@ -67,7 +67,7 @@ class KittyGraphics {
  public:
   explicit KittyGraphics(KittyGraphicsLimits limits = {}) : limits_(limits) {}
 
-  void allow_shared_memory() { shared_memory_allowed_ = true; }
+  void allow_local_media() { local_media_allowed_ = true; }
   const KittyGraphicsLimits& limits() const { return limits_; }
 
   // One APC body starting with 'G'.
@@ -157,7 +157,7 @@ class KittyGraphics {
              const std::optional<KittyError>& error, KittyOutcome& out) const;
 
   KittyGraphicsLimits limits_;
-  bool shared_memory_allowed_ = false;
+  bool local_media_allowed_ = false;
   std::map<std::uint32_t, KittyImage> images_;
   std::vector<KittyPlacement> placements_;
   std::optional<Transfer> transfer_;

@@ -48,6 +48,7 @@ struct Modes {
   bool cursor_blink = false;             // 12
   bool cursor_visible = true;            // DECTCEM, 25
   bool reverse_wrap = false;             // 45
+  bool reverse_wrap_extended = false;    // 1045
   bool left_right_margins = false;       // DECLRMM, 69
   bool focus_reporting = false;          // 1004
   bool alternate_scroll = false;         // 1007

@@ -62,7 +62,17 @@ class Screen {
   void commit_pen() { pen_dirty_ = true; }
   void set_link(std::uint16_t link) { link_ = link; }
   std::uint16_t link() const { return link_; }
-  void set_protect(bool on) { cursor_.protect = on; }
+  // DECSCA guards what it marks from the selective erases only; SPA/EPA (ISO 6429) from
+  // every erase. Both mark the same cell flag: the last one used says which erases it holds
+  // against.
+  void set_protect(bool on) {
+    cursor_.protect = on;
+    iso_protection_ = false;
+  }
+  void set_iso_protect(bool on) {
+    cursor_.protect = on;
+    iso_protection_ = true;
+  }
 
   // Text.
   // Inline, with the common case of each step inline too: text of other scripts comes one
@@ -100,7 +110,7 @@ class Screen {
         cursor_.charsets[cursor_.gl & 3] == Charset::ascii && cursor_.x + n <= right_edge()) {
       Grid& g = grid();
       const std::uint16_t x = cursor_.x;
-      Cell* row = g.row(cursor_.y);
+      Cell* row = g.row_span(cursor_.y, static_cast<std::uint16_t>(x + n));
       if (((row[x].bits | row[x + n - 1].bits) & (Cell::spacer | Cell::wide)) == 0 &&
           (g.meta(cursor_.y).tails.empty() || no_clusters(row + x, n))) {
         const std::uint32_t protect = cursor_.protect ? Cell::protect : 0;
@@ -126,6 +136,9 @@ class Screen {
 
   // C0 movement.
   void backspace();
+  // n steps left; with reverse wraparound a step from the left margin goes to the right
+  // margin of the row above, and from the top row to the bottom row.
+  void step_back(std::uint32_t n);
   void carriage_return();
   void linefeed();  // LF, VT, FF: index, plus carriage return under LNM
   void index();
@@ -143,6 +156,10 @@ class Screen {
   // CUU, CUD, CUF and CUB by dir 0..3, with no branch on which: programs mix them at random.
   void cursor_step(unsigned dir, std::uint32_t n) {
     moved();
+    if (dir == 3 && (modes_.reverse_wrap | modes_.reverse_wrap_extended)) [[unlikely]] {
+      step_back(n);
+      return;
+    }
     const std::int64_t d = n;
     const std::int64_t dy[4] = {-d, d, 0, 0};
     const std::int64_t dx[4] = {0, 0, d, -d};
@@ -242,8 +259,9 @@ class Screen {
   bool take_viewport_changed();
 
   // Interned hyperlink ids are the Terminal's; the screen only stores and reports them.
+  // Returns how many cells and scrollback runs it looked at.
   template <class F>
-  void for_each_link(F&& fn) const;
+  std::size_t for_each_link(F&& fn) const;
 
  private:
   Cell blank();  // an erased cell: the pen's background, no text
@@ -285,7 +303,7 @@ class Screen {
     const auto x1 = static_cast<std::uint16_t>(x + width);
     const std::uint16_t right = right_edge();
     Grid& g = grid();
-    Cell* r = g.row(cursor_.y);
+    Cell* r = g.row_span(cursor_.y, x1);
     if (!cursor_.pending_wrap && !modes_.insert && x1 - 1 <= right &&
         ((r[x].bits | r[x1 - 1].bits) & (Cell::spacer | Cell::wide | Cell::grapheme)) == 0) {
       put_character(r, cp, width, x, right);
@@ -356,6 +374,7 @@ class Screen {
   CursorState saved_primary_;
   CursorState saved_alternate_;
   std::uint16_t link_ = 0;
+  bool iso_protection_ = false;
   std::uint16_t top_ = 0;
   std::uint16_t bottom_ = 0;
   std::uint16_t left_ = 0;
@@ -381,7 +400,8 @@ class Screen {
 };
 
 template <class F>
-void Screen::for_each_link(F&& fn) const {
+std::size_t Screen::for_each_link(F&& fn) const {
+  std::size_t scanned = 0;
   for (const Grid* g : {&primary_, &alternate_}) {
     for (std::uint16_t y = 0; y < g->rows(); ++y) {
       const Cell* r = g->row(y);
@@ -389,8 +409,9 @@ void Screen::for_each_link(F&& fn) const {
         if (r[x].link != 0) fn(r[x].link);
       }
     }
+    scanned += std::size_t{g->rows()} * g->cols();
   }
-  scrollback_.for_each_link(fn);
+  return scanned + scrollback_.for_each_link(fn);
 }
 
 }  // namespace vexa::vt

@@ -45,9 +45,10 @@ class Scrollback {
   void pop_newest(LineCells& out);
   void clear();
 
-  // Calls fn with every hyperlink id still referred to.
+  // Calls fn with every hyperlink id still referred to; returns how many lines and runs it
+  // looked at.
   template <class F>
-  void for_each_link(F&& fn) const;
+  std::size_t for_each_link(F&& fn) const;
 
  private:
   struct Block {
@@ -68,9 +69,10 @@ class Scrollback {
   void commit(std::size_t size);
   void drop_oldest();
   void trim();
+  // No cell at or right of `bound` is other than the default blank.
   template <class StyleOf>
-  void encode(const Cell* cells, std::uint16_t cols, bool wrapped, PromptMark prompt,
-              StyleOf&& style_of);
+  void encode(const Cell* cells, std::uint16_t cols, std::uint16_t bound, bool wrapped,
+              PromptMark prompt, StyleOf&& style_of);
 
   std::deque<Ref> index_;
   std::deque<Block> blocks_;
@@ -95,15 +97,18 @@ RunRecord run_at(const char* line, std::size_t i);
 }  // namespace detail
 
 template <class F>
-void Scrollback::for_each_link(F&& fn) const {
+std::size_t Scrollback::for_each_link(F&& fn) const {
+  std::size_t scanned = index_.size();
   for (std::size_t i = 0; i < index_.size(); ++i) {
     const char* line = record(i);
     std::size_t n = detail::run_count(line);
+    scanned += n;
     for (std::size_t r = 0; r < n; ++r) {
       std::uint16_t link = detail::run_at(line, r).link;
       if (link != 0) fn(link);
     }
   }
+  return scanned;
 }
 
 }  // namespace vexa::vt

@@ -2,8 +2,10 @@
 # record.sh: records the program fixtures that vt's replay test plays back. Each program runs
 # in a real pseudo-terminal inside tmux; tmux's pipe-pane keeps every byte the program writes
 # (NAME.bytes) and, once the program is stopped, capture-pane gives the screen an independent
-# terminal shows for those bytes (NAME.screen: a header "COLSxROWS cursor X Y", then the rows).
-# The test needs only the files this writes; this script needs tmux, vim, less, htop and bash.
+# terminal shows for those bytes (NAME.screen: a header "COLSxROWS cursor X Y", then the rows;
+# NAME.styles: the same rows with the SGR sequences that draw their attributes and colours).
+# The test needs only the files this writes; this script needs tmux, vim, less, htop, bash and
+# vttest.
 #   src/vt/testdata/record.sh            # records them all
 #   src/vt/testdata/record.sh vim less   # records some
 set -euo pipefail
@@ -57,6 +59,7 @@ TERM=xterm-256color $command"
     echo "${cols}x${rows} cursor $cursor"
     tm capture-pane -p -t rec
   } >"$here/$name.screen"
+  tm capture-pane -p -e -N -t rec >"$here/$name.styles"
   cp "$work/$name.bytes" "$here/$name.bytes"
   kill -CONT "$pid"
   tm kill-server
@@ -161,11 +164,27 @@ drive_bash() {
   keys Tab Tab
 }
 
+# vttest's menus: a number and Return picks a test; each Return then steps to its next screen.
+vttest_screen() {
+  local menu=$1 steps=$2
+  literal "$menu"; keys Enter
+  for ((i = 0; i < steps; ++i)); do keys Enter; done
+}
+# The screens in 132 columns are left out: tmux keeps its pane's width.
+drive_vttest_cursor_1() { vttest_screen 1 0; }
+drive_vttest_screen_1() { vttest_screen 2 0; }
+drive_vttest_screen_2() { vttest_screen 2 1; }
+drive_vttest_editing_1() { vttest_screen 8 0; }
+drive_vttest_editing_2() { vttest_screen 8 1; }
+drive_vttest_editing_3() { vttest_screen 8 2; }
+
 make_inputs
 shell="bash --norc --noprofile -i"
 prompt="PS1='\$ ' HISTFILE=/dev/null INPUTRC=/dev/null"
 names=("$@")
-[ ${#names[@]} -eq 0 ] && names=(vim less htop ls bash)
+vttest_names=(vttest_cursor_1 vttest_screen_1 vttest_screen_2 vttest_editing_1 vttest_editing_2
+  vttest_editing_3)
+[ ${#names[@]} -eq 0 ] && names=(vim less htop ls bash "${vttest_names[@]}")
 for name in "${names[@]}"; do
   case $name in
     vim) record vim "vim -u DEFAULTS -i NONE -N sample.c" drive_vim ;;
@@ -174,6 +193,7 @@ for name in "${names[@]}"; do
     htop) record htop "sh -c 'exec htop -p \$\$'" drive_htop ;;
     ls) record ls "$prompt $shell" drive_ls ;;
     bash) record bash "$prompt $shell" drive_bash ;;
-    *) echo "unknown fixture $name; known: vim less htop ls bash" >&2; exit 2 ;;
+    vttest_*) record "$name" "vttest" "drive_$name" ;;
+    *) echo "unknown fixture $name; known: vim less htop ls bash ${vttest_names[*]}" >&2; exit 2 ;;
   esac
 done

@@ -1,0 +1,295 @@
+// Menus: the one popup menu of the window (opening, the keys inside it, choosing a row), the
+// right-button dispatcher that decides which context menu a press opens, the terminal's context
+// menu and its commands, and the text-field menu of a page's fields.
+#include <algorithm>
+#include <cmath>
+#include <variant>
+
+#include "app/app.h"
+#include "app/dock_layout.h"
+#include "app/pane_selection.h"
+#include "app/printable_text.h"
+#include "app/session_ops.h"
+#include "base/text.h"
+
+namespace vexa::app {
+
+namespace {
+
+constexpr base::Duration kMenuGlide = base::Duration::from_millis(160);
+
+template <class... Handlers>
+struct Visit : Handlers... {
+  using Handlers::operator()...;
+};
+template <class... Handlers>
+Visit(Handlers...) -> Visit<Handlers...>;
+
+MenuItem terminal_item(base::TextId label, TerminalMenuCommand command, bool enabled,
+                       bool separator) {
+  return {std::string(base::text(label)), std::nullopt,
+          MenuAction{MenuAction::TerminalMenu{command}}, enabled, separator};
+}
+
+}  // namespace
+
+bool App::open_menu(render::PixelRect anchor, std::vector<MenuItem> items) {
+  assert_ui_thread();
+  if (std::ranges::none_of(items, [](const MenuItem& item) { return item.enabled; })) return false;
+  if (PageRecord* record = current_page()) record->menu_origin = MenuOrigin::None;
+  menu_.emplace();
+  menu_->items = std::move(items);
+  menu_->anchor = anchor;
+  set_redraw_flag(9);
+  return true;
+}
+
+bool App::close_dialog() {
+  if (!menu_) return false;
+  menu_.reset();
+  set_redraw_flag(9);
+  if (page_showing()) redraw_pages();
+  return true;
+}
+
+bool App::activate_menu_item(std::size_t index) {
+  if (!menu_ || index >= menu_->items.size() || !menu_->items[index].enabled) return false;
+  const MenuAction action = menu_->items[index].action;
+  close_dialog();
+  return run_menu_action(action);
+}
+
+bool App::menu_key(UiKey key) {
+  if (!menu_) return false;
+  const auto highlight = [&](std::optional<std::size_t> target) {
+    if (!target) return true;
+    menu_->highlighted = target;
+    menu_->hovered.reset();
+    menu_->highlight_source = kHighlightKeyboard;
+    if (menu_->layout) {
+      menu_->scroll = menu_->layout->view.scroll_to_reveal(menu_->scroll, *target);
+      menu_->overscroll = 0.0f;
+      relax_overscroll(kMenuGlide);
+    }
+    set_redraw_flag(9);
+    return true;
+  };
+  switch (key) {
+    case ui_key::Activate:
+      if (menu_->highlighted) return activate_menu_item(*menu_->highlighted);
+      return close_dialog();
+    case U' ':
+      if (menu_->highlighted) return activate_menu_item(*menu_->highlighted);
+      return true;
+    case ui_key::Cancel: return close_dialog();
+    case ui_key::Up: return highlight(menu_move_target(*menu_, -1));
+    case ui_key::Down: return highlight(menu_move_target(*menu_, +1));
+    case ui_key::Home: return highlight(menu_end_target(*menu_, false));
+    case ui_key::End: return highlight(menu_end_target(*menu_, true));
+    default: return true;
+  }
+}
+
+void App::relax_overscroll(base::Duration duration) {
+  if (!menu_ || !menu_->layout || !renderer_) return;
+  menu_->scroll = menu_->layout->view.clamp_scroll(menu_->scroll);
+  const float v = render::rubber_offset(menu_->scroll, menu_->overscroll);
+  if (menu_->shown_offset == v) return;
+  const base::Duration d = menu_->shown_offset ? duration : base::Duration{};
+  menu_->shown_offset = v;
+  const render::OverlayAnimation move{render::OverlayAnimation::Kind::Offset,
+                                      base::Easing::QuadraticOut, {0.0f, -v}, d};
+  renderer_->animate_overlay({1, 9}, move);
+  renderer_->animate_overlay({2, 9}, move);
+  window_->request_redraw();
+}
+
+bool App::open_terminal_menu(const DockPath& path, double x, double y) {
+  const DockLeaf* leaf = leaf_at_path(window_state_.dock_root, path);
+  if (leaf == nullptr || leaf->sessions.empty()) return false;
+  focus_session(path, leaf->active);
+  const Session& session = window_state_.active_session();
+  const bool selection = is_terminal(session) && session.terminal->selection().has_value();
+  const bool select_all = session.kind != kBrowserSessionKind && is_terminal(session) &&
+                          !session.terminal->alternate_screen_active() &&
+                          !session.terminal->mouse_tracking();
+  // Find opens the search bar; it is offered once the search bar exists.
+  const bool find = !selection && command_available(CommandId::SearchFind);
+  std::vector<MenuItem> items;
+  items.push_back(terminal_item(base::TextId::Find, TerminalMenuCommand::Find, find, false));
+  items.push_back(terminal_item(base::TextId::Copy, TerminalMenuCommand::Copy, selection, true));
+  items.push_back(
+      terminal_item(base::TextId::Paste, TerminalMenuCommand::Paste, clipboard_ != nullptr, false));
+  items.push_back(terminal_item(base::TextId::SelectAll, TerminalMenuCommand::SelectAll,
+                                select_all, true));
+  items.push_back(terminal_item(base::TextId::ClearSelection, TerminalMenuCommand::ClearSelection,
+                                selection, false));
+  items.push_back(
+      terminal_item(base::TextId::Clear, TerminalMenuCommand::Clear, is_terminal(session), true));
+
+  render::PixelRect anchor{render::trunc_to_u32(x), render::trunc_to_u32(y), 0, 0};
+  if (selection) {
+    const terminal::Terminal& terminal = *session.terminal;
+    const render::GridLayout& pane = session.pane_layout;
+    const std::uint32_t top_row = viewport_top_row(terminal);
+    auto ends = *terminal.selection();
+    if (ends.end.row < ends.start.row) std::swap(ends.start, ends.end);
+    const std::uint32_t first = std::max(ends.start.row.value, top_row);
+    const std::uint32_t last = std::min<std::uint32_t>(ends.end.row.value, top_row + pane.rows - 1);
+    const auto cell = pane_cell_at(pane, x, y);
+    const bool inside = cell && ends.start.row.value <= top_row + cell->first &&
+                        top_row + cell->first <= ends.end.row.value;
+    if ((window_state_.touch_mode || inside) && first <= last) {
+      const float knob = std::clamp(0.9f * static_cast<float>(pane.cell_height), 12.0f, 56.0f);
+      const std::uint32_t k = render::round_to_u32(knob);
+      const std::uint32_t top = pane.y + pane.pad_top + (first - top_row) * pane.cell_height;
+      const std::uint32_t bottom = pane.y + pane.pad_top + (last - top_row + 1) * pane.cell_height;
+      anchor = {render::trunc_to_u32(std::max(x, 0.0)), render::sat_sub(top, k), 0,
+                render::sat_sub(bottom + k, render::sat_sub(top, k))};
+    }
+  }
+  return open_menu(anchor, std::move(items));
+}
+
+bool App::open_terminal_menu_at(double x, double y) {
+  for (const auto& [path, index] :
+       collect_dock_rects(window_state_.dock_layout, window_state_.dock_root)) {
+    const Session& session = leaf_at_path(window_state_.dock_root, path)->sessions[index];
+    if (!is_terminal(session) || !pane_cell_at(session.pane_layout, x, y)) continue;
+    return open_terminal_menu(path, x, y);
+  }
+  return false;
+}
+
+bool App::open_context_menu(double x, double y) {
+  assert_ui_thread();
+  if (close_dialog()) return true;
+  // The dialog is modal: its text has no menu of its own yet.
+  if (prompts_.shown() != nullptr) return true;
+  if (focus_page_under(x, y)) {
+    PageRecord* record = current_page();
+    if (record == nullptr) return true;
+    const auto hit = hit_test_current_page(static_cast<float>(x), static_cast<float>(y), 0);
+    if (!hit) {
+      open_page_context_menu(x, y);
+    } else if (const auto* input = std::get_if<render::PageHit::TextInput>(&hit->value)) {
+      record->focused_field = static_cast<std::size_t>(input->field);
+      open_text_field_menu(static_cast<std::size_t>(input->field), x, y);
+    } else if (const auto* row = std::get_if<render::PageHit::Row>(&hit->value)) {
+      open_row_menu_at(static_cast<std::size_t>(row->row), x, y);
+    }
+    return true;
+  }
+  return open_terminal_menu_at(x, y);
+}
+
+bool App::open_text_field_menu(std::size_t field, double x, double y) {
+  PageRecord* record = current_page();
+  if (record == nullptr) return false;
+  base::TextField* input = record->page->text_field_mut(field);
+  if (input == nullptr) return false;
+  const std::vector<FormField> fields = record->page->form_fields();
+  const bool masked = field < fields.size() && (fields[field].flags & FormField::kMasked) != 0;
+  const bool selection = base::text_field_selection_range(*input).has_value();
+  const auto item = [&](base::TextId label, std::optional<std::string> hint, TextFieldOp op,
+                        bool enabled) {
+    return MenuItem{std::string(base::text(label)), std::move(hint),
+                    MenuAction{MenuAction::TextField{field, op}}, enabled, false};
+  };
+  std::vector<MenuItem> items;
+  items.push_back(item(base::TextId::Cut, "Ctrl+X", TextFieldOp::Cut, selection && !masked));
+  items.push_back(item(base::TextId::Copy, "Ctrl+C", TextFieldOp::Copy, selection && !masked));
+  items.push_back(item(base::TextId::Paste, "Ctrl+V", TextFieldOp::Paste, clipboard_ != nullptr));
+  items.push_back(item(base::TextId::SelectAll, "Ctrl+A", TextFieldOp::SelectAll, true));
+  items.push_back(item(base::TextId::Clear, std::nullopt, TextFieldOp::Clear, true));
+  redraw_pages();
+  return open_menu({render::trunc_to_u32(x), render::trunc_to_u32(y), 0, 0}, std::move(items));
+}
+
+bool App::run_menu_action(const MenuAction& action) {
+  return std::visit(
+      Visit{
+          [&](const MenuAction::TerminalMenu& menu) {
+            if (window_state_.dock_layout.empty()) return false;
+            switch (menu.command) {
+              case TerminalMenuCommand::Find:
+                // Offered only once the search bar exists.
+                return false;
+              case TerminalMenuCommand::Copy: return copy_terminal_selection();
+              case TerminalMenuCommand::Paste: return paste_shortcut();
+              case TerminalMenuCommand::SelectAll: {
+                Session& session = window_state_.active_session_mut();
+                if (!is_terminal(session)) return false;
+                const bool changed = select_all_terminal(active_selection_target());
+                if (changed) mark_redraw();
+                return changed;
+              }
+              case TerminalMenuCommand::ClearSelection: {
+                Session& session = window_state_.active_session_mut();
+                if (!is_terminal(session)) return false;
+                const bool changed = clear_terminal_selection(active_selection_target(), true);
+                if (changed) mark_redraw();
+                return changed;
+              }
+              case TerminalMenuCommand::Clear: return clear_terminal();
+            }
+            return false;
+          },
+          [&](const MenuAction::FieldChoice& choice) {
+            return run_page_action(choice.choice.action, choice.field);
+          },
+          [&](const MenuAction::PageEntry& entry) {
+            const PageRecord* record = current_page();
+            if (record == nullptr || record->serial != entry.page) return false;
+            return run_page_action(entry.action, entry.selection);
+          },
+          [&](const MenuAction::TextField& edit) {
+            PageRecord* record = current_page();
+            if (record == nullptr) return false;
+            base::TextField* field = record->page->text_field_mut(edit.field);
+            if (field == nullptr) return false;
+            switch (edit.op) {
+              case TextFieldOp::Cut:
+                if (auto text = base::text_field_cut(*field)) {
+                  if (clipboard_) clipboard_->write_text(*text);
+                  base::wipe_secret_text(*text);
+                }
+                break;
+              case TextFieldOp::Copy:
+                if (auto text = base::text_field_selected_text(*field)) {
+                  if (clipboard_) clipboard_->write_text(*text);
+                  base::wipe_secret_text(*text);
+                }
+                break;
+              case TextFieldOp::Paste:
+                record->focused_field = edit.field;
+                return paste_into_page_field();
+              case TextFieldOp::SelectAll: base::text_field_select_all(*field); break;
+              case TextFieldOp::Clear:
+                base::text_field_select_all(*field);
+                base::text_field_erase_selection(*field);
+                break;
+            }
+            redraw_pages();
+            return true;
+          },
+          [](const MenuAction::Heading&) { return false; },
+      },
+      action.value);
+}
+
+bool App::clear_terminal() {
+  if (window_state_.dock_layout.empty()) return false;
+  Session& session = window_state_.active_session_mut();
+  if (!is_terminal(session)) return false;
+  clear_terminal_selection(active_selection_target(), true);
+  clear_session_screen(session);
+  session.terminal->scroll_viewport(terminal::ScrollTarget::Bottom);
+  session.dirty |= dirty::content | dirty::scrollbar;
+  if (session.terminal->search_status()) session.dirty |= dirty::overlays;
+  frame_dirty_ |= dirty::content;
+  mark_redraw();
+  return true;
+}
+
+}  // namespace vexa::app

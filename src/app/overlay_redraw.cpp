@@ -1,0 +1,110 @@
+// Overlay layer redraw: a change marks its layer in the redraw mask, and the frame rebuilds
+// exactly the marked layers from the App's state: the pages (layers 0 and 6, one step), the
+// message dialog (8) and the open menu (9). The other layers belong to their own steps.
+#include <algorithm>
+
+#include "app/access_keys.h"
+#include "app/app.h"
+
+namespace vexa::app {
+
+namespace {
+
+constexpr base::Duration kSlide = base::Duration::from_millis(160);
+constexpr std::uint8_t kDialogLayer = 8;
+constexpr std::uint8_t kMenuLayer = 9;
+
+}  // namespace
+
+void App::set_redraw_flag(std::uint8_t layer) {
+  if (layer >= render::kOverlayLayers) return;
+  overlay_redraw_ |= static_cast<std::uint16_t>(1u << layer);
+  window_->request_redraw();
+}
+
+void App::draw_overlays(std::uint8_t layer) {
+  switch (layer) {
+    case 0:
+    case 6: draw_page_layers(); break;
+    case kDialogLayer: draw_dialog_layer(); break;
+    case kMenuLayer: draw_menu_layer(); break;
+    default: break;
+  }
+}
+
+render::PixelRect App::window_area() const { return content_rect(); }
+
+std::pair<float, render::CellMetrics> App::page_text_metrics(bool plain) const {
+  render::CellMetrics cell = fonts_.interface_cell;
+  if (!plain) cell.height += 2 * (cell.height / 6);
+  return {fonts_.interface_px, cell};
+}
+
+void App::draw_dialog_layer() {
+  if (!renderer_) return;
+  PromptDialog* dialog = prompts_.shown();
+  if (dialog == nullptr) {
+    for (const std::uint64_t slot : {0u, 1u, 2u, 3u, 4u, 5u}) {
+      renderer_->set_overlay(slot, kDialogLayer, std::nullopt);
+    }
+    return;
+  }
+  const auto [font_px, cell] = page_text_metrics(true);
+  const std::vector<AccessKey> keys = dialog_choice_access_keys(*dialog);
+  render::MessageDialogView view;
+  view.hovered = dialog->hovered;
+  if (dialog->input_mode == 3) view.focused = dialog->focused;
+  view.selection = dialog->selection;
+  view.title = dialog->title;
+  view.body = dialog->body;
+  for (std::size_t i = 0; i < dialog->items.size(); ++i) {
+    const DialogItem& item = dialog->items[i];
+    std::optional<std::uint64_t> key;
+    if (settings_.button_keys && keys[i].key) key = keys[i].position;
+    view.items.push_back({item.label, key, item.primary, false, item.danger});
+  }
+  view.tab_count = dialog->tab_count;
+  view.image = dialog->image;
+  view.close_hovered = dialog->close_hovered;
+  render::MessageDialogLayout layout = render::draw_message_dialog(
+      view, palette_, window_area(), static_cast<float>(window_->scale_factor()), cell, font_px);
+  renderer_->set_overlay(0, kDialogLayer, layout.content);
+  renderer_->set_overlay(1, kDialogLayer, layout.body_content);
+  renderer_->set_overlay(2, kDialogLayer, layout.strip_content);
+  renderer_->set_overlay(4, kDialogLayer, layout.scrollbar_content);
+  renderer_->set_overlay(5, kDialogLayer, layout.selection_content);
+  if (!dialog->layout) {
+    dialog->body_scroll = {};
+    dialog->strip_scroll = {};
+  } else if (dialog->layout->body_lines != layout.body_lines) {
+    dialog->body_scroll = {};
+    dialog->selection.reset();
+  }
+  dialog->layout = std::move(layout);
+  scroll_dialog(false, kSlide);
+  scroll_dialog(true, kSlide);
+  redraw_dialog();
+}
+
+void App::draw_menu_layer() {
+  if (!renderer_) return;
+  if (!menu_) {
+    for (const std::uint64_t slot : {0u, 1u, 2u}) renderer_->set_overlay(slot, kMenuLayer, std::nullopt);
+    return;
+  }
+  const auto [font_px, cell] = page_text_metrics(false);
+  render::ContextMenu layout =
+      render::draw_context_menu(menu_drawing_model(*menu_, settings_.menu_shortcuts), palette_,
+                                menu_->anchor, window_area(), font_px, cell);
+  renderer_->set_overlay(0, kMenuLayer, layout.panel);
+  renderer_->set_overlay(1, kMenuLayer, layout.list);
+  renderer_->set_overlay(2, kMenuLayer, layout.odd_rows);
+  if (!menu_->layout) {
+    menu_->scroll = 0.0f;
+    menu_->shown_offset.reset();
+  }
+  menu_->layout = std::move(layout);
+  relax_overscroll(kSlide);
+}
+
+}  // namespace vexa::app

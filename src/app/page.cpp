@@ -1,0 +1,38 @@
+#include "app/page.h"
+
+#include <atomic>
+
+#include "app/app_action.h"
+#include "app/page_record.h"
+
+namespace vexa::app {
+
+AppAction Page::handle_action(const PageAction&, std::optional<std::size_t>) { return {}; }
+AppAction Page::navigate_back() { return AppAction::ClosePage{}; }
+AppAction Page::open_action() { return {}; }
+AppAction Page::close_action() { return {}; }
+AppAction Page::resume_action() { return {}; }
+AppAction Page::on_task_result(std::optional<PageEvent>&) { return {}; }
+
+namespace {
+std::atomic<std::uint64_t> next_serial{1};
+}  // namespace
+
+PageRecord::PageRecord(std::unique_ptr<Page> owned, bool keyboard)
+    : serial(next_serial.fetch_add(1, std::memory_order_relaxed)), page(std::move(owned)) {
+  if (!page->list_items().empty()) focused_row = 0;
+  if (!page->form_fields().empty()) focused_field = 0;
+  row_focus_mode = keyboard ? kInputKeyboard : kInputNone;
+}
+
+void page_row_count(PageRecord& record) {
+  if (!record.focused_row) return;
+  const std::size_t rows = record.page->list_items().size();
+  if (rows == 0) {
+    record.focused_row.reset();
+  } else {
+    record.focused_row = std::min(*record.focused_row, rows - 1);
+  }
+}
+
+}  // namespace vexa::app

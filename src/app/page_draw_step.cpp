@@ -1,0 +1,292 @@
+// The page layer step: keeps the session page stacks in step with the dock tree, draws the
+// application-wide page into layer 6 and each pane's page into layer 0 (seven slots a page), and
+// keeps an open menu on the page element it was opened from. App::text_page draws one page:
+// it asks the page for what it shows, builds the drawing model, keeps the layout for hit tests
+// and places the page's slots at its scroll.
+#include <algorithm>
+#include <cmath>
+
+#include "app/access_keys.h"
+#include "app/app.h"
+#include "app/dock_layout.h"
+#include "app/page_focus.h"
+#include "render/page_model.h"
+
+namespace vexa::app {
+
+namespace {
+
+constexpr base::Duration kSlide = base::Duration::from_millis(160);
+constexpr std::uint8_t kPaneLayer = 0;
+constexpr std::uint8_t kPageLayer = 6;
+
+std::array<render::OverlaySlotId, 7> slots_from(std::uint64_t first, std::uint8_t layer) {
+  std::array<render::OverlaySlotId, 7> slots;
+  for (std::uint64_t i = 0; i < slots.size(); ++i) slots[i] = {first + i, layer};
+  return slots;
+}
+
+// A window of `size` rows around `row`, inside [0, total).
+std::uint64_t window_around(std::uint64_t row, std::uint64_t size, std::uint64_t total) {
+  const std::uint64_t start = row > size / 2 ? row - size / 2 : 0;
+  return std::min(start, total > size ? total - size : 0);
+}
+
+}  // namespace
+
+void App::draw_page_layers() {
+  if (!renderer_ || window_state_.dock_layout.empty()) return;
+
+  // Pages of sessions that left the tree close, top first.
+  for (auto it = pages_.session_pages().begin(); it != pages_.session_pages().end();) {
+    if (find_session_path(window_state_.dock_root, it->first)) {
+      ++it;
+      continue;
+    }
+    PageList closing = std::move(it->second);
+    it = pages_.session_pages().erase(it);
+    while (!closing.empty()) {
+      PageRecord record = std::move(closing.back());
+      closing.pop_back();
+      carry_out_page_answer(record.page->close_action());
+    }
+  }
+
+  // A session page's open action runs once, when it is first the current page.
+  if (pages_.app_stack().empty()) {
+    if (PageRecord* current = current_page(); current != nullptr && !current->first_drawn) {
+      current->first_drawn = true;
+      carry_out_page_answer(current->page->open_action());
+    }
+  }
+
+  text_page(false, {}, window_area(), slots_from(0, kPageLayer));
+
+  std::size_t drawn = 0;
+  for (const PagePane& pane : page_panes()) {
+    text_page(true, pane.session, pane.rect, slots_from(7 * drawn, kPaneLayer));
+    ++drawn;
+  }
+  for (std::size_t k = drawn; k < pages_.panes_drawn; ++k) {
+    for (const render::OverlaySlotId slot : slots_from(7 * k, kPaneLayer)) {
+      renderer_->set_overlay(slot.index, slot.layer, std::nullopt);
+    }
+  }
+  pages_.panes_drawn = drawn;
+
+  // An open menu follows the element it was opened from.
+  const PageRecord* current = current_page();
+  if (menu_ && current != nullptr && current->layout && current->anchor != AnchorKind::None) {
+    const render::PageLayout& layout = *current->layout;
+    const float shown = render::rubber_offset(current->scroll, current->overscroll);
+    std::optional<render::PixelRect> anchor;
+    switch (current->anchor) {
+      case AnchorKind::FooterButton: anchor = layout.rect_d(current->anchor_id); break;
+      case AnchorKind::Subtitle: anchor = layout.subtitle_picker; break;
+      case AnchorKind::Field: anchor = layout.rect_c(current->anchor_id, shown); break;
+      case AnchorKind::RowMenu: anchor = layout.rect_b(current->anchor_id, shown).or_else([&] {
+        return layout.rect_a(current->anchor_id, shown);
+      }); break;
+      case AnchorKind::Banner: anchor = layout.banner_action; break;
+      case AnchorKind::None: break;
+    }
+    if (anchor && *anchor != menu_->anchor) {
+      menu_->anchor = *anchor;
+      set_redraw_flag(9);
+    }
+  }
+}
+
+void App::text_page(bool session_page, SessionId session, const render::PixelRect& rect,
+                    const std::array<render::OverlaySlotId, 7>& slots) {
+  PageRecord* record = nullptr;
+  bool back_enabled = false;
+  if (!session_page) {
+    if (!pages_.app_stack().empty()) record = &pages_.app_stack().back();
+  } else if (auto found = pages_.session_pages().find(session);
+             found != pages_.session_pages().end() && !found->second.empty()) {
+    record = &found->second.back();
+    back_enabled = found->second.size() > 1;
+  }
+  if (record == nullptr) {
+    for (const render::OverlaySlotId slot : slots) renderer_->set_overlay(slot.index, slot.layer, std::nullopt);
+    return;
+  }
+  const double scale = window_->scale_factor();
+  const auto [font_px, cell] = page_text_metrics(false);
+  Page& page = *record->page;
+  page_row_count(*record);
+  const std::uint32_t padding =
+      session_page ? render::round_to_u32(std::max(scale, 1.0) * (palette_.desktop ? 10.0 : 5.0)) : 0;
+  const std::uint16_t columns =
+      render::page_column_count(rect, cell.width, session_page, padding, page.file_list_style());
+
+  render::PageModel model;
+  model.title = page.title();
+  model.subtitle = page.subtitle();
+  model.status_badge = page.status_badge().transform(
+      [](const Banner& b) { return render::PageBadge{b.text, b.tone == Banner::kWarning ? std::uint8_t{1} : std::uint8_t{0}}; });
+  model.subtitle_picker = model.subtitle && (!page.path_segments().empty() ||
+                                             (!page.refresh_action().is_none() && !model.status_badge));
+  model.back_enabled = back_enabled;
+  model.pixel_padding = session_page;
+  model.padding_px = padding;
+  model.wide_list = page.file_list_style();
+  if (const std::optional<Banner> banner = page.banner()) {
+    model.banner = render::PageBanner{banner->text, banner->tone != Banner::kInfo,
+                                      !page.banner_action().is_none()};
+  }
+  model.tabs = page_tab_labels(page);
+  model.selected_tab = page_selected_tab(*record);
+  if (record->tab_focus) model.focused_tab = model.selected_tab;
+  model.tab_scroll = record->tab_scroll;
+
+  // Lists and documents are handed over as a window of their rows around what is shown.
+  const std::vector<ListItem> items = page.list_items();
+  const TextDocument* document = page.text_document();
+  if (document != nullptr) {
+    const std::uint16_t wrap = text_document_wrap_width(*document, columns);
+    const bool fresh = !record->text_cache || record->text_cache->document_id != document->id ||
+                       record->text_cache->width != wrap;
+    record->text_cache = layout_text_document(*document, wrap, std::move(record->text_cache));
+    if (fresh) {
+      record->text_selection.reset();
+      record->selection_active = false;
+    }
+    record->window_total = record->text_cache->lines.size();
+  } else {
+    record->text_cache.reset();
+    record->window_total = items.size();
+  }
+  const std::uint64_t total = record->window_total;
+  if (record->reveal_pending && record->focused_row && document == nullptr) {
+    const std::uint64_t row = *record->focused_row;
+    if (row < record->text_window_start || row >= record->text_window_start + record->text_window_size) {
+      record->text_window_start = window_around(row, record->text_window_size, total);
+    }
+  }
+  record->text_window_start = std::min(record->text_window_start,
+                                       total > record->text_window_size ? total - record->text_window_size : 0);
+  const std::uint64_t first = record->text_window_start;
+  const std::uint64_t end = std::min(total, first + record->text_window_size);
+  if (document != nullptr) {
+    model.has_document = true;
+    for (std::uint64_t i = first; i < end; ++i) model.document_lines.push_back(record->text_cache->lines[i]);
+    model.document_first = first;
+    model.document_total = total;
+    model.document_width = document->width;
+  } else {
+    for (std::uint64_t i = first; i < end; ++i) {
+      const ListItem& item = items[i];
+      model.list_rows.push_back({item.title, item.detail,
+                                 item.subtitle ? std::optional<std::string_view>(*item.subtitle) : std::nullopt,
+                                 !page.item_menu(i).empty()});
+    }
+    model.list_first = first;
+    model.list_total = total;
+  }
+  model.list_style = page.text_list_style();
+  if (record->row_focus_mode != kInputNone && !record->focused_button) model.focused_row = record->focused_row;
+  model.keyboard_mode = record->row_focus_mode == kInputKeyboard;
+  const std::vector<FormField> fields = page.form_fields();
+  const FieldRange shown_fields = page_visible_fields(*record, fields);
+  model.field_count = shown_fields.end - shown_fields.first;
+  model.preview_placeholder = page.preview_placeholder();
+  model.description = page.description();
+  model.empty_message = page.empty_message();
+  const std::vector<FooterButton> buttons = page.buttons();
+  const std::vector<AccessKey> keys = footer_button_access_keys(buttons);
+  const bool enabled = page.buttons_enabled();
+  for (std::size_t i = 0; i < buttons.size(); ++i) {
+    std::optional<std::uint64_t> key;
+    if (settings_.button_keys && keys[i].key) key = keys[i].position;
+    model.buttons.push_back({buttons[i].label, key, buttons[i].style == FooterButton::kPrimary,
+                             !enabled, false});
+  }
+  if (enabled && record->row_focus_mode == kInputKeyboard) model.focused_button = record->focused_button;
+  model.back_focused = record->focus_kind == 5;
+
+  render::PageLayout layout =
+      render::draw_page(model, palette_, rect, static_cast<float>(scale), cell, font_px, slots[0]);
+
+  renderer_->set_overlay(slots[0].index, slots[0].layer, layout.fixed);
+  renderer_->set_overlay(slots[1].index, slots[1].layer, layout.content);
+  renderer_->set_overlay(slots[3].index, slots[3].layer, layout.second);
+  renderer_->set_overlay(slots[6].index, slots[6].layer, layout.tab_band);
+  std::optional<render::OverlayContent> selection = layout.selection;
+  if (selection) selection->follows = slots[1];
+  renderer_->set_overlay(slots[5].index, slots[5].layer, selection);
+  renderer_->set_overlay(slots[4].index, slots[4].layer, layout.tab_labels);
+  renderer_->set_overlay(slots[2].index, slots[2].layer, layout.scrollbar);
+
+  const bool first_draw = !record->layout;
+  const bool slots_changed = first_draw || record->overlay_slots != slots;
+  record->layout = std::move(layout);
+  record->overlay_slots = slots;
+  const std::uint8_t direction = std::exchange(record->entry_direction, 2);
+  if (first_draw || direction != 2 || slots_changed) {
+    for (const std::size_t s : {1u, 3u, 5u}) {
+      if (first_draw || direction != 2) {
+        renderer_->animate_overlay(slots[s], {render::OverlayAnimation::Kind::Opacity,
+                                              base::Easing::Linear, {0.0f, 0.0f}, {}});
+      }
+      renderer_->animate_overlay(slots[s], {render::OverlayAnimation::Kind::Opacity,
+                                            base::Easing::QuadraticOut, {1.0f, 0.0f}, kSlide});
+    }
+  }
+
+  const bool current = !session_page ||
+                       (pages_.app_stack().empty() && window_state_.active_session().id == session);
+  const render::PageLayout& drawn = *record->layout;
+  if (current) {
+    if (slots_changed) {
+      record->applied_scroll.reset();
+      record->applied_tab_scroll.reset();
+    }
+    if (const auto tab = std::exchange(record->tab_reveal, std::nullopt); tab && drawn.tab_strip) {
+      for (const render::HitRect& t : drawn.tab_strip->tabs) {
+        if (t.id != *tab) continue;
+        const float start = static_cast<float>(t.rect.x - drawn.tab_strip->rect.x);
+        const float end_x = start + static_cast<float>(t.rect.width);
+        const float visible = drawn.tab_strip->visible_length();
+        float s = record->tab_scroll;
+        if (s + visible < end_x) s = end_x - visible;
+        if (start < s) s = start;
+        record->tab_scroll = std::clamp(s, 0.0f, std::max(drawn.tab_strip->max_scroll, 0.0f));
+        record->tab_velocity = 0.0f;
+      }
+    }
+    if (record->reveal_pending && record->focused_row && document == nullptr) {
+      record->scroll = drawn.body.scroll_to_reveal(record->scroll, *record->focused_row);
+      record->overscroll = 0.0f;
+    }
+    record->reveal_pending = false;
+    apply_page_scroll(kSlide);
+    apply_tab_strip_scroll(kSlide);
+    if (direction != 2) {
+      const float d = 0.6f * static_cast<float>(cell.height) * ((direction & 1) != 0 ? -1.0f : 1.0f);
+      const float y = -render::rubber_offset(record->scroll, record->overscroll);
+      for (const std::size_t s : {1u, 3u}) {
+        renderer_->animate_overlay(slots[s], {render::OverlayAnimation::Kind::Offset,
+                                              base::Easing::Linear, {d, y}, {}});
+        renderer_->animate_overlay(slots[s], {render::OverlayAnimation::Kind::Offset,
+                                              base::Easing::QuadraticOut, {0.0f, y}, kSlide});
+      }
+    }
+  } else {
+    record->scroll = drawn.body.clamp_scroll(record->scroll);
+    record->overscroll = 0.0f;
+    record->applied_scroll = record->scroll;
+    const render::OverlayAnimation rest{render::OverlayAnimation::Kind::Offset, base::Easing::Linear,
+                                        {0.0f, -record->scroll}, {}};
+    renderer_->animate_overlay(slots[1], rest);
+    renderer_->animate_overlay(slots[3], rest);
+    if (drawn.scrollbar) {
+      renderer_->animate_overlay(slots[2], {render::OverlayAnimation::Kind::Offset, base::Easing::Linear,
+                                            {0.0f, record->scroll * drawn.scrollbar_ratio}, {}});
+    }
+  }
+  window_->request_redraw();
+}
+
+}  // namespace vexa::app

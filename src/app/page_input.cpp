@@ -1,0 +1,486 @@
+// Page input: what a press on a page element, a footer button, a tab or a field does, and the
+// smaller operations the page keys reuse (activate a row, step a tab, focus the first target,
+// open a row's menu, paste into a field). All act on the current page.
+#include <algorithm>
+#include <cmath>
+#include <variant>
+
+#include "app/app.h"
+#include "app/page_focus.h"
+#include "app/printable_text.h"
+#include "base/text.h"
+
+namespace vexa::app {
+
+namespace {
+
+constexpr base::Duration kPageSlide = base::Duration::from_millis(160);
+
+template <class... Handlers>
+struct Visit : Handlers... {
+  using Handlers::operator()...;
+};
+template <class... Handlers>
+Visit(Handlers...) -> Visit<Handlers...>;
+
+float shown_scroll(const PageRecord& record) {
+  return render::rubber_offset(record.scroll, record.overscroll);
+}
+
+// The choice whose label is the field's shown value, when the field is a picker.
+std::optional<std::size_t> matching_choice(const FormField& field,
+                                           const std::vector<FieldChoice>& choices) {
+  if (field.kind != FormField::Kind::Dropdown && field.kind != FormField::Kind::Stepper) {
+    return std::nullopt;
+  }
+  if (!field.value) return std::nullopt;
+  for (std::size_t i = 0; i < choices.size(); ++i) {
+    if (choices[i].label == *field.value) return i;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<render::PageHit> App::hit_test_current_page(float x, float y,
+                                                          std::uint32_t min_target) {
+  const PageRecord* record = current_page();
+  if (record == nullptr || !record->layout) return std::nullopt;
+  return record->layout->hit_test(x, y, min_target, shown_scroll(*record), record->tab_scroll);
+}
+
+bool App::point_in_page_card(float x, float y) const {
+  const PageRecord* record = current_page();
+  return record != nullptr && record->layout && render::rect_contains(record->layout->card, x, y);
+}
+
+bool App::handle_page_input(const render::PageHit& hit) {
+  PageRecord* record = current_page();
+  if (record == nullptr) return false;
+  if (std::exchange(record->swallow_input, false)) return true;
+  const bool on_tabs = std::holds_alternative<render::PageHit::Tab>(hit.value) ||
+                       std::holds_alternative<render::PageHit::TabArrow>(hit.value);
+  if (!on_tabs) record->tab_focus = false;
+  const bool on_row = std::holds_alternative<render::PageHit::Row>(hit.value) ||
+                      std::holds_alternative<render::PageHit::RowPart>(hit.value) ||
+                      std::holds_alternative<render::PageHit::RowMenu>(hit.value);
+  const bool touch = window_state_.touch_mode;
+  if (touch) {
+    if (record->row_focus_mode != kInputNavigated) record->row_focus_mode = kInputNone;
+  } else {
+    record->row_focus_mode = on_row ? kInputPointer : kInputNone;
+  }
+  const std::uint64_t serial = record->serial;
+  return std::visit(
+      Visit{
+          [&](const render::PageHit::Button& b) {
+            return activate_page_button(static_cast<std::size_t>(b.id));
+          },
+          [&](const render::PageHit::SubtitlePicker&) {
+            if (!record->layout || !record->layout->subtitle_picker) return false;
+            std::vector<MenuEntry> entries;
+            const PageAction refresh = record->page->refresh_action();
+            if (!refresh.is_none() && !record->page->status_badge()) {
+              entries.push_back({std::string(base::text(base::TextId::Refresh)), refresh, 0});
+            }
+            for (MenuEntry& segment : record->page->path_segments()) {
+              entries.push_back(std::move(segment));
+            }
+            const render::PixelRect anchor = *record->layout->subtitle_picker;
+            if (!open_menu(anchor, menu_entries_for(entries, std::nullopt, serial))) return false;
+            if (PageRecord* again = page_record(serial)) {
+              again->menu_origin = MenuOrigin::Subtitle;
+              again->anchor = AnchorKind::Subtitle;
+            }
+            return true;
+          },
+          [&](const render::PageHit::Field& f) {
+            return activate_page_field(static_cast<std::size_t>(f.field));
+          },
+          [&](const render::PageHit::FieldPart& p) {
+            record->focused_field = static_cast<std::size_t>(p.field);
+            record->focused_button.reset();
+            redraw_pages();
+            cycle_field_choice(static_cast<std::size_t>(p.field), p.part != 0);
+            return true;
+          },
+          [&](const render::PageHit::TextInput& t) {
+            const auto field = static_cast<std::size_t>(t.field);
+            if (record->edit_state == field) {
+              record->edit_state.reset();
+            } else {
+              record->edit_state = field;
+            }
+            record->focused_field = field;
+            record->focused_button.reset();
+            pages_.wants_frames = pages_.next_page_wanting_frames() != nullptr;
+            redraw_pages();
+            return true;
+          },
+          [&](const render::PageHit::RowMenu& m) {
+            return open_row_menu(static_cast<std::size_t>(m.row));
+          },
+          [&](const render::PageHit::RowPart& p) {
+            const std::vector<MenuEntry> entries =
+                record->page->item_menu(static_cast<std::size_t>(p.row));
+            if (p.entry >= entries.size() || entries[p.entry].action.is_none()) return false;
+            return run_page_action(entries[p.entry].action, static_cast<std::size_t>(p.row));
+          },
+          [&](const render::PageHit::Banner&) {
+            record->menu_origin = MenuOrigin::Banner;
+            record->anchor = AnchorKind::Banner;
+            const PageAction action = record->page->banner_action();
+            if (action.is_none()) return false;
+            return run_page_action(action, std::nullopt);
+          },
+          [&](const render::PageHit::Tab& t) {
+            return select_page_tab(static_cast<std::size_t>(t.id));
+          },
+          [&](const render::PageHit::BackButton&) { return page_navigate_back(); },
+          [&](const render::PageHit::TabArrow& arrow) {
+            if (!record->layout || !record->layout->tab_strip) return false;
+            const render::TabStripView& strip = *record->layout->tab_strip;
+            const float step = strip.visible_length() * (arrow.direction == 0 ? -1.0f : 1.0f);
+            const float next = std::clamp(record->tab_scroll + 0.8f * step, 0.0f,
+                                          std::max(strip.max_scroll, 0.0f));
+            if (next == record->tab_scroll && !std::isnan(record->tab_scroll)) return false;
+            record->tab_scroll = next;
+            record->tab_velocity = 0.0f;
+            apply_tab_strip_scroll(kPageSlide);
+            return true;
+          },
+          [&](const render::PageHit::Row& r) {
+            const auto row = static_cast<std::size_t>(r.row);
+            if (touch) {
+              if (record->page->tap_activates_row(row)) return activate_page_row(row);
+              const bool second = record->pending_tap == row && record->focused_row == row;
+              record->pending_tap.reset();
+              if (second) return open_row_menu(row);
+              record->pending_tap = row;
+            } else {
+              const bool activate = record->page->click_activates_row() ||
+                                    (record->focused_row == row && !record->focused_button);
+              record->pending_tap.reset();
+              page_press_ = PageRowPress{row, serial, activate};
+            }
+            record->focused_row = row;
+            record->focused_button.reset();
+            record->reveal_pending = true;
+            redraw_pages();
+            return true;
+          },
+      },
+      hit.value);
+}
+
+bool App::activate_page_row(std::size_t row) {
+  PageRecord* record = current_page();
+  if (record == nullptr || row >= record->page->list_items().size()) return false;
+  record->focused_row = row;
+  const PageAction action = record->page->item_action(row);
+  redraw_pages();
+  return run_page_action(action, row);
+}
+
+bool App::activate_page_button(std::size_t index) {
+  PageRecord* record = current_page();
+  if (record == nullptr) return false;
+  const std::vector<FooterButton> buttons = record->page->buttons();
+  if (index >= buttons.size()) return false;
+  record->anchor = AnchorKind::FooterButton;
+  record->anchor_id = index;
+  if (!record->page->buttons_enabled()) return false;
+  return run_page_action(buttons[index].action, record->focused_row);
+}
+
+bool App::activate_default_button() {
+  PageRecord* record = current_page();
+  if (record == nullptr) return false;
+  const std::vector<FooterButton> buttons = record->page->buttons();
+  for (std::size_t i = 0; i < buttons.size(); ++i) {
+    if (buttons[i].style == FooterButton::kPrimary) return activate_page_button(i);
+  }
+  return false;
+}
+
+bool App::step_page_tab(bool forward) {
+  PageRecord* record = current_page();
+  if (record == nullptr) return false;
+  const std::size_t n = page_tab_labels(*record->page).size();
+  const std::size_t cur = page_selected_tab(*record);
+  if (n == 0) return false;
+  const std::size_t target = forward ? std::min(n - 1, cur + 1) : (cur == 0 ? 0 : cur - 1);
+  if (target == cur) return false;
+  return select_page_tab(target);
+}
+
+bool App::select_page_tab(std::size_t index) {
+  PageRecord* record = current_page();
+  if (record == nullptr || index >= page_tab_labels(*record->page).size()) return false;
+  Page& page = *record->page;
+  bool changed = false;
+  if (!page.tabs().empty()) {
+    if (index != page.selected_tab()) {
+      page.select_tab(index);
+      record->focused_row.reset();
+      if (!record->tab_focus && !page.list_items().empty()) record->focused_row = 0;
+      changed = true;
+    }
+  } else if (index != record->selected_section) {
+    record->selected_section = index;
+    record->focused_field.reset();
+    if (!record->tab_focus) {
+      record->focused_field = page_visible_fields(*record, page.form_fields()).first;
+    }
+    changed = true;
+  }
+  if (changed) {
+    record->focused_button.reset();
+    record->scroll = 0.0f;
+  }
+  record->tab_reveal = index;
+  redraw_pages();
+  return true;
+}
+
+bool App::focus_page_start() {
+  PageRecord* record = current_page();
+  if (record == nullptr) return false;
+  record->tab_focus = false;
+  const std::vector<FormField> fields = record->page->form_fields();
+  if (!fields.empty()) {
+    record->focused_field = page_visible_fields(*record, fields).first;
+  } else {
+    record->focused_row.reset();
+    if (!record->page->list_items().empty()) record->focused_row = 0;
+    record->reveal_pending = true;
+  }
+  redraw_pages();
+  return true;
+}
+
+bool App::activate_page_field(std::size_t field) {
+  PageRecord* record = current_page();
+  if (record == nullptr) return false;
+  const std::vector<FormField> fields = record->page->form_fields();
+  if (field >= fields.size()) return false;
+  record->focused_field = field;
+  record->focused_button.reset();
+  redraw_pages();
+  if (fields[field].kind == FormField::Kind::Stepper) return true;
+  const std::optional<std::vector<FieldChoice>> choices = record->page->field_choices(field);
+  if (!choices) return true;
+  if (!record->layout) return false;
+  const std::optional<render::PixelRect> anchor =
+      record->layout->rect_c(field, shown_scroll(*record));
+  if (!anchor) return false;
+  const std::optional<std::size_t> matched = matching_choice(fields[field], *choices);
+  std::vector<MenuItem> items;
+  items.reserve(choices->size());
+  for (const FieldChoice& choice : *choices) {
+    items.push_back({choice.label, std::nullopt,
+                     MenuAction{MenuAction::FieldChoice{choice, field}}, !choice.action.is_none(),
+                     false});
+  }
+  const std::uint8_t mode = record->row_focus_mode;
+  const std::uint64_t serial = record->serial;
+  if (!open_menu(*anchor, std::move(items))) return false;
+  if (PageRecord* again = page_record(serial)) {
+    again->menu_origin = MenuOrigin::FieldChoices;
+    again->picker_field = field;
+    again->anchor = AnchorKind::Field;
+    again->anchor_id = field;
+  }
+  if (matched && menu_ && menu_->items[*matched].enabled) {
+    menu_->highlighted = *matched;
+    menu_->highlight_source = mode == kInputKeyboard ? kHighlightKeyboard : kHighlightHidden;
+    set_redraw_flag(9);
+  }
+  return true;
+}
+
+bool App::cycle_field_choice(std::size_t field, bool forward) {
+  PageRecord* record = current_page();
+  if (record == nullptr) return false;
+  const std::vector<FormField> fields = record->page->form_fields();
+  if (field >= fields.size()) return false;
+  const std::optional<std::vector<FieldChoice>> choices = record->page->field_choices(field);
+  if (!choices || choices->empty()) return false;
+  const std::optional<std::size_t> current = matching_choice(fields[field], *choices);
+  std::size_t target = 0;
+  if (current) {
+    target = forward ? std::min(*current + 1, choices->size() - 1) : (*current == 0 ? 0 : *current - 1);
+    if (target == *current) return false;
+  }
+  return run_page_action((*choices)[target].action, field);
+}
+
+bool App::move_page_focus(int delta) {
+  PageRecord* record = current_page();
+  if (record == nullptr) return false;
+  const bool strip = !page_tab_labels(*record->page).empty();
+  if (delta == -1 && !record->focused_button && (!record->focused_row || *record->focused_row == 0)) {
+    if (!strip) return false;
+    record->tab_focus = true;
+    record->focused_row.reset();
+    redraw_pages();
+    return true;
+  }
+  if (delta > 0 && record->tab_focus) return focus_page_start();
+  const std::size_t rows = record->page->list_items().size();
+  if (rows == 0) return false;
+  const std::int64_t from = record->focused_row ? static_cast<std::int64_t>(*record->focused_row) : 0;
+  const auto next = static_cast<std::size_t>(
+      std::clamp<std::int64_t>(from + delta, 0, static_cast<std::int64_t>(rows) - 1));
+  if (record->focused_row == next && !record->focused_button) return false;
+  record->focused_row = next;
+  record->focused_button.reset();
+  record->reveal_pending = true;
+  redraw_pages();
+  return true;
+}
+
+bool App::open_row_menu(std::size_t row) {
+  PageRecord* record = current_page();
+  if (record == nullptr || !record->layout) return false;
+  const std::optional<render::PixelRect> rect = record->layout->rect_a(row, shown_scroll(*record));
+  if (!rect) return false;
+  record->focused_row = row;
+  record->page->prepare_item_menu(row);
+  const std::vector<MenuEntry> entries = record->page->item_menu(row);
+  const std::uint64_t serial = record->serial;
+  redraw_pages();
+  if (!open_menu(*rect, menu_entries_for(entries, row, serial))) return false;
+  if (PageRecord* again = page_record(serial)) {
+    again->anchor = AnchorKind::RowMenu;
+    again->anchor_id = row;
+  }
+  return true;
+}
+
+bool App::open_row_menu_at(std::size_t row, double x, double y) {
+  PageRecord* record = current_page();
+  if (record == nullptr || row >= record->page->list_items().size()) return false;
+  record->focused_row = row;
+  record->page->prepare_item_menu(row);
+  const std::vector<MenuEntry> entries = record->page->item_menu(row);
+  const std::uint64_t serial = record->serial;
+  redraw_pages();
+  const render::PixelRect at{render::trunc_to_u32(x), render::trunc_to_u32(y), 0, 0};
+  return open_menu(at, menu_entries_for(entries, row, serial));
+}
+
+bool App::open_page_context_menu(double x, double y) {
+  PageRecord* record = current_page();
+  if (record == nullptr) return false;
+  std::vector<MenuEntry> entries;
+  const PageList* list = pages_.list_of(record->serial);
+  if ((list != nullptr && list->size() >= 2) || record->page->can_navigate_back()) {
+    entries.push_back({std::string(base::text(base::TextId::CommandNavigationBack)), PageAction::back(), 0});
+  }
+  for (const FooterButton& button : record->page->buttons()) {
+    entries.push_back({button.label, button.action, 0});
+  }
+  const render::PixelRect at{render::trunc_to_u32(x), render::trunc_to_u32(y), 0, 0};
+  return open_menu(at, menu_entries_for(entries, record->focused_row, record->serial));
+}
+
+bool App::paste_into_page_field() {
+  PageRecord* record = current_page();
+  if (record == nullptr || !record->focused_field) return false;
+  if (record->page->text_field_mut(*record->focused_field) == nullptr) return false;
+  if (clipboard_ == nullptr) return true;
+  clipboard_->read_text([sender = sender_, page = record->serial,
+                         field = *record->focused_field](std::optional<std::string> text) {
+    if (text && !text->empty()) {
+      push_app_event(sender, AppEvent::PageFieldPaste{page, field, std::move(*text)});
+    }
+  });
+  return true;
+}
+
+void App::paste_text_into_page(std::uint64_t page, std::optional<std::size_t> field,
+                               std::string text) {
+  PageRecord* record = current_page();
+  // Only into the page that asked while it is the one shown, and into the field that asked.
+  if (record == nullptr || record->serial != page) return;
+  if (!field) {
+    record->page->accept_text(std::move(text));
+    redraw_pages();
+    return;
+  }
+  if (record->focused_field != field) return;
+  base::TextField* input = record->page->text_field_mut(*field);
+  if (input == nullptr) return;
+  // A field holds one line: line breaks and tabs of the clipboard text do not go in.
+  if (base::text_field_insert_text(*input, printable_text(text))) redraw_pages();
+}
+
+void App::apply_page_scroll(base::Duration duration) {
+  PageRecord* record = current_page();
+  if (record == nullptr || !record->layout || !renderer_) return;
+  const render::PageLayout& layout = *record->layout;
+  record->scroll = layout.body.clamp_scroll(record->scroll);
+  if (std::isnan(record->overscroll)) record->overscroll = 0.0f;
+  if (record->window_total > record->text_window_size) {
+    // Keep the window of rows handed to the drawing around what is shown.
+    const float r = std::max(layout.text_row_height, 1.0f);
+    const auto visible = static_cast<std::uint64_t>(
+        std::ceil(static_cast<float>(layout.body.viewport.height) / r));
+    const auto first = static_cast<std::uint64_t>(std::max(record->scroll, 0.0f) / r);
+    const std::uint64_t margin = std::max<std::uint64_t>(visible, 1);
+    const std::uint64_t start = record->text_window_start;
+    const std::uint64_t size = record->text_window_size;
+    const std::uint64_t end = start + size;
+    const std::uint64_t total = record->window_total;
+    const bool above = start == 0 || first >= start + margin;
+    const bool below = end >= total || first + visible + margin <= end;
+    if (!above || !below) {
+      const std::uint64_t half = size > visible ? (size - visible) / 2 : 0;
+      const std::uint64_t wanted = first > half ? first - half : 0;
+      const std::uint64_t next = std::min(wanted, total > size ? total - size : 0);
+      if (next != start) {
+        record->text_window_start = next;
+        redraw_pages();
+      }
+    }
+  }
+  const float shown = shown_scroll(*record);
+  if (record->applied_scroll == shown) return;
+  const base::Duration d = record->applied_scroll ? duration : base::Duration{};
+  record->applied_scroll = shown;
+  const render::Vec2 to = layout.body.vertical ? render::Vec2{0.0f, -shown} : render::Vec2{-shown, 0.0f};
+  const render::OverlayAnimation move{render::OverlayAnimation::Kind::Offset,
+                                      base::Easing::QuadraticOut, to, d};
+  renderer_->animate_overlay(record->overlay_slots[1], move);
+  renderer_->animate_overlay(record->overlay_slots[3], move);
+  if (layout.scrollbar) {
+    renderer_->animate_overlay(record->overlay_slots[2],
+                               {render::OverlayAnimation::Kind::Offset, base::Easing::QuadraticOut,
+                                {0.0f, record->scroll * layout.scrollbar_ratio}, d});
+  }
+  window_->request_redraw();
+}
+
+void App::apply_tab_strip_scroll(base::Duration duration) {
+  PageRecord* record = current_page();
+  if (record == nullptr || !record->layout || !record->layout->tab_strip || !renderer_) return;
+  const render::TabStripView& strip = *record->layout->tab_strip;
+  const float max = std::max(strip.max_scroll, 0.0f);
+  const float clamped = std::isnan(record->tab_scroll) ? 0.0f : std::clamp(record->tab_scroll, 0.0f, max);
+  record->tab_scroll = clamped;
+  record->tab_velocity = 0.0f;
+  const float drawn = record->layout->drawn_tab_scroll;
+  const bool crossed = (drawn > 0.5f) != (clamped > 0.5f) ||
+                       (drawn < max - 0.5f) != (clamped < max - 0.5f);
+  if (crossed) redraw_pages();
+  if (record->applied_tab_scroll == clamped) return;
+  const base::Duration d = record->applied_tab_scroll ? duration : base::Duration{};
+  record->applied_tab_scroll = clamped;
+  const render::Vec2 to = strip.horizontal ? render::Vec2{-clamped, 0.0f} : render::Vec2{0.0f, -clamped};
+  renderer_->animate_overlay(record->overlay_slots[4], {render::OverlayAnimation::Kind::Offset,
+                                                        base::Easing::QuadraticOut, to, d});
+  window_->request_redraw();
+}
+
+}  // namespace vexa::app

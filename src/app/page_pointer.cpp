@@ -1,0 +1,112 @@
+// The pointer over the open menu, the open dialog and the pages: hover highlights, presses on
+// their elements, and the press outside a menu or a dialog that closes it. Each answers none
+// when the pointer is not theirs.
+#include <variant>
+
+#include "app/app.h"
+#include "app/dock_layout.h"
+
+namespace vexa::app {
+
+namespace {
+
+bool left_button(const PointerSample::Pointer& p) {
+  return (p.action == PointerAction::Pressed || p.action == PointerAction::Released) &&
+         p.button.code == 0;
+}
+
+bool left_press(const PointerSample::Pointer& p) {
+  return p.action == PointerAction::Pressed && p.button.code == 0 && p.position.has_value();
+}
+
+}  // namespace
+
+std::optional<bool> App::menu_pointer(const PointerSample::Pointer& pointer) {
+  if (!menu_ || !pointer.position) return std::nullopt;
+  const auto x = static_cast<float>(pointer.position->x);
+  const auto y = static_cast<float>(pointer.position->y);
+  const std::optional<std::size_t> item =
+      menu_->layout ? menu_->layout->item_at(x, y, render::rubber_offset(menu_->scroll, menu_->overscroll))
+                    : std::nullopt;
+  if (pointer.action == PointerAction::Moved) {
+    if (!item || item == menu_->hovered) return true;
+    menu_->hovered = item;
+    menu_->highlighted = item;
+    menu_->highlight_source = kHighlightHover;
+    set_redraw_flag(9);
+    return true;
+  }
+  if (left_press(pointer)) {
+    if (item) return activate_menu_item(*item);
+    if (!menu_->layout || !render::rect_contains(menu_->layout->rect, x, y)) close_dialog();
+    return true;
+  }
+  if (left_button(pointer)) return true;
+  return std::nullopt;
+}
+
+std::optional<bool> App::dialog_pointer(const PointerSample::Pointer& pointer) {
+  PromptDialog* dialog = prompts_.shown();
+  if (dialog == nullptr || !pointer.position) return std::nullopt;
+  if (!dialog->layout) return true;
+  const auto x = static_cast<float>(pointer.position->x);
+  const auto y = static_cast<float>(pointer.position->y);
+  const std::optional<render::DialogTarget> target =
+      dialog->layout->target_at(x, y, 0, dialog->strip_scroll.offset);
+  const auto* item = target ? std::get_if<render::DialogTarget::Item>(&target->value) : nullptr;
+  const bool on_close = target && std::holds_alternative<render::DialogTarget::Close>(target->value);
+  if (pointer.action == PointerAction::Moved) {
+    const std::optional<std::size_t> hovered =
+        item ? std::optional<std::size_t>(static_cast<std::size_t>(item->id)) : std::nullopt;
+    if (hovered != dialog->hovered || on_close != dialog->close_hovered) {
+      dialog->hovered = hovered;
+      dialog->close_hovered = on_close;
+      set_redraw_flag(8);
+    }
+    return true;
+  }
+  if (left_press(pointer)) {
+    dialog->input_mode = window_state_.touch_mode ? (dialog->input_mode == 2 ? 2 : 0) : 1;
+    if (item) return press_prompt_item(static_cast<std::size_t>(item->id));
+    if (on_close || !render::rect_contains(dialog->layout->box, x, y)) return run_pending_prompt();
+    return true;
+  }
+  if (left_button(pointer)) return true;
+  return std::nullopt;
+}
+
+bool App::focus_page_under(double x, double y) {
+  if (!pages_.app_stack().empty()) return true;
+  for (const PagePane& pane : page_panes()) {
+    if (render::rect_contains(pane.rect, static_cast<float>(x), static_cast<float>(y))) {
+      focus_session(pane.path, pane.index);
+      return true;
+    }
+  }
+  return false;
+}
+
+std::optional<bool> App::page_pointer(const PointerSample::Pointer& pointer) {
+  if (pointer.action == PointerAction::Cancelled) page_press_.reset();
+  if (!left_button(pointer) || !pointer.position) return std::nullopt;
+  const double x = pointer.position->x;
+  const double y = pointer.position->y;
+  if (pointer.action == PointerAction::Pressed) {
+    page_press_.reset();
+    if (!focus_page_under(x, y)) return std::nullopt;
+    const auto hit = hit_test_current_page(static_cast<float>(x), static_cast<float>(y), 0);
+    if (!hit) return true;
+    return handle_page_input(*hit);
+  }
+  const std::optional<PageRowPress> press = std::exchange(page_press_, std::nullopt);
+  if (!page_showing()) return std::nullopt;
+  if (!press || !press->activate) return true;
+  const PageRecord* record = current_page();
+  if (record == nullptr || record->serial != press->page) return true;
+  const auto hit = hit_test_current_page(static_cast<float>(x), static_cast<float>(y), 0);
+  const auto* row = hit ? std::get_if<render::PageHit::Row>(&hit->value) : nullptr;
+  if (row == nullptr || row->row != press->row) return true;
+  return activate_page_row(press->row);
+}
+
+}  // namespace vexa::app

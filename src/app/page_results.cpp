@@ -1,0 +1,48 @@
+// Background results for pages and the work pages ask of the App. A result goes to the first
+// page that takes it, current stack first, each stack from the top down; only the current page's
+// answer is carried out at once, a page below the top gets its answer back to keep.
+#include <variant>
+
+#include "app/app.h"
+
+namespace vexa::app {
+
+std::optional<PageEvent> App::deliver_page_result(PageEvent event) {
+  assert_ui_thread();
+  const PageRecord* current = current_page();
+  const std::uint64_t current_serial = current != nullptr ? current->serial : 0;
+  std::optional<PageEvent> slot(std::move(event));
+  std::uint64_t taker = 0;
+  AppAction answer;
+  const auto offer = [&](PageList& list) {
+    for (auto record = list.rbegin(); record != list.rend(); ++record) {
+      answer = record->page->on_task_result(slot);
+      if (slot) continue;
+      page_row_count(*record);
+      taker = record->serial;
+      return true;
+    }
+    return false;
+  };
+  bool taken = offer(pages_.app_stack());
+  for (auto& [id, list] : pages_.session_pages()) {
+    if (taken) break;
+    taken = offer(list);
+  }
+  if (!taken) return slot;
+  redraw_pages();
+  if (taker == current_serial) {
+    perform_action(std::move(answer));
+  } else if (auto* request = std::get_if<AppAction::Request>(&answer.value)) {
+    run_page_request(std::move(request->request));
+  }
+  return std::nullopt;
+}
+
+bool App::run_page_request(PageRequest request) {
+  return std::visit(
+      [&](PageRequest::ReconnectSession& reconnect) { return reconnect_session(reconnect.session); },
+      request.value);
+}
+
+}  // namespace vexa::app

@@ -1,0 +1,534 @@
+// Pages, prompts and menus in an App drawn through a recording backend: the page keys, presses
+// on rows, closing pages, background results, queued prompts, pastes into fields, the menu keys,
+// the terminal's context menu and the buttons of a status card.
+#include "app/app.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/fakes/fake_app_parts.h"
+#include "app/fakes/fake_clipboard.h"
+#include "app/fakes/fake_platform_services.h"
+#include "app/fakes/fake_shells.h"
+#include "app/fakes/fake_window_handle.h"
+#include "app/pane_selection.h"
+#include "app/session_ops.h"
+#include "app/testing/key_events.h"
+#include "app/testing/terminal_sessions.h"
+#include "app/testing/test_page.h"
+#include "base/fake_time_source.h"
+#include "render/testing/recording_backend.h"
+
+namespace vexa::app {
+namespace {
+
+using testing::char_key;
+using testing::named_key;
+using testing::TestPage;
+using testing::TestPageOptions;
+
+// A form with one text field, for pastes.
+class FieldPage final : public Page {
+ public:
+  std::string title() const override { return "Field"; }
+  std::vector<FormField> form_fields() const override {
+    FormField f;
+    f.kind = FormField::Kind::TextInput;
+    f.input = &field;
+    f.label = "Name";
+    return {f};
+  }
+  base::TextField* text_field_mut(std::size_t index) override {
+    return index == 0 ? &field : nullptr;
+  }
+  base::TextField field;
+};
+
+class PagesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto platform = std::make_unique<FakePlatformServices>();
+    serve_fake_shells(*platform, shells_);
+    platform->clipboard = [this] {
+      return std::make_unique<FakeClipboard>(clipboard_writes_, clipboard_text_);
+    };
+    char pattern[] = "/tmp/vexa-pages-XXXXXX";
+    dir_ = mkdtemp(pattern);
+    platform->preferences_file = dir_ / "vexa.ini";
+    platform_ = platform.get();
+    time_->set_monotonic(base::Instant{100, 0});
+    const render::UiPalette palette =
+        render::build_ui_palette(render::AppearanceSettings::defaults(true), true);
+    auto recording = std::make_unique<render::testing::RecordingBackend>();
+    backend_ = recording.get();
+    AppParts parts = fake_app_parts(time_, window_, std::move(platform));
+    parts.renderer = std::make_unique<render::Renderer>(std::move(recording), window_->size.width,
+                                                        window_->size.height, 1.0,
+                                                        base::clock_new(time_), palette);
+    parts.palette = palette;
+    parts.fonts = FontSizes{16.0f, 16.0f, {8, 16, 12, 4}, {8, 16, 12, 4}};
+    app_.emplace(std::move(parts));
+    app_->window_state().client_width = window_->size.width;
+    app_->window_state().client_height = window_->size.height;
+    app_->open_initial_session(fake_shell_request());
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  TestPage& push_test_page(std::size_t rows = 10) {
+    auto page = std::make_unique<TestPage>(TestPageOptions{rows, 30, 5, std::nullopt});
+    TestPage& shown = *page;
+    app_->push_page(std::move(page));
+    frame();
+    return shown;
+  }
+  void frame() { app_->render(); }
+  void key(KeyEvent event) {
+    app_->dispatch_key(event);
+    frame();
+  }
+  void key(NamedKey k) { key(named_key(k)); }
+  // One left-button sample, as the input tracker hands it on.
+  void left(double x, double y, bool pressed) {
+    PointerSample::Pointer pointer;
+    pointer.position = PointPx{x, y};
+    pointer.action = pressed ? PointerAction::Pressed : PointerAction::Released;
+    pointer.button = PointerButton{0, 0};
+    app_->on_pointer_sample({pointer});
+  }
+  void press(double x, double y) {
+    left(x, y, true);
+    left(x, y, false);
+    frame();
+  }
+  // The middle of a page row as drawn.
+  std::pair<double, double> row_centre(std::size_t row) {
+    const PageRecord& record = *app_->current_page();
+    const render::PixelRect r = record.layout->rect_a(row, record.scroll).value();
+    return {r.x + r.width / 2.0, r.y + r.height / 2.0};
+  }
+  PageRecord& page() { return *app_->current_page(); }
+
+  std::shared_ptr<base::FakeTimeSource> time_ = std::make_shared<base::FakeTimeSource>();
+  std::shared_ptr<FakeWindowHandle> window_ = std::make_shared<FakeWindowHandle>();
+  std::vector<FakeShell> shells_;
+  render::testing::RecordingBackend* backend_ = nullptr;
+  FakePlatformServices* platform_ = nullptr;
+  std::vector<std::string> clipboard_writes_;
+  std::optional<std::string> clipboard_text_;
+  std::filesystem::path dir_;
+  std::optional<App> app_;
+};
+
+// The page keys, as a table of (the state they start from, the key, where the focus ends up).
+TEST_F(PagesTest, PageKeysMoveTheFocusAsTheRulesSay) {
+  struct Case {
+    const char* name;
+    std::function<void(PageRecord&)> state;
+    KeyEvent key;
+    std::optional<std::size_t> row;
+    std::optional<std::size_t> button;
+    bool tab_focus = false;
+  };
+  const auto on_row = [](std::size_t row) {
+    return [row](PageRecord& r) {
+      r.focused_row = row;
+      r.focused_button.reset();
+      r.tab_focus = false;
+    };
+  };
+  const auto on_button = [](std::size_t button) {
+    return [button](PageRecord& r) {
+      r.focused_row = 0;
+      r.focused_button = button;
+    };
+  };
+  const std::vector<Case> cases = {
+      {"down", on_row(0), named_key(NamedKey::ArrowDown), 1, std::nullopt},
+      {"up from the first row reaches the tabs", on_row(0), named_key(NamedKey::ArrowUp),
+       std::nullopt, std::nullopt, true},
+      {"down from the tabs", [](PageRecord& r) { r.tab_focus = true; r.focused_row.reset(); },
+       named_key(NamedKey::ArrowDown), 0, std::nullopt},
+      {"end", on_row(2), named_key(NamedKey::End), 9, std::nullopt},
+      {"home", on_row(7), named_key(NamedKey::Home), 0, std::nullopt},
+      {"page down stops at the last row", on_row(8), named_key(NamedKey::PageDown), 9,
+       std::nullopt},
+      {"tab to the first button", on_row(3), named_key(NamedKey::Tab), 3, 0},
+      {"tab on the last button goes back to the list", on_button(1), named_key(NamedKey::Tab), 0,
+       std::nullopt},
+      {"right moves among the buttons", on_button(0), named_key(NamedKey::ArrowRight), 0, 1},
+  };
+  TestPage& test_page = push_test_page();
+  for (const Case& c : cases) {
+    PageRecord& record = page();
+    record.row_focus_mode = kInputKeyboard;
+    c.state(record);
+    key(c.key);
+    EXPECT_EQ(page().focused_row, c.row) << c.name;
+    EXPECT_EQ(page().focused_button, c.button) << c.name;
+    EXPECT_EQ(page().tab_focus, c.tab_focus) << c.name;
+  }
+  EXPECT_EQ(test_page.count("handle_action"), 0u) << "moving the focus runs nothing";
+}
+
+// The first key in pointer mode only shows the focus; Enter opens the row, a key letter presses
+// its button, and Escape closes the page.
+TEST_F(PagesTest, EnterKeyLettersAndEscape) {
+  TestPage& shown = push_test_page();
+  page().row_focus_mode = kInputPointer;
+  page().focused_row = 2;
+  key(NamedKey::Enter);
+  EXPECT_EQ(page().row_focus_mode, kInputKeyboard);
+  EXPECT_TRUE(shown.events().size() == 1) << "only shows the focus";
+  key(NamedKey::Enter);
+  EXPECT_EQ(shown.events().back(), "activate 2");
+  key(char_key("A"));
+  EXPECT_EQ(shown.events().back(), "ask");
+  ASSERT_NE(app_->prompt(), nullptr);
+  key(NamedKey::Escape);  // cancels the question
+  EXPECT_EQ(app_->prompt(), nullptr);
+  key(NamedKey::Escape);
+  EXPECT_EQ(app_->current_page(), nullptr);
+  EXPECT_EQ(shown.events().back(), "closed 10");
+}
+
+// A mouse press on an unfocused row focuses it; a press on the focused row opens it on release.
+TEST_F(PagesTest, AClickSelectsARowAndASecondOneOpensIt) {
+  TestPage& shown = push_test_page();
+  const auto [x, y] = row_centre(3);
+  press(x, y);
+  EXPECT_EQ(page().focused_row, 3u);
+  EXPECT_EQ(shown.events().size(), 1u);
+  press(x, y);
+  EXPECT_EQ(shown.events().back(), "activate 3");
+  // A press that is released elsewhere opens nothing.
+  const auto [x4, y4] = row_centre(4);
+  press(x4, y4);
+  left(x4, y4, true);
+  left(x, y, false);
+  EXPECT_EQ(shown.events().back(), "activate 3");
+}
+
+// Closing every application page runs their close actions top first; the session page under
+// them becomes current and hears once that it was uncovered.
+TEST_F(PagesTest, CloseAllPagesClosesTopFirstAndResumesTheSessionPage) {
+  const std::string log = (dir_ / "events").string();
+  const SessionId session = app_->window_state().active_session().id;
+  auto below = std::make_unique<TestPage>(TestPageOptions{});
+  TestPage& session_page = *below;
+  ASSERT_TRUE(app_->push_session_page(session, std::move(below)));
+  for (int i = 0; i < 3; ++i) {
+    TestPageOptions options;
+    options.rows = static_cast<std::size_t>(i + 1);
+    options.log_path = log;
+    app_->push_page(std::make_unique<TestPage>(options));
+  }
+  frame();
+  EXPECT_TRUE(app_->close_all_pages());
+  EXPECT_EQ(app_->current_page()->page.get(), &session_page);
+  EXPECT_EQ(session_page.count("on_resume"), 1u);
+  std::ifstream in(log);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  EXPECT_EQ(lines, (std::vector<std::string>{"opened", "opened", "opened", "closed 3",
+                                             "closed 2", "closed 1"}));
+  EXPECT_FALSE(app_->close_all_pages()) << "nothing left to close";
+}
+
+// A worker posts three results: for the page's current request, for a request the page has
+// renewed since, and for a page that has closed. Only the first arrives.
+TEST_F(PagesTest, ResultsOfRenewedRequestsAndClosedPagesAreDropped) {
+  TestPage& shown = push_test_page();
+  const std::uint64_t renewed = shown.start_task();
+  const std::uint64_t current = shown.start_task();
+  auto gone = std::make_unique<TestPage>(TestPageOptions{});
+  const std::uint64_t closed = gone->start_task();
+  app_->push_page(std::move(gone));
+  app_->close_current_page();
+  std::thread worker([sender = app_->sender(), current, renewed, closed] {
+    for (const auto& [request, text] : {std::pair{current, "current"}, std::pair{renewed, "renewed"},
+                                        std::pair{closed, "closed"}}) {
+      push_app_event(sender, AppEvent::PageTask{PageTaskResult{request, std::string(text)}});
+    }
+  });
+  worker.join();
+  app_->handle_events(drain_app_events(app_->sender()));
+  std::vector<std::string> results;
+  for (const std::string& e : shown.events()) {
+    if (e.starts_with("result")) results.push_back(e);
+  }
+  EXPECT_EQ(results, std::vector<std::string>{"result current"});
+  EXPECT_TRUE(app_->deliver_page_result(PageTaskResult{closed, "again"}).has_value())
+      << "a result nobody takes comes back";
+}
+
+// A question asked while another is open waits its turn; one whose session has gone by then is
+// dropped unshown.
+TEST_F(PagesTest, PromptsQueueAndOnesWhoseSessionWentAreSkipped) {
+  LaunchRequest second = fake_shell_request();
+  second.dock_target = DockPath{};
+  app_->open_launch(second);
+  const SessionId first_id = app_->window_state().focused_leaf().sessions[0].id;
+  const SessionId second_id = app_->window_state().focused_leaf().sessions[1].id;
+  app_->open_prompt("First?", "one", "Go", PromptAction::OpenUrl{"https://one.test/"});
+  app_->open_prompt("Close it?", "the first tab", "Close", PromptAction::CloseSession{first_id});
+  app_->open_prompt("Third?", "three", "Go", PromptAction::OpenUrl{"https://three.test/"});
+  frame();
+  ASSERT_NE(app_->prompt(), nullptr);
+  EXPECT_EQ(app_->prompt()->title, "First?");
+  // The session the second question is about closes before its turn.
+  app_->close_tab(DockPath{}, 0);
+  EXPECT_TRUE(app_->press_prompt_item(0));
+  ASSERT_NE(app_->prompt(), nullptr);
+  EXPECT_EQ(app_->prompt()->title, "Third?");
+  EXPECT_EQ(platform_->opened_urls, std::vector<std::string>{"https://one.test/"});
+  EXPECT_TRUE(app_->run_pending_prompt());
+  EXPECT_EQ(app_->prompt(), nullptr);
+  EXPECT_EQ(platform_->opened_urls.size(), 1u) << "cancelling drops the action";
+  EXPECT_EQ(app_->window_state().focused_leaf().sessions.front().id, second_id);
+}
+
+// A page's own question runs on that page only while it is current: confirmed after another
+// page covered it, it does nothing.
+TEST_F(PagesTest, APageQuestionAnsweredAfterThePageWasCoveredDoesNothing) {
+  TestPage& asking = push_test_page();
+  app_->activate_page_button(0);  // Ask
+  ASSERT_NE(app_->prompt(), nullptr);
+  auto cover = std::make_unique<TestPage>(TestPageOptions{});
+  TestPage& covering = *cover;
+  app_->push_page(std::move(cover));
+  EXPECT_FALSE(app_->press_prompt_item(0));
+  EXPECT_EQ(asking.events().back(), "ask");
+  EXPECT_EQ(covering.count("handle_action"), 0u);
+  app_->close_current_page();
+  app_->activate_page_button(0);
+  EXPECT_TRUE(app_->press_prompt_item(0));
+  EXPECT_EQ(asking.events().back(), "confirmed");
+}
+
+// A paste into a field holds one line: line breaks and tabs of the clipboard do not go in.
+TEST_F(PagesTest, PastesIntoAFieldKeepOneLine) {
+  auto form = std::make_unique<FieldPage>();
+  FieldPage& shown = *form;
+  app_->push_page(std::move(form));
+  frame();
+  clipboard_text_ = "first\nsecond\tthird\r\n";
+  KeyEvent paste = char_key("v", KeyCode::KeyV, "v");
+  app_->handle_window_event(WindowEvent::ModifiersChanged{modifier::ctrl});
+  app_->handle_window_event(paste);
+  app_->handle_events(drain_app_events(app_->sender()));
+  EXPECT_EQ(base::text_field_text(shown.field), "firstsecondthird");
+}
+
+// The menu keys: moves wrap and skip disabled rows, Enter without a highlight closes, a menu
+// whose rows are all disabled does not open, and a right press while a menu is open only
+// closes it.
+TEST_F(PagesTest, MenuKeysSkipDisabledRowsAndWrap) {
+  const auto row = [](const char* label, bool enabled) {
+    return MenuItem{label, std::nullopt,
+                    MenuAction{MenuAction::TerminalMenu{TerminalMenuCommand::Copy}}, enabled, false};
+  };
+  EXPECT_FALSE(app_->open_menu({10, 10, 0, 0}, {row("a", false), row("b", false)}));
+  EXPECT_FALSE(app_->menu());
+  ASSERT_TRUE(app_->open_menu({10, 10, 0, 0}, {row("a", true), row("b", false), row("c", true)}));
+  frame();
+  const auto highlighted = [&] { return app_->menu()->highlighted; };
+  key(NamedKey::ArrowUp);
+  EXPECT_EQ(highlighted(), 2u) << "from nothing, Up goes to the last enabled row";
+  key(NamedKey::ArrowDown);
+  EXPECT_EQ(highlighted(), 0u) << "wraps, skipping nothing disabled on the way";
+  key(NamedKey::ArrowDown);
+  EXPECT_EQ(highlighted(), 2u) << "skips the disabled row";
+  key(NamedKey::Home);
+  EXPECT_EQ(highlighted(), 0u);
+  app_->close_dialog();
+  app_->open_menu({10, 10, 0, 0}, {row("a", true)});
+  key(NamedKey::Enter);
+  EXPECT_FALSE(app_->menu()) << "Enter without a highlight closes";
+  EXPECT_TRUE(clipboard_writes_.empty());
+  app_->open_menu({10, 10, 0, 0}, {row("a", true)});
+  EXPECT_TRUE(app_->open_context_menu(300, 300));
+  EXPECT_FALSE(app_->menu()) << "a right press only closes the open menu";
+}
+
+// The terminal's menu: Copy and Clear Selection only with a selection, Select All on the
+// primary screen; choosing Copy closes the menu and copies.
+TEST_F(PagesTest, TerminalMenuFollowsTheSelection) {
+  Session& session = app_->window_state().active_session_mut();
+  testing::feed(session, "hello world\r\n");
+  const auto enabled = [&] {
+    std::vector<std::string> labels;
+    for (const MenuItem& item : app_->menu()->items) {
+      if (item.enabled) labels.push_back(item.label);
+    }
+    return labels;
+  };
+  const render::GridLayout& pane = session.pane_layout;
+  const double x = pane.x + pane.pad_left + 4.0;
+  const double y = pane.y + pane.pad_top + 4.0;
+  ASSERT_TRUE(app_->open_context_menu(x, y));
+  EXPECT_EQ(enabled(), (std::vector<std::string>{"Paste", "Select All", "Clear"}));
+  EXPECT_EQ(app_->menu()->items[1].separator_before, true);
+  app_->close_dialog();
+  select_all_terminal(selection_target(session));
+  ASSERT_TRUE(app_->open_context_menu(x, y));
+  EXPECT_EQ(enabled(), (std::vector<std::string>{"Copy", "Paste", "Select All",
+                                                 "Clear Selection", "Clear"}));
+  ASSERT_TRUE(app_->activate_menu_item(1));
+  EXPECT_FALSE(app_->menu());
+  ASSERT_EQ(clipboard_writes_.size(), 1u);
+  EXPECT_NE(clipboard_writes_[0].find("hello world"), std::string::npos);
+}
+
+// After the shell exits its card offers Reconnect and Close: Enter restarts the shell in the
+// tab, and after the next exit Escape closes the tab.
+TEST_F(PagesTest, StatusButtonsReconnectAndClose) {
+  LaunchRequest second = fake_shell_request();
+  second.dock_target = DockPath{};
+  app_->open_launch(second);
+  ASSERT_EQ(shells_.size(), 2u);
+  const auto exit_shell = [&](FakeShell& shell) {
+    shell.exit.send({std::nullopt, std::nullopt, session::NoticeTone::Normal,
+                     session::ExitReason::ShellExited});
+    shell.notifier.notify();
+    time_->advance(base::Duration::from_millis(50));
+    app_->handle_events({AppEvent::RequestFrame{}});
+  };
+  exit_shell(shells_[1]);
+  ASSERT_EQ(status_action_row(app_->window_state().active_session()),
+            (std::vector<StatusAction>{StatusAction::Reconnect, StatusAction::Close}));
+  key(NamedKey::Enter);
+  EXPECT_EQ(shells_.size(), 3u) << "a fresh shell in the tab";
+  EXPECT_EQ(app_->window_state().focused_leaf().sessions.size(), 2u);
+  exit_shell(shells_[2]);
+  key(NamedKey::Escape);
+  EXPECT_EQ(app_->window_state().focused_leaf().sessions.size(), 1u);
+}
+
+// Launching a shell records it as the last shell; launching it again writes nothing.
+TEST_F(PagesTest, TheLastShellIsSavedOncePerChange) {
+  const std::filesystem::path file = dir_ / "vexa.ini";
+  LaunchRequest request = fake_shell_request();
+  request.dock_target = DockPath{};
+  ASSERT_TRUE(app_->launch(request));
+  ASSERT_TRUE(std::filesystem::exists(file));
+  EXPECT_EQ(app_->settings().last_shell, "shell");
+  std::filesystem::remove(file);
+  ASSERT_TRUE(app_->launch(request));
+  EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+// A page applet opens through its opener onto the App's page stack, leaving the dock tree as it
+// was; without an opener it opens nothing.
+TEST_F(PagesTest, PageAppletsOpenThroughTheirOpeners) {
+  LaunchRequest about;
+  about.applet = Applet::About;
+  const std::size_t tabs = app_->window_state().focused_leaf().sessions.size();
+  EXPECT_FALSE(app_->launch(about));
+  EXPECT_EQ(app_->current_page(), nullptr);
+  std::vector<Applet> asked;
+  app_->set_page_opener(Applet::About, [&](const LaunchRequest& request) {
+    asked.push_back(request.applet);
+    return std::make_unique<TestPage>(TestPageOptions{});
+  });
+  EXPECT_TRUE(app_->launch(about));
+  ASSERT_NE(app_->current_page(), nullptr);
+  EXPECT_NE(dynamic_cast<TestPage*>(app_->current_page()->page.get()), nullptr);
+  EXPECT_EQ(asked, std::vector<Applet>{Applet::About});
+  EXPECT_EQ(app_->window_state().focused_leaf().sessions.size(), tabs);
+  app_->set_page_opener(Applet::Theme, [](const LaunchRequest&) { return nullptr; });
+  LaunchRequest theme;
+  theme.applet = Applet::Theme;
+  EXPECT_FALSE(app_->launch(theme)) << "an opener that builds nothing opens nothing";
+}
+
+// Over a page the commands that act on the terminal under it do not apply, those of tabs still
+// do; while a dialog is open none does.
+TEST_F(PagesTest, CommandsFollowWhatCoversTheTerminal) {
+  select_all_terminal(selection_target(app_->window_state().active_session_mut()));
+  const std::vector<CommandId> terminal_commands{CommandId::Copy, CommandId::ScrollPageUp,
+                                                 CommandId::SelectionLeft};
+  for (const CommandId c : terminal_commands) {
+    EXPECT_TRUE(app_->command_available(c)) << static_cast<int>(c);
+  }
+  push_test_page();
+  for (const CommandId c : terminal_commands) {
+    EXPECT_FALSE(app_->command_available(c)) << static_cast<int>(c);
+  }
+  EXPECT_TRUE(app_->command_available(CommandId::TabNew));
+  EXPECT_TRUE(app_->command_available(CommandId::Paste));
+  ASSERT_TRUE(app_->open_prompt("Sure?", "Really.", "Yes", PromptAction::InsertText{"x"}));
+  frame();
+  ASSERT_NE(app_->prompt(), nullptr);
+  EXPECT_FALSE(app_->command_available(CommandId::TabNew));
+  EXPECT_FALSE(app_->command_available(CommandId::Paste));
+}
+
+// A frame with nothing marked rebuilds no layer; bits of other layers change nothing here.
+TEST_F(PagesTest, OnlyMarkedLayersAreRebuilt) {
+  push_test_page();
+  frame();
+  backend_->clear_log();
+  frame();
+  const std::string idle = backend_->log_text();
+  EXPECT_EQ(idle.find("text_row"), std::string::npos) << idle;
+  app_->set_redraw_flag(3);
+  frame();
+  EXPECT_EQ(backend_->log_text().find("text_row"), std::string::npos);
+  EXPECT_EQ(app_->overlay_redraw_mask(), 0);
+}
+
+// A page that shows nothing but its title.
+class TitleOnlyPage final : public Page {
+ public:
+  std::string title() const override { return "Only a title"; }
+};
+
+// An empty page still draws its title; indices past a page's rows, fields, buttons, tabs and
+// menu entries are refused without effect; a NaN overscroll is stored as 0.
+TEST_F(PagesTest, BadIndicesAndAnEmptyPageChangeNothing) {
+  app_->push_page(std::make_unique<TitleOnlyPage>());
+  backend_->clear_log();
+  frame();
+  EXPECT_NE(backend_->log_text().find("Only a title"), std::string::npos) << backend_->log_text();
+  app_->close_current_page();
+
+  TestPage& shown = push_test_page(3);
+  const struct {
+    const char* what;
+    std::function<bool()> call;
+  } calls[] = {
+      {"row", [&] { return app_->activate_page_row(3); }},
+      {"button", [&] { return app_->activate_page_button(2); }},
+      {"tab", [&] { return app_->select_page_tab(2); }},
+      {"field", [&] { return app_->activate_page_field(0); }},
+      {"row menu", [&] { return app_->open_row_menu(99); }},
+      {"menu entry", [&] { return app_->activate_menu_item(0); }},
+      {"prompt item", [&] { return app_->press_prompt_item(5); }},
+  };
+  for (const auto& c : calls) {
+    EXPECT_FALSE(c.call()) << c.what;
+    frame();
+  }
+  EXPECT_EQ(shown.events(), (std::vector<std::string>{"opened"})) << "nothing else reached the page";
+  EXPECT_EQ(app_->current_page()->page.get(), &shown);
+
+  page().overscroll = std::numeric_limits<float>::quiet_NaN();
+  page().scroll = 30.0f;
+  app_->apply_page_scroll(base::Duration{});
+  EXPECT_EQ(page().overscroll, 0.0f);
+  ASSERT_TRUE(page().applied_scroll.has_value());
+  EXPECT_FALSE(std::isnan(*page().applied_scroll));
+}
+
+}  // namespace
+}  // namespace vexa::app

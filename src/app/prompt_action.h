@@ -1,0 +1,54 @@
+// PromptAction: the deed a prompt carries out when the user confirms it (App::complete_prompt).
+// Cancelling drops it unperformed. Each names what it acts on, and does nothing when that is
+// gone by the time the user answers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "app/app_event.h"
+#include "app/page.h"
+#include "render/session_id.h"
+
+namespace vexa::app {
+
+struct PromptAction {
+  // Closes that session's tab.
+  struct CloseSession {
+    render::SessionId session;
+  };
+  // Closes the tab of each session still there.
+  struct CloseSessions {
+    std::vector<render::SessionId> sessions;
+  };
+  struct Quit {
+    QuitReason reason = QuitReason::Close;
+  };
+  struct OpenUrl {
+    std::string url;
+  };
+  // Types the text into the focused text target.
+  struct InsertText {
+    std::string text;
+  };
+  // Runs the page's action with that selection on the page that asked, only while it is the
+  // current page (the App ties the prompt to it when it opens).
+  struct RunPageAction {
+    std::optional<std::size_t> selection;
+    PageAction action;
+  };
+
+  using Value = std::variant<CloseSession, CloseSessions, Quit, OpenUrl, InsertText, RunPageAction>;
+
+  template <class T>
+    requires std::constructible_from<Value, T>
+  PromptAction(T&& action) : value(std::forward<T>(action)) {}  // NOLINT: implicit by design
+
+  Value value;
+};
+
+}  // namespace vexa::app

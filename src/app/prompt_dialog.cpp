@@ -1,0 +1,47 @@
+#include "app/prompt_dialog.h"
+
+#include "app/access_keys.h"
+#include "base/text.h"
+
+namespace vexa::app {
+
+PromptDialog prompt_dialog(std::string title, std::string message, std::string button,
+                           PromptAction action) {
+  PromptDialog dialog;
+  dialog.title = std::move(title);
+  dialog.body = std::move(message);
+  dialog.items.push_back({std::move(button), std::move(action), true, false});
+  dialog.items.push_back({std::string(base::text(base::TextId::Cancel)), std::nullopt, false, false});
+  dialog.focused = 0;
+  return dialog;
+}
+
+PromptDialog notice_dialog(std::string title, std::string message) {
+  PromptDialog dialog;
+  dialog.title = std::move(title);
+  dialog.body = std::move(message);
+  dialog.items.push_back({std::string(base::text(base::TextId::Close)), std::nullopt, true, false});
+  dialog.focused = 0;
+  return dialog;
+}
+
+std::vector<AccessKey> dialog_choice_access_keys(const PromptDialog& dialog) {
+  std::vector<std::optional<std::string_view>> labels;
+  labels.reserve(dialog.items.size());
+  for (const DialogItem& item : dialog.items) {
+    labels.push_back(item.action ? std::optional<std::string_view>(item.label) : std::nullopt);
+  }
+  return assign_access_keys(labels);
+}
+
+void PromptQueue::add(PromptDialog dialog) {
+  if (shown_) {
+    waiting_.push_back(std::move(dialog));
+  } else {
+    shown_ = std::move(dialog);
+  }
+}
+
+void PromptQueue::replace(PromptDialog dialog) { shown_ = std::move(dialog); }
+
+}  // namespace vexa::app

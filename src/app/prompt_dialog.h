@@ -1,0 +1,103 @@
+// The prompt dialog: the modal message dialog that asks a question or shows a notice, and the
+// queue of those that wait their turn. One is shown at a time; a question asked while another is
+// open waits behind it, and one whose session or page has gone by its turn is dropped unshown.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/prompt_action.h"
+#include "render/message_dialog.h"
+#include "render/session_id.h"
+
+namespace vexa::app {
+
+struct DialogItem {
+  std::string label;
+  // Carried out when the item is pressed; none only closes the dialog.
+  std::optional<PromptAction> action;
+  bool primary = false;
+  bool danger = false;
+};
+
+// One scrolled area of the dialog.
+struct DialogScroll {
+  float offset = 0.0f;
+  float overscroll = 0.0f;
+  // The position last sent to the area's slot.
+  std::optional<float> shown;
+};
+
+struct PromptDialog {
+  std::string title;
+  std::string body;
+  // The tabs first (tab_count of them), then the buttons.
+  std::vector<DialogItem> items;
+  std::size_t tab_count = 0;
+  // Carried out when the dialog is dismissed instead of answered.
+  std::optional<PromptAction> dismiss;
+  std::shared_ptr<const terminal::RgbaImage> image;
+
+  // What the dialog belongs to: it is dropped unshown when that is gone by its turn.
+  std::optional<render::SessionId> owner_session;
+  std::optional<std::uint64_t> owner_page;
+
+  std::optional<std::size_t> hovered;
+  std::optional<std::size_t> focused;
+  std::optional<std::size_t> armed;
+  // How it was last used: 0 not yet, 1 mouse, 2 touch, 3 keyboard (focus shown only then).
+  std::uint8_t input_mode = 0;
+  bool close_hovered = false;
+  std::optional<std::pair<render::DialogTextPoint, render::DialogTextPoint>> selection;
+  std::optional<std::size_t> reveal;
+
+  std::optional<render::MessageDialogLayout> layout;
+  DialogScroll body_scroll;
+  DialogScroll strip_scroll;
+};
+
+// A question with one confirming button and Cancel; the confirming button is focused.
+[[nodiscard]] PromptDialog prompt_dialog(std::string title, std::string message,
+                                         std::string button, PromptAction action);
+// A notice with one "Close" button.
+[[nodiscard]] PromptDialog notice_dialog(std::string title, std::string message);
+
+// The access keys of the dialog's items: items that only close get none.
+[[nodiscard]] std::vector<struct AccessKey> dialog_choice_access_keys(const PromptDialog& dialog);
+
+class PromptQueue {
+ public:
+  // Shows the dialog at once, or queues it behind the one shown.
+  void add(PromptDialog dialog);
+  // Shows the dialog at once, replacing the one shown (which is dropped).
+  void replace(PromptDialog dialog);
+  // Takes the shown dialog out; the next that `alive` accepts is shown then, the others
+  // before it dropped.
+  template <class Alive>
+  std::optional<PromptDialog> take(Alive alive) {
+    std::optional<PromptDialog> taken = std::exchange(shown_, std::nullopt);
+    while (!waiting_.empty()) {
+      PromptDialog next = std::move(waiting_.front());
+      waiting_.pop_front();
+      if (alive(next)) {
+        shown_ = std::move(next);
+        break;
+      }
+    }
+    return taken;
+  }
+  [[nodiscard]] PromptDialog* shown() { return shown_ ? &*shown_ : nullptr; }
+  [[nodiscard]] const PromptDialog* shown() const { return shown_ ? &*shown_ : nullptr; }
+  [[nodiscard]] std::size_t waiting() const { return waiting_.size(); }
+
+ private:
+  std::optional<PromptDialog> shown_;
+  std::deque<PromptDialog> waiting_;
+};
+
+}  // namespace vexa::app

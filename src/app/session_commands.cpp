@@ -1,0 +1,147 @@
+// Commands on one session: launching (with the record of the last local shell), restarting an
+// ended session in its own tab, and the buttons of a session's status card.
+#include <memory>
+#include <variant>
+
+#include "app/app.h"
+
+namespace vexa::app {
+
+namespace {
+
+bool is_local_shell(const LaunchRequest& request) {
+  if (!request.target) return false;
+  const auto* shell = std::get_if<session::ShellKind>(&*request.target);
+  return shell != nullptr && !std::holds_alternative<session::ContainerShell>(*shell) &&
+         !std::holds_alternative<session::ContainerLogs>(*shell);
+}
+
+// The applets that are pages rather than sessions.
+bool is_page_applet(Applet applet) {
+  switch (applet) {
+    case Applet::Home:
+    case Applet::RemoteFiles:
+    case Applet::Browser:
+    case Applet::Terminal:
+    case Applet::Containers: return false;
+    default: return true;
+  }
+}
+
+}  // namespace
+
+bool App::launch(LaunchRequest request) {
+  assert_ui_thread();
+  if (is_local_shell(request)) {
+    std::string label = session::session_kind_label(std::get<session::ShellKind>(*request.target));
+    if (settings_.last_shell != label) {
+      settings_.last_shell = std::move(label);
+      // A failed save leaves the choice for this run; the next change tries again.
+      (void)platform_->preferences_store().save(settings_);
+    }
+  }
+  // Pages open by being pushed; a page applet is never placed as a session.
+  if (is_page_applet(request.applet)) {
+    const auto opener = page_openers_.find(request.applet);
+    if (opener == page_openers_.end()) return false;
+    std::unique_ptr<Page> page = opener->second(request);
+    return page != nullptr && push_page(std::move(page));
+  }
+  return open_launch(request);
+}
+
+void App::set_page_opener(Applet applet, PageOpener opener) {
+  page_openers_.insert_or_assign(applet, std::move(opener));
+}
+
+std::optional<SessionId> App::session_identity_at(const DockPath& path, std::size_t index) const {
+  const DockLeaf* leaf = leaf_at_path(window_state_.dock_root, path);
+  if (leaf == nullptr || index >= leaf->sessions.size()) return std::nullopt;
+  return leaf->sessions[index].id;
+}
+
+bool App::reconnect_session(SessionId id) {
+  const auto found = find_session_path(window_state_.dock_root, id);
+  if (!found) return false;
+  const Session& session = leaf_at_path(window_state_.dock_root, found->first)->sessions[found->second];
+  if (!session.launch || !session.transport || !session.transport->exited()) return false;
+  const std::shared_ptr<const LaunchRequest> launch = session.launch;
+  const SshLaunch* ssh = launch->target ? std::get_if<SshLaunch>(&*launch->target) : nullptr;
+  if (ssh != nullptr && *ssh && ssh_services_) {
+    // The server's settings may have changed since: resolve it again.
+    if (auto fresh = ssh_services_->catalog().resolve_server((*ssh)->server_id)) {
+      LaunchRequest again;
+      again.title = launch->title;
+      again.applet = launch->applet;
+      again.target = LaunchTarget{std::make_shared<const ssh_client::SshTarget>(std::move(*fresh))};
+      place_session(ReplaceAt{found->first, found->second}, again);
+      return true;
+    }
+  }
+  place_session(ReplaceAt{found->first, found->second}, *launch);
+  return true;
+}
+
+bool App::status_button_key(UiKey key) {
+  if (window_state_.dock_layout.empty()) return false;
+  const Session& session = window_state_.active_session();
+  const std::vector<StatusAction> row = status_action_row(session);
+  if (row.empty()) return false;
+  const std::optional<std::size_t> focused = status_focus_.resting(session.id, row);
+  switch (key) {
+    case ui_key::Activate:
+      return focused && run_status_action(session.id, *focused);
+    case ui_key::Cancel:
+      for (std::size_t i = 0; i < row.size(); ++i) {
+        if (row[i] == StatusAction::Close || row[i] == StatusAction::Cancel ||
+            row[i] == StatusAction::CancelStart || row[i] == StatusAction::CloseFailed) {
+          return run_status_action(session.id, i);
+        }
+      }
+      return false;
+    case ui_key::Next:
+    case ui_key::Previous: {
+      const std::size_t n = row.size();
+      const std::size_t next = focused ? (key == ui_key::Next ? (*focused + 1) % n : (*focused + n - 1) % n)
+                                       : (key == ui_key::Next ? 0 : n - 1);
+      status_focus_ = {session.id, row, next};
+      if (next != focused) {
+        window_state_.active_session_mut().dirty |= dirty::status;
+        mark_redraw();
+      }
+      return true;
+    }
+    default:
+      if (is_navigation(key)) return false;
+      if (const auto index = button_for_key(status_action_access_keys(row), key)) {
+        return run_status_action(session.id, *index);
+      }
+      return false;
+  }
+}
+
+bool App::run_status_action(SessionId id, std::size_t index) {
+  const auto found = find_session_path(window_state_.dock_root, id);
+  if (!found) return false;
+  Session& session = leaf_at_path(window_state_.dock_root, found->first)->sessions[found->second];
+  const std::vector<StatusAction> row = status_action_row(session);
+  if (index >= row.size()) return false;
+  switch (row[index]) {
+    case StatusAction::Reconnect: return reconnect_session(id);
+    case StatusAction::Close:
+    case StatusAction::CloseFailed: return close_tab(found->first, found->second);
+    case StatusAction::Cancel:
+    case StatusAction::CancelStart: return session.transport && session::cancel_connecting(*session.transport);
+    case StatusAction::Copy: {
+      if (clipboard_ == nullptr || !session.tracked_target) return false;
+      std::string text = session.tracked_target->text;
+      if (session.tracked_target->detail) text += "\n" + *session.tracked_target->detail;
+      return clipboard_->write_text(text);
+    }
+    case StatusAction::Retry:
+    case StatusAction::Edit: return false;
+  }
+  return false;
+}
+
+}  // namespace vexa::app

@@ -1,0 +1,226 @@
+#include "host/x11_presenter.h"
+
+#include <gdk/x11/gdkx.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <X11/extensions/shape.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace vexa::host {
+
+struct X11Presenter::Handles {
+  GdkDisplay* display = nullptr;
+  Display* dpy = nullptr;
+  Visual* visual = nullptr;
+  int depth = 0;
+  Window window = 0;
+  GC gc = nullptr;
+  bool mapped = false;
+
+  ~Handles() {
+    if (gc != nullptr) XFreeGC(dpy, gc);
+    if (window != 0) XDestroyWindow(dpy, window);
+    XFlush(dpy);
+  }
+};
+
+// One frame's worth of pixels in the server's layout (0x00RRGGBB words), shared with the
+// server where it can.
+struct X11Presenter::Image {
+  Display* dpy = nullptr;
+  XImage* image = nullptr;
+  XShmSegmentInfo shm{};
+  bool shared = false;
+
+  ~Image() {
+    if (image == nullptr) return;
+    if (shared) {
+      XShmDetach(dpy, &shm);
+      XSync(dpy, False);
+      image->data = nullptr;  // the segment is not XDestroyImage's to free
+      shmdt(shm.shmaddr);
+    }
+    XDestroyImage(image);
+  }
+
+  uint32_t* row(uint32_t y) const {
+    return reinterpret_cast<uint32_t*>(image->data + static_cast<size_t>(y) * image->bytes_per_line);
+  }
+
+  // The shared form when the server takes the segment, else memory of our own.
+  static std::unique_ptr<Image> make(const Handles& x, uint32_t width, uint32_t height) {
+    auto out = std::make_unique<Image>();
+    out->dpy = x.dpy;
+    const auto w = static_cast<unsigned>(width), h = static_cast<unsigned>(height);
+    if (XShmQueryExtension(x.dpy) && out->attach_shared(x, w, h)) return out;
+    out->image = XCreateImage(x.dpy, x.visual, static_cast<unsigned>(x.depth), ZPixmap, 0, nullptr, w, h, 32, 0);
+    if (out->image == nullptr || out->image->bits_per_pixel != 32) return nullptr;
+    out->image->data = static_cast<char*>(std::malloc(static_cast<size_t>(out->image->bytes_per_line) * h));
+    if (out->image->data == nullptr) return nullptr;
+    return out;
+  }
+
+ private:
+  bool attach_shared(const Handles& x, unsigned width, unsigned height) {
+    image = XShmCreateImage(x.dpy, x.visual, static_cast<unsigned>(x.depth), ZPixmap, nullptr, &shm, width, height);
+    if (image == nullptr) return false;
+    if (image->bits_per_pixel != 32) return drop_image();
+    shm.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * height, IPC_CREAT | 0600);
+    if (shm.shmid < 0) return drop_image();
+    shm.shmaddr = image->data = static_cast<char*>(shmat(shm.shmid, nullptr, 0));
+    // Removed now, the segment lives until both sides have let it go.
+    shmctl(shm.shmid, IPC_RMID, nullptr);
+    if (shm.shmaddr == reinterpret_cast<char*>(-1)) {
+      image->data = nullptr;
+      return drop_image();
+    }
+    shm.readOnly = True;
+    // A server on another machine refuses the segment.
+    gdk_x11_display_error_trap_push(x.display);
+    XShmAttach(x.dpy, &shm);
+    XSync(x.dpy, False);
+    if (gdk_x11_display_error_trap_pop(x.display) != 0) {
+      shmdt(shm.shmaddr);
+      image->data = nullptr;
+      return drop_image();
+    }
+    shared = true;
+    return true;
+  }
+
+  bool drop_image() {
+    XDestroyImage(image);
+    image = nullptr;
+    return false;
+  }
+};
+
+namespace {
+
+// Words of 0x00RRGGBB, the only layout the conversion writes, and windows that can be shaped.
+bool screen_takes_frames(Display* dpy, Screen* screen) {
+  const Visual* visual = DefaultVisualOfScreen(screen);
+  int shape_event = 0, shape_error = 0;
+  return DefaultDepthOfScreen(screen) == 24 && visual->c_class == TrueColor && visual->red_mask == 0xFF0000 &&
+         visual->green_mask == 0xFF00 && visual->blue_mask == 0xFF && XShapeQueryExtension(dpy, &shape_event, &shape_error);
+}
+
+}  // namespace
+
+std::unique_ptr<X11Presenter> X11Presenter::attach(GdkSurface* toplevel) {
+  GdkDisplay* display = gdk_surface_get_display(toplevel);
+  if (!GDK_IS_X11_DISPLAY(display)) return nullptr;
+  auto x = std::make_unique<Handles>();
+  x->display = display;
+  x->dpy = gdk_x11_display_get_xdisplay(display);
+  const Window parent = gdk_x11_surface_get_xid(toplevel);
+  XWindowAttributes parent_attrs;
+  if (XGetWindowAttributes(x->dpy, parent, &parent_attrs) == 0) return nullptr;
+  Screen* screen = parent_attrs.screen;
+  if (!screen_takes_frames(x->dpy, screen)) return nullptr;
+  x->visual = DefaultVisualOfScreen(screen);
+  x->depth = DefaultDepthOfScreen(screen);
+
+  XSetWindowAttributes attrs{};
+  attrs.background_pixmap = None;  // what shows before a put is whatever was there
+  attrs.border_pixel = 0;
+  attrs.colormap = DefaultColormapOfScreen(screen);
+  attrs.event_mask = ExposureMask;
+  attrs.bit_gravity = NorthWestGravity;
+  x->window = XCreateWindow(x->dpy, parent, 0, 0, 1, 1, 0, x->depth, InputOutput, x->visual,
+                            CWBackPixmap | CWBorderPixel | CWColormap | CWEventMask | CWBitGravity, &attrs);
+  if (x->window == 0) return nullptr;
+  // No input shape: pointer events fall through to the toplevel, with no crossing in between.
+  XShapeCombineRectangles(x->dpy, x->window, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
+  x->gc = XCreateGC(x->dpy, x->window, 0, nullptr);
+  return std::unique_ptr<X11Presenter>(new X11Presenter(std::move(x)));
+}
+
+X11Presenter::X11Presenter(std::unique_ptr<Handles> handles) : x_(std::move(handles)) {
+  xevents_ = SignalHandler(x_->display, "xevent",
+                           G_CALLBACK(+[](GdkX11Display*, gpointer xevent, gpointer self) -> gboolean {
+                             return static_cast<X11Presenter*>(self)->on_xevent(xevent);
+                           }),
+                           this);
+}
+
+X11Presenter::~X11Presenter() {
+  xevents_.disconnect();
+  image_.reset();
+}
+
+bool X11Presenter::present(const render::FramePixels& frame, int x, int y) {
+  const bool resized = !image_ || static_cast<uint32_t>(image_->image->width) != frame.width ||
+                       static_cast<uint32_t>(image_->image->height) != frame.height;
+  const bool moved = x != at_x_ || y != at_y_;
+  const auto rects = rects_to_copy(frame, shown_, resized || moved);
+  if (!rects || rects->empty()) return false;
+  finish_puts();
+  if (resized) {
+    image_.reset();
+    shown_.valid = false;
+    image_ = Image::make(*x_, frame.width, frame.height);
+    if (!image_) return false;
+  }
+  if (resized || moved) {
+    XMoveResizeWindow(x_->dpy, x_->window, x, y, frame.width, frame.height);
+    at_x_ = x;
+    at_y_ = y;
+  }
+  if (!x_->mapped) {
+    XMapWindow(x_->dpy, x_->window);
+    x_->mapped = true;
+  }
+  for (const render::DamageRect& r : *rects) {
+    for (uint32_t row = r.y; row < r.y + r.height; ++row) {
+      const uint32_t* src = frame.pixels.data() + size_t{row} * frame.width + r.x;
+      uint32_t* dst = image_->row(row) + r.x;
+      // Bytes R, G, B, A in memory become the word 0x00RRGGBB.
+      for (uint32_t i = 0; i < r.width; ++i) {
+        const uint32_t v = src[i];
+        dst[i] = ((v & 0xFF) << 16) | (v & 0xFF00) | ((v >> 16) & 0xFF);
+      }
+    }
+  }
+  for (const render::DamageRect& r : *rects) put(r);
+  XFlush(x_->dpy);
+  shown_ = {true, frame.width, frame.height};
+  return true;
+}
+
+void X11Presenter::finish_puts() {
+  if (!puts_pending_) return;
+  XSync(x_->dpy, False);
+  puts_pending_ = false;
+}
+
+void X11Presenter::put(const render::DamageRect& r) {
+  const int x = static_cast<int>(r.x), y = static_cast<int>(r.y);
+  if (image_->shared) {
+    XShmPutImage(x_->dpy, x_->window, x_->gc, image_->image, x, y, x, y, r.width, r.height, False);
+    puts_pending_ = true;
+  } else {
+    XPutImage(x_->dpy, x_->window, x_->gc, image_->image, x, y, x, y, r.width, r.height);
+  }
+}
+
+bool X11Presenter::on_xevent(const void* xevent) {
+  const auto* event = static_cast<const XEvent*>(xevent);
+  if (event->xany.window != x_->window) return false;
+  if (event->type != Expose || !image_ || !shown_.valid) return true;
+  const XExposeEvent& e = event->xexpose;
+  const auto w = static_cast<uint32_t>(image_->image->width), h = static_cast<uint32_t>(image_->image->height);
+  const auto ex = static_cast<uint32_t>(std::max(e.x, 0)), ey = static_cast<uint32_t>(std::max(e.y, 0));
+  if (ex >= w || ey >= h) return true;
+  put({ex, ey, std::min<uint32_t>(static_cast<uint32_t>(e.width), w - ex),
+       std::min<uint32_t>(static_cast<uint32_t>(e.height), h - ey)});
+  XFlush(x_->dpy);
+  return true;
+}
+
+}  // namespace vexa::host

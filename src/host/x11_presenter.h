@@ -1,0 +1,57 @@
+// X11Presenter: the frames of the window on an X11 display, put straight into an X window of
+// our own so that only the damaged row bands reach the screen. GTK's renderers composite the
+// whole window for every frame; this path copies the bands into a shared-memory image (MIT-SHM,
+// or plain XPutImage where the server cannot share memory) and puts just those rectangles.
+//
+// The window is a child of the toplevel's X window over the canvas. Its input shape is empty, so
+// every pointer and key event still goes to GTK as if the child were not there. The image keeps
+// the last frame whole, so exposures are repainted from it without the application.
+#pragma once
+
+#include "host/frame_damage.h"
+#include "host/glib_ptr.h"
+#include "render/backend_types.h"
+
+#include <gtk/gtk.h>
+
+#include <cstdint>
+#include <memory>
+
+namespace vexa::host {
+
+class X11Presenter {
+ public:
+  // None when the surface is not on X11 or the screen is not 24-bit true colour with 32-bit
+  // pixels; the caller keeps GTK's path then.
+  static std::unique_ptr<X11Presenter> attach(GdkSurface* toplevel);
+  ~X11Presenter();
+  X11Presenter(const X11Presenter&) = delete;
+  X11Presenter& operator=(const X11Presenter&) = delete;
+
+  // Puts the frame's damage (the whole frame when the screen does not show the previous one
+  // whole) with its top left corner at (x, y) of the toplevel's X window, in device pixels.
+  // Returns whether anything was put.
+  bool present(const render::FramePixels& frame, int x, int y);
+  // The next frame is put whole.
+  void invalidate() { shown_.valid = false; }
+
+ private:
+  struct Image;
+  struct Handles;
+  explicit X11Presenter(std::unique_ptr<Handles> handles);
+  // Before the image is written again, the server must be done reading the last puts.
+  void finish_puts();
+  void put(const render::DamageRect& rect);
+  // Exposures of our window are repainted from the image; true for every event of our window.
+  bool on_xevent(const void* xevent);
+
+  std::unique_ptr<Handles> x_;
+  std::unique_ptr<Image> image_;
+  ShownFrame shown_;
+  bool puts_pending_ = false;
+  int at_x_ = 0;
+  int at_y_ = 0;
+  SignalHandler xevents_;
+};
+
+}  // namespace vexa::host

@@ -1,0 +1,119 @@
+// The X11 present path on a real X server: a frame's damaged bands, and only those, reach the
+// screen; a frame after an invalidation or a move goes whole.
+// gtest goes before Xlib, whose macros (None, Bool) would break it.
+#include <gtest/gtest.h>
+
+#include "host/testing/test_display.h"
+#include "host/x11_presenter.h"
+
+#include <gdk/x11/gdkx.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <vector>
+
+namespace vexa::host {
+namespace {
+
+constexpr uint32_t kRed = 0xFF0000FF;  // bytes R, G, B, A
+constexpr uint32_t kGreen = 0xFF00FF00;
+constexpr uint32_t kBlue = 0xFFFF0000;
+
+struct Frame {
+  uint32_t width, height;
+  std::vector<uint32_t> pixels;
+  std::vector<render::DamageRect> damage;
+
+  Frame(uint32_t w, uint32_t h, uint32_t fill) : width(w), height(h), pixels(size_t{w} * h, fill) {}
+  void fill_rows(uint32_t y0, uint32_t y1, uint32_t value) {
+    std::fill(pixels.begin() + size_t{y0} * width, pixels.begin() + size_t{y1} * width, value);
+  }
+  render::FramePixels view() const { return {pixels, uint64_t{width} * height * 4, damage, width, height}; }
+};
+
+// A row of the screen as 0xRRGGBB words, from the root window (the frame's window is a child of
+// the toplevel, and only the root shows what is on the screen whatever the depths).
+std::vector<unsigned long> screen_row(GtkWidget* window, int x, int y, int width) {
+  GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window));
+  Display* dpy = gdk_x11_display_get_xdisplay(gdk_surface_get_display(surface));
+  XSync(dpy, False);
+  Window child = 0;
+  int rx = 0, ry = 0;
+  XTranslateCoordinates(dpy, gdk_x11_surface_get_xid(surface), DefaultRootWindow(dpy), x, y, &rx, &ry, &child);
+  XImage* image = XGetImage(dpy, DefaultRootWindow(dpy), rx, ry, static_cast<unsigned>(width), 1, AllPlanes, ZPixmap);
+  std::vector<unsigned long> out;
+  if (image == nullptr) return out;
+  for (int i = 0; i < width; ++i) out.push_back(XGetPixel(image, i, 0) & 0xFFFFFF);
+  XDestroyImage(image);
+  return out;
+}
+
+unsigned long pixel_at(GtkWidget* window, int x, int y) {
+  const auto row = screen_row(window, x, y, 1);
+  return row.empty() ? 0xDEADBEEF : row[0];
+}
+
+// The pixel once it is `expected`, the main loop running meanwhile (it handles the exposures of
+// a window that became viewable after the put), or what it is after a few seconds.
+unsigned long pixel_once(GtkWidget* window, int x, int y, unsigned long expected) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  unsigned long seen = pixel_at(window, x, y);
+  while (seen != expected && std::chrono::steady_clock::now() < deadline) {
+    g_main_context_iteration(nullptr, FALSE);
+    seen = pixel_at(window, x, y);
+  }
+  return seen;
+}
+
+TEST(X11PresenterTest, PutsOnlyTheDamagedBands) {
+  testing::TestDisplay display;
+  ASSERT_TRUE(gtk_init_check());
+  GtkWidget* window = gtk_window_new();
+  gtk_window_set_default_size(GTK_WINDOW(window), 80, 60);
+  gtk_window_present(GTK_WINDOW(window));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (!gtk_widget_get_mapped(window) && std::chrono::steady_clock::now() < deadline) {
+    g_main_context_iteration(nullptr, FALSE);
+  }
+  ASSERT_TRUE(gtk_widget_get_mapped(window));
+  auto presenter = X11Presenter::attach(gtk_native_get_surface(GTK_NATIVE(window)));
+  ASSERT_TRUE(presenter);
+
+  Frame frame(32, 24, kRed);
+  frame.damage = {{0, 0, 32, 8}};
+  // The first frame goes whole; the toplevel may become viewable only after it, and then the
+  // exposure is repainted from what was put.
+  EXPECT_TRUE(presenter->present(frame.view(), 2, 3));
+  EXPECT_EQ(pixel_once(window, 2, 3, 0xFF0000u), 0xFF0000u);
+  EXPECT_EQ(pixel_once(window, 33, 26, 0xFF0000u), 0xFF0000u);
+
+  // Pixels outside the damage changed too, but only the band is put.
+  frame.fill_rows(0, 24, kBlue);
+  frame.fill_rows(8, 16, kGreen);
+  frame.damage = {{0, 8, 32, 8}};
+  EXPECT_TRUE(presenter->present(frame.view(), 2, 3));
+  EXPECT_EQ(screen_row(window, 2, 3 + 8, 32), std::vector<unsigned long>(32, 0x00FF00u));
+  EXPECT_EQ(pixel_at(window, 2, 3 + 7), 0xFF0000u);
+  EXPECT_EQ(pixel_at(window, 2, 3 + 16), 0xFF0000u);
+  frame.damage = {};
+  EXPECT_FALSE(presenter->present(frame.view(), 2, 3));
+
+  presenter->invalidate();
+  EXPECT_TRUE(presenter->present(frame.view(), 2, 3));
+  EXPECT_EQ(pixel_at(window, 2, 3), 0x0000FFu);
+
+  // Moved, the frame goes whole at its new place.
+  frame.fill_rows(0, 24, kGreen);
+  EXPECT_TRUE(presenter->present(frame.view(), 5, 3));
+  EXPECT_EQ(pixel_at(window, 5, 3), 0x00FF00u);
+  EXPECT_EQ(pixel_at(window, 5, 3 + 23), 0x00FF00u);
+
+  presenter.reset();
+  gtk_window_destroy(GTK_WINDOW(window));
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
+}
+
+}  // namespace
+}  // namespace vexa::host

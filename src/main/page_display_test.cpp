@@ -1,0 +1,261 @@
+// Pages, prompts and the terminal's menu in the real window on an X server: the test page over
+// the first tab answers clicks (select, then open), Tab, Enter, Page Down and key letters; its
+// question is a dialog centred on a scrim over the page; and a shell's context menu copies the
+// selection to the system clipboard and pastes from it.
+#include "app/settings.h"
+#include "host/testing/child_process.h"
+#include "host/testing/screenshot.h"
+#include "host/testing/test_display.h"
+#include "render/ui_palette.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+namespace vexa::main {
+namespace {
+
+using host::testing::BackgroundChild;
+using host::testing::near_color;
+using host::testing::PixelBox;
+using host::testing::program_path;
+using host::testing::Screenshot;
+using host::testing::TestDisplay;
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kDeadline = std::chrono::seconds(30);
+
+render::UiPalette palette() {
+  return render::build_ui_palette(app::Settings::defaults(true).appearance(), true);
+}
+
+class PageDisplayTest : public ::testing::Test {
+ protected:
+  void start(const char* program) {
+    char pattern[] = "/tmp/vexa-pages-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    std::filesystem::create_directories(dir_ / "config" / "vexa");
+    std::ofstream(dir_ / "config" / "vexa" / "vexa.ini") << "[theme]\npreset=Black\n";
+    std::ofstream(dir_ / ".bashrc") << "PS1='$ '\n";
+    vexa_ = std::make_unique<BackgroundChild>(
+        std::vector<std::string>{program},
+        display_.environment({"XDG_CONFIG_HOME=" + (dir_ / "config").string(),
+                              "HOME=" + dir_.string(), "SHELL=/bin/bash", "VEXA_SCALE",
+                              "VEXA_TEST_PAGE_LOG=" + (dir_ / "events").string()}));
+    window_ = display_.wait_for_window("vexa");
+    ASSERT_FALSE(window_.empty()) << vexa_->take_err();
+    xdotool({"windowactivate", "--sync", window_});
+  }
+  void TearDown() override {
+    if (vexa_) vexa_->stop(std::chrono::seconds(10));
+    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+  }
+
+  std::string xdotool(std::vector<std::string> args) {
+    args.insert(args.begin(), program_path("xdotool"));
+    return display_.run(args).out;
+  }
+  void key(const std::string& keys) { xdotool({"key", "--clearmodifiers", keys}); }
+  void click(int x, int y, const char* button = "1") {
+    xdotool({"mousemove", std::to_string(x), std::to_string(y)});
+    xdotool({"click", button});
+  }
+  Screenshot screenshot() { return host::testing::take_screenshot(display_); }
+  bool wait_for_screen(const std::function<bool(const Screenshot&)>& check) {
+    const auto deadline = Clock::now() + kDeadline;
+    while (Clock::now() < deadline) {
+      if (check(screenshot())) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+  // The events the test page wrote so far.
+  std::vector<std::string> events() {
+    std::ifstream in(dir_ / "events");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+  bool wait_for_event(const std::string& event) {
+    const auto deadline = Clock::now() + kDeadline;
+    while (Clock::now() < deadline) {
+      for (const std::string& e : events()) {
+        if (e == event) return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+  // The focused row's band, once it shows wide enough.
+  PixelBox wait_for_band() {
+    const terminal::Rgb8 tint = palette().accent_tint.rgb;
+    PixelBox band;
+    wait_for_screen([&](const Screenshot& shot) {
+      band = shot.box(near_color(tint.r, tint.g, tint.b), 50);
+      return !band.empty() && band.right - band.left > 200;
+    });
+    return band;
+  }
+  std::string clipboard() {
+    return display_.run({program_path("xclip"), "-o", "-selection", "clipboard"}).out;
+  }
+
+  TestDisplay display_;
+  std::filesystem::path dir_;
+  std::unique_ptr<BackgroundChild> vexa_;
+  std::string window_;
+};
+
+// A click focuses a row, a second one opens it; keys move the focus, Tab reaches the buttons,
+// Enter presses one, Page Down moves a page of rows.
+TEST_F(PageDisplayTest, TheTestPageAnswersClicksAndKeys) {
+  start(VEXA_PAGE_DEMO);
+  ASSERT_TRUE(wait_for_event("opened"));
+  key("Down");  // shows the focus on the first row
+  const PixelBox first = wait_for_band();
+  ASSERT_FALSE(first.empty()) << "the focused row's colour never showed";
+  host::testing::save_screenshot(display_, "test_page");
+  const int middle = (first.left + first.right) / 2;
+  const int height = first.bottom - first.top + 1;
+  click(middle, (first.top + first.bottom) / 2);
+  EXPECT_TRUE(wait_for_event("activate 0")) << "a click on the focused row opens it";
+  click(middle, (first.top + first.bottom) / 2 + height);
+  EXPECT_TRUE(wait_for_screen([&](const Screenshot& shot) {
+    const terminal::Rgb8 tint = palette().accent_tint.rgb;
+    return shot.box(near_color(tint.r, tint.g, tint.b), 50).top >= first.top + height - 2;
+  })) << "the first click on another row only moves the focus there";
+  EXPECT_EQ(events().size(), 2u);
+  click(middle, (first.top + first.bottom) / 2 + height);
+  EXPECT_TRUE(wait_for_event("activate 1"));
+
+  key("Next");  // after the clicks, the first key only shows the keyboard focus
+  key("Next");
+  const PixelBox paged = wait_for_band();
+  EXPECT_GT(paged.top + paged.bottom, first.top + first.bottom + 2 * height)
+      << "Page Down moved the focus down a page";
+  key("Return");
+  const auto deadline = Clock::now() + kDeadline;
+  while (Clock::now() < deadline && events().size() < 4) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_EQ(events().size(), 4u);
+  EXPECT_TRUE(events().back().starts_with("activate ")) << events().back();
+  EXPECT_NE(events().back(), "activate 1");
+  key("Tab");
+  key("Tab");
+  key("Return");  // "Done" closes the page
+  EXPECT_TRUE(wait_for_event("closed 40"));
+}
+
+// The question of a page is a dialog centred on a scrim over the page: key letters and Enter
+// answer it, Escape drops it, and its long body scrolls.
+TEST_F(PageDisplayTest, APromptIsADialogOverThePage) {
+  start(VEXA_PAGE_DEMO);
+  ASSERT_TRUE(wait_for_event("opened"));
+  const terminal::Rgb8 surface = palette().surface.rgb;
+  key("Down");  // shows the keyboard focus
+  ASSERT_FALSE(wait_for_band().empty());
+  Screenshot page;
+  ASSERT_TRUE(wait_for_screen([&](const Screenshot& shot) {
+    page = shot;
+    return shot.count(near_color(surface.r, surface.g, surface.b, 1)) > 50'000;
+  }));
+  key("a");  // the key letter of "Ask"
+  ASSERT_TRUE(wait_for_event("ask"));
+  Screenshot dialog;
+  PixelBox box;
+  // The scrim dims the page's surface, so what keeps that colour is the dialog's box, inside
+  // the page's.
+  const PixelBox page_box = page.box(near_color(surface.r, surface.g, surface.b, 1), 100);
+  ASSERT_TRUE(wait_for_screen([&](const Screenshot& shot) {
+    dialog = shot;
+    box = shot.box(near_color(surface.r, surface.g, surface.b, 1), 100);
+    return !box.empty() && box.left > page_box.left + 10 && box.right < page_box.right - 10;
+  }));
+  host::testing::save_screenshot(display_, "prompt");
+  EXPECT_LE(std::abs((box.left + box.right) - dialog.width), 6) << "centred across";
+  EXPECT_LE(std::abs((box.top + box.bottom) - dialog.height), 6) << "centred down";
+  // Beside the box the page is dimmed: only edges of dimmed glyphs land on the surface colour.
+  EXPECT_LT(dialog.count_in(page_box.left, page_box.top, box.left - 2, page_box.bottom,
+                            near_color(surface.r, surface.g, surface.b, 1)),
+            200);
+  EXPECT_GT(page.count_in(page_box.left, page_box.top, box.left - 2, page_box.bottom,
+                          near_color(surface.r, surface.g, surface.b, 1)),
+            1000);
+
+  // A page of the body further on, the box shows other text.
+  const int body_top = box.top + (box.bottom - box.top) / 4;
+  const int body_bottom = box.top + (box.bottom - box.top) * 3 / 4;
+  const auto text_pixels = [&](const Screenshot& shot) {
+    return shot.count_in(box.left, body_top, box.right, body_bottom,
+                         [](int r, int g, int b) { return r + g + b > 400; });
+  };
+  const int before = text_pixels(dialog);
+  key("Next");
+  EXPECT_TRUE(wait_for_screen([&](const Screenshot& shot) { return text_pixels(shot) != before; }));
+
+  key("Escape");
+  ASSERT_TRUE(wait_for_screen([&](const Screenshot& shot) {
+    return shot.count(near_color(surface.r, surface.g, surface.b, 1)) ==
+           page.count(near_color(surface.r, surface.g, surface.b, 1));
+  })) << "Escape drops the question";
+  key("a");
+  key("Return");
+  EXPECT_TRUE(wait_for_event("confirmed"));
+}
+
+// A shell's context menu: with a selection Copy is the first choice and reaches the system
+// clipboard; without one Paste is, and types the clipboard into the shell.
+TEST_F(PageDisplayTest, TheTerminalMenuCopiesAndPastes) {
+  start(VEXA_PROGRAM);
+  ASSERT_TRUE(wait_for_screen([](const Screenshot& shot) {
+    return shot.count([](int r, int g, int b) { return r > 150 && g > 150 && b > 150; }) > 20;
+  }));
+  display_.run({"/bin/sh", "-c", "printf before | " + program_path("xclip") + " -selection clipboard"});
+  xdotool({"type", "--delay", "5", "copy me"});
+  // The selection keys act where the shell's cursor is: wait until its echo has been drawn.
+  Screenshot last = screenshot();
+  int still = 0;
+  const auto echo_deadline = Clock::now() + kDeadline;
+  while (still < 3 && Clock::now() < echo_deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    Screenshot shot = screenshot();
+    still = shot.rgb == last.rgb ? still + 1 : 0;
+    last = std::move(shot);
+  }
+  for (int i = 0; i < 7; ++i) key("shift+Left");
+  const Screenshot before_menu = screenshot();
+  click(300, 300, "3");
+  EXPECT_TRUE(wait_for_screen([&](const Screenshot& shot) { return shot.rgb != before_menu.rgb; }))
+      << "the right click opens the menu";
+  host::testing::save_screenshot(display_, "terminal_menu");
+  key("Down");
+  key("Return");
+  std::string copied;
+  const auto deadline = Clock::now() + kDeadline;
+  while (Clock::now() < deadline && (copied = clipboard()) != "copy me") {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_EQ(copied, "copy me");
+
+  key("Escape");  // the selection goes
+  key("ctrl+u");
+  display_.run({"/bin/sh", "-c", "printf 'touch pasted' | " + program_path("xclip") + " -selection clipboard"});
+  click(300, 300, "3");
+  key("Down");
+  key("Return");
+  key("Return");
+  const auto file_deadline = Clock::now() + kDeadline;
+  while (Clock::now() < file_deadline && !std::filesystem::exists(dir_ / "pasted")) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "pasted"));
+}
+
+}  // namespace
+}  // namespace vexa::main

@@ -1,0 +1,137 @@
+// The page's hit test and lookups, and the layout draw_page gives them: columns, card widths,
+// folded footer buttons, the rows of the header blocks, and windows of long lists.
+#include "render/page_layout.h"
+
+#include <gtest/gtest.h>
+
+#include "render/page_model.h"
+
+namespace vexa::render {
+namespace {
+
+HitRect hit(std::uint32_t x, std::uint32_t y, std::uint32_t w, std::uint32_t h, std::uint64_t id) {
+  return {{x, y, w, h}, id};
+}
+
+template <class T>
+bool is(const std::optional<PageHit>& h) {
+  return h && std::holds_alternative<T>(h->value);
+}
+
+// Exact hits first; with a touch target the grown rectangle whose centre is nearest wins, ties
+// keeping the earlier one.
+TEST(PageLayoutHitTest, ExactThenNearestGrownTarget) {
+  PageLayout layout;
+  layout.buttons = {hit(100, 100, 20, 20, 0), hit(124, 100, 20, 20, 1)};
+  EXPECT_FALSE(layout.hit_test(98, 110, 0, 0, 0)) << "exact only without a target";
+  const auto left = layout.hit_test(98, 110, 44, 0, 0);
+  ASSERT_TRUE(is<PageHit::Button>(left));
+  EXPECT_EQ(std::get<PageHit::Button>(left->value).id, 0u);
+  const auto gap = layout.hit_test(123, 110, 44, 0, 0);
+  ASSERT_TRUE(is<PageHit::Button>(gap));
+  EXPECT_EQ(std::get<PageHit::Button>(gap->value).id, 1u) << "1 pixel from the right button";
+  const auto middle = layout.hit_test(122, 110, 44, 0, 0);
+  EXPECT_EQ(std::get<PageHit::Button>(middle->value).id, 0u) << "equal distance: the earlier";
+}
+
+// The fixed elements come before the scrolled body; the tab strip's band ends the search.
+TEST(PageLayoutHitTest, FixedElementsComeFirstAndTheTabStripEndsTheSearch) {
+  PageLayout layout;
+  layout.body.viewport = {0, 0, 400, 400};
+  layout.list_rows = {hit(0, 0, 400, 40, 0), hit(0, 40, 400, 40, 1), hit(0, 80, 400, 40, 2)};
+  layout.buttons = {hit(0, 350, 100, 30, 0)};
+  TabStripView strip;
+  strip.rect = {0, 200, 400, 20};
+  strip.tabs = {hit(0, 200, 60, 20, 0)};
+  layout.tab_strip = strip;
+  EXPECT_TRUE(is<PageHit::Button>(layout.hit_test(10, 360, 0, 0, 0)));
+  EXPECT_FALSE(layout.hit_test(300, 210, 0, 0, 0)) << "inside the strip but on no tab";
+  EXPECT_TRUE(is<PageHit::Tab>(layout.hit_test(10, 210, 0, 0, 0)));
+  const auto row = layout.hit_test(10, 10, 0, 50.0f, 0);
+  ASSERT_TRUE(is<PageHit::Row>(row));
+  EXPECT_EQ(std::get<PageHit::Row>(row->value).row, 1u) << "rows move with the scroll";
+  EXPECT_FALSE(layout.hit_test(10, 500, 0, 0, 0)) << "outside the body";
+}
+
+TEST(PageLayoutLookups, ScrolledRectanglesControlsAndCells) {
+  PageLayout layout;
+  layout.cell_width = 10;
+  layout.list_rows = {hit(0, 100, 400, 40, 4)};
+  EXPECT_EQ(layout.rect_a(4, 300.0f)->y, 0u) << "a row above the top stops at 0";
+  EXPECT_EQ(layout.rect_a(4, 30.0f)->y, 70u);
+  EXPECT_FALSE(layout.rect_a(5, 0));
+  layout.fields = {hit(0, 0, 30, 20, 1), hit(0, 40, 100, 20, 2)};
+  layout.text_inputs = {hit(0, 40, 100, 20, 2)};
+  EXPECT_EQ(layout.control_extent(1, 0)->text_columns, 1u) << "a 3-cell control";
+  EXPECT_EQ(layout.control_extent(2, 0)->text_columns, 5u) << "10 cells less 3 less 2";
+  EXPECT_EQ(layout.control_extent(2, 44)->caret_column, 3u);
+  layout.text_view = {0, 0, 0.0f, {0, 0, 100, 100}, 1};
+  const auto cell = layout.cell_at(15, 5, 0, true);
+  ASSERT_TRUE(cell);
+  EXPECT_EQ(cell->column, 2u) << "the right half of a character gives the boundary after it";
+  EXPECT_EQ(cell->row, 5u) << "a row height of 0 divides by 1";
+  EXPECT_FALSE(layout.cell_at(200, 5, 0, true));
+}
+
+TEST(PageDraw, ColumnsCardWidthsAndHeaderRows) {
+  EXPECT_EQ(page_column_count({0, 0, 1000, 500}, 10, false, 0, false), 72u);
+  EXPECT_EQ(page_column_count({0, 0, 1000, 500}, 10, true, 15, false), 97u);
+  EXPECT_EQ(page_column_count({0, 0, 30, 500}, 10, false, 0, false), 1u);
+  const CellMetrics cell{10, 20, 15, 5};
+  const UiPalette palette = build_ui_palette(AppearanceSettings::defaults(true), true);
+  PageModel model;
+  model.title = "Ten cells.";
+  PageLayout plain = draw_page(model, palette, {0, 0, 1200, 800}, 1.0f, cell, 16.0f, {});
+  EXPECT_EQ(plain.columns, 36u) << "a title alone gives the smallest card";
+  model.field_count = 2;
+  EXPECT_EQ(draw_page(model, palette, {0, 0, 1200, 800}, 1.0f, cell, 16.0f, {}).columns, 48u);
+  model.field_count = 0;
+  // No subtitle and no banner: the tabs on row 2, the body from row 4.
+  model.tabs = {"One", "Two"};
+  const PageLayout tabs = draw_page(model, palette, {0, 0, 1200, 800}, 1.0f, cell, 16.0f, {});
+  ASSERT_TRUE(tabs.tab_strip);
+  EXPECT_EQ(tabs.body.viewport.y - tabs.tab_strip->rect.y, 2u * 20u);
+}
+
+TEST(PageDraw, FooterButtonsFoldBehindMore) {
+  const CellMetrics cell{10, 20, 15, 5};
+  const UiPalette palette = build_ui_palette(AppearanceSettings::defaults(true), true);
+  PageModel model;
+  model.title = "Buttons";
+  model.buttons = {{std::string(14, 'A'), std::nullopt, true, false, false},
+                   {std::string(14, 'B'), std::nullopt, false, true, false},
+                   {std::string(14, 'C'), std::nullopt, false, true, false}};
+  // 36 columns hold two of these and "More".
+  const PageLayout two = draw_page(model, palette, {0, 0, 400 + 40, 800}, 1.0f, cell, 16.0f, {});
+  EXPECT_TRUE(two.buttons_folded);
+  EXPECT_EQ(two.buttons_kept, 2u);
+  EXPECT_EQ(two.buttons.size(), 3u);
+  model.buttons.resize(1);
+  model.buttons[0].label = std::string(60, 'A');
+  const PageLayout one = draw_page(model, palette, {0, 0, 400 + 40, 800}, 1.0f, cell, 16.0f, {});
+  EXPECT_FALSE(one.buttons_folded) << "a single button is never folded";
+}
+
+// A long list is handed over as a window of its rows: the rows outside it are not drawn, and
+// the body still scrolls over all of them.
+TEST(PageDraw, AWindowOfALongListIsDrawn) {
+  const CellMetrics cell{10, 20, 15, 5};
+  const UiPalette palette = build_ui_palette(AppearanceSettings::defaults(true), true);
+  std::vector<std::string> titles;
+  for (int i = 0; i < 8; ++i) titles.push_back("Row " + std::to_string(5000 + i));
+  PageModel model;
+  model.title = "Long";
+  for (const std::string& t : titles) model.list_rows.push_back({t, "detail", std::nullopt, false});
+  model.list_first = 5000;
+  model.list_total = 100'000;
+  const PageLayout layout = draw_page(model, palette, {0, 0, 1200, 800}, 1.0f, cell, 16.0f, {});
+  ASSERT_EQ(layout.list_rows.size(), 8u);
+  EXPECT_EQ(layout.list_rows.front().id, 5000u);
+  ASSERT_TRUE(layout.content);
+  EXPECT_EQ(layout.content->text_rows.size(), 16u);
+  EXPECT_GT(layout.body.max_scroll, 1'000'000.0f);
+  EXPECT_EQ(layout.columns, 72u) << "a list too long to measure takes every column";
+}
+
+}  // namespace
+}  // namespace vexa::render
