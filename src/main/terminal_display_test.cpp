@@ -235,13 +235,17 @@ TEST_F(TerminalDisplayTest, ExitedShellShowsItsNoticeInThePane) {
 }
 
 // A program in the terminal that turns modes on and logs, as text, every byte it reads
-// until it reads q; it turns the modes off again as it ends.
+// until it reads q; it turns the modes off again as it ends. It is ready once the terminal
+// answers a status report asked after the modes, so the modes are in force by then.
 constexpr const char* kInputLogger = R"(import os, sys, termios, tty
 log = open(sys.argv[1], 'w', buffering=1)
 modes = sys.argv[2]
 termios_before = termios.tcgetattr(0)
 tty.setraw(0)
-os.write(1, modes.encode().decode('unicode_escape').encode())
+os.write(1, modes.encode().decode('unicode_escape').encode() + b'\x1b[5n')
+answer = b''
+while not answer.endswith(b'\x1b[0n'):
+    answer += os.read(0, 1)
 log.write('ready\n')
 try:
     while True:
