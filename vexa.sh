@@ -18,6 +18,7 @@ PACKAGES=(
   # test peers and measurement
   xvfb xauth openbox xdotool xclip wmctrl x11-utils imagemagick
   openssh-server openssh-client putty-tools curl tmux python3 libvterm-dev valgrind unicode-data
+  vim less
   dbus-daemon
   podman runc docker-registry busybox-static
   # the arm64 cross build (CTest label cross): compiler, emulator and the arm64 libraries

@@ -1,18 +1,44 @@
-// Keyboard input benchmark: the shortcut matcher every key of a terminal goes through (a key
-// bound to nothing, a bound one, one bound to a command that asks whether it applies), the
-// parse of a settings line's key specifications, and win32-input-mode records. Prints
-// "name value" lines.
+// Input benchmark: the shortcut matcher every key of a terminal goes through (a key bound to
+// nothing, a bound one, one bound to a command that asks whether it applies), the parse of a
+// settings line's key specifications, win32-input-mode records, and the pointer road of an App
+// over fake shells with 4 panes and 50 tabs (a move that changes nothing, with its allocations
+// and redraw requests; a wheel notch to a program in SGR mode; finding the pane under the
+// pointer). Prints "name value" lines.
 //   input_bench [--quick]
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <optional>
+#include <vector>
 
+#include "app/app.h"
+#include "app/dock_surgery.h"
+#include "app/fakes/fake_app_parts.h"
+#include "app/fakes/fake_platform_services.h"
+#include "app/fakes/fake_shells.h"
 #include "app/shortcut_match.h"
 #include "app/win32_input.h"
 
 namespace {
+std::atomic<long> allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
 
 using namespace vexa::app;
+namespace base = vexa::base;
+namespace render = vexa::render;
 
 class Available final : public CommandAvailability {
  public:
@@ -37,6 +63,83 @@ KeyEvent character(const char* text, KeyCode code) {
 }
 
 volatile long sink;
+
+// An App of that many tabs over fake shells, all but three in one dock and one in each of
+// three more.
+struct PointerRig {
+  explicit PointerRig(int tabs) {
+    auto services = std::make_unique<FakePlatformServices>();
+    serve_fake_shells(*services, shells);
+    window->size = {1600, 1000};
+    AppParts parts = fake_app_parts(time, window, std::move(services));
+    parts.fonts = FontSizes{12.0f, 12.0f, {8, 16, 12, 4}, {8, 16, 12, 4}};
+    app.emplace(std::move(parts));
+    app->window_state().client_width = window->size.width;
+    app->window_state().client_height = window->size.height;
+    app->open_initial_session(fake_shell_request());
+    for (int i = 1; i < tabs; ++i) app->new_tab_command();
+    WindowState& state = app->window_state();
+    const SessionId stays = state.focused_leaf().sessions.front().id;
+    DockPath target = state.focused_path;
+    for (const SplitSide side : {SplitSide::Right, SplitSide::Bottom, SplitSide::Bottom}) {
+      const DockPath source = find_session_path(state.dock_root, stays)->first;
+      const std::size_t last = leaf_at_path(state.dock_root, source)->sessions.size() - 1;
+      if (auto moved = move_session_to_new_split(state.dock_root, source, last, target, side)) {
+        target = *moved;
+      }
+    }
+    state.focused_path = find_session_path(state.dock_root, stays)->first;
+    app->relayout();
+    app->handle_window_event(WindowEvent::Focused{true});
+  }
+  // The middle of the first column of the active tab's pane.
+  PointPx in_pane() {
+    const render::GridLayout& pane = app->window_state().active_session().pane_layout;
+    return {pane.x + pane.pad_left + 2.0, pane.y + pane.pad_top + pane.cell_height * 1.5};
+  }
+  void mouse_to(PointPx at) {
+    PointerEvent event;
+    event.position = at;
+    app->handle_window_event(event);
+  }
+
+  std::shared_ptr<base::FakeTimeSource> time = std::make_shared<base::FakeTimeSource>();
+  std::shared_ptr<FakeWindowHandle> window = std::make_shared<FakeWindowHandle>();
+  std::vector<FakeShell> shells;
+  std::optional<App> app;
+};
+
+void pointer_figures(long calls) {
+  PointerRig rig(50);
+  const PointPx at = rig.in_pane();
+  const PointPx beside{at.x + 1, at.y};  // the same cell
+  rig.mouse_to(at);
+  rig.app->handle_events({});
+  const int redraws = rig.window->redraw_requests;
+  const long before = allocations.load();
+  long i = 0;
+  const double move_ns = nanoseconds_per_call(calls, [&] { rig.mouse_to(++i % 2 ? beside : at); });
+  std::printf("input.pointer_move.unchanged.ns %.1f\n", move_ns);
+  std::printf("input.pointer_move.unchanged.allocs %.3f\n",
+              double(allocations.load() - before) / double(calls));
+  std::printf("input.pointer_move.unchanged.redraws %d\n", rig.window->redraw_requests - redraws);
+
+  const std::string modes = "\x1b[?1000h\x1b[?1006h";
+  rig.shells.at(0).write(modes);
+  for (int frame = 0; frame < 3; ++frame) {
+    rig.app->handle_events({AppEvent::RequestFrame{}});
+    rig.time->advance(base::Duration::from_millis(20));
+  }
+  std::printf("input.wheel_report.ns %.1f\n", nanoseconds_per_call(calls / 10, [&] {
+                sink = rig.app->on_scroll(WindowEvent::Wheel{WheelUnit::Steps, 0, 1});
+              }));
+  // The pane under the pointer, found by the move step of a mouse over 200 tabs.
+  PointerRig many(200);
+  const PointPx over = many.in_pane();
+  std::printf("input.hit_test.ns %.1f\n", nanoseconds_per_call(calls, [&] {
+                sink = many.app->on_pointer_moved(over.x, over.y);
+              }));
+}
 
 }  // namespace
 
@@ -66,5 +169,6 @@ int main(int argc, char** argv) {
   std::printf("input.win32_record.ns %.1f\n", nanoseconds_per_call(calls, [&] {
                 sink = static_cast<long>(keyboard.encode(plain)->size());
               }));
+  pointer_figures(quick ? 2'000 : 200'000);
   return 0;
 }

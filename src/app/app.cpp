@@ -80,7 +80,10 @@ bool App::handle_events(std::vector<AppEvent> events) {
 bool App::handle_window_event(WindowEvent event) {
   assert_ui_thread();
   bool redraw = false;
+  bool quit = false;
   std::visit(Overloaded{
+                 // Nothing asks before closing yet: the window closes at once.
+                 [&](WindowEvent::CloseRequested&) { quit = true; },
                  [&](WindowEvent::Resized& resized) {
                    window_state_.client_width = resized.width;
                    window_state_.client_height = resized.height;
@@ -100,6 +103,7 @@ bool App::handle_window_event(WindowEvent event) {
                  },
                  [&](WindowEvent::Focused& focused) {
                    window_active_ = focused.focused;
+                   redraw |= track_pointer(focused);
                    if (!focused.focused) keys_.keyboard_lost();
                    if (window_state_.dock_layout.empty()) return;
                    const Session& active = window_state_.active_session();
@@ -115,13 +119,24 @@ bool App::handle_window_event(WindowEvent event) {
                    dispatch_key(key);
                  },
                  [&](TextInput& input) { redraw |= on_text_input(input); },
-                 [&](PointerEvent& pointer) { redraw |= on_pointer(pointer); },
+                 [&](PointerEvent& pointer) { redraw |= track_pointer(pointer); },
+                 [&](WindowEvent::Wheel& wheel) { redraw |= track_pointer(wheel); },
+                 [&](WindowEvent::Touch& touch) { redraw |= track_pointer(touch); },
+                 [&](WindowEvent::Destroyed& destroyed) { track_pointer(destroyed); },
                  [&](WindowEvent::Paint&) { render(); },
                  [](auto&) {},
              },
              event.value);
   redraw_if_dirty(redraw);
-  return false;
+  return quit;
+}
+
+bool App::track_pointer(WindowEvent event) {
+  samples_.clear();
+  input_tracker_.dispatch(event, samples_);
+  bool redraw = false;
+  for (const PointerSample& sample : samples_) redraw |= on_pointer_sample(sample);
+  return redraw;
 }
 
 bool App::on_activated() {
@@ -140,7 +155,14 @@ std::optional<base::Instant> App::tick(base::Instant now) {
   serve_session_deadlines(now);
   if (sweep_session_ticks(window_state_.dock_root, now) && !window_hidden_) window_->request_redraw();
   if (pointer_.autoscroll(window_state_, now)) mark_redraw();
+  if (step_scroll_coast(now)) mark_redraw();
+  if (repeat_scrollbar_page(now)) mark_redraw();
+  const std::optional<base::Instant> page_repeat =
+      scrollbar_gesture_ && !scrollbar_gesture_->grab
+          ? std::optional<base::Instant>(scrollbar_gesture_->next_page)
+          : std::nullopt;
   return earliest_deadline({frame_deadline_, pointer_.autoscroll_deadline(),
+                            scroll_physics_deadline(scroll_physics_), page_repeat,
                             earliest_sync_output_deadline(), earliest_title_deadline(), earliest_pane_deadline(),
                             earliest_blink_deadline(), earliest_tracked_target_deadline(),
                             earliest_opening_deadline(now)});

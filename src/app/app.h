@@ -25,6 +25,7 @@
 #include "app/browser_panes.h"
 #include "app/dock_steps.h"
 #include "app/ime_state.h"
+#include "app/input_tracker.h"
 #include "app/key_encoding.h"
 #include "app/key_routing.h"
 #include "app/keyboard_selection.h"
@@ -38,12 +39,15 @@
 #include "app/pane_selection.h"
 #include "app/platform_services.h"
 #include "app/pointer_selection.h"
+#include "app/scroll_physics.h"
+#include "app/scrollbar_gesture.h"
 #include "app/session_open.h"
 #include "app/session_ops.h"
 #include "app/settings.h"
 #include "app/shortcut_bindings.h"
 #include "app/shortcut_match.h"
 #include "app/status_cards.h"
+#include "app/wheel_lines.h"
 #include "app/window_handle.h"
 #include "app/window_state.h"
 #include "base/clock.h"
@@ -158,9 +162,29 @@ class App final : public CommandAvailability {
   void dispatch_key(const KeyEvent& event);
   void send_input_to_active(session::Bytes bytes);
 
-  // The pointer: a mouse press in a terminal pane starts a selection, moves extend it, the
-  // release ends it. True when a redraw is needed.
-  bool on_pointer(const PointerEvent& pointer);
+  // The pointer road: every sample the input tracker makes of a window event. Buttons and
+  // motion go to a program that tracks the mouse, else to the selection drag; wheel turns
+  // report, send cursor keys or scroll the viewport. True when a redraw is needed.
+  bool on_pointer_sample(const PointerSample& sample);
+  // Passes a window event through the input tracker and handles its samples.
+  bool track_pointer(WindowEvent event);
+  bool on_mouse_button(PointerButton button, bool pressed);
+  bool on_pointer_moved(double x, double y);
+  // Ends every gesture and releases every held button; true when a redraw is needed.
+  bool reset_pointer_state();
+  // One wheel turn at the last pointer position.
+  bool on_scroll(const WindowEvent::Wheel& wheel);
+  // How the wheel acts on the active session now.
+  WheelMode wheel_mode() const;
+  // The wheel as reports or cursor keys; false when the viewport is to scroll instead.
+  bool terminal_wheel(const WindowEvent::Wheel& wheel);
+  // Scrolls the active terminal by fractional lines, keeping the fraction.
+  LineScroll scroll_active_terminal_lines(double lines);
+  // A mouse report (action 0 press, 1 release, 2 motion; an encoder button code, 255 the held
+  // one) at window pixels to the active session; true when the program took it.
+  bool report_mouse_to_terminal(std::uint8_t action, std::uint8_t button, double x, double y);
+  // |notches| wheel reports at the last pointer position, up for positive counts.
+  bool report_wheel_to_terminal(std::int32_t notches);
 
   // Typed and composed text; true when a redraw is needed or the text was taken.
   bool on_text_input(const TextInput& input);
@@ -377,8 +401,33 @@ class App final : public CommandAvailability {
   bool session_sees_window() const;
   // Runs a matched shortcut command; true when it ran.
   bool dispatch_shortcut(const ShortcutMatch& match, const KeyEvent& event);
-  // A left press: focuses the pane under it and starts a selection drag there.
-  bool begin_pointer_selection(double x, double y);
+  // A left press: starts a selection drag in the active session at the cell under (x, y).
+  bool begin_pointer_selection(double x, double y, bool bypass_program);
+  // The terminal pane under a window point: its dock (an entry of the dock layout), tab index
+  // and cell.
+  struct PaneHit {
+    const DockPath& path;
+    std::size_t index = 0;
+    std::pair<std::uint16_t, std::uint16_t> cell;
+  };
+  std::optional<PaneHit> terminal_pane_at(double x, double y) const;
+  // Whether a press at (x, y) goes to the program under it: a terminal tracking the mouse,
+  // Shift not held.
+  bool program_takes_press(double x, double y) const;
+  // Alt+click on the prompt's row: cursor keys that move the shell's cursor to the column.
+  bool click_to_prompt_cursor(std::uint16_t row, std::uint16_t column);
+  // A left press on a pane's scrollbar: the thumb starts a drag, the track pages toward the
+  // press and keeps paging while held. False when the press missed every scrollbar.
+  bool press_scrollbar(double x, double y);
+  bool drag_scrollbar(double y);
+  // Pages the gesture's terminal toward the pointer; true when it scrolled.
+  bool page_scrollbar_toward(double y);
+  bool repeat_scrollbar_page(base::Instant now);
+  // report_mouse_to_terminal without the Shift bypass: the release and drag of a press the
+  // program already saw.
+  bool deliver_mouse_report(std::uint8_t action, std::uint8_t button, double x, double y);
+  // The next coast step of the wheel's scroll physics.
+  bool step_scroll_coast(base::Instant now);
   // Hands a changed caret rectangle to the input method.
   void update_ime_area();
   bool keyboard_selection_command(SelectionDirection direction, SelectionUnit unit, bool pressed);
@@ -430,9 +479,9 @@ class App final : public CommandAvailability {
   bool focus_page_under(double x, double y);
   bool open_text_field_menu(std::size_t field, double x, double y);
   // Pointer input for the open menu, the open dialog and the pages; true when taken.
-  std::optional<bool> menu_pointer(const PointerEvent& pointer);
-  std::optional<bool> dialog_pointer(const PointerEvent& pointer);
-  std::optional<bool> page_pointer(const PointerEvent& pointer);
+  std::optional<bool> menu_pointer(const PointerSample::Pointer& pointer);
+  std::optional<bool> dialog_pointer(const PointerSample::Pointer& pointer);
+  std::optional<bool> page_pointer(const PointerSample::Pointer& pointer);
 
   base::Clock clock_;
   WindowState window_state_;
@@ -471,6 +520,22 @@ class App final : public CommandAvailability {
   KeyRouting keys_;
   ImeState ime_;
   PointerSelection pointer_;
+  InputTracker input_tracker_;
+  std::vector<PointerSample> samples_;
+  // Mouse buttons down (bit = 1 << PointerButton code), and who took each press: the program
+  // of that session, or the selection drag when none.
+  std::uint16_t held_buttons_ = 0;
+  std::array<std::optional<SessionId>, 5> press_owner_{};
+  // A left press on a scrollbar: the thumb's grab offset while dragging, else the track's
+  // next page step.
+  struct ScrollbarGesture {
+    SessionId session;
+    std::optional<double> grab;
+    base::Instant next_page;
+  };
+  std::optional<ScrollbarGesture> scrollbar_gesture_;
+  ScrollPhysics scroll_physics_;
+  std::optional<WheelState> wheel_;
   AlertState alerts_;
   StatusCards status_cards_;
   BrowserPanes browser_;

@@ -8,15 +8,6 @@
 
 namespace vexa::app {
 
-namespace {
-
-bool has_selection(const Session& session) {
-  return session.kind == kTerminalSessionKind && session.terminal &&
-         session.terminal->selection().has_value();
-}
-
-}  // namespace
-
 void App::dispatch_key(const KeyEvent& event) {
   assert_ui_thread();
   // Keys belong to the input method while it composes.

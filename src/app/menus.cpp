@@ -31,10 +31,6 @@ MenuItem terminal_item(base::TextId label, TerminalMenuCommand command, bool ena
           MenuAction{MenuAction::TerminalMenu{command}}, enabled, separator};
 }
 
-bool is_terminal(const Session& session) {
-  return session.kind == kTerminalSessionKind && session.terminal != nullptr;
-}
-
 }  // namespace
 
 bool App::open_menu(render::PixelRect anchor, std::vector<MenuItem> items) {

@@ -10,20 +10,25 @@ namespace vexa::app {
 
 namespace {
 
-bool is_press(const PointerEvent& p, PointerKind kind) {
-  return p.kind == kind && !p.released && p.position.has_value();
+bool left_button(const PointerSample::Pointer& p) {
+  return (p.action == PointerAction::Pressed || p.action == PointerAction::Released) &&
+         p.button.code == 0;
+}
+
+bool left_press(const PointerSample::Pointer& p) {
+  return p.action == PointerAction::Pressed && p.button.code == 0 && p.position.has_value();
 }
 
 }  // namespace
 
-std::optional<bool> App::menu_pointer(const PointerEvent& pointer) {
+std::optional<bool> App::menu_pointer(const PointerSample::Pointer& pointer) {
   if (!menu_ || !pointer.position) return std::nullopt;
   const auto x = static_cast<float>(pointer.position->x);
   const auto y = static_cast<float>(pointer.position->y);
   const std::optional<std::size_t> item =
       menu_->layout ? menu_->layout->item_at(x, y, render::rubber_offset(menu_->scroll, menu_->overscroll))
                     : std::nullopt;
-  if (pointer.kind == PointerKind::Moved) {
+  if (pointer.action == PointerAction::Moved) {
     if (!item || item == menu_->hovered) return true;
     menu_->hovered = item;
     menu_->highlighted = item;
@@ -31,16 +36,16 @@ std::optional<bool> App::menu_pointer(const PointerEvent& pointer) {
     set_redraw_flag(9);
     return true;
   }
-  if (is_press(pointer, PointerKind::LeftButton)) {
+  if (left_press(pointer)) {
     if (item) return activate_menu_item(*item);
     if (!menu_->layout || !render::rect_contains(menu_->layout->rect, x, y)) close_dialog();
     return true;
   }
-  if (pointer.kind == PointerKind::LeftButton) return true;
+  if (left_button(pointer)) return true;
   return std::nullopt;
 }
 
-std::optional<bool> App::dialog_pointer(const PointerEvent& pointer) {
+std::optional<bool> App::dialog_pointer(const PointerSample::Pointer& pointer) {
   PromptDialog* dialog = prompts_.shown();
   if (dialog == nullptr || !pointer.position) return std::nullopt;
   if (!dialog->layout) return true;
@@ -50,7 +55,7 @@ std::optional<bool> App::dialog_pointer(const PointerEvent& pointer) {
       dialog->layout->target_at(x, y, 0, dialog->strip_scroll.offset);
   const auto* item = target ? std::get_if<render::DialogTarget::Item>(&target->value) : nullptr;
   const bool on_close = target && std::holds_alternative<render::DialogTarget::Close>(target->value);
-  if (pointer.kind == PointerKind::Moved) {
+  if (pointer.action == PointerAction::Moved) {
     const std::optional<std::size_t> hovered =
         item ? std::optional<std::size_t>(static_cast<std::size_t>(item->id)) : std::nullopt;
     if (hovered != dialog->hovered || on_close != dialog->close_hovered) {
@@ -60,13 +65,13 @@ std::optional<bool> App::dialog_pointer(const PointerEvent& pointer) {
     }
     return true;
   }
-  if (is_press(pointer, PointerKind::LeftButton)) {
+  if (left_press(pointer)) {
     dialog->input_mode = window_state_.touch_mode ? (dialog->input_mode == 2 ? 2 : 0) : 1;
     if (item) return press_prompt_item(static_cast<std::size_t>(item->id));
     if (on_close || !render::rect_contains(dialog->layout->box, x, y)) return run_pending_prompt();
     return true;
   }
-  if (pointer.kind == PointerKind::LeftButton) return true;
+  if (left_button(pointer)) return true;
   return std::nullopt;
 }
 
@@ -81,11 +86,12 @@ bool App::focus_page_under(double x, double y) {
   return false;
 }
 
-std::optional<bool> App::page_pointer(const PointerEvent& pointer) {
-  if (pointer.kind != PointerKind::LeftButton || !pointer.position) return std::nullopt;
+std::optional<bool> App::page_pointer(const PointerSample::Pointer& pointer) {
+  if (pointer.action == PointerAction::Cancelled) page_press_.reset();
+  if (!left_button(pointer) || !pointer.position) return std::nullopt;
   const double x = pointer.position->x;
   const double y = pointer.position->y;
-  if (!pointer.released) {
+  if (pointer.action == PointerAction::Pressed) {
     page_press_.reset();
     if (!focus_page_under(x, y)) return std::nullopt;
     const auto hit = hit_test_current_page(static_cast<float>(x), static_cast<float>(y), 0);

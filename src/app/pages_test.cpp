@@ -97,9 +97,17 @@ class PagesTest : public ::testing::Test {
     frame();
   }
   void key(NamedKey k) { key(named_key(k)); }
-  void press(double x, double y, PointerKind kind = PointerKind::LeftButton) {
-    app_->on_pointer({PointPx{x, y}, {}, kind, false, true});
-    app_->on_pointer({PointPx{x, y}, {}, kind, true, true});
+  // One left-button sample, as the input tracker hands it on.
+  void left(double x, double y, bool pressed) {
+    PointerSample::Pointer pointer;
+    pointer.position = PointPx{x, y};
+    pointer.action = pressed ? PointerAction::Pressed : PointerAction::Released;
+    pointer.button = PointerButton{0, 0};
+    app_->on_pointer_sample({pointer});
+  }
+  void press(double x, double y) {
+    left(x, y, true);
+    left(x, y, false);
     frame();
   }
   // The middle of a page row as drawn.
@@ -205,8 +213,8 @@ TEST_F(PagesTest, AClickSelectsARowAndASecondOneOpensIt) {
   // A press that is released elsewhere opens nothing.
   const auto [x4, y4] = row_centre(4);
   press(x4, y4);
-  app_->on_pointer({PointPx{x4, y4}, {}, PointerKind::LeftButton, false, true});
-  app_->on_pointer({PointPx{x, y}, {}, PointerKind::LeftButton, true, true});
+  left(x4, y4, true);
+  left(x, y, false);
   EXPECT_EQ(shown.events().back(), "activate 3");
 }
 

@@ -164,22 +164,6 @@ std::int64_t scroll_terminal_by(SelectionTarget target, std::int64_t rows, bool 
   return static_cast<std::int64_t>(after->offset) - static_cast<std::int64_t>(before->offset);
 }
 
-bool autoscroll_selection_drag(SelectionTarget target, const render::GridLayout& pane, float y,
-                               bool search_active) {
-  const auto bar = target.terminal.scrollbar();
-  if (!bar || bar->total <= bar->visible) return false;
-  std::int64_t rows = 0;
-  if (y < static_cast<float>(pane.y)) {
-    rows = -static_cast<std::int64_t>(target.rows);
-  } else if (y > static_cast<float>(pane.y) + static_cast<float>(pane.height)) {
-    rows = target.rows;
-  }
-  if (rows == 0) return false;
-  target.terminal.scroll_viewport(terminal::ScrollTarget::DeltaRows, rows);
-  target.dirty |= kContent | kScrollbar | (search_active ? kSearchOverlay : 0);
-  return true;
-}
-
 std::optional<std::pair<std::uint16_t, std::uint16_t>> pane_cell_at(const render::GridLayout& pane,
                                                                     double x, double y) {
   if (pane.cell_width == 0 || pane.cell_height == 0) return std::nullopt;

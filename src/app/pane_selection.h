@@ -55,11 +55,6 @@ bool apply_pending_selection(SelectionTarget target, const std::optional<Selecti
 // being made, so it moves with the text.
 std::int64_t scroll_terminal_by(SelectionTarget target, std::int64_t rows, bool search_active,
                                 bool selection_shown);
-// While a selection is dragged past the pane's top or bottom, a page of rows comes into view;
-// true when it scrolled.
-bool autoscroll_selection_drag(SelectionTarget target, const render::GridLayout& pane, float y,
-                               bool search_active);
-
 // The first viewport row's screen row (0 without a scrollbar).
 [[nodiscard]] std::uint32_t viewport_top_row(const terminal::Terminal& terminal);
 

@@ -121,19 +121,6 @@ TEST(PaneSelection, ScrollingReportsTheRowsMoved) {
   EXPECT_EQ(scroll_terminal_by(pane.target(), -100, false, false), -6);
   EXPECT_EQ(pane.take_dirty(), 0x03u);
 
-  // Dragging past the pane's bottom brings a page into view.
-  render::GridLayout grid;
-  grid.y = 100;
-  grid.height = 64;
-  EXPECT_FALSE(autoscroll_selection_drag(pane.target(), grid, 130, false));
-  EXPECT_TRUE(autoscroll_selection_drag(pane.target(), grid, 170, false));
-  EXPECT_EQ(viewport_top_row(*pane.terminal), 4u);
-  EXPECT_TRUE(autoscroll_selection_drag(pane.target(), grid, 90, false));
-  EXPECT_EQ(viewport_top_row(*pane.terminal), 0u);
-
-  Pane short_pane;
-  short_pane.feed("fits");
-  EXPECT_FALSE(autoscroll_selection_drag(short_pane.target(), grid, 170, false));
 }
 
 TEST(PaneSelection, CellsAndLocalPoints) {

@@ -1,72 +1,294 @@
-// The pointer's road into the App: the open menu and dialog take it first, then a dock's tab
-// strip, then the pages; a left press in a terminal pane focuses its dock and hands
-// the press to the selection drag, moves and the release follow it, and the tick scrolls a drag
-// held past the pane's edge. What the drag selects is PointerSelection's.
+// The pointer's road into the App: samples from the input tracker go to the open menu or
+// dialog, a left press on a dock's tab strip to its part, a right press to the context menu,
+// then to the pages, the wheel, a program that tracks the mouse, or the selection drag. A press
+// belongs to whoever took it until its release: the program of that session (wherever focus
+// went since, whatever mode it is in now) or the selection drag. Shift bypasses the program.
 #include "app/app.h"
 #include "app/dock_layout.h"
 #include "app/pane_selection.h"
+#include "vt/key.h"
 
 namespace vexa::app {
 
-bool App::on_pointer(const PointerEvent& pointer) {
-  if (pointer.source.device != PointerDevice::Mouse) return false;
-  if (pointer.position) {
-    window_state_.last_cursor_x = pointer.position->x;
-    window_state_.last_cursor_y = pointer.position->y;
+namespace {
+
+// The engine encoder's button code of a pointer button; 255 none.
+std::uint8_t encoder_button(PointerButton button) {
+  switch (button.code) {
+    case 0: return 0;
+    case 1: return 1;
+    case 2: return 2;
+    case 3: return 7;
+    case 4: return 8;
+    default: return 255;
   }
-  const bool button = pointer.kind == PointerKind::LeftButton ||
-                      pointer.kind == PointerKind::RightButton ||
-                      pointer.kind == PointerKind::MiddleButton;
-  if (button && !pointer.released) keys_.note_pointer_button();
+}
+
+constexpr std::uint8_t kWheelUp = 3;
+constexpr std::uint8_t kWheelDown = 4;
+constexpr std::uint8_t kWheelLeft = 5;
+constexpr std::uint8_t kWheelRight = 6;
+
+bool tracked_button(PointerButton button) { return button.code >= 0 && button.code <= 4; }
+
+terminal::MouseInput mouse_input(const render::GridLayout& pane, double x, double y) {
+  const auto rest = [](std::uint32_t total, std::uint32_t used, std::uint32_t before) {
+    return total > used + before ? total - used - before : 0u;
+  };
+  terminal::MouseInput in;
+  in.screen_width = pane.width;
+  in.screen_height = pane.height;
+  in.cell_width = pane.cell_width;
+  in.cell_height = pane.cell_height;
+  in.padding_top = pane.pad_top;
+  in.padding_left = pane.pad_left;
+  in.padding_bottom = rest(pane.height, std::uint32_t{pane.rows} * pane.cell_height, pane.pad_top);
+  in.padding_right = rest(pane.width, std::uint32_t{pane.columns} * pane.cell_width, pane.pad_left);
+  in.x = static_cast<float>(x - double(pane.x));
+  in.y = static_cast<float>(y - double(pane.y));
+  return in;
+}
+
+}  // namespace
+
+bool App::on_pointer_sample(const PointerSample& sample) {
+  if (const auto* wheel = std::get_if<PointerSample::Wheel>(&sample.value)) {
+    if (wheel->position) {
+      window_state_.last_cursor_x = wheel->position->x;
+      window_state_.last_cursor_y = wheel->position->y;
+    }
+    return on_scroll(wheel->delta);
+  }
+  const auto* pointer = std::get_if<PointerSample::Pointer>(&sample.value);
+  // Touch and two-finger gestures have their own road, not built yet.
+  if (pointer == nullptr || pointer->device == PointerDevice::Touch) return false;
+  if (pointer->position) {
+    window_state_.last_cursor_x = pointer->position->x;
+    window_state_.last_cursor_y = pointer->position->y;
+  }
+  const bool pressed = pointer->action == PointerAction::Pressed;
+  if (pressed && pointer->button.code >= 0 && pointer->button.code <= 2) {
+    keys_.note_pointer_button();
+  }
   // The menu and the dialog sit over everything; a right press opens the context menu of what
-  // lies under it (or closes an open menu).
-  if (const auto taken = menu_pointer(pointer)) return *taken;
-  if (const auto taken = dialog_pointer(pointer)) return *taken;
+  // lies under it (or closes an open menu), unless a program tracking the mouse takes it.
+  if (const auto taken = menu_pointer(*pointer)) return *taken;
+  if (const auto taken = dialog_pointer(*pointer)) return *taken;
   // Then a left press on a dock's tab strip, over the pages and the terminals.
-  if (pointer.kind == PointerKind::LeftButton && !pointer.released && pointer.position) {
-    if (auto hit = chrome_hit_at(pointer.position->x, pointer.position->y)) {
+  if (pressed && pointer->button.code == 0 && pointer->position) {
+    if (auto hit = chrome_hit_at(pointer->position->x, pointer->position->y)) {
       const bool done =
           activate_chrome_button(hit->second.kind, std::move(hit->first), hit->second.index);
       if (done) redraw_requested_ = true;
       return done;
     }
   }
-  if (pointer.kind == PointerKind::RightButton) {
-    if (pointer.released || !pointer.position) return false;
-    return open_context_menu(pointer.position->x, pointer.position->y);
+  if (pressed && pointer->button.code == 1 && pointer->position &&
+      (menu_ || prompts_.shown() != nullptr ||
+       !program_takes_press(pointer->position->x, pointer->position->y))) {
+    return open_context_menu(pointer->position->x, pointer->position->y);
   }
-  if (const auto taken = page_pointer(pointer)) return *taken;
-  if (pointer.kind == PointerKind::Moved) {
+  if (const auto taken = page_pointer(*pointer)) return *taken;
+  switch (pointer->action) {
+    case PointerAction::Moved:
+      return pointer->position && on_pointer_moved(pointer->position->x, pointer->position->y);
+    case PointerAction::Pressed:
+    case PointerAction::Released:
+      return on_mouse_button(pointer->button, pointer->action == PointerAction::Pressed);
+    case PointerAction::Cancelled:
+      return reset_pointer_state();
+    case PointerAction::Entered:
+    case PointerAction::Left:
+      return false;
+  }
+  return false;
+}
+
+std::optional<App::PaneHit> App::terminal_pane_at(double x, double y) const {
+  // Walks the layout itself: a pointer move allocates nothing.
+  for (const DockLayoutEntry& entry : window_state_.dock_layout) {
+    const DockLeaf* leaf = leaf_at_path(window_state_.dock_root, entry.path);
+    if (leaf == nullptr || leaf->active >= leaf->sessions.size()) continue;
+    if (const auto cell = pane_cell_at(leaf->sessions[leaf->active].pane_layout, x, y)) {
+      return PaneHit{entry.path, leaf->active, *cell};
+    }
+  }
+  return std::nullopt;
+}
+
+bool App::program_takes_press(double x, double y) const {
+  if (keys_.modifiers() & modifier::shift) return false;
+  const std::optional<PaneHit> hit = terminal_pane_at(x, y);
+  if (!hit) return false;
+  const Session& session = leaf_at_path(window_state_.dock_root, hit->path)->sessions[hit->index];
+  return is_terminal(session) && session.terminal->mouse_tracking();
+}
+
+bool App::on_mouse_button(PointerButton button, bool pressed) {
+  if (!tracked_button(button)) return false;
+  const double x = window_state_.last_cursor_x;
+  const double y = window_state_.last_cursor_y;
+  const auto bit = static_cast<std::uint16_t>(1u << button.code);
+  std::optional<SessionId>& owner = press_owner_[static_cast<std::size_t>(button.code)];
+  if (!pressed) {
+    if ((held_buttons_ & bit) == 0) return false;
+    held_buttons_ = static_cast<std::uint16_t>(held_buttons_ & ~bit);
+    const std::optional<SessionId> program = std::exchange(owner, std::nullopt);
+    if (!program) {
+      if (button.code != 0) return false;
+      if (scrollbar_gesture_) {
+        scrollbar_gesture_.reset();
+        return false;
+      }
+      const PointerRelease release = pointer_.release(window_state_, *window_);
+      if (release.copy) copy_terminal_selection();
+      return release.changed;
+    }
+    const auto found = find_session_path(window_state_.dock_root, *program);
+    if (!found) return false;
+    const SessionScopeGuard scope = window_state_.scope_session(found->first, *program, found->second);
+    return deliver_mouse_report(1, encoder_button(button), x, y);
+  }
+
+  // A press of a button held already: its release was lost (it went up outside the window
+  // without a grab); end that press first.
+  bool changed = (held_buttons_ & bit) != 0 && on_mouse_button(button, false);
+  if (button.code == 0 && held_buttons_ == 0 && press_scrollbar(x, y)) {
+    held_buttons_ = bit;
+    return true;
+  }
+  const std::optional<PaneHit> hit = terminal_pane_at(x, y);
+  if (!hit) return changed;
+  changed |= focus_session(hit->path, hit->index);
+  held_buttons_ = static_cast<std::uint16_t>(held_buttons_ | bit);
+  const bool shift = (keys_.modifiers() & modifier::shift) != 0;
+  if (button.code == 0 && (keys_.modifiers() & modifier::alt) != 0 && !shift &&
+      click_to_prompt_cursor(hit->cell.first, hit->cell.second)) {
+    return true;
+  }
+  if (report_mouse_to_terminal(0, encoder_button(button), x, y)) {
+    owner = window_state_.active_session().id;
+    return true;
+  }
+  if (button.code == 0) changed |= begin_pointer_selection(x, y, shift);
+  return changed;
+}
+
+bool App::on_pointer_moved(double x, double y) {
+  if (scrollbar_gesture_) return drag_scrollbar(y);
+  if (pointer_.dragging()) {
     const bool changed = pointer_.move(window_state_, base::clock_now(clock_));
     if (changed) redraw_requested_ = true;
     return changed;
   }
-  if (pointer.kind != PointerKind::LeftButton) return false;
-  if (pointer.released) {
-    const PointerRelease release = pointer_.release(window_state_, *window_);
-    if (release.copy) copy_terminal_selection();
-    if (release.changed) redraw_requested_ = true;
-    return release.changed;
+  for (std::size_t code = 0; code < press_owner_.size(); ++code) {
+    if (!press_owner_[code]) continue;
+    const auto found = find_session_path(window_state_.dock_root, *press_owner_[code]);
+    if (!found) return false;
+    const SessionScopeGuard scope =
+        window_state_.scope_session(found->first, *press_owner_[code], found->second);
+    return deliver_mouse_report(2, encoder_button(PointerButton{std::int16_t(code), 0}), x, y);
   }
-  if (!pointer.position) return false;
-  return begin_pointer_selection(pointer.position->x, pointer.position->y);
+  if (held_buttons_ != 0) return false;
+  const std::optional<PaneHit> hit = terminal_pane_at(x, y);
+  if (!hit) return false;
+  const DockLeaf* leaf = leaf_at_path(window_state_.dock_root, hit->path);
+  const Session& session = leaf->sessions[hit->index];
+  if (!is_terminal(session) || !session.terminal->mouse_tracking()) return false;
+  const SessionScopeGuard scope = window_state_.scope_session(hit->path, session.id, hit->index);
+  return report_mouse_to_terminal(2, 255, x, y);
 }
 
-bool App::begin_pointer_selection(double x, double y) {
-  for (const auto& [path, index] :
-       collect_dock_rects(window_state_.dock_layout, window_state_.dock_root)) {
-    const Session& target = leaf_at_path(window_state_.dock_root, path)->sessions[index];
-    const auto cell = pane_cell_at(target.pane_layout, x, y);
-    if (!cell) continue;
-    const DockPath dock = path;
-    const std::size_t at = index;
-    const bool focused = focus_session(dock, at);
-    const PointerPress press =
-        pointer_.press(window_state_, *cell, x, y, base::clock_elapsed(clock_), *window_);
-    if (press.started) redraw_requested_ = true;
-    return focused || press.changed;
+bool App::report_mouse_to_terminal(std::uint8_t action, std::uint8_t button, double x, double y) {
+  Session& session = window_state_.active_session_mut();
+  if (!is_terminal(session)) return false;
+  if (keys_.modifiers() & modifier::shift) {
+    session.terminal->reset_mouse_encoder();
+    return false;
   }
-  return false;
+  return deliver_mouse_report(action, button, x, y);
+}
+
+bool App::deliver_mouse_report(std::uint8_t action, std::uint8_t button, double x, double y) {
+  Session& session = window_state_.active_session_mut();
+  if (!is_terminal(session)) return false;
+  terminal::MouseInput in = mouse_input(session.pane_layout, x, y);
+  in.mods = static_cast<std::uint16_t>(keys_.modifiers() & 0xF);
+  in.action = action;
+  in.button = button;
+  in.any_button_held = held_buttons_ != 0;
+  const std::string bytes = session.terminal->encode_mouse(in);
+  if (bytes.empty()) return false;
+  if (pointer_.dragging()) pointer_.cancel(window_state_, *window_);
+  clear_terminal_selection(selection_target(session), false);
+  send_input_to_active(session::Bytes(bytes.begin(), bytes.end()));
+  return true;
+}
+
+bool App::report_wheel_to_terminal(std::int32_t notches) {
+  bool sent = false;
+  const std::uint8_t button = notches > 0 ? kWheelUp : kWheelDown;
+  for (std::int64_t i = 0; i < std::abs(std::int64_t{notches}); ++i) {
+    sent |= report_mouse_to_terminal(0, button, window_state_.last_cursor_x,
+                                     window_state_.last_cursor_y);
+  }
+  return sent;
+}
+
+bool App::reset_pointer_state() {
+  reset_scroll_physics(scroll_physics_);
+  wheel_.reset();
+  scrollbar_gesture_.reset();
+  bool changed = false;
+  // A program that saw a press sees its release; a selection drag is cancelled, not finished.
+  for (std::int16_t code = 0; code < std::int16_t(press_owner_.size()); ++code) {
+    if (press_owner_[std::size_t(code)]) changed |= on_mouse_button(PointerButton{code, 0}, false);
+  }
+  held_buttons_ = 0;
+  // Whatever the releases answered, no gesture outlives a reset.
+  changed |= pointer_.cancel(window_state_, *window_);
+  if (changed) redraw_requested_ = true;
+  return changed;
+}
+
+bool App::click_to_prompt_cursor(std::uint16_t row, std::uint16_t column) {
+  Session& session = window_state_.active_session_mut();
+  if (!is_terminal(session) || !session.transport) return false;
+  terminal::Terminal& terminal = *session.terminal;
+  const auto cursor = terminal.cursor_position();
+  if (!cursor || !terminal.viewport_at_bottom() || !terminal.cursor_at_prompt()) return false;
+  const std::uint32_t cursor_column = cursor->first.value;
+  if (cursor->second.value != row || cursor_column == column) return false;
+  const std::uint32_t lo = std::min<std::uint32_t>(column, cursor_column);
+  const std::uint32_t hi = std::max<std::uint32_t>(column, cursor_column);
+  // A wide character is one cursor step over two cells.
+  const base::Row screen_row(viewport_top_row(terminal) + row);
+  const auto spacer = [&](std::uint32_t at) {
+    const auto info = terminal.cell_info_at(screen_row, base::Col(static_cast<std::uint16_t>(at)));
+    return info && info->wide_spacer;
+  };
+  std::uint32_t steps = 0;
+  for (std::uint32_t at = lo; at < hi; ++at) steps += spacer(at) ? 0 : 1;
+  const bool left = column < cursor_column;
+  // A click on a wide character's right half means the character.
+  if (spacer(column)) steps = left ? steps + 1 : steps - 1;
+  vt::KeyEvent key;
+  key.key = left ? vt::Key::arrow_left : vt::Key::arrow_right;
+  const std::optional<std::string> one = terminal.encode_key(key);
+  if (!one || one->empty() || steps == 0) return false;
+  std::string bytes;
+  for (std::uint32_t i = 0; i < steps; ++i) bytes += *one;
+  send_input_to_active(session::Bytes(bytes.begin(), bytes.end()));
+  return true;
+}
+
+bool App::begin_pointer_selection(double x, double y, bool bypass_program) {
+  const auto cell = pane_cell_at(window_state_.active_session().pane_layout, x, y);
+  if (!cell) return false;
+  const PointerPress press = pointer_.press(window_state_, *cell, x, y,
+                                            base::clock_elapsed(clock_), *window_, bypass_program);
+  if (press.started) redraw_requested_ = true;
+  return press.changed;
 }
 
 }  // namespace vexa::app

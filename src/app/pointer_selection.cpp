@@ -14,9 +14,8 @@ namespace {
 // The toolkits' usual double-click time.
 constexpr std::chrono::milliseconds kDoubleClickTime{500};
 
-bool selectable(const Session& session) {
-  return session.kind == kTerminalSessionKind && session.terminal != nullptr &&
-         !session.terminal->mouse_tracking();
+bool selectable(const Session& session, bool bypass_program) {
+  return is_terminal(session) && (bypass_program || !session.terminal->mouse_tracking());
 }
 
 // The grid cell nearest to a point, so a drag past the pane's edges keeps selecting.
@@ -69,9 +68,10 @@ std::optional<SelectionEnds> ends_of(const std::optional<terminal::Selection>& s
 
 PointerPress PointerSelection::press(WindowState& state,
                                      std::pair<std::uint16_t, std::uint16_t> cell, double x,
-                                     double y, base::Duration since_start, WindowHandle& window) {
+                                     double y, base::Duration since_start, WindowHandle& window,
+                                     bool bypass_program) {
   Session& session = state.active_session_mut();
-  if (!selectable(session)) return {};
+  if (!selectable(session, bypass_program)) return {};
   PointerPress out{true, clear_terminal_selection(selection_target(session), false)};
   const render::GridLayout& pane = session.pane_layout;
   const std::uint32_t clicked_row = viewport_top_row(*session.terminal) + cell.first;
@@ -84,7 +84,7 @@ PointerPress PointerSelection::press(WindowState& state,
     session.selection.keyboard.reset();
     out.changed |= set_terminal_selection(selection_target(session), ends_of(press.selection));
   }
-  drag_ = Drag{session.id, made};
+  drag_ = Drag{session.id, made, bypass_program};
   if (!captured_) {
     window.set_capture(true);
     captured_ = true;
@@ -139,6 +139,18 @@ PointerRelease PointerSelection::release(WindowState& state, WindowHandle& windo
   return out;
 }
 
+bool PointerSelection::cancel(WindowState& state, WindowHandle& window) {
+  if (captured_) {
+    window.set_capture(false);
+    captured_ = false;
+  }
+  autoscroll_at_.reset();
+  if (!drag_) return false;
+  if (Session* session = drag_session(state)) session->terminal->gesture_reset();
+  drag_.reset();
+  return true;
+}
+
 bool PointerSelection::autoscroll(WindowState& state, base::Instant now) {
   if (!autoscroll_at_ || now < *autoscroll_at_) return false;
   autoscroll_at_.reset();
@@ -158,7 +170,7 @@ bool PointerSelection::autoscroll(WindowState& state, base::Instant now) {
 Session* PointerSelection::drag_session(WindowState& state) const {
   if (!drag_) return nullptr;
   Session& session = state.active_session_mut();
-  if (session.id != drag_->session || !selectable(session)) return nullptr;
+  if (session.id != drag_->session || !selectable(session, drag_->bypass_program)) return nullptr;
   return &session;
 }
 

@@ -33,13 +33,18 @@ class PointerSelection {
 
   // A left press at (x, y) in window pixels on a cell (row, column) of the active session's
   // pane; since_start is the clock's time since its start, which tells repeated clicks apart.
-  // A drag starts in a selectable session and takes the pointer.
+  // A drag starts in a selectable session and takes the pointer; bypass_program selects even
+  // while the program tracks the mouse (Shift is held).
   PointerPress press(WindowState& state, std::pair<std::uint16_t, std::uint16_t> cell, double x,
-                     double y, base::Duration since_start, WindowHandle& window);
+                     double y, base::Duration since_start, WindowHandle& window,
+                     bool bypass_program = false);
   // The pointer moved to the state's last cursor position; true when the selection changed.
   bool move(WindowState& state, base::Instant now);
   // The left button went up at the state's last cursor position; the pointer is let go.
   PointerRelease release(WindowState& state, WindowHandle& window);
+  // Ends the drag without a copy and lets the pointer go; the selection stays as it is.
+  // True when a drag was under way.
+  bool cancel(WindowState& state, WindowHandle& window);
   // At or after the autoscroll deadline a row scrolls in; true when it did (the session's
   // dirty mask says what to redraw).
   bool autoscroll(WindowState& state, base::Instant now);
@@ -51,6 +56,7 @@ class PointerSelection {
   struct Drag {
     SessionId session;
     bool press_selected = false;  // a repeated click selected a word or line at the press
+    bool bypass_program = false;
   };
   // The active session while it is the one the drag started in and still selectable.
   Session* drag_session(WindowState& state) const;

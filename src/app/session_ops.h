@@ -23,6 +23,15 @@ enum class LayoutChange : std::uint8_t {
   Refit = 3,    // engine resized (and a live transport told)
 };
 
+// A terminal session with its engine.
+inline bool is_terminal(const Session& session) {
+  return session.kind == kTerminalSessionKind && session.terminal != nullptr;
+}
+
+inline bool has_selection(const Session& session) {
+  return is_terminal(session) && session.terminal->selection().has_value();
+}
+
 // The session's terminal with its selection state, dirty mask and grid size; the session must
 // have a terminal.
 SelectionTarget selection_target(Session& session);

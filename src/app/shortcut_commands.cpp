@@ -16,10 +16,6 @@ namespace vexa::app {
 
 namespace {
 
-bool is_terminal(const Session& session) {
-  return session.kind == kTerminalSessionKind && session.terminal != nullptr;
-}
-
 // The primary screen without mouse tracking: where the keyboard may select.
 bool keyboard_may_select(const Session& session) {
   return is_terminal(session) && !session.terminal->alternate_screen_active() &&

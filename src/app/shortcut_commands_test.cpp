@@ -10,15 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "app/fakes/fake_app_parts.h"
-#include "app/fakes/fake_clipboard.h"
-#include "app/fakes/fake_platform_services.h"
-#include "app/fakes/fake_shells.h"
 #include "app/fakes/fake_ui_waker.h"
-#include "app/fakes/fake_window_handle.h"
 #include "app/testing/key_events.h"
+#include "app/testing/shell_app.h"
 #include "app/testing/terminal_sessions.h"
-#include "base/fake_time_source.h"
 
 namespace vexa::app {
 namespace {
@@ -30,69 +25,7 @@ using testing::repeated;
 using testing::screen_point;
 
 
-// 80 x 24 cells of 8 x 16 pixels in one dock.
-class KeyboardAppTest : public ::testing::Test {
- protected:
-  KeyboardAppTest() {
-    auto platform = std::make_unique<FakePlatformServices>();
-    serve_fake_shells(*platform, shells_);
-    platform->clipboard = [this] {
-      return std::make_unique<FakeClipboard>(copied_, clipboard_text_);
-    };
-    window_->size = {80 * 8 + 40, 24 * 16 + 80};
-    FontSizes fonts{12.0f, 12.0f, {8, 16, 12, 4}, {8, 16, 12, 4}};
-    AppParts parts = fake_app_parts(time_, window_, std::move(platform));
-    parts.fonts = fonts;
-    app_.emplace(std::move(parts));
-    app_->window_state().client_width = window_->size.width;
-    app_->window_state().client_height = window_->size.height;
-    app_->open_initial_session(fake_shell_request());
-    app_->handle_window_event(WindowEvent::Focused{true});
-  }
-
-  // Output of shell i, fed into its terminal.
-  void output(std::size_t i, std::string_view text) {
-    shells_.at(i).write(text);
-    app_->handle_events({AppEvent::RequestFrame{}});
-    time_->advance(base::Duration::from_millis(20));
-    app_->handle_events({AppEvent::RequestFrame{}});
-  }
-  void modifiers(std::uint32_t mask) { app_->handle_window_event(WindowEvent::ModifiersChanged{mask}); }
-  // A press with modifiers held, then their release.
-  void chord(std::uint32_t mask, const KeyEvent& key) {
-    modifiers(mask);
-    app_->handle_window_event(key);
-    modifiers(0);
-  }
-  void press(const KeyEvent& key) { app_->handle_window_event(key); }
-  // Hands the App what was posted to it.
-  void deliver_events() { app_->handle_events(drain_app_events(app_->sender())); }
-  Session& active() { return app_->window_state().active_session_mut(); }
-  std::size_t tab_count() { return app_->window_state().focused_leaf().sessions.size(); }
-  std::string selection_text() {
-    return active().terminal->selection_text().value_or("<none>");
-  }
-  void mouse(PointerKind kind, bool up, double x, double y) {
-    PointerEvent event;
-    event.position = PointPx{x, y};
-    event.kind = kind;
-    event.released = up;
-    app_->handle_window_event(event);
-  }
-  // The window point in the middle of a cell of the active pane.
-  PointPx cell(std::uint16_t row, std::uint16_t column) {
-    const render::GridLayout& pane = active().pane_layout;
-    return {pane.x + pane.pad_left + (column + 0.5) * pane.cell_width,
-            pane.y + pane.pad_top + (row + 0.5) * pane.cell_height};
-  }
-
-  std::shared_ptr<base::FakeTimeSource> time_ = std::make_shared<base::FakeTimeSource>();
-  std::shared_ptr<FakeWindowHandle> window_ = std::make_shared<FakeWindowHandle>();
-  std::vector<FakeShell> shells_;
-  std::vector<std::string> copied_;
-  std::optional<std::string> clipboard_text_;
-  std::optional<App> app_;
-};
+class KeyboardAppTest : public testing::ShellApp {};
 
 const KeyEvent kCtrlShiftT = char_key("T", KeyCode::KeyT);
 const KeyEvent kCtrlShiftW = char_key("W", KeyCode::KeyW);

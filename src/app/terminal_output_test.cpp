@@ -808,8 +808,13 @@ TEST_F(TerminalRenderTest, BandPressesFocusOpenCloseAndMoveTheWindow) {
   paint();
   auto press = [&](const render::PixelRect& r) {
     const PointPx at{r.x + r.width / 2.0, r.y + r.height / 2.0};
-    app_->on_pointer({at, {}, PointerKind::LeftButton, false, true});
-    app_->on_pointer({at, {}, PointerKind::LeftButton, true, true});
+    for (const PointerAction action : {PointerAction::Pressed, PointerAction::Released}) {
+      PointerSample::Pointer pointer;
+      pointer.position = at;
+      pointer.action = action;
+      pointer.button = PointerButton{0, 0};
+      app_->on_pointer_sample({pointer});
+    }
     paint();
   };
   auto layout = [&]() -> const render::TabBarLayout& { return app_->tab_layouts().at(0).second; };

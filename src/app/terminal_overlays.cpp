@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/pane_quads.h"
+#include "app/scrollbar_gesture.h"
 #include "render/search_quads.h"
 #include "render/shape_quads.h"
 
@@ -18,17 +19,9 @@ void update_terminal_scrollbar(Session& session, render::Renderer& renderer,
   std::vector<render::ColorVertex>& out = access->view.vertices.scrollbar;
   out.clear();
   const auto bar = session.terminal->scrollbar();
-  const render::GridLayout& grid = session.pane_layout;
-  if (bar && bar->total > bar->visible && bar->total > 0 && grid.height > 0) {
-    const float width = std::max(2.0f, std::round(4.0f * static_cast<float>(
-                                                             std::max(renderer.scale(), 1.0))));
-    const float height = static_cast<float>(grid.height);
-    const float thumb = std::max(height * static_cast<float>(bar->visible) /
-                                     static_cast<float>(bar->total),
-                                 width * 2.0f);
-    const float y = (height - thumb) * static_cast<float>(bar->offset) /
-                    static_cast<float>(bar->total - bar->visible);
-    push_rect(out, static_cast<float>(grid.width) - width - 2.0f, y, width, thumb,
+  if (const auto g = bar ? scrollbar_geometry(*bar, session.pane_layout, renderer.scale())
+                         : std::nullopt) {
+    push_rect(out, g->x, g->thumb_top, g->width, g->thumb_length,
               render::ui_color(palette.terminal.scrollbar).rgba);
   }
   access->view.grid.scrollbar.upload(access->backend, out);

@@ -94,7 +94,8 @@ struct PointerEvent {
 };
 
 enum class WheelUnit : std::uint32_t {
-  Steps = 0,  // wheel notches
+  Steps = 0,   // wheel notches
+  Pixels = 1,  // a touchpad's or precise wheel's distance, client pixels
 };
 
 enum class GestureKind : std::uint8_t {
@@ -163,8 +164,12 @@ struct WindowEvent {
   using Pointer = PointerEvent;
   struct Wheel {
     WheelUnit unit = WheelUnit::Steps;
-    float dx = 0;  // positive: left
-    float dy = 0;  // positive: away from the user
+    // Either unit: positive dx scrolls left, positive dy up (the wheel turned away from the
+    // user, the fingers moved down on a touchpad with natural scrolling).
+    float dx = 0;
+    float dy = 0;
+    // A GesturePhase: Changed for every notch; Ended when the fingers left the touchpad.
+    std::uint8_t phase = 1;
 
     friend bool operator==(const Wheel&, const Wheel&) = default;
   };

@@ -286,6 +286,28 @@ TEST(PointerDisplayTest, MouseMovesButtonsAndWheel) {
   EXPECT_EQ(seen, expected);
 }
 
+// Minimising the window reports it hidden, and bringing it back reports it shown again.
+TEST(WindowDisplayTest, MinimisingReportsVisibility) {
+  TestDisplay display;
+  LoopRun run;
+  LoggingDriver driver(display, run.sender,
+                       {"sleep", "0.3", "search", "--name", "vexa-test", "windowminimize", "sleep",
+                        "0.5", "windowactivate", "%@"},
+                       0);
+  const auto visibility = [](const std::vector<app::WindowEvent>& events) {
+    std::vector<bool> seen;
+    for (const auto& e : events) {
+      if (const auto* v = std::get_if<app::WindowEvent::Visibility>(&e.value)) seen.push_back(v->visible);
+    }
+    return seen;
+  };
+  driver.done = [&](const std::vector<app::WindowEvent>& events) {
+    return visibility(events) == std::vector<bool>{false, true};
+  };
+  run_loop(run, driver, std::chrono::seconds(20));
+  EXPECT_EQ(visibility(driver.events), (std::vector<bool>{false, true}));
+}
+
 // The drawing surface the window makes: the software canvas with the FreeType rasteriser. A
 // frame it renders and the window presents is what the screen shows, in place of the theme
 // background.

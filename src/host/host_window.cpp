@@ -145,6 +145,15 @@ void HostWindow::build(const MainWindowOptions& options) {
                           static_cast<HostWindow*>(self)->on_focus(gtk_window_is_active(GTK_WINDOW(w)));
                         }),
                         this);
+  // Shown means mapped and not minimised; the App paces output by it.
+  signals_.emplace_back(window_, "map", callback(+[](GtkWidget*, gpointer self) {
+                          static_cast<HostWindow*>(self)->update_visibility();
+                        }),
+                        this);
+  signals_.emplace_back(window_, "unmap", callback(+[](GtkWidget*, gpointer self) {
+                          static_cast<HostWindow*>(self)->update_visibility();
+                        }),
+                        this);
   signals_.emplace_back(window_, "destroy", callback(+[](GtkWidget*, gpointer self) {
                           static_cast<HostWindow*>(self)->push_event(app::WindowEvent::Destroyed{});
                         }),
@@ -184,6 +193,8 @@ void HostWindow::destroy() {
   if (keyboard_) keyboard_->release();
   frame_update_.disconnect();
   frame_layout_.disconnect();
+  state_watch_.disconnect();
+  watched_toplevel_ = nullptr;
   frame_clock_ = nullptr;
   paint_source_.remove();
   x11_presenter_.reset();  // its window goes before the toplevel's
@@ -257,6 +268,24 @@ void HostWindow::update_presenter_cutouts() {
                      static_cast<uint32_t>(right - left), static_cast<uint32_t>(bottom - top)});
   }
   x11_presenter_->set_cutouts(std::move(rects));
+}
+
+void HostWindow::update_visibility() {
+  if (window_ == nullptr) return;
+  GdkToplevel* top = toplevel();
+  if (top != nullptr && top != watched_toplevel_) {
+    watched_toplevel_ = top;
+    state_watch_ = SignalHandler(top, "notify::state", callback(+[](GObject*, GParamSpec*, gpointer self) {
+                                   static_cast<HostWindow*>(self)->update_visibility();
+                                 }),
+                                 this);
+  }
+  const bool minimized =
+      top != nullptr && (gdk_toplevel_get_state(top) & GDK_TOPLEVEL_STATE_MINIMIZED) != 0;
+  const bool visible = gtk_widget_get_mapped(GTK_WIDGET(window_)) && !minimized;
+  if (visible == visible_) return;
+  visible_ = visible;
+  push_event(app::WindowEvent::Visibility{visible});
 }
 
 void HostWindow::on_frame_update() {
@@ -434,9 +463,19 @@ void HostWindow::on_scroll(GdkEvent* event) {
     case GDK_SCROLL_SMOOTH: {
       double sx = 0, sy = 0;
       gdk_scroll_event_get_deltas(event, &sx, &sy);
-      // GDK's deltas grow downwards and rightwards; steps grow away from the user and left.
+      // GDK's deltas grow downwards and rightwards; ours grow away from the user and left.
       dx = static_cast<float>(-sx);
       dy = static_cast<float>(-sy);
+      if (gdk_scroll_event_get_unit(event) == GDK_SCROLL_UNIT_SURFACE) {
+        // A touchpad's distance, in surface pixels: the app counts client pixels.
+        const double scale = device_scale();
+        const auto phase = static_cast<std::uint8_t>(gdk_scroll_event_is_stop(event)
+                                                         ? app::GesturePhase::Ended
+                                                         : app::GesturePhase::Changed);
+        push_event(app::WindowEvent::Wheel{app::WheelUnit::Pixels, static_cast<float>(dx * scale),
+                                           static_cast<float>(dy * scale), phase});
+        return;
+      }
       if (dx == 0 && dy == 0) return;
       break;
     }

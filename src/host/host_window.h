@@ -116,6 +116,8 @@ class HostWindow final : public app::WindowHandle, private CanvasDelegate, priva
   void on_touch(GdkEvent* event, app::PointPx at);
   void on_pen(GdkEvent* event, app::PointPx at);
   void on_scroll(GdkEvent* event);
+  // Sends Visibility when being mapped and not minimised changed.
+  void update_visibility();
   void start_system_drag(std::optional<GdkSurfaceEdge> edge);
   void apply_cursor();
   std::optional<app::PointPx> canvas_point(GdkEvent* event) const;
@@ -143,6 +145,9 @@ class HostWindow final : public app::WindowHandle, private CanvasDelegate, priva
   GdkFrameClock* frame_clock_ = nullptr;
   SignalHandler frame_update_;
   SignalHandler frame_layout_;
+  SignalHandler state_watch_;  // the toplevel's state, for minimising
+  GdkToplevel* watched_toplevel_ = nullptr;
+  bool visible_ = true;  // as last reported; the App starts from visible
   static constexpr gint64 kMinPaintGapUs = 4000;
   SourceId paint_source_;
   gint64 last_paint_us_ = 0;

@@ -61,10 +61,6 @@ void Driver::activated() {
 
 bool Driver::window_event(app::WindowEvent event) {
   if (!app_) return false;
-  if (std::holds_alternative<app::WindowEvent::CloseRequested>(event.value)) {
-    // The App has no close confirmation yet: the window closes at once.
-    return true;
-  }
   return app_->handle_window_event(std::move(event));
 }
 

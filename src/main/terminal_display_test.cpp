@@ -11,7 +11,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <cstdio>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -32,7 +34,9 @@ class TerminalDisplayTest : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir_ = pattern;
     std::filesystem::create_directories(dir_ / "config" / "vexa");
-    std::ofstream(dir_ / "config" / "vexa" / "vexa.ini") << "[theme]\npreset=Black\n";
+    // A steady cursor: screenshots differ only where the text changed.
+    std::ofstream(dir_ / "config" / "vexa" / "vexa.ini")
+        << "[theme]\npreset=Black\n[terminal.cursor]\nblink=false\n";
     vexa_ = std::make_unique<BackgroundChild>(
         std::vector<std::string>{VEXA_PROGRAM},
         display_.environment({"XDG_CONFIG_HOME=" + (dir_ / "config").string(),
@@ -228,6 +232,203 @@ TEST_F(TerminalDisplayTest, ExitedShellShowsItsNoticeInThePane) {
   ASSERT_TRUE(wait_for_screen([&](const Screenshot& shot) { return corner_lit(shot) == 0; }));
   type_line("exit");
   EXPECT_TRUE(wait_for_screen([&](const Screenshot& shot) { return corner_lit(shot) > 200; }));
+}
+
+// A program in the terminal that turns modes on and logs, as text, every byte it reads
+// until it reads q; it turns the modes off again as it ends. It is ready once the terminal
+// answers a status report asked after the modes, so the modes are in force by then.
+constexpr const char* kInputLogger = R"(import os, sys, termios, tty
+log = open(sys.argv[1], 'w', buffering=1)
+modes = sys.argv[2]
+termios_before = termios.tcgetattr(0)
+tty.setraw(0)
+os.write(1, modes.encode().decode('unicode_escape').encode() + b'\x1b[5n')
+answer = b''
+while not answer.endswith(b'\x1b[0n'):
+    answer += os.read(0, 1)
+log.write('ready\n')
+try:
+    while True:
+        data = os.read(0, 1024)
+        log.write(repr(data) + '\n')
+        if b'q' in data:
+            break
+finally:
+    os.write(1, modes.replace('h', 'l').encode().decode('unicode_escape').encode())
+    termios.tcsetattr(0, termios.TCSADRAIN, termios_before)
+)";
+
+class TerminalPointerTest : public TerminalDisplayTest {
+ protected:
+  void xdotool(std::vector<std::string> args) {
+    args.insert(args.begin(), program_path("xdotool"));
+    display_.run(args);
+  }
+  // Waits until the file holds the text; everything it holds.
+  std::string wait_for_text(const std::string& name, const std::string& needle) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::string text;
+    while (std::chrono::steady_clock::now() < deadline) {
+      std::ifstream in(dir_ / name);
+      text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      if (text.find(needle) != std::string::npos) return text;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return text;
+  }
+  // Starts the logger with the modes (written as Python escapes) and waits until it runs.
+  void start_logger(const std::string& log, const std::string& modes) {
+    std::ofstream(dir_ / "logger.py") << kInputLogger;
+    type_line("python3 logger.py " + log + " '" + modes + "'");
+    ASSERT_NE(wait_for_text(log, "ready").find("ready"), std::string::npos);
+  }
+  void stop_logger() { xdotool({"type", "q"}); }
+};
+
+// Where the pointer is clicked in these tests, in screen pixels (the window fills the screen).
+constexpr int kClickX = 44;
+constexpr int kClickY = 204;
+
+// A program in SGR mode gets presses and releases, held-button motion and the wheel's 64 and
+// 65; with Shift held it gets nothing. On the alternate screen with 1007 and no tracking, three
+// notches are three ArrowDown keys.
+TEST_F(TerminalPointerTest, ATrackingProgramGetsClicksMotionAndTheWheel) {
+  start_logger("mouse", "\\x1b[?1000h\\x1b[?1002h\\x1b[?1006h");
+  const std::string at = std::to_string(kClickX), down = std::to_string(kClickY);
+  xdotool({"mousemove", at, down, "click", "1"});
+  std::string log = wait_for_text("mouse", "m'");
+  ASSERT_NE(log.find("\\x1b[<0;"), std::string::npos) << log;
+  ASSERT_NE(log.find("m'"), std::string::npos) << log;
+  xdotool({"click", "5", "click", "4"});
+  log = wait_for_text("mouse", "[<64;");
+  EXPECT_NE(log.find("[<65;"), std::string::npos) << log;
+  EXPECT_NE(log.find("[<64;"), std::string::npos) << log;
+  xdotool({"mousedown", "1", "mousemove", std::to_string(kClickX + 60), down, "mouseup", "1"});
+  log = wait_for_text("mouse", "[<32;");
+  EXPECT_NE(log.find("[<32;"), std::string::npos) << log;
+  const std::size_t before = log.size();
+  xdotool({"keydown", "shift", "click", "1", "click", "4", "keyup", "shift", "type", "x"});
+  log = wait_for_text("mouse", "b'x'");
+  EXPECT_EQ(log.substr(before).find("[<"), std::string::npos) << "Shift bypasses: " << log;
+  stop_logger();
+
+  start_logger("keys", "\\x1b[?1049h\\x1b[?1007h");
+  xdotool({"click", "5", "click", "5", "click", "5", "type", "x"});
+  log = wait_for_text("keys", "b'x'");
+  std::size_t downs = 0;
+  for (std::size_t i = log.find("\\x1b[B"); i != std::string::npos; i = log.find("\\x1b[B", i + 1)) ++downs;
+  EXPECT_EQ(downs, 3u) << log;
+  stop_logger();
+}
+
+// vim with the mouse on: a click puts its cursor on the cell clicked (the cell a tracking
+// program is told of), and three notches scroll it.
+TEST_F(TerminalPointerTest, VimTakesClicksAndTheWheel) {
+  start_logger("cell", "\\x1b[?1000h\\x1b[?1006h");
+  xdotool({"mousemove", std::to_string(kClickX), std::to_string(kClickY), "click", "1"});
+  const std::string log = wait_for_text("cell", "m'");
+  stop_logger();
+  unsigned column = 0, row = 0;
+  const std::size_t report = log.find("[<0;");
+  ASSERT_NE(report, std::string::npos) << log;
+  ASSERT_EQ(std::sscanf(log.c_str() + report, "[<0;%u;%uM", &column, &row), 2) << log;
+
+  type_line("for i in $(seq 1 200); do echo \"line $i of the file\"; done > lines; "
+            "vim -u NONE -c 'set mouse=a' lines");
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  xdotool({"mousemove", std::to_string(kClickX), std::to_string(kClickY), "click", "1"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  type_line(":call writefile([line('.').' '.col('.')], 'clicked')");
+  EXPECT_EQ(wait_for_file("clicked"), std::to_string(row) + " " + std::to_string(column));
+  xdotool({"click", "5", "click", "5", "click", "5"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  type_line(":call writefile([line('w0')], 'top')");
+  const std::string top = wait_for_file("top");
+  ASSERT_FALSE(top.empty());
+  EXPECT_GT(std::stoi(top), 1);
+  type_line(":q!");
+}
+
+// The screen inside the pane changes and then holds still.
+class ScreenWatch {
+ public:
+  explicit ScreenWatch(std::string rgb) : before_(std::move(rgb)) {}
+  bool changed(const Screenshot& shot) const { return shot.rgb != before_; }
+
+ private:
+  std::string before_;
+};
+
+// less --mouse scrolls by the wheel; at a shell prompt the wheel scrolls the scrollback, the
+// coast ends, and a double click's word reaches the clipboard.
+TEST_F(TerminalPointerTest, TheWheelScrollsLessAndTheScrollback) {
+  type_line("seq 1 1000 | less --mouse");
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  const ScreenWatch paged(screenshot().rgb);
+  xdotool({"mousemove", std::to_string(kClickX), std::to_string(kClickY), "click", "5", "click", "5"});
+  EXPECT_TRUE(wait_for_screen([&](const Screenshot& shot) { return paged.changed(shot); }));
+  xdotool({"type", "q"});
+
+  type_line("clear; seq 1 5000");
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  const ScreenWatch bottom(screenshot().rgb);
+  xdotool({"click", "4", "click", "4", "click", "4"});
+  EXPECT_TRUE(wait_for_screen([&](const Screenshot& shot) { return bottom.changed(shot); }));
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  const std::string settled = screenshot().rgb;
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(screenshot().rgb, settled) << "the coast stopped";
+
+  type_line("clear; for i in $(seq 1 30); do echo copyme_copyme_copyme_copyme; done");
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  xdotool({"mousemove", std::to_string(kClickX), std::to_string(kClickY), "click", "--repeat",
+           "2", "1"});
+  std::string copied;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < deadline && copied.find("copy") == std::string::npos) {
+    copied = display_.run({program_path("xclip"), "-o", "-selection", "clipboard"}).out;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_NE(copied.find("copy"), std::string::npos) << copied;
+}
+
+// The scrollbar's thumb, found on screen in the rightmost columns below from_y: its middle.
+std::optional<std::pair<int, int>> find_thumb(const Screenshot& shot, int from_y) {
+  const auto lit = [](int r, int g, int b) { return std::max({r, g, b}) > 40; };
+  for (int x = shot.width - 1; x >= shot.width - 40; --x) {
+    int top = -1, end = -1;
+    for (int y = from_y; y < shot.height; ++y) {
+      if (shot.count_in(x, y, x + 1, y + 1, lit) == 0) continue;
+      if (top < 0) top = y;
+      end = y;
+    }
+    if (top >= 0 && end - top > 4) return std::pair{x, (top + end) / 2};
+    if (top >= 0) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+// Dragging the scrollbar's thumb to the top scrolls the scrollback away from the prompt, and
+// dragging it back to the bottom shows the very same screen again.
+TEST_F(TerminalPointerTest, TheScrollbarThumbDrags) {
+  type_line("clear; seq 1 5000");
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  const Screenshot bottom = screenshot();
+  const auto thumb = find_thumb(bottom, bottom.height / 4);
+  ASSERT_TRUE(thumb.has_value());
+  const std::string x = std::to_string(thumb->first);
+  xdotool({"mousemove", x, std::to_string(thumb->second), "mousedown", "1", "mousemove", x, "40",
+           "mousemove", x, "0", "mouseup", "1"});
+  const ScreenWatch watch(bottom.rgb);
+  EXPECT_TRUE(wait_for_screen([&](const Screenshot& shot) { return watch.changed(shot); }));
+  const Screenshot top = screenshot();
+  EXPECT_FALSE(find_thumb(top, top.height / 4).has_value()) << "the thumb left the bottom";
+  const auto raised = find_thumb(top, 0);
+  ASSERT_TRUE(raised.has_value());
+  xdotool({"mousemove", x, std::to_string(raised->second), "mousedown", "1", "mousemove", x,
+           std::to_string(top.height - 40), "mousemove", x, std::to_string(top.height - 1),
+           "mouseup", "1"});
+  EXPECT_TRUE(wait_for_screen([&](const Screenshot& shot) { return shot.rgb == bottom.rgb; }));
 }
 
 }  // namespace
