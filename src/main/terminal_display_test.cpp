@@ -423,12 +423,15 @@ TEST_F(TerminalPointerTest, TheScrollbarThumbDrags) {
   EXPECT_TRUE(wait_for_screen([&](const Screenshot& shot) { return watch.changed(shot); }));
   const Screenshot top = screenshot();
   EXPECT_FALSE(find_thumb(top, top.height / 4).has_value()) << "the thumb left the bottom";
-  const auto raised = find_thumb(top, 0);
+  // Below the tab band (32 px here), whose caption buttons also light the rightmost columns.
+  const auto raised = find_thumb(top, 32);
   ASSERT_TRUE(raised.has_value());
   xdotool({"mousemove", x, std::to_string(raised->second), "mousedown", "1", "mousemove", x,
            std::to_string(top.height - 40), "mousemove", x, std::to_string(top.height - 1),
            "mouseup", "1"});
-  EXPECT_TRUE(wait_for_screen([&](const Screenshot& shot) { return shot.rgb == bottom.rgb; }));
+  // The pane's pixels; the band above may have dropped its activity mark meanwhile.
+  const auto pane = [](const Screenshot& shot) { return shot.rgb.substr(std::size_t(32) * shot.width * 3); };
+  EXPECT_TRUE(wait_for_screen([&](const Screenshot& shot) { return pane(shot) == pane(bottom); }));
 }
 
 }  // namespace
