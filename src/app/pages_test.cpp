@@ -8,8 +8,8 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
-#include <limits>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +27,7 @@
 #include "app/testing/terminal_sessions.h"
 #include "app/testing/test_page.h"
 #include "base/fake_time_source.h"
+#include "base/testing/temp_dir.h"
 #include "render/testing/recording_backend.h"
 
 namespace vexa::app {
@@ -183,7 +184,13 @@ TEST_F(PagesTest, PageKeysMoveTheFocusAsTheRulesSay) {
 // The first key in pointer mode only shows the focus; Enter opens the row, a key letter presses
 // its button, and Escape closes the page.
 TEST_F(PagesTest, EnterKeyLettersAndEscape) {
-  TestPage& shown = push_test_page();
+  // The page is gone once closed: its last words are read from its log.
+  const test_support::TempDir dir;
+  const std::string log = (dir.path() / "events").string();
+  auto owned = std::make_unique<TestPage>(TestPageOptions{10, 30, 5, log});
+  TestPage& shown = *owned;
+  app_->push_page(std::move(owned));
+  frame();
   page().row_focus_mode = kInputPointer;
   page().focused_row = 2;
   key(NamedKey::Enter);
@@ -198,7 +205,10 @@ TEST_F(PagesTest, EnterKeyLettersAndEscape) {
   EXPECT_EQ(app_->prompt(), nullptr);
   key(NamedKey::Escape);
   EXPECT_EQ(app_->current_page(), nullptr);
-  EXPECT_EQ(shown.events().back(), "closed 10");
+  std::ifstream events(log);
+  std::string last;
+  for (std::string line; std::getline(events, line);) last = line;
+  EXPECT_EQ(last, "closed 10");
 }
 
 // A mouse press on an unfocused row focuses it; a press on the focused row opens it on release.

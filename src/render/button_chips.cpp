@@ -30,7 +30,7 @@ std::vector<HitRect> chip_rects(std::span<const ButtonPlace> places, const CellG
 }
 
 std::vector<ColorSpan> tab_strip_highlight(std::span<const ButtonPlace> places,
-                                           std::span<const ButtonState> buttons,
+                                           std::span<const ButtonLook> buttons,
                                            const CellGrid& grid, std::uint16_t base,
                                            std::optional<std::uint64_t> selected,
                                            std::optional<std::uint64_t> focused,

@@ -29,7 +29,7 @@ struct ButtonPlace {
   bool primary = false;   // a primary, enabled button
 };
 
-struct ButtonState {
+struct ButtonLook {
   bool primary = false;
   bool disabled = false;
   bool danger = false;
@@ -57,7 +57,7 @@ struct ColorSpan {
 // The selected segment in accent tint, the keyboard-focused one raised; primary buttons never.
 // `buttons` is indexed by each place's key.
 [[nodiscard]] std::vector<ColorSpan> tab_strip_highlight(std::span<const ButtonPlace> places,
-                                                         std::span<const ButtonState> buttons,
+                                                         std::span<const ButtonLook> buttons,
                                                          const CellGrid& grid, std::uint16_t base,
                                                          std::optional<std::uint64_t> selected,
                                                          std::optional<std::uint64_t> focused,

@@ -51,7 +51,7 @@ TEST(ButtonChipsTest, RowsDrawBordersFillsAndNothingForIdleFlatButtons) {
 TEST(ButtonChipsTest, TabHighlightsSkipPrimaryButtons) {
   const CellGrid grid{0, 0, 10, 18};
   const std::vector<ButtonPlace> places = {{0, 0, 0, 5}, {1, 0, 6, 5}, {2, 0, 12, 5}};
-  const std::vector<ButtonState> buttons = {{true}, {}, {}};
+  const std::vector<ButtonLook> buttons = {{true}, {}, {}};
   const auto spans = tab_strip_highlight(places, buttons, grid, 0, 0, 2, palette());
   ASSERT_EQ(spans.size(), 1u);
   EXPECT_EQ(spans[0].color, palette().surface_raised.color.rgba);
