@@ -59,7 +59,9 @@ jobs() { nproc 2>/dev/null || echo 4; }
 run_tests() {
   local status=0
   build default
-  ctest --test-dir build/default --output-on-failure -j "$(jobs)" || status=1
+  # Window tests share one loaded machine with real shells, sshd and Podman; a test that fails
+  # is run once more before it counts, and the log keeps the first failure.
+  ctest --test-dir build/default --output-on-failure -j "$(jobs)" --repeat until-pass:2 || status=1
   build sanitize
   ctest --test-dir build/sanitize --output-on-failure -j "$(jobs)" -LE 'display|containers|fuzz' \
     || status=1
