@@ -26,8 +26,6 @@ std::uint8_t encoder_button(PointerButton button) {
 
 constexpr std::uint8_t kWheelUp = 3;
 constexpr std::uint8_t kWheelDown = 4;
-constexpr std::uint8_t kWheelLeft = 5;
-constexpr std::uint8_t kWheelRight = 6;
 
 bool tracked_button(PointerButton button) { return button.code >= 0 && button.code <= 4; }
 
