@@ -10,6 +10,7 @@
 #include "app/pane_selection.h"
 #include "app/printable_text.h"
 #include "app/session_ops.h"
+#include "base/overloaded.h"
 #include "base/text.h"
 
 namespace vexa::app {
@@ -17,13 +18,6 @@ namespace vexa::app {
 namespace {
 
 constexpr base::Duration kMenuGlide = base::Duration::from_millis(160);
-
-template <class... Handlers>
-struct Visit : Handlers... {
-  using Handlers::operator()...;
-};
-template <class... Handlers>
-Visit(Handlers...) -> Visit<Handlers...>;
 
 MenuItem terminal_item(base::TextId label, TerminalMenuCommand command, bool enabled,
                        bool separator) {
@@ -208,7 +202,7 @@ bool App::open_text_field_menu(std::size_t field, double x, double y) {
 
 bool App::run_menu_action(const MenuAction& action) {
   return std::visit(
-      Visit{
+      base::Overloaded{
           [&](const MenuAction::TerminalMenu& menu) {
             if (window_state_.dock_layout.empty()) return false;
             switch (menu.command) {

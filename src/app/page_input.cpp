@@ -8,6 +8,7 @@
 #include "app/app.h"
 #include "app/page_focus.h"
 #include "app/printable_text.h"
+#include "base/overloaded.h"
 #include "base/text.h"
 
 namespace vexa::app {
@@ -15,13 +16,6 @@ namespace vexa::app {
 namespace {
 
 constexpr base::Duration kPageSlide = base::Duration::from_millis(160);
-
-template <class... Handlers>
-struct Visit : Handlers... {
-  using Handlers::operator()...;
-};
-template <class... Handlers>
-Visit(Handlers...) -> Visit<Handlers...>;
 
 float shown_scroll(const PageRecord& record) {
   return render::rubber_offset(record.scroll, record.overscroll);
@@ -72,7 +66,7 @@ bool App::handle_page_input(const render::PageHit& hit) {
   }
   const std::uint64_t serial = record->serial;
   return std::visit(
-      Visit{
+      base::Overloaded{
           [&](const render::PageHit::Button& b) {
             return activate_page_button(static_cast<std::size_t>(b.id));
           },

@@ -5,19 +5,9 @@
 #include "app/app.h"
 #include "app/page_focus.h"
 #include "app/printable_text.h"
+#include "base/overloaded.h"
 
 namespace vexa::app {
-
-namespace {
-
-template <class... Handlers>
-struct Visit : Handlers... {
-  using Handlers::operator()...;
-};
-template <class... Handlers>
-Visit(Handlers...) -> Visit<Handlers...>;
-
-}  // namespace
 
 PageRecord* App::current_page() {
   if (window_state_.dock_layout.empty()) return pages_.app_stack().empty() ? nullptr : &pages_.app_stack().back();
@@ -172,7 +162,7 @@ bool App::insert_into_focused_target(const std::string& text) {
 bool App::perform_action(AppAction action) {
   assert_ui_thread();
   return std::visit(
-      Visit{
+      base::Overloaded{
           [](AppAction::None&) { return false; },
           [&](AppAction::PushPage& push) {
             if (!window_state_.dock_layout.empty() && pages_.app_stack().empty()) {

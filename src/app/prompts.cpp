@@ -7,19 +7,13 @@
 
 #include "app/access_keys.h"
 #include "app/app.h"
+#include "base/overloaded.h"
 
 namespace vexa::app {
 
 namespace {
 
 constexpr base::Duration kDialogSlide = base::Duration::from_millis(160);
-
-template <class... Handlers>
-struct Visit : Handlers... {
-  using Handlers::operator()...;
-};
-template <class... Handlers>
-Visit(Handlers...) -> Visit<Handlers...>;
 
 // Whether the offsets lie on different sides of a fade hint's edge.
 bool crosses_hint(float from, float to, float max) {
@@ -70,7 +64,7 @@ void App::show_dialog(PromptDialog dialog) {
 bool App::complete_prompt(PromptAction action) {
   assert_ui_thread();
   return std::visit(
-      Visit{
+      base::Overloaded{
           [&](PromptAction::CloseSession& close) {
             const auto found = find_session_path(window_state_.dock_root, close.session);
             return found && close_tab(found->first, found->second);

@@ -64,7 +64,7 @@ void set_machine_settings(app::MachineSettings settings);
 [[nodiscard]] containers::SessionSpec machine_session_spec(const app::MachineSettings& settings, std::string name,
                                                            std::filesystem::path storage);
 
-// The spec of this user's machine under the current settings.
+// The session settings of this user's machine under the current settings.
 [[nodiscard]] std::expected<containers::SessionSpec, app::MachineError> current_machine_spec();
 
 }  // namespace vexa::host::machine
