@@ -19,12 +19,13 @@
 #include "app/ssh_prompts.h"
 #include "app/ssh_servers_page.h"
 #include "app/start_app.h"
+#include "app/testing/run_app.h"
 #include "app/testing/screen_rows.h"
 #include "base/fake_time_source.h"
 #include "base/runtime_thread.h"
 #include "base/testing/temp_dir.h"
 #include "base/text_field.h"
-#include "ssh_client/testing/sshd.h"
+#include "ssh_client/testing/pam_sshd.h"
 
 namespace vexa::app {
 namespace {
@@ -65,18 +66,7 @@ class SshSignInTest : public ::testing::Test {
     ASSERT_TRUE(app_->active_session().is_ssh);
   }
 
-  bool run_until(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (std::chrono::steady_clock::now() < deadline) {
-      std::vector<AppEvent> events = drain_app_events(app_->sender());
-      if (!events.empty()) app_->handle_events(std::move(events));
-      app_->tick(base::clock_now(app_->clock()));
-      if (done()) return true;
-      std::this_thread::sleep_for(5ms);
-      time_->advance(base::Duration::from_millis(20));
-    }
-    return false;
-  }
+  bool run_until(const std::function<bool()>& done) { return testing::run_app_until(*app_, *time_, done); }
   bool prompt_titled(const std::string& title) {
     return app_->prompt() != nullptr && app_->prompt()->title == title;
   }
@@ -104,11 +94,7 @@ class SshSignInTest : public ::testing::Test {
 TEST_F(SshSignInTest, AnUnknownKeyThenAPasswordLeadToTheShell) {
   const auto user = test_support::password_user();
   if (!user) GTEST_SKIP() << "needs root to make the test user";
-  test_support::SshdOptions options;
-  options.extra = {"AuthenticationMethods keyboard-interactive"};
-  options.use_pam = true;
-  options.keyboard_interactive = true;
-  test_support::Sshd server(options);
+  test_support::Sshd server(test_support::pam_password_options());
   ASSERT_TRUE(server.running()) << server.log();
   start(server, user->name, "");
   connect_from_servers_page();
