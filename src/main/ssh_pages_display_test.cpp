@@ -58,7 +58,7 @@ class SshPagesDisplayTest : public ::testing::Test {
   }
   void key(const std::string& keys) { xdotool({"key", "--clearmodifiers", keys}); }
   void type(const std::string& text) { xdotool({"type", "--delay", "20", text}); }
-  // A dialog shows: the page's surface colour is left only in a box inside the window.
+  // A dialog or a page card shows: the surface colour is found only in a box inside the window.
   bool dialog_shown() {
     const Screenshot shot = host::testing::take_screenshot(display_);
     const terminal::Rgb8 surface =
@@ -110,11 +110,13 @@ TEST_F(SshPagesDisplayTest, ServersPageConnectTrustSignInAndShell) {
   }));
 
   // The reconnect fails to sign in without a password: the sign-in page asks for it.
-  std::this_thread::sleep_for(std::chrono::seconds(3));
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  ASSERT_TRUE(wait_until([&] { return dialog_shown(); })) << "the sign-in page never showed";
   host::testing::save_screenshot(display_, "ssh_sign_in_page");
   type(user->password);
   key("Return");
-  std::this_thread::sleep_for(std::chrono::seconds(3));
+  ASSERT_TRUE(wait_until([&] { return !dialog_shown(); })) << "the sign-in page stayed";
+  std::this_thread::sleep_for(std::chrono::seconds(2));
   type("touch " + marker.string());
   key("Return");
   EXPECT_TRUE(wait_until([&] { return std::filesystem::exists(marker); })) << server.log() << vexa_->take_err();
