@@ -58,7 +58,10 @@ struct AppEvent {
     PageEvent event;
   };
 
-  using Value = std::variant<RequestFrame, Quit, PasteText, Browser, PageFieldPaste, PageTask>;
+  // The transfer queue changed: a job's progress, question or end.
+  struct TransferQueueChanged {};
+
+  using Value = std::variant<RequestFrame, Quit, PasteText, Browser, PageFieldPaste, PageTask, TransferQueueChanged>;
 
   template <class T>
     requires(!std::same_as<std::remove_cvref_t<T>, AppEvent> && std::constructible_from<Value, T>)
