@@ -2,6 +2,7 @@
 
 #include "app/dock_tree.h"
 #include "app/launcher.h"
+#include "app/remote_files_opener.h"
 #include "app/settings.h"
 #include "app/session_open.h"
 #include "app/ssh_servers_page.h"
@@ -80,6 +81,7 @@ std::expected<std::unique_ptr<App>, std::string> start_app(StartupArguments args
   state.client_height = size.height;
   app->relayout();
   register_ssh_pages(*app);
+  app->set_page_opener(Applet::RemoteFiles, remote_folder_opener(app->ssh_services(), app->clock()));
   // The first session: the shell used last, else the first offered.
   PlatformServices& platform = app->platform();
   const std::vector<session::ShellKind> shells = platform.local_shells();
