@@ -16,6 +16,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/picker_outcome.h"
 #include "app/key_combo.h"
 #include "app/text_document.h"
 #include "base/text_field.h"
@@ -104,7 +105,8 @@ struct PageTaskResult {
   std::uint64_t request = 0;
   std::expected<std::string, std::string> outcome;
 };
-using PageEvent = std::variant<PageTaskResult>;
+// The events of a picker a page asked for (PageRequest::PickFiles, PickFolder).
+using PageEvent = std::variant<PageTaskResult, PickerOutcome>;
 
 class Page {
  public:

@@ -3,6 +3,7 @@
 // their variants here (transfers, remote files, pickers, container jobs) with their handlers.
 #pragma once
 
+#include <cstdint>
 #include <variant>
 
 #include "render/session_id.h"
@@ -15,7 +16,16 @@ struct PageRequest {
     render::SessionId session;
   };
 
-  using Value = std::variant<ReconnectSession>;
+  // Opens a picker; its outcome comes back to the pages as a PickerOutcome with this id.
+  struct PickFiles {
+    std::uint64_t request = 0;
+  };
+  struct PickFolder {
+    std::uint64_t request = 0;
+  };
+  // Shows the settings file in the desktop's file manager.
+  struct RevealSettingsFile {};
+  using Value = std::variant<ReconnectSession, PickFiles, PickFolder, RevealSettingsFile>;
 
   template <class T>
     requires std::constructible_from<Value, T>

@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "app/app.h"
+#include "base/overloaded.h"
 
 namespace vexa::app {
 
@@ -41,7 +42,15 @@ std::optional<PageEvent> App::deliver_page_result(PageEvent event) {
 
 bool App::run_page_request(PageRequest request) {
   return std::visit(
-      [&](PageRequest::ReconnectSession& reconnect) { return reconnect_session(reconnect.session); },
+      base::Overloaded{
+          [&](PageRequest::ReconnectSession& reconnect) { return reconnect_session(reconnect.session); },
+          [&](PageRequest::PickFiles& pick) { return platform_->pick_files(pick.request); },
+          [&](PageRequest::PickFolder& pick) { return platform_->pick_folder(pick.request); },
+          [&](PageRequest::RevealSettingsFile&) {
+            platform_->reveal_settings_file();
+            return false;
+          },
+      },
       request.value);
 }
 

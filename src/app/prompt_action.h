@@ -42,7 +42,14 @@ struct PromptAction {
     PageAction action;
   };
 
-  using Value = std::variant<CloseSession, CloseSessions, Quit, OpenUrl, InsertText, RunPageAction>;
+  // The user's answer to a program's clipboard read in that session.
+  struct AnswerClipboardRead {
+    render::SessionId session;
+    bool allow = false;
+  };
+
+  using Value = std::variant<CloseSession, CloseSessions, Quit, OpenUrl, InsertText, RunPageAction,
+                             AnswerClipboardRead>;
 
   template <class T>
     requires std::constructible_from<Value, T>

@@ -43,6 +43,14 @@ class FakePlatformServices : public PlatformServices {
   std::vector<Beep> beeps;
   std::vector<ToastRequest> toasts;
   std::vector<std::uint64_t> toast_removals;
+  std::chrono::milliseconds double_click{500};
+  int reveals = 0;
+  struct Pick {
+    std::uint64_t request = 0;
+    bool folder = false;
+    friend bool operator==(const Pick&, const Pick&) = default;
+  };
+  std::vector<Pick> picks;
 
   StartupFlags startup_flags() override;
   // The whole client area, as a desktop window has it.
@@ -60,6 +68,16 @@ class FakePlatformServices : public PlatformServices {
   void beep(bool sound, bool vibration) override { beeps.push_back({sound, vibration}); }
   void show_toast(const ToastRequest& toast) override { toasts.push_back(toast); }
   void remove_session_toasts(std::uint64_t session) override { toast_removals.push_back(session); }
+  std::chrono::milliseconds double_click_time() override { return double_click; }
+  void reveal_settings_file() override { ++reveals; }
+  bool pick_files(std::uint64_t request) override {
+    picks.push_back({request, false});
+    return true;
+  }
+  bool pick_folder(std::uint64_t request) override {
+    picks.push_back({request, true});
+    return true;
+  }
 };
 
 // A terminal launch of the login shell the fake offers.
