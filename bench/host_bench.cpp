@@ -28,7 +28,9 @@ double drop_1000_files_ms() {
   auto time = std::make_shared<base::FakeTimeSource>();
   auto window = std::make_shared<app::FakeWindowHandle>();
   window->size = {800, 600};
-  app::App app(app::fake_app_parts(time, window, std::move(platform)));
+  app::AppParts parts = app::fake_app_parts(time, window, std::move(platform));
+  parts.fonts = app::FontSizes{12.0f, 12.0f, {8, 16, 12, 4}, {8, 16, 12, 4}};
+  app::App app(std::move(parts));
   app.window_state().client_width = 800;
   app.window_state().client_height = 600;
   app.open_initial_session(app::fake_shell_request());

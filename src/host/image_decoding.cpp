@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <cstring>
 
 namespace vexa::host {
@@ -76,7 +77,55 @@ std::expected<vt::RgbaPixels, std::string> decode_with(GdkPixbufLoader* loader, 
   return out;
 }
 
+uint32_t be32(std::span<const uint8_t> b, size_t at) {
+  return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3];
+}
+uint32_t le16(std::span<const uint8_t> b, size_t at) { return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8; }
+uint32_t le24(std::span<const uint8_t> b, size_t at) { return le16(b, at) | uint32_t(b[at + 2]) << 16; }
+uint32_t le32(std::span<const uint8_t> b, size_t at) { return le24(b, at) | uint32_t(b[at + 3]) << 24; }
+
+// The largest frame a JPEG's start-of-frame markers claim.
+std::optional<std::pair<uint64_t, uint64_t>> jpeg_size(std::span<const uint8_t> b) {
+  size_t at = 2;
+  while (at + 9 < b.size()) {
+    if (b[at] != 0xff) return std::nullopt;
+    const uint8_t marker = b[at + 1];
+    if (marker == 0xff) {
+      ++at;
+      continue;
+    }
+    const size_t length = size_t(b[at + 2]) << 8 | b[at + 3];
+    const bool frame = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+    if (frame) return std::pair<uint64_t, uint64_t>{size_t(b[at + 7]) << 8 | b[at + 8], size_t(b[at + 5]) << 8 | b[at + 6]};
+    at += 2 + length;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
+
+std::optional<std::pair<uint64_t, uint64_t>> claimed_size(std::span<const uint8_t> b) {
+  using Size = std::pair<uint64_t, uint64_t>;
+  const auto starts = [&](std::string_view magic, size_t at = 0) {
+    return b.size() >= at + magic.size() && std::memcmp(b.data() + at, magic.data(), magic.size()) == 0;
+  };
+  if (starts("\x89PNG\r\n\x1a\n") && b.size() >= 24) return Size{be32(b, 16), be32(b, 20)};
+  if (starts("GIF8") && b.size() >= 10) return Size{le16(b, 6), le16(b, 8)};
+  if (starts("BM") && b.size() >= 26) {
+    const auto height = static_cast<int32_t>(le32(b, 22));
+    return Size{le32(b, 18), height < 0 ? uint64_t(-int64_t(height)) : uint64_t(height)};
+  }
+  if (starts("RIFF") && starts("WEBP", 8) && b.size() >= 30) {
+    if (starts("VP8X", 12)) return Size{le24(b, 24) + 1, le24(b, 27) + 1};
+    if (starts("VP8L", 12) && b.size() >= 25) {
+      const uint32_t bits = le32(b, 21);
+      return Size{(bits & 0x3fff) + 1, ((bits >> 14) & 0x3fff) + 1};
+    }
+    if (starts("VP8 ", 12)) return Size{le16(b, 26) & 0x3fff, le16(b, 28) & 0x3fff};
+  }
+  if (starts("\xff\xd8")) return jpeg_size(b);
+  return std::nullopt;
+}
 
 std::pair<uint32_t, uint32_t> fit_size(uint32_t width, uint32_t height, FitBox box) {
   if (width <= box.max_width && height <= box.max_height) return {width, height};
@@ -97,6 +146,11 @@ std::optional<vt::RgbaPixels> decode_png_capped(std::span<const uint8_t> png, ui
 
 std::expected<vt::RgbaPixels, std::string> decode_image(std::span<const uint8_t> bytes, std::optional<FitBox> fit) {
   if (bytes.empty()) return std::unexpected("the file is empty");
+  // Some loaders allocate the whole picture before anyone may refuse it: the header's own
+  // claim is checked first.
+  if (const auto size = claimed_size(bytes); size && size->first * size->second > kPicturePixelCap) {
+    return std::unexpected("the picture is larger than " + std::to_string(kPicturePixelCap) + " pixels");
+  }
   // The format comes from the leading bytes, never from a name.
   auto loader = GObjectPtr<GdkPixbufLoader>::adopt(gdk_pixbuf_loader_new());
   return decode_with(loader.get(), bytes, SizeCheck{kPicturePixelCap, fit});

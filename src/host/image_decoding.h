@@ -31,6 +31,10 @@ struct FitBox {
 // The size a picture gets in the box: each side rounded, at least 1; one that fits keeps its size.
 [[nodiscard]] std::pair<uint32_t, uint32_t> fit_size(uint32_t width, uint32_t height, FitBox box);
 
+// The width and height the header of a PNG, JPEG, GIF, BMP or WebP picture claims; none for
+// anything else.
+[[nodiscard]] std::optional<std::pair<uint64_t, uint64_t>> claimed_size(std::span<const uint8_t> bytes);
+
 // RGBA pixels of a PNG, JPEG, GIF (its first frame), BMP or WebP picture, told apart by their
 // leading bytes, scaled into the box while decoding; the error is the decoder's text. Any thread.
 [[nodiscard]] std::expected<vt::RgbaPixels, std::string> decode_image(std::span<const uint8_t> bytes,

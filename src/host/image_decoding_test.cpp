@@ -114,6 +114,7 @@ TEST(PictureDecodingTest, EveryFormatIsToldByItsBytesAndFitsTheBox) {
     EXPECT_EQ(fitted->width, 640u);
     EXPECT_EQ(fitted->height, 480u);
     EXPECT_EQ(fitted->rgba.size(), 640u * 480u * 4u);
+    EXPECT_EQ(claimed_size(bytes), (std::optional<std::pair<uint64_t, uint64_t>>{{1280, 960}}));
   }
 }
 
