@@ -17,7 +17,7 @@ PACKAGES=(
   libwebkitgtk-6.0-dev
   fonts-dejavu-core fonts-noto-color-emoji fonts-droid-fallback
   # test peers and measurement
-  xvfb xauth openbox xdotool xclip wmctrl x11-utils imagemagick
+  xvfb xauth openbox xdotool xclip wmctrl x11-utils imagemagick desktop-file-utils webp-pixbuf-loader
   openssh-server openssh-client putty-tools curl tmux python3 libvterm-dev valgrind unicode-data
   vim less
   dbus-daemon

@@ -47,6 +47,7 @@ App::App(AppParts parts, std::shared_ptr<transport::SshServices> ssh_services)
       browser_(platform_->browser_platform(), sender_, browser_options(settings_)),
       ui_thread_(std::this_thread::get_id()) {
   browser_.set_shortcuts(build_effective_bindings(shortcuts_));
+  pointer_.set_double_click_time(platform_->double_click_time());
 }
 
 App::~App() {
@@ -66,6 +67,7 @@ bool App::handle_events(std::vector<AppEvent> events) {
                    [&](AppEvent::RequestFrame&) { on_request_frame(); },
                    [&](AppEvent::Quit&) { quit = true; },
                    [&](AppEvent::PasteText& paste) { paste_into_session(paste.session, paste.text); },
+                   [&](AppEvent::ClipboardReadText& read) { answer_clipboard_reads(read.session, read.text); },
                    [&](AppEvent::Browser& browser) { handle_browser_event(browser.event); },
                    [&](AppEvent::PageFieldPaste& paste) {
                      paste_text_into_page(paste.page, paste.field, std::move(paste.text));
@@ -73,6 +75,7 @@ bool App::handle_events(std::vector<AppEvent> events) {
                    [&](AppEvent::PageTask& task) { deliver_page_result(std::move(task.event)); },
                    [&](AppEvent::Ssh& ssh) { handle_ssh_event(std::move(ssh.event)); },
                    [&](AppEvent::TransferQueueChanged&) { offer_transfer_update(); },
+                   [&](AppEvent::FileDialogResult& result) { take_picker_outcome(std::move(result.outcome)); },
                },
                event.value);
   }
@@ -116,6 +119,7 @@ bool App::handle_window_event(WindowEvent event) {
                  },
                  [&](WindowEvent::ModifiersChanged& changed) {
                    keys_.set_modifiers(changed.modifiers);
+                   redraw |= update_hover_target();
                  },
                  [&](KeyEvent& key) {
                    keys_.observe(key);
@@ -126,6 +130,8 @@ bool App::handle_window_event(WindowEvent event) {
                  [&](WindowEvent::Wheel& wheel) { redraw |= track_pointer(wheel); },
                  [&](WindowEvent::Touch& touch) { redraw |= track_pointer(touch); },
                  [&](WindowEvent::Destroyed& destroyed) { track_pointer(destroyed); },
+                 [&](WindowEvent::DragOver& over) { drop_position_ = PointPx{over.x, over.y}; },
+                 [&](WindowEvent::FileDrop& drop) { redraw |= on_file_drop(drop); },
                  [&](WindowEvent::Paint&) { render(); },
                  [](auto&) {},
              },

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <utility>
@@ -23,6 +24,7 @@
 #include "app/app_clipboard.h"
 #include "app/app_event.h"
 #include "app/browser_panes.h"
+#include "app/clipboard_reads.h"
 #include "app/dock_steps.h"
 #include "app/ime_state.h"
 #include "app/input_tracker.h"
@@ -49,6 +51,7 @@
 #include "app/shortcut_match.h"
 #include "app/status_cards.h"
 #include "app/wheel_lines.h"
+#include "app/window_event_handler.h"
 #include "app/window_handle.h"
 #include "app/window_state.h"
 #include "base/clock.h"
@@ -230,8 +233,23 @@ class App final : public CommandAvailability {
   // Asks the clipboard for its text for the active terminal; false without a clipboard or a
   // terminal. The text arrives as AppEvent::PasteText.
   bool paste_shortcut();
+  // The active terminal's selection to the primary selection.
+  void set_primary_from_selection();
+  // Asks for the primary selection's text for the active terminal, as paste_shortcut does.
+  bool paste_primary_selection();
+  // Either of the two: the text arrives as AppEvent::PasteText for the active terminal.
+  bool request_paste(bool primary);
+  // Programs' clipboard reads: the scoped session's new reads are refused, asked about or
+  // read for, as the settings say; the answers reach the program later.
+  void take_clipboard_reads(Session& session);
+  bool answer_clipboard_question(SessionId id, bool allow);
+  void answer_clipboard_reads(SessionId id, const std::optional<std::string>& text);
   // Types pasted text into the session's program, bracketed when the program asked for it.
   void paste_into_session(SessionId id, const std::string& text);
+  // A drag over the window: what the pane under the position takes of what is offered.
+  DropAnswer on_drag_over(std::span<const DropFormat> formats, std::optional<PointPx> position);
+  // The drop at the last drag position: quoted paths or the text go to the session there.
+  bool on_file_drop(const WindowEvent::FileDrop& drop);
   // Where the selection keys start from: the previous keyboard selection, else the current
   // selection's ends, else the cursor (start is the anchor, end the moving point).
   std::optional<KeyboardSelectionRange> keyboard_selection_anchor() const;
@@ -293,6 +311,9 @@ class App final : public CommandAvailability {
   bool run_remote_files_request(PageRequest::RemoteFiles request);
   bool enqueue_transfers(PageRequest::EnqueueTransfers request);
   bool pick_local(const PageRequest::PickLocal& pick);
+  // A picker's answer: gathered for the file page that asked through pick_local, else offered
+  // to the pages as it comes.
+  void take_picker_outcome(PickerOutcome outcome);
   // Hands the queue's views and newly finished jobs to every page.
   void offer_transfer_update();
 
@@ -301,6 +322,8 @@ class App final : public CommandAvailability {
   bool open_prompt(std::string title, std::string message, std::string button,
                    PromptAction action);
   bool complete_prompt(PromptAction action);
+  // Shows the dialog, or queues it behind the one shown.
+  bool queue_prompt(PromptDialog dialog);
   // Shows a dialog at once, closing the menu and any dialog shown.
   void show_dialog(PromptDialog dialog);
   // Dismisses the open dialog (its dismiss action runs); false when none was open.
@@ -426,6 +449,17 @@ class App final : public CommandAvailability {
     std::pair<std::uint16_t, std::uint16_t> cell;
   };
   std::optional<PaneHit> terminal_pane_at(double x, double y) const;
+  // Web links under the pointer with Ctrl held: the hover's underline and hand, and the click
+  // that asks before a link opens. True when the hover changed or the click was taken.
+  std::optional<std::pair<PaneHit, std::string>> web_link_at(double x, double y) const;
+  void set_link_spans(SessionId id, std::vector<render::CellSpan> spans);
+  bool update_hover_target();
+  void update_link_cursor();
+  bool open_link_at(double x, double y);
+  // Reads the clipboard for the session's allowed reads.
+  void read_clipboard_for(SessionId id);
+  // The terminal session shown at a drag position, when no page or dialog covers it.
+  std::optional<SessionId> drop_target_session(std::optional<PointPx> position) const;
   // Whether a press at (x, y) goes to the program under it: a terminal tracking the mouse,
   // Shift not held.
   bool program_takes_press(double x, double y) const;
@@ -513,6 +547,11 @@ class App final : public CommandAvailability {
   // None when the platform has none.
   std::unique_ptr<AppClipboard> clipboard_;
   RemoteFilesState remote_files_;
+  ClipboardReadGate clipboard_reads_;
+  // The session whose hovered link is underlined.
+  std::optional<SessionId> link_hover_;
+  // The last position of a drag over the window; the drop lands there.
+  std::optional<PointPx> drop_position_;
 
   // Something changed that the next frame shows; set by input and commands, cleared by drawing.
   bool redraw_requested_ = false;

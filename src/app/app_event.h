@@ -68,8 +68,19 @@ struct AppEvent {
     transport::SshEvent event;
   };
 
+  // The clipboard's text arrived for the session's allowed clipboard reads (none: no text).
+  struct ClipboardReadText {
+    render::SessionId session;
+    std::optional<std::string> text;
+  };
+
+  // A picker's outcome, for the pages (App::deliver_page_result).
+  struct FileDialogResult {
+    PickerOutcome outcome;
+  };
+
   using Value = std::variant<RequestFrame, Quit, PasteText, Browser, PageFieldPaste, PageTask, Ssh,
-                             TransferQueueChanged>;
+                             TransferQueueChanged, ClipboardReadText, FileDialogResult>;
 
   template <class T>
     requires(!std::same_as<std::remove_cvref_t<T>, AppEvent> && std::constructible_from<Value, T>)

@@ -16,6 +16,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/picker_outcome.h"
 #include "app/key_combo.h"
 #include "app/remote_page_events.h"
 #include "app/text_document.h"
@@ -105,7 +106,8 @@ struct PageTaskResult {
   std::uint64_t request = 0;
   std::expected<std::string, std::string> outcome;
 };
-using PageEvent = std::variant<PageTaskResult, RemoteFilesTaskResult, TransferUpdate, LocalPickResult>;
+// Results of page tasks and file-page requests, transfer updates, and pickers' answers.
+using PageEvent = std::variant<PageTaskResult, RemoteFilesTaskResult, TransferUpdate, LocalPickResult, PickerOutcome>;
 
 class Page {
  public:

@@ -50,7 +50,17 @@ struct PageRequest {
     transport::ConflictAnswer answer = transport::ConflictAnswer::Cancel;
   };
 
-  using Value = std::variant<ReconnectSession, RemoteFiles, EnqueueTransfers, AnswerTransfer, PickLocal, CopyText>;
+  // Opens a picker; its outcome comes back to the pages as a PickerOutcome with this id.
+  struct PickFiles {
+    std::uint64_t request = 0;
+  };
+  struct PickFolder {
+    std::uint64_t request = 0;
+  };
+  // Shows the settings file in the desktop's file manager.
+  struct RevealSettingsFile {};
+  using Value = std::variant<ReconnectSession, RemoteFiles, EnqueueTransfers, AnswerTransfer, PickLocal, CopyText,
+                             PickFiles, PickFolder, RevealSettingsFile>;
 
   template <class T>
     requires std::constructible_from<Value, T>

@@ -61,6 +61,12 @@ bool App::run_page_request(PageRequest request) {
             remote_files_.transfers.answer(answer.job, answer.answer);
             return false;
           },
+          [&](PageRequest::PickFiles& pick) { return platform_->pick_files(pick.request); },
+          [&](PageRequest::PickFolder& pick) { return platform_->pick_folder(pick.request); },
+          [&](PageRequest::RevealSettingsFile&) {
+            platform_->reveal_settings_file();
+            return false;
+          },
       },
       request.value);
 }

@@ -201,4 +201,31 @@ std::optional<std::string> hyperlink_at_cell(const terminal::Terminal& terminal,
   return uri;
 }
 
+std::vector<render::CellSpan> link_spans_at(const terminal::Terminal& terminal, std::uint16_t viewport_row,
+                                            std::uint16_t column, const std::string& uri) {
+  const terminal::TerminalSize size = terminal.size();
+  const std::uint32_t top = viewport_top_row(terminal);
+  const auto carries = [&](std::uint16_t row, std::uint16_t col) {
+    return terminal.hyperlink_at(screen_point(top + row, col)) == uri;
+  };
+  const auto row_span = [&](std::uint16_t row, std::uint16_t from) {
+    render::CellSpan span{row, from, static_cast<std::uint16_t>(from + 1)};
+    while (span.first > 0 && carries(row, span.first - 1)) --span.first;
+    while (span.end < size.columns && carries(row, span.end)) ++span.end;
+    return span;
+  };
+  std::vector<render::CellSpan> spans{row_span(viewport_row, column)};
+  for (std::uint16_t added = 0; added < kLinkWrapRows && spans.front().first == 0 && spans.front().row > 0 &&
+                                size.columns > 0 && carries(spans.front().row - 1, size.columns - 1);
+       ++added) {
+    spans.insert(spans.begin(), row_span(spans.front().row - 1, size.columns - 1));
+  }
+  for (std::uint16_t added = 0; added < kLinkWrapRows && spans.back().end == size.columns &&
+                                spans.back().row + 1 < size.rows && carries(spans.back().row + 1, 0);
+       ++added) {
+    spans.push_back(row_span(spans.back().row + 1, 0));
+  }
+  return spans;
+}
+
 }  // namespace vexa::app

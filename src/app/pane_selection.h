@@ -9,8 +9,10 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "render/grid_layout.h"
+#include "render/shape_quads.h"
 #include "terminal/terminal.h"
 
 namespace vexa::app {
@@ -81,5 +83,13 @@ struct LocalPoint {
 [[nodiscard]] std::optional<std::string> hyperlink_at_cell(const terminal::Terminal& terminal,
                                                            std::uint16_t viewport_row,
                                                            std::uint16_t column);
+
+// The cells of the link `uri` around a viewport cell: the run of its row that carries the
+// link, and where the run reaches a row's edge, the runs of the rows it wraps onto (at most
+// kLinkWrapRows above and below).
+inline constexpr std::uint16_t kLinkWrapRows = 8;
+[[nodiscard]] std::vector<render::CellSpan> link_spans_at(const terminal::Terminal& terminal,
+                                                          std::uint16_t viewport_row, std::uint16_t column,
+                                                          const std::string& uri);
 
 }  // namespace vexa::app

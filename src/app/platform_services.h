@@ -6,6 +6,7 @@
 
 #include <asio/any_io_executor.hpp>
 
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <functional>
@@ -79,14 +80,17 @@ class PlatformServices {
   // silent. remove_session_toasts withdraws what is still shown for the session.
   virtual void show_toast(const ToastRequest& toast) = 0;
   virtual void remove_session_toasts(std::uint64_t session) = 0;
+  // The longest gap between the clicks of a double click.
+  virtual std::chrono::milliseconds double_click_time() = 0;
+  // Opens a picker without waiting for it; its outcome comes as AppEvent::FileDialogResult
+  // events with the request id. A picker still open when another is asked for closes with a
+  // failure message. False when no picker could be opened (no event follows).
+  virtual bool pick_files(std::uint64_t request) = 0;
+  virtual bool pick_folder(std::uint64_t request) = 0;
+  // Shows the settings file in the desktop's file manager (its folder when it is missing).
+  virtual void reveal_settings_file() = 0;
   // Browser panes; none on a platform without them.
   virtual std::shared_ptr<BrowserPlatform> browser_platform() { return nullptr; }
-  // Asks the user for local files to upload, or for one folder (a download's destination or a
-  // folder to upload), without blocking; `done` runs on the UI thread with the answer. False
-  // when the platform has no file chooser.
-  virtual bool pick_local(bool /*folder*/, std::function<void(std::expected<std::vector<transport::LocalItem>, std::string>)> /*done*/) {
-    return false;
-  }
   // The local disk as transfers and file pages reach it; one shared instance.
   virtual std::shared_ptr<const transport::LocalFileOperations> local_files() { return transport::posix_local_files(); }
 };

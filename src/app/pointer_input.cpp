@@ -89,7 +89,8 @@ bool App::on_pointer_sample(const PointerSample& sample) {
   if (const auto taken = page_pointer(*pointer)) return *taken;
   switch (pointer->action) {
     case PointerAction::Moved:
-      return pointer->position && on_pointer_moved(pointer->position->x, pointer->position->y);
+      return pointer->position &&
+             (on_pointer_moved(pointer->position->x, pointer->position->y) | update_hover_target());
     case PointerAction::Pressed:
     case PointerAction::Released:
       return on_mouse_button(pointer->button, pointer->action == PointerAction::Pressed);
@@ -139,7 +140,10 @@ bool App::on_mouse_button(PointerButton button, bool pressed) {
         return false;
       }
       const PointerRelease release = pointer_.release(window_state_, *window_);
-      if (release.copy) copy_terminal_selection();
+      if (release.copy) {
+        copy_terminal_selection();
+        set_primary_from_selection();
+      }
       return release.changed;
     }
     const auto found = find_session_path(window_state_.dock_root, *program);
@@ -157,6 +161,7 @@ bool App::on_mouse_button(PointerButton button, bool pressed) {
   }
   const std::optional<PaneHit> hit = terminal_pane_at(x, y);
   if (!hit) return changed;
+  if (button.code == 0 && open_link_at(x, y)) return true;
   changed |= focus_session(hit->path, hit->index);
   held_buttons_ = static_cast<std::uint16_t>(held_buttons_ | bit);
   const bool shift = (keys_.modifiers() & modifier::shift) != 0;
@@ -169,6 +174,7 @@ bool App::on_mouse_button(PointerButton button, bool pressed) {
     return true;
   }
   if (button.code == 0) changed |= begin_pointer_selection(x, y, shift);
+  if (button.code == 2) changed |= paste_primary_selection();
   return changed;
 }
 

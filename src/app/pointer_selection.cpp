@@ -12,7 +12,6 @@ namespace vexa::app {
 namespace {
 
 // The toolkits' usual double-click time.
-constexpr std::chrono::milliseconds kDoubleClickTime{500};
 
 bool selectable(const Session& session, bool bypass_program) {
   return is_terminal(session) && (bypass_program || !session.terminal->mouse_tracking());
@@ -77,7 +76,7 @@ PointerPress PointerSelection::press(WindowState& state,
   const std::uint32_t clicked_row = viewport_top_row(*session.terminal) + cell.first;
   const terminal::GesturePress press = session.terminal->gesture_press(
       {base::Row(clicked_row), base::Col(cell.second)}, static_cast<float>(x - pane.x),
-      static_cast<float>(y - pane.y), static_cast<float>(pane.cell_width), kDoubleClickTime,
+      static_cast<float>(y - pane.y), static_cast<float>(pane.cell_width), double_click_time_,
       std::chrono::seconds(since_start.seconds) + std::chrono::nanoseconds(since_start.nanos));
   const bool made = press.selection.has_value();
   if (made) {

@@ -6,6 +6,7 @@
 // clipboard and the redraw are the App's.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -51,6 +52,8 @@ class PointerSelection {
 
   bool dragging() const { return drag_.has_value(); }
   std::optional<base::Instant> autoscroll_deadline() const { return autoscroll_at_; }
+  // The longest gap between the clicks of a double or triple click: the desktop's setting.
+  void set_double_click_time(std::chrono::milliseconds time) { double_click_time_ = time; }
 
  private:
   struct Drag {
@@ -64,6 +67,7 @@ class PointerSelection {
   std::optional<Drag> drag_;
   std::optional<base::Instant> autoscroll_at_;
   bool captured_ = false;
+  std::chrono::milliseconds double_click_time_{500};
 };
 
 }  // namespace vexa::app

@@ -49,8 +49,14 @@ struct PromptAction {
     ssh_client::SshHostKeyPrompt prompt;
   };
 
+  // The user's answer to a program's clipboard read in that session.
+  struct AnswerClipboardRead {
+    render::SessionId session;
+    bool allow = false;
+  };
+
   using Value = std::variant<CloseSession, CloseSessions, Quit, OpenUrl, InsertText, RunPageAction,
-                             TrustHostKey>;
+                             TrustHostKey, AnswerClipboardRead>;
 
   template <class T>
     requires std::constructible_from<Value, T>

@@ -46,6 +46,10 @@ bool App::open_prompt(std::string title, std::string message, std::string button
   if (const auto* trust = std::get_if<PromptAction::TrustHostKey>(&confirm.value)) {
     dialog.owner_session = trust->session;
   }
+  return queue_prompt(std::move(dialog));
+}
+
+bool App::queue_prompt(PromptDialog dialog) {
   if (keys_.keyboard_in_use()) dialog.input_mode = 3;
   const bool shown_now = prompts_.shown() == nullptr;
   prompts_.add(std::move(dialog));
@@ -87,6 +91,9 @@ bool App::complete_prompt(PromptAction action) {
           },
           [&](PromptAction::OpenUrl& open) { return platform_->open_url(open.url); },
           [&](PromptAction::InsertText& insert) { return insert_into_focused_target(insert.text); },
+          [&](PromptAction::AnswerClipboardRead& answer) {
+            return answer_clipboard_question(answer.session, answer.allow);
+          },
           [&](PromptAction::RunPageAction& run) {
             // The page that asked; the prompt was tied to it when it opened.
             return run_page_action(run.action, run.selection);

@@ -3,6 +3,7 @@
 #include <variant>
 
 #include "app/app.h"
+#include "base/overloaded.h"
 #include "base/text.h"
 
 namespace vexa::app {
@@ -19,15 +20,44 @@ bool App::enqueue_transfers(PageRequest::EnqueueTransfers request) {
 }
 
 bool App::pick_local(const PageRequest::PickLocal& pick) {
-  const std::uint64_t request = pick.request;
-  const bool asked = platform_->pick_local(pick.folder, [sender = sender_, request](auto picked) {
-    push_app_event(sender, AppEvent::PageTask{LocalPickResult{request, std::move(picked)}});
-  });
-  if (!asked) {
+  const bool asked = pick.folder ? platform_->pick_folder(pick.request) : platform_->pick_files(pick.request);
+  if (asked) {
+    remote_files_.picks[pick.request].clear();
+  } else {
     push_app_event(sender_, AppEvent::PageTask{LocalPickResult{
-                                request, std::unexpected(std::string(base::text(base::TextId::NoFileChooser)))}});
+                                pick.request, std::unexpected(std::string(base::text(base::TextId::NoFileChooser)))}});
   }
   return false;
+}
+
+void App::take_picker_outcome(PickerOutcome outcome) {
+  const auto pending = remote_files_.picks.find(outcome.request);
+  if (pending == remote_files_.picks.end()) {
+    deliver_page_result(std::move(outcome));
+    return;
+  }
+  // A file page takes its pick whole: the files as they come, then the end.
+  std::optional<std::expected<std::vector<transport::LocalItem>, std::string>> picked;
+  std::visit(base::Overloaded{
+                 [&](PickerOutcome::File& file) {
+                   pending->second.push_back({file.path.string(), std::move(file.name), file.size, false});
+                 },
+                 [&](PickerOutcome::FilesDone&) { picked = std::move(pending->second); },
+                 [&](PickerOutcome::Folder& folder) {
+                   picked = std::vector<transport::LocalItem>{{std::move(folder.path), std::move(folder.name), 0, false}};
+                 },
+                 [&](PickerOutcome::Closed& closed) {
+                   if (closed.message) {
+                     picked = std::unexpected(std::move(*closed.message));
+                   } else {
+                     picked = std::vector<transport::LocalItem>{};
+                   }
+                 },
+             },
+             outcome.value);
+  if (!picked) return;
+  remote_files_.picks.erase(pending);
+  deliver_page_result(LocalPickResult{outcome.request, std::move(*picked)});
 }
 
 void App::offer_transfer_update() {

@@ -10,7 +10,7 @@ RemoteFilesState new_remote_files_state(const AppEventSender& sender, const base
     push_app_event(sender, AppEvent::PageTask{RemoteFilesTaskResult{request, std::move(result)}});
   };
   return RemoteFilesState{local, TransferQueue(local, std::move(wake), clock),
-                          transport::new_session_maps(std::move(sink))};
+                          transport::new_session_maps(std::move(sink)), {}};
 }
 
 }  // namespace vexa::app

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 
 #include "app/app_event.h"
@@ -18,6 +19,8 @@ struct RemoteFilesState {
   std::shared_ptr<const transport::LocalFileOperations> local_files;
   TransferQueue transfers;
   transport::RemoteFilesHub hub;
+  // A file page's pick while its picker answers: the files picked so far.
+  std::map<std::uint64_t, std::vector<transport::LocalItem>> picks;
 };
 
 // The queue wakes the UI with AppEvent::TransferQueueChanged; the hub's results come back as

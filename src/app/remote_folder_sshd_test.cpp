@@ -53,9 +53,17 @@ class RemoteFolderTest : public ::testing::Test {
     remote_.write("sub/inner.txt", "inner");
 
     auto platform = std::make_unique<FakePlatformServices>();
-    platform->picks = [this](bool folder) -> std::expected<std::vector<transport::LocalItem>, std::string> {
-      if (folder) return std::vector<transport::LocalItem>{{local_.path().string(), "local", 0, false}};
-      return picked_;
+    // The picker answers at once: the test's folder, or the files of picked_.
+    platform->on_pick = [this](const FakePlatformServices::Pick& pick) {
+      const auto answer = [&](PickerOutcome::Value value) {
+        push_app_event(app_->sender(), AppEvent::FileDialogResult{PickerOutcome{pick.request, std::move(value)}});
+      };
+      if (pick.folder) {
+        answer(PickerOutcome::Folder{local_.path().string(), "local"});
+        return;
+      }
+      for (const transport::LocalItem& item : picked_) answer(PickerOutcome::File{item.path, item.name, item.size});
+      answer(PickerOutcome::FilesDone{});
     };
     AppParts parts = fake_app_parts(time_, window_, std::move(platform));
     parts.fonts = {12.0f, 12.0f, {8, 16, 12, 4}, {8, 16, 12, 4}};

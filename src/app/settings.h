@@ -25,6 +25,8 @@ enum class TerminalCursorShape : std::uint8_t { Block = 0, Bar = 1, Underline = 
 // The engine's style value of the shape: 1 block, 0 bar, 2 underline.
 std::uint8_t engine_cursor_style(TerminalCursorShape shape);
 enum class SshFilesMode : std::uint8_t { Off = 0, Ask = 1, Upload = 2 };
+// Programs' clipboard reads: asked about each time, or refused without a word.
+enum class ClipboardReads : std::uint8_t { Ask = 0, Deny = 1 };
 enum class TrackingPrevention : std::uint8_t { None = 0, Basic = 1, Balanced = 2, Strict = 3 };
 
 // The browser language: none follows the system; else a language tag as typed.
@@ -89,6 +91,9 @@ struct Settings {
   bool cursor_blink = false;
   bool hide_mouse = false;
   SshFilesMode ssh_files_mode = SshFilesMode::Ask;
+  ClipboardReads clipboard_reads = ClipboardReads::Ask;
+  // An allowed read allows the session's later reads too; never saved past the session.
+  bool remember_clipboard_reads = false;
 
   TrackingPrevention tracking_prevention = TrackingPrevention::Balanced;
   bool accelerator_keys = true;

@@ -160,6 +160,13 @@ const std::vector<Key>& key_table() {
       {"terminal.cursor", "blink", set_bool(&Settings::cursor_blink)},
       {"terminal.cursor", "hide-mouse", set_bool(&Settings::hide_mouse)},
       {"terminal.ssh-files", "mode", set<SshFilesMode>(&Settings::ssh_files_mode, parse_ssh_files_mode)},
+      {"terminal.clipboard", "reads",
+       set<ClipboardReads>(&Settings::clipboard_reads, [](std::string_view v) -> std::optional<ClipboardReads> {
+         if (v == "ask") return ClipboardReads::Ask;
+         if (v == "deny") return ClipboardReads::Deny;
+         return std::nullopt;
+       })},
+      {"terminal.clipboard", "remember-reads", set_bool(&Settings::remember_clipboard_reads)},
       {"edge.privacy", "tracking-prevention",
        set<TrackingPrevention>(&Settings::tracking_prevention,
                                [](std::string_view v) -> std::optional<TrackingPrevention> {
@@ -317,6 +324,8 @@ std::string write_settings_ini(const Settings& s, bool browser_sections, bool co
   w.entry("terminal.cursor", "hide-mouse", bool_text(s.hide_mouse));
   static constexpr const char* kModes[] = {"off", "ask", "upload"};
   w.entry("terminal.ssh-files", "mode", kModes[std::min(static_cast<int>(s.ssh_files_mode), 2)]);
+  w.entry("terminal.clipboard", "reads", s.clipboard_reads == ClipboardReads::Deny ? "deny" : "ask");
+  w.entry("terminal.clipboard", "remember-reads", bool_text(s.remember_clipboard_reads));
   if (browser_sections) {
     static constexpr const char* kTracking[] = {"none", "basic", "balanced", "strict"};
     w.entry("edge.privacy", "tracking-prevention", kTracking[static_cast<int>(s.tracking_prevention) & 3]);

@@ -15,7 +15,8 @@ const std::string kDefaultFile =
     "tooltips=true\n\n[terminal.bell]\nsound=true\n\n[terminal.notifications]\nenabled=true\n"
     "toasts=true\ntoast-seconds=10\n\n[terminal.close]\napp=true\ntabs=true\n\n"
     "[terminal.sessions]\nscrollback=10000\n\n[terminal.cursor]\nshape=block\nblink=false\n"
-    "hide-mouse=false\n\n[terminal.ssh-files]\nmode=ask\n\n[edge.privacy]\n"
+    "hide-mouse=false\n\n[terminal.ssh-files]\nmode=ask\n\n[terminal.clipboard]\nreads=ask\n"
+    "remember-reads=false\n\n[edge.privacy]\n"
     "tracking-prevention=balanced\n\n[edge.browser]\naccelerator-keys=true\npassword-autosave=false\n"
     "general-autofill=true\nreputation-checking=true\nclose-confirmation=true\n\n[edge.regional]\n"
     "language=system\n\n[containers]\nprocessors=auto\nmemory-mb=auto\ndisk-gb=1024\n"
@@ -24,7 +25,7 @@ const std::string kDefaultFile =
 TEST(SettingsIniTest, DefaultsAreWrittenCanonically) {
   EXPECT_EQ(write_settings_ini(Settings::defaults(true), true, true), kDefaultFile);
   const std::string minimal = write_settings_ini(Settings::defaults(true), false, false);
-  EXPECT_TRUE(minimal.ends_with("[terminal.ssh-files]\nmode=ask\n"));
+  EXPECT_TRUE(minimal.ends_with("[terminal.clipboard]\nreads=ask\nremember-reads=false\n"));
   EXPECT_EQ(minimal.find("[edge."), std::string::npos);
   EXPECT_EQ(parse_settings_ini(""), Settings::defaults(true));
   EXPECT_EQ(parse_settings_ini("# only\n; comments\n"), Settings::defaults(true));
@@ -66,6 +67,9 @@ TEST(SettingsIniTest, LinesAndValues) {
       {"[terminal.notifications]\ntoast-seconds=61", [](auto& s) { return s.toast_seconds == 10; }},
       {"[terminal.cursor]\nshape=Bar", [](auto& s) { return s.cursor_shape == TerminalCursorShape::Block; }},
       {"[terminal.bell]\nsound=True", [](auto& s) { return s.bell_sound; }},
+      {"[terminal.clipboard]\nreads=deny", [](auto& s) { return s.clipboard_reads == ClipboardReads::Deny; }},
+      {"[terminal.clipboard]\nreads=allow", [](auto& s) { return s.clipboard_reads == ClipboardReads::Ask; }},
+      {"[terminal.clipboard]\nremember-reads=true", [](auto& s) { return s.remember_clipboard_reads; }},
       {"[terminal.bell]\nsound=false", [](auto& s) { return !s.bell_sound; }},
       {"[edge.privacy]\ntracking-prevention=off", [](auto& s) { return s.tracking_prevention == TrackingPrevention::None; }},
       {"[edge.regional]\nlanguage=SYSTEM", [](auto& s) { return !s.language.tag; }},

@@ -203,13 +203,20 @@ bool App::copy_terminal_selection() {
   return clipboard_->write_text(*text);
 }
 
-bool App::paste_shortcut() {
+bool App::paste_shortcut() { return request_paste(false); }
+
+bool App::request_paste(bool primary) {
   if (clipboard_ == nullptr) return false;
   const Session& session = window_state_.active_session();
   if (!is_terminal(session) || !session.transport) return false;
-  clipboard_->read_text([sender = sender_, id = session.id](std::optional<std::string> text) {
+  auto paste = [sender = sender_, id = session.id](std::optional<std::string> text) {
     if (text && !text->empty()) push_app_event(sender, AppEvent::PasteText{id, std::move(*text)});
-  });
+  };
+  if (primary) {
+    clipboard_->read_primary_text(std::move(paste));
+  } else {
+    clipboard_->read_text(std::move(paste));
+  }
   return true;
 }
 

@@ -117,6 +117,7 @@ App::SessionOutputReport App::handle_terminal_output(std::uint64_t budget, bool 
   if (std::optional<std::string> text = terminal.take_clipboard_write(); text && clipboard_) {
     clipboard_->write_text(*text);
   }
+  take_clipboard_reads(session);
 
   if (!focus_reporting && terminal.focus_reporting()) {
     report_focus_to_terminal(focused && session_sees_window());

@@ -88,6 +88,8 @@ void notify(const std::shared_ptr<State>& state, const app::ToastRequest& toast)
   GVariantBuilder hints;
   g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
   const std::string app_name(base::kProductName);
+  // The service finds the name and icon in the desktop entry of that name.
+  g_variant_builder_add(&hints, "{sv}", "desktop-entry", g_variant_new_string(app_name.c_str()));
   g_dbus_connection_call(
       state->connection.get(), kService, kPath, kInterface, "Notify",
       g_variant_new("(susssasa{sv}i)", app_name.c_str(), replaces, "", heading.c_str(), body,

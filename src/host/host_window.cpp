@@ -98,6 +98,7 @@ void HostWindow::build(const MainWindowOptions& options) {
   gtk_overlay_set_child(layer_, canvas_);
   gtk_window_set_child(window_, GTK_WIDGET(layer_));
   keyboard_ = std::make_unique<KeyboardInput>(canvas_, static_cast<InputSink&>(*this));
+  drop_target_ = std::make_unique<DropTarget>(canvas_, pump_);
 
   GtkEventController* keys = gtk_event_controller_key_new();
   gtk_event_controller_set_propagation_phase(keys, GTK_PHASE_CAPTURE);
@@ -198,6 +199,7 @@ void HostWindow::destroy() {
   frame_clock_ = nullptr;
   paint_source_.remove();
   x11_presenter_.reset();  // its window goes before the toplevel's
+  drop_target_.reset();
   canvas_detach(canvas_);
   GtkWindow* window = std::exchange(window_, nullptr);
   canvas_ = nullptr;

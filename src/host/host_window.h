@@ -5,6 +5,7 @@
 
 #include "app/window_handle.h"
 #include "host/canvas_widget.h"
+#include "host/drop_target.h"
 #include "host/event_pump.h"
 #include "host/frame_presenter.h"
 #include "host/gesture_tracker.h"
@@ -140,6 +141,7 @@ class HostWindow final : public app::WindowHandle, private CanvasDelegate, priva
   std::unique_ptr<X11Presenter> x11_presenter_;
   FramePresenter presenter_;
   std::unique_ptr<KeyboardInput> keyboard_;
+  std::unique_ptr<DropTarget> drop_target_;
   GestureTracker gestures_;
   std::vector<SignalHandler> signals_;
   GdkFrameClock* frame_clock_ = nullptr;

@@ -5,6 +5,8 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,75 @@ TEST(ImageDecodingTest, RefusesWhatIsNotAnAcceptablePng) {
 TEST(ImageDecodingTest, TerminalCapIsTwoThousandFortyEightSquared) {
   EXPECT_TRUE(decode_terminal_png(encode("png", 2048, 2048, false)).has_value());
   EXPECT_FALSE(decode_terminal_png(encode("png", 2049, 2048, false)).has_value());
+}
+
+// A picture in that format made by ImageMagick: a 1280 x 960 gradient.
+std::vector<uint8_t> magick(const std::string& format) {
+  const std::string path = ::testing::TempDir() + "vexa-picture." + format;
+  const std::string command = "convert -size 1280x960 gradient:red-blue '" + path + "'";
+  if (std::system(command.c_str()) != 0) return {};
+  gchar* data = nullptr;
+  gsize size = 0;
+  if (!g_file_get_contents(path.c_str(), &data, &size, nullptr)) return {};
+  std::vector<uint8_t> bytes(data, data + size);
+  g_free(data);
+  std::remove(path.c_str());
+  return bytes;
+}
+
+std::uint32_t crc32(const uint8_t* data, std::size_t size) {
+  std::uint32_t crc = 0xffffffffu;
+  for (std::size_t i = 0; i < size; ++i) {
+    crc ^= data[i];
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+// A small PNG whose header claims width x height: a decompression bomb's disguise.
+std::vector<uint8_t> claimed_png(std::uint32_t width, std::uint32_t height) {
+  std::vector<uint8_t> png = encode("png", 4, 4, false);
+  const auto put = [&](std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) png[at + i] = static_cast<uint8_t>(value >> (24 - 8 * i));
+  };
+  put(16, width);  // IHDR data starts after the signature, the length and the type
+  put(20, height);
+  put(29, crc32(png.data() + 12, 17));
+  return png;
+}
+
+TEST(PictureDecodingTest, EveryFormatIsToldByItsBytesAndFitsTheBox) {
+  for (const std::string format : {"png", "jpg", "gif", "bmp", "webp"}) {
+    SCOPED_TRACE(format);
+    const std::vector<uint8_t> bytes = magick(format);
+    ASSERT_FALSE(bytes.empty());
+    const auto whole = decode_image(bytes, std::nullopt);
+    ASSERT_TRUE(whole.has_value()) << whole.error();
+    EXPECT_EQ(whole->width, 1280u);
+    const auto fitted = decode_image(bytes, FitBox{640, 640});
+    ASSERT_TRUE(fitted.has_value()) << fitted.error();
+    EXPECT_EQ(fitted->width, 640u);
+    EXPECT_EQ(fitted->height, 480u);
+    EXPECT_EQ(fitted->rgba.size(), 640u * 480u * 4u);
+    EXPECT_EQ(claimed_size(bytes), (std::optional<std::pair<uint64_t, uint64_t>>{{1280, 960}}));
+  }
+}
+
+TEST(PictureDecodingTest, FitKeepsTheAspectAndNeverEnlarges) {
+  EXPECT_EQ(fit_size(100, 4000, {640, 640}), (std::pair<uint32_t, uint32_t>{16, 640}));
+  EXPECT_EQ(fit_size(640, 640, {640, 640}), (std::pair<uint32_t, uint32_t>{640, 640}));
+  EXPECT_EQ(fit_size(10, 10, {640, 640}), (std::pair<uint32_t, uint32_t>{10, 10}));
+  EXPECT_EQ(fit_size(100000, 1, {640, 640}), (std::pair<uint32_t, uint32_t>{640, 1}));
+}
+
+TEST(PictureDecodingTest, RefusesBombsAndWhatIsNoPicture) {
+  const auto bomb = decode_image(claimed_png(30000, 30000), FitBox{640, 640});
+  ASSERT_FALSE(bomb.has_value());
+  EXPECT_NE(bomb.error().find("larger"), std::string::npos) << bomb.error();
+  EXPECT_FALSE(decode_image(claimed_png(7072, 7071), std::nullopt).has_value()) << "just over 50 megapixels";
+  EXPECT_FALSE(decode_image({}, std::nullopt).has_value());
+  const std::vector<uint8_t> text = {'h', 'e', 'l', 'l', 'o'};
+  EXPECT_FALSE(decode_image(text, std::nullopt).has_value());
 }
 
 }  // namespace

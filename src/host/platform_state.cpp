@@ -1,18 +1,70 @@
 #include "host/platform_state.h"
 
 #include "host/clipboard.h"
+#include "host/desktop_entry.h"
 #include "host/glib_ptr.h"
 #include "host/shells/shell_catalogue.h"
+#include "app/preferences_store.h"
 
 #include <gio/gio.h>
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
 #include <string>
+#include <utility>
 
 namespace vexa::host {
 
-PlatformState::PlatformState(std::shared_ptr<HostWindow> window,
-                             std::optional<std::filesystem::path> browser_data)
-    : window_(std::move(window)), browser_data_(std::move(browser_data)) {}
+PlatformState::PlatformState(std::shared_ptr<HostWindow> window, app::AppEventSender sender,
+                             std::optional<std::filesystem::path> browser_data,
+                             std::vector<uint8_t> desktop_icon)
+    : window_(std::move(window)),
+      picker_(window_->gtk_window(), std::move(sender)),
+      browser_data_(std::move(browser_data)),
+      desktop_icon_(std::move(desktop_icon)) {}
+
+std::chrono::milliseconds PlatformState::double_click_time() {
+  int ms = 400;
+  if (GtkSettings* settings = gtk_settings_get_default()) g_object_get(settings, "gtk-double-click-time", &ms, nullptr);
+  return std::chrono::milliseconds(std::max(ms, 1));
+}
+
+namespace {
+
+// The folder, opened by the desktop's handler for folders.
+void open_folder(const std::filesystem::path& folder) {
+  GFreePtr<char> uri(g_filename_to_uri(folder.c_str(), nullptr, nullptr));
+  if (uri) g_app_info_launch_default_for_uri(uri.get(), nullptr, nullptr);
+}
+
+}  // namespace
+
+void PlatformState::reveal_settings_file() {
+  const std::filesystem::path file = app::preferences_path();
+  std::error_code error;
+  GFreePtr<char> uri(std::filesystem::exists(file, error) ? g_filename_to_uri(file.c_str(), nullptr, nullptr)
+                                                          : nullptr);
+  GObjectPtr<GDBusConnection> bus = GObjectPtr<GDBusConnection>::adopt(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
+  if (!uri || !bus) {
+    open_folder(file.parent_path());
+    return;
+  }
+  const char* items[] = {uri.get(), nullptr};
+  // Answered later: a file manager that is not there makes the call fail, and the folder opens.
+  auto answered = +[](GObject* source, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<std::filesystem::path> folder(static_cast<std::filesystem::path*>(data));
+    GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr);
+    if (reply != nullptr) {
+      g_variant_unref(reply);
+      return;
+    }
+    open_folder(*folder);
+  };
+  g_dbus_connection_call(bus.get(), "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
+                         "org.freedesktop.FileManager1", "ShowItems", g_variant_new("(^ass)", items, ""), nullptr,
+                         G_DBUS_CALL_FLAGS_NONE, -1, nullptr, answered, new std::filesystem::path(file.parent_path()));
+}
 
 std::shared_ptr<app::BrowserPlatform> PlatformState::browser_platform() {
   if (!browser_) {
@@ -57,6 +109,12 @@ void PlatformState::beep(bool sound, bool) {
 }
 
 void PlatformState::show_toast(const app::ToastRequest& toast) {
+  if (!std::exchange(desktop_entry_written_, true) && !desktop_icon_.empty()) {
+    std::error_code error;
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    const auto size = static_cast<std::uint32_t>(std::lround(std::sqrt(desktop_icon_.size() / 4.0)));
+    if (!error) (void)install_desktop_entry(user_data_home(), executable, desktop_icon_, size);
+  }
   notifier_.show(toast);
   beep(true, false);
 }

@@ -4,6 +4,7 @@
 
 #include "app/platform_services.h"
 #include "host/desktop_notifier.h"
+#include "host/file_picker.h"
 #include "host/browser/web_browser.h"
 #include "host/host_window.h"
 
@@ -16,9 +17,12 @@ namespace vexa::host {
 
 class PlatformState final : public app::PlatformServices {
  public:
-  // browser_data: the command line's folder for the browser panes' data.
-  explicit PlatformState(std::shared_ptr<HostWindow> window,
-                         std::optional<std::filesystem::path> browser_data = std::nullopt);
+  // browser_data: the command line's folder for the browser panes' data; desktop_icon: the
+  // RGBA pixels of the square icon the desktop entry names.
+  // Pickers post their outcome through the sender.
+  PlatformState(std::shared_ptr<HostWindow> window, app::AppEventSender sender,
+                std::optional<std::filesystem::path> browser_data = std::nullopt,
+                std::vector<uint8_t> desktop_icon = {});
 
   // A desktop window with a frame of the application's own and the default shortcut keys.
   app::StartupFlags startup_flags() override { return {true, true, 0}; }
@@ -39,17 +43,28 @@ class PlatformState final : public app::PlatformServices {
   std::unique_ptr<app::AppClipboard> open_clipboard() override;
   // The display's bell; a desktop has nothing that vibrates.
   void beep(bool sound, bool vibration) override;
-  // Through the desktop's notification service, with the bell after it.
+  // Through the desktop's notification service, with the bell after it. The first one writes
+  // the desktop entry the service names the program by; a failed write shows it all the same.
   void show_toast(const app::ToastRequest& toast) override;
   void remove_session_toasts(std::uint64_t session) override;
+  // The desktop's own setting (GtkSettings).
+  std::chrono::milliseconds double_click_time() override;
+  // The file manager's ShowItems on the session bus, else the folder opened by its handler.
+  void reveal_settings_file() override;
+  // GtkFileChooserNative, shown over the window.
+  bool pick_files(std::uint64_t request) override { return picker_.open(request, false); }
+  bool pick_folder(std::uint64_t request) override { return picker_.open(request, true); }
   // WebKitGTK panes with the desktop's save dialog; made on first use.
   std::shared_ptr<app::BrowserPlatform> browser_platform() override;
 
  private:
   std::shared_ptr<HostWindow> window_;
   DesktopNotifier notifier_;
+  FilePicker picker_;
   std::optional<std::filesystem::path> browser_data_;
   std::shared_ptr<browser::WebBrowserPlatform> browser_;
+  std::vector<uint8_t> desktop_icon_;
+  bool desktop_entry_written_ = false;
 };
 
 }  // namespace vexa::host

@@ -31,15 +31,16 @@ bool in_chevron(float x, float y) {
 
 }  // namespace
 
-IconPixels draw_app_icon() {
-  IconPixels pixels{};
-  for (uint32_t row = 0; row < kIconSize; ++row) {
-    const float y = (static_cast<float>(row) + 0.5f) * 0.03125f * 108.0f;
+IconPixels draw_app_icon(uint32_t size) {
+  IconPixels pixels(std::size_t{size} * size * 4);
+  const float step = 108.0f / static_cast<float>(size);
+  for (uint32_t row = 0; row < size; ++row) {
+    const float y = (static_cast<float>(row) + 0.5f) * step;
     const bool bar_row = y >= 67.0f && y <= 74.0f;
-    for (uint32_t col = 0; col < kIconSize; ++col) {
-      const float x = (static_cast<float>(col) + 0.5f) * 108.0f / 32.0f;
-      const bool white = in_chevron(x, y) || (bar_row && col >= 17 && col <= 22);
-      uint8_t* p = pixels.data() + (row * kIconSize + col) * 4;
+    for (uint32_t col = 0; col < size; ++col) {
+      const float x = (static_cast<float>(col) + 0.5f) * step;
+      const bool white = in_chevron(x, y) || (bar_row && x >= 57.0f && x <= 77.0f);
+      uint8_t* p = pixels.data() + (std::size_t{row} * size + col) * 4;
       p[0] = p[1] = p[2] = white ? 255 : 0;
       p[3] = 255;
     }

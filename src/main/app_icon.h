@@ -2,16 +2,18 @@
 // opaque black square.
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <vector>
 
 namespace vexa::main {
 
+// The window's size, and the size the desktop's application list is given.
 inline constexpr uint32_t kIconSize = 32;
+inline constexpr uint32_t kDesktopIconSize = 256;
 
-// kIconSize x kIconSize pixels, rows from the top, bytes R, G, B, A per pixel.
-using IconPixels = std::array<uint8_t, kIconSize * kIconSize * 4>;
+// size x size pixels, rows from the top, bytes R, G, B, A per pixel.
+using IconPixels = std::vector<uint8_t>;
 
-IconPixels draw_app_icon();
+IconPixels draw_app_icon(uint32_t size = kIconSize);
 
 }  // namespace vexa::main

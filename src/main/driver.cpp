@@ -64,8 +64,10 @@ bool Driver::window_event(app::WindowEvent event) {
   return app_->handle_window_event(std::move(event));
 }
 
-app::DropAnswer Driver::drag_over(std::span<const app::DropFormat>, std::optional<app::PointPx>) {
-  return app::DropAnswer::Refuse;
+app::DropAnswer Driver::drag_over(std::span<const app::DropFormat> formats,
+                                  std::optional<app::PointPx> position) {
+  if (!app_) return app::DropAnswer::Refuse;
+  return app_->on_drag_over(formats, position);
 }
 
 std::optional<base::Instant> Driver::tick() {

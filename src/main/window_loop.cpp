@@ -5,6 +5,7 @@
 #include "host/loop_waker.h"
 #include "host/message_loop.h"
 #include "host/platform_state.h"
+#include "main/app_icon.h"
 #include "main/driver.h"
 
 #include <glib-unix.h>
@@ -39,8 +40,9 @@ void run_window_loop(std::shared_ptr<host::HostWindow> window, Driver::StartApp 
   {
     Driver driver(
         clock, sender,
-        [window, browser_data](std::shared_ptr<app::WindowHandle>) {
-          return std::make_unique<host::PlatformState>(window, browser_data);
+        [window, browser_data, sender](std::shared_ptr<app::WindowHandle>) {
+          return std::make_unique<host::PlatformState>(window, sender, browser_data,
+                                                       draw_app_icon(kDesktopIconSize));
         },
         std::move(start));
     EndRequest request{window.get(), &sender};

@@ -170,8 +170,10 @@ std::optional<std::string> Terminal::take_clipboard_write() {
   return impl_->engine.take_clipboard_write();
 }
 
-void Terminal::set_clipboard_reader(std::function<std::optional<std::string>()> reader) {
-  impl_->engine.set_clipboard_reader(std::move(reader));
+std::vector<vt::ClipboardRead> Terminal::take_clipboard_reads() { return impl_->engine.take_clipboard_reads(); }
+
+void Terminal::answer_clipboard_read(const vt::ClipboardRead& read, std::string_view text) {
+  impl_->engine.answer_clipboard_read(read, text);
 }
 
 std::optional<std::string> Terminal::title() const {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/grid_coordinates.h"
+#include "vt/clipboard_read.h"
 #include "session/session_terminal.h"
 #include "terminal/image_placement.h"
 #include "terminal/input_records.h"
@@ -144,8 +145,10 @@ class Terminal final : public session::SessionTerminal {
   // Reports.
   CallbackFlags take_callback_flags();
   std::optional<std::string> take_clipboard_write();
-  // Answers the program's clipboard reads (OSC 52 ?): the text, or none to refuse.
-  void set_clipboard_reader(std::function<std::optional<std::string>()> reader);
+  // The program's clipboard reads (OSC 52 ?) since the last take; each is answered later, or
+  // never when refused.
+  std::vector<vt::ClipboardRead> take_clipboard_reads();
+  void answer_clipboard_read(const vt::ClipboardRead& read, std::string_view text);
   // Trimmed; none when empty.
   [[nodiscard]] std::optional<std::string> title() const;
   [[nodiscard]] std::optional<std::string> pwd() const;

@@ -272,9 +272,10 @@ TEST(Terminal, NotificationsClipboardAndProgramStatus) {
   std::string replies;
   t->set_pty_writer([&](session::Bytes r) { replies.append(r.begin(), r.end()); });
   t->feed(bytes("\x1b]52;c;?\x07"));
-  EXPECT_EQ(replies, "");  // no reader: the read is refused
-  t->set_clipboard_reader([] { return std::optional<std::string>("hi"); });
-  t->feed(bytes("\x1b]52;c;?\x07"));
+  EXPECT_EQ(replies, "");  // the read waits for its answer
+  const std::vector<vt::ClipboardRead> reads = t->take_clipboard_reads();
+  ASSERT_EQ(reads.size(), 1u);
+  t->answer_clipboard_read(reads[0], "hi");
   EXPECT_EQ(replies, "\x1b]52;c;aGk=\x07");
   t->feed(bytes("\x1b]52;c;aGk=\x07"));
   EXPECT_EQ(t->take_clipboard_write(), "hi");

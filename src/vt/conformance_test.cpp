@@ -110,10 +110,10 @@ std::pair<int, int> position(const std::string& text) {
 
 void run(const Case& c) {
   testing::TestTerminal t(c.cols, c.rows);
-  if (c.clipboard) {
-    t.term.set_clipboard_reader([text = *c.clipboard] { return std::optional<std::string>(text); });
-  }
   t.feed(c.feed);
+  if (c.clipboard) {
+    for (const ClipboardRead& read : t.term.take_clipboard_reads()) t.term.answer_clipboard_read(read, *c.clipboard);
+  }
   const std::string replies = t.take_replies();
   for (const Check& check : c.checks) {
     SCOPED_TRACE("conformance.txt:" + std::to_string(check.line));

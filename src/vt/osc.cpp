@@ -260,12 +260,10 @@ void Dispatch::osc_hyperlink(std::string_view args) {
 void Dispatch::osc_clipboard(std::string_view args, bool bel) {
   std::string_view target = next_field(args);
   if (args == "?") {
-    if (!t.clipboard_reader_) return;
-    std::optional<std::string> text = t.clipboard_reader_();
-    if (!text) return;
-    // An empty target is xterm's default selection list, "s0".
-    t.reply("\x1b]52;" + std::string(target.empty() ? "s0" : target) + ";" +
-            base::base64_encode(*text) + std::string(osc_end(bel)));
+    if (t.clipboard_reads_.size() >= Terminal::max_clipboard_reads) return;
+    // The target is echoed in the reply: only xterm's selection letters go back.
+    if (target.find_first_not_of("cpqs01234567") != std::string_view::npos || target.size() > 8) return;
+    t.clipboard_reads_.push_back(ClipboardRead{std::string(target), bel});
     return;
   }
   // Text after the base64 (a stray byte, a cut-off sequence) is dropped: what is valid is

@@ -1,6 +1,10 @@
 // terminal: construction, size, colours and the reports that the reader takes.
 #include "vt/terminal.h"
 
+#include "base/base64.h"
+
+#include <utility>
+
 namespace vexa::vt {
 
 Colors default_colors() {
@@ -65,6 +69,13 @@ std::optional<std::string> Terminal::take_clipboard_write() {
   std::optional<std::string> out;
   out.swap(clipboard_write_);
   return out;
+}
+
+std::vector<ClipboardRead> Terminal::take_clipboard_reads() { return std::exchange(clipboard_reads_, {}); }
+
+void Terminal::answer_clipboard_read(const ClipboardRead& read, std::string_view text) {
+  reply("\x1b]52;" + (read.target.empty() ? std::string("s0") : read.target) + ";" +
+        base::base64_encode(text) + (read.bel ? "\x07" : "\x1b\\"));
 }
 
 std::vector<Notification> Terminal::take_notifications() {

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "vt/clipboard_read.h"
 #include "vt/cell.h"
 #include "vt/coordinates.h"
 #include "vt/detail/apc.h"
@@ -70,8 +71,6 @@ struct TerminalParts;
 class Terminal {
  public:
   using Writer = std::function<void(std::string_view reply)>;
-  // Answers a clipboard read (OSC 52 ?): the text, or none to refuse.
-  using ClipboardReader = std::function<std::optional<std::string>()>;
 
   Terminal(ColCount cols, RowCount rows);
   // Its parts point at each other (and kitty graphics at it): it stays where it was made.
@@ -151,7 +150,6 @@ class Terminal {
 
   void set_writer(Writer w) { writer_ = std::move(w); }
   void set_apc_handler(ApcHandler h) { apc_handler_ = std::move(h); }
-  void set_clipboard_reader(ClipboardReader r) { clipboard_reader_ = std::move(r); }
   // Sends bytes to the program, as replies do.
   void reply(std::string_view bytes) {
     if (writer_) writer_(bytes);
@@ -165,6 +163,12 @@ class Terminal {
   const std::string& title() const { return title_; }
   const std::string& pwd() const { return pwd_; }
   std::optional<std::string> take_clipboard_write();
+  // The clipboard reads asked since the previous take. At most max_clipboard_reads wait; later
+  // ones are dropped, so a flood of reads cannot pile up behind a question to the user.
+  static constexpr std::size_t max_clipboard_reads = 4;
+  std::vector<ClipboardRead> take_clipboard_reads();
+  // Replies to a read with the text in base64. A read that is never answered gets no reply.
+  void answer_clipboard_read(const ClipboardRead& read, std::string_view text);
   std::vector<Notification> take_notifications();
   // Queues a notification; at most max_notifications wait, the oldest going first.
   static constexpr std::size_t max_notifications = 16;
@@ -196,7 +200,6 @@ class Terminal {
   std::uint32_t cell_height_px_ = 0;
   Writer writer_;
   ApcHandler apc_handler_;
-  ClipboardReader clipboard_reader_;
   Colors defaults_;
   Colors colors_;
   std::string title_;
@@ -204,6 +207,7 @@ class Terminal {
   std::vector<std::string> title_stack_;
   std::string pwd_;
   std::optional<std::string> clipboard_write_;
+  std::vector<ClipboardRead> clipboard_reads_;
   std::deque<Notification> notifications_;
   std::optional<Progress> progress_;
   std::optional<std::string> mouse_shape_;

@@ -199,12 +199,23 @@ TEST(Terminal, Clipboard) {
   EXPECT_EQ(t.term.take_clipboard_write(), std::nullopt);
   t.feed("\x1b]52;c;!!!\x07");
   EXPECT_EQ(t.term.take_clipboard_write(), std::nullopt);
-  // Reading without a reader answers nothing; with one, the text in base64.
-  t.feed("\x1b]52;c;?\x07");
+  // A read is handed out and answered later, in base64 with the request's own ending; one
+  // never answered gets no reply.
+  t.feed("\x1b]52;c;?\x07\x1b]52;;?\x1b\\");
   EXPECT_EQ(t.take_replies(), "");
-  t.term.set_clipboard_reader([] { return std::optional<std::string>("hi"); });
-  t.feed("\x1b]52;c;?\x1b\\");
-  EXPECT_EQ(t.take_replies(), "\x1b]52;c;aGk=\x1b\\");
+  const std::vector<ClipboardRead> reads = t.term.take_clipboard_reads();
+  ASSERT_EQ(reads, (std::vector<ClipboardRead>{{"c", true}, {"", false}}));
+  EXPECT_TRUE(t.term.take_clipboard_reads().empty());
+  t.term.answer_clipboard_read(reads[0], "hi");
+  EXPECT_EQ(t.take_replies(), "\x1b]52;c;aGk=\x07");
+  t.term.answer_clipboard_read(reads[1], "hi");
+  EXPECT_EQ(t.take_replies(), "\x1b]52;s0;aGk=\x1b\\");
+  // A flood waits no deeper than the cap, and a target that is not selection letters (it
+  // would be echoed back) is not a read.
+  for (int i = 0; i < 10; ++i) t.feed("\x1b]52;c;?\x07");
+  EXPECT_EQ(t.term.take_clipboard_reads().size(), Terminal::max_clipboard_reads);
+  t.feed("\x1b]52;c-x;?\x07\x1b]52;cccccccccc;?\x07");
+  EXPECT_TRUE(t.term.take_clipboard_reads().empty());
 }
 
 TEST(Terminal, NotificationsAndProgress) {

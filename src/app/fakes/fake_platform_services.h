@@ -43,8 +43,16 @@ class FakePlatformServices : public PlatformServices {
   std::vector<Beep> beeps;
   std::vector<ToastRequest> toasts;
   std::vector<std::uint64_t> toast_removals;
-  // What pick_local answers at once; without it, the platform has no file chooser.
-  std::function<std::expected<std::vector<transport::LocalItem>, std::string>(bool folder)> picks;
+  std::chrono::milliseconds double_click{500};
+  int reveals = 0;
+  struct Pick {
+    std::uint64_t request = 0;
+    bool folder = false;
+    friend bool operator==(const Pick&, const Pick&) = default;
+  };
+  std::vector<Pick> picks;
+  // Runs as each picker is asked for (a test answers it with FileDialogResult events).
+  std::function<void(const Pick&)> on_pick;
 
   StartupFlags startup_flags() override;
   // The whole client area, as a desktop window has it.
@@ -62,10 +70,16 @@ class FakePlatformServices : public PlatformServices {
   void beep(bool sound, bool vibration) override { beeps.push_back({sound, vibration}); }
   void show_toast(const ToastRequest& toast) override { toasts.push_back(toast); }
   void remove_session_toasts(std::uint64_t session) override { toast_removals.push_back(session); }
-  bool pick_local(bool folder,
-                  std::function<void(std::expected<std::vector<transport::LocalItem>, std::string>)> done) override {
-    if (!picks) return false;
-    done(picks(folder));
+  std::chrono::milliseconds double_click_time() override { return double_click; }
+  void reveal_settings_file() override { ++reveals; }
+  bool pick_files(std::uint64_t request) override {
+    picks.push_back({request, false});
+    if (on_pick) on_pick(picks.back());
+    return true;
+  }
+  bool pick_folder(std::uint64_t request) override {
+    picks.push_back({request, true});
+    if (on_pick) on_pick(picks.back());
     return true;
   }
 };

@@ -25,9 +25,10 @@ class ShellApp : public ::testing::Test {
  protected:
   ShellApp() {
     auto platform = std::make_unique<FakePlatformServices>();
+    platform_ = platform.get();
     serve_fake_shells(*platform, shells_);
     platform->clipboard = [this] {
-      return std::make_unique<FakeClipboard>(copied_, clipboard_text_);
+      return std::make_unique<FakeClipboard>(copied_, clipboard_text_, primary_copied_, primary_text_);
     };
     window_->size = {80 * 8 + 40, 24 * 16 + 80};
     FontSizes fonts{12.0f, 12.0f, {8, 16, 12, 4}, {8, 16, 12, 4}};
@@ -79,8 +80,11 @@ class ShellApp : public ::testing::Test {
   std::shared_ptr<base::FakeTimeSource> time_ = std::make_shared<base::FakeTimeSource>();
   std::shared_ptr<FakeWindowHandle> window_ = std::make_shared<FakeWindowHandle>();
   std::vector<FakeShell> shells_;
+  FakePlatformServices* platform_ = nullptr;  // owned by the App
   std::vector<std::string> copied_;
   std::optional<std::string> clipboard_text_;
+  std::vector<std::string> primary_copied_;
+  std::optional<std::string> primary_text_;
   std::optional<App> app_;
 };
 

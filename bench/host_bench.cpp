@@ -1,0 +1,86 @@
+// Window host benchmark: 1,000 dropped file names quoted and typed into a shell's session (an
+// App over a fake shell, which receives the bytes), and the peak memory above the base while a
+// preview refuses a PNG that claims 30,000 x 30,000 pixels. Prints "name value" lines.
+//   host_bench
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "app/fakes/fake_app_parts.h"
+#include "app/fakes/fake_platform_services.h"
+#include "app/fakes/fake_shells.h"
+#include "app/fakes/fake_window_handle.h"
+#include "base/fake_time_source.h"
+#include "host/image_decoding.h"
+
+namespace {
+
+using namespace vexa;
+
+double drop_1000_files_ms() {
+  std::vector<app::FakeShell> shells;
+  auto platform = std::make_unique<app::FakePlatformServices>();
+  app::serve_fake_shells(*platform, shells);
+  auto time = std::make_shared<base::FakeTimeSource>();
+  auto window = std::make_shared<app::FakeWindowHandle>();
+  window->size = {800, 600};
+  app::AppParts parts = app::fake_app_parts(time, window, std::move(platform));
+  parts.fonts = app::FontSizes{12.0f, 12.0f, {8, 16, 12, 4}, {8, 16, 12, 4}};
+  app::App app(std::move(parts));
+  app.window_state().client_width = 800;
+  app.window_state().client_height = 600;
+  app.open_initial_session(app::fake_shell_request());
+  std::vector<std::string> files;
+  for (int i = 0; i < 1000; ++i) files.push_back("file:///home/user/Pictures/holiday%20" + std::to_string(i) + "%27s.jpg");
+  const render::GridLayout& pane = app.window_state().active_session().pane_layout;
+  const double x = pane.x + pane.width / 2.0;
+  const double y = pane.y + pane.height / 2.0;
+  const auto start = std::chrono::steady_clock::now();
+  app.handle_window_event(app::WindowEvent::DragOver{x, y});
+  app.handle_window_event(app::WindowEvent::FileDrop{files, std::nullopt, app::DropFormat::Files});
+  const std::string typed = shells.at(0).typed();
+  const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
+  if (typed.size() < 30'000) std::fprintf(stderr, "host_bench: the drop typed only %zu bytes\n", typed.size());
+  return spent.count();
+}
+
+long max_rss_kb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+std::uint32_t crc32(const std::uint8_t* data, std::size_t size) {
+  std::uint32_t crc = 0xffffffffu;
+  for (std::size_t i = 0; i < size; ++i) {
+    crc ^= data[i];
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+double refuse_bomb_peak_mb() {
+  // A 1 x 1 PNG whose header claims 30,000 x 30,000 pixels.
+  std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                   0, 0, 0x75, 0x30, 0, 0, 0x75, 0x30, 8, 2, 0, 0, 0, 0, 0, 0, 0};
+  const std::uint32_t crc = crc32(png.data() + 12, 17);
+  for (int i = 0; i < 4; ++i) png[29 + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+  const std::vector<std::uint8_t> idat = {0, 0, 0, 10, 'I', 'D', 'A', 'T', 0x78, 0x9c, 0x63, 0, 1, 0, 0, 5, 0, 1};
+  png.insert(png.end(), idat.begin(), idat.end());
+  const long before = max_rss_kb();
+  const auto refused = host::decode_image(png, host::FitBox{640, 640});
+  if (refused) std::fprintf(stderr, "host_bench: the bomb was decoded\n");
+  return static_cast<double>(max_rss_kb() - before) / 1024.0;
+}
+
+}  // namespace
+
+int main() {
+  std::printf("preview.refuse_bomb.peak_mb %.2f\n", refuse_bomb_peak_mb());
+  std::printf("host.drop_1000_files.ms %.2f\n", drop_1000_files_ms());
+  return 0;
+}
