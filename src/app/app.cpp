@@ -70,6 +70,7 @@ bool App::handle_events(std::vector<AppEvent> events) {
                      paste_text_into_page(paste.page, paste.field, std::move(paste.text));
                    },
                    [&](AppEvent::PageTask& task) { deliver_page_result(std::move(task.event)); },
+                   [&](AppEvent::SshForwards&) { run_pending_page_effect(); },
                },
                event.value);
   }

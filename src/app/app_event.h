@@ -58,7 +58,10 @@ struct AppEvent {
     PageEvent event;
   };
 
-  using Value = std::variant<RequestFrame, Quit, PasteText, Browser, PageFieldPaste, PageTask>;
+  // A saved forward's state changed; the current page reads the states again.
+  struct SshForwards {};
+
+  using Value = std::variant<RequestFrame, Quit, PasteText, Browser, PageFieldPaste, PageTask, SshForwards>;
 
   template <class T>
     requires(!std::same_as<std::remove_cvref_t<T>, AppEvent> && std::constructible_from<Value, T>)

@@ -1,6 +1,8 @@
 #include "app/start_app.h"
 
 #include "app/dock_tree.h"
+#include "app/forwards_page.h"
+#include "app/known_hosts_page.h"
 #include "app/launcher.h"
 #include "app/settings.h"
 #include "app/session_open.h"
@@ -34,13 +36,19 @@ std::expected<std::unique_ptr<App>, std::string> start_app(StartupArguments args
   auto renderer = std::make_unique<render::Renderer>(std::move(*backend), size.width, size.height,
                                                      scale, args.clock, palette);
 
-  // The saved forwards live beside the settings file. The hub's events get their application
-  // events with the pages that show them; until then it has no sink.
+  // The saved forwards live beside the settings file. The forwards page follows their states;
+  // the hub's other events reach the App with the pages that show them.
   const std::filesystem::path settings_folder =
       args.platform->preferences_store().path().parent_path();
   std::optional<std::filesystem::path> forwards_file;
   if (!settings_folder.empty()) forwards_file = settings_folder / "ssh-forwards.db";
-  auto ssh_services = transport::SshServices::create(nullptr, std::move(forwards_file));
+  auto ssh_services = transport::SshServices::create(
+      [sender = args.sender](transport::SshEvent event) {
+        if (std::holds_alternative<transport::ssh_events::ForwardsChanged>(event)) {
+          push_app_event(sender, AppEvent::SshForwards{});
+        }
+      },
+      std::move(forwards_file));
   ssh_services->forwards().start_saved_forwards();
 
   const render::FontSizeRule rule = renderer->font_size_rule();
@@ -57,6 +65,8 @@ std::expected<std::unique_ptr<App>, std::string> start_app(StartupArguments args
                                             std::move(shortcuts), std::move(args.runtime),
                                             std::move(renderer), settings, palette, fonts},
                                    std::move(ssh_services));
+  register_forwards_page(*app);
+  register_known_hosts_page(*app);
   WindowState& state = app->window_state();
   state.client_width = size.width;
   state.client_height = size.height;
