@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "app/app_action.h"
+#include "base/ascii.h"
 #include "app/forward_actions.h"
 #include "app/forward_form.h"
 #include "base/markup.h"
@@ -26,14 +27,6 @@ namespace code = forward_action;
 
 bool is_running(const ForwardState& state) {
   return std::holds_alternative<states::Starting>(state) || std::holds_alternative<states::On>(state);
-}
-
-std::string ascii_upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
 }
 
 std::string state_text(const ForwardState& state) {
@@ -132,7 +125,7 @@ void ForwardsPage::reload() {
   }
   const auto server_key = [&](const SavedForward& forward) {
     const auto name = server_names_.find(forward.server_id);
-    return name == server_names_.end() ? std::string() : ascii_upper(name->second);
+    return name == server_names_.end() ? std::string() : base::ascii_upper_text(name->second);
   };
   std::stable_sort(rows.begin(), rows.end(), [&](const SavedForward& a, const SavedForward& b) {
     const std::string ka = server_key(a);
@@ -193,7 +186,7 @@ std::vector<ListItem> ForwardsPage::list_items() const {
     ListItem item;
     item.title = transport::forward_label(forward);
     item.detail = std::move(detail);
-    item.subtitle = ascii_upper(base::text(kind_label(forward.kind)));
+    item.subtitle = base::ascii_upper_text(base::text(kind_label(forward.kind)));
     item.style[0] = state_tone(state);
     items.push_back(std::move(item));
   }

@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "app/app_action.h"
+#include "base/ascii.h"
 #include "base/markup.h"
 #include "base/secret_buffer.h"
 #include "base/text.h"
@@ -26,14 +27,6 @@ std::string text_of(TextId id) { return std::string(base::text(id)); }
 
 PageAction known_host_page_action(std::uint8_t action) { return PageAction{kKnownHostsFamily, action}; }
 
-std::string ascii_upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
 std::string badge_of(std::string_view key_type) {
   while (key_type.starts_with("ssh-")) key_type.remove_prefix(4);
   return std::string(key_type);
@@ -46,9 +39,7 @@ std::string known_host_match_key(std::string_view host) {
   while (host.starts_with('[')) host.remove_prefix(1);
   while (host.ends_with(']')) host.remove_suffix(1);
   std::string key(host);
-  for (char& c : key) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  for (char& c : key) c = base::ascii_lower(c);
   return key;
 }
 
@@ -147,8 +138,8 @@ AppAction KnownHostsPage::forget_question(const transport::KnownHostEntry& entry
     if (server.port == entry.port && known_host_match_key(server.host) == host) names.push_back(server.name);
   }
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    const std::string ua = ascii_upper(a);
-    const std::string ub = ascii_upper(b);
+    const std::string ua = base::ascii_upper_text(a);
+    const std::string ub = base::ascii_upper_text(b);
     return ua != ub ? ua < ub : a < b;
   });
   names.erase(std::unique(names.begin(), names.end()), names.end());
