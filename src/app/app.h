@@ -499,6 +499,8 @@ class App final : public CommandAvailability {
   PageRecord* page_record(std::uint64_t serial) { return pages_.find(serial); }
   void redraw_pages();
   bool carry_out_page_answer(AppAction action);
+  // The current page's answer to a change it shows (Page::pending_effect), carried out.
+  void run_pending_page_effect();
   bool page_text_field_key(const KeyEvent& event);
   bool page_stage_key(const KeyEvent& event);
   void text_page(bool session_page, SessionId session, const render::PixelRect& rect,

@@ -55,6 +55,12 @@ struct AppAction {
   struct OpenUrl {
     std::string url;
   };
+  // Puts the text on the clipboard.
+  struct CopyText {
+    std::string text;
+  };
+  // Hands the clipboard's text (empty without one) to the current page's accept_text.
+  struct PasteToPage {};
   // Work for the App: a page request.
   struct Request {
     PageRequest request;
@@ -69,7 +75,7 @@ struct AppAction {
   };
 
   using Value = std::variant<None, PushPage, ClosePage, Prompt, OpenRowMenu, OpenMenu, InsertText,
-                             TakeText, OpenUrl, Request, Launch, CloseThen>;
+                             TakeText, OpenUrl, CopyText, PasteToPage, Request, Launch, CloseThen>;
 
   AppAction() : value(None{}) {}
   template <class T>

@@ -12,6 +12,7 @@ AppAction Page::navigate_back() { return AppAction::ClosePage{}; }
 AppAction Page::open_action() { return {}; }
 AppAction Page::close_action() { return {}; }
 AppAction Page::resume_action() { return {}; }
+AppAction Page::pending_effect() { return {}; }
 AppAction Page::on_task_result(std::optional<PageEvent>&) { return {}; }
 
 namespace {

@@ -189,6 +189,9 @@ class Page {
   virtual void on_resume() {}
   [[nodiscard]] virtual AppAction close_action();
   [[nodiscard]] virtual AppAction resume_action();
+  // What the page shows changed elsewhere (the SSH forwards' states): the page reloads, and may
+  // answer with a question for the user.
+  [[nodiscard]] virtual AppAction pending_effect();
   // A finished background task; a page that takes it moves it out of `event`.
   [[nodiscard]] virtual AppAction on_task_result(std::optional<PageEvent>& event);
 };

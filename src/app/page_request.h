@@ -41,9 +41,6 @@ struct PageRequest {
     std::uint64_t request = 0;
     bool folder = false;
   };
-  struct CopyText {
-    std::string text;
-  };
   // The user's answer to a job's question (Cancel also stops the job).
   struct AnswerTransfer {
     std::uint64_t job = 0;
@@ -59,7 +56,7 @@ struct PageRequest {
   };
   // Shows the settings file in the desktop's file manager.
   struct RevealSettingsFile {};
-  using Value = std::variant<ReconnectSession, RemoteFiles, EnqueueTransfers, AnswerTransfer, PickLocal, CopyText,
+  using Value = std::variant<ReconnectSession, RemoteFiles, EnqueueTransfers, AnswerTransfer, PickLocal,
                              PickFiles, PickFolder, RevealSettingsFile>;
 
   template <class T>

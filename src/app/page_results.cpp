@@ -53,10 +53,6 @@ bool App::run_page_request(PageRequest request) {
           [&](PageRequest::RemoteFiles& files) { return run_remote_files_request(std::move(files)); },
           [&](PageRequest::EnqueueTransfers& jobs) { return enqueue_transfers(std::move(jobs)); },
           [&](PageRequest::PickLocal& pick) { return pick_local(pick); },
-          [&](PageRequest::CopyText& copy) {
-            if (clipboard_) clipboard_->write_text(copy.text);
-            return false;
-          },
           [&](PageRequest::AnswerTransfer& answer) {
             remote_files_.transfers.answer(answer.job, answer.answer);
             return false;

@@ -139,6 +139,15 @@ bool App::run_page_command(std::uint8_t command) {
   return run_page_action(action, record->focused_row);
 }
 
+void App::run_pending_page_effect() {
+  PageRecord* record = current_page();
+  if (record == nullptr) return;
+  AppAction answer = record->page->pending_effect();
+  page_row_count(*record);
+  redraw_pages();
+  carry_out_page_answer(std::move(answer));
+}
+
 bool App::carry_out_page_answer(AppAction action) {
   if (action.is_none()) return false;
   perform_action(std::move(action));
@@ -213,8 +222,23 @@ bool App::perform_action(AppAction action) {
             platform_->open_url(open.url);
             return false;
           },
+          [&](AppAction::CopyText& copy) {
+            return clipboard_ != nullptr && clipboard_->write_text(copy.text);
+          },
+          [&](AppAction::PasteToPage&) {
+            PageRecord* record = current_page();
+            if (record == nullptr || clipboard_ == nullptr) return false;
+            clipboard_->read_text([sender = sender_, page = record->serial](std::optional<std::string> text) {
+              push_app_event(sender, AppEvent::PageFieldPaste{page, std::nullopt, text.value_or(std::string())});
+            });
+            return true;
+          },
           [&](AppAction::Request& request) { return run_page_request(std::move(request.request)); },
-          [&](AppAction::Launch& launch_request) { return launch(std::move(launch_request.request)); },
+          [&](AppAction::Launch& launch_request) {
+            // A tab a page opens is shown: the pages over the docks make way.
+            if (launch_request.request.target || launch_request.request.applet == Applet::Browser) close_all_pages();
+            return launch(std::move(launch_request.request));
+          },
           [&](AppAction::CloseThen& then) {
             close_current_page();
             if (auto* request = std::get_if<PageRequest>(&then.next)) return run_page_request(std::move(*request));

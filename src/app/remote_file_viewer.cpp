@@ -49,10 +49,10 @@ AppAction RemoteFileViewer::handle_action(const PageAction& action, std::optiona
   switch (action.code) {
     case kDownload: return AppAction::Request{PageRequest::PickLocal{load_.renew(kPick).first, true}};
     case kCopyPath:
-      return AppAction::Request{PageRequest::CopyText{ssh_client::slash_path_to_windows(file_.path, false)}};
+      return AppAction::CopyText{ssh_client::slash_path_to_windows(file_.path, false)};
     case kCopyAll:
       if (!text_) return {};
-      return AppAction::Request{PageRequest::CopyText{*text_}};
+      return AppAction::CopyText{*text_};
     case kTrustHostKeyCode: {
       if (!host_key_) return {};
       const ssh_client::SshHostKeyPrompt prompt = *std::exchange(host_key_, std::nullopt);

@@ -282,11 +282,11 @@ AppAction RemoteFolderPage::handle_action(const PageAction& action, std::optiona
       if (items.empty()) return {};
       std::string paths;
       for (const auto& e : items) paths += (paths.empty() ? "" : "\n") + e.path;
-      return AppAction::Request{PageRequest::CopyText{std::move(paths)}};
+      return AppAction::CopyText{std::move(paths)};
     }
     case kCopyPath:
       if (!location_.path) return {};
-      return AppAction::Request{PageRequest::CopyText{ssh_client::slash_path_to_windows(*location_.path, false)}};
+      return AppAction::CopyText{ssh_client::slash_path_to_windows(*location_.path, false)};
     case kSelect:
       selection_.emplace();
       refresh_selection_message();

@@ -64,7 +64,7 @@ void App::handle_ssh_event(transport::SshEvent event) {
           },
           // Refused variables only change what programs on the server see; nothing is shown.
           [](transport::ssh_events::VariablesRefused&) {},
-          [&](transport::ssh_events::ForwardsChanged&) { redraw_pages(); },
+          [&](transport::ssh_events::ForwardsChanged&) { run_pending_page_effect(); },
       },
       event);
 }

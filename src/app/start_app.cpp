@@ -1,6 +1,8 @@
 #include "app/start_app.h"
 
 #include "app/dock_tree.h"
+#include "app/forwards_page.h"
+#include "app/known_hosts_page.h"
 #include "app/launcher.h"
 #include "app/remote_files_opener.h"
 #include "app/settings.h"
@@ -76,6 +78,8 @@ std::expected<std::unique_ptr<App>, std::string> start_app(StartupArguments args
                                             std::move(shortcuts), std::move(args.runtime),
                                             std::move(renderer), settings, palette, fonts},
                                    std::move(ssh_services));
+  register_forwards_page(*app);
+  register_known_hosts_page(*app);
   WindowState& state = app->window_state();
   state.client_width = size.width;
   state.client_height = size.height;

@@ -91,9 +91,9 @@ TEST_F(SshPagesDisplayTest, ServersPageConnectTrustSignInAndShell) {
   const std::filesystem::path marker = dir_ / "shell-ran";
 
   vexa_ = std::make_unique<BackgroundChild>(
-      std::vector<std::string>{VEXA_SERVERS_DEMO},
+      std::vector<std::string>{VEXA_APPLET_DEMO},
       display_.environment({"XDG_CONFIG_HOME=" + (dir_ / "config").string(), "HOME=" + dir_.string(),
-                            "SHELL=/bin/sh", "VEXA_SCALE"}));
+                            "SHELL=/bin/sh", "VEXA_SCALE", "VEXA_TEST_APPLET=1"}));
   const std::string window = display_.wait_for_window("vexa");
   ASSERT_FALSE(window.empty()) << vexa_->take_err();
   xdotool({"windowactivate", "--sync", window});

@@ -1,0 +1,129 @@
+// The forwards page against a real sshd on loopback, with Python's http.server at the far end and
+// curl as the client: a forward saved and started from the form asks the host-key question once,
+// starts after Trust, carries a request, opens in a browser tab and stops with Stop All. A
+// changed host key asks the changed-key question.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "app/app_action.h"
+#include "app/forward_actions.h"
+#include "app/forward_form.h"
+#include "app/forwards_page.h"
+#include "base/runtime_thread.h"
+#include "base/testing/commands.h"
+#include "base/testing/temp_dir.h"
+#include "base/text_field.h"
+#include "ssh_client/testing/http_server.h"
+#include "ssh_client/testing/sshd.h"
+#include "transport/forward_service.h"
+#include "transport/ssh_services.h"
+
+namespace vexa::app {
+namespace {
+
+using namespace std::chrono_literals;
+namespace code = forward_action;
+
+class ForwardsPageSshdTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server_.running()) << server_.log();
+    home_.write(".ssh/config", "Host box\n  HostName 127.0.0.1\n  Port " + std::to_string(server_.port()) +
+                                   "\n  User root\n  IdentitiesOnly yes\n  IdentityFile " +
+                                   server_.client_key().string() + "\n");
+    home_.write(".ssh/known_hosts", "");
+    std::ofstream(site_dir_.path() / "hello.txt") << "hello through the page\n";
+    services_ = transport::SshServices::create_with_home(home_.path(), "root", nullptr, home_.path() / "forwards.db");
+  }
+  void TearDown() override {
+    if (auto forwards = services_->forwards().list_forwards()) {
+      for (const auto& forward : *forwards) (void)services_->forwards().stop_forward(forward.id);
+    }
+    services_.reset();
+    EXPECT_TRUE(base::wait_for_runtime_threads(30s));
+  }
+  // Saves a local forward to the web server through the form, with Save and Start.
+  std::uint16_t save_and_start(ForwardsPage& page) {
+    const std::uint16_t port = test_support::free_port();
+    AppAction opened = page.handle_action(forward_page_action(code::kAdd), std::nullopt);
+    auto& form = dynamic_cast<ForwardForm&>(*std::get<AppAction::PushPage>(opened.value).page);
+    base::text_field_set_text(*form.text_field_mut(2), std::to_string(port));
+    base::text_field_set_text(*form.text_field_mut(3), "127.0.0.1:" + std::to_string(site_.port()));
+    AppAction saved = form.handle_action(forward_page_action(code::kSaveAndStart), std::nullopt);
+    EXPECT_TRUE(std::holds_alternative<AppAction::ClosePage>(saved.value)) << form.banner().value_or(Banner{}).text;
+    page.on_resume();
+    return port;
+  }
+  // What the page asks once the forward manager has settled, as the App asks it on each change.
+  std::optional<AppAction::Prompt> question(ForwardsPage& page) {
+    for (const auto deadline = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < deadline;) {
+      AppAction effect = page.pending_effect();
+      if (auto* prompt = std::get_if<AppAction::Prompt>(&effect.value)) return std::move(*prompt);
+      std::this_thread::sleep_for(20ms);
+    }
+    return std::nullopt;
+  }
+  bool row_says(ForwardsPage& page, const std::string& detail) {
+    for (const auto deadline = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < deadline;) {
+      (void)page.pending_effect();
+      if (!page.list_items().empty() && page.list_items()[0].detail == detail) return true;
+      std::this_thread::sleep_for(20ms);
+    }
+    return false;
+  }
+
+  test_support::Sshd server_;
+  test_support::TempDir site_dir_;
+  test_support::HttpServer site_{site_dir_.path()};
+  test_support::TempDir home_;
+  std::shared_ptr<transport::SshServices> services_;
+};
+
+TEST_F(ForwardsPageSshdTest, AStartedForwardAsksForTheKeyOnceThenCarriesRequestsUntilStopAll) {
+  ForwardsPage page(services_, std::nullopt);
+  const std::uint16_t port = save_and_start(page);
+  EXPECT_EQ(page.banner()->text, "Saved and started the forward");
+
+  std::optional<AppAction::Prompt> asked = question(page);
+  ASSERT_TRUE(asked) << "the page never asked about the host key";
+  EXPECT_EQ(asked->title, "Trust SSH host?");
+  EXPECT_EQ(page.list_items()[0].detail, "box · Key not trusted yet");
+  EXPECT_TRUE(page.pending_effect().is_none()) << "the question is asked once per start";
+
+  const auto& trust = std::get<PromptAction::RunPageAction>(asked->action.value);
+  (void)page.handle_action(trust.action, trust.selection);
+  ASSERT_TRUE(row_says(page, "box · On")) << page.list_items()[0].detail;
+  EXPECT_NE(test_support::run_command("ssh-keygen -F '[127.0.0.1]:" + std::to_string(server_.port()) + "' -f " +
+                                      (home_.path() / ".ssh/known_hosts").string())
+                .find("ssh-ed25519"),
+            std::string::npos);
+
+  const std::string url = "http://127.0.0.1:" + std::to_string(port);
+  EXPECT_EQ(test_support::run_command("curl -s --max-time 10 " + url + "/hello.txt"), "hello through the page\n");
+  AppAction browse = page.handle_action(forward_page_action(code::kOpenInBrowser), 0);
+  const auto& launch = std::get<AppAction::Launch>(browse.value);
+  EXPECT_EQ(launch.request.applet, Applet::Browser);
+  EXPECT_EQ(launch.request.address, url);
+
+  ASSERT_EQ(page.buttons().back().label, "Stop All");
+  (void)page.handle_action(page.buttons().back().action, std::nullopt);
+  EXPECT_TRUE(row_says(page, "box · Off"));
+  EXPECT_EQ(page.buttons().size(), 1u) << "no Stop All once nothing runs";
+}
+
+TEST_F(ForwardsPageSshdTest, AChangedHostKeyAsksTheChangedKeyQuestion) {
+  const std::string other = test_support::public_line(test_support::make_key(home_.path(), "other"));
+  home_.write(".ssh/known_hosts", "[127.0.0.1]:" + std::to_string(server_.port()) + " " + other + "\n");
+  ForwardsPage page(services_, std::nullopt);
+  (void)save_and_start(page);
+  std::optional<AppAction::Prompt> asked = question(page);
+  ASSERT_TRUE(asked);
+  EXPECT_EQ(asked->title, "SSH host key changed");
+  EXPECT_EQ(asked->button, "Trust new key");
+}
+
+}  // namespace
+}  // namespace vexa::app
