@@ -3,19 +3,12 @@
 
 #include <algorithm>
 
+#include "render/overlay_slots.h"
+
 namespace vexa::render {
 namespace {
 
-void fill(std::vector<ColorVertex>& out, const PixelRect& r, Rgba c) {
-  if (r.width == 0 || r.height == 0) return;
-  const float x0 = static_cast<float>(r.x);
-  const float y0 = static_cast<float>(r.y);
-  const float x1 = static_cast<float>(sat_add(r.x, r.width));
-  const float y1 = static_cast<float>(sat_add(r.y, r.height));
-  for (const auto& [x, y] : {std::pair{x0, y0}, {x1, y0}, {x0, y1}, {x1, y0}, {x1, y1}, {x0, y1}}) {
-    out.push_back({x, y, c});
-  }
-}
+void fill(std::vector<ColorVertex>& out, const PixelRect& r, Rgba c) { push_rect(out, r, c); }
 
 // The frame of a rectangle, t thick: top, bottom, left, right.
 void frame(std::vector<ColorVertex>& out, const PixelRect& r, std::uint32_t t, Rgba c) {
