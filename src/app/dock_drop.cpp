@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "render/scene_assembly.h"
+#include "render/hit_rects.h"
 
 namespace vexa::app {
 namespace {
@@ -11,10 +12,6 @@ namespace {
 using render::sat_add;
 using render::sat_sub;
 
-bool contains(const PixelRect& r, float x, float y) {
-  return static_cast<float>(r.x) <= x && x < static_cast<float>(sat_add(r.x, r.width)) &&
-         static_cast<float>(r.y) <= y && y < static_cast<float>(sat_add(r.y, r.height));
-}
 
 std::uint32_t clamp_u32(std::uint32_t v, std::uint32_t lo, std::uint32_t hi) {
   return std::max(std::min(v, hi), lo);
@@ -63,11 +60,11 @@ Compass compass_geometry(const PixelRect& d, double scale) {
 }
 
 DropZone compass_zone(const Compass& c, float x, float y, bool own_dock) {
-  if (contains(c.left, x, y)) return DropZone::Left;
-  if (contains(c.top, x, y)) return DropZone::Top;
-  if (contains(c.right, x, y)) return DropZone::Right;
-  if (contains(c.bottom, x, y)) return DropZone::Bottom;
-  if (!own_dock && contains(c.centre, x, y)) return DropZone::Tabs;
+  if (render::rect_contains(c.left, x, y)) return DropZone::Left;
+  if (render::rect_contains(c.top, x, y)) return DropZone::Top;
+  if (render::rect_contains(c.right, x, y)) return DropZone::Right;
+  if (render::rect_contains(c.bottom, x, y)) return DropZone::Bottom;
+  if (!own_dock && render::rect_contains(c.centre, x, y)) return DropZone::Tabs;
   const auto f = [](std::uint32_t v) { return static_cast<float>(v); };
   if (x < f(c.centre.x)) return DropZone::Left;
   if (x > f(sat_add(c.centre.x, c.centre.width))) return DropZone::Right;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "base/fatal.h"
+#include "render/hit_rects.h"
 
 namespace vexa::app {
 namespace {
@@ -39,10 +40,6 @@ PixelRect divider_rect(const PixelRect& rect, const PixelRect& second, SplitAxis
   return {rect.x, render::sat_sub(second.y, half), rect.width, thickness};
 }
 
-bool contains(const PixelRect& r, float x, float y) {
-  return static_cast<float>(r.x) <= x && x < static_cast<float>(render::sat_add(r.x, r.width)) &&
-         static_cast<float>(r.y) <= y && y < static_cast<float>(render::sat_add(r.y, r.height));
-}
 
 }  // namespace
 
@@ -70,7 +67,7 @@ std::optional<SplitDividerHit> layout_split(const DockNode& node, const PixelRec
   if (split == nullptr) return std::nullopt;
   const auto [first, second] = split_rects(rect, split->ratio, split->axis);
   const PixelRect divider = divider_rect(rect, second, split->axis, thickness);
-  if (contains(divider, x, y)) return SplitDividerHit{path, divider, split->axis};
+  if (render::rect_contains(divider, x, y)) return SplitDividerHit{path, divider, split->axis};
   path.push_back(0);
   auto hit = layout_split(*split->first, first, thickness, x, y, path);
   if (!hit) {

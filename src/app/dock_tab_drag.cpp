@@ -6,6 +6,7 @@
 
 #include "app/app.h"
 #include "render/tab_drag_geometry.h"
+#include "render/hit_rects.h"
 
 namespace vexa::app {
 namespace {
@@ -31,11 +32,6 @@ bool same_drop(const TabDropPreview& stored, const DropFacts& f) {
   return stored.zones == f.zones && stored.preview == f.preview && stored.marker == f.marker;
 }
 
-bool contains(const PixelRect& r, float x, float y) {
-  return static_cast<float>(r.x) <= x &&
-         x < static_cast<float>(render::sat_add(r.x, r.width)) &&
-         static_cast<float>(r.y) <= y && y < static_cast<float>(render::sat_add(r.y, r.height));
-}
 
 render::DropIndicator indicator_of(const TabDropPreview& p) {
   render::DropIndicator out;
@@ -186,7 +182,7 @@ void App::update_tab_drag(SessionId id, float x, float y) {
   };
   const DockLayoutEntry* entry = nullptr;
   for (const DockLayoutEntry& e : window_state_.dock_layout) {
-    if (contains(e.rect, x, y)) {
+    if (render::rect_contains(e.rect, x, y)) {
       entry = &e;
       break;
     }
