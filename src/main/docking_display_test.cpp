@@ -49,7 +49,12 @@ class DockingDisplayTest : public ::testing::Test {
   }
   void TearDown() override {
     if (vexa_) vexa_->stop(std::chrono::seconds(10));
-    std::filesystem::remove_all(dir_);
+    // A background loop of a shell may write once more while its shell ends.
+    std::error_code ignored;
+    for (int i = 0; i < 50 && std::filesystem::exists(dir_); ++i) {
+      std::filesystem::remove_all(dir_, ignored);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
   }
 
   void xdotool(std::vector<std::string> args) {
@@ -114,7 +119,7 @@ TEST_F(DockingDisplayTest, DragATabToTheEdgeResizeTheDividerAndDragItBack) {
   const int whole = columns("cols0");
   ASSERT_GT(whole, 40);
   key("ctrl+shift+t");
-  type_line("while :; do date +%s > clock; sleep 1; done &");
+  type_line("while kill -0 $$; do date +%s > clock; sleep 1; done &");
   ASSERT_FALSE(wait_for_file("clock").empty());
   // The second tab's plate: tabs are 36 cells of 10 pixels.
   const int tab2 = 360 + 180;
@@ -156,7 +161,7 @@ TEST_F(DockingDisplayTest, DragATabToTheEdgeResizeTheDividerAndDragItBack) {
 }
 
 TEST_F(DockingDisplayTest, ThePinnedViewHidesARunningTabAndComesBack) {
-  type_line("while :; do date +%s%N > clock; sleep 0.2; done &");
+  type_line("while kill -0 $$; do date +%s%N > clock; sleep 0.2; done &");
   ASSERT_FALSE(wait_for_file("clock").empty());
   key("ctrl+shift+t");
   type_line("echo second > second");
