@@ -3,8 +3,10 @@
 // settings line's key specifications, win32-input-mode records, and the pointer road of an App
 // over fake shells with 4 panes and 50 tabs (a move that changes nothing, with its allocations
 // and redraw requests; a wheel notch to a program in SGR mode; finding the pane under the
-// pointer). Prints "name value" lines.
+// pointer), and docking: one move of a tab drag whose drop does not change, and entering and
+// leaving the pinned-only view with 500 sessions in 8 docks. Prints "name value" lines.
 //   input_bench [--quick]
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -67,7 +69,7 @@ volatile long sink;
 // An App of that many tabs over fake shells, all but three in one dock and one in each of
 // three more.
 struct PointerRig {
-  explicit PointerRig(int tabs) {
+  explicit PointerRig(int tabs, int docks = 4) {
     auto services = std::make_unique<FakePlatformServices>();
     serve_fake_shells(*services, shells);
     window->size = {1600, 1000};
@@ -81,7 +83,8 @@ struct PointerRig {
     WindowState& state = app->window_state();
     const SessionId stays = state.focused_leaf().sessions.front().id;
     DockPath target = state.focused_path;
-    for (const SplitSide side : {SplitSide::Right, SplitSide::Bottom, SplitSide::Bottom}) {
+    for (int d = 1; d < docks; ++d) {
+      const SplitSide side = d == 1 ? SplitSide::Right : SplitSide::Bottom;
       const DockPath source = find_session_path(state.dock_root, stays)->first;
       const std::size_t last = leaf_at_path(state.dock_root, source)->sessions.size() - 1;
       if (auto moved = move_session_to_new_split(state.dock_root, source, last, target, side)) {
@@ -141,6 +144,35 @@ void pointer_figures(long calls) {
               }));
 }
 
+void docking_figures(long calls) {
+  PointerRig rig(50);
+  WindowState& state = rig.app->window_state();
+  // The big dock's second tab, held over the body of another dock: the preview stays put.
+  const auto big = find_session_path(state.dock_root, state.focused_leaf().sessions.front().id);
+  rig.app->press_tab(big->first, 1, 10, 10);
+  const render::PixelRect other = state.dock_layout.back().rect;
+  const PointPx a{other.x + 5.0, other.y + other.height / 2.0};
+  const PointPx b{other.x + 6.0, other.y + other.height / 2.0};
+  rig.mouse_to({40, 40});
+  rig.mouse_to(a);
+  const long before = allocations.load();
+  long i = 0;
+  const double move_ns = nanoseconds_per_call(calls, [&] { rig.mouse_to(++i % 2 ? b : a); });
+  std::printf("dock.tab_drag_move.ns %.1f\n", move_ns);
+  std::printf("dock.tab_drag_move.allocs %.3f\n",
+              double(allocations.load() - before) / double(calls));
+
+  PointerRig many(500, 8);
+  many.app->pin_only(many.app->window_state().active_session().id);
+  many.app->show_all_sessions();
+  const long rounds = std::max<long>(calls / 2'000, 5);
+  const double round_ns = nanoseconds_per_call(rounds, [&] {
+    many.app->show_pinned_only();
+    many.app->show_all_sessions();
+  });
+  std::printf("dock.pinned_view_500.us %.1f\n", round_ns / 1000.0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -170,5 +202,6 @@ int main(int argc, char** argv) {
                 sink = static_cast<long>(keyboard.encode(plain)->size());
               }));
   pointer_figures(quick ? 2'000 : 200'000);
+  docking_figures(quick ? 2'000 : 200'000);
   return 0;
 }

@@ -110,7 +110,11 @@ bool App::handle_window_event(WindowEvent event) {
                  [&](WindowEvent::Focused& focused) {
                    window_active_ = focused.focused;
                    redraw |= track_pointer(focused);
-                   if (!focused.focused) keys_.keyboard_lost();
+                   if (!focused.focused) {
+                     keys_.keyboard_lost();
+                     // A drag does not outlive the focus: nothing moves.
+                     cancel_dock_gesture();
+                   }
                    if (window_state_.dock_layout.empty()) return;
                    const Session& active = window_state_.active_session();
                    report_focus_to_session(active.id, focused.focused);
@@ -323,6 +327,8 @@ void App::relayout() {
   layout_terminal_panes(true);
   // Pages, the dialog and the menu are laid out in the window's area.
   overlay_redraw_ |= (1u << 0) | (1u << 6) | (1u << 8) | (1u << 9);
+  upload_dividers();
+  follow_tab_drag();
 }
 
 void App::mark_pane_focus() {

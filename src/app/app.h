@@ -26,6 +26,7 @@
 #include "app/browser_panes.h"
 #include "app/clipboard_reads.h"
 #include "app/dock_steps.h"
+#include "app/docking_state.h"
 #include "app/ime_state.h"
 #include "app/input_tracker.h"
 #include "app/key_encoding.h"
@@ -216,6 +217,35 @@ class App final : public CommandAvailability {
   }
   // Runs the action of a pressed chrome part; true when something was done.
   bool activate_chrome_button(render::ChromeButton kind, DockPath path, std::uint64_t index);
+
+  // Docking. Moves the tab `from` of the dock to the place `to`, counted before it leaves;
+  // false when nothing moved.
+  bool move_session_to(const DockPath& path, std::size_t from, std::size_t to);
+  // Drops the session where the preview says; false when nothing moved.
+  bool drop_tab(SessionId id, const TabDropPreview& drop);
+  std::optional<TabsToClose> tabs_to_close(const DockPath& path, std::size_t position,
+                                           CloseScope scope) const;
+  // The window's resize edge under a point (ResizeEdge's numbers), 255 none.
+  std::uint8_t window_edge_at(float x, float y);
+  std::optional<SplitDividerHit> split_divider_at(float x, float y);
+  // Moves the seam of the split at the path to the pointer; true when the ratio changed.
+  bool resize_split(const DockPath& path, float x, float y);
+  // The cursor for the point: window edges, dividers, else what the terminal asked for.
+  void update_cursor(double x, double y);
+  void refresh_cursor();
+  // A left press on a tab: focuses it; dragging it further moves it.
+  bool press_tab(DockPath path, std::size_t index, float x, float y);
+  const TabDropPreview& tab_drop_preview() const;
+  const DockGesture& dock_gesture() const;
+  // The pinned-only view: the window shows only the pinned sessions' docks; the others keep
+  // running hidden. False when nothing changed.
+  bool toggle_pinned_only();
+  bool show_pinned_only();
+  bool show_all_sessions();
+  // Outside the view pins exactly this session and enters it; inside, toggles its pin.
+  bool pin_only(SessionId id);
+  bool toggle_pin_in_view(SessionId id);
+  bool pinned_view_on() const { return docking_.pinned_view.has_value(); }
 
   // Shortcut commands: whether one that asks applies now, and the commands themselves.
   bool command_available(CommandId command) const override;
@@ -495,6 +525,34 @@ class App final : public CommandAvailability {
   render::PixelRect content_rect() const;
   void assert_ui_thread() const;
 
+  // Docking internals.
+  // The activated session's alerts are seen: attention, unseen mark, pending alert, toasts.
+  void on_session_activated();
+  // After the tree or the focused dock changed: focus reports (one out, one in), layout,
+  // title, redraw and cursor.
+  void finish_dock_change(SessionId before);
+  void release_held_presses();
+  void upload_dividers();
+  bool update_divider_hover(float x, float y);
+  // The docks' share of the pointer road; none passes the sample on.
+  std::optional<bool> dock_pointer(const PointerSample::Pointer& pointer);
+  bool dock_pointer_motion(float x, float y);
+  bool dock_pointer_release(float x, float y, bool has_position);
+  bool cancel_dock_gesture();
+  bool drag_tab_to(SessionId id, float x, float y);
+  void update_tab_drag(SessionId id, float x, float y);
+  bool clear_tab_drop_preview();
+  void show_drop_indicator(const TabDropPreview* preview);
+  // A layout change moves the drop preview with it.
+  void follow_tab_drag();
+  // The pinned-only view's steps. `before` is the session that had the focus.
+  bool enter_pinned_view(SessionId before);
+  void build_pinned_tree();
+  void restore_saved_tree(DockSnapshot& snapshot);
+  void select_visible_session(SessionId id);
+  void refresh_session_numbers();
+  void after_tree_change(SessionId before);
+
   // Page internals.
   PageRecord* page_record(std::uint64_t serial) { return pages_.find(serial); }
   void redraw_pages();
@@ -574,6 +632,7 @@ class App final : public CommandAvailability {
   std::optional<base::Instant> last_caption_click_;
 
   // The parts.
+  DockingState docking_;
   KeyRouting keys_;
   ImeState ime_;
   PointerSelection pointer_;

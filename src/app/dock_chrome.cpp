@@ -39,7 +39,7 @@ render::TabBarLayout App::dock_tab_layout(const DockLeaf& leaf, const render::Pi
   const double scale = window_->scale_factor();
   const render::CellMetrics& cell = fonts_.interface_cell;
   auto layout = [&] {
-    return render::tab_bar_layout(leaf.sessions.size(), rect, scale, cell.width, cell.height,
+    return render::tab_bar_layout(shown_tab_count(leaf), rect, scale, cell.width, cell.height,
                                   state, flags.desktop);
   };
   render::TabBarLayout out = layout();
@@ -127,6 +127,8 @@ bool App::activate_chrome_button(render::ChromeButton kind, DockPath path, std::
       push_app_event(sender_, AppEvent{AppEvent::Quit{QuitReason::Close}});
       return true;
     case ChromeButton::TabPin:
+      if (const auto id = session_identity_at(path, index)) return toggle_pin_in_view(*id);
+      return false;
     case ChromeButton::AppMenu:
     case ChromeButton::Sessions:
       return false;

@@ -1,7 +1,10 @@
 // Dock layout queries.
 #include "app/dock_layout.h"
 
+#include <algorithm>
+
 #include "base/fatal.h"
+#include "render/hit_rects.h"
 
 namespace vexa::app {
 namespace {
@@ -27,7 +30,53 @@ const DockLeaf& required_leaf(const DockNode& root, const DockPath& path) {
   return *leaf;
 }
 
+// The divider across the seam of a split laid out in `rect`.
+PixelRect divider_rect(const PixelRect& rect, const PixelRect& second, SplitAxis axis,
+                       uint32_t thickness) {
+  const uint32_t half = thickness / 2;
+  if (axis == SplitAxis::SideBySide) {
+    return {render::sat_sub(second.x, half), rect.y, thickness, rect.height};
+  }
+  return {rect.x, render::sat_sub(second.y, half), rect.width, thickness};
+}
+
+
 }  // namespace
+
+void collect_dividers(const DockNode& node, const PixelRect& rect, uint32_t thickness,
+                      std::vector<PixelRect>& out) {
+  const DockSplit* split = node.split();
+  if (split == nullptr) return;
+  const auto [first, second] = split_rects(rect, split->ratio, split->axis);
+  out.push_back(divider_rect(rect, second, split->axis, thickness));
+  collect_dividers(*split->first, first, thickness, out);
+  collect_dividers(*split->second, second, thickness, out);
+}
+
+std::vector<PixelRect> dock_dividers(const DockNode& root, const PixelRect& content,
+                                     uint32_t thickness) {
+  std::vector<PixelRect> out;
+  collect_dividers(root, content, std::max<uint32_t>(thickness, 1), out);
+  return out;
+}
+
+std::optional<SplitDividerHit> layout_split(const DockNode& node, const PixelRect& rect,
+                                            uint32_t thickness, float x, float y,
+                                            DockPath& path) {
+  const DockSplit* split = node.split();
+  if (split == nullptr) return std::nullopt;
+  const auto [first, second] = split_rects(rect, split->ratio, split->axis);
+  const PixelRect divider = divider_rect(rect, second, split->axis, thickness);
+  if (render::rect_contains(divider, x, y)) return SplitDividerHit{path, divider, split->axis};
+  path.push_back(0);
+  auto hit = layout_split(*split->first, first, thickness, x, y, path);
+  if (!hit) {
+    path.back() = 1;
+    hit = layout_split(*split->second, second, thickness, x, y, path);
+  }
+  path.pop_back();
+  return hit;
+}
 
 std::vector<DockLayoutEntry> build_dock_layout(const DockNode& root, const PixelRect& content) {
   std::vector<DockLayoutEntry> out;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -55,5 +56,27 @@ std::vector<uint64_t> collect_chrome_dock_ids(std::span<const DockLayoutEntry> l
 // For each (path, index) of `collect_dock_rects` still naming a session, that session's id.
 std::vector<SessionId> collect_active_session_ids(
     std::span<const std::pair<DockPath, size_t>> dock_rects, const DockNode& root);
+
+// The divider under a point: the split's path, its divider and its axis.
+struct SplitDividerHit {
+  DockPath path;
+  PixelRect rect;
+  SplitAxis axis = SplitAxis::SideBySide;
+  friend bool operator==(const SplitDividerHit&, const SplitDividerHit&) = default;
+};
+
+// One divider per split, `thickness` across its seam, in pre-order (a split's own divider
+// before its children's).
+void collect_dividers(const DockNode& node, const PixelRect& rect, uint32_t thickness,
+                      std::vector<PixelRect>& out);
+// The whole tree's dividers; a thickness of 0 counts as 1.
+std::vector<PixelRect> dock_dividers(const DockNode& root, const PixelRect& content,
+                                     uint32_t thickness);
+
+// The divider under (x, y) below `node`, whose path is `path`; a split's own divider is found
+// before those inside its children. Walks without allocating until it hits.
+std::optional<SplitDividerHit> layout_split(const DockNode& node, const PixelRect& rect,
+                                            uint32_t thickness, float x, float y,
+                                            DockPath& path);
 
 }  // namespace vexa::app

@@ -2,6 +2,8 @@
 #include "app/dock_surgery.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <utility>
 
 namespace vexa::app {
@@ -160,6 +162,30 @@ std::optional<DockPath> move_session_to_new_split(DockNode& root, const DockPath
   }
   insert_session_at(*leaf_at_path(root, source), index, std::move(*back));
   return std::nullopt;
+}
+
+bool set_split_ratio_at(DockNode& root, const DockPath& path, const PixelRect& root_rect,
+                        float x, float y, uint32_t min_extent) {
+  DockNode* node = &root;
+  PixelRect rect = root_rect;
+  for (uint8_t step : path) {
+    DockSplit* split = node->split();
+    if (split == nullptr) return false;
+    const auto [first, second] = split_rects(rect, split->ratio, split->axis);
+    rect = step != 0 ? second : first;
+    node = step != 0 ? split->second.get() : split->first.get();
+  }
+  DockSplit* split = node->split();
+  if (split == nullptr) return false;
+  const bool across = split->axis == SplitAxis::SideBySide;
+  const float extent = static_cast<float>(std::max<uint32_t>(across ? rect.width : rect.height, 1));
+  const float least = std::min(static_cast<float>(min_extent) / extent, 0.5f);
+  const float pointer = across ? x - static_cast<float>(rect.x) : y - static_cast<float>(rect.y);
+  const float wanted =
+      std::isnan(pointer) ? 0.5f : std::clamp(pointer / extent, least, 1.0f - least);
+  if (std::fabs(wanted - split->ratio) < std::numeric_limits<float>::epsilon()) return false;
+  split->ratio = wanted;
+  return true;
 }
 
 }  // namespace vexa::app

@@ -45,4 +45,10 @@ std::optional<DockPath> move_session_to_new_split(DockNode& root, const DockPath
                                                   size_t index, const DockPath& target,
                                                   SplitSide side);
 
+// Sets the ratio of the split at `path` (the tree laid out in `root_rect`) so that its seam
+// follows the pointer, each child keeping at least `min_extent` pixels (at most half). A
+// pointer that is not a number gives an even split. True when the ratio changed.
+bool set_split_ratio_at(DockNode& root, const DockPath& path, const PixelRect& root_rect,
+                        float x, float y, uint32_t min_extent);
+
 }  // namespace vexa::app

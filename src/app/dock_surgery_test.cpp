@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <random>
 #include <set>
 
 #include "app/dock_layout.h"
 #include "app/dock_test_util.h"
+#include "app/pinned_tree.h"
 
 namespace vexa::app {
 namespace {
@@ -205,7 +207,7 @@ TEST(DockSurgery, RandomSurgeryKeepsEveryInvariant) {
     DockPath focused;
     for (int step = 0; step < 400; ++step) {
       const uint64_t focused_dock = leaf_at_path(root, focused)->id;
-      const unsigned op = rng() % 10;
+      const unsigned op = rng() % 12;
       if (op < 3 || checker.expected.empty()) {
         // Open a session: into a leaf as a tab, or into a new split.
         // An empty root takes the next session as its tab; splitting it would leave an empty
@@ -251,6 +253,39 @@ TEST(DockSurgery, RandomSurgeryKeepsEveryInvariant) {
           leaf->sessions[index] = session(next_id);
           checker.expected.insert(next_id++);
         }
+      } else if (op == 10) {
+        // A divider dragged anywhere, even off the window or to no number at all.
+        const float wild[] = {std::nanf(""), -1e9f, 1e9f, float(rng() % 2000)};
+        const DockPath path = random_path(root, rng);
+        set_split_ratio_at(root, path, {0, 0, 1920, 1080}, wild[rng() % 4], wild[rng() % 4],
+                           rng() % 20);
+        if (DockNode* node = node_at_path(root, path); node != nullptr && node->split()) {
+          const float ratio = node->split()->ratio;
+          ASSERT_TRUE(ratio >= 0.0f && ratio <= 1.0f) << ratio;
+        }
+      } else if (op == 11) {
+        // Into the pinned-only tree and back: every session kept, the layout restored.
+        const std::string before = dock_testing::describe(root);
+        for_each_session(root, [&](Session& s) { s.pinned = rng() % 3 == 0; });
+        const DockSnapshot snapshot = snapshot_dock_tree(root);
+        const uint64_t fresh = next_dock_id();
+        std::vector<Session> unpinned;
+        std::optional<DockNode> pinned = filter_pinned_tree(std::move(root), unpinned);
+        std::vector<std::optional<Session>> pool;
+        if (pinned) {
+          const auto layout = build_dock_layout(*pinned, {0, 0, 100, 100});
+          for (const auto& [id, rect] : collect_dock_id_rects(layout, *pinned)) {
+            ASSERT_GT(id, fresh) << "a rebuilt leaf takes a fresh dock id";
+          }
+          for (Session& s : take_all_sessions(std::move(*pinned))) pool.emplace_back(std::move(s));
+        }
+        for (Session& s : unpinned) pool.emplace_back(std::move(s));
+        ASSERT_EQ(pool.size(), checker.expected.size());
+        std::optional<DockNode> back = tree_from_snapshot(snapshot, pool);
+        root = back ? std::move(*back) : new_empty_leaf();
+        ASSERT_EQ(dock_testing::describe(root), before);
+        for_each_session(root, [](Session& s) { s.pinned = s.hidden = false; });
+        focused = first_leaf_path(root);
       } else {
         const DockPath source = random_path(root, rng);
         const DockLeaf* from = leaf_at_path(root, source);

@@ -14,9 +14,16 @@ std::optional<render::TabProgress> SessionTab::progress() const {
   return out;
 }
 
+std::size_t shown_tab_count(const DockLeaf& leaf) {
+  return static_cast<std::size_t>(std::count_if(leaf.sessions.begin(), leaf.sessions.end(),
+                                                [](const Session& s) { return !s.hidden; }));
+}
+
 LeafTabs::LeafTabs(const DockLeaf& leaf) : active_(leaf.active) {
   tabs_.reserve(leaf.sessions.size());
-  for (const Session& session : leaf.sessions) tabs_.emplace_back(session);
+  for (const Session& session : leaf.sessions) {
+    if (!session.hidden) tabs_.emplace_back(session);
+  }
 }
 
 }  // namespace vexa::app

@@ -16,7 +16,7 @@ class SessionTab final : public render::SessionTabView {
   std::uint64_t identity() const override { return session_->id.value; }
   std::string_view title() const override { return session_->title; }
   bool is_busy() const override { return session_->activity == 1; }
-  bool is_set_aside() const override { return false; }
+  bool is_set_aside() const override { return session_->hidden; }
   bool is_pinned() const override { return session_->pinned; }
   std::uint64_t ordinal() const override { return session_->list_number; }
   bool is_home() const override { return session_->kind == kHomeSessionKind; }
@@ -28,6 +28,10 @@ class SessionTab final : public render::SessionTabView {
  private:
   const Session* session_;
 };
+
+// The tabs a strip shows: the hidden sessions of the pinned-only view sit at the leaf's end
+// and are left off.
+std::size_t shown_tab_count(const DockLeaf& leaf);
 
 class LeafTabs final : public render::DockTabSource {
  public:

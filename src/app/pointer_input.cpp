@@ -72,9 +72,16 @@ bool App::on_pointer_sample(const PointerSample& sample) {
   // lies under it (or closes an open menu), unless a program tracking the mouse takes it.
   if (const auto taken = menu_pointer(*pointer)) return *taken;
   if (const auto taken = dialog_pointer(*pointer)) return *taken;
+  // Then the window's edges, the dividers and a tab held or dragged.
+  if (const auto taken = dock_pointer(*pointer)) return *taken;
   // Then a left press on a dock's tab strip, over the pages and the terminals.
   if (pressed && pointer->button.code == 0 && pointer->position) {
     if (auto hit = chrome_hit_at(pointer->position->x, pointer->position->y)) {
+      if (hit->second.kind == render::ChromeButton::Tab) {
+        return press_tab(std::move(hit->first), hit->second.index,
+                         static_cast<float>(pointer->position->x),
+                         static_cast<float>(pointer->position->y));
+      }
       const bool done =
           activate_chrome_button(hit->second.kind, std::move(hit->first), hit->second.index);
       if (done) redraw_requested_ = true;
@@ -251,6 +258,7 @@ bool App::reset_pointer_state() {
   held_buttons_ = 0;
   // Whatever the releases answered, no gesture outlives a reset.
   changed |= pointer_.cancel(window_state_, *window_);
+  changed |= cancel_dock_gesture();
   if (changed) redraw_requested_ = true;
   return changed;
 }

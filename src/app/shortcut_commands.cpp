@@ -101,6 +101,9 @@ bool App::command_available(CommandId command) const {
       return true;
     case CommandId::FocusNextWaiting:
       return waiting_session_count(window_state_.dock_root, active.id) > 0;
+    case CommandId::PinToggleOnly:
+    case CommandId::PinToggleTab:
+      return pinned_view_on() || count_sessions(window_state_.dock_root) >= 2;
     default:
       break;
   }
@@ -129,6 +132,8 @@ bool App::dispatch_shortcut(const ShortcutMatch& match, const KeyEvent& event) {
     case CommandId::ScrollBottom: return scroll_command(match.command);
     case CommandId::TabToggleMute: return toggle_session_mute(window_state_.active_session().id);
     case CommandId::FocusNextWaiting: return focus_next_waiting();
+    case CommandId::PinToggleOnly: return pressed && toggle_pinned_only();
+    case CommandId::PinToggleTab: return pressed && pin_only(window_state_.active_session().id);
     default: break;
   }
   if (const std::optional<BrowserCommand> command = browser_command_for(match.command)) {
@@ -171,26 +176,11 @@ bool App::focus_session(const DockPath& path, std::size_t index) {
   if (leaf == nullptr || index >= leaf->sessions.size()) return false;
   if (path == window_state_.focused_path && leaf->active == index) return false;
   const SessionId before = window_state_.active_session().id;
+  // The old tab's program sees the release of a button held over it, not the new tab's.
+  release_held_presses();
   leaf->active = index;
   window_state_.focused_path = path;
-  const SessionId after = window_state_.active_session().id;
-  Session& focused = window_state_.active_session_mut();
-  acknowledge_attention(focused);
-  // Looking at the tab is what the unseen mark waits for.
-  focused.unseen_at.reset();
-  focused.pending_alert.reset();
-  for (const auto& [dock, active] :
-       collect_dock_rects(window_state_.dock_layout, window_state_.dock_root)) {
-    leaf_at_path(window_state_.dock_root, dock)->sessions[active].dirty |= dirty::all;
-  }
-  if (window_active_ && before != after) {
-    report_focus_to_session(before, false);
-    report_focus_to_session(after, true);
-  }
-  relayout();
-  update_title();
-  frame_dirty_ |= dirty::all;
-  window_->request_redraw();
+  finish_dock_change(before);
   return true;
 }
 

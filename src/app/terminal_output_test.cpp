@@ -830,7 +830,8 @@ TEST_F(TerminalRenderTest, BandPressesFocusOpenCloseAndMoveTheWindow) {
   EXPECT_NE(session(1).id, second);
 
   // The empty band: a press moves the window, a second within 500 ms maximises or restores.
-  const render::PixelRect empty{layout().new_tab->x + layout().new_tab->width + 40, 0, 1, 1};
+  // Below the top edge, which resizes a restored window.
+  const render::PixelRect empty{layout().new_tab->x + layout().new_tab->width + 40, 10, 1, 1};
   window_->maximized = true;
   press(empty);
   later(499);

@@ -27,6 +27,8 @@ void App::layout_terminal_panes(bool resize_terminals) {
     const render::PixelRect rect = render::rect_below_top_band(*dock, scale);
     for (std::size_t i = 0; i < leaf->sessions.size(); ++i) {
       const Session& session = leaf->sessions[i];
+      // A session hidden by the pinned-only view keeps its size until it is shown again.
+      if (session.hidden) continue;
       render::GridLayout layout;
       if (session.kind == kBrowserSessionKind) {
         layout = render::grid_layout(rect, session.cell_metrics, page_pane_padding(scale), 4, 4);

@@ -59,6 +59,7 @@ Renderer::~Renderer() {
   separators_.reset();
   drop_indicator_.reset();
   drop_landing_.reset();
+  drag_indicator_.reset();
   clear_in_order(texture_quads_);
   for (std::vector<OverlaySlot>& layer : overlay_layers_) layer.clear();
   theme_fade_.reset();
@@ -224,7 +225,29 @@ const OverlaySlot* Renderer::overlay_slot(OverlaySlotId slot) const {
   return slot.index < slots.size() ? &slots[slot.index] : nullptr;
 }
 
+void Renderer::update_drag_indicator(const std::optional<DropIndicator>& drop) {
+  drop_indicator_->upload(*backend_, draw_drag_indicator(palette_, drop));
+  const base::Instant now = base::clock_now(clock_);
+  std::optional<std::pair<std::uint32_t, PixelRect>> target;
+  if (drop && drop->landing) {
+    target.emplace(0, *drop->landing);
+  } else if (drop && drop->marker) {
+    target.emplace(1, *drop->marker);
+  }
+  if (!target) {
+    if (drag_indicator_) drag_indicator_->fade_out(now);
+    return;
+  }
+  if (drag_indicator_) {
+    drag_indicator_->retarget(target->first, target->second, now);
+  } else {
+    drag_indicator_ = DragIndicator::appear(target->first, target->second, now);
+  }
+  drop_landing_->upload(*backend_, drag_indicator_layout(palette_, *drop));
+}
+
 bool Renderer::overlays_animating(base::Instant now) const {
+  if (drag_indicator_ && drag_indicator_->is_animating(now)) return true;
   for (const std::vector<OverlaySlot>& layer : overlay_layers_) {
     for (const OverlaySlot& slot : layer) {
       if (slot.animating(now)) return true;

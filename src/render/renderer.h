@@ -17,6 +17,8 @@
 #include "base/clock.h"
 #include "render/backend.h"
 #include "render/chrome_view.h"
+#include "render/drag_indicator.h"
+#include "render/drop_indicator.h"
 #include "render/overlay_slots.h"
 #include "render/scene.h"
 #include "render/session_id.h"
@@ -152,6 +154,11 @@ class Renderer {
   // A view shows a busy sweep or an open-ended progress, which moves with every frame.
   bool chrome_animating() const;
 
+  // The tab drag's picture: its tiles at once, its landing (the landing area, else the marker)
+  // gliding there; none fades the landing out. Frames follow while it moves.
+  void update_drag_indicator(const std::optional<DropIndicator>& drop);
+  const std::optional<DragIndicator>& drag_indicator() const { return drag_indicator_; }
+
   // Texture quads keyed by the caller.
   void clear_texture_quads();
   void draw_texture_quad(uint64_t key, const PixelRect& rect, uint32_t width, uint32_t height,
@@ -190,6 +197,8 @@ class Renderer {
   std::optional<VertexBatch> separators_;
   std::optional<VertexBatch> drop_indicator_;
   std::optional<VertexBatch> drop_landing_;
+  // Absent until a drag first finds a target; then kept, faded out between drags.
+  std::optional<DragIndicator> drag_indicator_;
   TextureQuadMap texture_quads_;
   OverlayLayers overlay_layers_;
   std::optional<ThemeFade> theme_fade_;

@@ -135,6 +135,10 @@ Scene Renderer::build_scene(std::span<const VisibleSession> sessions, base::Inst
   // landing.
   scene.new_plane();
   for (std::size_t layer = 0; layer < 2; ++layer) push_overlay_layer(scene, layer, now);
+  if (drag_indicator_) {
+    const uint32_t landing = scene.push_transform(drag_indicator_->transform(now));
+    scene.push_vertices(PlaneList::Top, std::nullopt, landing, *drop_landing_);
+  }
   scene.push_vertices(PlaneList::Top, std::nullopt, 0, *drop_indicator_);
   // The moving tabs' plane, then the plane of the overlays of layers 2 to 11.
   scene.new_plane();

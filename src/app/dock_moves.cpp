@@ -1,0 +1,85 @@
+// Moving tabs within and between docks, and what every change of the tree or of the focused
+// dock ends with: one focus-out and one focus-in, the activated session's alerts seen, the
+// layout, title and cursor brought up to date.
+#include "app/app.h"
+#include "app/session_ops.h"
+
+namespace vexa::app {
+
+void App::on_session_activated() {
+  Session& focused = window_state_.active_session_mut();
+  acknowledge_attention(focused);
+  // Looking at the tab is what the unseen mark waits for.
+  focused.unseen_at.reset();
+  focused.pending_alert.reset();
+  if (alerts_.forget_toasts(focused.id) || window_state_.desktop_mode) {
+    platform_->remove_session_toasts(focused.id.value);
+  }
+}
+
+void App::finish_dock_change(SessionId before) {
+  // The layout first: the focus reports find their sessions through it.
+  relayout();
+  on_session_activated();
+  const SessionId after = window_state_.active_session().id;
+  if (window_active_ && before != after) {
+    report_focus_to_session(before, false);
+    report_focus_to_session(after, true);
+  }
+  update_title();
+  frame_dirty_ |= dirty::all;
+  for (const auto& [dock, active] :
+       collect_dock_rects(window_state_.dock_layout, window_state_.dock_root)) {
+    leaf_at_path(window_state_.dock_root, dock)->sessions[active].dirty |= dirty::all;
+  }
+  refresh_cursor();
+  window_->request_redraw();
+}
+
+void App::release_held_presses() {
+  for (std::int16_t code = 0; code < std::int16_t(press_owner_.size()); ++code) {
+    if (press_owner_[std::size_t(code)]) on_mouse_button(PointerButton{code, 0}, false);
+  }
+}
+
+bool App::move_session_to(const DockPath& path, std::size_t from, std::size_t to) {
+  const SessionId before = window_state_.active_session().id;
+  const std::optional<DockPath> moved = move_session(window_state_.dock_root, path, from, path, to);
+  if (!moved) return false;
+  window_state_.focused_path = *moved;
+  finish_dock_change(before);
+  return true;
+}
+
+bool App::drop_tab(SessionId id, const TabDropPreview& drop) {
+  const auto found = find_session_path(window_state_.dock_root, id);
+  if (!found || !drop.target) return false;
+  const SessionId before = window_state_.active_session().id;
+  // A target gone since the preview leaves the tree as it is: the surgery checks it.
+  const std::optional<DockPath> moved =
+      drop.split ? move_session_to_new_split(window_state_.dock_root, found->first, found->second,
+                                             *drop.target, drop.side)
+                 : move_session(window_state_.dock_root, found->first, found->second,
+                                *drop.target, drop.index);
+  if (!moved) return false;
+  window_state_.focused_path = *moved;
+  finish_dock_change(before);
+  return true;
+}
+
+std::optional<TabsToClose> App::tabs_to_close(const DockPath& path, std::size_t position,
+                                              CloseScope scope) const {
+  const DockLeaf* leaf = leaf_at_path(window_state_.dock_root, path);
+  if (leaf == nullptr) return std::nullopt;
+  TabsToClose out;
+  for (std::size_t i = 0; i < leaf->sessions.size(); ++i) {
+    const bool keep = scope == CloseScope::Others ? i != position : i > position;
+    if (!keep) continue;
+    out.sessions.push_back(leaf->sessions[i].id);
+    if (leaf->sessions[i].is_ssh) ++out.ssh;
+  }
+  if (out.sessions.empty()) return std::nullopt;
+  return out;
+}
+
+}  // namespace vexa::app

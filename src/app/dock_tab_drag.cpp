@@ -1,0 +1,255 @@
+// The pointer on the docks: a press on the window's own edge resizes the window, on a divider
+// drags it, on a tab presses it; a pressed tab dragged far enough follows the pointer, showing
+// where it would land (a marker in a strip, the compass over a dock's body), and the release
+// drops it there. Nothing here allocates while the preview stays the same.
+#include <cmath>
+
+#include "app/app.h"
+#include "render/tab_drag_geometry.h"
+#include "render/hit_rects.h"
+
+namespace vexa::app {
+namespace {
+
+// What the preview would be, borrowing the target's path from the layout.
+struct DropFacts {
+  const DockPath* target = nullptr;
+  bool split = false;
+  SplitSide side = SplitSide::Left;
+  std::size_t index = 0;
+  ZoneButtons zones;
+  std::optional<PixelRect> preview;
+  std::optional<PixelRect> marker;
+};
+
+bool same_drop(const TabDropPreview& stored, const DropFacts& f) {
+  if (stored.target.has_value() != (f.target != nullptr)) return false;
+  if (f.target != nullptr && *stored.target != *f.target) return false;
+  if (f.target != nullptr && stored.split != f.split) return false;
+  if (f.target != nullptr && (f.split ? stored.side != f.side : stored.index != f.index)) {
+    return false;
+  }
+  return stored.zones == f.zones && stored.preview == f.preview && stored.marker == f.marker;
+}
+
+
+render::DropIndicator indicator_of(const TabDropPreview& p) {
+  render::DropIndicator out;
+  for (std::uint8_t i = 0; i < p.zones.count; ++i) {
+    const ZoneButton& b = p.zones.buttons[i];
+    out.tiles.push_back({b.rect, static_cast<std::uint8_t>(b.zone), b.highlighted});
+  }
+  out.landing = p.preview;
+  out.marker = p.marker;
+  return out;
+}
+
+}  // namespace
+
+std::optional<bool> App::dock_pointer(const PointerSample::Pointer& pointer) {
+  const auto x = pointer.position ? static_cast<float>(pointer.position->x) : 0.0f;
+  const auto y = pointer.position ? static_cast<float>(pointer.position->y) : 0.0f;
+  switch (pointer.action) {
+    case PointerAction::Pressed: {
+      if (pointer.button.code != 0 || !pointer.position) return std::nullopt;
+      if (const std::uint8_t edge = window_edge_at(x, y); edge != 255) {
+        window_->begin_resize_drag(static_cast<ResizeEdge>(edge));
+        return true;
+      }
+      std::optional<SplitDividerHit> hit = split_divider_at(x, y);
+      if (!hit) return std::nullopt;
+      docking_.gesture = DividerDrag{hit->path};
+      docking_.hovered_divider = std::move(hit);
+      upload_dividers();
+      update_cursor(x, y);
+      mark_redraw();
+      return true;
+    }
+    case PointerAction::Moved:
+      if (!pointer.position) return std::nullopt;
+      if (dock_pointer_motion(x, y)) return true;
+      update_divider_hover(x, y);
+      update_cursor(x, y);
+      return std::nullopt;
+    case PointerAction::Released:
+      if (pointer.button.code != 0) return std::nullopt;
+      if (dock_pointer_release(x, y, pointer.position.has_value())) return true;
+      return std::nullopt;
+    case PointerAction::Cancelled:
+    case PointerAction::Left:
+      cancel_dock_gesture();
+      return std::nullopt;
+    case PointerAction::Entered:
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+bool App::press_tab(DockPath path, std::size_t index, float x, float y) {
+  const DockLeaf* leaf = leaf_at_path(window_state_.dock_root, path);
+  if (leaf == nullptr || index >= leaf->sessions.size()) return false;
+  const SessionId id = leaf->sessions[index].id;
+  focus_session(path, index);
+  clear_tab_drop_preview();
+  docking_.gesture = TabPress{id, x, y};
+  return true;
+}
+
+bool App::dock_pointer_motion(float x, float y) {
+  if (const auto* drag = std::get_if<DividerDrag>(&docking_.gesture)) {
+    const DockPath path = drag->path;
+    if (resize_split(path, x, y)) upload_dividers();
+    return true;
+  }
+  if (const auto* press = std::get_if<TabPress>(&docking_.gesture)) {
+    const float reach = 6.0f * static_cast<float>(std::max(window_->scale_factor(), 1.0));
+    if (docking_.pinned_view || std::hypot(x - press->x, y - press->y) < reach) return true;
+    docking_.gesture = TabDrag{press->session};
+  }
+  if (const auto* drag = std::get_if<TabDrag>(&docking_.gesture)) {
+    drag_tab_to(drag->session, x, y);
+    return true;
+  }
+  return false;
+}
+
+bool App::dock_pointer_release(float x, float y, bool has_position) {
+  if (const auto* drag = std::get_if<DividerDrag>(&docking_.gesture)) {
+    const DockPath path = drag->path;
+    if (has_position) resize_split(path, x, y);
+    docking_.gesture = std::monostate{};
+    if (has_position) docking_.divider_suppressed_at.emplace(x, y);
+    docking_.hovered_divider.reset();
+    upload_dividers();
+    refresh_cursor();
+    mark_redraw();
+    return true;
+  }
+  if (std::holds_alternative<TabPress>(docking_.gesture)) {
+    docking_.gesture = std::monostate{};
+    return true;
+  }
+  if (const auto* drag = std::get_if<TabDrag>(&docking_.gesture)) {
+    const SessionId id = drag->session;
+    docking_.gesture = std::monostate{};
+    const TabDropPreview drop = std::move(docking_.preview);
+    docking_.preview = {};
+    show_drop_indicator(nullptr);
+    drop_tab(id, drop);
+    mark_redraw();
+    return true;
+  }
+  return false;
+}
+
+bool App::cancel_dock_gesture() {
+  if (std::holds_alternative<std::monostate>(docking_.gesture)) return false;
+  const bool divider = std::holds_alternative<DividerDrag>(docking_.gesture);
+  docking_.gesture = std::monostate{};
+  clear_tab_drop_preview();
+  if (divider) {
+    docking_.hovered_divider.reset();
+    upload_dividers();
+    refresh_cursor();
+  }
+  mark_redraw();
+  return true;
+}
+
+bool App::drag_tab_to(SessionId id, float x, float y) {
+  if (find_session_by_id(window_state_.dock_root, id) == nullptr) {
+    cancel_dock_gesture();
+    return true;
+  }
+  update_tab_drag(id, x, y);
+  return true;
+}
+
+void App::update_tab_drag(SessionId id, float x, float y) {
+  DropFacts f;
+  const auto store = [&] {
+    if (same_drop(docking_.preview, f)) return;
+    TabDropPreview& p = docking_.preview;
+    p.target = f.target != nullptr ? std::optional<DockPath>(*f.target) : std::nullopt;
+    p.split = f.split;
+    p.side = f.side;
+    p.index = f.index;
+    p.zones = f.zones;
+    p.preview = f.preview;
+    p.marker = f.marker;
+    show_drop_indicator(&p);
+    mark_redraw();
+  };
+  const DockLayoutEntry* entry = nullptr;
+  for (const DockLayoutEntry& e : window_state_.dock_layout) {
+    if (render::rect_contains(e.rect, x, y)) {
+      entry = &e;
+      break;
+    }
+  }
+  const DockLeaf* leaf = entry != nullptr ? leaf_at_path(window_state_.dock_root, entry->path) : nullptr;
+  if (leaf == nullptr) return store();
+  std::optional<std::size_t> own_index;
+  for (std::size_t i = 0; i < leaf->sessions.size(); ++i) {
+    if (leaf->sessions[i].id == id) own_index = i;
+  }
+  const bool own = own_index.has_value();
+  const std::size_t count = leaf->sessions.size();
+  if (own && count < 2) return store();
+  const double scale = window_->scale_factor();
+  for (const auto& [path, layout] : tab_layouts_) {
+    if (path != entry->path) continue;
+    const auto index = own ? render::drag_tab_insert_index_tall(layout, x, y, scale)
+                           : render::drag_tab_insert_index(layout, x, y);
+    if (!index) break;
+    const std::size_t j = std::min<std::size_t>(*index, count);
+    // Just before or just after itself changes nothing.
+    if (own && (j == *own_index || j == *own_index + 1)) return store();
+    f.target = &entry->path;
+    f.index = j;
+    f.marker = render::drag_tab_marker_rect(layout, j, scale);
+    return store();
+  }
+  const Compass compass = compass_geometry(entry->rect, scale);
+  const DropZone zone = compass_zone(compass, x, y, own);
+  if (zone == DropZone::None) return store();
+  f.zones = zone_buttons(compass, zone, own);
+  f.preview = drop_preview_rect(entry->rect, zone, scale);
+  f.target = &entry->path;
+  if (zone == DropZone::Tabs) {
+    f.index = count;
+  } else {
+    f.split = true;
+    f.side = static_cast<SplitSide>(static_cast<std::uint8_t>(zone) - 1);
+  }
+  store();
+}
+
+bool App::clear_tab_drop_preview() {
+  if (!docking_.preview.target && docking_.preview.zones.count == 0 && !docking_.preview.marker) {
+    return false;
+  }
+  docking_.preview = {};
+  show_drop_indicator(nullptr);
+  mark_redraw();
+  return true;
+}
+
+void App::show_drop_indicator(const TabDropPreview* preview) {
+  if (!renderer_) return;
+  renderer_->update_drag_indicator(preview != nullptr
+                                       ? std::optional<render::DropIndicator>(indicator_of(*preview))
+                                       : std::nullopt);
+}
+
+void App::follow_tab_drag() {
+  const auto* drag = std::get_if<TabDrag>(&docking_.gesture);
+  if (drag == nullptr) return;
+  drag_tab_to(drag->session, static_cast<float>(window_state_.last_cursor_x),
+              static_cast<float>(window_state_.last_cursor_y));
+}
+
+const TabDropPreview& App::tab_drop_preview() const { return docking_.preview; }
+const DockGesture& App::dock_gesture() const { return docking_.gesture; }
+
+}  // namespace vexa::app

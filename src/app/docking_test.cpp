@@ -1,0 +1,313 @@
+// Docking through the App over fake shells and a recording renderer: tabs dragged along a
+// strip, onto another dock and onto a dock's edge, dividers dragged, focus handed over once,
+// the window's edges, and the pinned-only view.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "app/dock_test_util.h"
+#include "app/fakes/fake_app_parts.h"
+#include "app/fakes/fake_platform_services.h"
+#include "app/fakes/fake_shells.h"
+#include "app/fakes/fake_window_handle.h"
+#include "base/fake_time_source.h"
+#include "render/testing/recording_backend.h"
+
+namespace vexa::app {
+namespace {
+
+using dock_testing::describe;
+
+// The parts streamed into one text.
+template <class... T>
+std::string cat(const T&... parts) {
+  std::ostringstream out;
+  (out << ... << parts);
+  return out.str();
+}
+
+class DockingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto platform = std::make_unique<FakePlatformServices>();
+    serve_fake_shells(*platform, shells_);
+    platform_ = platform.get();
+    window_->size = {800, 600};
+    const render::UiPalette palette =
+        render::build_ui_palette(render::AppearanceSettings::defaults(true), true);
+    auto renderer = std::make_unique<render::Renderer>(
+        std::make_unique<render::testing::RecordingBackend>(), 800, 600, 1.0,
+        base::clock_new(time_), palette);
+    AppParts parts = fake_app_parts(time_, window_, std::move(platform));
+    parts.renderer = std::move(renderer);
+    parts.palette = palette;
+    parts.fonts = FontSizes{12.0f, 12.0f, {8, 16, 12, 4}, {8, 16, 12, 4}};
+    app_.emplace(std::move(parts));
+    app_->window_state().client_width = 800;
+    app_->window_state().client_height = 600;
+    app_->open_initial_session(fake_shell_request());
+    app_->handle_window_event(WindowEvent::Focused{true});
+  }
+
+  void open_tab(DockPath dock = {}) {
+    LaunchRequest request = fake_shell_request();
+    request.dock_target = std::move(dock);
+    app_->open_launch(request);
+  }
+  void paint() { app_->handle_window_event(WindowEvent::Paint{}); }
+  void mouse(PointerKind kind, bool up, PointPx at) {
+    PointerEvent event;
+    event.position = at;
+    event.kind = kind;
+    event.released = up;
+    app_->handle_window_event(event);
+  }
+  void press(PointPx at) { mouse(PointerKind::LeftButton, false, at); }
+  void move(PointPx at) { mouse(PointerKind::Moved, false, at); }
+  void release(PointPx at) { mouse(PointerKind::LeftButton, true, at); }
+  // Press, a step past the drag threshold, the way there, and (unless held) the release.
+  void drag(PointPx from, PointPx to, bool hold = false) {
+    paint();
+    press(from);
+    move({from.x + 10, from.y + 10});
+    move(to);
+    if (!hold) release(to);
+  }
+  const DockNode& root() { return app_->window_state().dock_root; }
+  std::string tree() { return describe(root()); }
+  // The centre of tab `index` of the strip of layout entry `dock`.
+  PointPx tab(std::size_t dock, std::uint64_t index) {
+    paint();
+    for (const render::TabBarTab& t : app_->tab_layouts().at(dock).second.tabs) {
+      if (t.slot == index) return {t.rect.x + t.rect.width / 2.0, t.rect.y + t.rect.height / 2.0};
+    }
+    ADD_FAILURE() << "no tab " << index;
+    return {};
+  }
+  PixelRect dock_rect(std::size_t dock) { return app_->window_state().dock_layout.at(dock).rect; }
+  std::uint16_t columns(std::uint64_t id) {
+    return find_session_by_id(root(), SessionId{id})->pane_layout.columns;
+  }
+
+  std::shared_ptr<base::FakeTimeSource> time_ = std::make_shared<base::FakeTimeSource>();
+  std::shared_ptr<FakeWindowHandle> window_ = std::make_shared<FakeWindowHandle>();
+  std::vector<FakeShell> shells_;
+  FakePlatformServices* platform_ = nullptr;
+  std::optional<App> app_;
+};
+
+// Session ids of the tabs as the tests open them: the fake shells number from 1.
+std::uint64_t id_of(const DockNode& root, std::size_t n) {
+  std::vector<std::uint64_t> ids;
+  for_each_session(root, [&](const Session& s) { ids.push_back(s.id.value); });
+  std::sort(ids.begin(), ids.end());
+  return ids.at(n);
+}
+
+TEST_F(DockingTest, ATabDroppedOnAnEdgeSplitsAndDroppedBackCollapses) {
+  open_tab();
+  const std::uint64_t a = id_of(root(), 0);
+  const std::uint64_t b = id_of(root(), 1);
+  const std::uint16_t wide = columns(a);
+  const PixelRect whole = dock_rect(0);
+  drag(tab(0, 1), {whole.x + whole.width - 20.0, whole.y + whole.height / 2.0}, true);
+  const TabDropPreview& preview = app_->tab_drop_preview();
+  ASSERT_TRUE(preview.target.has_value());
+  EXPECT_TRUE(preview.split);
+  EXPECT_EQ(preview.side, SplitSide::Right);
+  EXPECT_EQ(preview.zones.count, 4u) << "no centre over the tab's own dock";
+  EXPECT_EQ(preview.preview, drop_preview_rect(whole, DropZone::Right, 1.0));
+  ASSERT_TRUE(app_->renderer()->drag_indicator().has_value());
+  release({whole.x + whole.width - 20.0, whole.y + whole.height / 2.0});
+
+  EXPECT_EQ(tree(), cat("([", a, "*] | [", b, "*])"));
+  EXPECT_EQ(app_->window_state().focused_path, (DockPath{1}));
+  EXPECT_FALSE(app_->tab_drop_preview().target.has_value());
+  EXPECT_LT(columns(a), wide);
+  EXPECT_LT(columns(b), wide);
+  EXPECT_EQ(dock_rect(1).x, 400u) << "the seam in the middle";
+
+  // Back onto the first dock's body: the emptied dock goes and both shells live on.
+  const PixelRect left = dock_rect(0);
+  drag(tab(1, 0), {left.x + left.width / 2.0, left.y + left.height / 2.0});
+  EXPECT_EQ(tree(), cat("[", a, " ", b, "*]"));
+  EXPECT_EQ(columns(b), wide);
+  EXPECT_EQ(count_sessions(root()), 2u);
+}
+
+TEST_F(DockingTest, TabsReorderMoveBetweenStripsAndADropInPlaceChangesNothing) {
+  open_tab();
+  open_tab();
+  app_->focus_session({}, 1);
+  const std::string ids = tree();
+  drag(tab(0, 1), tab(0, 1));
+  EXPECT_EQ(tree(), ids) << "a drop where it started";
+  drag(tab(0, 0), {tab(0, 2).x + 40, tab(0, 2).y});
+  const std::uint64_t first = id_of(root(), 0);
+  EXPECT_EQ(leaf_at_path(root(), {})->sessions.back().id.value, first) << tree();
+  EXPECT_EQ(leaf_at_path(root(), {})->active, 2u);
+
+  // Split, then drag from one strip into the other's.
+  const PixelRect whole = dock_rect(0);
+  drag(tab(0, 2), {whole.x + 10.0, whole.y + whole.height / 2.0});
+  ASSERT_EQ(app_->window_state().dock_layout.size(), 2u) << tree();
+  paint();
+  drag(tab(1, 1), {tab(0, 0).x - 10, tab(0, 0).y});
+  ASSERT_EQ(app_->window_state().dock_layout.size(), 2u) << tree();
+  EXPECT_EQ(leaf_at_path(root(), {0})->sessions.size(), 2u) << tree();
+  EXPECT_EQ(leaf_at_path(root(), {0})->active, 0u) << "inserted before the first tab";
+}
+
+TEST_F(DockingTest, SwitchingTabsReportsOneFocusOutAndOneFocusIn) {
+  open_tab();
+  for (FakeShell& shell : shells_) shell.write("\x1b[?1004h");
+  app_->handle_events({AppEvent::RequestFrame{}});
+  for (FakeShell& shell : shells_) shell.typed();
+  paint();
+  press(tab(0, 0));
+  release(tab(0, 0));
+  EXPECT_EQ(shells_.at(1).typed(), "\x1b[O");
+  EXPECT_EQ(shells_.at(0).typed(), "\x1b[I");
+  EXPECT_FALSE(platform_->toast_removals.empty()) << "the desktop's notices of the tab go";
+}
+
+TEST_F(DockingTest, DividersDragWithTheirCursorAndBadPointersStayInRange) {
+  open_tab();
+  ASSERT_TRUE(app_->drop_tab(SessionId{id_of(root(), 1)},
+                             {DockPath{}, true, SplitSide::Right, 0, {}, std::nullopt, std::nullopt}));
+  const std::uint64_t a = id_of(root(), 0);
+  const std::uint16_t before = columns(a);
+  const double seam = dock_rect(1).x;
+  const double mid = dock_rect(0).y + dock_rect(0).height / 2.0;
+  paint();
+  move({seam, mid});
+  EXPECT_EQ(window_->cursor, static_cast<std::uint8_t>(CursorShape::Divider));
+  press({seam, mid});
+  move({seam + 100, mid});
+  release({seam + 100, mid});
+  EXPECT_GT(columns(a), before);
+  EXPECT_EQ(dock_rect(1).x, 500u);
+  move({seam + 100, mid});
+  EXPECT_EQ(window_->cursor, 0) << "not hovered again until the pointer moves away and back";
+
+  EXPECT_TRUE(app_->resize_split({}, std::nanf(""), std::nanf("")));
+  EXPECT_FLOAT_EQ(root().split()->ratio, 0.5f);
+  EXPECT_TRUE(app_->resize_split({}, 1e9f, 0));
+  EXPECT_FLOAT_EQ(root().split()->ratio, 1.0f - 4.0f / 800.0f);
+  EXPECT_FALSE(app_->resize_split({0}, 10, 10)) << "a leaf has no seam";
+}
+
+TEST_F(DockingTest, ClosingTheDraggedTabOrLosingFocusCancelsTheDrag) {
+  open_tab();
+  open_tab();
+  const PixelRect whole = dock_rect(0);
+  const PointPx edge{whole.x + whole.width - 20.0, whole.y + whole.height / 2.0};
+  drag(tab(0, 1), edge, true);
+  ASSERT_TRUE(app_->tab_drop_preview().target.has_value());
+  app_->close_tab({}, 1);
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(app_->dock_gesture()));
+  release(edge);
+  EXPECT_EQ(count_sessions(root()), 2u);
+  EXPECT_TRUE(root().is_leaf());
+
+  drag(tab(0, 1), edge, true);
+  ASSERT_TRUE(app_->tab_drop_preview().target.has_value());
+  app_->handle_window_event(WindowEvent::Focused{false});
+  release(edge);
+  EXPECT_TRUE(root().is_leaf()) << tree();
+  EXPECT_EQ(count_sessions(root()), 2u);
+}
+
+TEST_F(DockingTest, WindowEdgesResizeUnlessMaximised) {
+  window_->maximized = false;
+  paint();
+  struct Case {
+    float x, y;
+    std::uint8_t edge;
+  } cases[] = {
+      {2, 2, 3}, {400, 2, 1}, {797, 2, 2}, {2, 300, 7}, {797, 300, 0},
+      {2, 597, 6}, {400, 597, 4}, {797, 597, 5}, {400, 300, 255},
+  };
+  for (const Case& c : cases) EXPECT_EQ(app_->window_edge_at(c.x, c.y), c.edge) << c.x << "," << c.y;
+  const auto& captions = app_->tab_layouts().at(0).second.captions;
+  ASSERT_TRUE(captions[1].has_value());
+  EXPECT_EQ(app_->window_edge_at(captions[1]->x + 2.0f, 2), 255) << "over the maximise button";
+  move({797, 300});
+  EXPECT_EQ(window_->cursor, static_cast<std::uint8_t>(CursorShape::WindowEdge));
+  press({797, 300});
+  EXPECT_EQ(window_->resize_drags, (std::vector<ResizeEdge>{ResizeEdge::East}));
+  window_->maximized = true;
+  EXPECT_EQ(app_->window_edge_at(2, 2), 255);
+}
+
+TEST_F(DockingTest, MovingAndClosingTabsByTheMenusRules) {
+  open_tab();
+  open_tab();
+  const std::uint64_t a = id_of(root(), 0), b = id_of(root(), 1), c = id_of(root(), 2);
+  EXPECT_FALSE(app_->move_session_to({}, 0, 1)) << "the same place";
+  EXPECT_TRUE(app_->move_session_to({}, 0, 2));
+  EXPECT_EQ(tree(), cat("[", b, " ", a, "* ", c, "]"));
+  EXPECT_TRUE(app_->move_session_to({}, 1, 3));
+  EXPECT_EQ(leaf_at_path(root(), {})->sessions.back().id.value, a);
+
+  const auto others = app_->tabs_to_close({}, 1, CloseScope::Others);
+  ASSERT_TRUE(others.has_value());
+  EXPECT_EQ(others->sessions, (std::vector<SessionId>{SessionId{b}, SessionId{a}}));
+  EXPECT_EQ(others->ssh, 0u);
+  EXPECT_EQ(app_->tabs_to_close({}, 2, CloseScope::ToTheRight), std::nullopt);
+  EXPECT_EQ(app_->tabs_to_close({}, 0, CloseScope::ToTheRight)->sessions.size(), 2u);
+  EXPECT_EQ(app_->tabs_to_close({1}, 0, CloseScope::Others), std::nullopt);
+}
+
+TEST_F(DockingTest, ThePinnedViewHidesTheRestAndRestoresTheLayoutWithItsRatios) {
+  open_tab();
+  open_tab({});
+  const std::uint64_t a = id_of(root(), 0), b = id_of(root(), 1), c = id_of(root(), 2);
+  // (A B | C), C focused: pin only C.
+  ASSERT_TRUE(app_->drop_tab(SessionId{c}, {DockPath{}, true, SplitSide::Right, 0, {}, {}, {}}));
+  EXPECT_TRUE(app_->pin_only(SessionId{c}));
+  EXPECT_TRUE(app_->pinned_view_on());
+  EXPECT_EQ(tree(), cat("[", c, "* ", a, " ", b, "]"));
+  EXPECT_TRUE(find_session_by_id(root(), SessionId{a})->hidden);
+  EXPECT_FALSE(find_session_by_id(root(), SessionId{c})->hidden);
+  paint();
+  EXPECT_EQ(app_->tab_layouts().at(0).second.tabs.size(), 1u) << "hidden tabs are not drawn";
+
+  // Pin A too: both halves hold pins, the split comes back; its dragged ratio survives.
+  EXPECT_TRUE(app_->toggle_pin_in_view(SessionId{a}));
+  ASSERT_FALSE(root().is_leaf()) << tree();
+  EXPECT_TRUE(app_->resize_split({}, 600, 100));
+  EXPECT_TRUE(app_->toggle_pinned_only());
+  EXPECT_FALSE(app_->pinned_view_on());
+  EXPECT_EQ(tree(), cat("([", a, "* ", b, "] | [", c, "*])"));
+  EXPECT_FLOAT_EQ(root().split()->ratio, 0.75f);
+  bool hidden = false, pinned = false;
+  for_each_session(root(), [&](const Session& s) {
+    hidden |= s.hidden;
+    pinned |= s.pinned;
+  });
+  EXPECT_FALSE(hidden);
+  EXPECT_FALSE(pinned);
+
+  // Entering again with nothing pinned brings back the remembered pins.
+  EXPECT_TRUE(app_->show_pinned_only());
+  EXPECT_FALSE(root().is_leaf());
+  EXPECT_TRUE(find_session_by_id(root(), SessionId{b})->hidden);
+  EXPECT_EQ(find_session_by_id(root(), SessionId{b})->list_number, 2u);
+  // Unpinning both leaves the view.
+  EXPECT_TRUE(app_->toggle_pin_in_view(SessionId{a}));
+  EXPECT_TRUE(app_->toggle_pin_in_view(SessionId{c}));
+  EXPECT_FALSE(app_->pinned_view_on());
+  EXPECT_EQ(count_sessions(root()), 3u);
+}
+
+TEST_F(DockingTest, ThePinnedViewNeedsTwoSessions) {
+  EXPECT_FALSE(app_->show_pinned_only());
+  EXPECT_FALSE(app_->pin_only(app_->window_state().active_session().id));
+  EXPECT_FALSE(app_->show_all_sessions());
+}
+
+}  // namespace
+}  // namespace vexa::app

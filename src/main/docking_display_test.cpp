@@ -1,0 +1,186 @@
+// Docking in the real window on an X server, driven by xdotool as a user would: a tab dragged
+// onto the pane's right edge (the compass shows, the dock splits and both shells get their new
+// width), the divider dragged, the tab dragged back (the dock collapses), and the pinned-only
+// view. Screenshots are kept in the build tree.
+#include "host/testing/child_process.h"
+#include "host/testing/screenshot.h"
+#include "host/testing/test_display.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+namespace vexa::main {
+namespace {
+
+using host::testing::BackgroundChild;
+using host::testing::program_path;
+using host::testing::Screenshot;
+using host::testing::TestDisplay;
+
+constexpr int kBand = 32;
+
+// The Black preset's blue accent, as drawn (also washed over the terminal's black).
+bool bluish(int r, int g, int b) { return b > 30 && b > r + 20 && b > g + 10; }
+
+class DockingDisplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/vexa-docking-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    std::filesystem::create_directories(dir_ / "config" / "vexa");
+    std::ofstream(dir_ / "config" / "vexa" / "vexa.ini") << "[theme]\npreset=Black\n";
+    vexa_ = std::make_unique<BackgroundChild>(
+        std::vector<std::string>{VEXA_PROGRAM},
+        display_.environment({"XDG_CONFIG_HOME=" + (dir_ / "config").string(),
+                              "HOME=" + dir_.string(), "SHELL=/bin/bash", "VEXA_SCALE"}));
+    window_ = display_.wait_for_window("vexa");
+    ASSERT_FALSE(window_.empty()) << vexa_->take_err();
+    type_line("echo ready > ready");
+    ASSERT_EQ(wait_for_file("ready"), "ready");
+    const Screenshot first = screenshot();
+    width_ = first.width;
+    height_ = first.height;
+  }
+  void TearDown() override {
+    if (vexa_) vexa_->stop(std::chrono::seconds(10));
+    // A background loop of a shell may write once more while its shell ends.
+    std::error_code ignored;
+    for (int i = 0; i < 50 && std::filesystem::exists(dir_); ++i) {
+      std::filesystem::remove_all(dir_, ignored);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  }
+
+  void xdotool(std::vector<std::string> args) {
+    args.insert(args.begin(), program_path("xdotool"));
+    display_.run(args);
+  }
+  void to(int x, int y) { xdotool({"mousemove", std::to_string(x), std::to_string(y)}); }
+  // Down at one point, along a few steps to another, held there.
+  void hold_drag(int x0, int y0, int x1, int y1) {
+    to(x0, y0);
+    xdotool({"mousedown", "1"});
+    for (int step = 1; step <= 8; ++step) to(x0 + (x1 - x0) * step / 8, y0 + (y1 - y0) * step / 8);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  void up() { xdotool({"mouseup", "1"}); }
+  void key(const std::string& keys) {
+    xdotool({"windowactivate", "--sync", window_});
+    xdotool({"key", "--clearmodifiers", keys});
+  }
+  void type_line(const std::string& text) {
+    xdotool({"windowactivate", "--sync", window_});
+    xdotool({"type", "--delay", "5", text});
+    xdotool({"key", "Return"});
+  }
+  std::string wait_for_file(const std::string& name) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+      std::ifstream in(dir_ / name);
+      std::string line;
+      if (in && std::getline(in, line) && !line.empty()) return line;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return {};
+  }
+  // The columns the shell of the focused pane sees, written by `tput cols`.
+  int columns(const std::string& name) {
+    std::filesystem::remove(dir_ / name);
+    type_line("tput cols > " + name);
+    const std::string text = wait_for_file(name);
+    return text.empty() ? -1 : std::stoi(text);
+  }
+  Screenshot screenshot() { return host::testing::take_screenshot(display_); }
+  bool wait_for(const std::function<bool(const Screenshot&)>& check) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (check(screenshot())) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+  void keep_screenshot(const std::string& name) { host::testing::save_screenshot(display_, name); }
+
+  TestDisplay display_;
+  std::filesystem::path dir_;
+  std::unique_ptr<BackgroundChild> vexa_;
+  std::string window_;
+  int width_ = 0;
+  int height_ = 0;
+};
+
+TEST_F(DockingDisplayTest, DragATabToTheEdgeResizeTheDividerAndDragItBack) {
+  const int whole = columns("cols0");
+  ASSERT_GT(whole, 40);
+  key("ctrl+shift+t");
+  type_line("while kill -0 $$; do date +%s > clock; sleep 1; done &");
+  ASSERT_FALSE(wait_for_file("clock").empty());
+  // The second tab's plate: tabs are 36 cells of 10 pixels.
+  const int tab2 = 360 + 180;
+  const int mid = height_ / 2;
+  hold_drag(tab2, kBand / 2, width_ - 30, mid);
+  // The compass: its tiles and the right half's landing in the accent.
+  ASSERT_TRUE(wait_for([&](const Screenshot& s) {
+    return s.count_in(width_ / 2 + 20, kBand + 20, width_ - 20, height_ - 20, bluish) >
+           (width_ / 4) * (height_ / 4);
+  }));
+  keep_screenshot("docking-compass");
+  up();
+  // Two panes: a separator column in the middle, each shell half as wide.
+  const int right = columns("cols1");
+  EXPECT_LT(right, whole * 2 / 3);
+  EXPECT_GT(right, whole / 3);
+  keep_screenshot("docking-split");
+  xdotool({"mousemove", std::to_string(width_ / 4), std::to_string(mid)});
+  xdotool({"click", "1"});
+  const int left = columns("cols2");
+  EXPECT_LT(left, whole * 2 / 3);
+
+  // The divider follows the pointer: the left pane grows, the right one shrinks.
+  hold_drag(width_ / 2, mid, width_ / 2 + 160, mid);
+  up();
+  EXPECT_GT(columns("cols3"), left + 10);
+  xdotool({"mousemove", std::to_string(width_ - 100), std::to_string(mid)});
+  xdotool({"click", "1"});
+  EXPECT_LT(columns("cols4"), right - 10);
+
+  // Back onto the first dock's body: one dock again, both shells alive and whole again.
+  hold_drag(width_ / 2 + 160 + 60, kBand / 2, (width_ / 2 + 160) / 2, mid);
+  keep_screenshot("docking-compass-centre");
+  up();
+  EXPECT_EQ(columns("cols5"), whole);
+  const std::string before = wait_for_file("clock");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  EXPECT_NE(wait_for_file("clock"), before) << "the dragged tab's loop still runs";
+}
+
+TEST_F(DockingDisplayTest, ThePinnedViewHidesARunningTabAndComesBack) {
+  type_line("while kill -0 $$; do date +%s%N > clock; sleep 0.2; done &");
+  ASSERT_FALSE(wait_for_file("clock").empty());
+  key("ctrl+shift+t");
+  type_line("echo second > second");
+  ASSERT_EQ(wait_for_file("second"), "second");
+  // Only the second tab is pinned: the first one's plate leaves the band, the band shrinks.
+  const auto plate_ink = [](const Screenshot& s) {
+    return s.count_in(0, 2, s.width / 2, kBand - 2, [](int r, int g, int b) { return r + g + b > 60; });
+  };
+  const int two_tabs = plate_ink(screenshot());
+  key("ctrl+shift+b");
+  ASSERT_TRUE(wait_for([&](const Screenshot& s) { return plate_ink(s) < two_tabs * 3 / 4; }));
+  keep_screenshot("docking-pinned");
+  const std::string hidden = wait_for_file("clock");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  key("ctrl+shift+m");
+  EXPECT_NE(wait_for_file("clock"), hidden) << "the hidden tab kept running";
+  type_line("echo back > back");
+  EXPECT_EQ(wait_for_file("back"), "back");
+}
+
+}  // namespace
+}  // namespace vexa::main
