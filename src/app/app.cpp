@@ -57,6 +57,7 @@ App::~App() {
   // The browser host and its web processes go with the last browser tab.
   browser_.sync({}, {});
   renderer_.reset();
+  stop_forwards_and_wait(kShutdownWait);
 }
 
 bool App::handle_events(std::vector<AppEvent> events) {
@@ -66,7 +67,13 @@ bool App::handle_events(std::vector<AppEvent> events) {
     std::visit(Overloaded{
                    [&](AppEvent::RequestFrame&) { on_request_frame(); },
                    [&](AppEvent::Quit&) { quit = true; },
-                   [&](AppEvent::PasteText& paste) { paste_into_session(paste.session, paste.text); },
+                   [&](AppEvent::PasteText& paste) {
+                     if (paste.into_find_bar) {
+                       paste_into_search(paste.session, paste.text);
+                     } else {
+                       paste_into_session(paste.session, paste.text);
+                     }
+                   },
                    [&](AppEvent::ClipboardReadText& read) { answer_clipboard_reads(read.session, read.text); },
                    [&](AppEvent::Browser& browser) { handle_browser_event(browser.event); },
                    [&](AppEvent::PageFieldPaste& paste) {
@@ -88,8 +95,7 @@ bool App::handle_window_event(WindowEvent event) {
   bool redraw = false;
   bool quit = false;
   std::visit(Overloaded{
-                 // Nothing asks before closing yet: the window closes at once.
-                 [&](WindowEvent::CloseRequested&) { quit = true; },
+                 [&](WindowEvent::CloseRequested&) { quit = request_quit(); },
                  [&](WindowEvent::Resized& resized) {
                    window_state_.client_width = resized.width;
                    window_state_.client_height = resized.height;
@@ -308,6 +314,11 @@ bool App::close_tab(const DockPath& path, std::size_t index) {
   }
   if (auto* last = std::get_if<TabRemoval::ReplaceLast>(&removal.value)) {
     open_launch(last->request);
+    return true;
+  }
+  // The window's last tab: the desktop window quits with it, on the next batch of events.
+  if (std::holds_alternative<TabRemoval::LastSession>(removal.value) && window_state_.desktop_mode) {
+    push_app_event(sender_, AppEvent::Quit{QuitReason::Close});
     return true;
   }
   return false;

@@ -9,6 +9,7 @@
 #include <asio/any_io_executor.hpp>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -27,6 +28,7 @@
 #include "app/clipboard_reads.h"
 #include "app/dock_steps.h"
 #include "app/docking_state.h"
+#include "app/find_bar.h"
 #include "app/ime_state.h"
 #include "app/input_tracker.h"
 #include "app/key_encoding.h"
@@ -103,6 +105,8 @@ class App final : public CommandAvailability {
   // While the window is seen, the tabs other than the focused one share this much of a frame's
   // time, so the focused tab's echo is not drawn behind another tab's flood.
   static constexpr base::Duration kBackgroundShare = base::Duration::from_millis(4);
+  // How long quitting waits for the SSH session and forward threads to end.
+  static constexpr std::chrono::seconds kShutdownWait{5};
 
   // Must be made on the UI thread: that is the thread every later call is checked against.
   // The SSH hub is shared with every SSH session and forward; none in tests without SSH.
@@ -138,6 +142,16 @@ class App final : public CommandAvailability {
   bool open_launch(const LaunchRequest& request);
   // Closes the tab at (path, index), ending its program; false when nothing was removed.
   bool close_tab(const DockPath& path, std::size_t index);
+  // Every close goes through these: they ask first when the settings say so (never while the
+  // desktop session ends), else close at once. Closing the window's last tab quits, asking as
+  // quitting does. True when a prompt was shown or something closed.
+  bool confirm_close_tab(const DockPath& path, std::size_t index);
+  bool confirm_close_tabs(std::vector<SessionId> sessions, std::size_t ssh_count);
+  bool confirm_quit();
+  // The window's close request: true to quit now, false when a question was asked instead.
+  bool request_quit();
+  // At quit: stops the running forwards and waits for the SSH threads, up to the limit.
+  void stop_forwards_and_wait(std::chrono::steady_clock::duration limit);
 
   // Mutes or unmutes the alerts of the session; false when no dock holds it.
   bool toggle_session_mute(SessionId id);
@@ -284,6 +298,34 @@ class App final : public CommandAvailability {
   // selection's ends, else the cursor (start is the anchor, end the moving point).
   std::optional<KeyboardSelectionRange> keyboard_selection_anchor() const;
 
+  // The active terminal's find bar. Opening leaves the query empty; closing wipes it and
+  // clears the engine's search. Every change of the query searches again from scratch and
+  // selects the match nearest the middle of the screen.
+  bool open_search_bar();
+  bool close_search_bar();
+  // A key while the active session's bar is open; true when the bar took it (it takes all).
+  bool search_bar_key(const KeyEvent& event);
+  bool type_into_search(const std::string& text);
+  // Pasted text for the session's query, as one line.
+  void paste_into_search(SessionId id, const std::string& text);
+  void update_terminal_search();
+  // Steps the selected match; false with an empty query.
+  bool search_step(bool previous);
+  // Scrolls the selected match into view, centred, when none of it shows.
+  void reveal_search_match();
+  // A press on the bar: its buttons act; true when the bar took the press.
+  bool click_search_bar(double x, double y, bool touch);
+  // True when the hovered button changed.
+  bool hover_search_bar(double x, double y);
+
+  // Font zoom of the active session, in points: clamped to the mode's limits (never below the
+  // configured size's reach); false when nothing changed or the terminal refused the grid.
+  bool set_session_font_size(float size);
+  bool zoom_session_by(float points);
+  bool reset_session_zoom();
+  // Ctrl (Meta with that keyboard style) and the wheel; true when it zoomed.
+  bool wheel_zoom(const WindowEvent::Wheel& wheel);
+
   // Browser tabs: opens one showing the address in the dock the request names.
   void open_browser_tab(const std::string& address, DockTarget dock = FocusedDock{});
   // The active browser tab's pane runs the command; false without one.
@@ -374,6 +416,15 @@ class App final : public CommandAvailability {
   bool run_menu_action(const MenuAction& action);
   bool activate_menu_item(std::size_t index);
   bool menu_key(UiKey key);
+  // The tab's menu (find, mute, closing it, the others or those to its right), the new-tab
+  // menu of the launcher's entries and the settings list, opened at a window point.
+  bool open_tab_menu(const DockPath& path, std::size_t index, double x, double y);
+  // The launcher entries whose page has an opener (tabs always open).
+  [[nodiscard]] std::vector<LauncherEntry> openable(std::vector<LauncherEntry> entries) const;
+  bool open_new_tab_menu(double x, double y);
+  bool open_settings_menu(double x, double y);
+  bool run_tab_menu(const MenuAction::TabMenu& entry);
+  bool run_launch_entry(const MenuAction::Launch& entry);
   // Closes the menu; false when none was open.
   bool close_dialog();
   const std::optional<MenuState>& menu() const { return menu_; }
@@ -524,6 +575,15 @@ class App final : public CommandAvailability {
   // The part of the window the docks share.
   render::PixelRect content_rect() const;
   void assert_ui_thread() const;
+  void request_search_paste();
+  // Pixels per point of the session's text, and the size it started with.
+  float zoom_point_px(const Session& session) const;
+  float base_font_size(const Session& session) const;
+  void draw_find_bar(Session& session);
+  bool session_ending() const;
+  std::uint64_t running_forward_count() const;
+  // Whether quitting asks first: [terminal.close] app is on or a forward runs.
+  bool quit_asks() const;
 
   // Docking internals.
   // The activated session's alerts are seen: attention, unseen mark, pending alert, toasts.
@@ -573,6 +633,7 @@ class App final : public CommandAvailability {
   std::vector<PagePane> page_panes() const;
   void draw_page_layers();
   void draw_dialog_layer();
+  void draw_ime_preedit();
   void draw_menu_layer();
   void scroll_dialog(bool strip, base::Duration duration);
   void redraw_dialog();
@@ -652,8 +713,10 @@ class App final : public CommandAvailability {
   std::optional<ScrollbarGesture> scrollbar_gesture_;
   ScrollPhysics scroll_physics_;
   std::optional<WheelState> wheel_;
+  double wheel_zoom_accumulator_ = 0.0;
   AlertState alerts_;
   StatusCards status_cards_;
+  FindBars find_bars_;
   BrowserPanes browser_;
   PageStacks pages_;
   PromptQueue prompts_;

@@ -39,6 +39,7 @@ struct AppEvent {
   struct PasteText {
     render::SessionId session;
     std::string text;
+    bool into_find_bar = false;  // for the session's find bar query, not its program
   };
 
   // A browser pane or the browser host reported something.

@@ -94,7 +94,7 @@ bool App::activate_chrome_button(render::ChromeButton kind, DockPath path, std::
     case ChromeButton::Tab:
       return focus_session(path, index);
     case ChromeButton::TabClose:
-      return close_tab(path, index);
+      return confirm_close_tab(path, index);
     case ChromeButton::NewTab:
       if (path != window_state_.focused_path) {
         const DockLeaf* leaf = leaf_at_path(window_state_.dock_root, path);
@@ -124,12 +124,13 @@ bool App::activate_chrome_button(render::ChromeButton kind, DockPath path, std::
       window_->set_maximized(!window_->is_maximized());
       return true;
     case ChromeButton::Close:
-      push_app_event(sender_, AppEvent{AppEvent::Quit{QuitReason::Close}});
+      if (request_quit()) push_app_event(sender_, AppEvent{AppEvent::Quit{QuitReason::Close}});
       return true;
     case ChromeButton::TabPin:
       if (const auto id = session_identity_at(path, index)) return toggle_pin_in_view(*id);
       return false;
     case ChromeButton::AppMenu:
+      return open_settings_menu(window_state_.last_cursor_x, window_state_.last_cursor_y);
     case ChromeButton::Sessions:
       return false;
   }

@@ -14,7 +14,14 @@ void App::dispatch_key(const KeyEvent& event) {
   if (ime_.composing()) return;
   if (window_state_.dock_layout.empty() || window_state_.focused_leaf().sessions.empty()) return;
 
-  // The open menu, then the open dialog, then a page take every key.
+  // The open menu, then the open dialog, then a page take every key; the releases of keys
+  // pressed before one opened still reach their session.
+  if (menu_ || prompts_.shown() != nullptr || page_showing()) {
+    if (const auto held = keys_.take_held_release(event)) {
+      send_release_to(held->session, held->encoding, event);
+      return;
+    }
+  }
   if (menu_) {
     if (event.released) return;
     if (const auto key = key_navigation_code(event, keys_.modifiers())) menu_key(*key);
@@ -28,6 +35,15 @@ void App::dispatch_key(const KeyEvent& event) {
   if (page_showing()) {
     page_stage_key(event);
     return;
+  }
+
+  // The find bar takes every key but the releases of keys its session saw go down.
+  if (window_state_.active_session().search_open) {
+    if (const auto held = keys_.take_held_release(event)) {
+      send_release_to(held->session, held->encoding, event);
+      return;
+    }
+    if (search_bar_key(event)) return;
   }
 
   if (escape_clears_selection(event)) return;

@@ -40,6 +40,15 @@ KeyRoute KeyRouting::route(const KeyEvent& event, SessionId active, InputEncodin
   return {KeyDestination::Active, active, pressed.encoding};
 }
 
+std::optional<KeyRoute> KeyRouting::take_held_release(const KeyEvent& event) {
+  if (!event.released) return std::nullopt;
+  const auto found = pressed_.find(static_cast<std::uint8_t>(event.physical_key));
+  if (found == pressed_.end()) return std::nullopt;
+  const PressedKey pressed = found->second;
+  pressed_.erase(found);
+  return KeyRoute{KeyDestination::PressSession, pressed.session, pressed.encoding};
+}
+
 EscapeStep KeyRouting::escape(const KeyEvent& event, bool selected) {
   if (!is_escape(event)) return EscapeStep::Pass;
   if (escape_latch_) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -56,6 +57,9 @@ class KeyRouting {
   // session in the encoding its program asks for now and is remembered; its release goes where
   // the press went, in the press's encoding.
   KeyRoute route(const KeyEvent& event, SessionId active, InputEncoding current);
+  // A release while a menu, dialog, page or panel holds the keys: it still goes to the session
+  // that saw the press, which would keep the key held otherwise. None when no session did.
+  std::optional<KeyRoute> take_held_release(const KeyEvent& event);
 
   // Escape with a selection shown clears it; the stroke's repeats and release stay here too.
   // selected: the active session shows a selection.

@@ -109,4 +109,49 @@ LaunchRequest resolve_shell_choice(const std::optional<std::string>& last_shell,
   return request;
 }
 
+std::vector<LauncherEntry> new_tab_entries(std::span<const session::ShellKind> shells, bool browser,
+                                           bool containers, std::uint64_t running_forwards) {
+  std::vector<LauncherEntry> entries;
+  for (const session::ShellKind& shell : shells) {
+    LaunchRequest request;
+    request.target = shell;
+    request.applet = Applet::Terminal;
+    const bool distribution = std::holds_alternative<session::WslShell>(shell);
+    entries.push_back({session::session_kind_title(shell), std::move(request),
+                       distribution ? LauncherGroup::Distribution : LauncherGroup::Local});
+  }
+  const auto entry = [&](std::string title, Applet applet, LauncherGroup group) {
+    LaunchRequest request;
+    request.applet = applet;
+    entries.push_back({std::move(title), std::move(request), group});
+  };
+  if (containers) entry(std::string(base::text(base::TextId::ContainersTitle)), Applet::Containers, LauncherGroup::Local);
+  entry(std::string(base::text(base::TextId::MenuServers)), Applet::Servers, LauncherGroup::Remote);
+  entry(std::string(base::text(base::TextId::MenuFiles)), Applet::SftpServers, LauncherGroup::Remote);
+  entry(std::string(base::text(base::TextId::Transfers)), Applet::Transfers, LauncherGroup::Remote);
+  entry(running_forwards == 0
+            ? std::string(base::text(base::TextId::PortForwardingTitle))
+            : base::text_format(base::TextId::PortForwardingCountOn,
+                                {{"count", std::to_string(running_forwards)}}),
+        Applet::Forwards, LauncherGroup::Remote);
+  if (browser) entry(std::string(base::text(base::TextId::EdgeTitle)), Applet::Browser, LauncherGroup::Browser);
+  return entries;
+}
+
+std::vector<LauncherEntry> settings_entries(std::uint32_t mode_flags, bool browser) {
+  std::vector<LauncherEntry> entries;
+  for (const Applet applet : {Applet::Theme, Applet::TerminalSettings, Applet::EdgeSettings,
+                              Applet::Shortcuts, Applet::About}) {
+    if (applet == Applet::EdgeSettings && !browser) continue;
+    LaunchRequest request;
+    request.applet = applet;
+    entries.push_back({std::string(applet_info(mode_flags, applet).title), std::move(request),
+                       LauncherGroup::Settings});
+  }
+  if ((mode_flags & 1U) != 0) {
+    entries.push_back({std::string(base::text(base::TextId::Quit)), std::nullopt, LauncherGroup::Exit});
+  }
+  return entries;
+}
+
 }  // namespace vexa::app

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "app/dock_tree.h"
 #include "session/launch_labels.h"
@@ -94,5 +95,30 @@ struct ResolvedLaunch {
 // request; the Home request when no shell is offered.
 [[nodiscard]] LaunchRequest resolve_shell_choice(const std::optional<std::string>& last_shell,
                                                  std::span<const session::ShellKind> shells);
+
+// The launcher's entry groups: local shells and containers, distributions, the remote tools,
+// the browser, the settings pages, and the entry that quits.
+enum class LauncherGroup : std::uint8_t {
+  Local = 0,
+  Distribution = 1,
+  Remote = 2,
+  Browser = 3,
+  Settings = 4,
+  Exit = 5,
+};
+
+struct LauncherEntry {
+  std::string title;
+  std::optional<LaunchRequest> request;  // none only for the entry that quits
+  LauncherGroup group = LauncherGroup::Local;
+};
+
+// The new-tab menu: each shell, the containers (when offered), the remote tools (the forwards
+// entry counting the running ones), the browser (when there is one).
+[[nodiscard]] std::vector<LauncherEntry> new_tab_entries(std::span<const session::ShellKind> shells,
+                                                         bool browser, bool containers,
+                                                         std::uint64_t running_forwards);
+// The settings list: the settings pages and About, then (on the desktop) the entry that quits.
+[[nodiscard]] std::vector<LauncherEntry> settings_entries(std::uint32_t mode_flags, bool browser);
 
 }  // namespace vexa::app

@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace vexa::app {
 namespace {
 
 using session::LoginShell;
 using session::PowerShellShell;
 using session::ShellKind;
+using session::WslShell;
+using session::session_kind_title;
 
 LaunchRequest request(Applet applet, std::optional<std::string> title = std::nullopt,
                       std::optional<LaunchTarget> target = std::nullopt) {
@@ -94,6 +100,40 @@ TEST(Launcher, ShellChoiceFollowsTheLastShellByLabel) {
   const LaunchRequest none = resolve_shell_choice("shell", {});
   EXPECT_EQ(none.applet, Applet::Home);
   EXPECT_EQ(none.target, std::nullopt);
+}
+
+
+TEST(Launcher, EntryListsInTheirOrder) {
+  const ShellKind shells[] = {LoginShell{"/bin/bash"}, WslShell{"Ubuntu"}};
+  const auto titles = [](const std::vector<LauncherEntry>& entries) {
+    std::vector<std::pair<std::string, LauncherGroup>> out;
+    for (const LauncherEntry& e : entries) out.emplace_back(e.title, e.group);
+    return out;
+  };
+  using G = LauncherGroup;
+  const std::vector<LauncherEntry> menu = new_tab_entries(shells, true, false, 2);
+  EXPECT_EQ(titles(menu), (std::vector<std::pair<std::string, G>>{
+                              {session_kind_title(shells[0]), G::Local},
+                              {"Ubuntu", G::Distribution},
+                              {"Servers", G::Remote},
+                              {"Files", G::Remote},
+                              {"Transfers", G::Remote},
+                              {"Port Forwarding \u00b7 2 on", G::Remote},
+                              {"Edge", G::Browser}}));
+  EXPECT_EQ(menu[0].request->target, LaunchTarget{shells[0]});
+  EXPECT_EQ(menu[5].request->applet, Applet::Forwards);
+  const std::vector<LauncherEntry> plain = new_tab_entries(shells, false, true, 0);
+  EXPECT_EQ(plain[2].title, "Containers");
+  EXPECT_EQ(plain.back().title, "Port Forwarding");
+
+  EXPECT_EQ(titles(settings_entries(1, false)),
+            (std::vector<std::pair<std::string, G>>{{"Theme", G::Settings},
+                                                    {"Terminal", G::Settings},
+                                                    {"Shortcuts", G::Settings},
+                                                    {"About", G::Settings},
+                                                    {"Quit", G::Exit}}));
+  EXPECT_FALSE(settings_entries(1, true).back().request.has_value());
+  EXPECT_EQ(settings_entries(0, true).size(), 5u) << "no quitting entry on the phone";
 }
 
 }  // namespace

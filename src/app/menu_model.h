@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/launcher.h"
 #include "app/page.h"
 #include "render/context_menu.h"
 
@@ -23,6 +24,15 @@ enum class TerminalMenuCommand : std::uint8_t {
   SelectAll = 3,
   ClearSelection = 4,
   Clear = 5,
+};
+
+// A tab's menu.
+enum class TabMenuCommand : std::uint8_t {
+  Find = 3,
+  Mute = 10,
+  Close = 13,
+  CloseOthers = 14,
+  CloseToTheRight = 15,
 };
 
 // The text-field menu's edits.
@@ -50,8 +60,18 @@ struct MenuAction {
   };
   // A caption row: drawn, never chosen.
   struct Heading {};
+  // An entry of a tab's menu, run on that tab wherever it is by then.
+  struct TabMenu {
+    render::SessionId session;
+    TabMenuCommand command = TabMenuCommand::Find;
+  };
+  // A launcher entry: what it opens, or none for the entry that quits.
+  struct Launch {
+    std::optional<LaunchRequest> request;
+  };
 
-  using Value = std::variant<TerminalMenu, FieldChoice, PageEntry, TextField, Heading>;
+  using Value =
+      std::variant<TerminalMenu, FieldChoice, PageEntry, TextField, Heading, TabMenu, Launch>;
   Value value;
 };
 

@@ -107,7 +107,6 @@ bool App::open_terminal_menu(const DockPath& path, double x, double y) {
   const bool select_all = session.kind != kBrowserSessionKind && is_terminal(session) &&
                           !session.terminal->alternate_screen_active() &&
                           !session.terminal->mouse_tracking();
-  // Find opens the search bar; it is offered once the search bar exists.
   const bool find = !selection && command_available(CommandId::SearchFind);
   std::vector<MenuItem> items;
   items.push_back(terminal_item(base::TextId::Find, TerminalMenuCommand::Find, find, false));
@@ -174,6 +173,16 @@ bool App::open_context_menu(double x, double y) {
     }
     return true;
   }
+  if (const auto chrome = chrome_hit_at(x, y)) {
+    const auto& [path, hit] = *chrome;
+    switch (hit.kind) {
+      case render::ChromeButton::Tab:
+      case render::ChromeButton::TabClose:
+        return open_tab_menu(path, static_cast<std::size_t>(hit.index), x, y);
+      case render::ChromeButton::NewTab: return open_new_tab_menu(x, y);
+      default: return false;
+    }
+  }
   return open_terminal_menu_at(x, y);
 }
 
@@ -206,9 +215,7 @@ bool App::run_menu_action(const MenuAction& action) {
           [&](const MenuAction::TerminalMenu& menu) {
             if (window_state_.dock_layout.empty()) return false;
             switch (menu.command) {
-              case TerminalMenuCommand::Find:
-                // Offered only once the search bar exists.
-                return false;
+              case TerminalMenuCommand::Find: return open_search_bar();
               case TerminalMenuCommand::Copy: return copy_terminal_selection();
               case TerminalMenuCommand::Paste: return paste_shortcut();
               case TerminalMenuCommand::SelectAll: {
@@ -268,6 +275,8 @@ bool App::run_menu_action(const MenuAction& action) {
             return true;
           },
           [](const MenuAction::Heading&) { return false; },
+          [&](const MenuAction::TabMenu& entry) { return run_tab_menu(entry); },
+          [&](const MenuAction::Launch& entry) { return run_launch_entry(entry); },
       },
       action.value);
 }

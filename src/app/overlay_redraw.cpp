@@ -26,6 +26,7 @@ void App::draw_overlays(std::uint8_t layer) {
   switch (layer) {
     case 0:
     case 6: draw_page_layers(); break;
+    case 4: draw_ime_preedit(); break;
     case kDialogLayer: draw_dialog_layer(); break;
     case kMenuLayer: draw_menu_layer(); break;
     default: break;

@@ -392,8 +392,8 @@ TEST_F(PagesTest, TheMenuThenTheTabStripTakeAPressBeforeThePage) {
   ASSERT_NE(app_->current_page(), nullptr) << "the page stays";
 }
 
-// The terminal's menu: Copy and Clear Selection only with a selection, Select All on the
-// primary screen; choosing Copy closes the menu and copies.
+// The terminal's menu: Find without a selection, Copy and Clear Selection only with one, Select
+// All on the primary screen; choosing Copy closes the menu and copies.
 TEST_F(PagesTest, TerminalMenuFollowsTheSelection) {
   Session& session = app_->window_state().active_session_mut();
   testing::feed(session, "hello world\r\n");
@@ -408,7 +408,7 @@ TEST_F(PagesTest, TerminalMenuFollowsTheSelection) {
   const double x = pane.x + pane.pad_left + 4.0;
   const double y = pane.y + pane.pad_top + 4.0;
   ASSERT_TRUE(app_->open_context_menu(x, y));
-  EXPECT_EQ(enabled(), (std::vector<std::string>{"Paste", "Select All", "Clear"}));
+  EXPECT_EQ(enabled(), (std::vector<std::string>{"Find", "Paste", "Select All", "Clear"}));
   EXPECT_EQ(app_->menu()->items[1].separator_before, true);
   app_->close_dialog();
   select_all_terminal(selection_target(session));

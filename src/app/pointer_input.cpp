@@ -162,6 +162,7 @@ bool App::on_mouse_button(PointerButton button, bool pressed) {
   // A press of a button held already: its release was lost (it went up outside the window
   // without a grab); end that press first.
   bool changed = (held_buttons_ & bit) != 0 && on_mouse_button(button, false);
+  if (button.code == 0 && held_buttons_ == 0 && click_search_bar(x, y, false)) return true;
   if (button.code == 0 && held_buttons_ == 0 && press_scrollbar(x, y)) {
     held_buttons_ = bit;
     return true;
@@ -201,6 +202,7 @@ bool App::on_pointer_moved(double x, double y) {
     return deliver_mouse_report(2, encoder_button(PointerButton{std::int16_t(code), 0}), x, y);
   }
   if (held_buttons_ != 0) return false;
+  if (hover_search_bar(x, y)) redraw_requested_ = true;
   const std::optional<PaneHit> hit = terminal_pane_at(x, y);
   if (!hit) return false;
   const DockLeaf* leaf = leaf_at_path(window_state_.dock_root, hit->path);

@@ -290,8 +290,10 @@ TEST_F(PointerRoadTest, TheScrollbarThumbDragsAndItsTrackPages) {
   EXPECT_EQ(viewport_top(), bottom - 2 * page);
 }
 
-TEST_F(PointerRoadTest, ACloseRequestEndsTheLoop) {
-  EXPECT_TRUE(app_->handle_window_event(WindowEvent::CloseRequested{}));
+TEST_F(PointerRoadTest, ACloseRequestAsksBeforeItEndsTheLoop) {
+  EXPECT_FALSE(app_->handle_window_event(WindowEvent::CloseRequested{}));
+  ASSERT_NE(app_->prompt(), nullptr);
+  EXPECT_EQ(app_->prompt()->title, "Quit vexa?");
 }
 
 }  // namespace

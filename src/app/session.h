@@ -11,6 +11,7 @@
 
 #include "app/pane_selection.h"
 #include "base/clock.h"
+#include "base/text_field.h"
 #include "render/grid_layout.h"
 #include "render/session_id.h"
 #include "render/shape_quads.h"
@@ -112,6 +113,9 @@ struct Session {
   bool pane_focused = false;
   // The selection as last given to the engine, and the range the selection keys asked for.
   PaneSelection selection;
+  // The find bar: the query is the engine's needle while the bar is open; closing wipes it.
+  bool search_open = false;
+  base::TextField search_query;
   // The cells drawn underlined in the accent colour (a hovered link).
   std::vector<render::CellSpan> underline_ranges;
   // Where the pointer last was over the pane, for input made up for it.

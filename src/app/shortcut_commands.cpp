@@ -1,6 +1,6 @@
 // Shortcut commands: what each command does when its key is matched, and when a command that
 // asks counts as available. Commands whose owner the window does not have yet (browser panes,
-// the search bar, the focus list and palette, pinning, muting, font zoom, prompt marks) are
+// the focus list and palette, pinning, prompt marks) are
 // unavailable, so their keys go on to the session.
 #include <algorithm>
 #include <limits>
@@ -99,6 +99,15 @@ bool App::command_available(CommandId command) const {
       return terminal_shown;
     case CommandId::TabToggleMute:
       return true;
+    case CommandId::SearchFind:
+      return !home && terminal_shown;
+    case CommandId::ZoomIn:
+    case CommandId::ZoomOut:
+    case CommandId::ZoomReset:
+      return !home;
+    case CommandId::SearchNext:
+    case CommandId::SearchPrevious:
+      return terminal_shown && active.terminal->search_status().has_value();
     case CommandId::FocusNextWaiting:
       return waiting_session_count(window_state_.dock_root, active.id) > 0;
     case CommandId::PinToggleOnly:
@@ -134,6 +143,17 @@ bool App::dispatch_shortcut(const ShortcutMatch& match, const KeyEvent& event) {
     case CommandId::FocusNextWaiting: return focus_next_waiting();
     case CommandId::PinToggleOnly: return pressed && toggle_pinned_only();
     case CommandId::PinToggleTab: return pressed && pin_only(window_state_.active_session().id);
+    case CommandId::SearchFind: return pressed && open_search_bar();
+    // A zoom key is taken even at a limit, where it changes nothing.
+    case CommandId::ZoomIn:
+    case CommandId::ZoomOut:
+      if (pressed) zoom_session_by(match.command == CommandId::ZoomIn ? 1.0f : -1.0f);
+      return true;
+    case CommandId::ZoomReset:
+      if (pressed) reset_session_zoom();
+      return true;
+    case CommandId::SearchNext: return pressed && search_step(false);
+    case CommandId::SearchPrevious: return pressed && search_step(true);
     default: break;
   }
   if (const std::optional<BrowserCommand> command = browser_command_for(match.command)) {
@@ -151,7 +171,7 @@ bool App::new_tab_command() {
 
 bool App::close_active_tab() {
   const DockPath path = window_state_.focused_path;
-  close_tab(path, window_state_.focused_leaf().active);
+  confirm_close_tab(path, window_state_.focused_leaf().active);
   return true;
 }
 

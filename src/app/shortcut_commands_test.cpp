@@ -31,6 +31,7 @@ const KeyEvent kCtrlShiftT = char_key("T", KeyCode::KeyT);
 const KeyEvent kCtrlShiftW = char_key("W", KeyCode::KeyW);
 const KeyEvent kCtrlShiftC = char_key("C", KeyCode::KeyC);
 const KeyEvent kTab = named_key(NamedKey::Tab, KeyCode::Tab);
+const KeyEvent kEnter = named_key(NamedKey::Enter, KeyCode::Enter);
 constexpr std::uint32_t kCtrlShift = modifier::ctrl | modifier::shift;
 
 // New tab, next and previous tab (wrapping) and close tab do their work and type nothing.
@@ -50,12 +51,14 @@ TEST_F(KeyboardAppTest, TabCommandsWorkAndReachNoShell) {
 
   const SessionId closing = active().id;
   chord(kCtrlShift, kCtrlShiftW);
+  press(kEnter);  // "Close this tab?"
   ASSERT_EQ(tab_count(), 2u);
   EXPECT_NE(active().id, closing);
   for (FakeShell& shell : shells_) EXPECT_EQ(shell.typed(), "");
 
   // One tab left: next tab is unavailable and its key reaches the shell.
   chord(kCtrlShift, kCtrlShiftW);
+  press(kEnter);
   ASSERT_EQ(tab_count(), 1u);
   chord(modifier::ctrl, kTab);
   EXPECT_EQ(shells_[0].typed(), "\t");
@@ -71,6 +74,7 @@ TEST_F(KeyboardAppTest, TheActiveTabsPaneIsFocusedAfterNewAndClosedTabs) {
   chord(modifier::ctrl, kTab);
   EXPECT_TRUE(active().pane_focused) << "next tab";
   chord(kCtrlShift, kCtrlShiftW);
+  press(kEnter);
   EXPECT_TRUE(active().pane_focused) << "the tab left after a close";
   app_->handle_window_event(WindowEvent::Focused{false});
   chord(kCtrlShift, kCtrlShiftT);

@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "app/pane_slots.h"
 #include "app/session.h"
 #include "render/renderer.h"
 #include "render/session_status_overlay.h"
@@ -25,14 +26,7 @@ class StatusCards {
               render::Renderer& renderer, const render::UiPalette& palette);
 
  private:
-  struct Record {
-    SessionId session;
-    std::optional<render::SessionStatusRecord> card;
-  };
-  void drop_unshown(SessionId keep, std::span<const render::VisibleSession> shown,
-                    render::Renderer& renderer);
-
-  std::vector<Record> records_;
+  PaneSlots<render::SessionStatusRecord> cards_{render::kSessionStatusLayer};
 };
 
 }  // namespace vexa::app

@@ -826,6 +826,8 @@ TEST_F(TerminalRenderTest, BandPressesFocusOpenCloseAndMoveTheWindow) {
   EXPECT_EQ(app_->window_state().focused_leaf().active, 1u);
   const SessionId second = session(1).id;
   press(*layout().tabs[1].close);
+  ASSERT_NE(app_->prompt(), nullptr) << "closing asks first";
+  ASSERT_TRUE(app_->press_prompt_item(0));
   ASSERT_EQ(app_->window_state().focused_leaf().sessions.size(), 3u);
   EXPECT_NE(session(1).id, second);
 

@@ -7,6 +7,7 @@
 
 #include "app/pane_quads.h"
 #include "app/scrollbar_gesture.h"
+#include "app/search_matches.h"
 #include "render/search_quads.h"
 #include "render/shape_quads.h"
 
@@ -69,20 +70,11 @@ void update_terminal_search_matches(Session& session, render::Renderer& renderer
                                             terminal::TerminalError>{};
   if (status && found) {
     const auto bar = session.terminal->scrollbar();
-    const std::uint64_t top = bar ? bar->offset : 0;
-    const std::uint64_t bottom = top + grid.rows;
+    const SearchViewport viewport{bar ? bar->offset : 0, grid.columns, grid.rows};
     for (const terminal::SearchMatch& match : *found) {
       std::vector<render::CellSpan>& into = match.index == status->selected ? selected : matches;
-      const std::uint64_t start_row = match.start_row.value;
-      const std::uint64_t end_row = match.end_row.value;
-      const std::uint64_t first = std::max<std::uint64_t>(start_row, top);
-      const std::uint64_t last = std::min<std::uint64_t>(end_row, bottom - 1);
-      for (std::uint64_t row = first; row <= last && row < bottom; ++row) {
-        into.push_back({static_cast<std::uint16_t>(row - top),
-                        row == start_row ? match.start_col.value : std::uint16_t{0},
-                        row == end_row ? static_cast<std::uint16_t>(match.end_col.value + 1)
-                                       : grid.columns});
-      }
+      const std::vector<render::CellSpan> spans = match_visible_spans(match, viewport);
+      into.insert(into.end(), spans.begin(), spans.end());
     }
   }
   render::TerminalRenderView& view = access->view;

@@ -35,7 +35,10 @@ bool App::terminal_render_resources(std::uint32_t frame_flags) {
   flags |= std::exchange(session.dirty, 0);
   if (flags & dirty::selection) update_terminal_selection_view(session, *renderer_, palette_);
   flags |= std::exchange(session.dirty, 0);
-  if (flags & dirty::overlays) update_terminal_search_matches(session, *renderer_, palette_);
+  if (flags & dirty::overlays) {
+    update_terminal_search_matches(session, *renderer_, palette_);
+    draw_find_bar(session);
+  }
   flags |= std::exchange(session.dirty, 0);
   if (flags & dirty::underlines) update_terminal_underlines(session, *renderer_, palette_);
   flags |= std::exchange(session.dirty, 0);

@@ -26,9 +26,11 @@ bool App::on_scroll(const WindowEvent::Wheel& event) {
   WindowEvent::Wheel wheel = event;
   if (!sane_wheel(wheel)) return false;
   bool changed = false;
-  if (const auto hit = terminal_pane_at(window_state_.last_cursor_x, window_state_.last_cursor_y)) {
-    if (held_buttons_ == 0) changed |= focus_session(hit->path, hit->index);
+  if (const auto hit = terminal_pane_at(window_state_.last_cursor_x, window_state_.last_cursor_y);
+      hit && held_buttons_ == 0) {
+    changed |= focus_session(hit->path, hit->index);
   }
+  if (wheel_zoom(wheel)) return true;
   if (terminal_wheel(wheel)) return true;
   Session& session = window_state_.active_session_mut();
   if (!is_terminal(session) || wheel.dy == 0) return changed;

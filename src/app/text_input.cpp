@@ -1,7 +1,7 @@
 // Text input and the input method: committed text goes to the active terminal as UTF-8, the
 // composition in progress is kept for the focused terminal, and the caret rectangle the input
 // method places its candidate window beside follows the terminal cursor. The window's own text
-// fields join here as they arrive; until then the terminal is the only place text goes.
+// fields join here as they arrive; until then the terminal and its find bar are where text goes.
 #include "app/app.h"
 #include "app/pane_selection.h"
 
@@ -29,6 +29,7 @@ bool App::on_text_input(const TextInput& input) {
   // Over a menu or a dialog typed text goes nowhere; on a page it goes into the focused field.
   if (menu_ || prompts_.shown() != nullptr) return ended;
   if (page_showing()) return insert_into_focused_target(text) || ended;
+  if (type_into_search(text)) return true;
   Session& session = window_state_.active_session_mut();
   if (session.kind != kTerminalSessionKind || !session.terminal || !session.transport) {
     return ended;
@@ -52,7 +53,7 @@ bool App::update_ime_composition(const std::string& preedit) {
       window_active_ && focused != nullptr && focused->kind == kTerminalSessionKind;
   if (!ime_.compose(preedit, terminal_place)) return false;
   if (terminal_place) focused->dirty |= dirty::cursor;
-  window_->request_redraw();
+  set_redraw_flag(4);
   return true;
 }
 

@@ -27,7 +27,9 @@ struct DesktopNotifier::State {
   GObjectPtr<GDBusConnection> connection;
   bool ready = false;   // connected, and the service's capabilities are known
   bool failed = false;  // no session bus: everything is dropped
-  bool markup = false;  // the service reads markup in bodies, so text must be escaped
+  // The service may read markup in bodies, so text is escaped: until its capabilities say it
+  // reads none, a failed question included.
+  bool markup = true;
   // Shown before the bus was ready.
   std::unordered_map<std::uint64_t, app::ToastRequest> waiting;
   // The service's id of each session's notification, and the number of the last one asked for,
@@ -109,6 +111,7 @@ void on_capabilities(GObject* source, GAsyncResult* result, gpointer data) {
     return;
   }
   if (reply != nullptr) {
+    state->markup = false;
     GVariantIter* names = nullptr;
     g_variant_get(reply, "(as)", &names);
     const char* name = nullptr;

@@ -73,6 +73,9 @@ void settle() {
 // A notification service on its own connection to the bus.
 class FakeService {
  public:
+  // Served as the only capability, the capabilities question fails.
+  static constexpr const char* kRefuse = "<refuse>";
+
   FakeService(const std::string& address, std::vector<std::string> capabilities)
       : capabilities_(std::move(capabilities)) {
     GError* raw = nullptr;
@@ -112,7 +115,10 @@ class FakeService {
                       GVariant* parameters, GDBusMethodInvocation* invocation, gpointer data) {
     auto* self = static_cast<FakeService*>(data);
     const std::string_view name(method);
-    if (name == "GetCapabilities") {
+    if (name == "GetCapabilities" && self->capabilities_ == std::vector<std::string>{kRefuse}) {
+      g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.DBus.Error.Failed",
+                                                 "refused");
+    } else if (name == "GetCapabilities") {
       GVariantBuilder list;
       g_variant_builder_init(&list, G_VARIANT_TYPE("as"));
       for (const std::string& c : self->capabilities_) g_variant_builder_add(&list, "s", c.c_str());
@@ -218,6 +224,16 @@ TEST_F(DesktopNotifierTest, WithdrawnBeforeTheAnswerIsClosed) {
   ASSERT_TRUE(run_until([&] { return service->closed.size() == 1; }));
   ASSERT_EQ(service->ids.size(), 2u);
   EXPECT_EQ(service->closed[0], service->ids[1]);
+}
+
+// A service whose capabilities are unknown (the question failed) may read markup: the body
+// is escaped.
+TEST_F(DesktopNotifierTest, UnknownCapabilitiesEscapeTheBody) {
+  const auto service = serve({FakeService::kRefuse});
+  DesktopNotifier notifier;
+  notifier.show({"shell", "", "<b>a</b> & b", 1});
+  ASSERT_TRUE(run_until([&] { return service->notified.size() == 1; }));
+  EXPECT_EQ(service->notified[0].body, "&lt;b&gt;a&lt;/b&gt; &amp; b");
 }
 
 }  // namespace

@@ -94,8 +94,8 @@ KeyboardInput::KeyboardInput(GtkWidget* client, InputSink& sink)
       keymap_watch_(KeymapWatch::start(gtk_widget_get_display(client))) {
   gtk_im_context_set_client_widget(ime_.get(), client);
   gtk_im_context_set_client_widget(composer_.get(), client);
-  // The window does not draw compositions: the input method shows them beside the caret.
-  gtk_im_context_set_use_preedit(ime_.get(), FALSE);
+  // The window draws compositions at the terminal's cursor itself.
+  gtk_im_context_set_use_preedit(ime_.get(), TRUE);
   auto commit = +[](GtkIMContext* context, const char* text, gpointer self) {
     static_cast<KeyboardInput*>(self)->on_commit(context, text);
   };

@@ -291,6 +291,10 @@ TEST_F(ChromeDisplayTest, NewTabsFocusAndCloseWithTheirShells) {
   keep_screenshot("tabs-3");
 
   click(three[1].x1 - 6, kBand / 2);
+  // "Close this tab?", opened by the mouse: the first Return shows the focus, the second
+  // presses Close.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  xdotool({"key", "Return", "Return"});
   EXPECT_EQ(wait_for_plates(2).size(), 2u);
   bool ended = false;
   for (int i = 0; i < 100 && !ended; ++i) {
@@ -338,12 +342,14 @@ TEST_F(ChromeDisplayTest, CaptionButtonsAndTheBand) {
   EXPECT_GT(f.x, before.x) << geometry();
   EXPECT_GT(f.y, before.y) << geometry();
 
-  // Minimise, then close: the program ends with status 0.
+  // Minimise, then close and confirm: the program ends with status 0.
   click(f.x + f.width - 3 * kCaption + kCaption / 2, f.y + kBand / 2);
   EXPECT_TRUE(wait_for_state(has("HIDDEN"))) << wm_state();
   xdotool({"windowactivate", "--sync", window_});
   ASSERT_TRUE(wait_for_state(lacks("HIDDEN")));
   click(f.x + f.width - kCaption / 2, f.y + kBand / 2);
+  EXPECT_FALSE(vexa_->wait(std::chrono::milliseconds(500)).has_value()) << "quit unasked";
+  xdotool({"key", "Return", "Return"});  // "Quit vexa?", as above
   const std::optional<int> status = vexa_->wait(std::chrono::seconds(10));
   ASSERT_TRUE(status.has_value());
   EXPECT_EQ(*status, 0);

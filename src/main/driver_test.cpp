@@ -66,7 +66,8 @@ TEST_F(DriverTest, StartedAppGetsEventsTicksAndCloses) {
   app::push_app_event(sender_, app::AppEvent::Quit{});
   EXPECT_TRUE(driver.woken());
   EXPECT_FALSE(driver.woken());  // an empty queue asks for nothing
-  EXPECT_TRUE(driver.window_event(app::WindowEvent::CloseRequested{}));
+  // The close asks first: the loop goes on.
+  EXPECT_FALSE(driver.window_event(app::WindowEvent::CloseRequested{}));
 }
 
 }  // namespace

@@ -117,7 +117,13 @@ TEST_P(KeyboardDisplayTest, TabShortcutsOpenCycleAndCloseTabsAndSendNothing) {
   type_line("two");
   EXPECT_EQ(wait_for_file("keys2", [](const std::string& s) { return !s.empty(); }), "two\n");
 
+  // Closing asks first: Escape keeps the tab and its program, Return closes it.
   key("ctrl+shift+w");
+  key("Escape");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(std::filesystem::exists("/proc/" + pid2)) << "cancelling ended the program";
+  key("ctrl+shift+w");
+  key("Return");
   EXPECT_TRUE(process_gone(std::stoi(pid2))) << "the second tab's program still runs";
   // Closing focused the first tab again.
   type_line("three");

@@ -256,7 +256,8 @@ TEST_F(PageDisplayTest, TheTerminalMenuCopiesAndPastes) {
   key("ctrl+u");
   display_.run({"/bin/sh", "-c", "printf 'touch pasted' | " + program_path("xclip") + " -selection clipboard"});
   click(300, 300, "3");
-  key("Down");
+  key("Down");  // Find
+  key("Down");  // Paste
   key("Return");
   key("Return");
   const auto file_deadline = Clock::now() + kDeadline;

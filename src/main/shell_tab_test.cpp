@@ -196,8 +196,9 @@ TEST_P(ShellTabTest, ClosingATabEndsItsShell) {
       << "the shell " << pid << " is still there";
 }
 
-// The terminal's context menu offers what the screen allows: Copy and Clear Selection with a
-// selection, Select All on the primary screen only (not under a full-screen program).
+// The terminal's context menu offers what the screen allows: Find without a selection (also
+// under a full-screen program), Copy and Clear Selection with one, Select All on the primary
+// screen only.
 TEST_P(ShellTabTest, TheTerminalMenuOffersWhatTheScreenAllows) {
   if (!std::filesystem::exists("/usr/bin/less")) GTEST_SKIP() << "less is not installed";
   const auto enabled = [&] {
@@ -213,13 +214,13 @@ TEST_P(ShellTabTest, TheTerminalMenuOffersWhatTheScreenAllows) {
   };
   type("printf 'some words\n'\n");
   ASSERT_TRUE(run_until([&] { return screen_has_line("some words"); }));
-  EXPECT_EQ(enabled(), (std::vector<std::string>{"Select All", "Clear"}));
+  EXPECT_EQ(enabled(), (std::vector<std::string>{"Find", "Select All", "Clear"}));
   app::select_all_terminal(app::selection_target(active()));
   EXPECT_EQ(enabled(), (std::vector<std::string>{"Copy", "Select All", "Clear Selection", "Clear"}));
   app::clear_terminal_selection(app::selection_target(active()), true);
   type("seq 1 500 | less\n");
   ASSERT_TRUE(run_until([&] { return active().terminal->alternate_screen_active(); }));
-  EXPECT_EQ(enabled(), (std::vector<std::string>{"Clear"}));
+  EXPECT_EQ(enabled(), (std::vector<std::string>{"Find", "Clear"}));
   type("q");
   ASSERT_TRUE(run_until([&] { return !active().terminal->alternate_screen_active(); }));
 }

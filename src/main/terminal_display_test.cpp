@@ -221,6 +221,72 @@ TEST_F(TerminalDisplayTest, ResizingTheWindowResizesTheShellsTerminal) {
   EXPECT_GT(std::stoi(narrow), 10);
 }
 
+// Ctrl+Shift+F and a query: the match deep in the scrollback is scrolled into view and drawn in
+// the selected-match colour, the bar at the pane's top-right shows "1/1"; Escape clears both.
+TEST_F(TerminalDisplayTest, FindBarHighlightsTheMatchInTheScrollback) {
+  // Accent-tinted pixels in the pane, below the tab band (whose active plate is accented too).
+  const auto tinted = [](const Screenshot& shot) {
+    return shot.count_in(0, 60, shot.width, shot.height,
+                         [](int r, int g, int b) { return b > 90 && b > r + 40 && b > g + 10; });
+  };
+  type_line("clear; seq 1 5000; echo needle; seq 1 5000; echo done > listed");
+  ASSERT_EQ(wait_for_file("listed"), "done");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const int before = tinted(screenshot());
+  display_.run({program_path("xdotool"), "key", "--clearmodifiers", "ctrl+shift+f"});
+  display_.run({program_path("xdotool"), "type", "--delay", "20", "needle"});
+  const bool highlighted = wait_for_screen([&](const Screenshot& shot) {
+    return tinted(shot) > before + 200;
+  });
+  host::testing::save_screenshot(display_, "find-bar");
+  EXPECT_TRUE(highlighted) << "the match is highlighted; " << before << " tinted before";
+  display_.run({program_path("xdotool"), "key", "Escape"});
+  EXPECT_TRUE(wait_for_screen([&](const Screenshot& shot) { return tinted(shot) < before + 50; }));
+  // The query reached no shell: the line typed next runs as typed.
+  type_line("echo after > typed-after");
+  EXPECT_EQ(wait_for_file("typed-after"), "after");
+}
+
+// Ctrl++ zooms the session's text in: the shell's terminal gets fewer columns; Ctrl+0 resets.
+TEST_F(TerminalDisplayTest, ZoomChangesTheShellsColumns) {
+  type_line("tput cols > cols1");
+  const std::string before = wait_for_file("cols1");
+  ASSERT_FALSE(before.empty());
+  display_.run({program_path("xdotool"), "key", "--clearmodifiers", "ctrl+plus", "ctrl+plus",
+                "ctrl+plus"});
+  type_line("tput cols > cols2");
+  const std::string zoomed = wait_for_file("cols2");
+  ASSERT_FALSE(zoomed.empty());
+  EXPECT_LT(std::stoi(zoomed), std::stoi(before));
+  display_.run({program_path("xdotool"), "key", "--clearmodifiers", "ctrl+0"});
+  type_line("tput cols > cols3");
+  EXPECT_EQ(wait_for_file("cols3"), before);
+}
+
+// The window manager's close asks "Quit vexa?": Escape keeps the program and its shell, a
+// second close confirmed with Return ends the program.
+TEST_F(TerminalDisplayTest, ClosingTheWindowAsksFirst) {
+  type_line("echo $$ > shell-pid");
+  const std::string pid = wait_for_file("shell-pid");
+  ASSERT_FALSE(pid.empty());
+  display_.run({program_path("wmctrl"), "-i", "-c", window_});
+  const std::optional<int> early = vexa_->wait(std::chrono::milliseconds(800));
+  ASSERT_FALSE(early.has_value()) << "closed unasked: " << *early << " " << vexa_->take_err();
+  host::testing::save_screenshot(display_, "quit-prompt");
+  display_.run({program_path("xdotool"), "windowactivate", "--sync", window_});
+  display_.run({program_path("xdotool"), "key", "Escape"});
+  EXPECT_FALSE(vexa_->wait(std::chrono::milliseconds(500)).has_value());
+  EXPECT_TRUE(std::filesystem::exists("/proc/" + pid)) << "cancelling ended the shell";
+  display_.run({program_path("wmctrl"), "-i", "-c", window_});
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  display_.run({program_path("xdotool"), "windowactivate", "--sync", window_});
+  display_.run({program_path("xdotool"), "key", "Return"});
+  const std::optional<int> status = vexa_->wait(std::chrono::seconds(15));
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(*status, 0);
+  vexa_.reset();
+}
+
 // When the shell exits, the tab stays and its pane shows the exit notice in a card at its
 // top-right corner, where the cleared screen had nothing (below the tab band and its buttons).
 TEST_F(TerminalDisplayTest, ExitedShellShowsItsNoticeInThePane) {

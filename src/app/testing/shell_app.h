@@ -17,13 +17,15 @@
 #include "app/fakes/fake_shells.h"
 #include "app/fakes/fake_window_handle.h"
 #include "base/fake_time_source.h"
+#include "render/testing/recording_backend.h"
 
 namespace vexa::app::testing {
 
 // 80 x 24 cells of 8 x 16 pixels in one dock.
 class ShellApp : public ::testing::Test {
  protected:
-  ShellApp() {
+  // `draws`: with a renderer on the recording backend and 16-pixel terminal text.
+  explicit ShellApp(bool draws = false) {
     auto platform = std::make_unique<FakePlatformServices>();
     platform_ = platform.get();
     serve_fake_shells(*platform, shells_);
@@ -34,6 +36,14 @@ class ShellApp : public ::testing::Test {
     FontSizes fonts{12.0f, 12.0f, {8, 16, 12, 4}, {8, 16, 12, 4}};
     AppParts parts = fake_app_parts(time_, window_, std::move(platform));
     parts.fonts = fonts;
+    if (draws) {
+      // 12 points at the recording backend's 4/3 pixels a point.
+      parts.fonts.terminal_px = 16.0f;
+      parts.palette = render::build_ui_palette(render::AppearanceSettings::defaults(true), true);
+      parts.renderer = std::make_unique<render::Renderer>(
+          std::make_unique<render::testing::RecordingBackend>(), window_->size.width,
+          window_->size.height, 1.0, base::clock_new(time_), parts.palette);
+    }
     app_.emplace(std::move(parts));
     app_->window_state().client_width = window_->size.width;
     app_->window_state().client_height = window_->size.height;

@@ -1,0 +1,94 @@
+// Overlays benchmark: a find-bar query over 100,000 scrollback lines of an App over a fake
+// shell, from the keystroke that completes the query to the drawn frame with the match
+// highlighted (the recording renderer). Prints "name value" lines.
+//   overlays_bench [--quick]
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "app/fakes/fake_app_parts.h"
+#include "app/fakes/fake_platform_services.h"
+#include "app/fakes/fake_shells.h"
+#include "app/fakes/fake_window_handle.h"
+#include "base/fake_time_source.h"
+#include "render/testing/recording_backend.h"
+
+namespace {
+
+using namespace vexa::app;
+namespace base = vexa::base;
+namespace render = vexa::render;
+
+KeyEvent character(const std::string& text) {
+  KeyEvent event;
+  event.key.value = LogicalKey::Character{text};
+  event.key_without_modifiers = event.key;
+  event.text = text;
+  event.text_with_all_modifiers = text;
+  return event;
+}
+
+struct FindRig {
+  explicit FindRig(int lines) {
+    auto services = std::make_unique<FakePlatformServices>();
+    serve_fake_shells(*services, shells);
+    window->size = {1280, 800};
+    AppParts parts = fake_app_parts(time, window, std::move(services));
+    parts.fonts = FontSizes{16.0f, 16.0f, {10, 20, 16, 4}, {10, 20, 16, 4}};
+    parts.palette = render::build_ui_palette(render::AppearanceSettings::defaults(true), true);
+    parts.renderer = std::make_unique<render::Renderer>(
+        std::make_unique<render::testing::RecordingBackend>(), window->size.width,
+        window->size.height, 1.0, base::clock_new(time), parts.palette);
+    Settings settings = Settings::defaults(true);
+    settings.scrollback = ScrollbackLimit{static_cast<std::uint32_t>(lines + 100)};
+    parts.settings = settings;
+    app.emplace(std::move(parts));
+    app->window_state().client_width = window->size.width;
+    app->window_state().client_height = window->size.height;
+    app->open_initial_session(fake_shell_request());
+    std::string text;
+    for (int i = 0; i < lines; ++i) {
+      text += "line " + std::to_string(i) + (i == lines / 2 ? " needle" : "") + "\r\n";
+    }
+    shells[0].write(text);
+    for (int i = 0; i < 2000 && pending(); ++i) {
+      time->advance(base::Duration::from_millis(20));
+      app->handle_events({AppEvent::RequestFrame{}});
+    }
+    app->render();
+  }
+  bool pending() { return app->pump_terminal_output(1u << 20, std::nullopt).pending; }
+
+  std::shared_ptr<base::FakeTimeSource> time = std::make_shared<base::FakeTimeSource>();
+  std::shared_ptr<FakeWindowHandle> window = std::make_shared<FakeWindowHandle>();
+  std::vector<FakeShell> shells;
+  std::optional<App> app;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+  const int lines = quick ? 10'000 : 100'000;
+  FindRig rig(lines);
+  rig.app->open_search_bar();
+  for (const char* c : {"n", "e", "e", "d", "l"}) rig.app->dispatch_key(character(c));
+  rig.app->render();
+  const auto start = std::chrono::steady_clock::now();
+  rig.app->dispatch_key(character("e"));
+  rig.app->render();
+  const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
+  const auto status = rig.app->window_state().active_session().terminal->search_status();
+  if (!status || status->total != 1) {
+    std::fprintf(stderr, "overlays_bench: the query found %llu matches\n",
+                 static_cast<unsigned long long>(status ? status->total : 0));
+    return 1;
+  }
+  std::printf("overlays.find_%dk_lines.ms %.3f\n", lines / 1000, spent.count());
+  return 0;
+}

@@ -1,0 +1,155 @@
+// Closing tabs and quitting: the questions the [terminal.close] and [edge.browser] settings ask
+// for before a tab, several tabs or the whole window goes. The prompts carry session identities,
+// so a tab moved meanwhile is still closed and one that vanished is skipped. While the desktop
+// session ends nothing asks.
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "app/close_prompts.h"
+
+#include "app/app.h"
+#include "base/runtime_thread.h"
+#include "base/markup.h"
+#include "base/text.h"
+#include "unicode/white_space.h"
+
+namespace vexa::app {
+
+namespace {
+
+using base::TextId;
+
+std::string decimal(std::uint64_t value) { return std::to_string(value); }
+
+// Program text in a flowed message: its marks cannot restyle the prompt.
+std::string plain(std::string_view text) {
+  return base::strip_markup(unicode::trim_white_space(text));
+}
+
+}  // namespace
+
+std::string session_display_title(const Session& session) {
+  std::string title = plain(session.title);
+  if (title.empty()) title = std::string(base::text(TextId::Untitled));
+  return title;
+}
+
+std::string close_tabs_message(std::size_t count, std::size_t ssh_count) {
+  const std::string tabs(base::text(count == 1 ? TextId::WordTab : TextId::WordTabs));
+  if (ssh_count == 0) {
+    return base::text_format(TextId::CloseTabsBody, {{"count", decimal(count)}, {"tabs", tabs}});
+  }
+  if (ssh_count == count) {
+    const std::string sessions(
+        base::text(ssh_count == 1 ? TextId::WordSession : TextId::WordSessions));
+    return base::text_format(TextId::CloseTabsBodySessions,
+                             {{"count", decimal(count)}, {"tabs", tabs}, {"sessions", sessions}});
+  }
+  const std::string connections(
+      base::text(ssh_count == 1 ? TextId::WordConnection : TextId::WordConnections));
+  return base::text_format(TextId::CloseTabsBodySsh, {{"count", decimal(count)},
+                                                     {"tabs", tabs},
+                                                     {"sshCount", decimal(ssh_count)},
+                                                     {"connections", connections}});
+}
+
+std::string quit_message(std::uint64_t forwards) {
+  if (forwards == 0) return std::string(base::text(TextId::QuitBody));
+  if (forwards == 1) return std::string(base::text(TextId::QuitBodyOneForward));
+  return base::text_format(TextId::QuitBodyForwards, {{"count", decimal(forwards)}});
+}
+
+bool App::session_ending() const { return window_->end_session_state().ending; }
+
+std::uint64_t App::running_forward_count() const {
+  return ssh_services_ ? ssh_services_->forwards().active_forward_count() : 0;
+}
+
+bool App::quit_asks() const {
+  return !session_ending() && (settings_.confirm_close_app || running_forward_count() > 0);
+}
+
+bool App::confirm_close_tab(const DockPath& path, std::size_t index) {
+  assert_ui_thread();
+  const DockLeaf* leaf = leaf_at_path(window_state_.dock_root, path);
+  if (leaf == nullptr || index >= leaf->sessions.size()) return false;
+  const Session& session = leaf->sessions[index];
+  if (session_ending()) return close_tab(path, index);
+  const bool browser = session.kind == kBrowserSessionKind;
+  // Closing the window's only tab quits.
+  if (window_state_.desktop_mode && !browser && count_sessions(window_state_.dock_root) == 1) {
+    if (!quit_asks()) return close_tab(path, index);
+    confirm_quit();
+    return true;
+  }
+  if (browser ? !settings_.close_confirmation : !settings_.confirm_close_tabs) {
+    return close_tab(path, index);
+  }
+  if (!window_state_.desktop_mode && session.kind == kHomeSessionKind &&
+      count_sessions(window_state_.dock_root) == 1) {
+    return false;
+  }
+  const std::string title = session_display_title(session);
+  if (session.is_ssh) {
+    std::string message = base::text_format(TextId::DisconnectSshBody, {{"title", title}});
+    const std::string launch = plain(session.launch_title.value_or(""));
+    if (!launch.empty() && launch != title) message += "\n" + launch;
+    return open_prompt(std::string(base::text(TextId::DisconnectSshTitle)), std::move(message),
+                       std::string(base::text(TextId::Close)),
+                       PromptAction::CloseSession{session.id});
+  }
+  return open_prompt(std::string(base::text(TextId::CloseTabTitle)), title,
+                     std::string(base::text(TextId::Close)),
+                     PromptAction::CloseSession{session.id});
+}
+
+bool App::confirm_close_tabs(std::vector<SessionId> sessions, std::size_t ssh_count) {
+  assert_ui_thread();
+  if (sessions.empty()) return false;
+  if (session_ending() || !settings_.confirm_close_tabs) {
+    bool any = false;
+    for (const SessionId id : sessions) {
+      if (const auto found = find_session_path(window_state_.dock_root, id)) {
+        any |= close_tab(found->first, found->second);
+      }
+    }
+    return any;
+  }
+  std::string message = close_tabs_message(sessions.size(), ssh_count);
+  return open_prompt(std::string(base::text(TextId::CloseTabsTitle)), std::move(message),
+                     std::string(base::text(TextId::Close)),
+                     PromptAction::CloseSessions{std::move(sessions)});
+}
+
+bool App::confirm_quit() {
+  assert_ui_thread();
+  return open_prompt(std::string(base::text(TextId::QuitTitle)),
+                     quit_message(running_forward_count()), std::string(base::text(TextId::Quit)),
+                     PromptAction::Quit{QuitReason::Close});
+}
+
+bool App::request_quit() {
+  if (!quit_asks()) return true;
+  confirm_quit();
+  return false;
+}
+
+void App::stop_forwards_and_wait(std::chrono::steady_clock::duration limit) {
+  if (ssh_services_) {
+    transport::ForwardService& forwards = ssh_services_->forwards();
+    if (auto list = forwards.list_forwards()) {
+      for (const transport::SavedForward& forward : *list) {
+        if (!std::holds_alternative<transport::forward_states::Off>(forwards.forward_state(forward))) {
+          (void)forwards.stop_forward(forward.id);
+        }
+      }
+    }
+  }
+  // SSH session and forward threads still inside their libraries when the process tears
+  // them down can crash it.
+  (void)base::wait_for_runtime_threads(limit);
+}
+
+}  // namespace vexa::app

@@ -1,0 +1,129 @@
+// The menus of the tab band: a tab's own menu (find, mute, closing it or its neighbours), the
+// new-tab menu of everything the launcher offers, and the settings list. Their entries name
+// sessions, not positions, so a tab that moved while the menu was open is still the one acted on.
+#include <algorithm>
+
+#include "app/app.h"
+#include "base/text.h"
+
+namespace vexa::app {
+
+namespace {
+
+MenuItem tab_item(base::TextId label, SessionId session, TabMenuCommand command, bool enabled,
+                  bool separator) {
+  return {std::string(base::text(label)), std::nullopt,
+          MenuAction{MenuAction::TabMenu{session, command}}, enabled, separator};
+}
+
+std::vector<MenuItem> launcher_items(std::vector<LauncherEntry> entries) {
+  std::vector<MenuItem> items;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    LauncherEntry& entry = entries[i];
+    const bool separator = i > 0 && entries[i - 1].group != entry.group;
+    items.push_back({std::move(entry.title), std::nullopt,
+                     MenuAction{MenuAction::Launch{std::move(entry.request)}}, true, separator});
+  }
+  return items;
+}
+
+render::PixelRect point_anchor(double x, double y) {
+  return {render::trunc_to_u32(std::max(x, 0.0)), render::trunc_to_u32(std::max(y, 0.0)), 0, 0};
+}
+
+}  // namespace
+
+bool App::open_tab_menu(const DockPath& path, std::size_t index, double x, double y) {
+  const DockLeaf* leaf = leaf_at_path(window_state_.dock_root, path);
+  if (leaf == nullptr || index >= leaf->sessions.size()) return false;
+  const Session& session = leaf->sessions[index];
+  const std::size_t count = leaf->sessions.size();
+  const bool acts = session.kind != kHomeSessionKind;
+  const bool closable = window_state_.desktop_mode || count_sessions(window_state_.dock_root) > 1 ||
+                        session.kind != kHomeSessionKind;
+  std::vector<MenuItem> items;
+  items.push_back(tab_item(base::TextId::Find, session.id, TabMenuCommand::Find,
+                           is_terminal(session), false));
+  items.push_back(tab_item(session.muted ? base::TextId::UnmuteNotifications
+                                         : base::TextId::MuteNotifications,
+                           session.id, TabMenuCommand::Mute, acts, false));
+  items.push_back(tab_item(base::TextId::Close, session.id, TabMenuCommand::Close, closable, true));
+  items.push_back(tab_item(base::TextId::CloseOthers, session.id, TabMenuCommand::CloseOthers,
+                           count >= 2, false));
+  items.push_back(tab_item(base::TextId::CloseTabsToRight, session.id,
+                           TabMenuCommand::CloseToTheRight, index + 1 < count, false));
+  if (!window_state_.desktop_mode) {
+    std::erase_if(items, [](const MenuItem& item) { return !item.enabled; });
+  }
+  return open_menu(point_anchor(x, y), std::move(items));
+}
+
+std::vector<LauncherEntry> App::openable(std::vector<LauncherEntry> entries) const {
+  // A page no opener is registered for would open nothing: its entry is not offered.
+  std::erase_if(entries, [&](const LauncherEntry& entry) {
+    if (!entry.request) return false;
+    const Applet applet = entry.request->applet;
+    return applet != Applet::Terminal && applet != Applet::Browser && !page_openers_.contains(applet);
+  });
+  return entries;
+}
+
+bool App::open_new_tab_menu(double x, double y) {
+  // The containers page opens once its opener is registered.
+  const bool containers = page_openers_.contains(Applet::Containers);
+  return open_menu(point_anchor(x, y),
+                   launcher_items(openable(new_tab_entries(platform_->local_shells(),
+                                                           browser_.host() != nullptr, containers,
+                                                           running_forward_count()))));
+}
+
+bool App::open_settings_menu(double x, double y) {
+  const std::uint32_t mode = window_state_.desktop_mode ? 1u : 0u;
+  return open_menu(point_anchor(x, y),
+                   launcher_items(openable(settings_entries(mode, browser_.host() != nullptr))));
+}
+
+bool App::run_tab_menu(const MenuAction::TabMenu& entry) {
+  const auto found = find_session_path(window_state_.dock_root, entry.session);
+  if (!found) return false;
+  const auto& [path, index] = *found;
+  const DockLeaf* leaf = leaf_at_path(window_state_.dock_root, path);
+  const auto neighbours = [&](std::size_t from) {
+    std::vector<SessionId> ids;
+    std::size_t ssh = 0;
+    for (std::size_t i = from; i < leaf->sessions.size(); ++i) {
+      if (i == index) continue;
+      ids.push_back(leaf->sessions[i].id);
+      if (leaf->sessions[i].is_ssh) ++ssh;
+    }
+    return std::pair{std::move(ids), ssh};
+  };
+  switch (entry.command) {
+    case TabMenuCommand::Find:
+      focus_session(path, index);
+      return open_search_bar();
+    case TabMenuCommand::Mute: return toggle_session_mute(entry.session);
+    case TabMenuCommand::Close: return confirm_close_tab(path, index);
+    case TabMenuCommand::CloseOthers: {
+      auto [ids, ssh] = neighbours(0);
+      return confirm_close_tabs(std::move(ids), ssh);
+    }
+    case TabMenuCommand::CloseToTheRight: {
+      auto [ids, ssh] = neighbours(index + 1);
+      return confirm_close_tabs(std::move(ids), ssh);
+    }
+  }
+  return false;
+}
+
+bool App::run_launch_entry(const MenuAction::Launch& entry) {
+  if (!entry.request) {
+    if (request_quit()) push_app_event(sender_, AppEvent::Quit{QuitReason::Close});
+    return true;
+  }
+  LaunchRequest request = *entry.request;
+  request.dock_target = window_state_.focused_path;
+  return launch(std::move(request));
+}
+
+}  // namespace vexa::app
