@@ -17,6 +17,7 @@
 #include "app/page.h"
 #include "app/page_request.h"
 #include "app/prompt_action.h"
+#include "app/settings_action.h"
 
 namespace vexa::app {
 
@@ -64,8 +65,13 @@ struct AppAction {
     LaunchRequest request;
   };
 
+  // Work for the App on the settings a page edits.
+  struct ChangeSettings {
+    SettingsAction action;
+  };
+
   using Value = std::variant<None, PushPage, ClosePage, Prompt, OpenRowMenu, OpenMenu, InsertText,
-                             TakeText, OpenUrl, Request, Launch>;
+                             TakeText, OpenUrl, Request, Launch, ChangeSettings>;
 
   AppAction() : value(None{}) {}
   template <class T>

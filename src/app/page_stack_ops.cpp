@@ -215,6 +215,9 @@ bool App::perform_action(AppAction action) {
           },
           [&](AppAction::Request& request) { return run_page_request(std::move(request.request)); },
           [&](AppAction::Launch& launch_request) { return launch(std::move(launch_request.request)); },
+          [&](AppAction::ChangeSettings& change) {
+            return perform_settings_action(std::move(change.action));
+          },
       },
       action.value);
 }

@@ -3,6 +3,7 @@
 #include "app/dock_tree.h"
 #include "app/launcher.h"
 #include "app/settings.h"
+#include "app/settings_pages.h"
 #include "app/session_open.h"
 #include "render/font_metrics.h"
 #include "render/renderer.h"
@@ -57,6 +58,7 @@ std::expected<std::unique_ptr<App>, std::string> start_app(StartupArguments args
                                             std::move(shortcuts), std::move(args.runtime),
                                             std::move(renderer), settings, palette, fonts},
                                    std::move(ssh_services));
+  register_settings_pages(*app);
   WindowState& state = app->window_state();
   state.client_width = size.width;
   state.client_height = size.height;
