@@ -47,7 +47,10 @@ bool App::show_appearance(const render::AppearanceSettings& appearance) {
   palette_ = std::move(next);
   if (renderer_) renderer_->set_palette(palette_);
   platform_->set_window_background(palette_);
-  for_each_session(window_state_.dock_root, [](Session& session) { session.dirty |= dirty::all; });
+  for_each_session(window_state_.dock_root, [&](Session& session) {
+    if (session.terminal) session.terminal->set_colors(palette_.terminal);
+    session.dirty |= dirty::all;
+  });
   frame_dirty_ |= dirty::all;
   relayout();
   redraw_pages();
