@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,8 @@
 #include <random>
 #include <string>
 
+#include "app/remote_folder_page.h"
+#include "base/fake_time_source.h"
 #include "transport/remote_files_session.h"
 #include "ssh_client/testing/random_file.h"
 #include "transport/testing/sftp_server.h"
@@ -38,6 +41,33 @@ double openssh_sftp(test_support::SftpServer& server, const fs::path& known_host
   const int status = std::system(line.c_str());
   const double taken = seconds_since(start);
   return status == 0 ? taken : -1;
+}
+
+// The folder browser's part of a listing: its entries put in display order, applied to the
+// page and made into rows; the best of three, in milliseconds.
+double browser_apply_ms(const ssh_client::RemoteListing& listing) {
+  auto server = std::make_shared<transport::TransferServer>();
+  server->label = "bench";
+  const base::Clock clock = base::clock_new(std::make_shared<base::FakeTimeSource>());
+  double best = 1e9;
+  for (int round = 0; round < 3; ++round) {
+    app::RemoteFolderPage page(server, clock);
+    const app::AppAction asked = page.open_action();
+    const auto& request =
+        std::get<app::PageRequest::RemoteFiles>(std::get<app::AppAction::Request>(asked.value).request.value);
+    ssh_client::RemoteListing copy = listing;
+    std::reverse(copy.entries.begin(), copy.entries.end());
+    const auto start = Clock::now();
+    ssh_client::sort_remote_entries(copy.entries);
+    std::optional<app::PageEvent> event(
+        app::RemoteFilesTaskResult{request.request, transport::remote_files_results::Listing{std::move(copy)}});
+    (void)page.on_task_result(event);
+    const auto rows = page.list_items();
+    const double taken = seconds_since(start) * 1000;
+    if (rows.size() < listing.entries.size()) return -1;
+    best = std::min(best, taken);
+  }
+  return best;
 }
 
 }  // namespace
@@ -68,6 +98,7 @@ int main(int argc, char** argv) {
     ::close(::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
   }
   double best = 1e9;
+  std::optional<ssh_client::RemoteListing> listed;
   for (int round = 0; round < 3; ++round) {
     const auto start = Clock::now();
     auto listing = session.list_directory(many.string(), cancel);
@@ -77,9 +108,11 @@ int main(int argc, char** argv) {
       return 1;
     }
     best = std::min(best, taken);
+    listed = std::move(*listing);
   }
   std::printf("sftp.list_%dk.ms %.1f\n", entries / 1000, best * 1000);
   fs::remove_all(many);
+  std::printf("remote_browser.apply_%dk.ms %.1f\n", entries / 1000, browser_apply_ms(*listed));
 
   test_support::TempDir local;
   const fs::path source = local.path() / "source";

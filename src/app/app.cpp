@@ -43,6 +43,7 @@ App::App(AppParts parts, std::shared_ptr<transport::SshServices> ssh_services)
       fonts_(parts.fonts),
       ssh_services_(std::move(ssh_services)),
       clipboard_(platform_->open_clipboard()),
+      remote_files_(new_remote_files_state(sender_, clock_, platform_->local_files())),
       browser_(platform_->browser_platform(), sender_, browser_options(settings_)),
       ui_thread_(std::this_thread::get_id()) {
   browser_.set_shortcuts(build_effective_bindings(shortcuts_));
@@ -70,6 +71,8 @@ bool App::handle_events(std::vector<AppEvent> events) {
                      paste_text_into_page(paste.page, paste.field, std::move(paste.text));
                    },
                    [&](AppEvent::PageTask& task) { deliver_page_result(std::move(task.event)); },
+                   [&](AppEvent::Ssh& ssh) { handle_ssh_event(std::move(ssh.event)); },
+                   [&](AppEvent::TransferQueueChanged&) { offer_transfer_update(); },
                },
                event.value);
   }
@@ -157,6 +160,7 @@ std::optional<base::Instant> App::tick(base::Instant now) {
   if (pointer_.autoscroll(window_state_, now)) mark_redraw();
   if (step_scroll_coast(now)) mark_redraw();
   if (repeat_scrollbar_page(now)) mark_redraw();
+  if (remote_files_.transfers.refresh_due(now)) offer_transfer_update();
   const std::optional<base::Instant> page_repeat =
       scrollbar_gesture_ && !scrollbar_gesture_->grab
           ? std::optional<base::Instant>(scrollbar_gesture_->next_page)
@@ -165,7 +169,7 @@ std::optional<base::Instant> App::tick(base::Instant now) {
                             scroll_physics_deadline(scroll_physics_), page_repeat,
                             earliest_sync_output_deadline(), earliest_title_deadline(), earliest_pane_deadline(),
                             earliest_blink_deadline(), earliest_tracked_target_deadline(),
-                            earliest_opening_deadline(now)});
+                            earliest_opening_deadline(now), remote_files_.transfers.next_refresh_deadline()});
 }
 
 void App::redraw_if_dirty(bool flag) {

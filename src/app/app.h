@@ -35,6 +35,7 @@
 #include "app/page_opener.h"
 #include "app/page_stacks.h"
 #include "app/prompt_dialog.h"
+#include "app/remote_files_state.h"
 #include "app/status_buttons.h"
 #include "app/ui_key.h"
 #include "app/pane_selection.h"
@@ -296,6 +297,12 @@ class App final : public CommandAvailability {
   // gets it; an event no page takes comes back.
   std::optional<PageEvent> deliver_page_result(PageEvent event);
   bool run_page_request(PageRequest request);
+  // Remote folders and transfers (remote_files_requests.cpp).
+  bool run_remote_files_request(PageRequest::RemoteFiles request);
+  bool enqueue_transfers(PageRequest::EnqueueTransfers request);
+  bool pick_local(const PageRequest::PickLocal& pick);
+  // Hands the queue's views and newly finished jobs to every page.
+  void offer_transfer_update();
 
   // Prompts: a modal question with one confirming button and Cancel. Confirming carries the
   // action out; cancelling drops it. A prompt asked while another is open waits its turn.
@@ -333,6 +340,13 @@ class App final : public CommandAvailability {
   std::uint16_t overlay_redraw_mask() const { return overlay_redraw_; }
   void draw_overlays(std::uint8_t layer);
 
+  // SSH events: the host-key question, the sign-in page after a failed sign-in, a server's
+  // banner (merged into the open notice from that server), forward state changes.
+  void handle_ssh_event(transport::SshEvent event);
+  // Trusts the key of the SSH session's host and connects the session again; a store that
+  // cannot take it shows why.
+  bool trust_session_host_key(SessionId id, const ssh_client::SshHostKeyPrompt& prompt);
+
   // Session commands.
   bool reconnect_session(SessionId id);
   std::optional<SessionId> session_identity_at(const DockPath& path, std::size_t index) const;
@@ -358,6 +372,7 @@ class App final : public CommandAvailability {
   const render::UiPalette& palette() const { return palette_; }
   PlatformServices& platform() { return *platform_; }
   const std::shared_ptr<transport::SshServices>& ssh_services() const { return ssh_services_; }
+  TransferQueue& transfers() { return remote_files_.transfers; }
   render::Renderer* renderer() { return renderer_.get(); }
 
   // Per-session deadlines of the laid-out sessions (background tabs count only where noted).
@@ -506,6 +521,7 @@ class App final : public CommandAvailability {
   std::shared_ptr<transport::SshServices> ssh_services_;
   // None when the platform has none.
   std::unique_ptr<AppClipboard> clipboard_;
+  RemoteFilesState remote_files_;
 
   // Something changed that the next frame shows; set by input and commands, cleared by drawing.
   bool redraw_requested_ = false;

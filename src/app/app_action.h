@@ -64,6 +64,10 @@ struct AppAction {
   struct Launch {
     LaunchRequest request;
   };
+  // Closes the current page, then runs the page request or opens what the launch names.
+  struct CloseThen {
+    std::variant<PageRequest, LaunchRequest> next;
+  };
 
   // Work for the App on the settings a page edits.
   struct ChangeSettings {
@@ -71,7 +75,7 @@ struct AppAction {
   };
 
   using Value = std::variant<None, PushPage, ClosePage, Prompt, OpenRowMenu, OpenMenu, InsertText,
-                             TakeText, OpenUrl, Request, Launch, ChangeSettings>;
+                             TakeText, OpenUrl, Request, Launch, CloseThen, ChangeSettings>;
 
   AppAction() : value(None{}) {}
   template <class T>

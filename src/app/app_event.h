@@ -16,6 +16,7 @@
 #include "app/event_queue.h"
 #include "app/page.h"
 #include "render/session_id.h"
+#include "transport/ssh_services.h"
 
 namespace vexa::app {
 
@@ -58,7 +59,17 @@ struct AppEvent {
     PageEvent event;
   };
 
-  using Value = std::variant<RequestFrame, Quit, PasteText, Browser, PageFieldPaste, PageTask>;
+  // The transfer queue changed: a job's progress, question or end.
+  struct TransferQueueChanged {};
+
+  // An SSH session or the forwards asked something of the user or reported something
+  // (App::handle_ssh_event).
+  struct Ssh {
+    transport::SshEvent event;
+  };
+
+  using Value = std::variant<RequestFrame, Quit, PasteText, Browser, PageFieldPaste, PageTask, Ssh,
+                             TransferQueueChanged>;
 
   template <class T>
     requires(!std::same_as<std::remove_cvref_t<T>, AppEvent> && std::constructible_from<Value, T>)

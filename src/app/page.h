@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/key_combo.h"
+#include "app/remote_page_events.h"
 #include "app/text_document.h"
 #include "base/text_field.h"
 #include "terminal/image_placement.h"
@@ -104,7 +105,7 @@ struct PageTaskResult {
   std::uint64_t request = 0;
   std::expected<std::string, std::string> outcome;
 };
-using PageEvent = std::variant<PageTaskResult>;
+using PageEvent = std::variant<PageTaskResult, RemoteFilesTaskResult, TransferUpdate, LocalPickResult>;
 
 class Page {
  public:

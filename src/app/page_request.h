@@ -3,9 +3,17 @@
 // their variants here (transfers, remote files, pickers, container jobs) with their handlers.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <string>
 #include <variant>
+#include <vector>
 
 #include "render/session_id.h"
+#include "ssh_client/cancel_token.h"
+#include "transport/remote_files_workers.h"
+#include "transport/transfer_entry.h"
+#include "transport/transfer_job.h"
 
 namespace vexa::app {
 
@@ -15,7 +23,34 @@ struct PageRequest {
     render::SessionId session;
   };
 
-  using Value = std::variant<ReconnectSession>;
+  // A file page's request to its server's worker; the result comes back as a page event.
+  struct RemoteFiles {
+    std::shared_ptr<const transport::TransferServer> server;
+    std::uint64_t request = 0;
+    ssh_client::CancelToken cancel;
+    transport::RemoteFilesOperation operation;
+  };
+  // Jobs for the transfer queue; then_close leaves the page that asked.
+  struct EnqueueTransfers {
+    std::shared_ptr<const transport::TransferServer> server;
+    std::vector<transport::TransferJob> jobs;
+    bool then_close = false;
+  };
+  // Asks the user for local files (or one folder); the answer comes back as a page event.
+  struct PickLocal {
+    std::uint64_t request = 0;
+    bool folder = false;
+  };
+  struct CopyText {
+    std::string text;
+  };
+  // The user's answer to a job's question (Cancel also stops the job).
+  struct AnswerTransfer {
+    std::uint64_t job = 0;
+    transport::ConflictAnswer answer = transport::ConflictAnswer::Cancel;
+  };
+
+  using Value = std::variant<ReconnectSession, RemoteFiles, EnqueueTransfers, AnswerTransfer, PickLocal, CopyText>;
 
   template <class T>
     requires std::constructible_from<Value, T>

@@ -4,11 +4,18 @@
 #include <variant>
 
 #include "app/app.h"
+#include "base/overloaded.h"
 
 namespace vexa::app {
 
+using base::Overloaded;
+
 std::optional<PageEvent> App::deliver_page_result(PageEvent event) {
   assert_ui_thread();
+  if (const auto* files = std::get_if<RemoteFilesTaskResult>(&event);
+      files != nullptr && !std::holds_alternative<transport::remote_files_results::TextProgress>(files->result)) {
+    remote_files_.hub.pending.erase(files->request);
+  }
   const PageRecord* current = current_page();
   const std::uint64_t current_serial = current != nullptr ? current->serial : 0;
   std::optional<PageEvent> slot(std::move(event));
@@ -41,7 +48,20 @@ std::optional<PageEvent> App::deliver_page_result(PageEvent event) {
 
 bool App::run_page_request(PageRequest request) {
   return std::visit(
-      [&](PageRequest::ReconnectSession& reconnect) { return reconnect_session(reconnect.session); },
+      Overloaded{
+          [&](PageRequest::ReconnectSession& reconnect) { return reconnect_session(reconnect.session); },
+          [&](PageRequest::RemoteFiles& files) { return run_remote_files_request(std::move(files)); },
+          [&](PageRequest::EnqueueTransfers& jobs) { return enqueue_transfers(std::move(jobs)); },
+          [&](PageRequest::PickLocal& pick) { return pick_local(pick); },
+          [&](PageRequest::CopyText& copy) {
+            if (clipboard_) clipboard_->write_text(copy.text);
+            return false;
+          },
+          [&](PageRequest::AnswerTransfer& answer) {
+            remote_files_.transfers.answer(answer.job, answer.answer);
+            return false;
+          },
+      },
       request.value);
 }
 

@@ -7,6 +7,8 @@
 #include <asio/any_io_executor.hpp>
 
 #include <cstdint>
+#include <expected>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +20,7 @@
 #include "render/ui_palette.h"
 #include "session/launch_labels.h"
 #include "session/transport_session.h"
+#include "transport/local_files.h"
 
 namespace vexa::app {
 
@@ -78,6 +81,14 @@ class PlatformServices {
   virtual void remove_session_toasts(std::uint64_t session) = 0;
   // Browser panes; none on a platform without them.
   virtual std::shared_ptr<BrowserPlatform> browser_platform() { return nullptr; }
+  // Asks the user for local files to upload, or for one folder (a download's destination or a
+  // folder to upload), without blocking; `done` runs on the UI thread with the answer. False
+  // when the platform has no file chooser.
+  virtual bool pick_local(bool /*folder*/, std::function<void(std::expected<std::vector<transport::LocalItem>, std::string>)> /*done*/) {
+    return false;
+  }
+  // The local disk as transfers and file pages reach it; one shared instance.
+  virtual std::shared_ptr<const transport::LocalFileOperations> local_files() { return transport::posix_local_files(); }
 };
 
 }  // namespace vexa::app

@@ -49,8 +49,10 @@ LocalResult<std::vector<LocalChild>> PosixLocalFiles::list_local_folder(const st
     const std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
     LocalChild child{name, child_path(folder, name), false, 0};
+    // Links are left out, so a folder upload never follows one out of its tree or round a loop;
+    // an entry that cannot be read is left out rather than failing the whole listing.
     struct stat info{};
-    if (::stat(child.path.c_str(), &info) != 0) return std::unexpected(read_failure(errno));
+    if (::lstat(child.path.c_str(), &info) != 0 || S_ISLNK(info.st_mode)) continue;
     if (S_ISDIR(info.st_mode)) {
       child.is_folder = true;
     } else if (S_ISREG(info.st_mode)) {
@@ -119,6 +121,11 @@ LocalResult<void> PosixLocalFiles::finish_partial_file(const std::string& folder
   }
   if (errno == EEXIST) return std::unexpected(std::string(base::text(TextId::NameAlreadyExists)));
   return std::unexpected(write_failure(errno));
+}
+
+std::shared_ptr<const LocalFileOperations> posix_local_files() {
+  static const auto instance = std::make_shared<const PosixLocalFiles>();
+  return instance;
 }
 
 }  // namespace vexa::transport

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,8 @@ using LocalResult = std::expected<T, std::string>;
 class LocalFileOperations {
  public:
   virtual ~LocalFileOperations() = default;
-  // Folders and regular files of the folder (links followed; anything else left out).
+  // Folders and regular files of the folder, in the system's order; links, special files and
+  // entries that cannot be read are left out.
   [[nodiscard]] virtual LocalResult<std::vector<LocalChild>> list_local_folder(const std::string& folder) const = 0;
   // The path of a regular file that can be read.
   [[nodiscard]] virtual LocalResult<std::string> open_upload_source(const std::string& path) const = 0;
@@ -51,5 +53,8 @@ class PosixLocalFiles final : public LocalFileOperations {
   [[nodiscard]] LocalResult<void> finish_partial_file(const std::string& folder, const std::string& name,
                                                       const std::string& partial, bool replace) const override;
 };
+
+// The process's one instance of the local disk's operations.
+[[nodiscard]] std::shared_ptr<const LocalFileOperations> posix_local_files();
 
 }  // namespace vexa::transport

@@ -112,6 +112,7 @@ struct TransferEntry {
   ssh_client::CancelToken cancel;
   std::shared_ptr<AnswerSlot> answer;
   bool wake_pending = false;
+  bool finish_reported = false;  // the queue has handed the finished entry to the UI
 };
 
 // The list the queue and every job's worker share, in the order the jobs were accepted.

@@ -43,6 +43,8 @@ class FakePlatformServices : public PlatformServices {
   std::vector<Beep> beeps;
   std::vector<ToastRequest> toasts;
   std::vector<std::uint64_t> toast_removals;
+  // What pick_local answers at once; without it, the platform has no file chooser.
+  std::function<std::expected<std::vector<transport::LocalItem>, std::string>(bool folder)> picks;
 
   StartupFlags startup_flags() override;
   // The whole client area, as a desktop window has it.
@@ -60,6 +62,12 @@ class FakePlatformServices : public PlatformServices {
   void beep(bool sound, bool vibration) override { beeps.push_back({sound, vibration}); }
   void show_toast(const ToastRequest& toast) override { toasts.push_back(toast); }
   void remove_session_toasts(std::uint64_t session) override { toast_removals.push_back(session); }
+  bool pick_local(bool folder,
+                  std::function<void(std::expected<std::vector<transport::LocalItem>, std::string>)> done) override {
+    if (!picks) return false;
+    done(picks(folder));
+    return true;
+  }
 };
 
 // A terminal launch of the login shell the fake offers.

@@ -1,0 +1,27 @@
+// Opening the remote folder browser for a server.
+#include "app/remote_files_opener.h"
+
+#include "app/remote_folder_page.h"
+#include "transport/transfer_job.h"
+
+namespace vexa::app {
+
+bool opens_remote_folder(const LaunchRequest& request) {
+  return request.applet == Applet::RemoteFiles && request.target &&
+         std::holds_alternative<SshLaunch>(*request.target) && std::get<SshLaunch>(*request.target) != nullptr;
+}
+
+PageOpener remote_folder_opener(std::shared_ptr<transport::SshServices> services, base::Clock clock) {
+  return [services = std::move(services), clock = std::move(clock)](const LaunchRequest& request) -> std::unique_ptr<Page> {
+    if (!opens_remote_folder(request) || !services) return nullptr;
+    const ssh_client::SshTarget& target = *std::get<SshLaunch>(*request.target);
+    auto server = std::make_shared<transport::TransferServer>();
+    server->label = request.title.value_or(target.name.value_or(ssh_client::ssh_endpoint_label(target)));
+    server->target = ssh_client::copy_target(target);
+    server->services = services;
+    server->server_id = target.server_id;
+    return std::make_unique<RemoteFolderPage>(std::move(server), clock);
+  };
+}
+
+}  // namespace vexa::app

@@ -1,0 +1,28 @@
+// RemoteFilesState: what the App holds for remote folders and transfers: the transfer queue, and
+// the hub that hands the file pages' requests to one worker per server. Both report to the UI
+// thread through the App's events.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "app/app_event.h"
+#include "app/transfer_queue.h"
+#include "base/clock.h"
+#include "transport/local_files.h"
+#include "transport/remote_files_workers.h"
+
+namespace vexa::app {
+
+struct RemoteFilesState {
+  std::shared_ptr<const transport::LocalFileOperations> local_files;
+  TransferQueue transfers;
+  transport::RemoteFilesHub hub;
+};
+
+// The queue wakes the UI with AppEvent::TransferQueueChanged; the hub's results come back as
+// page events for the page whose request they answer.
+[[nodiscard]] RemoteFilesState new_remote_files_state(const AppEventSender& sender, const base::Clock& clock,
+                                                      std::shared_ptr<const transport::LocalFileOperations> local);
+
+}  // namespace vexa::app

@@ -1,0 +1,217 @@
+// The remote folder browser and the file viewer in the App against a real sshd on loopback:
+// a remote-files launch opens the browser, folders open, a text file opens in the viewer, and
+// uploads and downloads run through the transfer queue with its questions answered.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <thread>
+
+#include "app/app.h"
+#include "app/fakes/fake_app_parts.h"
+#include "app/fakes/fake_platform_services.h"
+#include "app/fakes/fake_window_handle.h"
+#include "app/testing/run_app.h"
+#include "app/remote_file_viewer.h"
+#include "app/remote_files_opener.h"
+#include "app/remote_folder_page.h"
+#include "base/fake_time_source.h"
+#include "base/runtime_thread.h"
+#include "base/testing/temp_dir.h"
+#include "ssh_client/testing/sshd.h"
+#include "transport/ssh_services.h"
+
+namespace vexa::app {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+namespace status = transport::transfer_status;
+
+std::string read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+class RemoteFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::signal(SIGPIPE, SIG_IGN);
+    ASSERT_TRUE(server_.running()) << server_.log();
+    home_.write(".ssh/config", "Host box\n  HostName 127.0.0.1\n  Port " + std::to_string(server_.port()) +
+                                   "\n  User root\n  IdentitiesOnly yes\n  IdentityFile " +
+                                   server_.client_key().string() + "\n");
+    home_.write(".ssh/known_hosts", server_.known_hosts_line() + "\n");
+    services_ = transport::SshServices::create_with_home(home_.path(), "root", [](transport::SshEvent) {});
+    remote_.write("notes.txt", "hello remote\nsecond line\n");
+    remote_.write("sub/inner.txt", "inner");
+
+    auto platform = std::make_unique<FakePlatformServices>();
+    platform->picks = [this](bool folder) -> std::expected<std::vector<transport::LocalItem>, std::string> {
+      if (folder) return std::vector<transport::LocalItem>{{local_.path().string(), "local", 0, false}};
+      return picked_;
+    };
+    AppParts parts = fake_app_parts(time_, window_, std::move(platform));
+    parts.fonts = {12.0f, 12.0f, {8, 16, 12, 4}, {8, 16, 12, 4}};
+    app_ = std::make_unique<App>(std::move(parts), services_);
+    app_->window_state().client_width = 800;
+    app_->window_state().client_height = 600;
+    app_->set_page_opener(Applet::RemoteFiles, remote_folder_opener(services_, app_->clock()));
+  }
+  void TearDown() override {
+    app_.reset();
+    EXPECT_TRUE(base::wait_for_runtime_threads(30s));
+  }
+
+  bool run_until(const std::function<bool()>& done) { return testing::run_app_until(*app_, *time_, done); }
+
+  // Opens the browser for the server and walks from home to the test's remote folder.
+  RemoteFolderPage& open_browser() {
+    auto target = services_->catalog().resolve_server(ssh_client::server_id_of("box"));
+    EXPECT_TRUE(target) << target.error();
+    LaunchRequest request;
+    request.applet = Applet::RemoteFiles;
+    request.target = std::make_shared<const ssh_client::SshTarget>(std::move(*target));
+    EXPECT_TRUE(app_->launch(request));
+    auto& page = browser();
+    EXPECT_TRUE(run_until([&] { return page.location().path.has_value() && !page.is_refreshing(); }))
+        << (page.banner() ? page.banner()->text : "");
+    // Up to the root, then down the temporary folder's path.
+    const auto levels = page.path_segments().size();
+    if (levels > 0) act(RemoteFolderPage::kAncestor, std::nullopt, levels);
+    EXPECT_TRUE(run_until([&] { return page.location().path == "/" && !page.is_refreshing(); }));
+    for (const auto& part : remote_.path().relative_path()) open(part.string());
+    EXPECT_EQ(page.location().path, remote_.path().string());
+    return page;
+  }
+  RemoteFolderPage& browser() {
+    auto* page = dynamic_cast<RemoteFolderPage*>(app_->current_page()->page.get());
+    EXPECT_NE(page, nullptr);
+    return *page;
+  }
+  std::optional<std::size_t> row_of(const std::string& name) {
+    const auto rows = app_->current_page()->page->list_items();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (rows[i].title == name) return i;
+    }
+    return std::nullopt;
+  }
+  void act(std::uint8_t code, std::optional<std::size_t> row = std::nullopt, std::uint64_t value = 0,
+           std::uint8_t arg = 0) {
+    app_->run_page_action(remote_page_action(code, value, arg), row);
+  }
+  // Opens the named row and waits for what it opened to settle.
+  void open(const std::string& name) {
+    auto row = row_of(name);
+    ASSERT_TRUE(row) << name;
+    act(RemoteFolderPage::kOpen, row);
+    ASSERT_TRUE(run_until([&] { return !app_->current_page()->page->is_refreshing(); }));
+  }
+  std::vector<TransferView> transfers() { return app_->transfers().snapshot(); }
+  bool newest_is(const auto& state) {
+    const auto views = transfers();
+    return !views.empty() && views.front().status == transport::TransferStatus{state};
+  }
+  std::vector<std::string> partial_files() {
+    std::vector<std::string> found;
+    for (const auto& e : fs::directory_iterator(local_.path())) {
+      if (e.path().filename().string().ends_with(".part")) found.push_back(e.path().string());
+    }
+    return found;
+  }
+
+  test_support::Sshd server_;
+  test_support::TempDir home_;
+  test_support::TempDir remote_;
+  test_support::TempDir local_;
+  std::vector<transport::LocalItem> picked_;
+  std::shared_ptr<transport::SshServices> services_;
+  std::shared_ptr<base::FakeTimeSource> time_ = std::make_shared<base::FakeTimeSource>();
+  std::shared_ptr<FakeWindowHandle> window_ = std::make_shared<FakeWindowHandle>();
+  std::unique_ptr<App> app_;
+};
+
+TEST_F(RemoteFolderTest, FoldersOpenAndGoBackAndATextFileOpensInTheViewer) {
+  RemoteFolderPage& page = open_browser();
+  EXPECT_TRUE(row_of("sub") && row_of("notes.txt") && row_of(".."));
+  open("sub");
+  EXPECT_TRUE(row_of("inner.txt"));
+  ASSERT_TRUE(app_->current_page()->page->can_navigate_back());
+  app_->perform_action(page.navigate_back());
+  ASSERT_TRUE(run_until([&] { return !page.is_refreshing(); }));
+  EXPECT_EQ(page.location().path, remote_.path().string());
+
+  open("notes.txt");
+  auto* viewer = dynamic_cast<RemoteFileViewer*>(app_->current_page()->page.get());
+  ASSERT_NE(viewer, nullptr);
+  ASSERT_TRUE(run_until([&] { return viewer->text_document() != nullptr; }))
+      << (viewer->banner() ? viewer->banner()->text : viewer->empty_message());
+  EXPECT_EQ(viewer->text_document()->paragraphs, std::vector<std::string>{"hello remote\nsecond line\n"});
+  EXPECT_EQ(viewer->buttons().size(), 3U);  // Copy All once the text is there
+}
+
+TEST_F(RemoteFolderTest, UploadsAndDownloadsRunThroughTheQueueWithTheirQuestions) {
+  RemoteFolderPage& page = open_browser();
+  const fs::path source = local_.write("up.txt", "uploaded bytes");
+  picked_ = {{source.string(), "up.txt", 14, false}};
+  act(RemoteFolderPage::kUpload);
+  ASSERT_TRUE(run_until([&] { return newest_is(status::Done{}) && row_of("up.txt"); }))
+      << (page.banner() ? page.banner()->text : "");
+  EXPECT_EQ(read(remote_.path() / "up.txt"), "uploaded bytes");
+
+  act(RemoteFolderPage::kDownload, row_of("notes.txt"));
+  ASSERT_TRUE(run_until([&] { return newest_is(status::Done{}) && transfers().size() == 2; }));
+  EXPECT_EQ(read(local_.path() / "notes.txt"), "hello remote\nsecond line\n");
+  // The banner sums up the server's transfers, the newest first.
+  ASSERT_TRUE(page.banner());
+  EXPECT_EQ(page.banner()->text, "Download · notes.txt · Done +1 more");
+
+  // The same download again meets its own file: Cancel keeps it as it was, Replace writes it.
+  fs::resize_file(local_.path() / "notes.txt", 3);
+  act(RemoteFolderPage::kDownload, row_of("notes.txt"));
+  ASSERT_TRUE(run_until([&] { return newest_is(status::Asking{"notes.txt"}); }));
+  ASSERT_EQ(page.buttons().front().label, "Transfers");
+  act(RemoteFolderPage::kTransferAnswer, std::nullopt, transfers().front().id,
+      static_cast<std::uint8_t>(transport::ConflictAnswer::Cancel));
+  ASSERT_TRUE(run_until([&] { return newest_is(status::Canceled{}); }));
+  EXPECT_EQ(fs::file_size(local_.path() / "notes.txt"), 3U);
+
+  act(RemoteFolderPage::kDownload, row_of("notes.txt"));
+  ASSERT_TRUE(run_until([&] { return newest_is(status::Asking{"notes.txt"}); }));
+  act(RemoteFolderPage::kTransferAnswer, std::nullopt, transfers().front().id,
+      static_cast<std::uint8_t>(transport::ConflictAnswer::Replace));
+  ASSERT_TRUE(run_until([&] { return newest_is(status::Done{}); }));
+  EXPECT_EQ(read(local_.path() / "notes.txt"), "hello remote\nsecond line\n");
+  EXPECT_TRUE(partial_files().empty());
+}
+
+TEST_F(RemoteFolderTest, MovesIntoThemselvesAreRefusedAndDeletesAskFirst) {
+  RemoteFolderPage& page = open_browser();
+  act(RemoteFolderPage::kMove, row_of("sub"));
+  auto* picker = dynamic_cast<RemoteFolderPage*>(app_->current_page()->page.get());
+  ASSERT_NE(picker, &page);
+  ASSERT_TRUE(run_until([&] { return !picker->is_refreshing(); }));
+  EXPECT_FALSE(row_of("notes.txt"));  // the picker lists folders only
+  act(RemoteFolderPage::kMoveHere);
+  EXPECT_EQ(picker->banner()->text, "This item is already in the selected folder.");
+  open("sub");
+  act(RemoteFolderPage::kMoveHere);
+  EXPECT_EQ(picker->banner()->text,
+            "Couldn't move file or folder: A folder can't be moved into itself or one of its subfolders.");
+  app_->perform_action(AppAction::ClosePage{});
+
+  act(RemoteFolderPage::kDelete, row_of("notes.txt"));  // asks; the answer runs the delete
+  ASSERT_TRUE(app_->complete_prompt(PromptAction::RunPageAction{row_of("notes.txt"),
+                                                                remote_page_action(RemoteFolderPage::kConfirmDelete)}));
+  ASSERT_TRUE(run_until([&] { return newest_is(status::Done{}) && !row_of("notes.txt"); }));
+  EXPECT_FALSE(fs::exists(remote_.path() / "notes.txt"));
+}
+
+}  // namespace
+}  // namespace vexa::app

@@ -1,0 +1,49 @@
+// The requests and host-key questions of the file pages.
+#include "app/remote_page_support.h"
+
+#include "base/markup.h"
+#include "base/text.h"
+#include "transport/ssh_services.h"
+
+namespace vexa::app {
+
+using base::TextId;
+
+AppAction remote_files_request(const std::shared_ptr<const transport::TransferServer>& server,
+                               std::pair<std::uint64_t, ssh_client::CancelToken> request,
+                               transport::RemoteFilesOperation operation) {
+  return AppAction::Request{
+      PageRequest::RemoteFiles{server, request.first, std::move(request.second), std::move(operation)}};
+}
+
+std::optional<ssh_client::SshHostKeyPrompt> host_key_question(const ssh_client::SshError& error) {
+  if (const auto* key = error.get<ssh_client::ssh_errors::HostKey>()) return *key->prompt;
+  return std::nullopt;
+}
+
+AppAction host_key_prompt(const ssh_client::SshHostKeyPrompt& prompt) {
+  const bool changed = std::holds_alternative<ssh_client::HostKeyChanged>(prompt.kind);
+  std::string message = base::text_format(TextId::HostKeyHost, {{"host", base::emphasize(prompt.endpoint)}});
+  if (const auto* old = std::get_if<ssh_client::HostKeyChanged>(&prompt.kind)) {
+    message += "\n" + base::text_format(TextId::HostKeySaved, {{"keyType", old->known_key_type},
+                                                                {"fingerprint", old->known_fingerprint}});
+    message += "\n" + base::text_format(TextId::HostKeyOffered,
+                                        {{"keyType", prompt.key_type}, {"fingerprint", prompt.fingerprint}});
+  } else {
+    message += "\n" + base::text_format(TextId::HostKeyType, {{"keyType", prompt.key_type}});
+    message += "\n" + base::text_format(TextId::HostKeyFingerprint, {{"fingerprint", prompt.fingerprint}});
+  }
+  message += "\n" + std::string(base::text(changed ? TextId::TrustNewKeyAdvice : TextId::TrustHostAdvice));
+  return AppAction::Prompt{std::string(base::text(changed ? TextId::HostKeyChangedTitle : TextId::TrustHostTitle)),
+                           std::move(message),
+                           std::string(base::text(changed ? TextId::TrustNewKey : TextId::Trust)),
+                           PromptAction::RunPageAction{std::nullopt, remote_page_action(kTrustHostKeyCode)}};
+}
+
+std::expected<void, std::string> trust_host_key(const transport::TransferServer& server,
+                                               const ssh_client::SshHostKeyPrompt& prompt) {
+  if (!server.services) return std::unexpected(std::string(base::text(TextId::SshErrorTitle)));
+  return server.services->known_hosts().trust_host_key(prompt);
+}
+
+}  // namespace vexa::app

@@ -1,0 +1,23 @@
+// How a transfer reads: its kind word, its title, its state with a percentage while it runs,
+// and the answers a waiting transfer offers.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/page.h"
+#include "app/transfer_queue.h"
+
+namespace vexa::app {
+
+// "Upload", "Download", "Move", "Delete".
+[[nodiscard]] std::string transfer_kind_word(const TransferView& view);
+// "Upload · report.txt +2 more".
+[[nodiscard]] std::string transfer_heading(const TransferView& view);
+// "Running · 40%", "Action needed", "Done", "Failed", "Canceled".
+[[nodiscard]] std::string transfer_state_text(const TransferView& view);
+// The answers to a waiting transfer's question: Replace, Skip, Cancel for one item, with Replace
+// All and Skip All for several; each carries its answer code as the action's arg.
+[[nodiscard]] std::vector<MenuEntry> transfer_answer_entries(const TransferView& view, PageAction base);
+
+}  // namespace vexa::app

@@ -1,0 +1,56 @@
+// OutgoingDrag: remote items dragged out of the window, fetched when the drop target asks for
+// them. The window's drag source calls `fetch` from its content provider when the target wants
+// the files: a "vexa-outgoing" thread downloads every dragged file and folder into the drag's
+// staging folder (each file through a hidden partial file) and hands back the local paths of
+// the dragged items themselves, which the provider offers as file URIs. Later calls get the same
+// answer without downloading again.
+#pragma once
+
+#include <expected>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ssh_client/cancel_token.h"
+#include "ssh_client/remote_entry.h"
+#include "transport/local_files.h"
+#include "transport/transfer_job.h"
+
+namespace vexa::transport {
+
+// The local paths of the dragged items, or the failure's user text.
+using OutgoingFiles = std::expected<std::vector<std::string>, std::string>;
+
+class OutgoingDrag : public std::enable_shared_from_this<OutgoingDrag> {
+ public:
+  // `staging` is an empty folder of this user's that the drag may fill.
+  [[nodiscard]] static std::shared_ptr<OutgoingDrag> create(std::shared_ptr<const TransferServer> server,
+                                                            std::vector<ssh_client::RemoteEntry> entries,
+                                                            std::string staging,
+                                                            std::shared_ptr<const LocalFileOperations> local_files);
+
+  // Calls `done` once with the files, on the worker's thread (or at once when they are there
+  // already, or when the worker cannot start).
+  void fetch(std::function<void(const OutgoingFiles&)> done);
+  // Stops a fetch that runs (the drag was cancelled or the window is closing).
+  void cancel() { cancel_.cancel(); }
+
+ private:
+  OutgoingDrag() = default;
+  void run();
+
+  std::shared_ptr<const TransferServer> server_;
+  std::vector<ssh_client::RemoteEntry> entries_;
+  std::string staging_;
+  std::shared_ptr<const LocalFileOperations> local_files_;
+  ssh_client::CancelToken cancel_;
+  std::mutex mutex_;
+  bool started_ = false;
+  std::optional<OutgoingFiles> result_;
+  std::vector<std::function<void(const OutgoingFiles&)>> waiting_;
+};
+
+}  // namespace vexa::transport
