@@ -25,15 +25,20 @@ AppAction host_key_prompt(const ssh_client::SshHostKeyPrompt& prompt) {
   const bool changed = std::holds_alternative<ssh_client::HostKeyChanged>(prompt.kind);
   std::string message = base::text_format(TextId::HostKeyHost, {{"host", base::emphasize(prompt.endpoint)}});
   if (const auto* old = std::get_if<ssh_client::HostKeyChanged>(&prompt.kind)) {
-    message += "\n" + base::text_format(TextId::HostKeySaved, {{"keyType", old->known_key_type},
+    message += "\n";
+    message += base::text_format(TextId::HostKeySaved, {{"keyType", old->known_key_type},
                                                                 {"fingerprint", old->known_fingerprint}});
-    message += "\n" + base::text_format(TextId::HostKeyOffered,
+    message += "\n";
+    message += base::text_format(TextId::HostKeyOffered,
                                         {{"keyType", prompt.key_type}, {"fingerprint", prompt.fingerprint}});
   } else {
-    message += "\n" + base::text_format(TextId::HostKeyType, {{"keyType", prompt.key_type}});
-    message += "\n" + base::text_format(TextId::HostKeyFingerprint, {{"fingerprint", prompt.fingerprint}});
+    message += "\n";
+    message += base::text_format(TextId::HostKeyType, {{"keyType", prompt.key_type}});
+    message += "\n";
+    message += base::text_format(TextId::HostKeyFingerprint, {{"fingerprint", prompt.fingerprint}});
   }
-  message += "\n" + std::string(base::text(changed ? TextId::TrustNewKeyAdvice : TextId::TrustHostAdvice));
+  message += "\n";
+  message += std::string(base::text(changed ? TextId::TrustNewKeyAdvice : TextId::TrustHostAdvice));
   return AppAction::Prompt{std::string(base::text(changed ? TextId::HostKeyChangedTitle : TextId::TrustHostTitle)),
                            std::move(message),
                            std::string(base::text(changed ? TextId::TrustNewKey : TextId::Trust)),
