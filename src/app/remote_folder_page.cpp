@@ -485,7 +485,7 @@ AppAction RemoteFolderPage::apply_transfer_update(const TransferUpdate& update) 
     const TransferView& shown = asking != transfers_.end() ? *asking : transfers_.front();
     summary_ = transfer_heading(shown) + " · " + transfer_state_text(shown);
     if (transfers_.size() > 1) {
-      *summary_ += " ";
+      *summary_ += ' ';
       *summary_ += base::text_format(TextId::CountMore, {{"count", std::to_string(transfers_.size() - 1)}});
     }
   }

@@ -1,6 +1,8 @@
 // The requests and host-key questions of the file pages.
 #include "app/remote_page_support.h"
 
+#include "app/ssh_prompts.h"
+
 #include "base/markup.h"
 #include "base/text.h"
 #include "transport/ssh_services.h"
@@ -22,27 +24,7 @@ std::optional<ssh_client::SshHostKeyPrompt> host_key_question(const ssh_client::
 }
 
 AppAction host_key_prompt(const ssh_client::SshHostKeyPrompt& prompt) {
-  const bool changed = std::holds_alternative<ssh_client::HostKeyChanged>(prompt.kind);
-  std::string message = base::text_format(TextId::HostKeyHost, {{"host", base::emphasize(prompt.endpoint)}});
-  if (const auto* old = std::get_if<ssh_client::HostKeyChanged>(&prompt.kind)) {
-    message += "\n";
-    message += base::text_format(TextId::HostKeySaved, {{"keyType", old->known_key_type},
-                                                                {"fingerprint", old->known_fingerprint}});
-    message += "\n";
-    message += base::text_format(TextId::HostKeyOffered,
-                                        {{"keyType", prompt.key_type}, {"fingerprint", prompt.fingerprint}});
-  } else {
-    message += "\n";
-    message += base::text_format(TextId::HostKeyType, {{"keyType", prompt.key_type}});
-    message += "\n";
-    message += base::text_format(TextId::HostKeyFingerprint, {{"fingerprint", prompt.fingerprint}});
-  }
-  message += "\n";
-  message += std::string(base::text(changed ? TextId::TrustNewKeyAdvice : TextId::TrustHostAdvice));
-  return AppAction::Prompt{std::string(base::text(changed ? TextId::HostKeyChangedTitle : TextId::TrustHostTitle)),
-                           std::move(message),
-                           std::string(base::text(changed ? TextId::TrustNewKey : TextId::Trust)),
-                           PromptAction::RunPageAction{std::nullopt, remote_page_action(kTrustHostKeyCode)}};
+  return build_host_key_prompt(prompt, PromptAction::RunPageAction{std::nullopt, remote_page_action(kTrustHostKeyCode)});
 }
 
 std::expected<void, std::string> trust_host_key(const transport::TransferServer& server,

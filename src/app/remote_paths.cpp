@@ -135,8 +135,10 @@ TitledText upload_confirmation_text(std::string_view first_name, std::uint64_t c
   std::string message =
       count == 1 ? base::text_format(TextId::NameGoesInto, {{"name", base::emphasize(first_name)}, {"folder", folder}})
                  : base::text_format(TextId::ItemsGoInto, {{"count", std::to_string(count)}, {"folder", folder}});
-  if (total_size) message += "\n";
-  if (total_size) message += transport::format_byte_size(*total_size);
+  if (total_size) {
+    message += '\n';
+    message += transport::format_byte_size(*total_size);
+  }
   return {base::text_format(TextId::UploadToServer, {{"server", server}}), std::move(message)};
 }
 

@@ -88,18 +88,21 @@ PageAction ServersPage::item_action(std::size_t row) const {
 std::vector<MenuEntry> ServersPage::item_menu(std::size_t row) const {
   if (row >= servers_.size()) return {};
   return {MenuEntry{std::string(base::text(TextId::TerminalTitle)),
-                    PageAction{kServersFamily, static_cast<std::uint8_t>(ServersAction::Terminal)}}};
+                    PageAction{kServersFamily, static_cast<std::uint8_t>(ServersAction::Terminal)}},
+          MenuEntry{std::string(base::text(TextId::MenuFiles)),
+                    PageAction{kServersFamily, static_cast<std::uint8_t>(ServersAction::Files)}}};
 }
 
 AppAction ServersPage::handle_action(const PageAction& action, std::optional<std::size_t> selection) {
   if (action.tag != kServersFamily || !selection || *selection >= servers_.size()) return AppAction::None{};
   switch (static_cast<ServersAction>(action.code)) {
-    case ServersAction::Terminal: return connect(servers_[*selection]);
+    case ServersAction::Terminal: return connect(servers_[*selection], Applet::Terminal);
+    case ServersAction::Files: return connect(servers_[*selection], Applet::RemoteFiles);
   }
   return AppAction::None{};
 }
 
-AppAction ServersPage::connect(const transport::ServerListEntry& entry) {
+AppAction ServersPage::connect(const transport::ServerListEntry& entry, Applet applet) {
   if (!entry.can_sign_in) {
     set_error(base::text_format(TextId::ServerSignInMissing, {{"name", base::emphasize(entry.name)}}));
     return AppAction::None{};
@@ -111,7 +114,7 @@ AppAction ServersPage::connect(const transport::ServerListEntry& entry) {
   }
   LaunchRequest request;
   request.title = entry.name;
-  request.applet = Applet::Terminal;
+  request.applet = applet;
   request.target = LaunchTarget{std::make_shared<const ssh_client::SshTarget>(std::move(*target))};
   // The tab shows at once: the list goes, as after any launch from the launcher.
   return AppAction::CloseThen{std::move(request)};

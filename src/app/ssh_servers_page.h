@@ -27,7 +27,7 @@ namespace vexa::app {
 
 inline constexpr std::uint8_t kServersFamily = 8;
 // The row actions of the servers family.
-enum class ServersAction : std::uint8_t { Terminal = 0 };
+enum class ServersAction : std::uint8_t { Terminal = 0, Files = 1 };
 
 class ServersPage final : public Page {
  public:
@@ -49,8 +49,9 @@ class ServersPage final : public Page {
   [[nodiscard]] const std::vector<transport::ServerListEntry>& servers() const { return servers_; }
 
  private:
-  // An SSH terminal tab for the server, or why it cannot be opened (shown in the banner).
-  AppAction connect(const transport::ServerListEntry& entry);
+  // A new tab for the server (a shell, or the remote folder browser), or why it cannot be
+  // opened (shown in the banner).
+  AppAction connect(const transport::ServerListEntry& entry, Applet applet);
   void set_error(std::string text);
 
   std::shared_ptr<transport::SshServices> services_;

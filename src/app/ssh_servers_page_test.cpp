@@ -61,8 +61,9 @@ TEST_F(ServersPageTest, WithoutHostEntriesThePageNamesTheConfigurationFile) {
   EXPECT_EQ(page.list_items()[0].detail, "root@127.0.0.1:2222");
   EXPECT_EQ(page.description(), "Add servers in " + config().string());
   const std::vector<MenuEntry> menu = page.item_menu(0);
-  ASSERT_EQ(menu.size(), 1U);
+  ASSERT_EQ(menu.size(), 2U);
   EXPECT_EQ(menu[0].label, "Terminal");
+  EXPECT_EQ(menu[1].label, "Files");
 }
 
 TEST_F(ServersPageTest, ActivatingARowLaunchesAnSshTerminalForIt) {
@@ -81,6 +82,16 @@ TEST_F(ServersPageTest, ActivatingARowLaunchesAnSshTerminalForIt) {
   EXPECT_EQ(target->host, "127.0.0.1");
   EXPECT_EQ(target->port, 2222);
   EXPECT_TRUE(page.handle_action(page.item_action(0), 5).is_none()) << "a row past the end does nothing";
+
+  // Files from the row's menu opens the remote folder browser for the same server.
+  AppAction files = page.handle_action(page.item_menu(0)[1].action, 0);
+  const auto* files_then = std::get_if<AppAction::CloseThen>(&files.value);
+  ASSERT_NE(files_then, nullptr);
+  const auto* files_launch = std::get_if<LaunchRequest>(&files_then->next);
+  ASSERT_NE(files_launch, nullptr);
+  EXPECT_EQ(files_launch->applet, Applet::RemoteFiles);
+  ASSERT_TRUE(files_launch->target);
+  EXPECT_EQ(std::get<SshLaunch>(*files_launch->target)->host, "127.0.0.1");
 }
 
 TEST_F(ServersPageTest, FailuresShowInTheBannerAndKeepTheRows) {

@@ -19,7 +19,7 @@ std::string transfer_kind_word(const TransferView& view) {
 std::string transfer_heading(const TransferView& view) {
   std::string subject = view.current_name;
   if (view.item_count > 1) {
-    subject += " ";
+    subject += ' ';
     subject += base::text_format(TextId::CountMore, {{"count", std::to_string(view.item_count - 1)}});
   }
   return transfer_kind_word(view) + " · " + subject;
