@@ -10,6 +10,7 @@
 
 #include <array>
 #include <chrono>
+#include <expected>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -158,8 +159,15 @@ class App final : public CommandAvailability {
   // Sounds or vibrates as asked and notes when; nothing when neither is asked.
   void ring_bell(bool sound, bool vibration);
   // Takes the settings as the terminal settings page saves them: a new scrollback limit or
-  // cursor reaches every terminal, and the settings file is written. True when the save failed.
-  bool apply_terminal_settings(Settings next);
+  // cursor reaches every terminal, and the settings file is written; the save's error, if any.
+  std::expected<void, std::string> apply_terminal_settings(Settings next);
+  // Carries out a settings page's request; true when a redraw is needed.
+  bool perform_settings_action(SettingsAction action);
+  // Changes the live shortcut bindings as a shortcut page asks, saves them when they changed and
+  // refreshes every open Shortcuts page; true when a page changed.
+  bool apply_shortcut_edit(SettingsAction::Value edit);
+  // Shows the appearance (colours, spacing) without saving it; true when anything changed.
+  bool show_appearance(const render::AppearanceSettings& appearance);
 
   // The frame step: feeds queued output into the terminals within the budget and paces the next
   // frame.
@@ -465,6 +473,7 @@ class App final : public CommandAvailability {
   ShortcutBindings& shortcut_bindings() { return shortcuts_; }
   const ShortcutBindings& shortcut_bindings() const { return shortcuts_; }
   const Settings& settings() const { return settings_; }
+  const render::UiPalette& palette() const { return palette_; }
   PlatformServices& platform() { return *platform_; }
   const std::shared_ptr<transport::SshServices>& ssh_services() const { return ssh_services_; }
   TransferQueue& transfers() { return remote_files_.transfers; }

@@ -17,6 +17,7 @@
 #include "app/page.h"
 #include "app/page_request.h"
 #include "app/prompt_action.h"
+#include "app/settings_action.h"
 
 namespace vexa::app {
 
@@ -74,8 +75,14 @@ struct AppAction {
     std::variant<PageRequest, LaunchRequest> next;
   };
 
+  // Work for the App on the settings a page edits.
+  struct ChangeSettings {
+    SettingsAction action;
+  };
+
   using Value = std::variant<None, PushPage, ClosePage, Prompt, OpenRowMenu, OpenMenu, InsertText,
-                             TakeText, OpenUrl, CopyText, PasteToPage, Request, Launch, CloseThen>;
+                             TakeText, OpenUrl, CopyText, PasteToPage, Request, Launch, CloseThen,
+                             ChangeSettings>;
 
   AppAction() : value(None{}) {}
   template <class T>

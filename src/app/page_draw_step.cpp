@@ -26,6 +26,30 @@ std::array<render::OverlaySlotId, 7> slots_from(std::uint64_t first, std::uint8_
   return slots;
 }
 
+// The shown fields as the form drawer reads them.
+render::FormView form_view(const std::vector<FormField>& fields, FieldRange shown,
+                           const PageRecord& record) {
+  render::FormView form;
+  form.first_id = shown.first;
+  form.selected = record.focused_field;
+  form.focused = record.focused_field.has_value() && !record.focused_button;
+  form.ring = record.row_focus_mode == kInputKeyboard;
+  const bool as_tabs = record.page->tabs().empty() && !page_field_sections(fields).empty();
+  for (std::size_t i = shown.first; i < shown.end && i < fields.size(); ++i) {
+    const FormField& f = fields[i];
+    render::FormFieldView view;
+    view.kind = static_cast<render::FormFieldView::Kind>(f.kind);
+    view.masked = (f.flags & FormField::kMasked) != 0;
+    view.input = f.input;
+    view.value = f.kind == FormField::Kind::TextInput ? f.hint : f.value.value_or(std::string());
+    view.label = f.label;
+    // Sections shown one at a time are named by the tab strip already.
+    if (!as_tabs) view.section = f.section;
+    form.fields.push_back(std::move(view));
+  }
+  return form;
+}
+
 // A window of `size` rows around `row`, inside [0, total).
 std::uint64_t window_around(std::uint64_t row, std::uint64_t size, std::uint64_t total) {
   const std::uint64_t start = row > size / 2 ? row - size / 2 : 0;
@@ -191,6 +215,7 @@ void App::text_page(bool session_page, SessionId session, const render::PixelRec
   const std::vector<FormField> fields = page.form_fields();
   const FieldRange shown_fields = page_visible_fields(*record, fields);
   model.field_count = shown_fields.end - shown_fields.first;
+  model.form = form_view(fields, shown_fields, *record);
   model.preview_placeholder = page.preview_placeholder();
   model.description = page.description();
   model.empty_message = page.empty_message();

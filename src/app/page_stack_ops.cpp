@@ -244,6 +244,9 @@ bool App::perform_action(AppAction action) {
             if (auto* request = std::get_if<PageRequest>(&then.next)) return run_page_request(std::move(*request));
             return launch(std::move(std::get<LaunchRequest>(then.next)));
           },
+          [&](AppAction::ChangeSettings& change) {
+            return perform_settings_action(std::move(change.action));
+          },
       },
       action.value);
 }

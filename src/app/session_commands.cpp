@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "app/remote_files_opener.h"
+#include "app/settings_ini.h"
 
 namespace vexa::app {
 
@@ -35,7 +36,7 @@ bool App::launch(LaunchRequest request) {
   assert_ui_thread();
   if (is_local_shell(request)) {
     std::string label = session::session_kind_label(std::get<session::ShellKind>(*request.target));
-    if (settings_.last_shell != label) {
+    if (settings_.last_shell != label && storable_setting("last-shell", label)) {
       settings_.last_shell = std::move(label);
       // A failed save leaves the choice for this run; the next change tries again.
       (void)platform_->preferences_store().save(settings_);

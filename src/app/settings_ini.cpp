@@ -265,6 +265,8 @@ namespace {
 class IniWriter {
  public:
   void entry(std::string_view section, std::string_view key, std::string_view value) {
+    // A line break or "=" would write keys (or sections) of its own.
+    if (!storable_setting(key, value)) return;
     if (section != section_) {
       if (!out_.empty()) out_ += '\n';
       out_ += '[';
@@ -291,6 +293,14 @@ std::string auto_text(const AutoOrNumber& n) {
 }
 
 }  // namespace
+
+bool storable_setting(std::string_view key, std::string_view value) {
+  const auto breaks = [](std::string_view t) { return t.find_first_of("\r\n") != std::string_view::npos; };
+  const std::string_view trimmed = unicode::trim_white_space(key);
+  return !trimmed.empty() && !breaks(key) && !breaks(value) &&
+         key.find_first_of("=[") == std::string_view::npos && trimmed.front() != ';' &&
+         trimmed.front() != '#';
+}
 
 std::string write_settings_ini(const Settings& s, bool browser_sections, bool container_sections) {
   IniWriter w;

@@ -14,7 +14,11 @@ namespace vexa::app {
 // Starts from the desktop defaults and applies every accepted line; later lines win.
 Settings parse_settings_ini(std::string_view text);
 
-// browser_sections: the [edge.*] sections; container_sections: [containers] and
+// Whether a key and its value fit on one settings line and read back as that key and value: no
+// line break in either, and a key that is not empty, holds no "=" or "[" and is not a comment.
+bool storable_setting(std::string_view key, std::string_view value);
+
+// Entries that are not storable are left out. browser_sections: the [edge.*] sections; container_sections: [containers] and
 // [container-shells].
 std::string write_settings_ini(const Settings& settings, bool browser_sections,
                                bool container_sections);

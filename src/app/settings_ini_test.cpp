@@ -123,6 +123,24 @@ TEST(SettingsIniTest, WrittenValuesReadBack) {
   }
 }
 
+// A line break in a value, or "=" in a key, would write keys and sections of its own.
+TEST(SettingsIniTest, ValuesThatWouldInjectLinesAreNotWritten) {
+  Settings s = Settings::defaults(true);
+  s.last_shell = "bash\n[theme]\npreset=White";
+  s.container_shells = {{"web=x", "sh"}, {"db", "bash\r\naccent=Rose"}, {"ok", "zsh"}};
+  s.shortcut_overrides = {{"host.tab.new\n[theme]", "named:F2"}};
+  const std::string text = write_settings_ini(s, false, true);
+  const Settings back = parse_settings_ini(text);
+  EXPECT_EQ(back.theme_preset, render::Preset::Black) << text;
+  EXPECT_EQ(back.accent, render::Accent::Blue) << text;
+  EXPECT_FALSE(back.last_shell) << text;
+  EXPECT_EQ(back.container_shells, (std::map<std::string, std::string>{{"ok", "zsh"}})) << text;
+  EXPECT_TRUE(back.shortcut_overrides.empty()) << text;
+  EXPECT_TRUE(storable_setting("host.tab.new", "ctrl+alt+char:n"));
+  EXPECT_FALSE(storable_setting("; note", "x"));
+  EXPECT_FALSE(storable_setting(" ", "x"));
+}
+
 TEST(SettingsTest, TouchDefaultsDifferInFiveKeys) {
   const Settings desktop = Settings::defaults(true);
   Settings touch = Settings::defaults(false);

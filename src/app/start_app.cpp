@@ -6,6 +6,7 @@
 #include "app/launcher.h"
 #include "app/remote_files_opener.h"
 #include "app/settings.h"
+#include "app/settings_pages.h"
 #include "app/session_open.h"
 #include "app/ssh_servers_page.h"
 #include "render/font_metrics.h"
@@ -80,6 +81,7 @@ std::expected<std::unique_ptr<App>, std::string> start_app(StartupArguments args
                                    std::move(ssh_services));
   register_forwards_page(*app);
   register_known_hosts_page(*app);
+  register_settings_pages(*app);
   WindowState& state = app->window_state();
   state.client_width = size.width;
   state.client_height = size.height;

@@ -82,7 +82,7 @@ class TerminalOutputTest : public ::testing::Test {
   Settings three_tabs_first_in_view() {
     Settings settings = app_->settings();
     settings.bell_vibration = false;
-    app_->apply_terminal_settings(settings);
+    (void)app_->apply_terminal_settings(settings);
     open_second_tab();
     open_second_tab();
     app_->focus_session(DockPath{}, 0);
@@ -342,7 +342,7 @@ TEST_F(TerminalOutputTest, BellsOfBackgroundTabsBeepThrottled) {
   EXPECT_EQ(platform_->beeps.size(), 2u);
 
   settings.bell_vibration = true;
-  app_->apply_terminal_settings(settings);
+  (void)app_->apply_terminal_settings(settings);
   later(1000);
   shells_[2].write("\a");
   frame();
@@ -367,7 +367,7 @@ TEST_F(TerminalOutputTest, BellsOfBackgroundTabsBeepThrottled) {
 TEST_F(TerminalOutputTest, AlertsWhileAwayBeepOrNotify) {
   Settings settings = app_->settings();
   settings.notifications_enabled = false;
-  app_->apply_terminal_settings(settings);
+  (void)app_->apply_terminal_settings(settings);
   app_->handle_window_event(WindowEvent::Visibility{false});
   shells_[0].write("\a");
   frame();
@@ -379,7 +379,7 @@ TEST_F(TerminalOutputTest, AlertsWhileAwayBeepOrNotify) {
   EXPECT_TRUE(platform_->toasts.empty());
 
   settings.notifications_enabled = true;
-  app_->apply_terminal_settings(settings);
+  (void)app_->apply_terminal_settings(settings);
   later(31'000);
   const Instant first = time_->monotonic_now();
   shells_[0].write("\x1b]777;notify;Build;done\x07\x1b]777;notify;Tests;done\x07");

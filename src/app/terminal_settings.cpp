@@ -33,7 +33,7 @@ void App::ring_bell(bool sound, bool vibration) {
   platform_->beep(sound, vibration);
 }
 
-bool App::apply_terminal_settings(Settings next) {
+std::expected<void, std::string> App::apply_terminal_settings(Settings next) {
   assert_ui_thread();
   DockNode& root = window_state_.dock_root;
   if (next.scrollback != settings_.scrollback) apply_scrollback_limit(root, next.scrollback);
@@ -49,7 +49,7 @@ bool App::apply_terminal_settings(Settings next) {
     window_->request_redraw();
   }
   // Written even when nothing changed: the page's save always reaches the file.
-  return !platform_->preferences_store().save(settings_).has_value();
+  return platform_->preferences_store().save(settings_);
 }
 
 }  // namespace vexa::app

@@ -64,7 +64,7 @@ TEST_F(TerminalSettingsTest, AScrollbackChangeReachesEveryTerminalAndLeavesTheCu
   ASSERT_EQ(sessions().size(), 2u);
   Settings next = app_->settings();
   next.scrollback = ScrollbackLimit{1000};
-  EXPECT_FALSE(app_->apply_terminal_settings(next));
+  EXPECT_TRUE(app_->apply_terminal_settings(next).has_value());
   for (Session* s : sessions()) {
     const std::uint16_t rows = s->terminal->size().rows;
     EXPECT_EQ(rows_after_many_lines(*s), 1000u + rows);
@@ -78,7 +78,7 @@ TEST_F(TerminalSettingsTest, ACursorChangeReachesEveryTerminal) {
   next.cursor_shape = TerminalCursorShape::Underline;
   next.cursor_blink = true;
   const int redraws = window_->redraw_requests;
-  EXPECT_FALSE(app_->apply_terminal_settings(next));
+  EXPECT_TRUE(app_->apply_terminal_settings(next).has_value());
   for (Session* s : sessions()) {
     const auto cursor = s->terminal->snapshot()->cursor;
     ASSERT_TRUE(cursor);
@@ -90,27 +90,27 @@ TEST_F(TerminalSettingsTest, ACursorChangeReachesEveryTerminal) {
 }
 
 TEST_F(TerminalSettingsTest, EverySaveWritesTheFileAndAFailedOneIsReported) {
-  EXPECT_FALSE(app_->apply_terminal_settings(app_->settings()));
+  EXPECT_TRUE(app_->apply_terminal_settings(app_->settings()).has_value());
   EXPECT_TRUE(std::filesystem::exists(platform_->preferences_file));
 
   // A folder that cannot be made: its parent is a file.
   platform_->preferences_file = platform_->preferences_file / "vexa.ini";
   Settings next = app_->settings();
   next.toast_seconds = 20;
-  EXPECT_TRUE(app_->apply_terminal_settings(next));
+  EXPECT_FALSE(app_->apply_terminal_settings(next).has_value());
   EXPECT_EQ(app_->settings().toast_seconds, 20) << "the settings apply even when the file fails";
 }
 
 TEST_F(TerminalSettingsTest, TurningHideMouseOffShowsAPointerThatTypingHid) {
   Settings hide = app_->settings();
   hide.hide_mouse = true;
-  app_->apply_terminal_settings(hide);
+  ASSERT_TRUE(app_->apply_terminal_settings(hide).has_value());
   app_->dispatch_key(testing::char_key("a"));
   EXPECT_FALSE(window_->cursor_visible);
 
   Settings show = app_->settings();
   show.hide_mouse = false;
-  app_->apply_terminal_settings(show);
+  ASSERT_TRUE(app_->apply_terminal_settings(show).has_value());
   EXPECT_TRUE(window_->cursor_visible);
 }
 

@@ -29,6 +29,10 @@ std::string_view text_line(TextId id, std::size_t line) noexcept {
   return *found;
 }
 
+std::string_view text_line_or_first(TextId id, std::size_t line) noexcept {
+  return detail::list_line(text(id), line).value_or(text_line(id, 0));
+}
+
 namespace detail {
 
 std::string substitute(std::string_view pattern, std::span<const TextArg> args) {

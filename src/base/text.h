@@ -33,6 +33,8 @@ struct TextArg {
 // Line `line` (from 0) of a "\n"-separated list text, without its "\n" or "\r\n" ending. A list
 // shorter than that is fatal: "i18n list is missing a required line".
 [[nodiscard]] std::string_view text_line(TextId id, std::size_t line) noexcept;
+// The same for a value that may lie past its list (read from a file): the first line then.
+[[nodiscard]] std::string_view text_line_or_first(TextId id, std::size_t line) noexcept;
 
 namespace detail {
 // text_format's substitution on any pattern (for tests and the fuzz target).

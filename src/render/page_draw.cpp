@@ -9,6 +9,7 @@
 #include "render/overlay_math.h"
 #include "render/chip_row.h"
 #include "render/overlay_text.h"
+#include "render/page_form.h"
 #include "render/page_model.h"
 
 namespace vexa::render {
@@ -142,7 +143,9 @@ PageLayout draw_page(const PageModel& model, const UiPalette& palette, const Pix
     std::uint32_t buttons = 0;
     for (const PageButton& b : model.buttons) buttons += chip_width(chip_of(b)) + 1;
     widest = std::max(widest, buttons);
-    if (model.field_count > 0) widest = std::max(widest, kFormColumns);
+    if (model.field_count > 0) {
+      widest = std::max({widest, kFormColumns, form_comfortable_columns(model.form)});
+    }
     if (model.has_document) widest = std::max<std::uint32_t>(widest, std::min<std::uint32_t>(model.document_width, columns));
     width = std::min(std::max(widest, kMinColumns), columns);
   }
@@ -183,7 +186,7 @@ PageLayout draw_page(const PageModel& model, const UiPalette& palette, const Pix
   if (model.has_document) {
     needed = std::clamp<std::uint64_t>(model.document_total, 1, 65'535);
   } else if (model.field_count > 0) {
-    needed = model.field_count * 2 + 1;
+    needed = std::uint64_t{form_line_count(model.form, {0, 0, cw, ch, static_cast<std::uint16_t>(width), pane})} + 1;
   } else if (has_rows) {
     needed = per_item * model.list_total;
   } else {
@@ -380,7 +383,10 @@ PageLayout draw_page(const PageModel& model, const UiPalette& palette, const Pix
       body.text_rows.push_back(fit_cells(shape_cells(line, text), width));
     }
     out.text_view = {left, viewport.y, static_cast<float>(ch), viewport, 1};
-  } else if (model.field_count == 0) {
+  } else if (model.field_count > 0) {
+    const FormGrid grid{viewport.x, viewport.y, cw, ch, static_cast<std::uint16_t>(width), pane};
+    draw_page_form(model.form, grid, palette, body.text_rows, body.shapes, out);
+  } else {
     for (std::size_t i = 0; i < empty.size(); ++i) {
       const std::uint32_t column = pane ? sat_sub(width, cells_width(empty[i])) / 2 : 0;
       CellRow line;

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "render/page_form.h"
 #include "render/page_layout.h"
 #include "render/ui_palette.h"
 
@@ -74,6 +75,7 @@ struct PageModel {
   bool keyboard_mode = false;
   // The form's fields are drawn by the form drawer; the body makes room for them.
   std::uint64_t field_count = 0;
+  FormView form;
 
   // A window of a document's lines, like the list's.
   bool has_document = false;

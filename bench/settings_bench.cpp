@@ -1,0 +1,145 @@
+// Settings benchmark: the frame after a theme preview change with four panes of dense coloured
+// text, and one shortcut edit applied, saved and shown on an open Shortcuts page. The App runs
+// on fakes and a recording backend. Prints "name value" lines.
+//   settings_bench [--quick]
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "app/dock_surgery.h"
+#include "app/dock_tree.h"
+#include "app/fakes/fake_app_parts.h"
+#include "app/fakes/fake_platform_services.h"
+#include "app/fakes/fake_shells.h"
+#include "app/fakes/fake_window_handle.h"
+#include "app/settings_pages.h"
+#include "base/fake_time_source.h"
+#include "render/testing/recording_backend.h"
+
+namespace {
+
+using namespace vexa;
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// A screen of coloured text: every cell its own colour.
+std::string dense_text() {
+  std::string out;
+  for (int row = 0; row < 60; ++row) {
+    for (int col = 0; col < 120; ++col) {
+      out += "\x1b[38;5;" + std::to_string((row * 120 + col) % 256) + "m" +
+             static_cast<char>('a' + (row + col) % 26);
+    }
+    out += "\r\n";
+  }
+  return out;
+}
+
+struct SettingsApp {
+  SettingsApp() {
+    char pattern[] = "/tmp/vexa-settings-bench-XXXXXX";
+    dir = mkdtemp(pattern);
+    auto platform = std::make_unique<app::FakePlatformServices>();
+    serve_fake_shells(*platform, shells);
+    platform->preferences_file = dir / "vexa.ini";
+    time->set_monotonic(base::Instant{100, 0});
+    window->size = {1600, 1000};
+    const render::UiPalette palette =
+        render::build_ui_palette(render::AppearanceSettings::defaults(true), true);
+    auto recording = std::make_unique<render::testing::RecordingBackend>();
+    backend = recording.get();
+    app::AppParts parts = app::fake_app_parts(time, window, std::move(platform));
+    parts.renderer = std::make_unique<render::Renderer>(std::move(recording), window->size.width,
+                                                        window->size.height, 1.0,
+                                                        base::clock_new(time), palette);
+    parts.palette = palette;
+    parts.fonts = app::FontSizes{16.0f, 16.0f, {8, 16, 12, 4}, {8, 16, 12, 4}};
+    instance.emplace(std::move(parts));
+    instance->window_state().client_width = window->size.width;
+    instance->window_state().client_height = window->size.height;
+    app::register_settings_pages(*instance);
+    app::LaunchRequest shell = app::fake_shell_request();
+    instance->open_initial_session(shell);
+    shell.dock_target = app::DockPath{};
+    for (int i = 0; i < 3; ++i) instance->open_launch(shell);
+    // Four panes: each new tab into a split of its own.
+    app::DockNode& root = instance->window_state().dock_root;
+    (void)app::move_session_to_new_split(root, {}, 1, {}, app::SplitSide::Right);
+    (void)app::move_session_to_new_split(root, {0}, 1, {0}, app::SplitSide::Bottom);
+    (void)app::move_session_to_new_split(root, {0, 0}, 1, {1}, app::SplitSide::Bottom);
+    instance->window_state().focused_path = {0, 0};
+    instance->relayout();
+    const std::string text = dense_text();
+    app::for_each_session(root, [&](app::Session& s) {
+      s.terminal->feed(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+      s.dirty |= app::dirty::all;
+    });
+    instance->render();
+    instance->render();
+  }
+  ~SettingsApp() {
+    instance.reset();
+    std::filesystem::remove_all(dir);
+  }
+  void open(app::Applet applet) {
+    app::LaunchRequest request;
+    request.applet = applet;
+    instance->launch(request);
+    instance->render();
+  }
+
+  std::filesystem::path dir;
+  std::shared_ptr<base::FakeTimeSource> time = std::make_shared<base::FakeTimeSource>();
+  std::shared_ptr<app::FakeWindowHandle> window = std::make_shared<app::FakeWindowHandle>();
+  std::vector<app::FakeShell> shells;
+  render::testing::RecordingBackend* backend = nullptr;
+  std::optional<app::App> instance;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+  const int repeats = quick ? 10 : 100;
+  {
+    SettingsApp shown;
+    shown.open(app::Applet::Theme);
+    render::AppearanceSettings look = shown.instance->settings().appearance();
+    double total = 0.0;
+    for (int i = 0; i < repeats; ++i) {
+      look.preset = i % 2 == 0 ? render::Preset::White : render::Preset::Black;
+      const auto start = Clock::now();
+      shown.instance->perform_action(
+          app::AppAction::ChangeSettings{{app::SettingsAction::PreviewAppearance{look}}});
+      shown.instance->render();
+      total += seconds_since(start);
+      shown.backend->clear_log();
+    }
+    std::printf("settings.theme_preview_frame.ms %.3f\n", total * 1000.0 / repeats);
+  }
+  {
+    SettingsApp shown;
+    shown.open(app::Applet::Shortcuts);
+    const app::KeyCombo combos[2] = {app::parse_key_spec("ctrl+alt+char:n").value(),
+                                     app::parse_key_spec("ctrl+alt+char:m").value()};
+    double total = 0.0;
+    for (int i = 0; i < repeats; ++i) {
+      const auto start = Clock::now();
+      shown.instance->apply_shortcut_edit(app::SettingsAction::SetShortcut{app::CommandId::TabNew, combos[i % 2]});
+      shown.instance->render();
+      total += seconds_since(start);
+      shown.backend->clear_log();
+    }
+    std::printf("settings.shortcut_edit.ms %.3f\n", total * 1000.0 / repeats);
+  }
+  return 0;
+}

@@ -1,0 +1,54 @@
+// SettingsAction: what the settings pages ask the App to do with the values they edit (carried
+// by AppAction::ChangeSettings to App::perform_settings_action). A page never writes the
+// settings itself.
+#pragma once
+
+#include <variant>
+
+#include "app/key_combo.h"
+#include "app/settings.h"
+#include "app/shortcut_registry.h"
+#include "render/appearance.h"
+
+namespace vexa::app {
+
+struct SettingsAction {
+  // Applies the terminal part of `values` to every terminal, stores it and saves the file.
+  struct SaveTerminal {
+    Settings values;
+  };
+  struct TestBell {
+    bool sound = true;
+    bool vibration = true;
+  };
+  struct ShowSettingsFile {};
+  // Shows the appearance at once without saving it.
+  struct PreviewAppearance {
+    render::AppearanceSettings appearance;
+  };
+  struct SaveAppearance {
+    render::AppearanceSettings appearance;
+  };
+  // Puts the saved appearance back.
+  struct RestoreAppearance {};
+
+  // Shortcut edits: bind one combination, unbind, restore one command's or every default.
+  struct SetShortcut {
+    CommandId command = CommandId::TabNew;
+    KeyCombo combo;
+  };
+  struct RemoveShortcut {
+    CommandId command = CommandId::TabNew;
+  };
+  struct RestoreShortcut {
+    CommandId command = CommandId::TabNew;
+  };
+  struct RestoreAllShortcuts {};
+
+  using Value = std::variant<SaveTerminal, TestBell, ShowSettingsFile, PreviewAppearance,
+                             SaveAppearance, RestoreAppearance, SetShortcut, RemoveShortcut,
+                             RestoreShortcut, RestoreAllShortcuts>;
+  Value value;
+};
+
+}  // namespace vexa::app

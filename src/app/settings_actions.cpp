@@ -1,0 +1,112 @@
+// The App's side of the settings pages: a saved terminal page reaches every terminal and the
+// settings file, and a theme change is shown at once, kept by a save or put back on close.
+#include "app/app.h"
+#include "app/dock_tree.h"
+#include "app/terminal_settings_page.h"
+#include "base/overloaded.h"
+#include "base/text.h"
+#include "render/ui_palette.h"
+
+namespace vexa::app {
+
+namespace {
+
+// A file URL of the folder: bytes outside the unreserved set and "/" are percent-encoded.
+std::string folder_url(const std::filesystem::path& folder) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string url = "file://";
+  for (const unsigned char c : folder.string()) {
+    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                       c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
+    if (plain) {
+      url += static_cast<char>(c);
+    } else {
+      url += '%';
+      url += kHex[c >> 4];
+      url += kHex[c & 15];
+    }
+  }
+  return url;
+}
+
+void store_appearance(const render::AppearanceSettings& a, Settings& s) {
+  s.theme_preset = a.preset;
+  s.accent = a.accent;
+  s.font_weight = a.font_weight;
+  s.base_font_size = a.font_size;
+  s.terminal_ui_scale = a.terminal_text_scale;
+  s.terminal_line_height = a.terminal_line_height;
+  s.edge_spacing = a.edge_spacing;
+}
+
+}  // namespace
+
+bool App::show_appearance(const render::AppearanceSettings& appearance) {
+  render::UiPalette next = render::build_ui_palette(appearance, window_state_.desktop_mode);
+  if (next == palette_) return false;
+  palette_ = std::move(next);
+  if (renderer_) renderer_->set_palette(palette_);
+  platform_->set_window_background(palette_);
+  for_each_session(window_state_.dock_root, [&](Session& session) {
+    if (session.terminal) session.terminal->set_colors(palette_.terminal);
+    session.dirty |= dirty::all;
+  });
+  frame_dirty_ |= dirty::all;
+  relayout();
+  redraw_pages();
+  window_->request_redraw();
+  return true;
+}
+
+bool App::perform_settings_action(SettingsAction action) {
+  assert_ui_thread();
+  return std::visit(
+      base::Overloaded{
+          [&](SettingsAction::SaveTerminal& save) {
+            Settings next = settings_;
+            copy_terminal_settings(save.values, next);
+            const std::expected<void, std::string> saved = apply_terminal_settings(std::move(next));
+            if (saved) return close_current_page();
+            if (PageRecord* record = current_page()) {
+              if (auto* page = dynamic_cast<TerminalSettingsPage*>(record->page.get())) {
+                page->set_error(std::string(base::text(base::TextId::TerminalSettingsNotSaved)) +
+                                "\n" + saved.error());
+              }
+            }
+            redraw_pages();
+            return true;
+          },
+          [&](SettingsAction::TestBell& bell) {
+            ring_bell(bell.sound, bell.vibration);
+            return false;
+          },
+          [&](SettingsAction::ShowSettingsFile&) {
+            platform_->open_url(folder_url(platform_->preferences_store().path().parent_path()));
+            return false;
+          },
+          [&](SettingsAction::PreviewAppearance& preview) { return show_appearance(preview.appearance); },
+          [&](SettingsAction::SaveAppearance& save) {
+            Settings next = settings_;
+            store_appearance(save.appearance, next);
+            const bool shown = show_appearance(next.appearance());
+            const std::expected<void, std::string> saved = platform_->preferences_store().save(next);
+            settings_ = std::move(next);
+            if (!saved) {
+              show_dialog(notice_dialog(
+                  std::string(base::text(base::TextId::SettingsNotSaved)),
+                  base::text_format(base::TextId::SettingsNotSavedDetail,
+                                    {{"path", platform_->preferences_store().path().string()}})));
+              return true;
+            }
+            return close_current_page() || shown;
+          },
+          [&](SettingsAction::RestoreAppearance&) { return show_appearance(settings_.appearance()); },
+          [&](SettingsAction::SetShortcut& edit) { return apply_shortcut_edit(std::move(edit)); },
+          [&](SettingsAction::RemoveShortcut& edit) { return apply_shortcut_edit(edit); },
+          [&](SettingsAction::RestoreShortcut& edit) { return apply_shortcut_edit(edit); },
+          [&](SettingsAction::RestoreAllShortcuts& edit) { return apply_shortcut_edit(edit); },
+      },
+      action.value);
+}
+
+}  // namespace vexa::app

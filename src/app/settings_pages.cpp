@@ -1,0 +1,26 @@
+#include "app/settings_pages.h"
+
+#include "app/about_pages.h"
+#include "app/app.h"
+#include "app/shortcut_pages.h"
+#include "app/terminal_settings_page.h"
+#include "app/theme_page.h"
+
+namespace vexa::app {
+
+void register_settings_pages(App& app) {
+  app.set_page_opener(Applet::TerminalSettings, [&app](const LaunchRequest&) -> std::unique_ptr<Page> {
+    return std::make_unique<TerminalSettingsPage>(app.settings(), app.window_state().desktop_mode);
+  });
+  app.set_page_opener(Applet::About, [](const LaunchRequest&) -> std::unique_ptr<Page> {
+    return std::make_unique<AboutPage>();
+  });
+  app.set_page_opener(Applet::Shortcuts, [&app](const LaunchRequest&) -> std::unique_ptr<Page> {
+    return std::make_unique<ShortcutsPage>(app.shortcut_bindings());
+  });
+  app.set_page_opener(Applet::Theme, [&app](const LaunchRequest&) -> std::unique_ptr<Page> {
+    return std::make_unique<ThemePage>(app.settings().appearance(), app.window_state().desktop_mode);
+  });
+}
+
+}  // namespace vexa::app

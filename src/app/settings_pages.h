@@ -1,0 +1,11 @@
+// Registers the openers of the settings and information pages (Terminal, Theme, Shortcuts, About) with the App, so that the
+// launcher's and the palette's entries for them open them from the App's current settings.
+#pragma once
+
+namespace vexa::app {
+
+class App;
+
+void register_settings_pages(App& app);
+
+}  // namespace vexa::app

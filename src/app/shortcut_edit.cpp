@@ -1,0 +1,105 @@
+// The App's side of the shortcut pages: an edit changes the live bindings at once (the next
+// key press matches them), the settings file follows when something changed, and every open
+// Shortcuts page shows the new keys with one sentence about the edit.
+#include "app/app.h"
+#include "app/shortcut_pages.h"
+#include "base/overloaded.h"
+#include "base/text.h"
+
+namespace vexa::app {
+
+namespace {
+
+std::string command_text(CommandId command) {
+  return std::string(base::text(shortcut_command(command).label));
+}
+
+std::string about(base::TextId id, CommandId command, std::string binding = {}) {
+  return base::text_format(id, {{"command", command_text(command)}, {"binding", binding}});
+}
+
+}  // namespace
+
+bool App::apply_shortcut_edit(SettingsAction::Value edit) {
+  const KeyboardStyle style = shortcuts_.style();
+  bool changed = false;
+  std::string message;
+  // A clash changes nothing: the editor says so and stays open.
+  const auto refused = [&](const BindingChange& change) {
+    message = shortcut_conflict_text(change.combo, style, change.other);
+    PageRecord* record = current_page();
+    if (auto* editor = record ? dynamic_cast<EditShortcutPage*>(record->page.get()) : nullptr) {
+      editor->set_error(message);
+      redraw_pages();
+      return true;
+    }
+    return false;
+  };
+  const bool handled = std::visit(
+      base::Overloaded{
+          [&](SettingsAction::SetShortcut& set) {
+            const BindingChange change = set_command_bindings(shortcuts_, set.command, {set.combo});
+            if (change.kind == BindingChange::Kind::Conflict) return refused(change);
+            changed = change.kind == BindingChange::Kind::Set;
+            const std::string binding = key_combo_text(set.combo, shortcut_display_style(style));
+            message = about(changed ? base::TextId::ShortcutSet : base::TextId::ShortcutAlreadySet,
+                            set.command, binding);
+            PageRecord* record = current_page();
+            if (record && dynamic_cast<EditShortcutPage*>(record->page.get())) close_current_page();
+            return false;
+          },
+          [&](SettingsAction::RemoveShortcut& remove) {
+            changed = set_command_bindings(shortcuts_, remove.command, {}).kind == BindingChange::Kind::Set;
+            message = about(changed ? base::TextId::ShortcutRemoved : base::TextId::ShortcutNotAssigned,
+                            remove.command);
+            return false;
+          },
+          [&](SettingsAction::RestoreShortcut& restore) {
+            const BindingChange change = set_command_bindings(
+                shortcuts_, restore.command, shortcut_command(restore.command).default_bindings(style));
+            if (change.kind == BindingChange::Kind::Conflict) {
+              message = shortcut_conflict_text(change.combo, style, change.other);
+              return false;
+            }
+            changed = change.kind == BindingChange::Kind::Set;
+            message = about(changed ? base::TextId::ShortcutDefaultRestored : base::TextId::ShortcutAlreadyDefault,
+                            restore.command);
+            return false;
+          },
+          [&](SettingsAction::RestoreAllShortcuts&) {
+            reset_shortcut_bindings(shortcuts_);
+            changed = true;
+            message = std::string(base::text(base::TextId::ShortcutAllDefaultsRestored));
+            return false;
+          },
+          [](auto&) { return false; },
+      },
+      edit);
+  if (handled) return true;
+
+  if (changed) {
+    settings_.shortcut_overrides = shortcut_overrides_section(shortcuts_);
+    if (auto saved = platform_->preferences_store().save(settings_); !saved) {
+      message += '\n';
+      message += base::text(base::TextId::SettingsNotSaved);
+      message += ": ";
+      message += saved.error();
+    }
+  }
+  bool updated = false;
+  const auto refresh = [&](PageList& list) {
+    for (PageRecord& record : list) {
+      if (auto* page = dynamic_cast<ShortcutsPage*>(record.page.get())) {
+        page->refresh(shortcuts_, message);
+        page_row_count(record);
+        updated = true;
+      }
+    }
+  };
+  refresh(pages_.app_stack());
+  for (auto& [session, list] : pages_.session_pages()) refresh(list);
+  if (updated) redraw_pages();
+  return updated;
+}
+
+}  // namespace vexa::app
