@@ -58,7 +58,11 @@ struct AppEvent {
     PageEvent event;
   };
 
-  using Value = std::variant<RequestFrame, Quit, PasteText, Browser, PageFieldPaste, PageTask>;
+  // The container machine's engine reported a change; the Containers pages refresh.
+  struct ContainerEngineChanged {};
+
+  using Value = std::variant<RequestFrame, Quit, PasteText, Browser, PageFieldPaste, PageTask,
+                             ContainerEngineChanged>;
 
   template <class T>
     requires(!std::same_as<std::remove_cvref_t<T>, AppEvent> && std::constructible_from<Value, T>)

@@ -16,6 +16,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/container_job.h"
 #include "app/key_combo.h"
 #include "app/text_document.h"
 #include "base/text_field.h"
@@ -89,6 +90,7 @@ struct FooterButton {
 struct Banner {
   static constexpr std::uint8_t kInfo = 0;
   static constexpr std::uint8_t kWarning = 1;
+  static constexpr std::uint8_t kNeutral = 2;  // drawn faint
 
   std::string text;
   std::uint8_t tone = kInfo;
@@ -104,7 +106,12 @@ struct PageTaskResult {
   std::uint64_t request = 0;
   std::expected<std::string, std::string> outcome;
 };
-using PageEvent = std::variant<PageTaskResult>;
+// An outcome of a container job, under the job's request number.
+struct ContainerJobResult {
+  std::uint64_t request = 0;
+  JobOutcome outcome;
+};
+using PageEvent = std::variant<PageTaskResult, ContainerJobResult>;
 
 class Page {
  public:

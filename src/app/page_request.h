@@ -3,7 +3,11 @@
 // their variants here (transfers, remote files, pickers, container jobs) with their handlers.
 #pragma once
 
+#include <cstdint>
 #include <variant>
+
+#include "app/container_job.h"
+#include "app/launcher.h"
 
 #include "render/session_id.h"
 
@@ -15,7 +19,22 @@ struct PageRequest {
     render::SessionId session;
   };
 
-  using Value = std::variant<ReconnectSession>;
+  // Runs the container job; its outcomes come back as ContainerJobResults under the number.
+  struct RunContainerJob {
+    std::uint64_t request = 0;
+    ContainerJob job;
+  };
+  // Stops the build running under the number.
+  struct CancelContainerJob {
+    std::uint64_t request = 0;
+  };
+
+  // Opens the terminal launch in a new tab of the focused dock.
+  struct OpenTab {
+    LaunchRequest request;
+  };
+
+  using Value = std::variant<ReconnectSession, RunContainerJob, CancelContainerJob, OpenTab>;
 
   template <class T>
     requires std::constructible_from<Value, T>

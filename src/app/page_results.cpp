@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "app/app.h"
+#include "base/overloaded.h"
 
 namespace vexa::app {
 
@@ -41,7 +42,15 @@ std::optional<PageEvent> App::deliver_page_result(PageEvent event) {
 
 bool App::run_page_request(PageRequest request) {
   return std::visit(
-      [&](PageRequest::ReconnectSession& reconnect) { return reconnect_session(reconnect.session); },
+      base::Overloaded{
+          [&](PageRequest::ReconnectSession& reconnect) { return reconnect_session(reconnect.session); },
+          [&](PageRequest::RunContainerJob& run) { return run_container_job(run.request, std::move(run.job)); },
+          [&](PageRequest::CancelContainerJob& cancel) { return cancel_container_job(cancel.request); },
+          [&](PageRequest::OpenTab& open) {
+            open.request.dock_target = window_state_.focused_path;
+            return launch(std::move(open.request));
+          },
+      },
       request.value);
 }
 

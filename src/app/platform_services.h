@@ -14,6 +14,7 @@
 
 #include "app/app_clipboard.h"
 #include "app/browser_host.h"
+#include "app/container_service.h"
 #include "app/preferences_store.h"
 #include "render/ui_palette.h"
 #include "session/launch_labels.h"
@@ -78,6 +79,12 @@ class PlatformServices {
   virtual void remove_session_toasts(std::uint64_t session) = 0;
   // Browser panes; none on a platform without them.
   virtual std::shared_ptr<BrowserPlatform> browser_platform() { return nullptr; }
+  // The container machine's service, posting job outcomes and engine changes through the two
+  // posters; asked once. None on a platform without containers.
+  virtual std::shared_ptr<ContainerService> container_service(JobPoster /*post*/,
+                                                              EngineChangePoster /*changed*/) {
+    return nullptr;
+  }
 };
 
 }  // namespace vexa::app

@@ -43,6 +43,8 @@ class FakePlatformServices : public PlatformServices {
   std::vector<Beep> beeps;
   std::vector<ToastRequest> toasts;
   std::vector<std::uint64_t> toast_removals;
+  // What container_service answers; without it, no container service.
+  std::function<std::shared_ptr<ContainerService>(JobPoster, EngineChangePoster)> containers;
 
   StartupFlags startup_flags() override;
   // The whole client area, as a desktop window has it.
@@ -60,6 +62,9 @@ class FakePlatformServices : public PlatformServices {
   void beep(bool sound, bool vibration) override { beeps.push_back({sound, vibration}); }
   void show_toast(const ToastRequest& toast) override { toasts.push_back(toast); }
   void remove_session_toasts(std::uint64_t session) override { toast_removals.push_back(session); }
+  std::shared_ptr<ContainerService> container_service(JobPoster post, EngineChangePoster changed) override {
+    return containers ? containers(std::move(post), std::move(changed)) : nullptr;
+  }
 };
 
 // A terminal launch of the login shell the fake offers.
