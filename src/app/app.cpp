@@ -72,6 +72,7 @@ bool App::handle_events(std::vector<AppEvent> events) {
                    },
                    [&](AppEvent::PageTask& task) { deliver_page_result(std::move(task.event)); },
                    [&](AppEvent::ContainerEngineChanged&) { container_engine_changed(); },
+                   [&](AppEvent::Ssh& ssh) { handle_ssh_event(std::move(ssh.event)); },
                },
                event.value);
   }

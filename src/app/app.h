@@ -326,6 +326,13 @@ class App final : public CommandAvailability {
   std::uint16_t overlay_redraw_mask() const { return overlay_redraw_; }
   void draw_overlays(std::uint8_t layer);
 
+  // SSH events: the host-key question, the sign-in page after a failed sign-in, a server's
+  // banner (merged into the open notice from that server), forward state changes.
+  void handle_ssh_event(transport::SshEvent event);
+  // Trusts the key of the SSH session's host and connects the session again; a store that
+  // cannot take it shows why.
+  bool trust_session_host_key(SessionId id, const ssh_client::SshHostKeyPrompt& prompt);
+
   // Session commands.
   bool reconnect_session(SessionId id);
   std::optional<SessionId> session_identity_at(const DockPath& path, std::size_t index) const;

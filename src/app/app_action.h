@@ -63,9 +63,13 @@ struct AppAction {
   struct Launch {
     LaunchRequest request;
   };
+  // Closes the current page, then runs the page request or opens what the launch names.
+  struct CloseThen {
+    std::variant<PageRequest, LaunchRequest> next;
+  };
 
   using Value = std::variant<None, PushPage, ClosePage, Prompt, OpenRowMenu, OpenMenu, InsertText,
-                             TakeText, OpenUrl, Request, Launch>;
+                             TakeText, OpenUrl, Request, Launch, CloseThen>;
 
   AppAction() : value(None{}) {}
   template <class T>

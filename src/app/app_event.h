@@ -16,6 +16,7 @@
 #include "app/event_queue.h"
 #include "app/page.h"
 #include "render/session_id.h"
+#include "transport/ssh_services.h"
 
 namespace vexa::app {
 
@@ -61,7 +62,13 @@ struct AppEvent {
   // The container machine's engine reported a change; the Containers pages refresh.
   struct ContainerEngineChanged {};
 
-  using Value = std::variant<RequestFrame, Quit, PasteText, Browser, PageFieldPaste, PageTask,
+  // An SSH session or the forwards asked something of the user or reported something
+  // (App::handle_ssh_event).
+  struct Ssh {
+    transport::SshEvent event;
+  };
+
+  using Value = std::variant<RequestFrame, Quit, PasteText, Browser, PageFieldPaste, PageTask, Ssh,
                              ContainerEngineChanged>;
 
   template <class T>

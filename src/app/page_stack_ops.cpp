@@ -215,6 +215,11 @@ bool App::perform_action(AppAction action) {
           },
           [&](AppAction::Request& request) { return run_page_request(std::move(request.request)); },
           [&](AppAction::Launch& launch_request) { return launch(std::move(launch_request.request)); },
+          [&](AppAction::CloseThen& then) {
+            close_current_page();
+            if (auto* request = std::get_if<PageRequest>(&then.next)) return run_page_request(std::move(*request));
+            return launch(std::move(std::get<LaunchRequest>(then.next)));
+          },
       },
       action.value);
 }

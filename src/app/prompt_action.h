@@ -13,6 +13,7 @@
 #include "app/app_event.h"
 #include "app/page.h"
 #include "render/session_id.h"
+#include "ssh_client/ssh_error.h"
 
 namespace vexa::app {
 
@@ -42,7 +43,14 @@ struct PromptAction {
     PageAction action;
   };
 
-  using Value = std::variant<CloseSession, CloseSessions, Quit, OpenUrl, InsertText, RunPageAction>;
+  // Trusts the SSH terminal session's host key, then connects the session again.
+  struct TrustHostKey {
+    render::SessionId session;
+    ssh_client::SshHostKeyPrompt prompt;
+  };
+
+  using Value = std::variant<CloseSession, CloseSessions, Quit, OpenUrl, InsertText, RunPageAction,
+                             TrustHostKey>;
 
   template <class T>
     requires std::constructible_from<Value, T>

@@ -43,6 +43,9 @@ bool App::open_prompt(std::string title, std::string message, std::string button
   if (const auto* close = std::get_if<PromptAction::CloseSession>(&confirm.value)) {
     dialog.owner_session = close->session;
   }
+  if (const auto* trust = std::get_if<PromptAction::TrustHostKey>(&confirm.value)) {
+    dialog.owner_session = trust->session;
+  }
   if (keys_.keyboard_in_use()) dialog.input_mode = 3;
   const bool shown_now = prompts_.shown() == nullptr;
   prompts_.add(std::move(dialog));
@@ -88,6 +91,7 @@ bool App::complete_prompt(PromptAction action) {
             // The page that asked; the prompt was tied to it when it opened.
             return run_page_action(run.action, run.selection);
           },
+          [&](PromptAction::TrustHostKey& trust) { return trust_session_host_key(trust.session, trust.prompt); },
       },
       action.value);
 }

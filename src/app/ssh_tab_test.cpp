@@ -14,6 +14,7 @@
 #include "app/fakes/fake_app_parts.h"
 #include "app/fakes/fake_platform_services.h"
 #include "app/fakes/fake_window_handle.h"
+#include "app/testing/run_app.h"
 #include "app/testing/screen_rows.h"
 #include "base/fake_time_source.h"
 #include "base/runtime_thread.h"
@@ -61,19 +62,7 @@ class SshTabTest : public ::testing::Test {
     app_->send_input_to_active(session::Bytes(text.begin(), text.end()));
   }
 
-  // Runs the App's loop (events, frames, timers) until the condition holds.
-  bool run_until(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (std::chrono::steady_clock::now() < deadline) {
-      std::vector<AppEvent> events = drain_app_events(app_->sender());
-      if (!events.empty()) app_->handle_events(std::move(events));
-      app_->tick(base::clock_now(app_->clock()));
-      if (done()) return true;
-      std::this_thread::sleep_for(5ms);
-      time_->advance(base::Duration::from_millis(20));
-    }
-    return false;
-  }
+  bool run_until(const std::function<bool()>& done) { return testing::run_app_until(*app_, *time_, done); }
 
   bool screen_has_line_ending(const std::string& text) {
     for (const std::string& line : testing::screen_rows(*active().terminal)) {

@@ -4,6 +4,7 @@
 #include "app/launcher.h"
 #include "app/settings.h"
 #include "app/session_open.h"
+#include "app/ssh_servers_page.h"
 #include "render/font_metrics.h"
 #include "render/renderer.h"
 #include "render/scene_assembly.h"
@@ -11,6 +12,23 @@
 #include "transport/ssh_services.h"
 
 namespace vexa::app {
+
+transport::SshEventSink ssh_event_sink(AppEventSender sender) {
+  return [sender = std::move(sender)](transport::SshEvent event) {
+    push_app_event(sender, AppEvent::Ssh{std::move(event)});
+  };
+}
+
+void register_ssh_pages(App& app) {
+  std::shared_ptr<transport::SshServices> services = app.ssh_services();
+  if (!services) return;
+  // Without a home folder the catalog says so on the page; the path is then only a hint.
+  const std::filesystem::path config =
+      services->ssh_dir() ? *services->ssh_dir() / "config" : std::filesystem::path("~/.ssh/config");
+  app.set_page_opener(Applet::Servers, [services, config](const LaunchRequest&) -> std::unique_ptr<Page> {
+    return std::make_unique<ServersPage>(services, config);
+  });
+}
 
 std::expected<std::unique_ptr<App>, std::string> start_app(StartupArguments args) {
   const StartupFlags flags = args.platform->startup_flags();
@@ -34,13 +52,13 @@ std::expected<std::unique_ptr<App>, std::string> start_app(StartupArguments args
   auto renderer = std::make_unique<render::Renderer>(std::move(*backend), size.width, size.height,
                                                      scale, args.clock, palette);
 
-  // The saved forwards live beside the settings file. The hub's events get their application
-  // events with the pages that show them; until then it has no sink.
+  // The saved forwards live beside the settings file. The hub's events reach the UI thread as
+  // application events.
   const std::filesystem::path settings_folder =
       args.platform->preferences_store().path().parent_path();
   std::optional<std::filesystem::path> forwards_file;
   if (!settings_folder.empty()) forwards_file = settings_folder / "ssh-forwards.db";
-  auto ssh_services = transport::SshServices::create(nullptr, std::move(forwards_file));
+  auto ssh_services = transport::SshServices::create(ssh_event_sink(args.sender), std::move(forwards_file));
   ssh_services->forwards().start_saved_forwards();
 
   const render::FontSizeRule rule = renderer->font_size_rule();
@@ -61,6 +79,7 @@ std::expected<std::unique_ptr<App>, std::string> start_app(StartupArguments args
   state.client_width = size.width;
   state.client_height = size.height;
   app->relayout();
+  register_ssh_pages(*app);
   // The first session: the shell used last, else the first offered.
   PlatformServices& platform = app->platform();
   const std::vector<session::ShellKind> shells = platform.local_shells();

@@ -15,6 +15,7 @@
 #include "app/platform_services.h"
 #include "app/window_handle.h"
 #include "base/clock.h"
+#include "transport/ssh_services.h"
 
 namespace vexa::app {
 
@@ -26,6 +27,12 @@ struct StartupArguments {
   std::unique_ptr<PlatformServices> platform;
   AppEventSender sender;
 };
+
+// The SSH services' sink: every event goes to the UI thread as AppEvent::Ssh.
+transport::SshEventSink ssh_event_sink(AppEventSender sender);
+
+// The openers of the SSH pages, on the App's SSH services.
+void register_ssh_pages(App& app);
 
 // The finished App, or why start-up could not finish.
 std::expected<std::unique_ptr<App>, std::string> start_app(StartupArguments args);

@@ -90,7 +90,8 @@ uint32_t modifier_mask_after(GdkModifierType state, uint32_t keysym, bool presse
 KeyboardInput::KeyboardInput(GtkWidget* client, InputSink& sink)
     : sink_(sink),
       ime_(GObjectPtr<GtkIMContext>::adopt(gtk_im_multicontext_new())),
-      composer_(GObjectPtr<GtkIMContext>::adopt(gtk_im_context_simple_new())) {
+      composer_(GObjectPtr<GtkIMContext>::adopt(gtk_im_context_simple_new())),
+      keymap_watch_(KeymapWatch::start(gtk_widget_get_display(client))) {
   gtk_im_context_set_client_widget(ime_.get(), client);
   gtk_im_context_set_client_widget(composer_.get(), client);
   // The window does not draw compositions: the input method shows them beside the caret.
@@ -174,6 +175,7 @@ void KeyboardInput::focus_changed(bool focused) {
     if (ime_allowed_) gtk_im_context_focus_in(ime_.get());
   } else {
     held_keys_.clear();
+    late_keysyms_.clear();
     gtk_im_context_focus_out(composer_.get());
     gtk_im_context_reset(composer_.get());
     gtk_im_context_focus_out(ime_.get());
@@ -195,9 +197,26 @@ void KeyboardInput::set_ime_area(const GdkRectangle& area) {
   gtk_im_context_set_cursor_location(ime_.get(), &area);
 }
 
+uint32_t KeyboardInput::keysym_of(GdkEvent* event, bool pressed) {
+  const uint32_t keysym = gdk_key_event_get_keyval(event);
+  const uint32_t keycode = gdk_key_event_get_keycode(event);
+  if (!pressed) {
+    const auto held = late_keysyms_.find(keycode);
+    if (held == late_keysyms_.end()) return keysym;
+    const uint32_t late = held->second;
+    late_keysyms_.erase(held);
+    return late;
+  }
+  if (!keymap_watch_) return keysym;
+  const auto late = keymap_watch_->take_press(keycode, gdk_event_get_time(event), keysym);
+  if (!late) return keysym;
+  late_keysyms_[keycode] = *late;
+  return *late;
+}
+
 bool KeyboardInput::handle_key(GdkEvent* event) {
   const bool pressed = gdk_event_get_event_type(event) == GDK_KEY_PRESS;
-  const uint32_t keysym = gdk_key_event_get_keyval(event);
+  const uint32_t keysym = keysym_of(event, pressed);
   const uint32_t keycode = gdk_key_event_get_keycode(event);
   sink_.set_modifiers(modifier_mask_after(gdk_event_get_modifier_state(event), keysym, pressed));
 

@@ -8,10 +8,13 @@
 
 #include "host/glib_ptr.h"
 #include "host/input_sink.h"
+#include "host/keymap_watch.h"
 
 #include <gtk/gtk.h>
 
+#include <memory>
 #include <optional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -41,6 +44,8 @@ class KeyboardInput {
   void on_preedit_start();
   void on_preedit_changed();
   void on_preedit_end();
+  // The event's keysym: the one its key had when pressed where GDK read the keymap too late.
+  uint32_t keysym_of(GdkEvent* event, bool pressed);
 
   InputSink& sink_;
   GObjectPtr<GtkIMContext> ime_;       // the desktop's input method
@@ -52,6 +57,8 @@ class KeyboardInput {
   bool collecting_ = false;
   std::optional<std::string> collected_;
   std::set<uint32_t> held_keys_;
+  std::unique_ptr<KeymapWatch> keymap_watch_;
+  std::map<uint32_t, uint32_t> late_keysyms_;  // keycode -> keysym, while the key is down
 };
 
 // The modifier mask after a key event: GDK reports the state from before the event, so a

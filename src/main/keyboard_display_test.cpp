@@ -58,7 +58,7 @@ class KeyboardDisplayTest : public ::testing::TestWithParam<std::string> {
   }
   void key(const std::string& keys) { xdotool({"key", "--clearmodifiers", keys}); }
   void type_line(const std::string& text) {
-    xdotool({"type", "--delay", "5", text});
+    xdotool({"type", text});
     key("Return");
   }
 
@@ -131,6 +131,22 @@ TEST_P(KeyboardDisplayTest, TabShortcutsOpenCycleAndCloseTabsAndSendNothing) {
     EXPECT_EQ(wait_for_file("keys1", [](const std::string& s) { return s.size() > 10; }),
               "one\nthree\n\u00e9\u00e2\n");
   }
+}
+
+// xdotool types a character the layout lacks by binding it to a spare key for the moment;
+// typed in a burst, the key is often unbound or bound to the next character before the window
+// translates it. Typed at xdotool's own pace: with no pause between keys the binding is gone
+// before any client can read it.
+TEST_P(KeyboardDisplayTest, CharactersTheLayoutLacksAreTypedInABurst) {
+  type_line("exec cat > typed");
+  // Until cat runs, the shell's line editor may take what is typed.
+  type_line("ready");
+  ASSERT_EQ(wait_for_line("typed"), "ready");
+  const std::string text = "\u00e9\u20ac\u65e5\u00f1\u2192\u00e9\u20ac\u65e5";
+  xdotool({"type", text});
+  key("Return");
+  const auto line_done = [](const std::string& s) { return s.size() > 6 && s.back() == '\n'; };
+  EXPECT_EQ(wait_for_file("typed", line_done), "ready\n" + text + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, KeyboardDisplayTest, ::testing::Values("us", "de"),

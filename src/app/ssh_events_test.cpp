@@ -1,0 +1,76 @@
+// What the App does with SSH events that need no server: banners merged into the open notice of
+// their server, host-key questions for sessions that are gone, and a trust the known-hosts store
+// cannot take.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "app/app.h"
+#include "app/fakes/fake_app_parts.h"
+#include "app/fakes/fake_platform_services.h"
+#include "app/fakes/fake_shells.h"
+#include "app/fakes/fake_window_handle.h"
+#include "base/fake_time_source.h"
+
+namespace vexa::app {
+namespace {
+
+namespace events = transport::ssh_events;
+
+class SshEventsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto platform = std::make_unique<FakePlatformServices>();
+    serve_fake_shells(*platform, shells_);
+    // No home folder: the known-hosts store cannot be written.
+    auto services = transport::SshServices::create_with_home(std::nullopt, "ann", [](transport::SshEvent) {});
+    app_ = std::make_unique<App>(fake_app_parts(time_, window_, std::move(platform)), std::move(services));
+    app_->window_state().client_width = 800;
+    app_->window_state().client_height = 600;
+    app_->open_initial_session(fake_shell_request());
+  }
+  std::string shown_title() const { return app_->prompt() ? app_->prompt()->title : std::string(); }
+
+  std::vector<FakeShell> shells_;
+  std::shared_ptr<base::FakeTimeSource> time_ = std::make_shared<base::FakeTimeSource>();
+  std::shared_ptr<FakeWindowHandle> window_ = std::make_shared<FakeWindowHandle>();
+  std::unique_ptr<App> app_;
+};
+
+TEST_F(SshEventsTest, BannersOfAServerShareItsNoticeEachParagraphOnce) {
+  app_->handle_ssh_event(events::Notice{"Welcome", "ann@box:22"});
+  ASSERT_EQ(shown_title(), "Message from ann@box:22");
+  EXPECT_EQ(app_->prompt()->body, "Welcome");
+  app_->handle_ssh_event(events::Notice{"  Welcome\n", "ann@box:22"});
+  EXPECT_EQ(app_->prompt()->body, "Welcome");
+  app_->handle_ssh_event(events::Notice{"Rules apply", "ann@box:22"});
+  EXPECT_EQ(app_->prompt()->body, "Welcome\n\nRules apply");
+
+  app_->handle_ssh_event(events::Notice{"Hello", "bob@other:22"});
+  EXPECT_EQ(shown_title(), "Message from ann@box:22") << "another server's notice waits its turn";
+  ASSERT_TRUE(app_->run_pending_prompt());
+  EXPECT_EQ(shown_title(), "Message from bob@other:22");
+  EXPECT_EQ(app_->prompt()->body, "Hello");
+}
+
+TEST_F(SshEventsTest, AHostKeyTheStoreCannotTakeShowsTheSshError) {
+  ssh_client::SshHostKeyPrompt prompt;
+  prompt.host = "box";
+  prompt.endpoint = "ann@box:22";
+  prompt.key_type = "ssh-ed25519";
+  prompt.fingerprint = "SHA256:abc";
+  app_->handle_ssh_event(events::HostKeyPrompt{prompt, 987654});
+  EXPECT_EQ(app_->prompt(), nullptr) << "no question for a session that is gone";
+  app_->handle_ssh_event(events::OpenSessionPage{std::nullopt, 987654});
+  EXPECT_EQ(app_->current_page(), nullptr);
+
+  app_->handle_ssh_event(events::HostKeyPrompt{prompt, app_->active_session().id.value});
+  ASSERT_EQ(shown_title(), "Trust SSH host?");
+  ASSERT_TRUE(app_->press_prompt_item(0));
+  ASSERT_EQ(shown_title(), "SSH Error");
+  EXPECT_FALSE(app_->prompt()->body.empty());
+}
+
+}  // namespace
+}  // namespace vexa::app

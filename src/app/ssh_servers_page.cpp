@@ -1,0 +1,120 @@
+#include "app/ssh_servers_page.h"
+
+#include <utility>
+
+#include "base/markup.h"
+#include "base/text.h"
+
+namespace vexa::app {
+
+using base::TextId;
+
+std::string format_endpoint_text(std::string_view user, std::string_view host, std::uint16_t port) {
+  std::string address;
+  if (!user.empty()) {
+    address += user;
+    address += '@';
+  }
+  if (host.find(':') != std::string_view::npos) {
+    address += '[';
+    address += host;
+    address += ']';
+  } else {
+    address += host;
+  }
+  if (port != 22) {
+    address += ':';
+    address += std::to_string(port);
+  }
+  return address;
+}
+
+std::string server_entry_detail(const transport::ServerListEntry& entry) {
+  std::string address = format_endpoint_text(entry.user, entry.host, entry.port);
+  if (entry.can_sign_in) return address;
+  return base::text_format(TextId::SignInMissing, {{"address", address}});
+}
+
+ServersPage::ServersPage(std::shared_ptr<transport::SshServices> services, const std::filesystem::path& config_path)
+    : services_(std::move(services)),
+      empty_text_(base::text_format(TextId::NoServersInConfig, {{"path", config_path.string()}})),
+      hint_text_(base::text_format(TextId::AddServersInConfig, {{"path", config_path.string()}})) {
+  reload();
+}
+
+void ServersPage::reload() {
+  auto listed = services_->catalog().list_servers();
+  if (!listed) {
+    set_error(std::move(listed.error()));
+    return;
+  }
+  servers_ = std::move(*listed);
+}
+
+void ServersPage::set_error(std::string text) { message_ = Banner{std::move(text), Banner::kWarning}; }
+
+std::string ServersPage::title() const { return std::string(base::text(TextId::ServersTitle)); }
+
+std::optional<Banner> ServersPage::banner() const { return message_; }
+
+std::vector<ListItem> ServersPage::list_items() const {
+  std::vector<ListItem> items;
+  items.reserve(servers_.size());
+  for (const transport::ServerListEntry& entry : servers_) {
+    ListItem item;
+    item.title = entry.name;
+    item.detail = server_entry_detail(entry);
+    item.subtitle = std::string(base::text(TextId::SshKind));
+    items.push_back(std::move(item));
+  }
+  return items;
+}
+
+std::string ServersPage::empty_message() const {
+  if (services_->catalog().capabilities()[0]) return std::string(base::text(TextId::NoServersYet));
+  return empty_text_;
+}
+
+std::optional<std::string> ServersPage::description() const {
+  if (services_->catalog().capabilities()[0] || servers_.empty()) return std::nullopt;
+  return hint_text_;
+}
+
+PageAction ServersPage::item_action(std::size_t row) const {
+  if (row >= servers_.size()) return {};
+  return PageAction{kServersFamily, static_cast<std::uint8_t>(ServersAction::Terminal)};
+}
+
+std::vector<MenuEntry> ServersPage::item_menu(std::size_t row) const {
+  if (row >= servers_.size()) return {};
+  return {MenuEntry{std::string(base::text(TextId::TerminalTitle)),
+                    PageAction{kServersFamily, static_cast<std::uint8_t>(ServersAction::Terminal)}}};
+}
+
+AppAction ServersPage::handle_action(const PageAction& action, std::optional<std::size_t> selection) {
+  if (action.tag != kServersFamily || !selection || *selection >= servers_.size()) return AppAction::None{};
+  switch (static_cast<ServersAction>(action.code)) {
+    case ServersAction::Terminal: return connect(servers_[*selection]);
+  }
+  return AppAction::None{};
+}
+
+AppAction ServersPage::connect(const transport::ServerListEntry& entry) {
+  if (!entry.can_sign_in) {
+    set_error(base::text_format(TextId::ServerSignInMissing, {{"name", base::emphasize(entry.name)}}));
+    return AppAction::None{};
+  }
+  auto target = services_->catalog().resolve_server(entry.id);
+  if (!target) {
+    set_error(std::move(target.error()));
+    return AppAction::None{};
+  }
+  LaunchRequest request;
+  request.title = entry.name;
+  request.applet = Applet::Terminal;
+  request.target = LaunchTarget{std::make_shared<const ssh_client::SshTarget>(std::move(*target))};
+  // The tab shows at once: the list goes, as after any launch from the launcher.
+  return AppAction::CloseThen{std::move(request)};
+}
+
+}  // namespace vexa::app

@@ -1,0 +1,63 @@
+// The servers page: the saved SSH servers of the catalog (the Host entries of the user's
+// OpenSSH configuration), reloaded each time it shows; activating a row opens an SSH terminal
+// tab for that server. Also the address texts of server rows.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/app_action.h"
+#include "app/page.h"
+#include "transport/ssh_services.h"
+
+namespace vexa::app {
+
+// "user@host[:port]": the host in brackets when it holds ':', the user and '@' only when the
+// user is not empty, the port only when it is not 22.
+[[nodiscard]] std::string format_endpoint_text(std::string_view user, std::string_view host, std::uint16_t port);
+
+// A row's detail: the address, prefixed by "Sign-in missing · " for a server with no way to
+// sign in.
+[[nodiscard]] std::string server_entry_detail(const transport::ServerListEntry& entry);
+
+inline constexpr std::uint8_t kServersFamily = 8;
+// The row actions of the servers family.
+enum class ServersAction : std::uint8_t { Terminal = 0 };
+
+class ServersPage final : public Page {
+ public:
+  // config_path: the OpenSSH configuration the empty page and its hint name.
+  ServersPage(std::shared_ptr<transport::SshServices> services, const std::filesystem::path& config_path);
+
+  std::string title() const override;
+  std::optional<Banner> banner() const override;
+  std::vector<ListItem> list_items() const override;
+  std::string empty_message() const override;
+  std::optional<std::string> description() const override;
+  PageAction item_action(std::size_t row) const override;
+  std::vector<MenuEntry> item_menu(std::size_t row) const override;
+  AppAction handle_action(const PageAction& action, std::optional<std::size_t> selection) override;
+  void on_resume() override { reload(); }
+
+  // Lists the servers again; a failure keeps the rows and shows why.
+  void reload();
+  [[nodiscard]] const std::vector<transport::ServerListEntry>& servers() const { return servers_; }
+
+ private:
+  // An SSH terminal tab for the server, or why it cannot be opened (shown in the banner).
+  AppAction connect(const transport::ServerListEntry& entry);
+  void set_error(std::string text);
+
+  std::shared_ptr<transport::SshServices> services_;
+  std::vector<transport::ServerListEntry> servers_;
+  std::optional<Banner> message_;
+  std::string empty_text_;
+  std::string hint_text_;
+};
+
+}  // namespace vexa::app

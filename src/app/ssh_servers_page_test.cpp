@@ -1,0 +1,105 @@
+// The servers page on a temporary HOME's OpenSSH configuration: its rows and texts, reloads, and
+// what activating a row hands the App.
+#include "app/ssh_servers_page.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "base/markup.h"
+#include "base/testing/temp_dir.h"
+
+namespace vexa::app {
+namespace {
+
+TEST(ServerEntryTest, AddressesFollowTheUserTheHostAndThePort) {
+  struct Case {
+    const char* user;
+    const char* host;
+    std::uint16_t port;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"ann", "box", 22, "ann@box"},
+      {"ann", "box", 2222, "ann@box:2222"},
+      {"", "box", 22, "box"},
+      {"ann", "fe80::1", 22, "ann@[fe80::1]"},
+      {"", "fe80::1", 2200, "[fe80::1]:2200"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(format_endpoint_text(c.user, c.host, c.port), c.text);
+  transport::ServerListEntry entry{"box", "ann", "box", 1, 22, false};
+  EXPECT_EQ(server_entry_detail(entry), "Sign-in missing \u00b7 ann@box");
+  entry.can_sign_in = true;
+  EXPECT_EQ(server_entry_detail(entry), "ann@box");
+}
+
+class ServersPageTest : public ::testing::Test {
+ protected:
+  void write_config(const std::string& text) { home_.write(".ssh/config", text); }
+  std::shared_ptr<transport::SshServices> services() {
+    return transport::SshServices::create_with_home(home_.path(), "ann", [](transport::SshEvent) {});
+  }
+  std::filesystem::path config() const { return home_.path() / ".ssh" / "config"; }
+
+  test_support::TempDir home_;
+};
+
+TEST_F(ServersPageTest, WithoutHostEntriesThePageNamesTheConfigurationFile) {
+  write_config("# nothing yet\n");
+  ServersPage page(services(), config());
+  EXPECT_EQ(page.title(), "Servers");
+  EXPECT_TRUE(page.list_items().empty());
+  EXPECT_NE(page.empty_message().find(config().string()), std::string::npos);
+  EXPECT_FALSE(page.description());
+  EXPECT_TRUE(page.buttons().empty()) << "the OpenSSH configuration is edited outside";
+
+  write_config("Host box\n  HostName 127.0.0.1\n  Port 2222\n  User root\n");
+  page.on_resume();
+  ASSERT_EQ(page.list_items().size(), 1U);
+  EXPECT_EQ(page.list_items()[0].title, "box");
+  EXPECT_EQ(page.list_items()[0].detail, "root@127.0.0.1:2222");
+  EXPECT_EQ(page.description(), "Add servers in " + config().string());
+  const std::vector<MenuEntry> menu = page.item_menu(0);
+  ASSERT_EQ(menu.size(), 1U);
+  EXPECT_EQ(menu[0].label, "Terminal");
+}
+
+TEST_F(ServersPageTest, ActivatingARowLaunchesAnSshTerminalForIt) {
+  write_config("Host box\n  HostName 127.0.0.1\n  Port 2222\n  User root\n");
+  ServersPage page(services(), config());
+  ASSERT_EQ(page.servers().size(), 1U);
+  AppAction answer = page.handle_action(page.item_action(0), 0);
+  const auto* then = std::get_if<AppAction::CloseThen>(&answer.value);
+  ASSERT_NE(then, nullptr);
+  const auto* launch = std::get_if<LaunchRequest>(&then->next);
+  ASSERT_NE(launch, nullptr);
+  EXPECT_EQ(launch->applet, Applet::Terminal);
+  EXPECT_EQ(launch->title, "box");
+  ASSERT_TRUE(launch->target);
+  const SshLaunch& target = std::get<SshLaunch>(*launch->target);
+  EXPECT_EQ(target->host, "127.0.0.1");
+  EXPECT_EQ(target->port, 2222);
+  EXPECT_TRUE(page.handle_action(page.item_action(0), 5).is_none()) << "a row past the end does nothing";
+}
+
+TEST_F(ServersPageTest, FailuresShowInTheBannerAndKeepTheRows) {
+  write_config("Host box\n  HostName 127.0.0.1\nHost piped\n  ProxyCommand nc %h %p\n");
+  auto hub = services();
+  ServersPage page(hub, config());
+  ASSERT_EQ(page.servers().size(), 2U);
+  const std::size_t piped = page.servers()[0].name == "piped" ? 0 : 1;
+  EXPECT_TRUE(page.handle_action(page.item_action(piped), piped).is_none());
+  ASSERT_TRUE(page.banner());
+  EXPECT_NE(page.banner()->text.find("ProxyCommand"), std::string::npos) << page.banner()->text;
+  EXPECT_EQ(page.banner()->tone, Banner::kWarning);
+
+  // No home folder: the catalog cannot list, and says so.
+  ServersPage missing(transport::SshServices::create_with_home(std::nullopt, "ann", [](transport::SshEvent) {}),
+                      "~/.ssh/config");
+  ASSERT_TRUE(missing.banner());
+  EXPECT_TRUE(missing.list_items().empty());
+}
+
+}  // namespace
+}  // namespace vexa::app

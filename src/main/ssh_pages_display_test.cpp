@@ -1,0 +1,127 @@
+// The way to an SSH server in the real window, against a real sshd on loopback under a
+// temporary HOME: the servers page lists the configuration's Host entries, Enter on a row
+// connects, the host-key question and the sign-in page are answered with keys, and the shell
+// tab that opens runs what is typed (it leaves a marker file on this machine).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <thread>
+
+#include "app/settings.h"
+#include "host/testing/child_process.h"
+#include "host/testing/screenshot.h"
+#include "host/testing/test_display.h"
+#include "render/ui_palette.h"
+#include "ssh_client/testing/pam_sshd.h"
+
+namespace vexa::main {
+namespace {
+
+using host::testing::BackgroundChild;
+using host::testing::near_color;
+using host::testing::PixelBox;
+using host::testing::program_path;
+using host::testing::Screenshot;
+using host::testing::TestDisplay;
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kDeadline = std::chrono::seconds(30);
+
+std::string read_text(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool wait_until(const std::function<bool()>& done) {
+  const auto deadline = Clock::now() + kDeadline;
+  while (Clock::now() < deadline) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return false;
+}
+
+class SshPagesDisplayTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    if (vexa_) vexa_->stop(std::chrono::seconds(10));
+    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+  }
+  std::string xdotool(std::vector<std::string> args) {
+    args.insert(args.begin(), program_path("xdotool"));
+    return display_.run(args).out;
+  }
+  void key(const std::string& keys) { xdotool({"key", "--clearmodifiers", keys}); }
+  void type(const std::string& text) { xdotool({"type", "--delay", "20", text}); }
+  // A dialog or a page card shows: the surface colour is found only in a box inside the window.
+  bool dialog_shown() {
+    const Screenshot shot = host::testing::take_screenshot(display_);
+    const terminal::Rgb8 surface =
+        render::build_ui_palette(app::Settings::defaults(true).appearance(), true).surface.rgb;
+    const PixelBox box = shot.box(near_color(surface.r, surface.g, surface.b, 1), 100);
+    return !box.empty() && box.left > shot.width / 6 && box.right < shot.width - shot.width / 6;
+  }
+
+  TestDisplay display_;
+  std::filesystem::path dir_;
+  std::unique_ptr<BackgroundChild> vexa_;
+};
+
+TEST_F(SshPagesDisplayTest, ServersPageConnectTrustSignInAndShell) {
+  const auto user = test_support::password_user();
+  if (!user) GTEST_SKIP() << "needs root to make the test user";
+  test_support::Sshd server(test_support::pam_password_options());
+  ASSERT_TRUE(server.running()) << server.log();
+
+  char pattern[] = "/tmp/vexa-ssh-pages-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  dir_ = pattern;
+  std::filesystem::permissions(dir_, std::filesystem::perms::owner_all | std::filesystem::perms::others_all |
+                                         std::filesystem::perms::group_all);
+  std::filesystem::create_directories(dir_ / ".ssh");
+  std::filesystem::create_directories(dir_ / "config" / "vexa");
+  std::ofstream(dir_ / "config" / "vexa" / "vexa.ini") << "[theme]\npreset=Black\n";
+  std::ofstream(dir_ / ".ssh" / "config") << "Host box\n  HostName 127.0.0.1\n  Port " << server.port()
+                                          << "\n  User " << user->name << "\n  IdentitiesOnly yes\n";
+  const std::filesystem::path marker = dir_ / "shell-ran";
+
+  vexa_ = std::make_unique<BackgroundChild>(
+      std::vector<std::string>{VEXA_SERVERS_DEMO},
+      display_.environment({"XDG_CONFIG_HOME=" + (dir_ / "config").string(), "HOME=" + dir_.string(),
+                            "SHELL=/bin/sh", "VEXA_SCALE"}));
+  const std::string window = display_.wait_for_window("vexa");
+  ASSERT_FALSE(window.empty()) << vexa_->take_err();
+  xdotool({"windowactivate", "--sync", window});
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  host::testing::save_screenshot(display_, "ssh_servers_page");
+
+  key("Down");  // the keyboard focus on the only row
+  key("Return");
+  ASSERT_TRUE(wait_until([&] { return dialog_shown(); })) << "the host-key question never showed";
+  host::testing::save_screenshot(display_, "ssh_host_key_prompt");
+  key("Return");  // Trust
+  ASSERT_TRUE(wait_until([&] {
+    return read_text(dir_ / ".ssh" / "known_hosts").find(server.host_public_key().substr(0, 40)) != std::string::npos;
+  }));
+
+  // The reconnect fails to sign in without a password: the sign-in page asks for it.
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  ASSERT_TRUE(wait_until([&] { return dialog_shown(); })) << "the sign-in page never showed";
+  host::testing::save_screenshot(display_, "ssh_sign_in_page");
+  type(user->password);
+  key("Return");
+  ASSERT_TRUE(wait_until([&] { return !dialog_shown(); })) << "the sign-in page stayed";
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  type("touch " + marker.string());
+  key("Return");
+  EXPECT_TRUE(wait_until([&] { return std::filesystem::exists(marker); })) << server.log() << vexa_->take_err();
+  host::testing::save_screenshot(display_, "ssh_shell_tab");
+}
+
+}  // namespace
+}  // namespace vexa::main
