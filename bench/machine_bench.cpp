@@ -1,14 +1,16 @@
 // The container machine against a real Podman service (the machine tests' fixture: a temporary
 // HOME, the local registry): the cold start of the machine until its service answers, the
 // attach of a second instance to the running machine, a snapshot of 200 containers read
-// into the page's rows, `yes` through a shell tab beside Podman's own `exec -t` in a
+// into the page's rows (with each engine list alone, and warm), `yes` through a shell tab beside Podman's own `exec -t` in a
 // pseudo-terminal, and the memory a tab that stops draining adds. Prints `name value` lines.
 // `--quick` makes 20 containers and smaller streams.
 #include <asio/executor_work_guard.hpp>
 #include <asio/io_context.hpp>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include "app/containers_page.h"
 #include "host/machine/container_job_runner.h"
 #include "host/machine/machine_lock.h"
 #include "host/machine/machine_session.h"
@@ -60,6 +63,24 @@ std::size_t drain_until(vexa::session::TransportChannels& tab, std::string_view 
   }
 }
 
+// A machine snapshot handed to a Containers page as its refresh outcome, and the page's rows and
+// status line read from it: the milliseconds of the page's part, or -1 when the snapshot failed.
+double snapshot_into_rows(const std::optional<MachineSession>& session) {
+  auto taken = machine_snapshot(session);
+  if (!taken) return -1;
+  const auto start = Clock::now();
+  vexa::app::ContainersPage page({});
+  vexa::app::AppAction open = page.open_action();
+  auto& run = std::get<vexa::app::PageRequest::RunContainerJob>(
+      std::get<vexa::app::AppAction::Request>(open.value).request.value);
+  std::optional<vexa::app::PageEvent> event = vexa::app::PageEvent{vexa::app::ContainerJobResult{run.request, std::move(*taken)}};
+  (void)page.on_task_result(event);
+  const std::size_t rows = page.list_items().size();
+  const auto subtitle = page.subtitle();
+  if (rows == 0 || !subtitle) return -1;
+  return ms_since(start);
+}
+
 double timed_shell(const std::string& command) {
   const auto start = Clock::now();
   if (std::system(command.c_str()) != 0) return -1;
@@ -102,10 +123,31 @@ int main(int argc, char** argv) {
     spec.image = std::string(testing::kRegistryBusybox);
     if (!(**attached)->session.create_container(spec)) return 1;
   }
+  // The refresh as the page gets it, read into its rows; then each of the engine's lists alone
+  // and the whole again, to show where the time goes.
   const auto snapshot = Clock::now();
-  const auto taken = machine_snapshot(*attached);
-  if (!taken) return 1;
+  const double rows_ms = snapshot_into_rows(*attached);
+  if (rows_ms < 0) return 1;
   std::printf("containers_page.snapshot_%d.ms %.1f\n", count, ms_since(snapshot));
+  std::printf("containers_page.rows_%d.ms %.2f\n", count, rows_ms);
+  const vexa::containers::EngineSession& engine = (**attached)->session;
+  const auto part = [&](const char* name, const auto& call) {
+    const auto start = Clock::now();
+    (void)call();
+    std::printf("containers_page.%s_%d.ms %.1f\n", name, count, ms_since(start));
+  };
+  part("list_containers", [&] { return engine.list_containers(true); });
+  part("list_images", [&] { return engine.list_images(); });
+  part("list_volumes", [&] { return engine.list_volumes(); });
+  part("list_networks", [&] { return engine.list_networks(); });
+  std::vector<double> again;
+  for (int i = 0; i < 5; ++i) {
+    const auto start = Clock::now();
+    if (snapshot_into_rows(*attached) < 0) return 1;
+    again.push_back(ms_since(start));
+  }
+  std::sort(again.begin(), again.end());
+  std::printf("containers_page.snapshot_%d.warm_ms %.1f\n", count, again[again.size() / 2]);
 
   const std::string id = fixture.start_busybox();
   if (id.empty()) return 1;

@@ -48,6 +48,7 @@ App::App(AppParts parts, std::shared_ptr<transport::SshServices> ssh_services)
       ui_thread_(std::this_thread::get_id()) {
   browser_.set_shortcuts(build_effective_bindings(shortcuts_));
   pointer_.set_double_click_time(platform_->double_click_time());
+  set_page_opener(Applet::Containers, [this](const LaunchRequest&) { return open_containers_page(); });
 }
 
 App::~App() {
@@ -80,6 +81,7 @@ bool App::handle_events(std::vector<AppEvent> events) {
                      paste_text_into_page(paste.page, paste.field, std::move(paste.text));
                    },
                    [&](AppEvent::PageTask& task) { deliver_page_result(std::move(task.event)); },
+                   [&](AppEvent::ContainerEngineChanged&) { container_engine_changed(); },
                    [&](AppEvent::Ssh& ssh) { handle_ssh_event(std::move(ssh.event)); },
                    [&](AppEvent::TransferQueueChanged&) { offer_transfer_update(); },
                    [&](AppEvent::FileDialogResult& result) { take_picker_outcome(std::move(result.outcome)); },
@@ -177,6 +179,7 @@ std::optional<base::Instant> App::tick(base::Instant now) {
   if (step_scroll_coast(now)) mark_redraw();
   if (repeat_scrollbar_page(now)) mark_redraw();
   if (remote_files_.transfers.refresh_due(now)) offer_transfer_update();
+  if (containers_.timer && *containers_.timer <= now) tick_container_pages(now);
   const std::optional<base::Instant> page_repeat =
       scrollbar_gesture_ && !scrollbar_gesture_->grab
           ? std::optional<base::Instant>(scrollbar_gesture_->next_page)
@@ -185,7 +188,8 @@ std::optional<base::Instant> App::tick(base::Instant now) {
                             scroll_physics_deadline(scroll_physics_), page_repeat,
                             earliest_sync_output_deadline(), earliest_title_deadline(), earliest_pane_deadline(),
                             earliest_blink_deadline(), earliest_tracked_target_deadline(),
-                            earliest_opening_deadline(now), remote_files_.transfers.next_refresh_deadline()});
+                            earliest_opening_deadline(now), remote_files_.transfers.next_refresh_deadline(),
+                            containers_.timer});
 }
 
 void App::redraw_if_dirty(bool flag) {
@@ -275,6 +279,7 @@ void App::place_session(const LaunchPlacement& placement, const LaunchRequest& r
   if (session.kind == kBrowserSessionKind) {
     (void)browser_.open(session.id.value, request.address.value_or("about:blank"));
   }
+  const SessionId placed = session.id;
   if (const auto* replace = std::get_if<ReplaceAt>(&placement)) {
     DockLeaf* leaf = leaf_at_path(window_state_.dock_root, replace->path);
     if (leaf == nullptr || replace->index >= leaf->sessions.size()) {
@@ -296,6 +301,10 @@ void App::place_session(const LaunchPlacement& placement, const LaunchRequest& r
   update_title();
   set_redraw_flag(0);
   window_->request_redraw();
+  // A session that shows a page applet starts with that applet's page.
+  if (const auto opener = page_openers_.find(request.applet); opener != page_openers_.end()) {
+    if (std::unique_ptr<Page> page = opener->second(request)) push_session_page(placed, std::move(page));
+  }
 }
 
 bool App::close_tab(const DockPath& path, std::size_t index) {

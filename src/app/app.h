@@ -37,6 +37,7 @@
 #include "app/keyboard_selection.h"
 #include "app/launcher.h"
 #include "app/menu_model.h"
+#include "app/container_link.h"
 #include "app/page_opener.h"
 #include "app/page_stacks.h"
 #include "app/prompt_dialog.h"
@@ -459,6 +460,15 @@ class App final : public CommandAvailability {
   bool launch(LaunchRequest request);
   // The opener for launches of that page applet, replacing any before it.
   void set_page_opener(Applet applet, PageOpener opener);
+  // Container pages: the platform's container service, made on first use (none without one);
+  // a job's run or a build's cancel; an engine change, refreshing every Containers page.
+  ContainerService* container_service();
+  bool run_container_job(std::uint64_t request, ContainerJob job);
+  bool cancel_container_job(std::uint64_t request);
+  void container_engine_changed();
+  // The containers timer: ticks every Containers page when due.
+  void tick_container_pages(base::Instant now);
+  std::unique_ptr<Page> open_containers_page();
   // The keys of the active session's status card buttons; true when one acted.
   bool status_button_key(UiKey key);
   bool run_status_action(SessionId id, std::size_t index);
@@ -730,6 +740,7 @@ class App final : public CommandAvailability {
   PageStacks pages_;
   PromptQueue prompts_;
   std::map<Applet, PageOpener> page_openers_;
+  ContainerLink containers_;
   std::optional<MenuState> menu_;
   StatusFocus status_focus_;
   // A mouse press on a page row that activates it when released over it.

@@ -63,6 +63,9 @@ struct AppEvent {
   // The transfer queue changed: a job's progress, question or end.
   struct TransferQueueChanged {};
 
+  // The container machine's engine reported a change; the Containers pages refresh.
+  struct ContainerEngineChanged {};
+
   // An SSH session or the forwards asked something of the user or reported something
   // (App::handle_ssh_event).
   struct Ssh {
@@ -81,7 +84,8 @@ struct AppEvent {
   };
 
   using Value = std::variant<RequestFrame, Quit, PasteText, Browser, PageFieldPaste, PageTask, Ssh,
-                             TransferQueueChanged, ClipboardReadText, FileDialogResult>;
+                             TransferQueueChanged, ClipboardReadText, FileDialogResult,
+                             ContainerEngineChanged>;
 
   template <class T>
     requires(!std::same_as<std::remove_cvref_t<T>, AppEvent> && std::constructible_from<Value, T>)

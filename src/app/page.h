@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/picker_outcome.h"
+#include "app/container_job.h"
 #include "app/key_combo.h"
 #include "app/remote_page_events.h"
 #include "app/text_document.h"
@@ -91,6 +92,7 @@ struct FooterButton {
 struct Banner {
   static constexpr std::uint8_t kInfo = 0;
   static constexpr std::uint8_t kWarning = 1;
+  static constexpr std::uint8_t kNeutral = 2;  // drawn faint
 
   std::string text;
   std::uint8_t tone = kInfo;
@@ -106,8 +108,15 @@ struct PageTaskResult {
   std::uint64_t request = 0;
   std::expected<std::string, std::string> outcome;
 };
-// Results of page tasks and file-page requests, transfer updates, and pickers' answers.
-using PageEvent = std::variant<PageTaskResult, RemoteFilesTaskResult, TransferUpdate, LocalPickResult, PickerOutcome>;
+// An outcome of a container job, under the job's request number.
+struct ContainerJobResult {
+  std::uint64_t request = 0;
+  JobOutcome outcome;
+};
+// Results of page tasks, file-page requests and container jobs, transfer updates, and
+// pickers' answers.
+using PageEvent = std::variant<PageTaskResult, RemoteFilesTaskResult, TransferUpdate, LocalPickResult, PickerOutcome,
+                               ContainerJobResult>;
 
 class Page {
  public:

@@ -149,7 +149,7 @@ void App::text_page(bool session_page, SessionId session, const render::PixelRec
   model.title = page.title();
   model.subtitle = page.subtitle();
   model.status_badge = page.status_badge().transform(
-      [](const Banner& b) { return render::PageBadge{b.text, b.tone == Banner::kWarning ? std::uint8_t{1} : std::uint8_t{0}}; });
+      [](const Banner& b) { return render::PageBadge{b.text, std::min(b.tone, Banner::kNeutral)}; });
   model.subtitle_picker = model.subtitle && (!page.path_segments().empty() ||
                                              (!page.refresh_action().is_none() && !model.status_badge));
   model.back_enabled = back_enabled;
@@ -157,7 +157,7 @@ void App::text_page(bool session_page, SessionId session, const render::PixelRec
   model.padding_px = padding;
   model.wide_list = page.file_list_style();
   if (const std::optional<Banner> banner = page.banner()) {
-    model.banner = render::PageBanner{banner->text, banner->tone != Banner::kInfo,
+    model.banner = render::PageBanner{banner->text, banner->tone == Banner::kWarning,
                                       !page.banner_action().is_none()};
   }
   model.tabs = page_tab_labels(page);

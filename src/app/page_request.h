@@ -9,6 +9,9 @@
 #include <variant>
 #include <vector>
 
+#include "app/container_job.h"
+#include "app/launcher.h"
+
 #include "render/session_id.h"
 #include "ssh_client/cancel_token.h"
 #include "transport/remote_files_workers.h"
@@ -56,8 +59,24 @@ struct PageRequest {
   };
   // Shows the settings file in the desktop's file manager.
   struct RevealSettingsFile {};
+  // Runs the container job; its outcomes come back as ContainerJobResults under the number.
+  struct RunContainerJob {
+    std::uint64_t request = 0;
+    ContainerJob job;
+  };
+  // Stops the build running under the number.
+  struct CancelContainerJob {
+    std::uint64_t request = 0;
+  };
+
+  // Opens the terminal launch in a new tab of the focused dock.
+  struct OpenTab {
+    LaunchRequest request;
+  };
+
   using Value = std::variant<ReconnectSession, RemoteFiles, EnqueueTransfers, AnswerTransfer, PickLocal,
-                             PickFiles, PickFolder, RevealSettingsFile>;
+                             PickFiles, PickFolder, RevealSettingsFile, RunContainerJob, CancelContainerJob,
+                             OpenTab>;
 
   template <class T>
     requires std::constructible_from<Value, T>

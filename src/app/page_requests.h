@@ -35,6 +35,8 @@ class RequestHolder {
   [[nodiscard]] bool awaits(std::uint64_t request) const { return token_ && number_ == request; }
   bool take(std::uint64_t request);
   [[nodiscard]] bool empty() const { return !token_.has_value(); }
+  // The held request's number; meaningful only while not empty.
+  [[nodiscard]] std::uint64_t number() const { return number_; }
 
  private:
   void cancel();

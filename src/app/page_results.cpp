@@ -63,6 +63,12 @@ bool App::run_page_request(PageRequest request) {
             platform_->reveal_settings_file();
             return false;
           },
+          [&](PageRequest::RunContainerJob& run) { return run_container_job(run.request, std::move(run.job)); },
+          [&](PageRequest::CancelContainerJob& cancel) { return cancel_container_job(cancel.request); },
+          [&](PageRequest::OpenTab& open) {
+            open.request.dock_target = window_state_.focused_path;
+            return launch(std::move(open.request));
+          },
       },
       request.value);
 }

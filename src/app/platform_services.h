@@ -17,6 +17,7 @@
 
 #include "app/app_clipboard.h"
 #include "app/browser_host.h"
+#include "app/container_service.h"
 #include "app/preferences_store.h"
 #include "render/ui_palette.h"
 #include "session/launch_labels.h"
@@ -93,6 +94,12 @@ class PlatformServices {
   virtual std::shared_ptr<BrowserPlatform> browser_platform() { return nullptr; }
   // The local disk as transfers and file pages reach it; one shared instance.
   virtual std::shared_ptr<const transport::LocalFileOperations> local_files() { return transport::posix_local_files(); }
+  // The container machine's service, posting job outcomes and engine changes through the two
+  // posters; asked once. None on a platform without containers.
+  virtual std::shared_ptr<ContainerService> container_service(JobPoster /*post*/,
+                                                              EngineChangePoster /*changed*/) {
+    return nullptr;
+  }
 };
 
 }  // namespace vexa::app

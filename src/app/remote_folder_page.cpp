@@ -20,7 +20,7 @@ namespace {
 using base::TextId;
 using ssh_client::RemoteEntry;
 using ssh_client::RemoteEntryKind;
-namespace jobs = transport::transfer_jobs;
+namespace transfer_jobs = transport::transfer_jobs;
 namespace results = transport::remote_files_results;
 
 std::string text_of(TextId id) { return std::string(base::text(id)); }
@@ -276,7 +276,7 @@ AppAction RemoteFolderPage::handle_action(const PageAction& action, std::optiona
     }
     case kConfirmDelete:
       if (pending_delete_.empty()) return {};
-      return enqueue({jobs::Delete{std::exchange(pending_delete_, {})}});
+      return enqueue({transfer_jobs::Delete{std::exchange(pending_delete_, {})}});
     case kCopyPaths: {
       const auto items = items_for(row);
       if (items.empty()) return {};
@@ -313,7 +313,7 @@ AppAction RemoteFolderPage::handle_action(const PageAction& action, std::optiona
       const bool into_itself = std::any_of(move_->items.begin(), move_->items.end(),
                                            [&](const RemoteEntry& e) { return within(*location_.path, e.path); });
       if (into_itself) return fail(TextId::MoveFailed, base::text(TextId::FolderIntoItself)), AppAction{};
-      return enqueue({jobs::Move{move_->items, *location_.path}}, true);
+      return enqueue({transfer_jobs::Move{move_->items, *location_.path}}, true);
     }
     case kTransfers: return transfers_action();
     case kTransferAnswer:
@@ -467,11 +467,11 @@ AppAction RemoteFolderPage::apply_pick(std::expected<std::vector<transport::Loca
   }
   if (picked->empty() || !location_.path) return {};
   const transport::LocalItem& first = picked->front();
-  if (for_download) return enqueue({jobs::Download{std::move(*items), first.path, first.name}});
+  if (for_download) return enqueue({transfer_jobs::Download{std::move(*items), first.path, first.name}});
   if (std::exchange(picks_upload_folder_, false)) {
-    return enqueue({jobs::UploadFolder{first.path, first.name, *location_.path}});
+    return enqueue({transfer_jobs::UploadFolder{first.path, first.name, *location_.path}});
   }
-  return enqueue({jobs::UploadItems{std::move(*picked), *location_.path}});
+  return enqueue({transfer_jobs::UploadItems{std::move(*picked), *location_.path}});
 }
 
 AppAction RemoteFolderPage::apply_transfer_update(const TransferUpdate& update) {

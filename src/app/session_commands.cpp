@@ -34,6 +34,15 @@ bool is_page_applet(Applet applet) {
 
 bool App::launch(LaunchRequest request) {
   assert_ui_thread();
+  if (auto* kind = request.target ? std::get_if<session::ShellKind>(&*request.target) : nullptr) {
+    // A container shell without a shell of its own starts the one chosen for that container.
+    if (auto* container = std::get_if<session::ContainerShell>(kind); container && container->shell.empty()) {
+      if (const auto chosen = settings_.container_shells.find(container->id);
+          chosen != settings_.container_shells.end()) {
+        container->shell = chosen->second;
+      }
+    }
+  }
   if (is_local_shell(request)) {
     std::string label = session::session_kind_label(std::get<session::ShellKind>(*request.target));
     if (settings_.last_shell != label && storable_setting("last-shell", label)) {

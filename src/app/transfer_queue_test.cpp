@@ -17,7 +17,7 @@ namespace {
 
 using transport::ConflictAnswer;
 using transport::TransferJobHandle;
-namespace jobs = transport::transfer_jobs;
+namespace transfer_jobs = transport::transfer_jobs;
 namespace status = transport::transfer_status;
 
 struct QueueFixture {
@@ -39,7 +39,7 @@ struct QueueFixture {
   }();
 
   std::uint64_t enqueue(std::string name = "a") {
-    return queue.enqueue(server, jobs::UploadItems{{{"/l/" + name, name, 1, false}}, "/srv"});
+    return queue.enqueue(server, transfer_jobs::UploadItems{{{"/l/" + name, name, 1, false}}, "/srv"});
   }
   void finish(std::size_t worker) {
     handles.at(worker).finish_transfer(transport::transfer_outcomes::Done{}, base::clock_now(base::clock_new(time)));
@@ -148,7 +148,7 @@ TEST(TransferQueue, ClearingFinishedEntriesRemovesTheirTemporaryCopiesOnly) {
   test_support::TempDir dir;
   const std::string copy = dir.write("copy.png", "x").string();
   const std::string own = dir.write("own.png", "y").string();
-  f.queue.enqueue(f.server, jobs::UploadItems{{{copy, "copy.png", 1, true}, {own, "own.png", 1, false}}, "/srv"});
+  f.queue.enqueue(f.server, transfer_jobs::UploadItems{{{copy, "copy.png", 1, true}, {own, "own.png", 1, false}}, "/srv"});
   const std::uint64_t running = f.enqueue("running");
   f.finish(0);
   f.queue.clear_finished();

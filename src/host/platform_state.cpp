@@ -3,6 +3,7 @@
 #include "host/clipboard.h"
 #include "host/desktop_entry.h"
 #include "host/glib_ptr.h"
+#include "host/machine/container_service.h"
 #include "host/shells/shell_catalogue.h"
 #include "app/preferences_store.h"
 
@@ -120,5 +121,10 @@ void PlatformState::show_toast(const app::ToastRequest& toast) {
 }
 
 void PlatformState::remove_session_toasts(std::uint64_t session) { notifier_.withdraw(session); }
+
+std::shared_ptr<app::ContainerService> PlatformState::container_service(app::JobPoster post,
+                                                                        app::EngineChangePoster changed) {
+  return machine::container_service_new(std::move(post), std::move(changed));
+}
 
 }  // namespace vexa::host

@@ -56,6 +56,9 @@ class PlatformState final : public app::PlatformServices {
   bool pick_folder(std::uint64_t request) override { return picker_.open(request, true); }
   // WebKitGTK panes with the desktop's save dialog; made on first use.
   std::shared_ptr<app::BrowserPlatform> browser_platform() override;
+  // The per-user Podman machine's service.
+  std::shared_ptr<app::ContainerService> container_service(app::JobPoster post,
+                                                           app::EngineChangePoster changed) override;
 
  private:
   std::shared_ptr<HostWindow> window_;

@@ -53,6 +53,8 @@ class FakePlatformServices : public PlatformServices {
   std::vector<Pick> picks;
   // Runs as each picker is asked for (a test answers it with FileDialogResult events).
   std::function<void(const Pick&)> on_pick;
+  // What container_service answers; without it, no container service.
+  std::function<std::shared_ptr<ContainerService>(JobPoster, EngineChangePoster)> containers;
 
   StartupFlags startup_flags() override;
   // The whole client area, as a desktop window has it.
@@ -81,6 +83,9 @@ class FakePlatformServices : public PlatformServices {
     picks.push_back({request, true});
     if (on_pick) on_pick(picks.back());
     return true;
+  }
+  std::shared_ptr<ContainerService> container_service(JobPoster post, EngineChangePoster changed) override {
+    return containers ? containers(std::move(post), std::move(changed)) : nullptr;
   }
 };
 

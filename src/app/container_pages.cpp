@@ -1,0 +1,98 @@
+// The App's side of the container pages: the platform's container service, the jobs pages ask
+// for, engine changes and the containers timer. Outcomes come back as ContainerJobResults through
+// the page results, so each reaches the one page that holds its request number.
+#include <memory>
+#include <utility>
+
+#include "app/app.h"
+#include "app/containers_page.h"
+
+namespace vexa::app {
+
+namespace {
+
+// Every open Containers page, the application-wide stack first.
+template <class Visit>
+void for_each_containers_page(PageStacks& pages, Visit&& visit) {
+  pages.for_each([&](PageRecord& record) {
+    if (auto* page = dynamic_cast<ContainersPage*>(record.page.get())) visit(*page);
+  });
+}
+
+}  // namespace
+
+ContainerService* App::container_service() {
+  if (!containers_.asked) {
+    containers_.asked = true;
+    const AppEventSender sender = sender_;
+    containers_.service = platform_->container_service(
+        [sender](std::uint64_t request, JobOutcome outcome) {
+          push_app_event(sender, AppEvent::PageTask{ContainerJobResult{request, std::move(outcome)}});
+        },
+        [sender] { push_app_event(sender, AppEvent::ContainerEngineChanged{}); });
+  }
+  return containers_.service.get();
+}
+
+bool App::run_container_job(std::uint64_t request, ContainerJob job) {
+  const base::Instant due = base::clock_now(clock_) + ContainerLink::kTickInterval;
+  if (!containers_.timer || *containers_.timer > due) containers_.timer = due;
+  ContainerService* service = container_service();
+  if (service == nullptr) {
+    // Answered like any job, after the page that asked has finished its own step.
+    push_app_event(sender_, AppEvent::PageTask{ContainerJobResult{
+                                request, outcomes::Failed{ContainerError(ContainerErrorKind::ServiceMissing)}}});
+    return true;
+  }
+  if (std::holds_alternative<jobs::Refresh>(job)) service->set_watching(true);
+  service->run_job(request, std::move(job));
+  return true;
+}
+
+bool App::cancel_container_job(std::uint64_t request) {
+  if (ContainerService* service = container_service()) service->cancel_job(request);
+  return true;
+}
+
+void App::container_engine_changed() {
+  if (containers_.service) containers_.service->engine_change_taken();
+  std::vector<AppAction> answers;
+  for_each_containers_page(pages_, [&](ContainersPage& page) { answers.push_back(page.engine_changed()); });
+  for (AppAction& answer : answers) {
+    if (auto* request = std::get_if<AppAction::Request>(&answer.value)) {
+      run_page_request(std::move(request->request));
+    }
+  }
+  redraw_pages();
+}
+
+void App::tick_container_pages(base::Instant now) {
+  containers_.timer.reset();
+  bool open = false;
+  bool keep = false;
+  std::vector<AppAction> answers;
+  for_each_containers_page(pages_, [&](ContainersPage& page) {
+    open = true;
+    ContainersPage::TickAnswer answer = page.tick(now);
+    keep |= answer.keep_ticking;
+    answers.push_back(std::move(answer.action));
+  });
+  for (AppAction& answer : answers) {
+    if (auto* request = std::get_if<AppAction::Request>(&answer.value)) {
+      run_page_request(std::move(request->request));
+    }
+  }
+  // The engine is watched while some Containers page is open.
+  if (!open && containers_.service) containers_.service->set_watching(false);
+  if (keep && !containers_.timer) containers_.timer = now + ContainerLink::kTickInterval;
+  redraw_pages();
+}
+
+std::unique_ptr<Page> App::open_containers_page() {
+  ContainersPageSetup setup;
+  if (ContainerService* service = container_service()) setup.host = service->host_capacity();
+  setup.container_shells = settings_.container_shells;
+  return std::make_unique<ContainersPage>(std::move(setup));
+}
+
+}  // namespace vexa::app

@@ -1,0 +1,459 @@
+// The Containers page driven by scripted job outcomes: the refresh cycle, rows and texts of each
+// tab, buttons, menus and actions while idle and busy, and what each job's end leaves behind;
+// then the App's wiring: the page opened in its tab, jobs run through the service, engine
+// changes and the containers timer.
+#include "app/containers_page.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/app.h"
+#include "app/fakes/fake_app_parts.h"
+#include "app/fakes/fake_platform_services.h"
+#include "base/text.h"
+
+namespace vexa::app {
+namespace {
+
+namespace act = containers_action;
+using base::TextId;
+
+std::string ui_text(TextId id) { return std::string(base::text(id)); }
+
+PageAction action(std::uint8_t code, std::uint8_t arg = 0) { return PageAction{kContainersFamily, code, arg, 0, 0}; }
+
+// The job an answer runs; none when it runs none.
+std::optional<PageRequest::RunContainerJob> job_of(AppAction& answer) {
+  auto* request = std::get_if<AppAction::Request>(&answer.value);
+  if (request == nullptr) return std::nullopt;
+  auto* run = std::get_if<PageRequest::RunContainerJob>(&request->request.value);
+  if (run == nullptr) return std::nullopt;
+  return std::move(*run);
+}
+
+ContainerRow container(std::string id, std::string name, ContainerRowState state,
+                       std::optional<std::string> status = std::nullopt) {
+  ContainerRow row;
+  row.id = std::move(id);
+  row.name = std::move(name);
+  row.image = "localhost/busybox:latest";
+  row.status = std::move(status);
+  row.state = state;
+  return row;
+}
+
+std::shared_ptr<MachineSnapshot> running_machine() {
+  auto snapshot = std::make_shared<MachineSnapshot>();
+  snapshot->state = machine_states::Running{};
+  return snapshot;
+}
+
+std::vector<std::string> labels(const std::vector<FooterButton>& buttons) {
+  std::vector<std::string> out;
+  for (const FooterButton& button : buttons) out.push_back(button.label);
+  return out;
+}
+
+class ContainersPageTest : public ::testing::Test {
+ protected:
+  // The answer to an outcome of the request.
+  AppAction deliver(std::uint64_t request, JobOutcome outcome) {
+    std::optional<PageEvent> event = PageEvent{ContainerJobResult{request, std::move(outcome)}};
+    AppAction answer = page_.on_task_result(event);
+    taken_ = !event.has_value();
+    return answer;
+  }
+  // Opens the page and answers its first refresh with the snapshot.
+  void show(std::shared_ptr<MachineSnapshot> snapshot) {
+    AppAction open = page_.open_action();
+    const auto refresh = job_of(open);
+    ASSERT_TRUE(refresh);
+    EXPECT_TRUE(deliver(refresh->request, outcomes::Snapshot{std::move(snapshot)}).is_none());
+  }
+  // Runs a page action that starts a job: its request number.
+  std::uint64_t start(PageAction a, std::optional<std::size_t> row = std::nullopt) {
+    AppAction answer = page_.handle_action(a, row);
+    const auto run = job_of(answer);
+    EXPECT_TRUE(run) << "the action ran no job";
+    return run ? run->request : 0;
+  }
+
+  ContainersPage page_{ContainersPageSetup{{8192, 4}, {}}};
+  bool taken_ = false;
+};
+
+// Opening starts exactly one refresh; until it answers the page reads the machine and shows
+// nothing. An engine change meanwhile only marks a second refresh, which starts as soon as the
+// first answer is applied; a late answer of a replaced refresh changes nothing.
+TEST_F(ContainersPageTest, RefreshesAreOneAtATimeAndStaleAnswersAreIgnored) {
+  AppAction open = page_.open_action();
+  const auto first = job_of(open);
+  ASSERT_TRUE(first);
+  EXPECT_TRUE(std::holds_alternative<jobs::Refresh>(first->job));
+  EXPECT_EQ(page_.subtitle(), ui_text(TextId::MachineReading));
+  EXPECT_TRUE(page_.list_items().empty());
+  EXPECT_TRUE(page_.empty_message().empty());
+  EXPECT_TRUE(page_.is_refreshing());
+
+  EXPECT_TRUE(page_.engine_changed().is_none()) << "a refresh is in flight";
+  EXPECT_TRUE(deliver(first->request, outcomes::Stage{JobStage::MachineReady, 0}).is_none());
+  EXPECT_TRUE(taken_) << "a refresh's stages are its own";
+  auto snapshot = running_machine();
+  snapshot->containers.push_back(container("c1", "web", ContainerRowState::Running));
+  AppAction again = deliver(first->request, outcomes::Snapshot{snapshot});
+  const auto second = job_of(again);
+  ASSERT_TRUE(second) << "the marked refresh follows";
+  EXPECT_NE(second->request, first->request);
+  EXPECT_EQ(page_.list_items().size(), 1u);
+
+  (void)deliver(first->request, outcomes::Snapshot{running_machine()});
+  EXPECT_FALSE(taken_) << "the old request is no longer the page's";
+  EXPECT_EQ(page_.list_items().size(), 1u);
+}
+
+// Rows of each tab as the snapshot lists them.
+TEST_F(ContainersPageTest, RowsOfEachTab) {
+  auto snapshot = running_machine();
+  snapshot->containers = {container("c1", "web", ContainerRowState::Running),
+                          container("c2", "job", ContainerRowState::Exited, "Exited (0) 2 minutes ago")};
+  snapshot->images = {{"sha256:abc", std::nullopt, 1500, 0}, {"sha256:def", "localhost/busybox:latest", 2'000'000, 0}};
+  snapshot->volumes = {{"data", "local"}};
+  snapshot->networks = {{"inner", "bridge", {"10.89.0.0/24", "fd00::/64"}, true, true}};
+  show(snapshot);
+
+  const std::string dot = " \u00b7 ";
+  const std::vector<std::pair<ContainersTab, std::vector<std::pair<std::string, std::string>>>> cases{
+      {ContainersTab::Containers,
+       {{"web", "localhost/busybox:latest" + dot + "Running"},
+        {"job", "localhost/busybox:latest" + dot + "Exited (0) 2 minutes ago"}}},
+      {ContainersTab::Images, {{"sha256:abc", "1.5 kB"}, {"localhost/busybox:latest", "2.0 MB"}}},
+      {ContainersTab::Volumes, {{"data", "local"}}},
+      {ContainersTab::Networks,
+       {{"inner", "bridge" + dot + "10.89.0.0/24" + dot + "fd00::/64" + dot + "IPv6" + dot + "no way out"}}},
+  };
+  for (const auto& [tab, rows] : cases) {
+    page_.select_tab(static_cast<std::size_t>(tab));
+    std::vector<std::pair<std::string, std::string>> shown;
+    for (const ListItem& item : page_.list_items()) shown.emplace_back(item.title, item.detail);
+    EXPECT_EQ(shown, rows) << "tab " << static_cast<int>(tab);
+  }
+  EXPECT_EQ(page_.tab_item_count(), 2u);
+  EXPECT_EQ(page_.tab_items().size(), 6u);
+  page_.select_tab(9);
+  EXPECT_EQ(page_.selected_tab(), 3u);
+}
+
+// The status line's counts, the disk line and the machine's size steps.
+TEST_F(ContainersPageTest, SummaryLineAndDiskSizes) {
+  auto snapshot = running_machine();
+  snapshot->containers = {container("c1", "web", ContainerRowState::Running)};
+  snapshot->disk = MachineDiskUsage{3'670'016, 1'099'511'627'776, 0};
+  show(snapshot);
+  EXPECT_EQ(page_.subtitle(), "1 container \u00b7 3.5 MB on this computer \u00b7 1.0 TB free");
+  page_.select_tab(static_cast<std::size_t>(ContainersTab::Volumes));
+  EXPECT_EQ(page_.subtitle(), "0 volumes \u00b7 3.5 MB on this computer \u00b7 1.0 TB free");
+
+  for (const auto& [bytes, shown] : std::vector<std::pair<std::uint64_t, std::string>>{
+           {0, "0.0 MB"}, {3'670'016, "3.5 MB"}, {120ULL << 30, "120 GB"}, {1ULL << 40, "1.0 TB"},
+           {(1ULL << 40) + (1ULL << 29), "1.0 TB"}, {std::numeric_limits<std::uint64_t>::max(), "16384 PB"}}) {
+    EXPECT_EQ(machine_size_text(bytes), shown) << bytes;
+  }
+}
+
+// A failed first refresh shows an empty machine that is off: the error in the banner, the badge
+// "Off", the off text in every tab, and Start Machine, which starts the machine.
+TEST_F(ContainersPageTest, AFailedFirstRefreshShowsAnOffMachine) {
+  AppAction open = page_.open_action();
+  const auto refresh = job_of(open);
+  ASSERT_TRUE(refresh);
+  (void)deliver(refresh->request, outcomes::Failed{ContainerError(ContainerErrorKind::ServiceMissing)});
+  ASSERT_TRUE(page_.banner());
+  EXPECT_EQ(page_.banner()->text, ui_text(TextId::PodmanMissing));
+  EXPECT_EQ(page_.banner()->tone, Banner::kWarning);
+  EXPECT_EQ(page_.status_badge()->text, "Off");
+  EXPECT_EQ(page_.empty_message(), ui_text(TextId::MachineOffNothingShown));
+  EXPECT_EQ(labels(page_.buttons()), (std::vector<std::string>{"Refresh", "Start Machine"}));
+
+  AppAction start_machine = page_.handle_action(action(act::kStartMachine), std::nullopt);
+  const auto run = job_of(start_machine);
+  ASSERT_TRUE(run);
+  EXPECT_TRUE(std::get<jobs::Refresh>(run->job).start);
+  EXPECT_FALSE(page_.banner()) << "the old error is cleared";
+  EXPECT_EQ(page_.status_badge()->text, "Starting\u2026");
+  EXPECT_FALSE(page_.buttons_enabled());
+}
+
+// Footer buttons and menus by machine state and row, and what a busy page refuses.
+TEST_F(ContainersPageTest, ButtonsAndMenusFollowTheMachineAndTheJob) {
+  auto snapshot = running_machine();
+  snapshot->containers = {container("c1", "web", ContainerRowState::Running),
+                          container("c2", "old", ContainerRowState::Exited)};
+  show(snapshot);
+  EXPECT_EQ(labels(page_.buttons()), (std::vector<std::string>{"Refresh", "New Container", "Calculate Sizes"}));
+  std::vector<std::string> running_menu;
+  for (const MenuEntry& entry : page_.item_menu(0)) running_menu.push_back(entry.label);
+  EXPECT_EQ(running_menu, (std::vector<std::string>{"Open Shell", "Logs", "Details", "Stop", "Restart",
+                                                    "Send Signal\u2026", "Delete"}));
+  EXPECT_EQ(page_.item_menu(1).size(), 4u);
+  EXPECT_TRUE(page_.item_menu(7).empty());
+
+  // Send Signal reopens the row's menu as the signals; a signal sends it.
+  AppAction choose = page_.handle_action(action(act::kChooseSignal), 0);
+  ASSERT_TRUE(std::holds_alternative<AppAction::OpenRowMenu>(choose.value));
+  page_.prepare_item_menu(0);
+  const std::vector<MenuEntry> signals = page_.item_menu(0);
+  ASSERT_EQ(signals.size(), 4u);
+  EXPECT_EQ(signals[3].label, "Kill (SIGKILL)");
+  AppAction kill = page_.handle_action(signals[3].action, 0);
+  const auto sent = job_of(kill);
+  ASSERT_TRUE(sent);
+  EXPECT_EQ(std::get<jobs::Kill>(sent->job).signal, 3);
+  EXPECT_EQ(std::get<jobs::Kill>(sent->job).id, "c1");
+
+  // While the kill runs the page is busy: no menu, no activation, no commands, no new job.
+  EXPECT_TRUE(page_.busy());
+  EXPECT_FALSE(page_.buttons_enabled());
+  page_.prepare_item_menu(0);
+  EXPECT_TRUE(page_.item_menu(0).empty());
+  EXPECT_TRUE(page_.item_action(0).is_none());
+  EXPECT_TRUE(page_.command_action(2).is_none());
+  EXPECT_TRUE(page_.handle_action(action(act::kStart), 1).is_none());
+  EXPECT_EQ(page_.subtitle(), ui_text(TextId::Working));
+
+  // A failure ends it with its text and a refresh.
+  AppAction after = deliver(sent->request, outcomes::Failed{ContainerError(ContainerErrorKind::ContainerNotRunning)});
+  EXPECT_TRUE(job_of(after));
+  EXPECT_FALSE(page_.busy());
+  EXPECT_EQ(page_.banner()->text, ui_text(TextId::ContainerNotRunning));
+  // Send Signal on a container that is not running does nothing.
+  EXPECT_TRUE(page_.handle_action(action(act::kChooseSignal), 1).is_none());
+}
+
+// A container made to keep running offers its shell: from the banner's button and its row;
+// opening it once clears the offer. Its shell tab opens without a shell of its own.
+TEST_F(ContainersPageTest, ANewContainerKeptRunningOffersItsShell) {
+  show(running_machine());
+  auto request = std::make_shared<NewContainerRequest>();
+  request->image = "localhost/busybox:latest";
+  request->keep_running = true;
+  *page_.form_slot() = form_results::NewContainer{request};
+  AppAction create = page_.resume_action();
+  const auto run = job_of(create);
+  ASSERT_TRUE(run);
+  EXPECT_EQ(page_.subtitle(), base::text_format(TextId::ImageFetching, {{"image", "localhost/busybox:latest"}}))
+      << "the image is not on the machine yet";
+  (void)deliver(run->request, outcomes::Stage{JobStage::Fetching, 0.5f});
+  (void)deliver(run->request, outcomes::LayerStatus{"abc", "Downloading"});
+  EXPECT_EQ(page_.subtitle(), "Fetching localhost/busybox:latest: 50% \u00b7 abc: Downloading");
+
+  const std::string id = "0123456789abcdef0123";
+  AppAction created = deliver(run->request, outcomes::Created{id});
+  ASSERT_TRUE(job_of(created)) << "a refresh follows";
+  auto snapshot = running_machine();
+  snapshot->containers = {container(id, "quirky_name", ContainerRowState::Running)};
+  (void)deliver(job_of(created)->request, outcomes::Snapshot{snapshot});
+  EXPECT_EQ(page_.banner()->text, "quirky_name is ready. Open its shell.");
+  EXPECT_EQ(labels(page_.buttons()),
+            (std::vector<std::string>{"Refresh", "Open Shell", "New Container", "Calculate Sizes"}));
+
+  AppAction open = page_.handle_action(action(act::kOpenShell), 0);
+  auto* asked = std::get_if<AppAction::Request>(&open.value);
+  ASSERT_NE(asked, nullptr);
+  const auto& tab = std::get<PageRequest::OpenTab>(asked->request.value);
+  const auto& shell = std::get<session::ContainerShell>(std::get<session::ShellKind>(*tab.request.target));
+  EXPECT_EQ(shell, (session::ContainerShell{"quirky_name", id, ""}));
+  EXPECT_FALSE(page_.banner()) << "the offer is taken";
+  EXPECT_TRUE(page_.handle_action(action(act::kOpenReadyShell), std::nullopt).is_none());
+}
+
+// An image in use is offered to lose its name instead; confirming deletes it by force. A confirm
+// without a target does nothing.
+TEST_F(ContainersPageTest, DeletingAnImageInUseOffersToTakeItsNameOff) {
+  auto snapshot = running_machine();
+  snapshot->images = {{"sha256:def", "localhost/busybox:latest", 100, 0}};
+  show(snapshot);
+  EXPECT_TRUE(page_.handle_action(action(act::kDeleteImage), std::nullopt).is_none()) << "nothing was asked";
+  AppAction ask = page_.handle_action(action(act::kAskDeleteImage), 0);
+  ASSERT_TRUE(std::holds_alternative<AppAction::Prompt>(ask.value));
+  const std::uint64_t request = start(action(act::kDeleteImage));
+  AppAction in_use = deliver(request, outcomes::Failed{ContainerError(ContainerErrorKind::ImageInUse)});
+  auto* prompt = std::get_if<AppAction::Prompt>(&in_use.value);
+  ASSERT_NE(prompt, nullptr);
+  EXPECT_EQ(prompt->title, ui_text(TextId::UntagImageTitle));
+  const auto& confirm = std::get<PromptAction::RunPageAction>(prompt->action.value);
+  AppAction untag = page_.handle_action(confirm.action, std::nullopt);
+  const auto forced = job_of(untag);
+  ASSERT_TRUE(forced);
+  EXPECT_EQ(std::get<jobs::DeleteImage>(forced->job).name, "localhost/busybox:latest");
+  EXPECT_TRUE(std::get<jobs::DeleteImage>(forced->job).force);
+}
+
+// While a build runs only Stop Build shows, enabled, on every tab; it cancels the build, whose
+// end reads as stopped, not as an error.
+TEST_F(ContainersPageTest, StopBuildIsTheOnlyButtonWhileBuilding) {
+  show(running_machine());
+  jobs::BuildImage build;
+  build.folder = "/tmp/context";
+  build.name = "localhost/mine:1";
+  *page_.form_slot() = form_results::BuildImage{build};
+  AppAction started = page_.resume_action();
+  const auto run = job_of(started);
+  ASSERT_TRUE(run);
+  EXPECT_EQ(page_.selected_tab(), static_cast<std::size_t>(ContainersTab::Images));
+  (void)deliver(run->request, outcomes::OutputLine{"STEP 2/3: RUN sleep 30"});
+  EXPECT_EQ(page_.subtitle(), "Building localhost/mine:1: STEP 2/3: RUN sleep 30");
+  for (std::size_t tab = 0; tab < page_.tabs().size(); ++tab) {
+    page_.select_tab(tab);
+    EXPECT_EQ(labels(page_.buttons()), std::vector<std::string>{"Stop Build"});
+    EXPECT_TRUE(page_.buttons_enabled());
+  }
+  AppAction stop = page_.handle_action(action(act::kStopBuild), std::nullopt);
+  auto* request = std::get_if<AppAction::Request>(&stop.value);
+  ASSERT_NE(request, nullptr);
+  EXPECT_EQ(std::get<PageRequest::CancelContainerJob>(request->request.value).request, run->request);
+  (void)deliver(run->request, outcomes::Failed{ContainerError(ContainerErrorKind::BuildStopped)});
+  EXPECT_EQ(page_.banner()->text, ui_text(TextId::BuildStopped));
+  EXPECT_EQ(page_.banner()->tone, Banner::kInfo);
+}
+
+// Calculate Sizes fills the written sizes; the next snapshot drops those of containers gone.
+TEST_F(ContainersPageTest, WrittenSizesArePrunedByTheNextSnapshot) {
+  auto snapshot = running_machine();
+  snapshot->containers = {container("c1", "web", ContainerRowState::Running),
+                          container("c2", "old", ContainerRowState::Exited)};
+  show(snapshot);
+  const std::uint64_t sizes = start(action(act::kSizes));
+  EXPECT_EQ(page_.subtitle(), ui_text(TextId::CountingWrites));
+  EXPECT_TRUE(deliver(sizes, outcomes::Sizes{{{"c1", 2000}, {"c2", 3000}}}).is_none());
+  EXPECT_EQ(page_.subtitle(), "2 containers \u00b7 5.0 kB written");
+  EXPECT_EQ(page_.list_items()[1].detail, "localhost/busybox:latest \u00b7 Exited \u00b7 3.0 kB written");
+  AppAction refresh = page_.handle_action(action(act::kRefresh), std::nullopt);
+  auto fewer = running_machine();
+  fewer->containers = {container("c1", "web", ContainerRowState::Running)};
+  (void)deliver(job_of(refresh)->request, outcomes::Snapshot{fewer});
+  EXPECT_EQ(page_.subtitle(), "1 container \u00b7 2.0 kB written");
+}
+
+// A machine that is off is read again every 5 seconds by the tick, and not while a job runs;
+// a running machine nobody else changes is not polled.
+TEST_F(ContainersPageTest, TheTickPollsAMachineThatIsOff) {
+  auto off = std::make_shared<MachineSnapshot>();
+  off->state = machine_states::Stopped{};
+  show(off);
+  const base::Instant t0{100, 0};
+  ContainersPage::TickAnswer first = page_.tick(t0);
+  EXPECT_TRUE(first.keep_ticking);
+  const auto poll = job_of(first.action);
+  ASSERT_TRUE(poll);
+  (void)deliver(poll->request, outcomes::Snapshot{off});
+  EXPECT_TRUE(page_.tick(base::Instant{104, 0}).action.is_none());
+  ContainersPage::TickAnswer fifth = page_.tick(base::Instant{105, 0});
+  const auto again = job_of(fifth.action);
+  ASSERT_TRUE(again);
+  (void)deliver(again->request, outcomes::Snapshot{running_machine()});
+  ContainersPage::TickAnswer running = page_.tick(base::Instant{120, 0});
+  EXPECT_TRUE(running.action.is_none());
+  EXPECT_FALSE(running.keep_ticking);
+}
+
+// A service that records the jobs it is given and answers nothing by itself.
+class RecordingContainerService final : public ContainerService {
+ public:
+  void run_job(std::uint64_t request, ContainerJob job) override { jobs.emplace_back(request, std::move(job)); }
+  void cancel_job(std::uint64_t request) override { cancels.push_back(request); }
+  void set_watching(bool on) override { watching.push_back(on); }
+  void engine_change_taken() override { ++changes_taken; }
+  void set_machine_settings(MachineSettings) override {}
+  HostCapacity host_capacity() override { return {16384, 8}; }
+  std::string machine_name() override { return "vexa"; }
+
+  std::vector<std::pair<std::uint64_t, ContainerJob>> jobs;
+  std::vector<std::uint64_t> cancels;
+  std::vector<bool> watching;
+  int changes_taken = 0;
+  JobPoster post;
+  EngineChangePoster changed;
+};
+
+class ContainersAppTest : public ::testing::Test {
+ protected:
+  ContainersAppTest() {
+    auto platform = std::make_unique<FakePlatformServices>();
+    platform->containers = [this](JobPoster post, EngineChangePoster changed) {
+      service_->post = std::move(post);
+      service_->changed = std::move(changed);
+      return service_;
+    };
+    AppParts parts = fake_app_parts(time_, window_, std::move(platform));
+    app_.emplace(std::move(parts));
+    app_->window_state().client_width = window_->size.width;
+    app_->window_state().client_height = window_->size.height;
+    app_->open_initial_session(fake_shell_request());
+  }
+  void events() { app_->handle_events(drain_app_events(app_->sender())); }
+  ContainersPage* current() {
+    PageRecord* record = app_->current_page();
+    return record != nullptr ? dynamic_cast<ContainersPage*>(record->page.get()) : nullptr;
+  }
+
+  std::shared_ptr<base::FakeTimeSource> time_ = std::make_shared<base::FakeTimeSource>();
+  std::shared_ptr<FakeWindowHandle> window_ = std::make_shared<FakeWindowHandle>();
+  std::shared_ptr<RecordingContainerService> service_ = std::make_shared<RecordingContainerService>();
+  std::optional<App> app_;
+};
+
+// Launching Containers opens a tab showing the page, whose refresh runs through the service
+// with the engine watched; outcomes posted from another thread reach the page; an engine change
+// refreshes it once; the page's container shell opens as a tab with the shell chosen for it.
+TEST_F(ContainersAppTest, TheLaunchedPageRunsItsJobsThroughTheService) {
+  LaunchRequest request;
+  request.applet = Applet::Containers;
+  ASSERT_TRUE(app_->launch(request));
+  ContainersPage* page = current();
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(service_->jobs.size(), 1u);
+  EXPECT_TRUE(std::holds_alternative<jobs::Refresh>(service_->jobs[0].second));
+  EXPECT_EQ(service_->watching, std::vector<bool>{true});
+
+  auto snapshot = running_machine();
+  snapshot->containers = {container("c1", "web", ContainerRowState::Running)};
+  std::thread([post = service_->post, id = service_->jobs[0].first, snapshot] {
+    post(id, outcomes::Snapshot{snapshot});
+  }).join();
+  events();
+  EXPECT_EQ(page->list_items().size(), 1u);
+
+  std::thread([changed = service_->changed] { changed(); }).join();
+  events();
+  EXPECT_EQ(service_->changes_taken, 1);
+  ASSERT_EQ(service_->jobs.size(), 2u);
+  EXPECT_TRUE(std::holds_alternative<jobs::Refresh>(service_->jobs[1].second));
+
+  const std::size_t tabs = app_->window_state().focused_leaf().sessions.size();
+  ASSERT_TRUE(app_->run_page_action(action(act::kOpenShell), 0));
+  EXPECT_EQ(app_->window_state().focused_leaf().sessions.size(), tabs + 1) << "the shell opens in a tab";
+}
+
+// Without a container service every job is answered with the missing service's text.
+TEST(ContainersAppNoServiceTest, JobsAreAnsweredWithTheMissingService) {
+  auto time = std::make_shared<base::FakeTimeSource>();
+  auto window = std::make_shared<FakeWindowHandle>();
+  App app(fake_app_parts(time, window, std::make_unique<FakePlatformServices>()));
+  app.open_initial_session(fake_shell_request());
+  LaunchRequest request;
+  request.applet = Applet::Containers;
+  ASSERT_TRUE(app.launch(request));
+  app.handle_events(drain_app_events(app.sender()));
+  const auto* page = dynamic_cast<const ContainersPage*>(app.current_page()->page.get());
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(page->banner());
+  EXPECT_EQ(page->banner()->text, ui_text(TextId::PodmanMissing));
+}
+
+}  // namespace
+}  // namespace vexa::app
