@@ -141,15 +141,15 @@ TEST_P(KeyboardDisplayTest, TabShortcutsOpenCycleAndCloseTabsAndSendNothing) {
 
 // xdotool types a character the layout lacks by binding it to a spare key for the moment;
 // typed in a burst, the key is often unbound or bound to the next character before the window
-// translates it. Typed at xdotool's own pace: with no pause between keys the binding is gone
-// before any client can read it.
+// translates it. Typed with a short pause between keys, as such tools do: with none, the binding
+// is gone before any client can read it.
 TEST_P(KeyboardDisplayTest, CharactersTheLayoutLacksAreTypedInABurst) {
   type_line("exec cat > typed");
   // Until cat runs, the shell's line editor may take what is typed.
   type_line("ready");
   ASSERT_EQ(wait_for_line("typed"), "ready");
   const std::string text = "\u00e9\u20ac\u65e5\u00f1\u2192\u00e9\u20ac\u65e5";
-  xdotool({"type", text});
+  xdotool({"type", "--delay", "20", text});
   key("Return");
   const auto line_done = [](const std::string& s) { return s.size() > 6 && s.back() == '\n'; };
   EXPECT_EQ(wait_for_file("typed", line_done), "ready\n" + text + "\n");
