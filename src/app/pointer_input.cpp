@@ -95,9 +95,13 @@ bool App::on_pointer_sample(const PointerSample& sample) {
   }
   if (const auto taken = page_pointer(*pointer)) return *taken;
   switch (pointer->action) {
-    case PointerAction::Moved:
-      return pointer->position &&
-             (on_pointer_moved(pointer->position->x, pointer->position->y) | update_hover_target());
+    case PointerAction::Moved: {
+      if (!pointer->position) return false;
+      // Both run: the move reaches the program and the hover target follows the pointer.
+      const bool moved = on_pointer_moved(pointer->position->x, pointer->position->y);
+      const bool hover_changed = update_hover_target();
+      return moved || hover_changed;
+    }
     case PointerAction::Pressed:
     case PointerAction::Released:
       return on_mouse_button(pointer->button, pointer->action == PointerAction::Pressed);
