@@ -372,7 +372,7 @@ TEST(EditShortcutPage, AKeyTheFileCannotSpellIsRefusedAndApplyWaitsForAGoodOne) 
   EditShortcutPage page(CommandId::TabNew, KeyboardStyle::Standard);
   const PageAction apply = page.buttons().at(0).action;
   EXPECT_TRUE(page.handle_action(apply, std::nullopt).is_none()) << "nothing captured yet";
-  // The browser's Back key has no specification text: saved, it would read back unbound.
+  // The browser's Back key has no name the settings file can spell: saved, it would read back unbound.
   KeyCombo back;
   back.kind = KeyComboKind::Named;
   back.key = static_cast<std::uint16_t>(NamedKey::BrowserBack);
