@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/launcher.h"
 #include "containers/testing/podman_service.h"
 #include "host/machine/machine_session.h"
 #include "host/machine/testing/machine_fixture.h"
@@ -60,8 +61,9 @@ class ContainersDisplayTest : public ::testing::Test {
     std::filesystem::create_directories(home / "config" / "vexa");
     std::ofstream(home / "config" / "vexa" / "vexa.ini") << "[theme]\npreset=Black\n";
     vexa_ = std::make_unique<BackgroundChild>(
-        std::vector<std::string>{VEXA_CONTAINERS_DEMO},
-        display_.environment({"XDG_CONFIG_HOME=" + (home / "config").string(), "SHELL=/bin/sh", "VEXA_SCALE"}));
+        std::vector<std::string>{VEXA_APPLET_DEMO},
+        display_.environment({"XDG_CONFIG_HOME=" + (home / "config").string(), "SHELL=/bin/sh", "VEXA_SCALE",
+                               "VEXA_TEST_APPLET=" + std::to_string(static_cast<int>(app::Applet::Containers))}));
     window_ = display_.wait_for_window("vexa");
     ASSERT_FALSE(window_.empty()) << vexa_->take_err();
     xdotool({"windowactivate", "--sync", window_});
