@@ -73,14 +73,14 @@ bool App::open_new_tab_menu(double x, double y) {
   const bool containers = page_openers_.contains(Applet::Containers);
   return open_menu(point_anchor(x, y),
                    launcher_items(openable(new_tab_entries(platform_->local_shells(),
-                                                           browser_.host() != nullptr, containers,
+                                                           browser_.available(), containers,
                                                            running_forward_count()))));
 }
 
 bool App::open_settings_menu(double x, double y) {
   const std::uint32_t mode = window_state_.desktop_mode ? 1u : 0u;
   return open_menu(point_anchor(x, y),
-                   launcher_items(openable(settings_entries(mode, browser_.host() != nullptr))));
+                   launcher_items(openable(settings_entries(mode, browser_.available()))));
 }
 
 bool App::run_tab_menu(const MenuAction::TabMenu& entry) {
