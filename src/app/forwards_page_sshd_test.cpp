@@ -31,9 +31,7 @@ class ForwardsPageSshdTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(server_.running()) << server_.log();
-    home_.write(".ssh/config", "Host box\n  HostName 127.0.0.1\n  Port " + std::to_string(server_.port()) +
-                                   "\n  User root\n  IdentitiesOnly yes\n  IdentityFile " +
-                                   server_.client_key().string() + "\n");
+    home_.write(".ssh/config", server_.config_entry("box"));
     home_.write(".ssh/known_hosts", "");
     std::ofstream(site_dir_.path() / "hello.txt") << "hello through the page\n";
     services_ = transport::SshServices::create_with_home(home_.path(), "root", nullptr, home_.path() / "forwards.db");

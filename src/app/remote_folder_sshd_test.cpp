@@ -44,9 +44,7 @@ class RemoteFolderTest : public ::testing::Test {
   void SetUp() override {
     ::signal(SIGPIPE, SIG_IGN);
     ASSERT_TRUE(server_.running()) << server_.log();
-    home_.write(".ssh/config", "Host box\n  HostName 127.0.0.1\n  Port " + std::to_string(server_.port()) +
-                                   "\n  User root\n  IdentitiesOnly yes\n  IdentityFile " +
-                                   server_.client_key().string() + "\n");
+    home_.write(".ssh/config", server_.config_entry("box"));
     home_.write(".ssh/known_hosts", server_.known_hosts_line() + "\n");
     services_ = transport::SshServices::create_with_home(home_.path(), "root", [](transport::SshEvent) {});
     remote_.write("notes.txt", "hello remote\nsecond line\n");

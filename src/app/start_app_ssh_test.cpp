@@ -29,9 +29,7 @@ TEST(StartAppSsh, AForwardSavedToStartAtLaunchListensOnceTheAppHasStarted) {
   test_support::Sshd server;
   ASSERT_TRUE(server.running()) << server.log();
   test_support::TempDir home;
-  home.write(".ssh/config", "Host box\n  HostName 127.0.0.1\n  Port " + std::to_string(server.port()) +
-                                "\n  User root\n  IdentitiesOnly yes\n  IdentityFile " +
-                                server.client_key().string() + "\n");
+  home.write(".ssh/config", server.config_entry("box"));
   home.write(".ssh/known_hosts", server.known_hosts_line() + "\n");
   ::setenv("HOME", home.path().c_str(), 1);
 

@@ -42,9 +42,7 @@ class ForwardPagesDisplayTest : public ::testing::Test {
     std::filesystem::create_directories(home_.path() / "config" / "vexa");
     std::ofstream(home_.path() / "config" / "vexa" / "vexa.ini") << "[theme]\npreset=Black\n";
     home_.write(".bashrc", "PS1='$ '\n");
-    home_.write(".ssh/config", "Host box\n  HostName 127.0.0.1\n  Port " + std::to_string(server_.port()) +
-                                   "\n  User root\n  IdentitiesOnly yes\n  IdentityFile " +
-                                   server_.client_key().string() + "\n");
+    home_.write(".ssh/config", server_.config_entry("box"));
     std::ofstream(site_dir_.path() / "hello.txt") << "hello in the window\n";
   }
   void TearDown() override {

@@ -165,4 +165,9 @@ BrokenServer::~BrokenServer() {
   for (const int fd : held_) ::close(fd);
 }
 
+std::string Sshd::config_entry(const std::string& alias) const {
+  return "Host " + alias + "\n  HostName 127.0.0.1\n  Port " + std::to_string(port_) +
+         "\n  User root\n  IdentitiesOnly yes\n  IdentityFile " + client_key().string() + "\n";
+}
+
 }  // namespace vexa::test_support

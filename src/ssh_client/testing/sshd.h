@@ -43,6 +43,8 @@ class Sshd {
   [[nodiscard]] std::string host_public_key() const;
   // A known_hosts line for this server at 127.0.0.1.
   [[nodiscard]] std::string known_hosts_line() const;
+  // An OpenSSH client configuration entry "Host {alias}" that signs in as root with client_key().
+  [[nodiscard]] std::string config_entry(const std::string& alias) const;
   // What the server logged.
   [[nodiscard]] std::string log() const;
 
