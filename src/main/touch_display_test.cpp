@@ -1,0 +1,188 @@
+// The touch layout in the real window (VEXA_PHONE=1): the key bar along the bottom, its keys
+// clicked with xdotool reaching a raw byte-recording shell, the Ctrl latch with a typed key,
+// and paging once the window is narrow. Xvfb has no touch devices: fingers are covered by the
+// App's tests on synthetic touch events.
+#include "host/testing/child_process.h"
+#include "host/testing/screenshot.h"
+#include "host/testing/test_display.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <thread>
+
+namespace vexa::main {
+namespace {
+
+using host::testing::BackgroundChild;
+using host::testing::program_path;
+using host::testing::Screenshot;
+using host::testing::TestDisplay;
+
+constexpr int kBar = 46;
+
+struct Run {
+  int left = 0;
+  int right = 0;  // exclusive
+  int centre() const { return (left + right) / 2; }
+};
+
+std::array<int, 3> pixel(const Screenshot& shot, int x, int y) {
+  const std::size_t at = (static_cast<std::size_t>(y) * shot.width + x) * 3;
+  return {static_cast<unsigned char>(shot.rgb[at]), static_cast<unsigned char>(shot.rgb[at + 1]),
+          static_cast<unsigned char>(shot.rgb[at + 2])};
+}
+
+class TouchDisplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/vexa-touch-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    std::filesystem::create_directories(dir_ / "config" / "vexa");
+    std::ofstream(dir_ / "config" / "vexa" / "vexa.ini")
+        << "[theme]\npreset=Black\n[terminal.appearance]\ntoolbar-background=solid\n"
+           "[terminal.cursor]\nblink=false\n";
+    vexa_ = std::make_unique<BackgroundChild>(
+        std::vector<std::string>{VEXA_PROGRAM},
+        display_.environment({"XDG_CONFIG_HOME=" + (dir_ / "config").string(),
+                              "HOME=" + dir_.string(), "SHELL=/bin/bash", "VEXA_SCALE",
+                              "VEXA_PHONE=1"}));
+    window_ = display_.wait_for_window("vexa");
+    ASSERT_FALSE(window_.empty()) << vexa_->take_err();
+    type_line("echo ready > ready");
+    ASSERT_EQ(wait_for_file("ready", 1), "ready");
+  }
+  void TearDown() override {
+    if (vexa_) vexa_->stop(std::chrono::seconds(10));
+    std::filesystem::remove_all(dir_);
+  }
+
+  void xdotool(std::vector<std::string> args) {
+    args.insert(args.begin(), program_path("xdotool"));
+    display_.run(args);
+  }
+  void type_line(const std::string& text) {
+    xdotool({"windowactivate", "--sync", window_});
+    xdotool({"type", "--delay", "5", text});
+    xdotool({"key", "Return"});
+  }
+  void click(int x, int y) {
+    xdotool({"mousemove", std::to_string(x), std::to_string(y)});
+    xdotool({"click", "1"});
+  }
+  // The file once it holds at least `bytes` bytes.
+  std::string wait_for_file(const std::string& name, std::size_t bytes) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+      std::ifstream in(dir_ / name, std::ios::binary);
+      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (text.size() >= bytes) {
+        if (!text.empty() && text.back() == '\n') text.pop_back();
+        return text;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return {};
+  }
+  std::string raw_bytes(std::size_t count) {
+    std::ifstream in(dir_ / "keys", std::ios::binary);
+    std::string text;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+      in.clear();
+      in.seekg(0);
+      text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      if (text.size() >= count) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return text;
+  }
+  Screenshot screenshot() { return host::testing::take_screenshot(display_); }
+  // The window's bottom edge: the lowest row of the screen that is not the root's black.
+  int window_bottom(const Screenshot& shot) {
+    for (int y = shot.height - 1; y > 0; --y) {
+      if (shot.count_in(0, y, shot.width, y + 1, [](int r, int g, int b) { return r + g + b > 0; }) > 0) {
+        return y + 1;
+      }
+    }
+    return shot.height;
+  }
+  // The key plates along the bar's middle row: runs unlike the bar's own colour at its left.
+  std::vector<Run> keys(const Screenshot& shot, int mid) {
+    const auto ground = pixel(shot, 1, mid);
+    std::vector<Run> runs;
+    for (int x = 0; x < shot.width; ++x) {
+      if (pixel(shot, x, mid) == ground) continue;
+      if (!runs.empty() && runs.back().right == x) {
+        runs.back().right = x + 1;
+      } else {
+        runs.push_back({x, x + 1});
+      }
+    }
+    // Labels end in the plate's own colour; keep only plates wider than a label's gap.
+    std::erase_if(runs, [](const Run& r) { return r.right - r.left < 20; });
+    return runs;
+  }
+
+  TestDisplay display_;
+  std::filesystem::path dir_;
+  std::unique_ptr<BackgroundChild> vexa_;
+  std::string window_;
+};
+
+TEST_F(TouchDisplayTest, TheKeyBarSendsKeysLatchesCtrlAndPages) {
+  type_line("stty raw -echo; dd bs=1 of=keys 2>/dev/null");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Screenshot shot = screenshot();
+  const int bottom = window_bottom(shot);
+  const int mid = bottom - kBar / 2;
+  std::vector<Run> plates = keys(shot, mid);
+  host::testing::save_screenshot(display_, "touch-bar");
+  // Kbd, Touch, Ret, Esc, Tab, Paste, Ctrl, Alt, Shift, four arrows, Find.
+  ASSERT_EQ(plates.size(), 14u);
+  EXPECT_EQ(plates[0].left, 5) << "the side margin";
+  EXPECT_EQ(plates[1].left - plates[0].right, 4) << "the gap";
+  EXPECT_EQ(keys(shot, bottom - kBar - 2).size(), 0u) << "the bar is 46 px high";
+
+  click(plates[3].centre(), mid);
+  EXPECT_EQ(raw_bytes(1), "\x1b") << "Esc";
+
+  const auto ctrl_colour = pixel(shot, plates[6].left + 2, mid - 15);
+  click(plates[6].centre(), mid);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  shot = screenshot();
+  host::testing::save_screenshot(display_, "touch-ctrl-latched");
+  EXPECT_NE(pixel(shot, plates[6].left + 2, mid - 15), ctrl_colour) << "drawn latched";
+  xdotool({"type", "c"});
+  EXPECT_EQ(raw_bytes(2), "\x1b\x03");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(pixel(screenshot(), plates[6].left + 2, mid - 15), ctrl_colour) << "the latch cleared";
+
+  click(plates[10].centre(), mid);
+  EXPECT_EQ(raw_bytes(5), std::string("\x1b\x03\x1b[A"));
+
+  // A narrow window pages the row with its arrows.
+  xdotool({"windowsize", window_, "320", "400"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  shot = screenshot();
+  const int narrow_mid = window_bottom(shot) - kBar / 2;
+  host::testing::save_screenshot(display_, "touch-narrow");
+  const std::vector<Run> first = keys(shot, narrow_mid);
+  ASSERT_FALSE(first.empty());
+  EXPECT_LT(first.size(), 14u);
+  // "›" sits at the right end of the bar, drawn without a plate: click just inside the edge.
+  click(320 - 5 - 14, narrow_mid);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const std::vector<Run> second = keys(screenshot(), narrow_mid);
+  host::testing::save_screenshot(display_, "touch-paged");
+  ASSERT_FALSE(second.empty());
+  EXPECT_NE(second.front().left, first.front().left) << "the row moved";
+}
+
+}  // namespace
+}  // namespace vexa::main
