@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <sstream>
 #include <thread>
 
 namespace vexa::main {
@@ -103,20 +104,23 @@ class TouchDisplayTest : public ::testing::Test {
     return text;
   }
   Screenshot screenshot() { return host::testing::take_screenshot(display_); }
-  // The window's bottom edge: the lowest row of the screen that is not the root's black.
-  int window_bottom(const Screenshot& shot) {
-    for (int y = shot.height - 1; y > 0; --y) {
-      if (shot.count_in(0, y, shot.width, y + 1, [](int r, int g, int b) { return r + g + b > 0; }) > 0) {
-        return y + 1;
-      }
-    }
-    return shot.height;
+  struct Frame {
+    int x = 0, y = 0, width = 0, height = 0;
+  };
+  // The window's place and size on the screen.
+  Frame frame() {
+    const std::string g = display_.run({program_path("xdotool"), "getwindowgeometry", window_}).out;
+    Frame f;
+    char sep = 0;
+    std::istringstream(g.substr(g.find("Position: ") + 10)) >> f.x >> sep >> f.y;
+    std::istringstream(g.substr(g.find("Geometry: ") + 10)) >> f.width >> sep >> f.height;
+    return f;
   }
   // The key plates along the bar's middle row: runs unlike the bar's own colour at its left.
-  std::vector<Run> keys(const Screenshot& shot, int mid) {
-    const auto ground = pixel(shot, 1, mid);
+  std::vector<Run> keys(const Screenshot& shot, const Frame& f, int mid) {
+    const auto ground = pixel(shot, f.x + 1, mid);
     std::vector<Run> runs;
-    for (int x = 0; x < shot.width; ++x) {
+    for (int x = f.x; x < f.x + f.width && x < shot.width; ++x) {
       if (pixel(shot, x, mid) == ground) continue;
       if (!runs.empty() && runs.back().right == x) {
         runs.back().right = x + 1;
@@ -139,15 +143,16 @@ TEST_F(TouchDisplayTest, TheKeyBarSendsKeysLatchesCtrlAndPages) {
   type_line("stty raw -echo; dd bs=1 of=keys 2>/dev/null");
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   Screenshot shot = screenshot();
-  const int bottom = window_bottom(shot);
-  const int mid = bottom - kBar / 2;
-  std::vector<Run> plates = keys(shot, mid);
+  const Frame f = frame();
+  const int mid = f.y + f.height - kBar / 2;
+  std::vector<Run> plates = keys(shot, f, mid);
   host::testing::save_screenshot(display_, "touch-bar");
   // Kbd, Touch, Ret, Esc, Tab, Paste, Ctrl, Alt, Shift, four arrows, Find.
-  ASSERT_EQ(plates.size(), 14u);
-  EXPECT_EQ(plates[0].left, 5) << "the side margin";
+  ASSERT_EQ(plates.size(), 14u) << f.width << "x" << f.height;
+  EXPECT_EQ(plates[0].left - f.x, 5) << "the side margin";
   EXPECT_EQ(plates[1].left - plates[0].right, 4) << "the gap";
-  EXPECT_EQ(keys(shot, bottom - kBar - 2).size(), 0u) << "the bar is 46 px high";
+  EXPECT_EQ(keys(shot, f, f.y + f.height - kBar - 2).size(), 0u) << "the bar is 46 px high";
+  EXPECT_EQ(keys(shot, f, f.y + f.height - kBar + 6).size(), 14u);
 
   click(plates[3].centre(), mid);
   EXPECT_EQ(raw_bytes(1), "\x1b") << "Esc";
@@ -167,21 +172,32 @@ TEST_F(TouchDisplayTest, TheKeyBarSendsKeysLatchesCtrlAndPages) {
   EXPECT_EQ(raw_bytes(5), std::string("\x1b\x03\x1b[A"));
 
   // A narrow window pages the row with its arrows.
-  xdotool({"windowsize", window_, "320", "400"});
+  xdotool({"windowsize", window_, "320", std::to_string(f.height)});
   std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  const Frame narrow = frame();
+  ASSERT_EQ(narrow.width, 320);
+  const int narrow_mid = narrow.y + narrow.height - kBar / 2;
   shot = screenshot();
-  const int narrow_mid = window_bottom(shot) - kBar / 2;
   host::testing::save_screenshot(display_, "touch-narrow");
-  const std::vector<Run> first = keys(shot, narrow_mid);
+  const std::vector<Run> first = keys(shot, narrow, narrow_mid);
   ASSERT_FALSE(first.empty());
   EXPECT_LT(first.size(), 14u);
-  // "›" sits at the right end of the bar, drawn without a plate: click just inside the edge.
-  click(320 - 5 - 14, narrow_mid);
+  // "›" sits at the right end of the bar, drawn without a plate.
+  click(narrow.x + 320 - 5 - 14, narrow_mid);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  const std::vector<Run> second = keys(screenshot(), narrow_mid);
+  const Screenshot paged = screenshot();
   host::testing::save_screenshot(display_, "touch-paged");
-  ASSERT_FALSE(second.empty());
-  EXPECT_NE(second.front().left, first.front().left) << "the row moved";
+  // "‹" shows left of the strip once the row has moved.
+  const auto ground = pixel(shot, narrow.x + 1, narrow_mid);
+  const auto marks = [&](const Screenshot& s) {
+    int n = 0;
+    for (int y = narrow_mid - 12; y < narrow_mid + 12; ++y) {
+      for (int x = narrow.x + 5; x < first.front().left; ++x) n += pixel(s, x, y) != ground;
+    }
+    return n;
+  };
+  EXPECT_EQ(marks(shot), 0);
+  EXPECT_GT(marks(paged), 0) << "the back arrow";
 }
 
 }  // namespace

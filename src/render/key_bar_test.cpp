@@ -138,7 +138,8 @@ TEST(KeyBar, KeyUnderAPoint) {
   const KeyBarLayout layout = bar(1000);
   EXPECT_EQ(key_bar_key_at(layout, 10, 570, 0), KeyBarKind::Keyboard);
   EXPECT_EQ(key_bar_key_at(layout, 58, 570, 0), std::nullopt) << "the gap";
-  EXPECT_EQ(key_bar_key_at(layout, 58, 570, 44), KeyBarKind::Keyboard) << "grown for a finger";
+  EXPECT_EQ(key_bar_key_at(layout, 10, 597, 0), std::nullopt) << "below the key";
+  EXPECT_EQ(key_bar_key_at(layout, 10, 597, 44), KeyBarKind::Keyboard) << "grown for a finger";
 }
 
 }  // namespace
