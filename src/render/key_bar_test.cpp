@@ -143,3 +143,4 @@ TEST(KeyBar, KeyUnderAPoint) {
 }
 
 }  // namespace
+}  // namespace vexa::render
