@@ -26,7 +26,7 @@ using host::testing::TestDisplay;
 
 constexpr int kBar = 46;
 
-struct Run {
+struct Plate {
   int left = 0;
   int right = 0;  // exclusive
   int centre() const { return (left + right) / 2; }
@@ -117,9 +117,9 @@ class TouchDisplayTest : public ::testing::Test {
     return f;
   }
   // The key plates along the bar's middle row: runs unlike the bar's own colour at its left.
-  std::vector<Run> keys(const Screenshot& shot, const Frame& f, int mid) {
+  std::vector<Plate> keys(const Screenshot& shot, const Frame& f, int mid) {
     const auto ground = pixel(shot, f.x + 1, mid);
-    std::vector<Run> runs;
+    std::vector<Plate> runs;
     for (int x = f.x; x < f.x + f.width && x < shot.width; ++x) {
       if (pixel(shot, x, mid) == ground) continue;
       if (!runs.empty() && runs.back().right == x) {
@@ -129,7 +129,7 @@ class TouchDisplayTest : public ::testing::Test {
       }
     }
     // Labels end in the plate's own colour; keep only plates wider than a label's gap.
-    std::erase_if(runs, [](const Run& r) { return r.right - r.left < 20; });
+    std::erase_if(runs, [](const Plate& r) { return r.right - r.left < 20; });
     return runs;
   }
 
@@ -145,7 +145,7 @@ TEST_F(TouchDisplayTest, TheKeyBarSendsKeysLatchesCtrlAndPages) {
   Screenshot shot = screenshot();
   const Frame f = frame();
   const int mid = f.y + f.height - kBar / 2;
-  std::vector<Run> plates = keys(shot, f, mid);
+  std::vector<Plate> plates = keys(shot, f, mid);
   host::testing::save_screenshot(display_, "touch-bar");
   // Kbd, Touch, Ret, Esc, Tab, Paste, Ctrl, Alt, Shift, four arrows, Find.
   ASSERT_EQ(plates.size(), 14u) << f.width << "x" << f.height;
@@ -179,7 +179,7 @@ TEST_F(TouchDisplayTest, TheKeyBarSendsKeysLatchesCtrlAndPages) {
   const int narrow_mid = narrow.y + narrow.height - kBar / 2;
   shot = screenshot();
   host::testing::save_screenshot(display_, "touch-narrow");
-  const std::vector<Run> first = keys(shot, narrow, narrow_mid);
+  const std::vector<Plate> first = keys(shot, narrow, narrow_mid);
   ASSERT_FALSE(first.empty());
   EXPECT_LT(first.size(), 14u);
   // "›" sits at the right end of the bar, drawn without a plate.
