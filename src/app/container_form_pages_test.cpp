@@ -162,16 +162,16 @@ TEST(NewContainerFormTest, ListEditorsAddEntries) {
   EXPECT_TRUE(closes(volume->handle_action(of_form(kListEditorForm, le::kAdd), std::nullopt)));
 
   // Capabilities: adding one moves it between given and taken away; removal indexes run across both.
-  const auto capability = [&](std::uint64_t name, bool take_away) {
+  const auto capability = [&](std::uint64_t name, bool take_away, bool added = true) {
     std::unique_ptr<Page> editor = pushed(form.handle_action(of_form(kNewContainerForm, nc::kAdd, 4), 11));
     (void)editor->handle_action(of_form(kListEditorForm, le::kChoose, 10, name), 0);
     (void)editor->handle_action(of_form(kListEditorForm, le::kChoose, 11, take_away ? 1 : 0), 1);
-    EXPECT_TRUE(closes(editor->handle_action(of_form(kListEditorForm, le::kAdd), std::nullopt)));
+    EXPECT_EQ(closes(editor->handle_action(of_form(kListEditorForm, le::kAdd), std::nullopt)), added) << name;
   };
   capability(9, true);   // NET_ADMIN taken away
   capability(9, false);  // then given
   capability(2, false);  // CHOWN
-  capability(21, false); // no such capability: refused
+  capability(21, false, false);  // no such capability: refused
   capability(20, true);  // SYS_TIME
   EXPECT_EQ(form.request().cap_add, (std::vector<std::string>{"NET_ADMIN", "CHOWN"}));
   EXPECT_EQ(form.request().cap_drop, std::vector<std::string>{"SYS_TIME"});
