@@ -497,6 +497,9 @@ class App final : public CommandAvailability {
   // The containers timer: ticks every Containers page when due.
   void tick_container_pages(base::Instant now);
   std::unique_ptr<Page> open_containers_page();
+  // Saves the machine's settings, hands them to the machine and tells every Containers page.
+  bool save_machine_settings(MachineSettings settings);
+  bool remember_container_shell(std::string id, std::string shell);
   // The keys of the active session's status card buttons; true when one acted.
   bool status_button_key(UiKey key);
   bool run_status_action(SessionId id, std::size_t index);
