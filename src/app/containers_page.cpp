@@ -11,6 +11,7 @@
 #include "app/container_object_forms.h"
 #include "app/container_tabs.h"
 #include "app/new_container_form.h"
+#include "base/name_pruning.h"
 #include "base/overloaded.h"
 #include "base/text.h"
 
@@ -293,10 +294,8 @@ AppAction ContainersPage::apply_refresh(JobOutcome outcome) {
       message_ = std::string(base::text(TextId::MachineCreated));
       message_is_error_ = false;
     }
-    std::erase_if(written_sizes_, [&](const auto& entry) {
-      return std::none_of(snapshot->snapshot->containers.begin(), snapshot->snapshot->containers.end(),
-                          [&](const ContainerRow& row) { return row.id == entry.first; });
-    });
+    base::retain_listed_entries(written_sizes_, snapshot->snapshot->containers,
+                                [](const ContainerRow& row) -> const std::string& { return row.id; });
     machine_.take_snapshot(*snapshot->snapshot);
     snapshot_ = std::move(snapshot->snapshot);
   } else if (const auto* failed = std::get_if<outcomes::Failed>(&outcome)) {

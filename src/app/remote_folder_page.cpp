@@ -7,6 +7,7 @@
 #include "app/remote_file_viewer.h"
 #include "app/transfer_presentation.h"
 #include "base/markup.h"
+#include "base/name_pruning.h"
 #include "base/overloaded.h"
 #include "base/text.h"
 #include "ssh_client/remote_files_error.h"
@@ -413,10 +414,8 @@ AppAction RemoteFolderPage::apply_listing(transport::RemoteFilesResult result) {
                                  true};
             }
             if (selection_) {
-              std::erase_if(*selection_, [&](const auto& item) {
-                return std::none_of(listing_.begin(), listing_.end(),
-                                    [&](const RemoteEntry& e) { return e.path == item.first; });
-              });
+              base::retain_listed_entries(*selection_, listing_,
+                                          [](const RemoteEntry& e) -> const std::string& { return e.path; });
               refresh_selection_message();
             }
             if (std::exchange(relist_after_, false)) return list(location_.path, false);
