@@ -1,7 +1,8 @@
 // Docking in the real window on an X server, driven by xdotool as a user would: a tab dragged
 // onto the pane's right edge (the compass shows, the dock splits and both shells get their new
-// width), the divider dragged, the tab dragged back (the dock collapses), and the pinned-only
-// view. Screenshots are kept in the build tree.
+// width), the divider dragged, the tab dragged back (the dock collapses), the pinned-only view,
+// a tooltip over a tab's close button, and the toast of a background tab's bell. Screenshots
+// are kept in the build tree.
 #include "host/testing/child_process.h"
 #include "host/testing/screenshot.h"
 #include "host/testing/test_display.h"
@@ -180,6 +181,42 @@ TEST_F(DockingDisplayTest, ThePinnedViewHidesARunningTabAndComesBack) {
   EXPECT_NE(wait_for_file("clock"), hidden) << "the hidden tab kept running";
   type_line("echo back > back");
   EXPECT_EQ(wait_for_file("back"), "back");
+}
+
+// Anything lighter than the Black preset's terminal ground.
+bool lit(int r, int g, int b) { return r + g + b > 60; }
+
+TEST_F(DockingDisplayTest, ATooltipShowsOverTheCloseButton) {
+  // The first tab's close button: its last two of 36 cells of 10 pixels.
+  const int x = 360 - 10;
+  to(x, kBand / 2);
+  const auto card = [&](const Screenshot& s) {
+    return s.count_in(x, kBand + 4, std::min(s.width, x + 200), kBand + 60, lit);
+  };
+  ASSERT_TRUE(wait_for([&](const Screenshot& s) { return card(s) > 300; }));
+  keep_screenshot("docking-tooltip");
+  to(width_ / 2, height_ / 2);
+  EXPECT_TRUE(wait_for([&](const Screenshot& s) { return card(s) < 50; })) << "gone off the button";
+}
+
+TEST_F(DockingDisplayTest, ABellInABackgroundTabRaisesAToastWhoseClickShowsTheTab) {
+  key("ctrl+shift+t");
+  type_line("WHO=second; (sleep 2; printf '\\a') &");
+  key("ctrl+shift+Tab");
+  type_line("echo first > first");
+  ASSERT_EQ(wait_for_file("first"), "first");
+  // Bottom right, 46 cells of 10 pixels wide.
+  const auto toast = [&](const Screenshot& s) {
+    return s.count_in(s.width - 470, s.height - 120, s.width - 12, s.height - 12, lit);
+  };
+  ASSERT_TRUE(wait_for([&](const Screenshot& s) { return toast(s) > 2000; }));
+  keep_screenshot("docking-toast");
+  // The toast's right end holds no button: a click there shows the tab.
+  to(width_ - 30, height_ - 40);
+  xdotool({"click", "1"});
+  type_line("echo $WHO > who");
+  EXPECT_EQ(wait_for_file("who"), "second");
+  EXPECT_TRUE(wait_for([&](const Screenshot& s) { return toast(s) < 1500; }));
 }
 
 }  // namespace
