@@ -4,7 +4,8 @@
 // over fake shells with 4 panes and 50 tabs (a move that changes nothing, with its allocations
 // and redraw requests; a wheel notch to a program in SGR mode; finding the pane under the
 // pointer), and docking: one move of a tab drag whose drop does not change, and entering and
-// leaving the pinned-only view with 500 sessions in 8 docks. Prints "name value" lines.
+// leaving the pinned-only view with 500 sessions in 8 docks, and a key bar tap to its bytes.
+// Prints "name value" lines.
 //   input_bench [--quick]
 #include <algorithm>
 #include <atomic>
@@ -144,6 +145,16 @@ void pointer_figures(long calls) {
               }));
 }
 
+// A tap on the key bar's Esc key to the bytes sent, in the touch layout.
+void key_bar_figures(long calls) {
+  PointerRig rig(1, 1);
+  rig.app->window_state().desktop_mode = false;
+  rig.app->relayout();
+  std::printf("input.key_bar_press.ns %.1f\n", nanoseconds_per_call(calls, [&] {
+                rig.app->press_key_bar_key(render::KeyBarKind::Escape);
+              }));
+}
+
 void docking_figures(long calls) {
   PointerRig rig(50);
   WindowState& state = rig.app->window_state();
@@ -203,5 +214,6 @@ int main(int argc, char** argv) {
               }));
   pointer_figures(quick ? 2'000 : 200'000);
   docking_figures(quick ? 2'000 : 200'000);
+  key_bar_figures(quick ? 2'000 : 200'000);
   return 0;
 }

@@ -339,10 +339,11 @@ bool App::close_tab(const DockPath& path, std::size_t index) {
 }
 
 render::PixelRect App::content_rect() const {
-  const ContentArea area =
-      platform_->content_area(window_state_.client_width, window_state_.client_height);
-  return {static_cast<std::uint32_t>(std::max(area.x, 0)),
-          static_cast<std::uint32_t>(std::max(area.y, 0)), area.width, area.height};
+  const render::PixelRect area = client_content_rect();
+  if (window_state_.desktop_mode) return area;
+  // The touch layout keeps the bottom band for the key bar.
+  const render::PixelRect band = render::bottom_band_rect(area, window_->scale_factor());
+  return {area.x, area.y, area.width, area.height - band.height};
 }
 
 void App::relayout() {
@@ -408,6 +409,7 @@ void App::render() {
   renderer_->sync_visible_panes(ids);
   const base::Instant now = base::clock_now(clock_);
   more |= draw_dock_tabs(now);
+  draw_key_bar();
   const render::Scene scene = renderer_->build_scene(visible, now);
   const terminal::Rgb8 background = palette_.terminal.background;
   renderer_->render(scene, {background.r / 255.0, background.g / 255.0, background.b / 255.0, 1.0});

@@ -57,6 +57,7 @@
 #include "app/shortcut_bindings.h"
 #include "app/shortcut_match.h"
 #include "app/status_cards.h"
+#include "app/touch_key_bar.h"
 #include "app/wheel_lines.h"
 #include "app/window_event_handler.h"
 #include "app/window_handle.h"
@@ -203,6 +204,10 @@ class App final : public CommandAvailability {
 
   // Key dispatch: every key event of the window comes here.
   void dispatch_key(const KeyEvent& event);
+  // The stages in their order, with the key bar's latches applied.
+  void route_key(const KeyEvent& event);
+  // The touch layout's Back: the menu, else the page's previous view, else an Escape press.
+  bool go_back();
   void send_input_to_active(session::Bytes bytes);
 
   // The pointer road: every sample the input tracker makes of a window event. Buttons and
@@ -354,6 +359,29 @@ class App final : public CommandAvailability {
   // True when the hovered button changed.
   bool hover_search_bar(double x, double y);
 
+  // The touch layout's key bar and fingers. The content area without the bar's band is
+  // content_rect; the platform's whole area is client_content_rect.
+  render::PixelRect client_content_rect() const;
+  // The held modifiers and the key bar's latches.
+  std::uint32_t effective_modifiers() const;
+  render::KeyBarInput key_bar_input() const;
+  const TouchKeyBar& key_bar() const { return key_bar_; }
+  void draw_key_bar();
+  void refresh_key_bar();
+  // A press on the bar presses its key; none when the bar does not take the pointer.
+  std::optional<bool> key_bar_pointer(const PointerSample::Pointer& pointer);
+  void press_key_bar_key(render::KeyBarKind kind);
+  // One character typed with latched modifiers, as the key they make; false when none are
+  // latched or the text is not one character.
+  bool type_with_sticky_modifiers(const std::string& text);
+  // A finger in touch mode: taps and drag scrolling; none when it goes the mouse's road.
+  std::optional<bool> touch_pointer(const PointerSample::Pointer& pointer);
+  bool touch_tap(double x, double y);
+  bool two_finger_pan(const GestureRecord& gesture);
+  // The finger-as-mouse pointer in the pane's selection-handle shapes.
+  void update_finger_pointer(Session& session, render::Renderer& renderer);
+  void mark_finger_session();
+
   // Font zoom of the active session, in points: clamped to the mode's limits (never below the
   // configured size's reach); false when nothing changed or the terminal refused the grid.
   bool set_session_font_size(float size);
@@ -496,6 +524,9 @@ class App final : public CommandAvailability {
   // The containers timer: ticks every Containers page when due.
   void tick_container_pages(base::Instant now);
   std::unique_ptr<Page> open_containers_page();
+  // Saves the machine's settings, hands them to the machine and tells every Containers page.
+  bool save_machine_settings(MachineSettings settings);
+  bool remember_container_shell(std::string id, std::string shell);
   // The keys of the active session's status card buttons; true when one acted.
   bool status_button_key(UiKey key);
   bool run_status_action(SessionId id, std::size_t index);
@@ -775,6 +806,7 @@ class App final : public CommandAvailability {
   StatusCards status_cards_;
   FindBars find_bars_;
   Tooltips tooltips_;
+  TouchKeyBar key_bar_;
   BrowserPanes browser_;
   PageStacks pages_;
   PromptQueue prompts_;

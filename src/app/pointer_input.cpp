@@ -57,9 +57,14 @@ bool App::on_pointer_sample(const PointerSample& sample) {
     }
     return on_scroll(wheel->delta);
   }
+  if (const auto* gesture = std::get_if<PointerSample::Gesture>(&sample.value)) {
+    return two_finger_pan(*gesture);
+  }
   const auto* pointer = std::get_if<PointerSample::Pointer>(&sample.value);
-  // Touch and two-finger gestures have their own road, not built yet.
-  if (pointer == nullptr || pointer->device == PointerDevice::Touch) return false;
+  if (pointer == nullptr) return false;
+  // The key bar sits over everything of the touch layout.
+  if (const auto taken = key_bar_pointer(*pointer)) return *taken;
+  if (const auto taken = touch_pointer(*pointer)) return *taken;
   if (pointer->position) {
     window_state_.last_cursor_x = pointer->position->x;
     window_state_.last_cursor_y = pointer->position->y;

@@ -105,6 +105,10 @@ bool App::perform_settings_action(SettingsAction action) {
           [&](SettingsAction::RemoveShortcut& edit) { return apply_shortcut_edit(edit); },
           [&](SettingsAction::RestoreShortcut& edit) { return apply_shortcut_edit(edit); },
           [&](SettingsAction::RestoreAllShortcuts& edit) { return apply_shortcut_edit(edit); },
+          [&](SettingsAction::SaveMachine& save) { return save_machine_settings(std::move(save.settings)); },
+          [&](SettingsAction::RememberContainerShell& shell) {
+            return remember_container_shell(std::move(shell.id), std::move(shell.shell));
+          },
       },
       action.value);
 }

@@ -33,7 +33,10 @@ bool App::terminal_render_resources(std::uint32_t frame_flags) {
   flags |= std::exchange(session.dirty, 0);
   if (flags & dirty::cursor) update_terminal_cursor(session, *renderer_, composing_in(session));
   flags |= std::exchange(session.dirty, 0);
-  if (flags & dirty::selection) update_terminal_selection_view(session, *renderer_, palette_);
+  if (flags & dirty::selection) {
+    update_terminal_selection_view(session, *renderer_, palette_);
+    update_finger_pointer(session, *renderer_);
+  }
   flags |= std::exchange(session.dirty, 0);
   if (flags & dirty::overlays) {
     update_terminal_search_matches(session, *renderer_, palette_);

@@ -19,12 +19,13 @@ namespace vexa::host {
 
 PlatformState::PlatformState(std::shared_ptr<HostWindow> window, app::AppEventSender sender,
                              std::optional<std::filesystem::path> browser_data,
-                             std::vector<uint8_t> desktop_icon)
+                             std::vector<uint8_t> desktop_icon, bool phone)
     : window_(std::move(window)),
       notifier_(sender),
       picker_(window_->gtk_window(), std::move(sender)),
       browser_data_(std::move(browser_data)),
-      desktop_icon_(std::move(desktop_icon)) {}
+      desktop_icon_(std::move(desktop_icon)),
+      phone_(phone) {}
 
 std::chrono::milliseconds PlatformState::double_click_time() {
   int ms = 400;
