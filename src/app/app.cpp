@@ -82,6 +82,7 @@ bool App::handle_events(std::vector<AppEvent> events) {
                    },
                    [&](AppEvent::PageTask& task) { deliver_page_result(std::move(task.event)); },
                    [&](AppEvent::ContainerEngineChanged&) { container_engine_changed(); },
+                   [&](AppEvent::ActivateSession& activate) { activate_session(activate.session); },
                    [&](AppEvent::Ssh& ssh) { handle_ssh_event(std::move(ssh.event)); },
                    [&](AppEvent::TransferQueueChanged&) { offer_transfer_update(); },
                    [&](AppEvent::FileDialogResult& result) { take_picker_outcome(std::move(result.outcome)); },
@@ -120,6 +121,7 @@ bool App::handle_window_event(WindowEvent event) {
                    redraw |= track_pointer(focused);
                    if (!focused.focused) {
                      keys_.keyboard_lost();
+                     close_overlay();
                      // A drag does not outlive the focus: nothing moves.
                      cancel_dock_gesture();
                    }
@@ -180,6 +182,8 @@ std::optional<base::Instant> App::tick(base::Instant now) {
   if (repeat_scrollbar_page(now)) mark_redraw();
   if (remote_files_.transfers.refresh_due(now)) offer_transfer_update();
   if (containers_.timer && *containers_.timer <= now) tick_container_pages(now);
+  tick_tooltips(now);
+  tick_alert_toasts(now);
   const std::optional<base::Instant> page_repeat =
       scrollbar_gesture_ && !scrollbar_gesture_->grab
           ? std::optional<base::Instant>(scrollbar_gesture_->next_page)
@@ -189,7 +193,8 @@ std::optional<base::Instant> App::tick(base::Instant now) {
                             earliest_sync_output_deadline(), earliest_title_deadline(), earliest_pane_deadline(),
                             earliest_blink_deadline(), earliest_tracked_target_deadline(),
                             earliest_opening_deadline(now), remote_files_.transfers.next_refresh_deadline(),
-                            containers_.timer});
+                            containers_.timer, tooltips_.popover.deadline(),
+                            toasts_.deadline(now)});
 }
 
 void App::redraw_if_dirty(bool flag) {

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/alert_state.h"
+#include "app/alert_toasts.h"
 #include "app/app_action.h"
 #include "app/app_clipboard.h"
 #include "app/app_event.h"
@@ -30,6 +31,7 @@
 #include "app/dock_steps.h"
 #include "app/docking_state.h"
 #include "app/find_bar.h"
+#include "app/hover_popover.h"
 #include "app/ime_state.h"
 #include "app/input_tracker.h"
 #include "app/key_encoding.h"
@@ -156,6 +158,19 @@ class App final : public CommandAvailability {
   // At quit: stops the running forwards and waits for the SSH threads, up to the limit.
   void stop_forwards_and_wait(std::chrono::steady_clock::duration limit);
 
+  // Alert toasts. Raising refreshes the session's live toast, else adds one when `create`;
+  // false when toasts are off or nothing was raised.
+  bool raise_alert_toast(SessionId session, std::optional<base::Duration> waited,
+                         std::optional<std::string> label, std::optional<std::string> message,
+                         bool create, base::Instant now);
+  void dismiss_session_alert_toasts(SessionId session, base::Instant now);
+  // A press on a toast: Dismiss only dismisses, anywhere else also goes to its session.
+  bool press_alert_toast(std::size_t index, std::uint8_t part);
+  // The toast and its part under a point, newest first; part kToastOutside for none.
+  std::pair<std::size_t, std::uint8_t> alert_toast_at(float x, float y) const;
+  bool tick_alert_toasts(base::Instant now);
+  const AlertToasts& alert_toasts() const { return toasts_; }
+
   // Mutes or unmutes the alerts of the session; false when no dock holds it.
   bool toggle_session_mute(SessionId id);
   // Sounds or vibrates as asked and notes when; nothing when neither is asked.
@@ -258,9 +273,19 @@ class App final : public CommandAvailability {
   std::optional<SplitDividerHit> split_divider_at(float x, float y);
   // Moves the seam of the split at the path to the pointer; true when the ratio changed.
   bool resize_split(const DockPath& path, float x, float y);
+  // The hover popover: follows the chrome part under the pointer (true when it changed) and the
+  // find bar's hovered button; closed by presses, dialogs, menus and focus loss.
+  bool update_chrome_hover(float x, float y);
+  void update_overlay();
+  void close_overlay();
+  const Tooltips& tooltips() const { return tooltips_; }
+  // The keys of a command as popovers show them; none without a binding or with labels off.
+  std::optional<std::string> shortcut_label(CommandId command) const;
   // The cursor for the point: window edges, dividers, else what the terminal asked for.
   void update_cursor(double x, double y);
   void refresh_cursor();
+  // The active session whose pane lies under a window point.
+  const Session* session_shown_at(double x, double y) const;
   // A left press on a tab: focuses it; dragging it further moves it.
   bool press_tab(DockPath path, std::size_t index, float x, float y);
   const TabDropPreview& tab_drop_preview() const;
@@ -283,6 +308,8 @@ class App final : public CommandAvailability {
   bool step_tab(int step);
   // Focuses the session that has waited longest for the user; false when none waits.
   bool focus_next_waiting();
+  // Brings the window forward and focuses the session wherever it is; false when it is gone.
+  bool activate_session(SessionId id);
   // Makes the tab at (path, index) the active one of the focused dock; false when it already
   // is or does not exist.
   bool focus_session(const DockPath& path, std::size_t index);
@@ -543,6 +570,7 @@ class App final : public CommandAvailability {
     bool tab_changed = false;
     TitleOutcome title = TitleOutcome::Unchanged;
     bool mouse_shape_changed = false;
+    bool started = false;
   };
 
   void on_request_frame();
@@ -684,6 +712,14 @@ class App final : public CommandAvailability {
   void draw_page_layers();
   void draw_dialog_layer();
   void draw_ime_preedit();
+  void draw_tooltip();
+  void draw_alert_toasts();
+  void dismiss_alert_toast(std::size_t index, base::Instant now);
+  void update_alert_toast_hover();
+  void pause_alert_toasts(bool paused, base::Instant now);
+  void restack_alert_toasts();
+  void tick_tooltips(base::Instant now);
+  std::optional<OverlayTip> chrome_tip(const ChromePartTarget& part) const;
   void draw_menu_layer();
   void scroll_dialog(bool strip, base::Duration duration);
   void redraw_dialog();
@@ -701,6 +737,7 @@ class App final : public CommandAvailability {
   // Pointer input for the open menu, the open dialog and the pages; true when taken.
   std::optional<bool> menu_pointer(const PointerSample::Pointer& pointer);
   std::optional<bool> dialog_pointer(const PointerSample::Pointer& pointer);
+  std::optional<bool> toast_pointer(const PointerSample::Pointer& pointer);
   std::optional<bool> page_pointer(const PointerSample::Pointer& pointer);
 
   base::Clock clock_;
@@ -765,8 +802,10 @@ class App final : public CommandAvailability {
   std::optional<WheelState> wheel_;
   double wheel_zoom_accumulator_ = 0.0;
   AlertState alerts_;
+  AlertToasts toasts_;
   StatusCards status_cards_;
   FindBars find_bars_;
+  Tooltips tooltips_;
   TouchKeyBar key_bar_;
   BrowserPanes browser_;
   PageStacks pages_;

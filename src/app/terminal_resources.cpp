@@ -46,9 +46,11 @@ bool App::terminal_render_resources(std::uint32_t frame_flags) {
   if (flags & dirty::underlines) update_terminal_underlines(session, *renderer_, palette_);
   flags |= std::exchange(session.dirty, 0);
   if (flags & (dirty::status | dirty::tracked_target)) {
+    const std::vector<StatusAction> row = status_action_row(session);
     status_cards_.update(
-        session, collect_visible_sessions(window_state_.dock_layout, window_state_.dock_root),
-        *renderer_, palette_);
+        session, status_chips(row, status_focus_.resting(session.id, row), settings_.button_keys),
+        collect_visible_sessions(window_state_.dock_layout, window_state_.dock_root), *renderer_,
+        palette_);
   }
   return session.dirty != 0;
 }

@@ -21,6 +21,7 @@ PlatformState::PlatformState(std::shared_ptr<HostWindow> window, app::AppEventSe
                              std::optional<std::filesystem::path> browser_data,
                              std::vector<uint8_t> desktop_icon, bool phone)
     : window_(std::move(window)),
+      notifier_(sender),
       picker_(window_->gtk_window(), std::move(sender)),
       browser_data_(std::move(browser_data)),
       desktop_icon_(std::move(desktop_icon)),
