@@ -131,6 +131,15 @@ TabStripDrawing draw_tab_strip(const TabBarLayout& layout, const DockTabSource& 
   if (layout.new_tab) {
     row.put(add_columns(column_at(layout, layout.new_tab->x), 1), "+", palette.text.color.packed);
   }
+  if (layout.home) {
+    // The name, centred in its button, in the accent colour.
+    std::uint16_t col = static_cast<std::uint16_t>(
+        sat_sub(layout.header, static_cast<std::uint32_t>(layout.home_text.size())) / 2);
+    for (const char c : layout.home_text) {
+      row.put(col, std::string(1, c), palette.accent.packed);
+      col = add_columns(col, 1);
+    }
+  }
   draw_captions(layout, palette, scale, out);
   return out;
 }
