@@ -1,5 +1,6 @@
 // The tab band through the App over fake shells and the recording renderer: the application
-// menu button opens the settings list under itself.
+// menu button opens the settings list under itself, a split glides into place and a new look
+// fades in over the old one; frames keep coming until each has settled.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +20,17 @@ class DockChromeTest : public testing::ShellApp {
   void click(double x, double y) {
     mouse(PointerKind::LeftButton, false, x, y);
     mouse(PointerKind::LeftButton, true, x, y);
+  }
+  // Frames painted, 20 ms apart, while the App asks for more; how many.
+  int frames_until_still() {
+    int n = 0;
+    for (; n < 100; ++n) {
+      window_->redraw_requests = 0;
+      paint();
+      if (window_->redraw_requests == 0) break;
+      time_->advance(base::Duration::from_millis(20));
+    }
+    return n;
   }
 };
 
@@ -40,6 +52,31 @@ TEST_F(DockChromeTest, TheApplicationMenuButtonOpensTheSettingsListUnderItself) 
   EXPECT_TRUE(app_->activate_menu_item(0));
   deliver_events();
   ASSERT_NE(app_->current_page(), nullptr);
+}
+
+TEST_F(DockChromeTest, ASplitGlidesAndANewLookFadesThenBothSettle) {
+  ASSERT_TRUE(app_->new_tab_command());
+  paint();
+  TabDropPreview drop;
+  drop.target = DockPath{};
+  drop.split = true;
+  drop.side = SplitSide::Right;
+  ASSERT_TRUE(app_->drop_tab(active().id, drop));
+  const render::Renderer& renderer = *app_->renderer();
+  const auto running = [&] {
+    return std::any_of(renderer.pane_transitions().begin(), renderer.pane_transitions().end(),
+                       [&](const auto& e) { return e.second.transition.is_running(base::clock_now(app_->clock())); });
+  };
+  EXPECT_TRUE(running()) << "the panes glide to their halves";
+  EXPECT_GT(frames_until_still(), 3);
+  EXPECT_FALSE(running());
+
+  render::AppearanceSettings white = app_->settings().appearance();
+  white.preset = render::Preset::White;
+  ASSERT_TRUE(app_->show_appearance(white));
+  EXPECT_TRUE(renderer.theme_fade_running());
+  EXPECT_GT(frames_until_still(), 3);
+  EXPECT_FALSE(renderer.theme_fade_running()) << "the photograph is released";
 }
 
 }  // namespace
