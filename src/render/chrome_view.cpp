@@ -1,6 +1,7 @@
 #include "render/chrome_view.h"
 
 #include "render/builtin_glyphs.h"
+#include "render/chrome_icons.h"
 #include "render/overlay_slots.h"
 
 namespace vexa::render {
@@ -18,6 +19,25 @@ Rgba unpack(std::uint32_t rrggbbaa) {
     return static_cast<float>((rrggbbaa >> shift) & 0xFF) / 255.0f;
   };
   return {channel(24), channel(16), channel(8), channel(0)};
+}
+
+// The new-tab plus, each tab's close cross and the window buttons.
+std::vector<ChromeIcon> bar_icons(const TabBarLayout& layout, const DockTabSource& tabs,
+                                  const UiPalette& palette) {
+  std::vector<ChromeIcon> icons;
+  for (const TabBarTab& t : layout.tabs) {
+    if (!t.close) continue;
+    const bool active = t.slot == tabs.active_index();
+    icons.push_back({*t.close, active ? palette.text.color.rgba : palette.text_muted.color.rgba,
+                     ChromeIconKind::Cross});
+  }
+  if (layout.new_tab) icons.push_back({*layout.new_tab, palette.text.color.rgba, ChromeIconKind::Plus});
+  constexpr ChromeIconKind kCaptions[kCaptionButtons] = {
+      ChromeIconKind::Minimize, ChromeIconKind::Maximize, ChromeIconKind::Close};
+  for (std::size_t i = 0; i < kCaptionButtons; ++i) {
+    if (layout.captions[i]) icons.push_back({*layout.captions[i], palette.text.color.rgba, kCaptions[i]});
+  }
+  return icons;
 }
 
 }  // namespace
@@ -69,7 +89,11 @@ std::size_t ChromeView::draw(RenderBackend& backend, const UiPalette& palette,
   }
   text_.builtin_batch().upload(backend, glyphs);
   base_.upload(backend, vertices_of(drawing.base));
-  top_.upload(backend, vertices_of(drawing.top));
+  std::vector<ColorVertex> top = vertices_of(drawing.top);
+  const std::vector<ColorVertex> icons =
+      chrome_icon_vertices(bar_icons(l, tabs, palette), false, l.cell_width);
+  top.insert(top.end(), icons.begin(), icons.end());
+  top_.upload(backend, top);
   drawn_ = std::move(drawing);
   grid_ = grid;
   uploaded_ = true;

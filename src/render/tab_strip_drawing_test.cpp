@@ -67,7 +67,7 @@ TEST(TabStripDrawingTest, MarksTitlesAndTheSweep) {
   for (const OverlayCell& c : early.drawing.cells) {
     if (c.column > second) text += c.text;
   }
-  EXPECT_EQ(text, "\u25cf\u2298two [2J\u00d7+") << "dot, muted mark, the cleaned title, close, new tab";
+  EXPECT_EQ(text, "\u25cf\u2298two [2J") << "dot, muted mark, the cleaned title";
 }
 
 TEST(TabStripDrawingTest, TheApplicationMenuButtonShowsTheNameInTheAccent) {
