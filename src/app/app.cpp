@@ -4,6 +4,7 @@
 #include <utility>
 #include <variant>
 
+#include "app/clear_color.h"
 #include "app/dock_layout.h"
 #include "app/dock_steps.h"
 #include "app/session_sweeps.h"
@@ -348,6 +349,11 @@ render::PixelRect App::content_rect() const {
 
 void App::relayout() {
   window_state_.dock_layout = build_dock_layout(window_state_.dock_root, content_rect());
+  // Panes that moved, grew or appeared glide to their new rectangles.
+  if (renderer_) {
+    renderer_->update_pane_transitions(
+        collect_dock_id_rects(window_state_.dock_layout, window_state_.dock_root));
+  }
   mark_pane_focus();
   resize_terminal_views();
   layout_terminal_panes(true);
@@ -411,13 +417,13 @@ void App::render() {
   more |= draw_dock_tabs(now);
   draw_key_bar();
   const render::Scene scene = renderer_->build_scene(visible, now);
-  const terminal::Rgb8 background = palette_.terminal.background;
-  renderer_->render(scene, {background.r / 255.0, background.g / 255.0, background.b / 255.0, 1.0});
+  renderer_->render(scene, clear_color(palette_));
   redraw_requested_ = false;
   if (window_->uses_frame_pixels()) {
     if (const auto pixels = renderer_->frame_pixels()) window_->present_frame(*pixels);
   }
   window_->mark_frame_presented();
+  renderer_->end_theme_fade_if_done();
   renderer_->collect_released();
   // Overlays that still move or fade need the next frame too.
   if (more || overlay_redraw_ != 0 || renderer_->overlays_animating(now)) window_->request_redraw();

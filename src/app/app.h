@@ -255,6 +255,7 @@ class App final : public CommandAvailability {
   void invalidate_all();
   // The strip part under a point, with the dock it belongs to.
   std::optional<std::pair<DockPath, render::ChromeHit>> chrome_hit_at(double x, double y) const;
+  std::optional<render::PixelRect> app_menu_button(const DockPath& path) const;
   const std::vector<std::pair<DockPath, render::TabBarLayout>>& tab_layouts() const {
     return tab_layouts_;
   }
@@ -486,7 +487,8 @@ class App final : public CommandAvailability {
   // The launcher entries whose page has an opener (tabs always open).
   [[nodiscard]] std::vector<LauncherEntry> openable(std::vector<LauncherEntry> entries) const;
   bool open_new_tab_menu(double x, double y);
-  bool open_settings_menu(double x, double y);
+  // Anchored under the application menu button, or at the pointer when none is shown.
+  bool open_settings_menu(std::optional<render::PixelRect> button);
   bool run_tab_menu(const MenuAction::TabMenu& entry);
   bool run_launch_entry(const MenuAction::Launch& entry);
   // Closes the menu; false when none was open.
