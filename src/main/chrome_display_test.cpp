@@ -1,8 +1,7 @@
 // The tab band in the real window on an X server: titles, progress and bell marks from a real
 // shell, the new-tab, tab and close parts, the caption buttons and a band of many tabs. Tabs are
 // found on screenshots by their plate colours; the screenshots are kept in the build tree.
-#include "host/testing/child_process.h"
-#include "host/testing/test_display.h"
+#include "host/testing/app_window.h"
 #include "render/ui_palette.h"
 
 #include <gtest/gtest.h>
@@ -17,17 +16,14 @@
 namespace vexa::main {
 namespace {
 
-using host::testing::BackgroundChild;
 using host::testing::program_path;
-using host::testing::TestDisplay;
+using host::testing::Screenshot;
 
 constexpr int kScreenWidth = 1280;
 constexpr int kBand = 32;
 constexpr int kCaption = 46;
 
-struct Rgb {
-  int r = 0, g = 0, b = 0;
-};
+using Rgb = host::testing::Pixel;
 
 Rgb rgb_of(const render::Rgba& c) {
   return {static_cast<int>(c.r * 255 + 0.5), static_cast<int>(c.g * 255 + 0.5),
@@ -46,26 +42,6 @@ const render::UiPalette& palette() {
   }();
   return p;
 }
-
-struct Screenshot {
-  int width = 0;
-  int height = 0;
-  std::string rgb;
-
-  Rgb at(int x, int y) const {
-    const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
-    if (x < 0 || y < 0 || x >= width || y >= height || i + 2 >= rgb.size()) return {};
-    return {static_cast<unsigned char>(rgb[i]), static_cast<unsigned char>(rgb[i + 1]),
-            static_cast<unsigned char>(rgb[i + 2])};
-  }
-  int count_in(int x0, int y0, int x1, int y1, const std::function<bool(Rgb)>& test) const {
-    int n = 0;
-    for (int y = y0; y < y1; ++y) {
-      for (int x = x0; x < x1; ++x) n += test(at(x, y));
-    }
-    return n;
-  }
-};
 
 // A tab plate on the band: [x0, x1), whether it is the selected one.
 struct Plate {
@@ -95,80 +71,23 @@ std::vector<Plate> plates(const Screenshot& shot) {
   return out;
 }
 
-class ChromeDisplayTest : public ::testing::Test {
+class ChromeDisplayTest : public ::testing::Test, protected host::testing::AppWindow {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/vexa-chrome-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    std::filesystem::create_directories(dir_ / "config" / "vexa");
-    std::ofstream(dir_ / "config" / "vexa" / "vexa.ini") << "[theme]\npreset=Black\n";
-    vexa_ = std::make_unique<BackgroundChild>(
-        std::vector<std::string>{VEXA_PROGRAM},
-        display_.environment({"XDG_CONFIG_HOME=" + (dir_ / "config").string(),
-                              "HOME=" + dir_.string(), "SHELL=/bin/bash", "VEXA_SCALE"}));
-    window_ = display_.wait_for_window("vexa");
-    ASSERT_FALSE(window_.empty()) << vexa_->take_err();
-    ASSERT_TRUE(wait_for([&](const Screenshot& s) { return plates(s).size() == 1; }));
+    ASSERT_TRUE(launch(VEXA_PROGRAM)) << vexa_->take_err();
+    ASSERT_TRUE(wait_for_screen([&](const Screenshot& s) { return plates(s).size() == 1; }));
     // Keys typed before the shell is ready may be lost: wait until it wrote a file.
     type_line("echo ready > ready");
     ASSERT_EQ(wait_for_file("ready"), "ready");
   }
-  void TearDown() override {
-    if (vexa_) vexa_->stop(std::chrono::seconds(10));
-    std::filesystem::remove_all(dir_);
-  }
 
-  void xdotool(std::vector<std::string> args) {
-    args.insert(args.begin(), program_path("xdotool"));
-    display_.run(args);
-  }
-  void click(int x, int y) {
-    xdotool({"mousemove", std::to_string(x), std::to_string(y)});
-    xdotool({"click", "1"});
-  }
-  void type_line(const std::string& text) {
-    xdotool({"windowactivate", "--sync", window_});
-    xdotool({"type", "--delay", "5", text});
-    xdotool({"key", "Return"});
-  }
-  std::string wait_for_file(const std::string& name) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < deadline) {
-      std::ifstream in(dir_ / name);
-      std::string line;
-      if (in && std::getline(in, line) && !line.empty()) return line;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return {};
-  }
-  Screenshot screenshot() {
-    Screenshot shot;
-    std::istringstream(display_.run({program_path("xdotool"), "getdisplaygeometry"}).out) >>
-        shot.width >> shot.height;
-    shot.rgb = display_.run({program_path("convert"), "x:root", "-depth", "8", "rgb:-"}).out;
-    return shot;
-  }
-  bool wait_for(const std::function<bool(const Screenshot&)>& check) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (check(screenshot())) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-  }
   std::vector<Plate> wait_for_plates(std::size_t n) {
     std::vector<Plate> found;
-    wait_for([&](const Screenshot& s) {
+    wait_for_screen([&](const Screenshot& s) {
       found = plates(s);
       return found.size() == n;
     });
     return found;
-  }
-  void keep_screenshot(const std::string& name) {
-    std::filesystem::create_directories(VEXA_SCREENSHOT_DIR);
-    display_.run({program_path("convert"), "x:root",
-                  std::string(VEXA_SCREENSHOT_DIR) + "/" + name + ".png"});
   }
   std::string wm_state() {
     return display_.run({program_path("xprop"), "-id", window_, "_NET_WM_STATE"}).out;
@@ -194,16 +113,11 @@ class ChromeDisplayTest : public ::testing::Test {
     std::istringstream(g.substr(g.find("Geometry: ") + 10)) >> f.width;
     return f;
   }
-
-  TestDisplay display_;
-  std::filesystem::path dir_;
-  std::unique_ptr<BackgroundChild> vexa_;
-  std::string window_;
 };
 
 // The Black preset's blue accent, as drawn.
-bool accent(Rgb c) { return c.b > 200 && c.r < 140 && c.g > 100 && c.g < 200; }
-bool lit(Rgb c) { return c.r > 120 && c.g > 120 && c.b > 120; }
+bool accent(int r, int g, int b) { return b > 200 && r < 140 && g > 100 && g < 200; }
+bool lit(int r, int g, int b) { return r > 120 && g > 120 && b > 120; }
 
 // Columns of the plate holding title text, short of the close button's two cells.
 int text_columns(const Screenshot& shot, const Plate& p) {
@@ -223,7 +137,7 @@ TEST_F(ChromeDisplayTest, TitleProgressAndTheBellMarkOfABackgroundTab) {
   // Half the plate's width in the progress colour along its foot.
   Plate first;
   int filled = 0;
-  ASSERT_TRUE(wait_for([&](const Screenshot& s) {
+  ASSERT_TRUE(wait_for_screen([&](const Screenshot& s) {
     const auto found = plates(s);
     if (found.size() != 1) return false;
     first = found[0];
@@ -238,7 +152,7 @@ TEST_F(ChromeDisplayTest, TitleProgressAndTheBellMarkOfABackgroundTab) {
     return shot.count_in(first.x1, 0, first.x1 + 60, kBand, lit);
   };
   type_line("printf '\\e]0;%s\\a' \"$(printf 'W%.0s' {1..300})\"");
-  ASSERT_TRUE(wait_for([&](const Screenshot& s) { return text_columns(s, first) > 3 * five; }));
+  ASSERT_TRUE(wait_for_screen([&](const Screenshot& s) { return text_columns(s, first) > 3 * five; }));
   const Screenshot wide = screenshot();
   EXPECT_EQ(new_tab_ink(wide), new_tab_ink(short_title)) << "the title stays in its tab";
   EXPECT_EQ(plates(wide).size(), 1u);
@@ -255,11 +169,11 @@ TEST_F(ChromeDisplayTest, TitleProgressAndTheBellMarkOfABackgroundTab) {
   auto two = wait_for_plates(2);
   ASSERT_EQ(two.size(), 2u);
   ASSERT_TRUE(two[1].active);
-  ASSERT_TRUE(wait_for([&](const Screenshot& s) {
+  ASSERT_TRUE(wait_for_screen([&](const Screenshot& s) {
     return s.count_in(two[0].x0, 6, two[0].x0 + 30, kBand - 6, accent) > 10;
   }));
   click(two[0].middle(), kBand / 2);
-  EXPECT_TRUE(wait_for([&](const Screenshot& s) {
+  EXPECT_TRUE(wait_for_screen([&](const Screenshot& s) {
     const auto now = plates(s);
     return now.size() == 2 && now[0].active &&
            s.count_in(now[0].x0, 6, now[0].x0 + 30, kBand - 6, accent) == 0;
@@ -278,7 +192,7 @@ TEST_F(ChromeDisplayTest, NewTabsFocusAndCloseWithTheirShells) {
   ASSERT_FALSE(wait_for_file("tty3").empty());
 
   click(three[1].middle(), kBand / 2);
-  ASSERT_TRUE(wait_for([&](const Screenshot& s) {
+  ASSERT_TRUE(wait_for_screen([&](const Screenshot& s) {
     const auto now = plates(s);
     return now.size() == 3 && now[1].active;
   }));
@@ -365,7 +279,7 @@ TEST_F(ChromeDisplayTest, ManyTabsSqueezeAndScrollWithTheSelectedOneInView) {
     open = want;
     // The selected tab is the newest: a whole plate in view.
     std::vector<Plate> shown;
-    ASSERT_TRUE(wait_for([&](const Screenshot& s) {
+    ASSERT_TRUE(wait_for_screen([&](const Screenshot& s) {
       shown = plates(s);
       const auto active = std::find_if(shown.begin(), shown.end(), [](const Plate& p) { return p.active; });
       if (want < 20) return shown.size() == want && active == shown.end() - 1;

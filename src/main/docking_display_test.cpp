@@ -2,9 +2,7 @@
 // onto the pane's right edge (the compass shows, the dock splits and both shells get their new
 // width), the divider dragged, the tab dragged back (the dock collapses), and the pinned-only
 // view. Screenshots are kept in the build tree.
-#include "host/testing/child_process.h"
-#include "host/testing/screenshot.h"
-#include "host/testing/test_display.h"
+#include "host/testing/app_window.h"
 
 #include <gtest/gtest.h>
 
@@ -17,50 +15,24 @@
 namespace vexa::main {
 namespace {
 
-using host::testing::BackgroundChild;
-using host::testing::program_path;
 using host::testing::Screenshot;
-using host::testing::TestDisplay;
 
 constexpr int kBand = 32;
 
 // The Black preset's blue accent, as drawn (also washed over the terminal's black).
 bool bluish(int r, int g, int b) { return b > 30 && b > r + 20 && b > g + 10; }
 
-class DockingDisplayTest : public ::testing::Test {
+class DockingDisplayTest : public ::testing::Test, protected host::testing::AppWindow {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/vexa-docking-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    std::filesystem::create_directories(dir_ / "config" / "vexa");
-    std::ofstream(dir_ / "config" / "vexa" / "vexa.ini") << "[theme]\npreset=Black\n";
-    vexa_ = std::make_unique<BackgroundChild>(
-        std::vector<std::string>{VEXA_PROGRAM},
-        display_.environment({"XDG_CONFIG_HOME=" + (dir_ / "config").string(),
-                              "HOME=" + dir_.string(), "SHELL=/bin/bash", "VEXA_SCALE"}));
-    window_ = display_.wait_for_window("vexa");
-    ASSERT_FALSE(window_.empty()) << vexa_->take_err();
+    ASSERT_TRUE(launch(VEXA_PROGRAM)) << vexa_->take_err();
     type_line("echo ready > ready");
     ASSERT_EQ(wait_for_file("ready"), "ready");
     const Screenshot first = screenshot();
     width_ = first.width;
     height_ = first.height;
   }
-  void TearDown() override {
-    if (vexa_) vexa_->stop(std::chrono::seconds(10));
-    // A background loop of a shell may write once more while its shell ends.
-    std::error_code ignored;
-    for (int i = 0; i < 50 && std::filesystem::exists(dir_); ++i) {
-      std::filesystem::remove_all(dir_, ignored);
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-  }
 
-  void xdotool(std::vector<std::string> args) {
-    args.insert(args.begin(), program_path("xdotool"));
-    display_.run(args);
-  }
   void to(int x, int y) { xdotool({"mousemove", std::to_string(x), std::to_string(y)}); }
   // Down at one point, along a few steps to another, held there.
   void hold_drag(int x0, int y0, int x1, int y1) {
@@ -72,22 +44,7 @@ class DockingDisplayTest : public ::testing::Test {
   void up() { xdotool({"mouseup", "1"}); }
   void key(const std::string& keys) {
     xdotool({"windowactivate", "--sync", window_});
-    xdotool({"key", "--clearmodifiers", keys});
-  }
-  void type_line(const std::string& text) {
-    xdotool({"windowactivate", "--sync", window_});
-    xdotool({"type", "--delay", "5", text});
-    xdotool({"key", "Return"});
-  }
-  std::string wait_for_file(const std::string& name) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < deadline) {
-      std::ifstream in(dir_ / name);
-      std::string line;
-      if (in && std::getline(in, line) && !line.empty()) return line;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return {};
+    AppWindow::key(keys);
   }
   // The columns the shell of the focused pane sees, written by `tput cols`.
   int columns(const std::string& name) {
@@ -96,21 +53,7 @@ class DockingDisplayTest : public ::testing::Test {
     const std::string text = wait_for_file(name);
     return text.empty() ? -1 : std::stoi(text);
   }
-  Screenshot screenshot() { return host::testing::take_screenshot(display_); }
-  bool wait_for(const std::function<bool(const Screenshot&)>& check) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (check(screenshot())) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-  }
-  void keep_screenshot(const std::string& name) { host::testing::save_screenshot(display_, name); }
 
-  TestDisplay display_;
-  std::filesystem::path dir_;
-  std::unique_ptr<BackgroundChild> vexa_;
-  std::string window_;
   int width_ = 0;
   int height_ = 0;
 };
@@ -126,7 +69,7 @@ TEST_F(DockingDisplayTest, DragATabToTheEdgeResizeTheDividerAndDragItBack) {
   const int mid = height_ / 2;
   hold_drag(tab2, kBand / 2, width_ - 30, mid);
   // The compass: its tiles and the right half's landing in the accent.
-  ASSERT_TRUE(wait_for([&](const Screenshot& s) {
+  ASSERT_TRUE(wait_for_screen([&](const Screenshot& s) {
     return s.count_in(width_ / 2 + 20, kBand + 20, width_ - 20, height_ - 20, bluish) >
            (width_ / 4) * (height_ / 4);
   }));
@@ -172,7 +115,7 @@ TEST_F(DockingDisplayTest, ThePinnedViewHidesARunningTabAndComesBack) {
   };
   const int two_tabs = plate_ink(screenshot());
   key("ctrl+shift+b");
-  ASSERT_TRUE(wait_for([&](const Screenshot& s) { return plate_ink(s) < two_tabs * 3 / 4; }));
+  ASSERT_TRUE(wait_for_screen([&](const Screenshot& s) { return plate_ink(s) < two_tabs * 3 / 4; }));
   keep_screenshot("docking-pinned");
   const std::string hidden = wait_for_file("clock");
   std::this_thread::sleep_for(std::chrono::milliseconds(1200));

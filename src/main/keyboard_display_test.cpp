@@ -2,9 +2,7 @@
 // tabs: the tab shortcuts open, cycle and close tabs and send nothing to the shells, in the us
 // and the de layout (where a dead key composes into the shell); a mouse drag selects text of a
 // shell's output, the selection lands on the clipboard and the paste key types it.
-#include "host/testing/child_process.h"
-#include "host/testing/screenshot.h"
-#include "host/testing/test_display.h"
+#include "host/testing/app_window.h"
 
 #include <gtest/gtest.h>
 
@@ -19,44 +17,21 @@
 namespace vexa::main {
 namespace {
 
-using host::testing::BackgroundChild;
 using host::testing::program_path;
-using host::testing::TestDisplay;
 using Clock = std::chrono::steady_clock;
 
 constexpr auto kDeadline = std::chrono::seconds(30);
 
-class KeyboardDisplayTest : public ::testing::TestWithParam<std::string> {
+class KeyboardDisplayTest : public ::testing::TestWithParam<std::string>, protected host::testing::AppWindow {
  protected:
-  KeyboardDisplayTest() : display_(GetParam()) {}
+  KeyboardDisplayTest() : AppWindow(GetParam()) {}
 
   void SetUp() override {
-    char pattern[] = "/tmp/vexa-keyboard-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    std::filesystem::create_directories(dir_ / "config" / "vexa");
-    std::ofstream(dir_ / "config" / "vexa" / "vexa.ini") << "[theme]\npreset=Black\n";
     // A plain prompt keeps the shells' start-up quick and their output predictable.
     std::ofstream(dir_ / ".bashrc") << "PS1='$ '\n";
-    vexa_ = std::make_unique<BackgroundChild>(
-        std::vector<std::string>{VEXA_PROGRAM},
-        display_.environment({"XDG_CONFIG_HOME=" + (dir_ / "config").string(),
-                              "HOME=" + dir_.string(), "SHELL=/bin/bash", "VEXA_SCALE",
-                              "GTK_IM_MODULE"}));
-    window_ = display_.wait_for_window("vexa");
-    ASSERT_FALSE(window_.empty()) << vexa_->take_err();
-    xdotool({"windowactivate", "--sync", window_});
-  }
-  void TearDown() override {
-    if (vexa_) vexa_->stop(std::chrono::seconds(10));
-    std::filesystem::remove_all(dir_);
+    ASSERT_TRUE(launch(VEXA_PROGRAM, {"GTK_IM_MODULE"})) << vexa_->take_err();
   }
 
-  std::string xdotool(std::vector<std::string> args) {
-    args.insert(args.begin(), program_path("xdotool"));
-    return display_.run(args).out;
-  }
-  void key(const std::string& keys) { xdotool({"key", "--clearmodifiers", keys}); }
   void type_line(const std::string& text) {
     xdotool({"type", text});
     key("Return");
@@ -83,11 +58,6 @@ class KeyboardDisplayTest : public ::testing::TestWithParam<std::string> {
     });
     return all.substr(0, all.find('\n'));
   }
-
-  TestDisplay display_;
-  std::filesystem::path dir_;
-  std::unique_ptr<BackgroundChild> vexa_;
-  std::string window_;
 };
 
 bool process_gone(int pid) {

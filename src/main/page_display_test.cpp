@@ -3,9 +3,7 @@
 // question is a dialog centred on a scrim over the page; and a shell's context menu copies the
 // selection to the system clipboard and pastes from it.
 #include "app/settings.h"
-#include "host/testing/child_process.h"
-#include "host/testing/screenshot.h"
-#include "host/testing/test_display.h"
+#include "host/testing/app_window.h"
 #include "render/ui_palette.h"
 
 #include <gtest/gtest.h>
@@ -20,12 +18,10 @@
 namespace vexa::main {
 namespace {
 
-using host::testing::BackgroundChild;
 using host::testing::near_color;
 using host::testing::PixelBox;
 using host::testing::program_path;
 using host::testing::Screenshot;
-using host::testing::TestDisplay;
 using Clock = std::chrono::steady_clock;
 
 constexpr auto kDeadline = std::chrono::seconds(30);
@@ -44,47 +40,13 @@ PixelBox tint_box_below_tabs(Screenshot shot) {
   return shot.box(near_color(tint.r, tint.g, tint.b), 50);
 }
 
-class PageDisplayTest : public ::testing::Test {
+class PageDisplayTest : public ::testing::Test, protected host::testing::AppWindow {
  protected:
   void start(const char* program) {
-    char pattern[] = "/tmp/vexa-pages-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    std::filesystem::create_directories(dir_ / "config" / "vexa");
-    std::ofstream(dir_ / "config" / "vexa" / "vexa.ini") << "[theme]\npreset=Black\n";
     std::ofstream(dir_ / ".bashrc") << "PS1='$ '\n";
-    vexa_ = std::make_unique<BackgroundChild>(
-        std::vector<std::string>{program},
-        display_.environment({"XDG_CONFIG_HOME=" + (dir_ / "config").string(),
-                              "HOME=" + dir_.string(), "SHELL=/bin/bash", "VEXA_SCALE",
-                              "VEXA_TEST_PAGE_LOG=" + (dir_ / "events").string()}));
-    window_ = display_.wait_for_window("vexa");
-    ASSERT_FALSE(window_.empty()) << vexa_->take_err();
-    xdotool({"windowactivate", "--sync", window_});
-  }
-  void TearDown() override {
-    if (vexa_) vexa_->stop(std::chrono::seconds(10));
-    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+    ASSERT_TRUE(launch(program, {"VEXA_TEST_PAGE_LOG=" + (dir_ / "events").string()})) << vexa_->take_err();
   }
 
-  std::string xdotool(std::vector<std::string> args) {
-    args.insert(args.begin(), program_path("xdotool"));
-    return display_.run(args).out;
-  }
-  void key(const std::string& keys) { xdotool({"key", "--clearmodifiers", keys}); }
-  void click(int x, int y, const char* button = "1") {
-    xdotool({"mousemove", std::to_string(x), std::to_string(y)});
-    xdotool({"click", button});
-  }
-  Screenshot screenshot() { return host::testing::take_screenshot(display_); }
-  bool wait_for_screen(const std::function<bool(const Screenshot&)>& check) {
-    const auto deadline = Clock::now() + kDeadline;
-    while (Clock::now() < deadline) {
-      if (check(screenshot())) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-  }
   // The events the test page wrote so far.
   std::vector<std::string> events() {
     std::ifstream in(dir_ / "events");
@@ -93,14 +55,7 @@ class PageDisplayTest : public ::testing::Test {
     return lines;
   }
   bool wait_for_event(const std::string& event) {
-    const auto deadline = Clock::now() + kDeadline;
-    while (Clock::now() < deadline) {
-      for (const std::string& e : events()) {
-        if (e == event) return true;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+    return wait_until([&] { return std::ranges::count(events(), event) > 0; });
   }
   // The focused row's band, once it shows wide enough.
   PixelBox wait_for_band() {
@@ -114,11 +69,6 @@ class PageDisplayTest : public ::testing::Test {
   std::string clipboard() {
     return display_.run({program_path("xclip"), "-o", "-selection", "clipboard"}).out;
   }
-
-  TestDisplay display_;
-  std::filesystem::path dir_;
-  std::unique_ptr<BackgroundChild> vexa_;
-  std::string window_;
 };
 
 // A click focuses a row, a second one opens it; keys move the focus, Tab reaches the buttons,

@@ -13,51 +13,25 @@
 #include <thread>
 
 #include "app/settings.h"
-#include "host/testing/child_process.h"
-#include "host/testing/screenshot.h"
-#include "host/testing/test_display.h"
+#include "host/testing/app_window.h"
 #include "render/ui_palette.h"
 #include "ssh_client/testing/pam_sshd.h"
 
 namespace vexa::main {
 namespace {
 
-using host::testing::BackgroundChild;
 using host::testing::near_color;
 using host::testing::PixelBox;
-using host::testing::program_path;
 using host::testing::Screenshot;
-using host::testing::TestDisplay;
-using Clock = std::chrono::steady_clock;
-
-constexpr auto kDeadline = std::chrono::seconds(30);
 
 std::string read_text(const std::filesystem::path& path) {
   std::ifstream in(path);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-bool wait_until(const std::function<bool()>& done) {
-  const auto deadline = Clock::now() + kDeadline;
-  while (Clock::now() < deadline) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return false;
-}
-
-class SshPagesDisplayTest : public ::testing::Test {
+class SshPagesDisplayTest : public ::testing::Test, protected host::testing::AppWindow {
  protected:
-  void TearDown() override {
-    if (vexa_) vexa_->stop(std::chrono::seconds(10));
-    if (!dir_.empty()) std::filesystem::remove_all(dir_);
-  }
-  std::string xdotool(std::vector<std::string> args) {
-    args.insert(args.begin(), program_path("xdotool"));
-    return display_.run(args).out;
-  }
-  void key(const std::string& keys) { xdotool({"key", "--clearmodifiers", keys}); }
-  void type(const std::string& text) { xdotool({"type", "--delay", "20", text}); }
+  void type(const std::string& text) { AppWindow::type(text, 20); }
   // A dialog or a page card shows: the surface colour is found only in a box inside the window.
   bool dialog_shown() {
     const Screenshot shot = host::testing::take_screenshot(display_);
@@ -66,10 +40,6 @@ class SshPagesDisplayTest : public ::testing::Test {
     const PixelBox box = shot.box(near_color(surface.r, surface.g, surface.b, 1), 100);
     return !box.empty() && box.left > shot.width / 6 && box.right < shot.width - shot.width / 6;
   }
-
-  TestDisplay display_;
-  std::filesystem::path dir_;
-  std::unique_ptr<BackgroundChild> vexa_;
 };
 
 TEST_F(SshPagesDisplayTest, ServersPageConnectTrustSignInAndShell) {
@@ -78,25 +48,14 @@ TEST_F(SshPagesDisplayTest, ServersPageConnectTrustSignInAndShell) {
   test_support::Sshd server(test_support::pam_password_options());
   ASSERT_TRUE(server.running()) << server.log();
 
-  char pattern[] = "/tmp/vexa-ssh-pages-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  dir_ = pattern;
   std::filesystem::permissions(dir_, std::filesystem::perms::owner_all | std::filesystem::perms::others_all |
                                          std::filesystem::perms::group_all);
   std::filesystem::create_directories(dir_ / ".ssh");
-  std::filesystem::create_directories(dir_ / "config" / "vexa");
-  std::ofstream(dir_ / "config" / "vexa" / "vexa.ini") << "[theme]\npreset=Black\n";
   std::ofstream(dir_ / ".ssh" / "config") << "Host box\n  HostName 127.0.0.1\n  Port " << server.port()
                                           << "\n  User " << user->name << "\n  IdentitiesOnly yes\n";
   const std::filesystem::path marker = dir_ / "shell-ran";
 
-  vexa_ = std::make_unique<BackgroundChild>(
-      std::vector<std::string>{VEXA_APPLET_DEMO},
-      display_.environment({"XDG_CONFIG_HOME=" + (dir_ / "config").string(), "HOME=" + dir_.string(),
-                            "SHELL=/bin/sh", "VEXA_SCALE", "VEXA_TEST_APPLET=1"}));
-  const std::string window = display_.wait_for_window("vexa");
-  ASSERT_FALSE(window.empty()) << vexa_->take_err();
-  xdotool({"windowactivate", "--sync", window});
+  ASSERT_TRUE(launch(VEXA_APPLET_DEMO, {"SHELL=/bin/sh", "VEXA_TEST_APPLET=1"})) << vexa_->take_err();
   std::this_thread::sleep_for(std::chrono::seconds(1));
   host::testing::save_screenshot(display_, "ssh_servers_page");
 

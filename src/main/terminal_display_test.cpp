@@ -1,9 +1,7 @@
 // The program as a terminal on a real X server: it opens with a shell tab, what xdotool types
 // reaches the shell, the shell's coloured output is drawn in the window, and resizing the window
 // resizes the shell's terminal.
-#include "host/testing/child_process.h"
-#include "host/testing/screenshot.h"
-#include "host/testing/test_display.h"
+#include "host/testing/app_window.h"
 
 #include <gtest/gtest.h>
 
@@ -20,73 +18,21 @@
 namespace vexa::main {
 namespace {
 
-using host::testing::BackgroundChild;
 using host::testing::program_path;
 using host::testing::Screenshot;
-using host::testing::TestDisplay;
 
 bool light(int r, int g, int b) { return r > 150 && g > 150 && b > 150; }
 
-class TerminalDisplayTest : public ::testing::Test {
+class TerminalDisplayTest : public ::testing::Test, protected host::testing::AppWindow {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/vexa-terminal-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    std::filesystem::create_directories(dir_ / "config" / "vexa");
     // A steady cursor: screenshots differ only where the text changed.
-    std::ofstream(dir_ / "config" / "vexa" / "vexa.ini")
-        << "[theme]\npreset=Black\n[terminal.cursor]\nblink=false\n";
-    vexa_ = std::make_unique<BackgroundChild>(
-        std::vector<std::string>{VEXA_PROGRAM},
-        display_.environment({"XDG_CONFIG_HOME=" + (dir_ / "config").string(),
-                              "HOME=" + dir_.string(), "SHELL=/bin/bash", "VEXA_SCALE",
-                              "GDK_DEBUG", "GSK_RENDERER"}));
-    window_ = display_.wait_for_window("vexa");
-    ASSERT_FALSE(window_.empty()) << vexa_->take_err();
+    ASSERT_TRUE(launch(VEXA_PROGRAM, {"GDK_DEBUG", "GSK_RENDERER"},
+                       std::string(host::testing::kBlackTheme) + "[terminal.cursor]\nblink=false\n"))
+        << vexa_->take_err();
     // Keys typed before the shell sets its terminal up may be flushed: wait for the prompt.
     ASSERT_TRUE(wait_for_screen([](const Screenshot& shot) { return shot.count(light) > 20; }));
   }
-  void TearDown() override {
-    if (vexa_) vexa_->stop(std::chrono::seconds(10));
-    std::filesystem::remove_all(dir_);
-  }
-
-  void type_line(const std::string& text) {
-    display_.run({program_path("xdotool"), "windowactivate", "--sync", window_});
-    display_.run({program_path("xdotool"), "type", "--delay", "5", text});
-    display_.run({program_path("xdotool"), "key", "Return"});
-  }
-
-  // The first line of a file once the shell wrote it.
-  std::string wait_for_file(const std::string& name) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    const std::filesystem::path path = dir_ / name;
-    while (std::chrono::steady_clock::now() < deadline) {
-      std::ifstream in(path);
-      std::string line;
-      if (in && std::getline(in, line) && !line.empty()) return line;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return {};
-  }
-
-  Screenshot screenshot() { return host::testing::take_screenshot(display_); }
-
-  // Waits until a screenshot passes the check.
-  bool wait_for_screen(const std::function<bool(const Screenshot&)>& check) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (check(screenshot())) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-  }
-
-  TestDisplay display_;
-  std::filesystem::path dir_;
-  std::unique_ptr<BackgroundChild> vexa_;
-  std::string window_;
 };
 
 bool red(int r, int g, int b) { return r > 160 && g < 110 && b < 110; }

@@ -2,10 +2,18 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <vector>
 
 namespace vexa::host::testing {
+
+Pixel Screenshot::at(int x, int y) const {
+  const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
+  if (x < 0 || y < 0 || x >= width || y >= height || i + 2 >= rgb.size()) return {};
+  return {static_cast<unsigned char>(rgb[i]), static_cast<unsigned char>(rgb[i + 1]),
+          static_cast<unsigned char>(rgb[i + 2])};
+}
 
 int Screenshot::count_in(int x0, int y0, int x1, int y1, const PixelTest& test) const {
   int n = 0;
@@ -57,9 +65,11 @@ Screenshot take_screenshot(const TestDisplay& display) {
 }
 
 void save_screenshot(const TestDisplay& display, const std::string& name) {
-  const char* dir = std::getenv("VEXA_SCREENSHOT_DIR");
-  if (dir == nullptr || *dir == '\0') return;
-  display.run({program_path("import"), "-window", "root", std::string(dir) + "/" + name + ".png"});
+  const char* set = std::getenv("VEXA_SCREENSHOT_DIR");
+  const std::string dir = set != nullptr && *set != '\0' ? set : VEXA_SCREENSHOT_DIR;
+  std::error_code ignored;
+  std::filesystem::create_directories(dir, ignored);
+  display.run({program_path("import"), "-window", "root", dir + "/" + name + ".png"});
 }
 
 PixelTest near_color(int r, int g, int b, int tolerance) {

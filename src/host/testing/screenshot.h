@@ -20,10 +20,17 @@ struct PixelBox {
   [[nodiscard]] bool empty() const { return left < 0; }
 };
 
+struct Pixel {
+  int r = 0, g = 0, b = 0;
+};
+
 struct Screenshot {
   int width = 0;
   int height = 0;
   std::string rgb;  // three bytes a pixel, rows top to bottom
+
+  // Black outside the screen.
+  [[nodiscard]] Pixel at(int x, int y) const;
 
   // Pixels whose colour passes the test, in all or within [x0, x1) x [y0, y1).
   [[nodiscard]] int count(const PixelTest& test) const { return count_in(0, 0, width, height, test); }
@@ -35,7 +42,8 @@ struct Screenshot {
 
 [[nodiscard]] Screenshot take_screenshot(const TestDisplay& display);
 
-// Writes the screen to $VEXA_SCREENSHOT_DIR/<name>.png when that is set, for a person to look at.
+// Writes the screen to <name>.png in $VEXA_SCREENSHOT_DIR, else the build tree's screenshots
+// folder, for a person to look at.
 void save_screenshot(const TestDisplay& display, const std::string& name);
 
 // A colour within a few steps of each channel of (r, g, b).

@@ -1,0 +1,91 @@
+#include "host/testing/app_window.h"
+
+#include <stdlib.h>
+
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+
+namespace vexa::host::testing {
+
+AppWindow::AppWindow(const std::string& layout) : display_(layout) {
+  // In /tmp as it is, not $TMPDIR: other users (an SSH test's account) may need to reach it.
+  std::string pattern = "/tmp/vexa-window-XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
+  dir_ = pattern;
+}
+
+AppWindow::~AppWindow() {
+  if (vexa_) vexa_->stop(std::chrono::seconds(10));
+  // A shell's background loop may write once more while it ends.
+  std::error_code ignored;
+  for (int i = 0; i < 50 && std::filesystem::exists(dir_); ++i) {
+    std::filesystem::remove_all(dir_, ignored);
+    if (std::filesystem::exists(dir_)) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+}
+
+bool AppWindow::launch(const std::string& program, const std::vector<std::string>& changes,
+                       const std::string& settings) {
+  std::filesystem::create_directories(settings_file().parent_path());
+  std::ofstream(settings_file()) << settings;
+  std::vector<std::string> env{"XDG_CONFIG_HOME=" + (dir_ / "config").string(), "HOME=" + dir_.string(),
+                               "SHELL=/bin/bash", "VEXA_SCALE"};
+  env.insert(env.end(), changes.begin(), changes.end());
+  vexa_ = std::make_unique<BackgroundChild>(std::vector<std::string>{program}, display_.environment(env));
+  window_ = display_.wait_for_window("vexa");
+  if (window_.empty()) return false;
+  xdotool({"windowactivate", "--sync", window_});
+  return true;
+}
+
+std::filesystem::path AppWindow::settings_file() const { return dir_ / "config" / "vexa" / "vexa.ini"; }
+
+std::string AppWindow::xdotool(std::vector<std::string> args) const {
+  args.insert(args.begin(), program_path("xdotool"));
+  return display_.run(args).out;
+}
+
+void AppWindow::key(const std::string& keys) const { xdotool({"key", "--clearmodifiers", keys}); }
+
+void AppWindow::type(const std::string& text, int delay_ms) const {
+  xdotool({"type", "--delay", std::to_string(delay_ms), text});
+}
+
+void AppWindow::type_line(const std::string& text) const {
+  xdotool({"windowactivate", "--sync", window_});
+  type(text);
+  xdotool({"key", "Return"});
+}
+
+void AppWindow::click(int x, int y, const std::string& button) const {
+  xdotool({"mousemove", std::to_string(x), std::to_string(y)});
+  xdotool({"click", button});
+}
+
+bool AppWindow::wait_for_screen(const std::function<bool(const Screenshot&)>& check,
+                                std::chrono::milliseconds timeout) const {
+  return wait_until([&] { return check(screenshot()); }, timeout);
+}
+
+bool AppWindow::wait_until(const std::function<bool()>& check, std::chrono::milliseconds timeout) const {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (check()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return false;
+}
+
+std::string AppWindow::wait_for_file(const std::filesystem::path& name) const {
+  std::string line;
+  wait_until(
+      [&] {
+        std::ifstream in(dir_ / name);
+        return in && std::getline(in, line) && !line.empty();
+      },
+      std::chrono::seconds(30));
+  return line;
+}
+
+}  // namespace vexa::host::testing
