@@ -55,6 +55,9 @@ class PlatformState final : public app::PlatformServices {
   // GtkFileChooserNative, shown over the window.
   bool pick_files(std::uint64_t request) override { return picker_.open(request, false); }
   bool pick_folder(std::uint64_t request) override { return picker_.open(request, true); }
+  // gdk-pixbuf, with the 50-megapixel header check.
+  std::expected<terminal::RgbaImage, std::string> decode_picture(std::span<const std::uint8_t> bytes,
+                                                                  std::uint32_t max_side) override;
   // WebKitGTK panes with the desktop's save dialog; made on first use.
   std::shared_ptr<app::BrowserPlatform> browser_platform() override;
   // The per-user Podman machine's service.
