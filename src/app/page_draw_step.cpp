@@ -198,6 +198,13 @@ void App::text_page(bool session_page, SessionId session, const render::PixelRec
     for (std::uint64_t i = first; i < end; ++i) model.document_lines.push_back(record->text_cache->lines[i]);
     model.document_first = first;
     model.document_total = total;
+    if (record->text_selection) {
+      const auto end = [](const render::PageTextPoint& p) {
+        return render::SelectionEnd{static_cast<std::uint32_t>(std::min<std::uint64_t>(p.row, 0xFFFF'FFFF)), p.column};
+      };
+      model.text_selection = render::TextSelection{end(record->text_selection->start), end(record->text_selection->end)};
+      model.selection_handles = window_state_.touch_mode;
+    }
     model.document_width = document->width;
   } else {
     for (std::uint64_t i = first; i < end; ++i) {
@@ -216,6 +223,7 @@ void App::text_page(bool session_page, SessionId session, const render::PixelRec
   const FieldRange shown_fields = page_visible_fields(*record, fields);
   model.field_count = shown_fields.end - shown_fields.first;
   model.form = form_view(fields, shown_fields, *record);
+  model.preview_image = page.preview_image();
   model.preview_placeholder = page.preview_placeholder();
   model.description = page.description();
   model.empty_message = page.empty_message();

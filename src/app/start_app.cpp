@@ -83,6 +83,7 @@ std::expected<std::unique_ptr<App>, std::string> start_app(StartupArguments args
   register_known_hosts_page(*app);
   register_settings_pages(*app);
   WindowState& state = app->window_state();
+  state.desktop_mode = desktop;
   state.client_width = size.width;
   state.client_height = size.height;
   app->relayout();

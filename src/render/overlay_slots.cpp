@@ -84,6 +84,7 @@ void OverlaySlot::clear(RenderBackend& backend) {
     batch->upload(backend, {});
   }
   content_.reset();
+  image_.reset();
   grid_ = {};
   rect_ = {};
   shown_ = false;
@@ -167,6 +168,7 @@ bool OverlaySlot::draw(RenderBackend& backend, const UiPalette& palette,
   surface_.upload(backend, surface);
   edges_.upload(backend, edges);
   keyboard_marks_.upload(backend, marks);
+  place_image(backend, content->image);
 
   const TextLayer& layer = text_.text_layer();
   backend.clear_text_layer(layer.id());
@@ -188,6 +190,20 @@ bool OverlaySlot::draw(RenderBackend& backend, const UiPalette& palette,
   shown_ = true;
   content_ = content;
   return backend.resources_lost();
+}
+
+void OverlaySlot::place_image(RenderBackend& backend, const std::optional<OverlayImage>& image) {
+  if (!image || !image->picture) {
+    image_.reset();
+    return;
+  }
+  if (image_ && image_picture_ == image->picture.get() && image_rect_ == image->rect) return;
+  const terminal::RgbaImage& picture = *image->picture;
+  // The old quad goes before the new one is made, so only one copy of the pixels is held.
+  image_.reset();
+  image_ = TextureQuad::upload(backend, image->rect, picture.width, picture.height, picture.pixels);
+  image_picture_ = image->picture.get();
+  image_rect_ = image->rect;
 }
 
 void OverlaySlot::apply_animation(const OverlayAnimation& a, base::Instant now) {
@@ -271,6 +287,9 @@ void OverlaySlot::push_to(Scene& scene, Vec2 origin, base::Instant now) const {
     scene.push_vertices(PlaneList::Top, clip, placed, highlight_);
   }
   scene.push_vertices(PlaneList::Top, clip, moved, fills_);
+  if (image_) {
+    scene.push(PlaneList::Top, ImageDraw{clip, moved, image_->batch.id(), 0, image_->count, image_->texture.id()});
+  }
   // The keyboard frame goes over the element's own border.
   if (highlight_shown_) scene.push_vertices(PlaneList::Top, clip, moved, keyboard_marks_);
   const uint32_t text_origin = scene.push_transform(

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,8 +17,10 @@
 #include "render/grid_layout.h"
 #include "render/resources.h"
 #include "render/scene.h"
+#include "render/texture_quad.h"
 #include "render/transition.h"
 #include "render/ui_palette.h"
+#include "terminal/image_placement.h"
 
 namespace vexa::render {
 
@@ -69,6 +72,14 @@ struct OverlayHighlight {
   friend bool operator==(const OverlayHighlight&, const OverlayHighlight&) = default;
 };
 
+// A picture stretched over `rect` (window pixels; it moves with the slot). The pixels are
+// uploaded again only when another picture or another rectangle is given.
+struct OverlayImage {
+  std::shared_ptr<const terminal::RgbaImage> picture;
+  PixelRect rect;
+  friend bool operator==(const OverlayImage&, const OverlayImage&) = default;
+};
+
 // How a slot comes and goes: 0 at once; 1 fades in rising (180 ms) and out sinking (130 ms);
 // 2 fades in (90 ms) and out (280 ms); 3 shows at once and fades out (280 ms).
 inline constexpr std::uint8_t kAppearAtOnce = 0;
@@ -90,6 +101,8 @@ struct OverlayContent {
   std::optional<Rgba> edge_color;
   std::optional<OverlayScrim> scrim;
   std::optional<OverlayHighlight> highlight;
+  // Drawn over the shapes, under the text.
+  std::optional<OverlayImage> image;
   // Everything of the slot is clipped to it.
   std::optional<PixelRect> clip;
   // The slot moves with that slot's position (a list's second layer, a selection, a press
@@ -150,9 +163,12 @@ class OverlaySlot {
   const VertexBatch& highlight() const { return highlight_; }
   const VertexBatch& keyboard_marks() const { return keyboard_marks_; }
   const VertexBatch& meter() const { return meter_; }
+  // The uploaded picture, none when the content has none or its pixels were refused.
+  const std::optional<TextureQuad>& image() const { return image_; }
 
  private:
   void clear(RenderBackend& backend);
+  void place_image(RenderBackend& backend, const std::optional<OverlayImage>& image);
   float opacity_at(base::Instant now) const;
 
   UiTextBatches text_;
@@ -164,6 +180,10 @@ class OverlaySlot {
   VertexBatch highlight_;
   VertexBatch keyboard_marks_;
   VertexBatch meter_;
+  std::optional<TextureQuad> image_;
+  // What the quad shows; the content the slot keeps holds the picture alive.
+  const terminal::RgbaImage* image_picture_ = nullptr;
+  PixelRect image_rect_;
   PaletteRef palette_ = std::make_shared<const terminal::Palette>();
   std::optional<OverlayContent> content_;
   GridLayout grid_;

@@ -119,5 +119,49 @@ TEST_F(OverlaySlotTest, AFollowingSlotMovesWithItsLeader) {
   EXPECT_GE(moved, 2) << "the leader's and the follower's items";
 }
 
+// A picture is uploaded when it or its place changes, kept otherwise, and released with the
+// content; pixels shorter than the picture are refused.
+TEST_F(OverlaySlotTest, PicturesUploadOnceAndGoWithTheirContent) {
+  auto picture = std::make_shared<terminal::RgbaImage>();
+  picture->width = 4;
+  picture->height = 2;
+  picture->pixels.assign(4 * 2 * 4, 0xFF);
+  OverlayContent c = content(kAppearAtOnce);
+  c.image = OverlayImage{picture, {20, 20, 8, 4}};
+  renderer_->set_overlay(0, 5, c);
+  ASSERT_TRUE(slot().image());
+  const std::uint32_t texture = slot().image()->texture.id();
+  EXPECT_EQ(backend_->live_count(ResourceKind::Texture), 1u);
+
+  c.text_rows = {{{"b", 0xFFFFFFFF, 0, 1, 0}}};
+  renderer_->set_overlay(0, 5, c);
+  ASSERT_TRUE(slot().image());
+  EXPECT_EQ(slot().image()->texture.id(), texture) << "new text, same picture: not uploaded again";
+  const Scene scene = renderer_->build_scene({}, now());
+  bool drawn = false;
+  for (const DrawItem& item : scene.planes().back().list(PlaneList::Top)) {
+    if (const auto* image = std::get_if<ImageDraw>(&item)) drawn = image->texture == texture;
+  }
+  EXPECT_TRUE(drawn);
+
+  c.image->rect = {30, 20, 8, 4};
+  renderer_->set_overlay(0, 5, c);
+  ASSERT_TRUE(slot().image());
+  EXPECT_NE(slot().image()->texture.id(), texture) << "moved: uploaded at the new place";
+
+  auto short_picture = std::make_shared<terminal::RgbaImage>(*picture);
+  short_picture->pixels.resize(7);
+  c.image = OverlayImage{short_picture, {30, 20, 8, 4}};
+  renderer_->set_overlay(0, 5, c);
+  EXPECT_FALSE(slot().image());
+  c.image = OverlayImage{picture, {30, 20, 8, 4}};
+  renderer_->set_overlay(0, 5, c);
+  EXPECT_TRUE(slot().image());
+  renderer_->set_overlay(0, 5, std::nullopt);
+  EXPECT_FALSE(slot().image());
+  backend_->collect_released();
+  EXPECT_EQ(backend_->live_count(ResourceKind::Texture), 0u);
+}
+
 }  // namespace
 }  // namespace vexa::render

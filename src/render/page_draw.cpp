@@ -11,6 +11,7 @@
 #include "render/overlay_text.h"
 #include "render/page_form.h"
 #include "render/page_model.h"
+#include "render/page_preview.h"
 
 namespace vexa::render {
 namespace {
@@ -168,8 +169,15 @@ PageLayout draw_page(const PageModel& model, const UiPalette& palette, const Pix
   const bool tabs = !model.tabs.empty();
   const std::uint32_t tab_row = static_cast<std::uint32_t>(b + 3) + banner_lines;
   std::uint32_t body_row = static_cast<std::uint32_t>(b + 3) + banner_lines + (tabs ? 2 : 0);
-  const std::uint32_t preview_rows = model.preview_placeholder ? 2 : 0;
-  body_row += preview_rows;
+  const std::uint32_t vpad = 2 * std::max<std::uint32_t>(ch / 2, 1);
+  const std::uint32_t available =
+      sat_sub(rect.height, (pane ? 0 : vpad) + 2 * pad + ch / 3) / ch;
+  const terminal::RgbaImage* picture = model.preview_image.get();
+  const PreviewPlace preview = place_preview(picture != nullptr ? picture->width : 0,
+                                             picture != nullptr ? picture->height : 0,
+                                             model.preview_placeholder.has_value(), width * cw, available, ch);
+  const std::uint32_t preview_row = body_row;
+  body_row += preview.rows;
 
   // The body's rows.
   const bool list_page = is_list && has_rows;
@@ -196,9 +204,6 @@ PageLayout draw_page(const PageModel& model, const UiPalette& palette, const Pix
   const std::uint32_t after_body = (model.field_count > 0 ? 1 : 2) +
                                    static_cast<std::uint32_t>(description.size()) +
                                    (button_rows > 0 ? (description.empty() ? 0 : 1) + button_rows : 0);
-  const std::uint32_t vpad = 2 * std::max<std::uint32_t>(ch / 2, 1);
-  const std::uint32_t available =
-      sat_sub(rect.height, (pane ? 0 : vpad) + 2 * pad + ch / 3) / ch;
   const std::uint64_t fit = std::max<std::uint64_t>(
       std::uint64_t{sat_sub(available, body_row + after_body)} * ch / row_h, 1);
   const std::uint64_t body_rows = pane ? fit : std::min(fit, needed);
@@ -323,11 +328,23 @@ PageLayout draw_page(const PageModel& model, const UiPalette& palette, const Pix
     out.tab_labels = std::move(labels);
   }
 
-  // Preview placeholder.
-  if (model.preview_placeholder) {
+  // Preview: the picture framed in the accent colour one pixel outside it, else the placeholder.
+  std::optional<OverlayImage> preview_picture;
+  if (preview.picture) {
+    const PixelRect& at = *preview.picture;
+    const PixelRect placed{left + at.x, top + preview_row * ch + at.y, at.width, at.height};
+    preview_picture = OverlayImage{model.preview_image, placed};
+    const PixelRect frame{sat_sub(placed.x, 1), sat_sub(placed.y, 1), placed.width + 2, placed.height + 2};
+    for (const PixelRect& side : {PixelRect{frame.x, frame.y, frame.width, 1},
+                                  PixelRect{frame.x, frame.y + frame.height - 1, frame.width, 1},
+                                  PixelRect{frame.x, frame.y, 1, frame.height},
+                                  PixelRect{frame.x + frame.width - 1, frame.y, 1, frame.height}}) {
+      shapes.push_back({side, palette.accent.rgba, false});
+    }
+  } else if (model.preview_placeholder) {
     CellRow placeholder = fit_cells(shape_cells(*model.preview_placeholder, muted, kCellItalic), width);
     const std::uint32_t w = cells_width(placeholder);
-    place_cells(fixed.row(body_row - preview_rows), std::move(placeholder), (width - w) / 2);
+    place_cells(fixed.row(preview_row + preview.placeholder_row), std::move(placeholder), (width - w) / 2);
   }
 
   // Body.
@@ -383,6 +400,22 @@ PageLayout draw_page(const PageModel& model, const UiPalette& palette, const Pix
       body.text_rows.push_back(fit_cells(shape_cells(line, text), width));
     }
     out.text_view = {left, viewport.y, static_cast<float>(ch), viewport, 1};
+    if (model.text_selection) {
+      const std::uint32_t first = static_cast<std::uint32_t>(std::min<std::uint64_t>(model.document_first, 0xFFFF'0000));
+      const TextBlock block{first, left, viewport.y + static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{first} * ch, 0xFFFF'0000)), cw, ch};
+      OverlayContent selected;
+      for (const ColorSpan& span :
+           text_selection_spans(palette, *model.text_selection, model.document_lines, block, model.selection_handles)) {
+        selected.shapes.push_back({span.rect, span.color, false});
+      }
+      selected.rect = viewport;
+      selected.grid = {viewport.x, viewport.y, viewport.width, viewport.height, cw, ch, 0, 0, 0, 0, 0.0f, 1, 1};
+      selected.metrics = metrics;
+      selected.font_px = font_px;
+      selected.surface_color = Rgba{0, 0, 0, 0};
+      selected.clip = viewport;
+      out.selection = std::move(selected);
+    }
   } else if (model.field_count > 0) {
     const FormGrid grid{viewport.x, viewport.y, cw, ch, static_cast<std::uint16_t>(width), pane};
     draw_page_form(model.form, grid, palette, body.text_rows, body.shapes, out);
@@ -484,6 +517,7 @@ PageLayout draw_page(const PageModel& model, const UiPalette& palette, const Pix
   fixed_layer.metrics = metrics;
   fixed_layer.font_px = font_px;
   fixed_layer.shapes = std::move(shapes);
+  fixed_layer.image = std::move(preview_picture);
   if (!pane) {
     fixed_layer.edge_color = palette.surface_strong.color.rgba;
     fixed_layer.scrim = OverlayScrim{rect, palette.shadow.rgba};

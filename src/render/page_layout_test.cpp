@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "render/page_model.h"
+#include "render/page_preview.h"
 
 namespace vexa::render {
 namespace {
@@ -131,6 +132,67 @@ TEST(PageDraw, AWindowOfALongListIsDrawn) {
   EXPECT_EQ(layout.content->text_rows.size(), 16u);
   EXPECT_GT(layout.body.max_scroll, 1'000'000.0f);
   EXPECT_EQ(layout.columns, 72u) << "a list too long to measure takes every column";
+}
+
+// The preview takes a few rows above the body: a picture scaled to them and the content width,
+// never enlarged; the placeholder where none can be drawn, a picture with a side of 0 included.
+TEST(PagePreview, PicturesFitTheirRowsOrTheirPlaceholderStandsIn) {
+  const struct {
+    std::uint32_t w, h;
+    bool placeholder;
+    std::uint32_t available;
+    std::optional<PixelRect> picture;
+    std::uint32_t rows;
+  } cases[] = {
+      // 8 rows of 20 px and 600 px of content: scaled by 0.32, centred, a third of a cell down.
+      {1000, 500, false, 30, PixelRect{140, 6, 320, 160}, 9},
+      {50, 40, false, 30, PixelRect{275, 6, 50, 40}, 3},                // never enlarged
+      {1000, 500, true, 30, PixelRect{140, 6, 320, 160}, 9},            // centred in the rows
+      {1000, 500, false, 12, PixelRect{220, 6, 160, 80}, 5},            // a third of 12 rows
+      {1000, 500, false, 2, PixelRect{280, 6, 40, 20}, 2},              // one row
+      {0, 500, true, 30, std::nullopt, 9},                              // no width: placeholder
+      {100'000, 1, true, 30, std::nullopt, 9},                          // scales to nothing
+      {0, 0, false, 30, std::nullopt, 0},
+  };
+  for (const auto& c : cases) {
+    const PreviewPlace place = place_preview(c.w, c.h, c.placeholder, 600, c.available, 20);
+    EXPECT_EQ(place.picture, c.picture) << c.w << "x" << c.h << " in " << c.available;
+    EXPECT_EQ(place.rows, c.rows) << c.w << "x" << c.h << " in " << c.available;
+    if (c.placeholder) {
+      EXPECT_EQ(place.placeholder_row, 4u);
+    }
+  }
+}
+
+TEST(PageDraw, APreviewPictureGoesIntoTheFixedLayerAboveTheBody) {
+  const CellMetrics cell{10, 20, 15, 5};
+  const UiPalette palette = build_ui_palette(AppearanceSettings::defaults(true), true);
+  PageModel model;
+  model.title = "Send photo.png to";
+  model.list_rows.push_back({"box", "SSH", std::nullopt, false});
+  model.list_total = 1;
+  model.preview_placeholder = "No preview";
+  const PageLayout without = draw_page(model, palette, {0, 0, 1200, 800}, 1.0f, cell, 16.0f, {});
+  ASSERT_TRUE(without.fixed);
+  EXPECT_FALSE(without.fixed->image);
+
+  auto picture = std::make_shared<terminal::RgbaImage>();
+  picture->width = 1000;
+  picture->height = 500;
+  picture->pixels.assign(1000u * 500u * 4u, 0x80);
+  model.preview_image = picture;
+  const PageLayout with = draw_page(model, palette, {0, 0, 1200, 800}, 1.0f, cell, 16.0f, {});
+  ASSERT_TRUE(with.fixed && with.fixed->image);
+  const PixelRect& at = with.fixed->image->rect;
+  EXPECT_EQ(at.height, 160u);
+  EXPECT_EQ(at.width, 320u);
+  EXPECT_LE(at.y + at.height, with.body.viewport.y) << "the picture stays above the body";
+  EXPECT_EQ(with.body.viewport.y, without.body.viewport.y) << "the placeholder kept the same rows";
+  // Framed in the accent colour one pixel outside.
+  const bool framed = std::any_of(with.fixed->shapes.begin(), with.fixed->shapes.end(), [&](const OverlayShape& s) {
+    return s.rect == PixelRect{at.x - 1, at.y - 1, at.width + 2, 1} && s.color == palette.accent.rgba;
+  });
+  EXPECT_TRUE(framed);
 }
 
 }  // namespace

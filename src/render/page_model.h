@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,7 +14,9 @@
 
 #include "render/page_form.h"
 #include "render/page_layout.h"
+#include "render/selection_handles.h"
 #include "render/ui_palette.h"
+#include "terminal/image_placement.h"
 
 namespace vexa::render {
 
@@ -83,7 +86,12 @@ struct PageModel {
   std::uint64_t document_first = 0;
   std::uint64_t document_total = 0;
   std::uint16_t document_width = 0;
+  // The selection in the document (rows count from its first line), with its touch handles.
+  std::optional<TextSelection> text_selection;
+  bool selection_handles = false;
 
+  // Shown scaled down to the preview rows; the placeholder stands in when it cannot be drawn.
+  std::shared_ptr<const terminal::RgbaImage> preview_image;
   std::optional<std::string> preview_placeholder;
   std::optional<std::string> description;
   std::string empty_message;

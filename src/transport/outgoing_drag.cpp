@@ -55,7 +55,8 @@ OutgoingFiles download_all(RemoteFilesSession& session, const std::vector<ssh_cl
 }  // namespace
 
 std::shared_ptr<OutgoingDrag> OutgoingDrag::create(std::shared_ptr<const TransferServer> server,
-                                                   std::vector<ssh_client::RemoteEntry> entries, std::string staging,
+                                                   std::vector<ssh_client::RemoteEntry> entries,
+                                                   std::shared_ptr<const base::TempFolderGuard> staging,
                                                    std::shared_ptr<const LocalFileOperations> local_files) {
   std::shared_ptr<OutgoingDrag> drag(new OutgoingDrag());
   drag->server_ = std::move(server);
@@ -102,7 +103,7 @@ void OutgoingDrag::run() {
   if (!session) {
     files = std::unexpected(transfer_error_text(session.error()));
   } else {
-    files = download_all(*session, entries_, staging_, *local_files_, cancel_);
+    files = download_all(*session, entries_, staging_->path().string(), *local_files_, cancel_);
     session->close();
   }
   std::vector<std::function<void(const OutgoingFiles&)>> callers;

@@ -3,7 +3,8 @@
 // the files: a "vexa-outgoing" thread downloads every dragged file and folder into the drag's
 // staging folder (each file through a hidden partial file) and hands back the local paths of
 // the dragged items themselves, which the provider offers as file URIs. Later calls get the same
-// answer without downloading again.
+// answer without downloading again. The staging folder goes when the last holder of the drag
+// (the provider, the worker) lets go.
 #pragma once
 
 #include <expected>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "base/temp_folder_guard.h"
 #include "ssh_client/cancel_token.h"
 #include "ssh_client/remote_entry.h"
 #include "transport/local_files.h"
@@ -26,10 +28,10 @@ using OutgoingFiles = std::expected<std::vector<std::string>, std::string>;
 
 class OutgoingDrag : public std::enable_shared_from_this<OutgoingDrag> {
  public:
-  // `staging` is an empty folder of this user's that the drag may fill.
+  // `staging` is a private folder made for this drag, which the drag fills.
   [[nodiscard]] static std::shared_ptr<OutgoingDrag> create(std::shared_ptr<const TransferServer> server,
                                                             std::vector<ssh_client::RemoteEntry> entries,
-                                                            std::string staging,
+                                                            std::shared_ptr<const base::TempFolderGuard> staging,
                                                             std::shared_ptr<const LocalFileOperations> local_files);
 
   // Calls `done` once with the files, on the worker's thread (or at once when they are there
@@ -44,7 +46,7 @@ class OutgoingDrag : public std::enable_shared_from_this<OutgoingDrag> {
 
   std::shared_ptr<const TransferServer> server_;
   std::vector<ssh_client::RemoteEntry> entries_;
-  std::string staging_;
+  std::shared_ptr<const base::TempFolderGuard> staging_;
   std::shared_ptr<const LocalFileOperations> local_files_;
   ssh_client::CancelToken cancel_;
   std::mutex mutex_;

@@ -30,7 +30,9 @@ std::string read(const fs::path& path) {
 
 struct DragFixture {
   test_support::SftpServer server;
-  test_support::TempDir staging;
+  test_support::TempDir root;
+  std::shared_ptr<const base::TempFolderGuard> guard = base::TempFolderGuard::create_in(root.path(), "vexa-out-").value();
+  fs::path staging = guard->path();
   std::shared_ptr<TransferServer> info = [this] {
     auto s = std::make_shared<TransferServer>();
     s->label = "test";
@@ -51,7 +53,7 @@ struct DragFixture {
   }
   std::vector<std::string> partial_files() const {
     std::vector<std::string> found;
-    for (const auto& e : fs::recursive_directory_iterator(staging.path())) {
+    for (const auto& e : fs::recursive_directory_iterator(staging)) {
       if (e.path().extension() == ".part") found.push_back(e.path().string());
     }
     return found;
@@ -66,31 +68,37 @@ TEST(OutgoingDrag, AFolderAndAFileArriveWholeOnceAsked) {
   std::ofstream(f.server.files() / "A" / "B" / "c.txt") << "cee";
   std::ofstream(f.server.files() / "f.txt") << "eff";
   auto drag = OutgoingDrag::create(f.info, {f.entry("A", RemoteEntryKind::Folder), f.entry("f.txt", RemoteEntryKind::File)},
-                                   f.staging.path().string(), posix_local_files());
-  EXPECT_TRUE(fs::is_empty(f.staging.path()));  // nothing moves before the target asks
+                                   f.guard, posix_local_files());
+  EXPECT_TRUE(fs::is_empty(f.staging));  // nothing moves before the target asks
 
   const OutgoingFiles files = f.fetch(drag);
   ASSERT_TRUE(files.has_value()) << files.error();
-  EXPECT_EQ(*files, (std::vector<std::string>{(f.staging.path() / "A").string(), (f.staging.path() / "f.txt").string()}));
-  EXPECT_EQ(read(f.staging.path() / "A" / "d.txt"), "dee");
-  EXPECT_EQ(read(f.staging.path() / "A" / "B" / "c.txt"), "cee");
-  EXPECT_EQ(read(f.staging.path() / "f.txt"), "eff");
+  EXPECT_EQ(*files, (std::vector<std::string>{(f.staging / "A").string(), (f.staging / "f.txt").string()}));
+  EXPECT_EQ(read(f.staging / "A" / "d.txt"), "dee");
+  EXPECT_EQ(read(f.staging / "A" / "B" / "c.txt"), "cee");
+  EXPECT_EQ(read(f.staging / "f.txt"), "eff");
   EXPECT_TRUE(f.partial_files().empty());
 
   // Asked again (a second target, or the same one twice): the same files, nothing fetched anew.
   fs::remove(f.server.files() / "f.txt");
   EXPECT_EQ(f.fetch(drag), files);
   EXPECT_TRUE(base::wait_for_runtime_threads(30s));
+
+  // The folder goes with its last holder, what was fetched into it too.
+  drag.reset();
+  EXPECT_TRUE(fs::exists(f.staging)) << "the fixture still holds it";
+  f.guard.reset();
+  EXPECT_FALSE(fs::exists(f.staging));
 }
 
 TEST(OutgoingDrag, AFileGoneFromTheServerFailsWithoutAPartialFileLeft) {
   DragFixture f;
   ASSERT_TRUE(f.server.running());
-  auto drag = OutgoingDrag::create(f.info, {f.entry("missing.txt", RemoteEntryKind::File)}, f.staging.path().string(),
+  auto drag = OutgoingDrag::create(f.info, {f.entry("missing.txt", RemoteEntryKind::File)}, f.guard,
                                    posix_local_files());
   const OutgoingFiles files = f.fetch(drag);
   EXPECT_FALSE(files.has_value());
-  EXPECT_FALSE(fs::exists(f.staging.path() / "missing.txt"));
+  EXPECT_FALSE(fs::exists(f.staging / "missing.txt"));
   EXPECT_TRUE(f.partial_files().empty());
   EXPECT_TRUE(base::wait_for_runtime_threads(30s));
 }
