@@ -32,6 +32,10 @@ namespace {
 std::atomic<long> allocations{0};
 }  // namespace
 
+// GCC 12 pairs these replacements with the library's inlined allocations and reports a
+// mismatch that is not there: both ends are malloc and free.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(std::size_t size) {
   allocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;

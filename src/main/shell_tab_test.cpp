@@ -230,7 +230,7 @@ TEST_P(ShellTabTest, TheTerminalMenuOffersWhatTheScreenAllows) {
 // scrollback: wide characters, an underscore inside a word, punctuation.
 TEST_P(ShellTabTest, SelectionMovesFollowWordsOfThePrintedText) {
   type("seq 1 60; printf 'ab_cd \\344\\270\\255\\346\\226\\207x, y.z\\n'\n");
-  const terminal::Terminal& terminal = *active().terminal;
+  terminal::Terminal& terminal = *active().terminal;
   std::optional<std::uint32_t> row;
   const auto find_row = [&] {
     const std::uint32_t total = terminal.scrollbar() ? static_cast<std::uint32_t>(terminal.scrollbar()->total) : 0;
