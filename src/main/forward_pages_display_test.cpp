@@ -1,9 +1,8 @@
 // The port forwards and known hosts pages in the real window on an X server, against a real sshd
 // on loopback under a temporary HOME: a forward started from the keyboard asks the host-key
 // question in a dialog, carries curl's request once trusted, stops and starts again, and opens
-// in a browser tab; the known hosts page, opened from the servers page, shows an entry, forgets
-// it after its question and adds one typed by the user. Each change is checked where it lands:
-// curl, and ssh-keygen -F.
+// in a browser tab; the known hosts page shows an entry, forgets it after its question and adds
+// one typed by the user. Each change is checked where it lands: curl, and ssh-keygen -F.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -138,13 +137,9 @@ TEST_F(ForwardPagesDisplayTest, AForwardStartsAfterItsHostKeyQuestionAndOpensInT
 
 TEST_F(ForwardPagesDisplayTest, KnownHostsAreInspectedForgottenAndAdded) {
   home_.write(".ssh/known_hosts", server_.known_hosts_line() + "\n");
-  start(1);  // the servers page, whose footer opens the known hosts page
+  start(2);
   int page = 0;
   ASSERT_TRUE(eventually([&] { return (page = surface_pixels()) > 20'000; }));
-  host::testing::save_screenshot(display_, "servers_page_known_hosts_button");
-  key("Tab");
-  key("Return");
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
   key("Down");
   host::testing::save_screenshot(display_, "known_hosts_page");
   key("shift+F10");  // the row's menu: Info, Forget

@@ -171,11 +171,17 @@ TEST_F(TouchDisplayTest, TheKeyBarSendsKeysLatchesCtrlAndPages) {
   click(plates[10].centre(), mid);
   EXPECT_EQ(raw_bytes(5), std::string("\x1b\x03\x1b[A"));
 
-  // A narrow window pages the row with its arrows.
-  xdotool({"windowsize", window_, "320", std::to_string(f.height)});
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));
-  const Frame narrow = frame();
+  // A narrow window pages the row with its arrows. The window manager keeps a maximised
+  // window's size.
+  display_.run({program_path("wmctrl"), "-i", "-r", window_, "-b", "remove,maximized_vert,maximized_horz"});
+  Frame narrow = frame();
+  for (int attempt = 0; attempt < 50 && narrow.width != 320; ++attempt) {
+    xdotool({"windowsize", window_, "320", std::to_string(f.height)});
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    narrow = frame();
+  }
   ASSERT_EQ(narrow.width, 320);
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
   const int narrow_mid = narrow.y + narrow.height - kBar / 2;
   shot = screenshot();
   host::testing::save_screenshot(display_, "touch-narrow");
