@@ -131,7 +131,7 @@ std::string usage_text() {
   usage_option_line(
       out, TextId::UsageEnvironment,
       {{variable_label, base::text_format(TextId::UsageSameAs, {{"option", "--scale"}})},
-       {std::string(kPhoneVariable) + "=1", "Start in the touch layout, with the key bar"}});
+       {std::string(kPhoneVariable) + "=1", std::string(base::text(TextId::UsagePhone))}});
   out += '\n';
   out += base::text(TextId::UsageOptionWins);
   out += '\n';
