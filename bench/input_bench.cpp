@@ -4,7 +4,9 @@
 // over fake shells with 4 panes and 50 tabs (a move that changes nothing, with its allocations
 // and redraw requests; a wheel notch to a program in SGR mode; finding the pane under the
 // pointer), and docking: one move of a tab drag whose drop does not change, and entering and
-// leaving the pinned-only view with 500 sessions in 8 docks. Prints "name value" lines.
+// leaving the pinned-only view with 500 sessions in 8 docks, a key bar tap to its bytes; and one
+// word move of the selection keys across a wrapped line of 1 MiB without spaces. Prints "name
+// value" lines.
 //   input_bench [--quick]
 #include <algorithm>
 #include <atomic>
@@ -21,12 +23,18 @@
 #include "app/fakes/fake_app_parts.h"
 #include "app/fakes/fake_platform_services.h"
 #include "app/fakes/fake_shells.h"
+#include "app/keyboard_selection.h"
 #include "app/shortcut_match.h"
 #include "app/win32_input.h"
+#include "terminal/terminal.h"
 
 namespace {
 std::atomic<long> allocations{0};
 }  // namespace
+
+// GCC 12 pairs these replacements with the library's inlined allocations and reports a
+// mismatch that is not there: both ends are malloc and free.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 void* operator new(std::size_t size) {
   allocations.fetch_add(1, std::memory_order_relaxed);
@@ -144,6 +152,16 @@ void pointer_figures(long calls) {
               }));
 }
 
+// A tap on the key bar's Esc key to the bytes sent, in the touch layout.
+void key_bar_figures(long calls) {
+  PointerRig rig(1, 1);
+  rig.app->window_state().desktop_mode = false;
+  rig.app->relayout();
+  std::printf("input.key_bar_press.ns %.1f\n", nanoseconds_per_call(calls, [&] {
+                rig.app->press_key_bar_key(render::KeyBarKind::Escape);
+              }));
+}
+
 void docking_figures(long calls) {
   PointerRig rig(50);
   WindowState& state = rig.app->window_state();
@@ -175,6 +193,33 @@ void docking_figures(long calls) {
 
 }  // namespace
 
+// The best of a few runs: one move reads each cell of the line once.
+void selection_figure(int runs) {
+  auto created = vexa::terminal::Terminal::create(base::ColCount(120), base::RowCount(40),
+                                                  vexa::terminal::TerminalColors{});
+  if (!created) return;
+  vexa::terminal::Terminal& terminal = **created;
+  if (!terminal.set_scrollback_limit(std::nullopt)) return;
+  std::vector<std::uint8_t> line(std::size_t{1} << 20, 'x');
+  line.push_back('\r');
+  line.push_back('\n');
+  terminal.feed(line);
+  const auto scrollbar = terminal.scrollbar();
+  if (!scrollbar) return;
+  const SelectionGrid grid{120, 40, static_cast<std::uint32_t>(scrollbar->total),
+                           static_cast<std::uint32_t>(scrollbar->offset)};
+  const TerminalSelectionCells cells(terminal);
+  double best = 1e300;
+  for (int i = 0; i < runs; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    const SelectionPoint end = move_grid_point(cells, {0, 0}, grid, SelectionDirection::Right, SelectionUnit::Word);
+    const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
+    sink = end.row;
+    best = std::min(best, spent.count());
+  }
+  std::printf("selection.word_move_long_line.us %.0f\n", best);
+}
+
 int main(int argc, char** argv) {
   const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
   const long calls = quick ? 20'000 : 2'000'000;
@@ -203,5 +248,7 @@ int main(int argc, char** argv) {
               }));
   pointer_figures(quick ? 2'000 : 200'000);
   docking_figures(quick ? 2'000 : 200'000);
+  key_bar_figures(quick ? 2'000 : 200'000);
+  selection_figure(quick ? 2 : 10);
   return 0;
 }

@@ -1,6 +1,7 @@
 // Overlays benchmark: a find-bar query over 100,000 scrollback lines of an App over a fake
 // shell, from the keystroke that completes the query to the drawn frame with the match
-// highlighted (the recording renderer). Prints "name value" lines.
+// highlighted (the recording renderer), and a frame with four alert toasts counting down.
+// Prints "name value" lines.
 //   overlays_bench [--quick]
 #include <chrono>
 #include <cstdio>
@@ -90,5 +91,32 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("overlays.find_%dk_lines.ms %.3f\n", lines / 1000, spent.count());
+
+  // Four background tabs ring: four toasts, whose meters run down frame by frame.
+  FindRig toasts(10);
+  App& app = *toasts.app;
+  LaunchRequest tab = fake_shell_request();
+  tab.dock_target = DockPath{};
+  while (app.window_state().focused_leaf().sessions.size() < 5) app.open_launch(tab);
+  app.focus_session({}, 0);
+  app.handle_window_event(WindowEvent::Focused{true});
+  for (std::size_t i = 1; i < 5; ++i) toasts.shells[i].write("\a");
+  toasts.time->advance(base::Duration::from_millis(20));
+  app.handle_events({AppEvent::RequestFrame{}});
+  app.render();
+  if (app.alert_toasts().live_count() != 4) {
+    std::fprintf(stderr, "overlays_bench: %zu toasts\n", app.alert_toasts().live_count());
+    return 1;
+  }
+  const int frames = quick ? 50 : 300;
+  const auto toast_start = std::chrono::steady_clock::now();
+  for (int i = 0; i < frames; ++i) {
+    toasts.time->advance(base::Duration::from_millis(16));
+    app.tick(base::clock_now(app.clock()));
+    app.render();
+  }
+  const std::chrono::duration<double, std::micro> toast_spent =
+      std::chrono::steady_clock::now() - toast_start;
+  std::printf("overlays.toasts_frame.us %.3f\n", toast_spent.count() / frames);
   return 0;
 }

@@ -23,6 +23,8 @@
 #include "render/page_model.h"
 #include "render/testing/recording_backend.h"
 
+#include "drawing_app.h"
+
 namespace {
 
 using namespace vexa;
@@ -58,37 +60,14 @@ double draw_list_ms(std::uint64_t total, int repeats) {
 }
 
 // An App on fakes with the test page pushed and drawn once.
-struct PageApp {
-  PageApp() {
-    char pattern[] = "/tmp/vexa-pages-bench-XXXXXX";
-    dir = mkdtemp(pattern);
-    auto platform = std::make_unique<app::FakePlatformServices>();
-    serve_fake_shells(*platform, shells);
-    platform->preferences_file = dir / "vexa.ini";
-    time->set_monotonic(base::Instant{100, 0});
-    const render::UiPalette palette =
-        render::build_ui_palette(render::AppearanceSettings::defaults(true), true);
-    auto recording = std::make_unique<render::testing::RecordingBackend>();
-    backend = recording.get();
-    app::AppParts parts = app::fake_app_parts(time, window, std::move(platform));
-    parts.renderer = std::make_unique<render::Renderer>(std::move(recording), window->size.width,
-                                                        window->size.height, 1.0,
-                                                        base::clock_new(time), palette);
-    parts.palette = palette;
-    parts.fonts = app::FontSizes{16.0f, 16.0f, {8, 16, 12, 4}, {8, 16, 12, 4}};
-    instance.emplace(std::move(parts));
-    instance->window_state().client_width = window->size.width;
-    instance->window_state().client_height = window->size.height;
+struct PageApp : bench::DrawingApp {
+  PageApp() : DrawingApp("pages") {
     instance->open_initial_session(app::fake_shell_request());
     app::testing::TestPageOptions options;
     options.rows = 1000;
     instance->push_page(std::make_unique<app::testing::TestPage>(options));
     instance->render();
     instance->render();
-  }
-  ~PageApp() {
-    instance.reset();
-    std::filesystem::remove_all(dir);
   }
   // Microseconds a frame, over `frames` frames, each after `before`.
   template <class Step>
@@ -103,13 +82,6 @@ struct PageApp {
     }
     return total * 1e6 / frames;
   }
-
-  std::filesystem::path dir;
-  std::shared_ptr<base::FakeTimeSource> time = std::make_shared<base::FakeTimeSource>();
-  std::shared_ptr<app::FakeWindowHandle> window = std::make_shared<app::FakeWindowHandle>();
-  std::vector<app::FakeShell> shells;
-  render::testing::RecordingBackend* backend = nullptr;
-  std::optional<app::App> instance;
 };
 
 }  // namespace

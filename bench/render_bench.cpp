@@ -15,6 +15,7 @@
 #include "base/clock.h"
 #include "render/builtin_glyphs.h"
 #include "render/chrome_text.h"
+#include "render/key_bar.h"
 #include "render/renderer.h"
 #include "render/tab_bar_layout.h"
 #include "render/testing/fake_tabs.h"
@@ -29,6 +30,7 @@ using render::ColorVertex;
 class CopyingBackend final : public render::RenderBackend {
  public:
   size_t sink = 0;
+  size_t uploads = 0;  // batch and text row updates
 
   void resize_surface(uint32_t, uint32_t) override {}
   render::FrameStatus acquire_frame() override { return render::FrameStatus::Ready; }
@@ -48,12 +50,14 @@ class CopyingBackend final : public render::RenderBackend {
     return render::VertexBatch(queue_, static_cast<uint32_t>(vertices_.size() - 1));
   }
   void update_vertex_batch(uint32_t id, std::span<const ColorVertex> v) override {
+    ++uploads;
     vertices_[id].assign(v.begin(), v.end());
   }
   render::ShapeBatch create_shape_batch(std::string_view) override {
     return render::ShapeBatch(queue_, next_shape_++);
   }
   void update_shape_batch(uint32_t, std::span<const render::ShapeVertex> v) override {
+    ++uploads;
     sink += v.size();
   }
   render::ImageBatch create_image_batch(std::string_view) override {
@@ -81,6 +85,7 @@ class CopyingBackend final : public render::RenderBackend {
   void clear_text_layer(uint32_t) override {}
   void set_text_row(uint32_t, uint64_t, std::span<const render::TextCell> cells,
                     render::TextRowSpec) override {
+    ++uploads;
     for (const render::TextCell& c : cells) sink += c.text.size();
   }
   bool resources_lost() override { return false; }
@@ -209,6 +214,40 @@ void chrome_figures(int frames) {
   std::printf("chrome.shape_title_40.us %.2f\n", us / shapes);
 }
 
+// The touch key bar: a frame that finds nothing changed (its plates handed to their slots
+// again), with the uploads that caused; and one sideways pan step, laid out again.
+void key_bar_figures(int frames) {
+  auto owned = std::make_unique<CopyingBackend>();
+  CopyingBackend& backend = *owned;
+  const render::UiPalette palette =
+      render::build_ui_palette(render::AppearanceSettings::defaults(false), false);
+  render::Renderer renderer(std::move(owned), 1080, 2340, 1.0,
+                            base::clock_new(std::make_shared<SteadyTime>()), palette);
+  render::KeyBarInput input;
+  input.area = {0, 0, 1080, 2340};
+  const auto layout = render::touch_key_bar_layout(input, palette, {10, 20, 16, 4}, 16.0f);
+  auto draw = [&](const render::KeyBarLayout& bar) {
+    for (std::size_t i = 0; i < bar.plates.size(); ++i) renderer.set_overlay(i, 7, bar.plates[i]);
+  };
+  draw(*layout);
+  const std::size_t before = backend.uploads;
+  auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < frames; ++i) draw(*layout);
+  double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+  std::printf("keybar.frame.unchanged.us %.2f\n", us / frames);
+  std::printf("keybar.frame.unchanged.uploads %zu\n", (backend.uploads - before) / frames);
+  input.area.width = 320;
+  std::size_t keys = 0;
+  start = std::chrono::steady_clock::now();
+  for (int i = 0; i < frames * 100; ++i) {
+    input.scroll = static_cast<float>(i % 400);
+    keys += render::touch_key_bar_layout(input, palette, {10, 20, 16, 4}, 16.0f)->keys.size();
+  }
+  us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+  if (keys == 0) std::printf("# no keys\n");
+  std::printf("keybar.pan_step.us %.2f\n", us / (frames * 100));
+}
+
 std::string cpu_name() {
   std::ifstream in("/proc/cpuinfo");
   for (std::string line; std::getline(in, line);) {
@@ -296,5 +335,6 @@ int main(int argc, char** argv) {
   std::printf("render.scene_4k.one_row.us %.1f\n", measure(false));
   std::printf("render.scene_4k.full.us %.1f\n", measure(true));
   chrome_figures(frames);
+  key_bar_figures(frames);
   return 0;
 }

@@ -24,6 +24,8 @@
 #include "base/fake_time_source.h"
 #include "render/testing/recording_backend.h"
 
+#include "drawing_app.h"
+
 namespace {
 
 using namespace vexa;
@@ -46,28 +48,8 @@ std::string dense_text() {
   return out;
 }
 
-struct SettingsApp {
-  SettingsApp() {
-    char pattern[] = "/tmp/vexa-settings-bench-XXXXXX";
-    dir = mkdtemp(pattern);
-    auto platform = std::make_unique<app::FakePlatformServices>();
-    serve_fake_shells(*platform, shells);
-    platform->preferences_file = dir / "vexa.ini";
-    time->set_monotonic(base::Instant{100, 0});
-    window->size = {1600, 1000};
-    const render::UiPalette palette =
-        render::build_ui_palette(render::AppearanceSettings::defaults(true), true);
-    auto recording = std::make_unique<render::testing::RecordingBackend>();
-    backend = recording.get();
-    app::AppParts parts = app::fake_app_parts(time, window, std::move(platform));
-    parts.renderer = std::make_unique<render::Renderer>(std::move(recording), window->size.width,
-                                                        window->size.height, 1.0,
-                                                        base::clock_new(time), palette);
-    parts.palette = palette;
-    parts.fonts = app::FontSizes{16.0f, 16.0f, {8, 16, 12, 4}, {8, 16, 12, 4}};
-    instance.emplace(std::move(parts));
-    instance->window_state().client_width = window->size.width;
-    instance->window_state().client_height = window->size.height;
+struct SettingsApp : bench::DrawingApp {
+  SettingsApp() : DrawingApp("settings", app::PixelSize{1600, 1000}) {
     app::register_settings_pages(*instance);
     app::LaunchRequest shell = app::fake_shell_request();
     instance->open_initial_session(shell);
@@ -88,23 +70,12 @@ struct SettingsApp {
     instance->render();
     instance->render();
   }
-  ~SettingsApp() {
-    instance.reset();
-    std::filesystem::remove_all(dir);
-  }
   void open(app::Applet applet) {
     app::LaunchRequest request;
     request.applet = applet;
     instance->launch(request);
     instance->render();
   }
-
-  std::filesystem::path dir;
-  std::shared_ptr<base::FakeTimeSource> time = std::make_shared<base::FakeTimeSource>();
-  std::shared_ptr<app::FakeWindowHandle> window = std::make_shared<app::FakeWindowHandle>();
-  std::vector<app::FakeShell> shells;
-  render::testing::RecordingBackend* backend = nullptr;
-  std::optional<app::App> instance;
 };
 
 }  // namespace

@@ -356,6 +356,15 @@ int main(int argc, char** argv) {
   double reflow = only.empty() ? reflow_ms(quick ? 10000 : 100000) : 0.0;
   double links_ms = 0.0;
   double plain_ms = 0.0;
+  if (only == "links_flood") {
+    // Alone, for a profile of the hyperlink road.
+    const std::string links = links_flood(true);
+    const std::string plain = links_flood(false);
+    const double with_links = feed_ms(links, quick ? 1 : 20);
+    const double without = feed_ms(plain, quick ? 1 : 20);
+    std::printf("vt.links_flood_200k.ms %.1f\nvt.links_flood_200k.plain_ms %.1f\n", with_links, without);
+    return 0;
+  }
   if (only.empty()) {
     const std::string links = links_flood(true);
     const std::string plain = links_flood(false);

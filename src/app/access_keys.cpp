@@ -14,7 +14,8 @@ char32_t access_key_of(char32_t typed) {
   unicode::append_utf8(text, typed);
   const std::string lower = base::lowercase(text);
   if (lower.empty()) return typed;
-  return unicode::decode_utf8(lower, 0).cp;
+  const unicode::Decoded first = unicode::decode_utf8(lower, 0);
+  return first.length == lower.size() ? first.cp : typed;
 }
 
 std::vector<AccessKey> assign_access_keys(
@@ -48,6 +49,26 @@ std::optional<std::size_t> button_for_key(std::span<const AccessKey> keys, char3
     if (keys[i].key == k) return i;
   }
   return std::nullopt;
+}
+
+ChoiceOutcome step_choice_index(UiKey key, std::span<const AccessKey> keys, std::optional<std::size_t> current) {
+  const std::size_t count = keys.size();
+  switch (key) {
+    case ui_key::Activate:
+      if (current) return choice::Choose{*current};
+      return choice::None{};
+    case ui_key::Cancel: return choice::Cancel{};
+    case ui_key::Next:
+      if (count == 0) return choice::None{};
+      return choice::Move{current ? (*current + 1) % count : 0};
+    case ui_key::Previous:
+      if (count == 0) return choice::None{};
+      return choice::Move{current ? (*current + count - 1) % count : count - 1};
+    default:
+      if (is_navigation(key)) return choice::None{};
+      if (const auto index = button_for_key(keys, key)) return choice::Choose{*index};
+      return choice::None{};
+  }
 }
 
 }  // namespace vexa::app

@@ -5,6 +5,7 @@
 
 #include "app/page_requests.h"
 #include "app/status_buttons.h"
+#include "app/testing/key_events.h"
 
 namespace vexa::app {
 namespace {
@@ -25,6 +26,77 @@ TEST(AccessKeys, FirstComeFirstServed) {
   EXPECT_EQ(keys({std::nullopt, "Close"})[0].key, std::nullopt);
   EXPECT_EQ(button_for_key(a, U'T'), 2u);
   EXPECT_EQ(button_for_key(a, U'x'), std::nullopt);
+}
+
+TEST(AccessKeys, ACharacterWhoseLowerCaseIsSeveralStaysAsItIs) {
+  EXPECT_EQ(access_key_of(U'\u0130'), U'\u0130');
+  EXPECT_EQ(access_key_of(U'\u00c4'), U'\u00e4');
+  const auto dotted = keys({"\u0130zmir", "Iris"});
+  EXPECT_EQ(dotted[0].key, U'\u0130');
+  EXPECT_EQ(dotted[1].key, U'i');
+  EXPECT_EQ(button_for_key(dotted, U'\u0130'), 0u);
+  EXPECT_EQ(button_for_key(dotted, U'I'), 1u);
+}
+
+TEST(ChoiceSteps, KeysMoveRoundChooseAndCancel) {
+  const auto three = keys({"Save", "Send", "Stop"});
+  const std::vector<AccessKey> none;
+  struct Case {
+    const char* what;
+    UiKey key;
+    std::span<const AccessKey> items;
+    std::optional<std::size_t> current;
+    ChoiceOutcome outcome;
+  };
+  const Case cases[] = {
+      {"activate chooses the current", ui_key::Activate, three, 1, choice::Choose{1}},
+      {"activate without a current does nothing", ui_key::Activate, three, std::nullopt, choice::None{}},
+      {"cancel", ui_key::Cancel, three, 0, choice::Cancel{}},
+      {"next wraps from the last", ui_key::Next, three, 2, choice::Move{0}},
+      {"next without a current", ui_key::Next, three, std::nullopt, choice::Move{0}},
+      {"previous wraps from the first", ui_key::Previous, three, 0, choice::Move{2}},
+      {"previous without a current takes the last", ui_key::Previous, three, std::nullopt, choice::Move{2}},
+      {"next on no items", ui_key::Next, none, std::nullopt, choice::None{}},
+      {"a capital chooses by its lower case", U'T', three, 0, choice::Choose{2}},
+      {"a character no item has", U'x', three, 0, choice::None{}},
+      {"other navigation keys do nothing", ui_key::Down, three, 0, choice::None{}},
+  };
+  for (const Case& c : cases) {
+    const ChoiceOutcome got = step_choice_index(c.key, c.items, c.current);
+    ASSERT_EQ(got.index(), c.outcome.index()) << c.what;
+    if (const auto* chose = std::get_if<choice::Choose>(&got)) {
+      EXPECT_EQ(chose->index, std::get<choice::Choose>(c.outcome).index) << c.what;
+    }
+    if (const auto* moved = std::get_if<choice::Move>(&got)) {
+      EXPECT_EQ(moved->index, std::get<choice::Move>(c.outcome).index) << c.what;
+    }
+  }
+}
+
+TEST(NavigationKeys, NamedKeysAltAndShiftF10) {
+  using testing::char_key;
+  using testing::named_key;
+  struct Case {
+    const char* what;
+    KeyEvent event;
+    std::uint32_t modifiers;
+    std::optional<UiKey> key;
+  };
+  const Case cases[] = {
+      {"alt+left is back", named_key(NamedKey::ArrowLeft), modifier::alt, ui_key::Back},
+      {"alt+right is none", named_key(NamedKey::ArrowRight), modifier::alt, std::nullopt},
+      {"alt+a is none", char_key("a"), modifier::alt, std::nullopt},
+      {"left", named_key(NamedKey::ArrowLeft), 0, ui_key::Left},
+      {"page down", named_key(NamedKey::PageDown), 0, ui_key::PageDown},
+      {"backspace is back", named_key(NamedKey::Backspace), 0, ui_key::Back},
+      {"shift+F10 is the menu", named_key(NamedKey::F10), modifier::shift, ui_key::Menu},
+      {"F10 alone is none", named_key(NamedKey::F10), 0, std::nullopt},
+      {"enter", named_key(NamedKey::Enter), 0, ui_key::Activate},
+      {"shift+tab", named_key(NamedKey::Tab), modifier::shift, ui_key::Previous},
+      {"a character", char_key("\u00e9"), 0, U'\u00e9'},
+      {"ctrl+a is none", char_key("a"), modifier::ctrl, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(key_navigation_code(c.event, c.modifiers), c.key) << c.what;
 }
 
 TEST(AccessKeys, StatusButtonsCloseAndCancelGetNone) {

@@ -4,6 +4,7 @@
 #include <utility>
 #include <variant>
 
+#include "app/clear_color.h"
 #include "app/dock_layout.h"
 #include "app/dock_steps.h"
 #include "app/session_sweeps.h"
@@ -82,6 +83,7 @@ bool App::handle_events(std::vector<AppEvent> events) {
                    },
                    [&](AppEvent::PageTask& task) { deliver_page_result(std::move(task.event)); },
                    [&](AppEvent::ContainerEngineChanged&) { container_engine_changed(); },
+                   [&](AppEvent::ActivateSession& activate) { activate_session(activate.session); },
                    [&](AppEvent::Ssh& ssh) { handle_ssh_event(std::move(ssh.event)); },
                    [&](AppEvent::TransferQueueChanged&) { offer_transfer_update(); },
                    [&](AppEvent::FileDialogResult& result) { take_picker_outcome(std::move(result.outcome)); },
@@ -120,6 +122,7 @@ bool App::handle_window_event(WindowEvent event) {
                    redraw |= track_pointer(focused);
                    if (!focused.focused) {
                      keys_.keyboard_lost();
+                     close_overlay();
                      // A drag does not outlive the focus: nothing moves.
                      cancel_dock_gesture();
                    }
@@ -180,6 +183,8 @@ std::optional<base::Instant> App::tick(base::Instant now) {
   if (repeat_scrollbar_page(now)) mark_redraw();
   if (remote_files_.transfers.refresh_due(now)) offer_transfer_update();
   if (containers_.timer && *containers_.timer <= now) tick_container_pages(now);
+  tick_tooltips(now);
+  tick_alert_toasts(now);
   const std::optional<base::Instant> page_repeat =
       scrollbar_gesture_ && !scrollbar_gesture_->grab
           ? std::optional<base::Instant>(scrollbar_gesture_->next_page)
@@ -189,7 +194,8 @@ std::optional<base::Instant> App::tick(base::Instant now) {
                             earliest_sync_output_deadline(), earliest_title_deadline(), earliest_pane_deadline(),
                             earliest_blink_deadline(), earliest_tracked_target_deadline(),
                             earliest_opening_deadline(now), remote_files_.transfers.next_refresh_deadline(),
-                            containers_.timer});
+                            containers_.timer, tooltips_.popover.deadline(),
+                            toasts_.deadline(now)});
 }
 
 void App::redraw_if_dirty(bool flag) {
@@ -334,14 +340,20 @@ bool App::close_tab(const DockPath& path, std::size_t index) {
 }
 
 render::PixelRect App::content_rect() const {
-  const ContentArea area =
-      platform_->content_area(window_state_.client_width, window_state_.client_height);
-  return {static_cast<std::uint32_t>(std::max(area.x, 0)),
-          static_cast<std::uint32_t>(std::max(area.y, 0)), area.width, area.height};
+  const render::PixelRect area = client_content_rect();
+  if (window_state_.desktop_mode) return area;
+  // The touch layout keeps the bottom band for the key bar.
+  const render::PixelRect band = render::bottom_band_rect(area, window_->scale_factor());
+  return {area.x, area.y, area.width, area.height - band.height};
 }
 
 void App::relayout() {
   window_state_.dock_layout = build_dock_layout(window_state_.dock_root, content_rect());
+  // Panes that moved, grew or appeared glide to their new rectangles.
+  if (renderer_) {
+    renderer_->update_pane_transitions(
+        collect_dock_id_rects(window_state_.dock_layout, window_state_.dock_root));
+  }
   mark_pane_focus();
   resize_terminal_views();
   layout_terminal_panes(true);
@@ -403,14 +415,15 @@ void App::render() {
   renderer_->sync_visible_panes(ids);
   const base::Instant now = base::clock_now(clock_);
   more |= draw_dock_tabs(now);
+  draw_key_bar();
   const render::Scene scene = renderer_->build_scene(visible, now);
-  const terminal::Rgb8 background = palette_.terminal.background;
-  renderer_->render(scene, {background.r / 255.0, background.g / 255.0, background.b / 255.0, 1.0});
+  renderer_->render(scene, clear_color(palette_));
   redraw_requested_ = false;
   if (window_->uses_frame_pixels()) {
     if (const auto pixels = renderer_->frame_pixels()) window_->present_frame(*pixels);
   }
   window_->mark_frame_presented();
+  renderer_->end_theme_fade_if_done();
   renderer_->collect_released();
   // Overlays that still move or fade need the next frame too.
   if (more || overlay_redraw_ != 0 || renderer_->overlays_animating(now)) window_->request_redraw();

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/alert_state.h"
+#include "app/alert_toasts.h"
 #include "app/app_action.h"
 #include "app/app_clipboard.h"
 #include "app/app_event.h"
@@ -30,6 +31,7 @@
 #include "app/dock_steps.h"
 #include "app/docking_state.h"
 #include "app/find_bar.h"
+#include "app/hover_popover.h"
 #include "app/ime_state.h"
 #include "app/input_tracker.h"
 #include "app/key_encoding.h"
@@ -55,6 +57,7 @@
 #include "app/shortcut_bindings.h"
 #include "app/shortcut_match.h"
 #include "app/status_cards.h"
+#include "app/touch_key_bar.h"
 #include "app/wheel_lines.h"
 #include "app/window_event_handler.h"
 #include "app/window_handle.h"
@@ -155,6 +158,19 @@ class App final : public CommandAvailability {
   // At quit: stops the running forwards and waits for the SSH threads, up to the limit.
   void stop_forwards_and_wait(std::chrono::steady_clock::duration limit);
 
+  // Alert toasts. Raising refreshes the session's live toast, else adds one when `create`;
+  // false when toasts are off or nothing was raised.
+  bool raise_alert_toast(SessionId session, std::optional<base::Duration> waited,
+                         std::optional<std::string> label, std::optional<std::string> message,
+                         bool create, base::Instant now);
+  void dismiss_session_alert_toasts(SessionId session, base::Instant now);
+  // A press on a toast: Dismiss only dismisses, anywhere else also goes to its session.
+  bool press_alert_toast(std::size_t index, std::uint8_t part);
+  // The toast and its part under a point, newest first; part kToastOutside for none.
+  std::pair<std::size_t, std::uint8_t> alert_toast_at(float x, float y) const;
+  bool tick_alert_toasts(base::Instant now);
+  const AlertToasts& alert_toasts() const { return toasts_; }
+
   // Mutes or unmutes the alerts of the session; false when no dock holds it.
   bool toggle_session_mute(SessionId id);
   // Sounds or vibrates as asked and notes when; nothing when neither is asked.
@@ -188,6 +204,10 @@ class App final : public CommandAvailability {
 
   // Key dispatch: every key event of the window comes here.
   void dispatch_key(const KeyEvent& event);
+  // The stages in their order, with the key bar's latches applied.
+  void route_key(const KeyEvent& event);
+  // The touch layout's Back: the menu, else the page's previous view, else an Escape press.
+  bool go_back();
   void send_input_to_active(session::Bytes bytes);
 
   // The pointer road: every sample the input tracker makes of a window event. Buttons and
@@ -235,6 +255,7 @@ class App final : public CommandAvailability {
   void invalidate_all();
   // The strip part under a point, with the dock it belongs to.
   std::optional<std::pair<DockPath, render::ChromeHit>> chrome_hit_at(double x, double y) const;
+  std::optional<render::PixelRect> app_menu_button(const DockPath& path) const;
   const std::vector<std::pair<DockPath, render::TabBarLayout>>& tab_layouts() const {
     return tab_layouts_;
   }
@@ -253,9 +274,19 @@ class App final : public CommandAvailability {
   std::optional<SplitDividerHit> split_divider_at(float x, float y);
   // Moves the seam of the split at the path to the pointer; true when the ratio changed.
   bool resize_split(const DockPath& path, float x, float y);
+  // The hover popover: follows the chrome part under the pointer (true when it changed) and the
+  // find bar's hovered button; closed by presses, dialogs, menus and focus loss.
+  bool update_chrome_hover(float x, float y);
+  void update_overlay();
+  void close_overlay();
+  const Tooltips& tooltips() const { return tooltips_; }
+  // The keys of a command as popovers show them; none without a binding or with labels off.
+  std::optional<std::string> shortcut_label(CommandId command) const;
   // The cursor for the point: window edges, dividers, else what the terminal asked for.
   void update_cursor(double x, double y);
   void refresh_cursor();
+  // The active session whose pane lies under a window point.
+  const Session* session_shown_at(double x, double y) const;
   // A left press on a tab: focuses it; dragging it further moves it.
   bool press_tab(DockPath path, std::size_t index, float x, float y);
   const TabDropPreview& tab_drop_preview() const;
@@ -278,6 +309,8 @@ class App final : public CommandAvailability {
   bool step_tab(int step);
   // Focuses the session that has waited longest for the user; false when none waits.
   bool focus_next_waiting();
+  // Brings the window forward and focuses the session wherever it is; false when it is gone.
+  bool activate_session(SessionId id);
   // Makes the tab at (path, index) the active one of the focused dock; false when it already
   // is or does not exist.
   bool focus_session(const DockPath& path, std::size_t index);
@@ -326,6 +359,29 @@ class App final : public CommandAvailability {
   bool click_search_bar(double x, double y, bool touch);
   // True when the hovered button changed.
   bool hover_search_bar(double x, double y);
+
+  // The touch layout's key bar and fingers. The content area without the bar's band is
+  // content_rect; the platform's whole area is client_content_rect.
+  render::PixelRect client_content_rect() const;
+  // The held modifiers and the key bar's latches.
+  std::uint32_t effective_modifiers() const;
+  render::KeyBarInput key_bar_input() const;
+  const TouchKeyBar& key_bar() const { return key_bar_; }
+  void draw_key_bar();
+  void refresh_key_bar();
+  // A press on the bar presses its key; none when the bar does not take the pointer.
+  std::optional<bool> key_bar_pointer(const PointerSample::Pointer& pointer);
+  void press_key_bar_key(render::KeyBarKind kind);
+  // One character typed with latched modifiers, as the key they make; false when none are
+  // latched or the text is not one character.
+  bool type_with_sticky_modifiers(const std::string& text);
+  // A finger in touch mode: taps and drag scrolling; none when it goes the mouse's road.
+  std::optional<bool> touch_pointer(const PointerSample::Pointer& pointer);
+  bool touch_tap(double x, double y);
+  bool two_finger_pan(const GestureRecord& gesture);
+  // The finger-as-mouse pointer in the pane's selection-handle shapes.
+  void update_finger_pointer(Session& session, render::Renderer& renderer);
+  void mark_finger_session();
 
   // Font zoom of the active session, in points: clamped to the mode's limits (never below the
   // configured size's reach); false when nothing changed or the terminal refused the grid.
@@ -431,7 +487,8 @@ class App final : public CommandAvailability {
   // The launcher entries whose page has an opener (tabs always open).
   [[nodiscard]] std::vector<LauncherEntry> openable(std::vector<LauncherEntry> entries) const;
   bool open_new_tab_menu(double x, double y);
-  bool open_settings_menu(double x, double y);
+  // Anchored under the application menu button, or at the pointer when none is shown.
+  bool open_settings_menu(std::optional<render::PixelRect> button);
   bool run_tab_menu(const MenuAction::TabMenu& entry);
   bool run_launch_entry(const MenuAction::Launch& entry);
   // Closes the menu; false when none was open.
@@ -469,6 +526,9 @@ class App final : public CommandAvailability {
   // The containers timer: ticks every Containers page when due.
   void tick_container_pages(base::Instant now);
   std::unique_ptr<Page> open_containers_page();
+  // Saves the machine's settings, hands them to the machine and tells every Containers page.
+  bool save_machine_settings(MachineSettings settings);
+  bool remember_container_shell(std::string id, std::string shell);
   // The keys of the active session's status card buttons; true when one acted.
   bool status_button_key(UiKey key);
   bool run_status_action(SessionId id, std::size_t index);
@@ -512,6 +572,7 @@ class App final : public CommandAvailability {
     bool tab_changed = false;
     TitleOutcome title = TitleOutcome::Unchanged;
     bool mouse_shape_changed = false;
+    bool started = false;
   };
 
   void on_request_frame();
@@ -653,6 +714,14 @@ class App final : public CommandAvailability {
   void draw_page_layers();
   void draw_dialog_layer();
   void draw_ime_preedit();
+  void draw_tooltip();
+  void draw_alert_toasts();
+  void dismiss_alert_toast(std::size_t index, base::Instant now);
+  void update_alert_toast_hover();
+  void pause_alert_toasts(bool paused, base::Instant now);
+  void restack_alert_toasts();
+  void tick_tooltips(base::Instant now);
+  std::optional<OverlayTip> chrome_tip(const ChromePartTarget& part) const;
   void draw_menu_layer();
   void scroll_dialog(bool strip, base::Duration duration);
   void redraw_dialog();
@@ -670,6 +739,7 @@ class App final : public CommandAvailability {
   // Pointer input for the open menu, the open dialog and the pages; true when taken.
   std::optional<bool> menu_pointer(const PointerSample::Pointer& pointer);
   std::optional<bool> dialog_pointer(const PointerSample::Pointer& pointer);
+  std::optional<bool> toast_pointer(const PointerSample::Pointer& pointer);
   std::optional<bool> page_pointer(const PointerSample::Pointer& pointer);
 
   base::Clock clock_;
@@ -734,8 +804,11 @@ class App final : public CommandAvailability {
   std::optional<WheelState> wheel_;
   double wheel_zoom_accumulator_ = 0.0;
   AlertState alerts_;
+  AlertToasts toasts_;
   StatusCards status_cards_;
   FindBars find_bars_;
+  Tooltips tooltips_;
+  TouchKeyBar key_bar_;
   BrowserPanes browser_;
   PageStacks pages_;
   PromptQueue prompts_;

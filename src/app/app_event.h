@@ -83,9 +83,14 @@ struct AppEvent {
     PickerOutcome outcome;
   };
 
+  // The user clicked the session's system notification: the window and the session come forward.
+  struct ActivateSession {
+    render::SessionId session;
+  };
+
   using Value = std::variant<RequestFrame, Quit, PasteText, Browser, PageFieldPaste, PageTask, Ssh,
                              TransferQueueChanged, ClipboardReadText, FileDialogResult,
-                             ContainerEngineChanged>;
+                             ContainerEngineChanged, ActivateSession>;
 
   template <class T>
     requires(!std::same_as<std::remove_cvref_t<T>, AppEvent> && std::constructible_from<Value, T>)

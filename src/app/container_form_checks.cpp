@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "unicode/white_space.h"
+
 namespace vexa::app {
 
 namespace {
@@ -26,6 +28,11 @@ bool valid_name_part(std::string_view part) {
 }
 
 }  // namespace
+
+std::string trimmed_field_text(const base::TextField& field) {
+  const std::string text = base::text_field_text(field);
+  return std::string(unicode::trim_white_space(text));
+}
 
 bool valid_object_name(std::string_view name) {
   if (name.size() < 2 || name.size() > 255) return false;

@@ -2,9 +2,15 @@
 // works on the bytes of the text: only ASCII passes where a character class is named.
 #pragma once
 
+#include <string>
 #include <string_view>
 
+#include "base/text_field.h"
+
 namespace vexa::app {
+
+// The field's text without white space at either end.
+[[nodiscard]] std::string trimmed_field_text(const base::TextField& field);
 
 // A container, volume or network name: 2 to 255 bytes, an ASCII letter or digit first, then
 // ASCII letters, digits, "_", "." and "-".

@@ -7,12 +7,6 @@ namespace vexa::app {
 
 namespace {
 
-struct ImagePreset {
-  std::string_view display_name;
-  std::string_view reference;
-  std::string_view default_shell;
-};
-
 constexpr std::array<ImagePreset, 5> kImagePresets = {{
     {"Ubuntu 24.04", "public.ecr.aws/ubuntu/ubuntu:24.04", "/bin/bash"},
     {"Debian 12", "public.ecr.aws/docker/library/debian:12", "/bin/bash"},
@@ -52,6 +46,8 @@ std::optional<std::int32_t> exited_code(const std::optional<std::string>& status
 }
 
 }  // namespace
+
+std::span<const ImagePreset> image_presets() { return kImagePresets; }
 
 std::string_view image_preset_shell(std::string_view reference) {
   const ImagePreset* preset = find_preset(reference);

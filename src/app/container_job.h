@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <variant>
@@ -63,6 +64,13 @@ struct NewContainerRequest {
   bool restart = false;
 };
 
+struct ImagePreset {
+  std::string_view display_name;
+  std::string_view reference;
+  std::string_view default_shell;
+};
+// The images offered before any is on the machine, in the order offered.
+[[nodiscard]] std::span<const ImagePreset> image_presets();
 // The preset's shell for an image reference, "/bin/bash" for any other image.
 [[nodiscard]] std::string_view image_preset_shell(std::string_view reference);
 // The preset's name for an image reference, else the reference itself.

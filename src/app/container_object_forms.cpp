@@ -4,7 +4,6 @@
 #include "app/container_form_checks.h"
 #include "app/containers_page.h"
 #include "base/text.h"
-#include "unicode/white_space.h"
 
 namespace vexa::app {
 
@@ -23,11 +22,6 @@ bool is_form_action(const PageAction& action, std::uint8_t form) {
   return action.tag == kContainersFamily && action.flag == form;
 }
 
-std::string trimmed_text(const base::TextField& field) {
-  const std::string text = base::text_field_text(field);
-  return std::string(unicode::trim_white_space(text));
-}
-
 FormField name_field(const base::TextField& input, TextId label) {
   FormField field;
   field.kind = FormField::Kind::TextInput;
@@ -40,7 +34,7 @@ FormField name_field(const base::TextField& input, TextId label) {
 // The name's refusal, shown once Create was refused or something is typed.
 std::optional<Banner> name_banner(const base::TextField& input, bool attempted, bool (*valid)(std::string_view),
                                   TextId refusal) {
-  const std::string name = trimmed_text(input);
+  const std::string name = trimmed_field_text(input);
   if ((!attempted && name.empty()) || valid(name)) return std::nullopt;
   return Banner{std::string(base::text(refusal)), Banner::kWarning};
 }
@@ -67,7 +61,7 @@ std::vector<FooterButton> NewVolumePage::buttons() const { return create_button(
 
 AppAction NewVolumePage::handle_action(const PageAction& action, std::optional<std::size_t>) {
   if (!is_form_action(action, kNewVolumeForm) || action.code != kCreate) return {};
-  std::string name = trimmed_text(name_);
+  std::string name = trimmed_field_text(name_);
   if (!valid_object_name(name)) {
     attempted_ = true;
     return {};
@@ -120,7 +114,7 @@ AppAction NewNetworkPage::handle_action(const PageAction& action, std::optional<
     return {};
   }
   if (action.code != kCreate) return {};
-  std::string name = trimmed_text(name_);
+  std::string name = trimmed_field_text(name_);
   if (!valid_network_name(name)) {
     attempted_ = true;
     return {};

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/app.h"
+#include "app/container_details_page.h"
 #include "app/containers_page.h"
 
 namespace vexa::app {
@@ -77,6 +78,12 @@ void App::tick_container_pages(base::Instant now) {
     keep |= answer.keep_ticking;
     answers.push_back(std::move(answer.action));
   });
+  pages_.for_each([&](PageRecord& record) {
+    if (auto* details = dynamic_cast<ContainerDetailsPage*>(record.page.get())) {
+      details->tick(now);
+      keep |= details->action_pending();
+    }
+  });
   for (AppAction& answer : answers) {
     if (auto* request = std::get_if<AppAction::Request>(&answer.value)) {
       run_page_request(std::move(request->request));
@@ -92,7 +99,36 @@ std::unique_ptr<Page> App::open_containers_page() {
   ContainersPageSetup setup;
   if (ContainerService* service = container_service()) setup.host = service->host_capacity();
   setup.container_shells = settings_.container_shells;
+  setup.machine = settings_.containers;
+  if (ContainerService* service = container_service()) setup.machine_name = service->machine_name();
   return std::make_unique<ContainersPage>(std::move(setup));
+}
+
+bool App::save_machine_settings(MachineSettings settings) {
+  Settings next = settings_;
+  next.containers = std::move(settings);
+  const bool ok = platform_->preferences_store().save(next).has_value();
+  if (ok) {
+    settings_ = std::move(next);
+    if (ContainerService* service = container_service()) service->set_machine_settings(settings_.containers);
+  }
+  std::vector<AppAction> answers;
+  for_each_containers_page(pages_, [&](ContainersPage& page) {
+    answers.push_back(page.machine_settings_saved(ok, settings_.containers));
+  });
+  for (AppAction& answer : answers) perform_action(std::move(answer));
+  redraw_pages();
+  return true;
+}
+
+bool App::remember_container_shell(std::string id, std::string shell) {
+  Settings next = settings_;
+  next.container_shells.insert_or_assign(std::move(id), std::move(shell));
+  const bool ok = platform_->preferences_store().save(next).has_value();
+  // Kept for this run even when the file could not be written.
+  settings_ = std::move(next);
+  for_each_containers_page(pages_, [&](ContainersPage& page) { page.set_container_shells(settings_.container_shells); });
+  return ok;
 }
 
 }  // namespace vexa::app

@@ -5,8 +5,13 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/build_image_form.h"
+#include "app/container_details_page.h"
 #include "app/container_error.h"
 #include "app/container_object_forms.h"
+#include "app/container_tabs.h"
+#include "app/new_container_form.h"
+#include "base/name_pruning.h"
 #include "base/overloaded.h"
 #include "base/text.h"
 
@@ -19,16 +24,6 @@ namespace act = containers_action;
 namespace ds = job_descriptors;
 
 PageAction page_action(std::uint8_t code) { return PageAction{kContainersFamily, code, 0, 0, 0}; }
-
-// A shell tab in the container; without a shell of its own the App picks the remembered one.
-LaunchRequest container_shell_launch(const std::string& name, const std::string& id) {
-  LaunchRequest request;
-  request.applet = Applet::Terminal;
-  request.target = LaunchTarget{session::ShellKind{session::ContainerShell{name, id, {}}}};
-  return request;
-}
-
-AppAction open_tab(LaunchRequest request) { return AppAction::Request{PageRequest::OpenTab{std::move(request)}}; }
 
 bool allowed_while_busy(std::uint8_t code) { return code == act::kStopBuild; }
 
@@ -48,7 +43,9 @@ AppAction cancel_container_job_action(std::uint64_t request) {
 }
 
 ContainersPage::ContainersPage(ContainersPageSetup setup)
-    : host_processors_(setup.host.processors), container_shells_(std::move(setup.container_shells)) {}
+    : host_processors_(setup.host.processors),
+      machine_(std::move(setup.machine), setup.host, std::move(setup.machine_name)),
+      container_shells_(std::move(setup.container_shells)) {}
 
 AppAction ContainersPage::start_refresh(bool start_machine) {
   refresh_again_ = false;
@@ -88,9 +85,10 @@ AppAction ContainersPage::engine_changed() { return refresh_or_mark(); }
 AppAction ContainersPage::open_action() { return start_refresh(false); }
 
 ContainersPage::TickAnswer ContainersPage::tick(base::Instant now) {
+  machine_.tick(now);
   const bool polling = snapshot_ && (!machine_running() || snapshot_->busy);
   TickAnswer answer;
-  answer.keep_ticking = busy() || polling;
+  answer.keep_ticking = busy() || polling || machine_.job_pending();
   if (!polling || busy() || refresh_in_flight()) return answer;
   if (last_poll_ && (now - *last_poll_).seconds < kPollSeconds) return answer;
   last_poll_ = now;
@@ -136,14 +134,8 @@ AppAction ContainersPage::row_action(std::uint8_t code, const ContainerRow& row)
   switch (code) {
     case act::kOpenShell:
       if (ready_notice_ && ready_notice_->id == row.id) ready_notice_.reset();
-      return open_tab(container_shell_launch(row.name, row.id));
-    case act::kLogs: {
-      LaunchRequest request;
-      request.applet = Applet::Terminal;
-      request.target = LaunchTarget{session::ShellKind{
-          session::ContainerLogs{base::text_format(TextId::ContainerLogsTitle, {{"name", row.name}}), row.id}}};
-      return open_tab(std::move(request));
-    }
+      return open_container_shell_tab(row.name, row.id);
+    case act::kLogs: return open_container_logs_tab(row.name, row.id);
     case act::kStart: return run_job(jobs::Start{row.id}, ds::Plain{});
     case act::kStop: return run_job(jobs::Stop{row.id}, ds::Plain{});
     case act::kRestart: return run_job(jobs::Restart{row.id}, ds::Plain{});
@@ -154,6 +146,11 @@ AppAction ContainersPage::row_action(std::uint8_t code, const ContainerRow& row)
 }
 
 AppAction ContainersPage::handle_action(const PageAction& action, std::optional<std::size_t> selection) {
+  if (action.tag == kContainersFamily && action.flag == kMachineTabGroup) {
+    if (busy()) return {};
+    message_.reset();
+    return machine_.handle_action(action);
+  }
   if (action.tag != kContainersFamily || action.flag != 0) return {};
   const std::uint8_t code = action.code;
   if (allowed_while_busy(code)) {
@@ -175,7 +172,13 @@ AppAction ContainersPage::handle_action(const PageAction& action, std::optional<
       const ContainerRow copy = *row;
       return row_action(code, copy);
     }
-    case act::kDetails: return {};
+    case act::kDetails: {
+      const ContainerRow* row = container_at(selection);
+      if (row == nullptr) return {};
+      std::optional<std::string> shell;
+      if (const auto chosen = container_shells_.find(row->id); chosen != container_shells_.end()) shell = chosen->second;
+      return AppAction::PushPage{std::make_unique<ContainerDetailsPage>(*row, std::move(shell))};
+    }
     case act::kDelete:
     case act::kDeleteVolume:
     case act::kDeleteNetwork:
@@ -233,9 +236,12 @@ AppAction ContainersPage::handle_action(const PageAction& action, std::optional<
     case act::kOpenReadyShell: {
       std::optional<ReadyNotice> notice = std::exchange(ready_notice_, std::nullopt);
       if (!notice) return {};
-      return open_tab(container_shell_launch(notice->name, notice->id));
+      return open_container_shell_tab(notice->name, notice->id);
     }
+    case act::kNewContainer:
+      return AppAction::PushPage{std::make_unique<NewContainerPage>(snapshot_.get(), host_processors_, form_slot_)};
     case act::kNewVolume: return AppAction::PushPage{std::make_unique<NewVolumePage>(form_slot_)};
+    case act::kBuildImage: return AppAction::PushPage{std::make_unique<BuildImagePage>(form_slot_)};
     case act::kNewNetwork: return AppAction::PushPage{std::make_unique<NewNetworkPage>(form_slot_)};
     case act::kSizes: return run_job(jobs::Sizes{}, ds::Sizes{});
     case act::kRefresh:
@@ -257,6 +263,10 @@ AppAction ContainersPage::on_task_result(std::optional<PageEvent>& event) {
     JobOutcome outcome = std::move(result->outcome);
     event.reset();
     return apply_refresh(std::move(outcome));
+  }
+  if (machine_.on_job_outcome(*result)) {
+    event.reset();
+    return refresh_or_mark();
   }
   if (!job_.request.awaits(result->request)) return {};
   JobOutcome outcome = std::move(result->outcome);
@@ -284,10 +294,9 @@ AppAction ContainersPage::apply_refresh(JobOutcome outcome) {
       message_ = std::string(base::text(TextId::MachineCreated));
       message_is_error_ = false;
     }
-    std::erase_if(written_sizes_, [&](const auto& entry) {
-      return std::none_of(snapshot->snapshot->containers.begin(), snapshot->snapshot->containers.end(),
-                          [&](const ContainerRow& row) { return row.id == entry.first; });
-    });
+    base::retain_listed_entries(written_sizes_, snapshot->snapshot->containers,
+                                [](const ContainerRow& row) -> const std::string& { return row.id; });
+    machine_.take_snapshot(*snapshot->snapshot);
     snapshot_ = std::move(snapshot->snapshot);
   } else if (const auto* failed = std::get_if<outcomes::Failed>(&outcome)) {
     if (!snapshot_) {

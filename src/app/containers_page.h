@@ -16,6 +16,7 @@
 #include "app/container_form_result.h"
 #include "app/container_job.h"
 #include "app/container_service.h"
+#include "app/machine_tab.h"
 #include "app/page.h"
 #include "app/page_requests.h"
 #include "base/clock.h"
@@ -78,6 +79,8 @@ using JobDescriptor = std::variant<job_descriptors::Plain, job_descriptors::Dele
 struct ContainersPageSetup {
   HostCapacity host;
   std::map<std::string, std::string> container_shells;
+  MachineSettings machine;
+  std::string machine_name;
 };
 
 class ContainersPage final : public Page {
@@ -98,6 +101,9 @@ class ContainersPage final : public Page {
   std::size_t tab_item_count() const override;
   std::vector<ListItem> tab_items() const override;
   std::string empty_message() const override;
+  std::vector<FormField> form_fields() const override;
+  std::optional<std::vector<FieldChoice>> field_choices(std::size_t field) const override;
+  base::TextField* text_field_mut(std::size_t field) override;
   PageAction refresh_action() const override;
   std::vector<FooterButton> buttons() const override;
   bool buttons_enabled() const override;
@@ -123,6 +129,12 @@ class ContainersPage final : public Page {
   // The page is busy while the machine starts or is made, or a job other than a refresh runs.
   [[nodiscard]] bool busy() const;
   [[nodiscard]] const ContainerFormSlot& form_slot() const { return form_slot_; }
+  // A details page remembered a shell: later details pages start from the new choices.
+  void set_container_shells(std::map<std::string, std::string> shells) { container_shells_ = std::move(shells); }
+  // The App tried to save the machine's settings; `settings` are what it holds now.
+  [[nodiscard]] AppAction machine_settings_saved(bool ok, const MachineSettings& settings) {
+    return machine_.settings_saved(ok, settings);
+  }
 
  private:
   struct ReadyNotice {
@@ -151,6 +163,7 @@ class ContainersPage final : public Page {
   AppAction row_action(std::uint8_t code, const ContainerRow& row);
 
   std::uint32_t host_processors_;
+  MachineTab machine_;
   std::map<std::string, std::string> container_shells_;
   std::shared_ptr<const MachineSnapshot> snapshot_;
   ContainersTab tab_ = ContainersTab::Containers;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
@@ -13,12 +15,18 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/container_details_page.h"
 #include "app/fakes/fake_app_parts.h"
 #include "app/fakes/fake_platform_services.h"
+#include "base/testing/temp_dir.h"
+#include "app/testing/page_answers.h"
 #include "base/text.h"
 
 namespace vexa::app {
 namespace {
+
+using testing::job_of;
+using testing::labels;
 
 namespace act = containers_action;
 using base::TextId;
@@ -27,14 +35,6 @@ std::string ui_text(TextId id) { return std::string(base::text(id)); }
 
 PageAction action(std::uint8_t code, std::uint8_t arg = 0) { return PageAction{kContainersFamily, code, arg, 0, 0}; }
 
-// The job an answer runs; none when it runs none.
-std::optional<PageRequest::RunContainerJob> job_of(AppAction& answer) {
-  auto* request = std::get_if<AppAction::Request>(&answer.value);
-  if (request == nullptr) return std::nullopt;
-  auto* run = std::get_if<PageRequest::RunContainerJob>(&request->request.value);
-  if (run == nullptr) return std::nullopt;
-  return std::move(*run);
-}
 
 ContainerRow container(std::string id, std::string name, ContainerRowState state,
                        std::optional<std::string> status = std::nullopt) {
@@ -53,11 +53,6 @@ std::shared_ptr<MachineSnapshot> running_machine() {
   return snapshot;
 }
 
-std::vector<std::string> labels(const std::vector<FooterButton>& buttons) {
-  std::vector<std::string> out;
-  for (const FooterButton& button : buttons) out.push_back(button.label);
-  return out;
-}
 
 class ContainersPageTest : public ::testing::Test {
  protected:
@@ -83,7 +78,7 @@ class ContainersPageTest : public ::testing::Test {
     return run ? run->request : 0;
   }
 
-  ContainersPage page_{ContainersPageSetup{{8192, 4}, {}}};
+  ContainersPage page_{ContainersPageSetup{{8192, 4}, {}, {}, "vexa"}};
   bool taken_ = false;
 };
 
@@ -145,7 +140,7 @@ TEST_F(ContainersPageTest, RowsOfEachTab) {
   EXPECT_EQ(page_.tab_item_count(), 2u);
   EXPECT_EQ(page_.tab_items().size(), 6u);
   page_.select_tab(9);
-  EXPECT_EQ(page_.selected_tab(), 3u);
+  EXPECT_EQ(page_.selected_tab(), 4u);
 }
 
 // The status line's counts, the disk line and the machine's size steps.
@@ -368,13 +363,14 @@ class RecordingContainerService final : public ContainerService {
   void cancel_job(std::uint64_t request) override { cancels.push_back(request); }
   void set_watching(bool on) override { watching.push_back(on); }
   void engine_change_taken() override { ++changes_taken; }
-  void set_machine_settings(MachineSettings) override {}
+  void set_machine_settings(MachineSettings settings) override { machine_settings.push_back(std::move(settings)); }
   HostCapacity host_capacity() override { return {16384, 8}; }
   std::string machine_name() override { return "vexa"; }
 
   std::vector<std::pair<std::uint64_t, ContainerJob>> jobs;
   std::vector<std::uint64_t> cancels;
   std::vector<bool> watching;
+  std::vector<MachineSettings> machine_settings;
   int changes_taken = 0;
   JobPoster post;
   EngineChangePoster changed;
@@ -384,6 +380,7 @@ class ContainersAppTest : public ::testing::Test {
  protected:
   ContainersAppTest() {
     auto platform = std::make_unique<FakePlatformServices>();
+    platform->preferences_file = settings_dir_.path() / "vexa.ini";
     platform->containers = [this](JobPoster post, EngineChangePoster changed) {
       service_->post = std::move(post);
       service_->changed = std::move(changed);
@@ -401,6 +398,7 @@ class ContainersAppTest : public ::testing::Test {
     return record != nullptr ? dynamic_cast<ContainersPage*>(record->page.get()) : nullptr;
   }
 
+  test_support::TempDir settings_dir_;
   std::shared_ptr<base::FakeTimeSource> time_ = std::make_shared<base::FakeTimeSource>();
   std::shared_ptr<FakeWindowHandle> window_ = std::make_shared<FakeWindowHandle>();
   std::shared_ptr<RecordingContainerService> service_ = std::make_shared<RecordingContainerService>();
@@ -437,6 +435,54 @@ TEST_F(ContainersAppTest, TheLaunchedPageRunsItsJobsThroughTheService) {
   const std::size_t tabs = app_->window_state().focused_leaf().sessions.size();
   ASSERT_TRUE(app_->run_page_action(action(act::kOpenShell), 0));
   EXPECT_EQ(app_->window_state().focused_leaf().sessions.size(), tabs + 1) << "the shell opens in a tab";
+}
+
+// The Machine tab's Save goes through the App: the settings file gets the machine's section, the
+// machine the new settings, and the tab its "Saved."; a details page opened from a row
+// remembers the shell chosen in it, and the next details page starts from it.
+TEST_F(ContainersAppTest, MachineSettingsAndShellChoicesAreSaved) {
+  LaunchRequest request;
+  request.applet = Applet::Containers;
+  ASSERT_TRUE(app_->launch(request));
+  ContainersPage* page = current();
+  ASSERT_NE(page, nullptr);
+  auto snapshot = running_machine();
+  snapshot->containers = {container("c1", "web", ContainerRowState::Exited)};
+  service_->post(service_->jobs[0].first, outcomes::Snapshot{snapshot});
+  events();
+
+  page->select_tab(static_cast<std::size_t>(ContainersTab::Machine));
+  const PageAction two_processors{kContainersFamily, machine_action::kChoose,
+                                  static_cast<std::uint8_t>(MachineField::Processors), kMachineTabGroup, 2};
+  (void)app_->run_page_action(two_processors, 1);
+  ASSERT_TRUE(page->banner());
+  EXPECT_EQ(page->banner()->text, ui_text(TextId::PendingChanges));
+  (void)app_->run_page_action(PageAction{kContainersFamily, machine_action::kSave, 0, kMachineTabGroup, 0}, std::nullopt);
+  ASSERT_EQ(service_->machine_settings.size(), 1u);
+  EXPECT_EQ(service_->machine_settings[0].processors.fixed, 2u);
+  EXPECT_EQ(app_->settings().containers.processors.fixed, 2u);
+  EXPECT_EQ(page->banner()->text, ui_text(TextId::Saved));
+  std::ifstream file(settings_dir_.path() / "vexa.ini");
+  const std::string written((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_NE(written.find("[containers]"), std::string::npos) << written;
+
+  page->select_tab(static_cast<std::size_t>(ContainersTab::Containers));
+  (void)app_->run_page_action(action(act::kDetails), 0);
+  auto* details = dynamic_cast<ContainerDetailsPage*>(app_->current_page()->page.get());
+  ASSERT_NE(details, nullptr);
+  auto inspected = std::make_shared<ContainerDetails>();
+  service_->post(service_->jobs.back().first, outcomes::Details{inspected});
+  events();
+  (void)app_->run_page_action(PageAction{kContainersFamily, details_action::kChooseShell, 0, kDetailsPageGroup, 2}, 1);
+  EXPECT_EQ(app_->settings().container_shells.at("c1"), "/bin/zsh");
+  EXPECT_TRUE(app_->perform_action(AppAction::ClosePage{}));
+  ASSERT_EQ(current(), page);
+  (void)app_->run_page_action(action(act::kDetails), 0);
+  auto* again = dynamic_cast<ContainerDetailsPage*>(app_->current_page()->page.get());
+  ASSERT_NE(again, nullptr);
+  service_->post(service_->jobs.back().first, outcomes::Details{inspected});
+  events();
+  EXPECT_EQ(again->form_fields()[1].value, "zsh") << "the page's copy of the shell choices was renewed";
 }
 
 // Without a container service every job is answered with the missing service's text.

@@ -111,9 +111,7 @@ const ContainerRow* ContainersPage::container_at(std::optional<std::size_t> row)
 
 std::string ContainersPage::title() const { return ui_text(TextId::ContainersTitle); }
 
-// The Machine tab's settings form is not offered yet: the machine is made and started from the
-// other tabs' buttons.
-constexpr std::size_t kShownTabs = 4;
+constexpr std::size_t kShownTabs = 5;
 
 std::vector<std::string> ContainersPage::tabs() const {
   std::vector<std::string> labels;
@@ -188,6 +186,7 @@ std::string ContainersPage::empty_message() const {
 std::optional<Banner> ContainersPage::status_badge() const {
   if (creating_machine_) return Banner{line(TextId::MachineStateLabels, 6), Banner::kNeutral};
   if (starting_machine_) return Banner{line(TextId::MachineStateLabels, 3), Banner::kNeutral};
+  if (std::optional<Banner> machine = machine_.badge()) return machine;
   if (!snapshot_) return std::nullopt;
   return std::visit(
       base::Overloaded{
@@ -300,6 +299,7 @@ std::optional<std::string> ContainersPage::subtitle() const {
 
 std::optional<Banner> ContainersPage::banner() const {
   if (message_) return Banner{*message_, message_is_error_ ? Banner::kWarning : Banner::kInfo};
+  if (tab_ == ContainersTab::Machine) return machine_.banner();
   if (ready_notice_) {
     return Banner{base::text_format(TextId::ContainerReady, {{"name", ready_notice_->name}}), Banner::kInfo};
   }
@@ -312,8 +312,8 @@ PageAction ContainersPage::refresh_action() const { return page_action(act::kRef
 
 std::vector<FooterButton> ContainersPage::buttons() const {
   if (building()) return {{page_action(act::kStopBuild), ui_text(TextId::StopBuild), FooterButton::kPrimary}};
+  if (tab_ == ContainersTab::Machine) return machine_.buttons();
   std::vector<FooterButton> buttons{{page_action(act::kRefresh), ui_text(TextId::Refresh), FooterButton::kPlain}};
-  if (tab_ == ContainersTab::Machine) return buttons;
   const bool shell_offered = tab_ == ContainersTab::Containers && machine_running() && ready_notice_;
   if (shell_offered) {
     buttons.push_back({page_action(act::kOpenReadyShell), ui_text(TextId::OpenShell), FooterButton::kPrimary});
@@ -354,7 +354,23 @@ std::vector<FooterButton> ContainersPage::buttons() const {
 
 bool ContainersPage::buttons_enabled() const {
   if (building()) return true;
+  if (tab_ == ContainersTab::Machine && machine_.job_pending()) return false;
   return !busy() && !(snapshot_ && snapshot_->busy);
+}
+
+std::vector<FormField> ContainersPage::form_fields() const {
+  if (tab_ != ContainersTab::Machine) return {};
+  return machine_.form_fields();
+}
+
+std::optional<std::vector<FieldChoice>> ContainersPage::field_choices(std::size_t field) const {
+  if (tab_ != ContainersTab::Machine) return std::nullopt;
+  return machine_.field_choices(field);
+}
+
+base::TextField* ContainersPage::text_field_mut(std::size_t field) {
+  if (tab_ != ContainersTab::Machine) return nullptr;
+  return machine_.text_field(field);
 }
 
 PageAction ContainersPage::item_action(std::size_t row) const {

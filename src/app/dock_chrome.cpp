@@ -34,6 +34,7 @@ render::TabBarLayout App::dock_tab_layout(const DockLeaf& leaf, const render::Pi
   render::TabBarState& state = tab_strip_state(leaf.id);
   const bool top = flags.own_frame && rect.y == content.y;
   state.caption = top;
+  state.home_label = rect.y == content.y && rect.x == content.x;
   state.window_buttons = top && render::sat_add(rect.x, rect.width) ==
                                     render::sat_add(content.x, content.width);
   const double scale = window_->scale_factor();
@@ -88,6 +89,13 @@ std::optional<std::pair<DockPath, render::ChromeHit>> App::chrome_hit_at(double 
   return std::nullopt;
 }
 
+std::optional<render::PixelRect> App::app_menu_button(const DockPath& path) const {
+  for (const auto& [at, layout] : tab_layouts_) {
+    if (at == path) return layout.home;
+  }
+  return std::nullopt;
+}
+
 bool App::activate_chrome_button(render::ChromeButton kind, DockPath path, std::uint64_t index) {
   using render::ChromeButton;
   switch (kind) {
@@ -130,7 +138,7 @@ bool App::activate_chrome_button(render::ChromeButton kind, DockPath path, std::
       if (const auto id = session_identity_at(path, index)) return toggle_pin_in_view(*id);
       return false;
     case ChromeButton::AppMenu:
-      return open_settings_menu(window_state_.last_cursor_x, window_state_.last_cursor_y);
+      return open_settings_menu(app_menu_button(path));
     case ChromeButton::Sessions:
       return false;
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/app.h"
+#include "render/hit_rects.h"
 #include "render/shape_tessellation.h"
 
 namespace vexa::app {
@@ -113,6 +114,9 @@ void App::update_cursor(double x, double y) {
   } else if (docking_.hovered_divider) {
     shape = static_cast<std::uint8_t>(CursorShape::Divider) +
             static_cast<std::uint8_t>(docking_.hovered_divider->axis);
+  } else if (const Session* session = session_shown_at(x, y);
+             session && is_terminal(*session) && !session->started) {
+    shape = static_cast<std::uint8_t>(CursorShape::BusyArrow);
   }
   if (shape == window_state_.cursor_shape) return;
   window_state_.cursor_shape = shape;
@@ -125,6 +129,20 @@ void App::update_cursor(double x, double y) {
       session.mouse_shape
           ? std::optional<uint8_t>(static_cast<uint8_t>(std::min<uint32_t>(*session.mouse_shape, 255)))
           : std::nullopt));
+}
+
+const Session* App::session_shown_at(double x, double y) const {
+  for (const DockLayoutEntry& entry : window_state_.dock_layout) {
+    const DockLeaf* leaf = leaf_at_path(window_state_.dock_root, entry.path);
+    if (leaf == nullptr || leaf->active >= leaf->sessions.size()) continue;
+    const Session& session = leaf->sessions[leaf->active];
+    const render::GridLayout& pane = session.pane_layout;
+    if (render::rect_contains({pane.x, pane.y, pane.width, pane.height}, static_cast<float>(x),
+                              static_cast<float>(y))) {
+      return &session;
+    }
+  }
+  return nullptr;
 }
 
 void App::refresh_cursor() {

@@ -11,6 +11,12 @@ void App::on_session_activated() {
   acknowledge_attention(focused);
   // Looking at the tab is what the unseen mark waits for.
   focused.unseen_at.reset();
+  // An alert that waited unseen is told once the session is in front.
+  if (focused.pending_alert && !focused.pending_alert->shown && !focused.muted) {
+    const base::Instant now = base::clock_now(clock_);
+    raise_alert_toast(focused.id, now - focused.pending_alert->at, std::nullopt,
+                      std::move(focused.pending_alert->text), true, now);
+  }
   focused.pending_alert.reset();
   if (alerts_.forget_toasts(focused.id) || window_state_.desktop_mode) {
     platform_->remove_session_toasts(focused.id.value);

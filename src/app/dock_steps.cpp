@@ -2,6 +2,7 @@
 #include "app/dock_steps.h"
 
 #include "app/dock_surgery.h"
+#include "base/free_heap.h"
 
 namespace vexa::app {
 
@@ -50,6 +51,7 @@ TabRemoval close_session_at(DockNode& root, const DockPath& path, std::size_t in
     // Dropped at the end of this scope.
     Session removed = remove_session_at(*leaf, index);
   }
+  base::return_free_heap();
   if (!leaf->sessions.empty()) return {TabRemoval::Removed{path, false}};
   rebuild_dock_tree(root, path);
   if (std::optional<DockPath> focus = first_nonempty_leaf_path(root)) {

@@ -38,6 +38,7 @@ render::DropIndicator indicator_of(const TabDropPreview& p) {
   for (std::uint8_t i = 0; i < p.zones.count; ++i) {
     const ZoneButton& b = p.zones.buttons[i];
     out.tiles.push_back({b.rect, static_cast<std::uint8_t>(b.zone), b.highlighted});
+    out.obstacles.push_back(b.rect);
   }
   out.landing = p.preview;
   out.marker = p.marker;
@@ -69,6 +70,7 @@ std::optional<bool> App::dock_pointer(const PointerSample::Pointer& pointer) {
       if (!pointer.position) return std::nullopt;
       if (dock_pointer_motion(x, y)) return true;
       update_divider_hover(x, y);
+      update_chrome_hover(x, y);
       update_cursor(x, y);
       return std::nullopt;
     case PointerAction::Released:

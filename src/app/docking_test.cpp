@@ -86,6 +86,27 @@ class DockingTest : public ::testing::Test {
     ADD_FAILURE() << "no tab " << index;
     return {};
   }
+  // Each shell prints a prompt and a frame takes it in: their sessions have started.
+  void start_shells() {
+    for (FakeShell& shell : shells_) shell.write("$ ");
+    app_->handle_events({AppEvent::RequestFrame{}});
+    time_->advance(base::Duration::from_millis(20));
+    app_->handle_events({AppEvent::RequestFrame{}});
+  }
+  // Lets time pass and serves the timers, then draws.
+  void wait_ms(std::uint64_t ms) {
+    time_->advance(base::Duration::from_millis(ms));
+    app_->tick(base::clock_now(app_->clock()));
+    paint();
+  }
+  // The first row of the tooltip on screen, empty when none shows.
+  std::string tooltip() {
+    const render::OverlaySlot* slot = app_->renderer()->overlay_slot({0, 11});
+    if (slot == nullptr || !slot->shown() || slot->closing() || !slot->content()) return "";
+    std::string text;
+    for (const auto& cell : slot->content()->text_rows.at(0)) text += cell.text;
+    return text;
+  }
   PixelRect dock_rect(std::size_t dock) { return app_->window_state().dock_layout.at(dock).rect; }
   std::uint16_t columns(std::uint64_t id) {
     return find_session_by_id(root(), SessionId{id})->pane_layout.columns;
@@ -189,6 +210,7 @@ TEST_F(DockingTest, DividersDragWithTheirCursorAndBadPointersStayInRange) {
   release({seam + 100, mid});
   EXPECT_GT(columns(a), before);
   EXPECT_EQ(dock_rect(1).x, 500u);
+  start_shells();
   move({seam + 100, mid});
   EXPECT_EQ(window_->cursor, 0) << "not hovered again until the pointer moves away and back";
 
@@ -197,6 +219,44 @@ TEST_F(DockingTest, DividersDragWithTheirCursorAndBadPointersStayInRange) {
   EXPECT_TRUE(app_->resize_split({}, 1e9f, 0));
   EXPECT_FLOAT_EQ(root().split()->ratio, 1.0f - 4.0f / 800.0f);
   EXPECT_FALSE(app_->resize_split({0}, 10, 10)) << "a leaf has no seam";
+}
+
+TEST_F(DockingTest, APaneWhoseProgramHasNotStartedShowsTheBusyArrow) {
+  paint();
+  const PixelRect r = dock_rect(0);
+  move({r.x + r.width / 2.0, r.y + r.height / 2.0});
+  EXPECT_EQ(window_->cursor, static_cast<std::uint8_t>(CursorShape::BusyArrow));
+  start_shells();
+  EXPECT_EQ(window_->cursor, 0) << "the first output takes the busy arrow away";
+}
+
+TEST_F(DockingTest, TooltipsShowAfterTheRestAndHideByTheirLength) {
+  open_tab();
+  paint();
+  const render::TabBarLayout strip = app_->tab_layouts().at(0).second;
+  std::optional<PixelRect> close;
+  for (const render::TabBarTab& t : strip.tabs) {
+    if (t.close) close = t.close;
+  }
+  ASSERT_TRUE(close.has_value());
+  move({close->x + close->width / 2.0, close->y + close->height / 2.0});
+  wait_ms(400);
+  EXPECT_EQ(tooltip(), "");
+  wait_ms(200);
+  EXPECT_EQ(tooltip().substr(0, 9), "Close tab");
+  wait_ms(8000);
+  EXPECT_EQ(tooltip(), "") << "hidden after its time";
+  wait_ms(1000);
+  EXPECT_EQ(tooltip(), "") << "and not shown again while the pointer stays";
+
+  ASSERT_TRUE(strip.new_tab.has_value());
+  const PixelRect plus = *strip.new_tab;
+  move({plus.x + plus.width / 2.0, plus.y + plus.height / 2.0});
+  wait_ms(600);
+  EXPECT_EQ(tooltip().substr(0, 7), "New tab");
+  press({plus.x + plus.width / 2.0, plus.y + plus.height / 2.0});
+  paint();
+  EXPECT_EQ(tooltip(), "") << "a press takes the tooltip away";
 }
 
 TEST_F(DockingTest, ClosingTheDraggedTabOrLosingFocusCancelsTheDrag) {

@@ -1,7 +1,11 @@
 // Drops on the window: files dropped on a local shell are typed as quoted paths, text is
-// pasted like any paste. Pages, dialogs and SSH sessions take no files.
+// pasted like any paste; files dropped on a remote folder are offered for upload there. Other
+// pages, dialogs and SSH sessions take no files.
 #include "app/app.h"
 #include "app/dropped_items.h"
+#include "app/dropped_uploads.h"
+#include "app/image_file_preview.h"
+#include "app/remote_folder_page.h"
 #include "app/session_ops.h"
 #include "base/text.h"
 
@@ -18,13 +22,27 @@ std::optional<SessionId> App::drop_target_session(std::optional<PointPx> positio
   return session.id;
 }
 
+namespace {
+
+// The remote folder on show that takes dropped files.
+RemoteFolderPage* folder_taking_drops(PageRecord* current) {
+  if (current == nullptr) return nullptr;
+  auto* browser = dynamic_cast<RemoteFolderPage*>(current->page.get());
+  return browser != nullptr && browser->location().path ? browser : nullptr;
+}
+
+}  // namespace
+
 DropAnswer App::on_drag_over(std::span<const DropFormat> formats, std::optional<PointPx> position) {
   drop_position_ = position;
-  const std::optional<SessionId> target = drop_target_session(position);
-  if (!target) return DropAnswer::Refuse;
   const auto offered = [&](DropFormat format) {
     return std::find(formats.begin(), formats.end(), format) != formats.end();
   };
+  if (prompts_.shown() == nullptr && folder_taking_drops(current_page()) != nullptr) {
+    return offered(DropFormat::Files) ? DropAnswer::AcceptFiles : DropAnswer::Refuse;
+  }
+  const std::optional<SessionId> target = drop_target_session(position);
+  if (!target) return DropAnswer::Refuse;
   const auto found = find_session_path(window_state_.dock_root, *target);
   const Session& session = leaf_at_path(window_state_.dock_root, found->first)->sessions[found->second];
   // A local path means nothing to a program on a server.
@@ -34,6 +52,31 @@ DropAnswer App::on_drag_over(std::span<const DropFormat> formats, std::optional<
 }
 
 bool App::on_file_drop(const WindowEvent::FileDrop& drop) {
+  if (RemoteFolderPage* browser = prompts_.shown() == nullptr ? folder_taking_drops(current_page()) : nullptr) {
+    drop_position_.reset();
+    if (drop.offered != DropFormat::Files || !drop.files) return false;
+    StagedUploads staged = stage_dropped_uploads(*drop.files, *browser->location().path);
+    std::optional<LoadedPreview> preview;
+    if (const auto* files = staged.jobs.size() == 1 ? std::get_if<transport::transfer_jobs::UploadItems>(&staged.jobs[0])
+                                                     : nullptr;
+        files != nullptr && files->items.size() == 1) {
+      preview = load_image_file(files->items[0], [this](std::span<const std::uint8_t> bytes, std::uint32_t side) {
+        return platform_->decode_picture(bytes, side);
+      });
+    }
+    AppAction asked = browser->stage_uploads(std::move(staged));
+    auto* prompt = std::get_if<AppAction::Prompt>(&asked.value);
+    if (prompt == nullptr || !preview) {
+      perform_action(std::move(asked));
+      return true;
+    }
+    // One picture dropped: the question shows it.
+    PromptDialog dialog = prompt_dialog(std::move(prompt->title), std::move(prompt->message), std::move(prompt->button),
+                                        std::move(prompt->action));
+    dialog.owner_page = current_page()->serial;
+    dialog.image = std::move(preview->pixels);
+    return queue_prompt(std::move(dialog));
+  }
   const std::optional<SessionId> target = drop_target_session(std::exchange(drop_position_, std::nullopt));
   if (!target) return false;
   if (drop.offered == DropFormat::Text) {

@@ -12,6 +12,7 @@
 #include "app/key_encoding.h"
 #include "app/pane_selection.h"
 #include "app/printable_text.h"
+#include "app/search_counter.h"
 #include "app/search_matches.h"
 #include "app/session_ops.h"
 #include "app/text_edit_keys.h"
@@ -249,10 +250,10 @@ void App::draw_find_bar(Session& session) {
   view.hovered = find_bars_.hovered;
   if (base::text_field_len(session.search_query) > 0) {
     if (const auto status = session.terminal->search_status()) {
-      const std::uint64_t number = status->selected ? *status->selected + 1 : 0;
-      view.count = std::to_string(number) + "/" + std::to_string(status->total);
-      view.up_enabled = status->selected && *status->selected + 1 < status->total;
-      view.down_enabled = status->selected && *status->selected != 0;
+      SearchCounter counter = search_counter(*status);
+      view.count = std::move(counter.text);
+      view.up_enabled = counter.has_next;
+      view.down_enabled = counter.has_previous;
     }
   }
   const render::GridLayout& pane = session.pane_layout;

@@ -66,6 +66,11 @@ TextId kind_label(ForwardKind kind) {
   return TextId::ForwardKindLocal;
 }
 
+// A jump host named by the state, else the forward's own server.
+std::uint64_t sign_in_server_of(const SavedForward& forward, const states::SignInNeeded& waiting) {
+  return waiting.server ? waiting.server->id : forward.server_id;
+}
+
 std::string loopback_address(const SavedForward& forward) { return "127.0.0.1:" + std::to_string(forward.port); }
 
 AppAction ask(std::string title, std::string message, TextId button, std::optional<std::size_t> row,
@@ -103,10 +108,7 @@ void ForwardsPage::reload() {
   for (SavedForward& forward : *listed) {
     if (!scope_ || forward.server_id == *scope_) rows.push_back(std::move(forward));
   }
-  const auto server_key = [&](const SavedForward& forward) {
-    const auto name = server_names_.find(forward.server_id);
-    return name == server_names_.end() ? std::string() : base::ascii_upper_text(name->second);
-  };
+  const auto server_key = [&](const SavedForward& forward) { return base::ascii_upper_text(server_name(forward)); };
   std::stable_sort(rows.begin(), rows.end(), [&](const SavedForward& a, const SavedForward& b) {
     const std::string ka = server_key(a);
     const std::string kb = server_key(b);
@@ -115,6 +117,11 @@ void ForwardsPage::reload() {
     return a.id < b.id;
   });
   rows_ = std::move(rows);
+}
+
+std::string ForwardsPage::server_name(const SavedForward& forward) const {
+  const auto name = server_names_.find(forward.server_id);
+  return name == server_names_.end() ? std::string() : name->second;
 }
 
 void ForwardsPage::set_error(std::string text) {
@@ -326,9 +333,21 @@ AppAction ForwardsPage::open_form(const std::optional<SavedForward>& forward) {
 
 void ForwardsPage::on_resume() {
   reload();
+  start_signed_in();
   if (shared_->message) {
     banner_ = *std::exchange(shared_->message, std::nullopt);
     banner_is_error_ = false;
+  }
+}
+
+void ForwardsPage::start_signed_in() {
+  const std::shared_ptr<bool> done = std::exchange(sign_in_done_, nullptr);
+  if (!done || !*done) return;
+  const std::vector<SavedForward> rows = rows_;
+  for (const SavedForward& forward : rows) {
+    const ForwardState state = state_of(forward);
+    const auto* waiting = std::get_if<states::SignInNeeded>(&state);
+    if (waiting != nullptr && sign_in_server_of(forward, *waiting) == sign_in_server_) start(forward);
   }
 }
 
@@ -341,6 +360,7 @@ AppAction ForwardsPage::pending_effect() {
 
 AppAction ForwardsPage::next_forward_prompt() {
   std::optional<ssh_client::SshHostKeyPrompt> chosen;
+  std::optional<ssh_client::ServerRef> sign_in;
   for (const SavedForward& forward : rows_) {
     const ForwardState state = state_of(forward);
     const std::uint64_t id = forward.id;
@@ -348,12 +368,14 @@ AppAction ForwardsPage::next_forward_prompt() {
                    [&](const states::Starting&) { shared_->announced_failures.erase(id); },
                    [&](const states::HostKeyNeeded& waiting) {
                      shared_->announced_failures.erase(id);
-                     if (shared_->user_started.erase(id) != 0 && !chosen) chosen = waiting.prompt;
+                     if (shared_->user_started.erase(id) != 0 && !chosen && !sign_in) chosen = waiting.prompt;
                    },
-                   // The sign-in page that answers this joins here; until then the row says so.
-                   [&](const states::SignInNeeded&) {
+                   [&](const states::SignInNeeded& waiting) {
                      shared_->announced_failures.erase(id);
-                     shared_->user_started.erase(id);
+                     if (shared_->user_started.erase(id) != 0 && !chosen && !sign_in) {
+                       sign_in = ssh_client::ServerRef{sign_in_server_of(forward, waiting),
+                                                       waiting.server ? waiting.server->name : server_name(forward)};
+                     }
                    },
                    [&](const states::Failed& failed) {
                      shared_->user_started.erase(id);
@@ -369,6 +391,12 @@ AppAction ForwardsPage::next_forward_prompt() {
                    },
                },
                state);
+  }
+  if (sign_in) {
+    sign_in_server_ = sign_in->id;
+    sign_in_done_ = std::make_shared<bool>(false);
+    return AppAction::PushPage{
+        std::make_unique<SignInPage>(services_, sign_in->id, sign_in->name, sign_in::SetFlag{sign_in_done_})};
   }
   if (!chosen) return {};
   pending_trust_ = *chosen;

@@ -1,7 +1,7 @@
 // The port forwards page: the saved forwards (of one server, or of all) with their live states,
 // and the commands on them. States are never cached: rows, buttons and menus read them from the
 // forward manager each time. The page also asks the host-key question of a forward the user
-// started here, once per start.
+// started here, once per start, or opens the sign-in page for it.
 #pragma once
 
 #include <cstdint>
@@ -60,9 +60,12 @@ class ForwardsPage final : public Page {
 
  private:
   void reload();
+  // Starts the forwards that waited for the server of the sign-in page that just closed.
+  void start_signed_in();
   void start(const transport::SavedForward& forward);
   void stop(const transport::SavedForward& forward);
   void set_error(std::string text);
+  [[nodiscard]] std::string server_name(const transport::SavedForward& forward) const;
   [[nodiscard]] transport::ForwardState state_of(const transport::SavedForward& forward) const;
   [[nodiscard]] AppAction open_form(const std::optional<transport::SavedForward>& forward);
   // The question or failure message the states after a reload call for.
@@ -76,6 +79,9 @@ class ForwardsPage final : public Page {
   std::optional<std::string> banner_;
   bool banner_is_error_ = false;
   std::optional<ssh_client::SshHostKeyPrompt> pending_trust_;
+  // The server of the sign-in page last opened here, and the flag that page sets on success.
+  std::uint64_t sign_in_server_ = 0;
+  std::shared_ptr<bool> sign_in_done_;
   std::shared_ptr<ForwardsShared> shared_ = std::make_shared<ForwardsShared>();
 };
 

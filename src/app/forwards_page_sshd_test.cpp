@@ -1,7 +1,8 @@
 // The forwards page against a real sshd on loopback, with Python's http.server at the far end and
 // curl as the client: a forward saved and started from the form asks the host-key question once,
 // starts after Trust, carries a request, opens in a browser tab and stops with Stop All. A
-// changed host key asks the changed-key question.
+// changed host key asks the changed-key question. A server that wants a password opens the
+// sign-in page, and signing in starts the forward.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -12,11 +13,13 @@
 #include "app/forward_actions.h"
 #include "app/forward_form.h"
 #include "app/forwards_page.h"
+#include "app/ssh_prompts.h"
 #include "base/runtime_thread.h"
 #include "base/testing/commands.h"
 #include "base/testing/temp_dir.h"
 #include "base/text_field.h"
 #include "ssh_client/testing/http_server.h"
+#include "ssh_client/testing/pam_sshd.h"
 #include "ssh_client/testing/sshd.h"
 #include "transport/forward_service.h"
 #include "transport/ssh_services.h"
@@ -63,6 +66,15 @@ class ForwardsPageSshdTest : public testing::Test {
       std::this_thread::sleep_for(20ms);
     }
     return std::nullopt;
+  }
+  // The page the page pushes once the forward manager has settled.
+  std::unique_ptr<Page> pushed_page(ForwardsPage& page) {
+    for (const auto deadline = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < deadline;) {
+      AppAction effect = page.pending_effect();
+      if (auto* push = std::get_if<AppAction::PushPage>(&effect.value)) return std::move(push->page);
+      std::this_thread::sleep_for(20ms);
+    }
+    return nullptr;
   }
   bool row_says(ForwardsPage& page, const std::string& detail) {
     for (const auto deadline = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < deadline;) {
@@ -121,6 +133,40 @@ TEST_F(ForwardsPageSshdTest, AChangedHostKeyAsksTheChangedKeyQuestion) {
   ASSERT_TRUE(asked);
   EXPECT_EQ(asked->title, "SSH host key changed");
   EXPECT_EQ(asked->button, "Trust new key");
+}
+
+TEST_F(ForwardsPageSshdTest, AServerThatWantsAPasswordOpensTheSignInPageAndSigningInStartsTheForward) {
+  const auto user = test_support::password_user();
+  if (!user) GTEST_SKIP() << "needs root to make the test user";
+  test_support::Sshd password_server(test_support::pam_password_options());
+  ASSERT_TRUE(password_server.running()) << password_server.log();
+  home_.write(".ssh/config", "Host box\n  HostName 127.0.0.1\n  Port " + std::to_string(password_server.port()) +
+                                 "\n  User " + user->name + "\n  IdentitiesOnly yes\n");
+  home_.write(".ssh/known_hosts", password_server.known_hosts_line() + "\n");
+  ForwardsPage page(services_, std::nullopt);
+  const std::uint16_t port = save_and_start(page);
+
+  std::unique_ptr<Page> opened = pushed_page(page);
+  auto* sign_in = dynamic_cast<SignInPage*>(opened.get());
+  ASSERT_NE(sign_in, nullptr) << "no sign-in page; the row says " << page.list_items()[0].detail;
+  EXPECT_EQ(sign_in->title(), "Sign in to box");
+  EXPECT_TRUE(page.pending_effect().is_none()) << "the sign-in page opens once per start";
+
+  // Closing it without signing in starts nothing.
+  page.on_resume();
+  EXPECT_EQ(page.list_items()[0].detail, "box · Not signed in");
+
+  (void)page.handle_action(forward_page_action(code::kStart), 0);
+  opened = pushed_page(page);
+  sign_in = dynamic_cast<SignInPage*>(opened.get());
+  ASSERT_NE(sign_in, nullptr);
+  ASSERT_TRUE(base::text_field_insert_text(*sign_in->text_field_mut(0), user->password));
+  EXPECT_TRUE(std::holds_alternative<AppAction::ClosePage>(
+      sign_in->handle_action(sign_in->buttons()[0].action, std::nullopt).value));
+  page.on_resume();
+  ASSERT_TRUE(row_says(page, "box · On")) << page.list_items()[0].detail << "\n" << password_server.log();
+  EXPECT_EQ(test_support::run_command("curl -s --max-time 10 http://127.0.0.1:" + std::to_string(port) + "/hello.txt"),
+            "hello through the page\n");
 }
 
 }  // namespace

@@ -10,6 +10,27 @@ namespace vexa::app {
 
 void App::dispatch_key(const KeyEvent& event) {
   assert_ui_thread();
+  const bool latched = key_bar_.latched_modifiers() != 0;
+  route_key(event);
+  // A latch holds for the one key it modifies.
+  if (latched && !event.released && !is_modifier_key(event)) {
+    key_bar_.clear_latches();
+    refresh_key_bar();
+  }
+}
+
+void App::route_key(const KeyEvent& event) {
+  // The held modifiers with the key bar's latches.
+  const std::uint32_t modifiers = effective_modifiers();
+  // A phone's Back key closes the top layer; not while the soft keyboard is up, whose own
+  // Back hides it.
+  const bool back = event.physical_key == KeyCode::BrowserBack ||
+                    event.key == LogicalKey{LogicalKey::Named{NamedKey::BrowserBack}};
+  if (!window_state_.desktop_mode && back) {
+    if (event.released || key_bar_input().keyboard) return;
+    if (go_back()) refresh_key_bar();
+    return;
+  }
   // Keys belong to the input method while it composes.
   if (ime_.composing()) return;
   if (window_state_.dock_layout.empty() || window_state_.focused_leaf().sessions.empty()) return;
@@ -24,12 +45,12 @@ void App::dispatch_key(const KeyEvent& event) {
   }
   if (menu_) {
     if (event.released) return;
-    if (const auto key = key_navigation_code(event, keys_.modifiers())) menu_key(*key);
+    if (const auto key = key_navigation_code(event, modifiers)) menu_key(*key);
     return;
   }
   if (prompts_.shown() != nullptr) {
     if (event.released) return;
-    if (const auto key = key_navigation_code(event, keys_.modifiers())) prompt_dialog_key(*key);
+    if (const auto key = key_navigation_code(event, modifiers)) prompt_dialog_key(*key);
     return;
   }
   if (page_showing()) {
@@ -49,13 +70,13 @@ void App::dispatch_key(const KeyEvent& event) {
   if (escape_clears_selection(event)) return;
 
   if (const auto match =
-          match_shortcut_global(shortcuts_, event, keys_.modifiers(), *this)) {
+          match_shortcut_global(shortcuts_, event, modifiers, *this)) {
     if (dispatch_shortcut(*match, event)) return;
   }
   if (keep_selection_on_shift(event.physical_key)) return;
   // The buttons of a status card (a session that ended or is connecting).
   if (!event.released) {
-    if (const auto key = key_event_text_char(event, keys_.modifiers());
+    if (const auto key = key_event_text_char(event, modifiers);
         key && status_button_key(*key)) {
       return;
     }
@@ -76,7 +97,7 @@ void App::dispatch_key(const KeyEvent& event) {
   }
 
   const std::optional<session::Bytes> bytes = encode_key_for_session(
-      event, keys_.modifiers(), *session.terminal, route.encoding, keys_.win32_keys());
+      event, modifiers, *session.terminal, route.encoding, keys_.win32_keys());
   if (!bytes || bytes->empty()) return;
 
   if (!event.released && !is_modifier_key(event)) {
@@ -90,6 +111,18 @@ void App::dispatch_key(const KeyEvent& event) {
     }
   }
   send_input_to_active(*bytes);
+}
+
+bool App::go_back() {
+  if (menu_) return close_dialog();
+  if (page_showing() && page_navigate_back()) return true;
+  // Escape closes the dialog, the find bar, or reaches the program.
+  KeyEvent escape;
+  escape.key.value = LogicalKey::Named{NamedKey::Escape};
+  escape.key_without_modifiers = escape.key;
+  escape.physical_key = KeyCode::Escape;
+  dispatch_key(escape);
+  return true;
 }
 
 void App::send_release_to(SessionId id, InputEncoding encoding, const KeyEvent& event) {

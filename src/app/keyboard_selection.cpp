@@ -1,107 +1,130 @@
 #include "app/keyboard_selection.h"
 
 #include <algorithm>
+#include <limits>
+#include <optional>
+
+#include "terminal/terminal.h"
+#include "unicode/classes.h"
+#include "unicode/white_space.h"
 
 namespace vexa::app {
 
 namespace {
 
-// Cells and positions are counted through the buffer row after row: position p lies before
-// cell p, so a row of `columns` cells has columns + 1 positions, its last shared with the
-// first of the next row.
-struct Linear {
-  std::uint64_t columns;
-  std::uint64_t cells;  // of the whole buffer
+enum class CharClass : std::uint8_t { Blank, Word, Other };
 
-  std::uint64_t of(SelectionPoint p) const {
-    return p.row * columns + std::min<std::uint64_t>(p.column, columns);
-  }
-  // The end of a row rather than the start of the next, so End stays on its row.
-  SelectionPoint point(std::uint64_t position, bool prefer_row_end) const {
-    std::uint64_t row = position / columns;
-    std::uint64_t column = position % columns;
-    if (column == 0 && row > 0 && (prefer_row_end || position == cells)) {
-      --row;
-      column = columns;
-    }
-    return {static_cast<std::uint32_t>(row), static_cast<std::uint16_t>(column)};
-  }
-};
-
-bool word_cell(const SelectionCells& cells, const Linear& grid, std::uint64_t cell) {
-  return cells.in_word(static_cast<std::uint32_t>(cell / grid.columns),
-                       static_cast<std::uint16_t>(cell % grid.columns));
+CharClass char_class(const terminal::CellInfo& cell) {
+  const char32_t c = cell.codepoint;
+  if (!cell.has_text || c == 0 || cell.wide_spacer || unicode::is_white_space(c)) return CharClass::Blank;
+  if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return CharClass::Other;
+  return c == U'_' || unicode::is_alphanumeric(c) ? CharClass::Word : CharClass::Other;
 }
 
-// To the start of the word before the position; the word does not run on across a row end.
-std::uint64_t word_left(const SelectionCells& cells, const Linear& grid, std::uint64_t position) {
-  std::uint64_t p = position;
-  while (p > 0 && !word_cell(cells, grid, p - 1)) --p;
-  while (p > 0 && word_cell(cells, grid, p - 1) && p % grid.columns != 0) --p;
+// Classes of the grid's cells, one row kept at a time.
+class ClassReader {
+ public:
+  ClassReader(const SelectionCells& cells, const SelectionGrid& grid) : cells_(cells), grid_(grid) {}
+
+  CharClass at(SelectionPoint p) {
+    if (p.row >= grid_.total_rows || p.column >= grid_.columns) return CharClass::Blank;
+    if (!row_ || *row_ != p.row) {
+      row_ = p.row;
+      cells_.read_row(p.row, row_cells_);
+    }
+    if (p.column >= row_cells_.size()) return CharClass::Blank;
+    return char_class(row_cells_[p.column]);
+  }
+
+ private:
+  const SelectionCells& cells_;
+  const SelectionGrid& grid_;
+  std::optional<std::uint32_t> row_;
+  std::vector<terminal::CellInfo> row_cells_;
+};
+
+SelectionPoint step_back(SelectionPoint p, const SelectionGrid& grid) {
+  if (p.column > 0) return {p.row, static_cast<std::uint16_t>(p.column - 1)};
+  if (p.row > 0) return {p.row - 1, static_cast<std::uint16_t>(grid.columns == 0 ? 0 : grid.columns - 1)};
   return p;
 }
 
-// To the end of the word after the position.
-std::uint64_t word_right(const SelectionCells& cells, const Linear& grid,
-                         std::uint64_t position) {
-  std::uint64_t p = position;
-  while (p < grid.cells && !word_cell(cells, grid, p)) ++p;
-  while (p < grid.cells && word_cell(cells, grid, p)) {
-    ++p;
-    if (p % grid.columns == 0) break;
+SelectionPoint step_forward(SelectionPoint p, const SelectionGrid& grid) {
+  if (std::uint32_t{p.column} + 1 < grid.columns) return {p.row, static_cast<std::uint16_t>(p.column + 1)};
+  if (std::uint64_t{p.row} + 1 < grid.total_rows) return {p.row + 1, 0};
+  return {p.row, std::max(p.column, grid.columns)};
+}
+
+SelectionPoint word_right(SelectionPoint p, const SelectionGrid& grid, ClassReader& classes) {
+  const CharClass start = classes.at(p);
+  if (start != CharClass::Blank) {
+    for (SelectionPoint next = step_forward(p, grid); next != p; next = step_forward(p, grid)) {
+      p = next;
+      if (classes.at(p) != start) break;
+    }
+  }
+  for (SelectionPoint next = step_forward(p, grid); classes.at(p) == CharClass::Blank && next != p;
+       next = step_forward(p, grid)) {
+    p = next;
+  }
+  return p;
+}
+
+SelectionPoint word_left(SelectionPoint p, const SelectionGrid& grid, ClassReader& classes) {
+  constexpr SelectionPoint origin{0, 0};
+  p = step_back(p, grid);
+  while (classes.at(p) == CharClass::Blank) {
+    if (p == origin) return origin;
+    p = step_back(p, grid);
+  }
+  const CharClass run = classes.at(p);
+  for (SelectionPoint before = step_back(p, grid); before != p && classes.at(before) == run;
+       before = step_back(p, grid)) {
+    p = before;
   }
   return p;
 }
 
 }  // namespace
 
-SelectionPoint keyboard_selection_motion(SelectionPoint point, SelectionDirection direction,
-                                         SelectionUnit unit, std::uint32_t page_rows,
-                                         std::uint32_t buffer_rows, const SelectionCells& cells) {
-  const std::uint16_t columns = cells.columns();
-  if (columns == 0) return point;
-  const std::uint32_t rows = std::max<std::uint32_t>(buffer_rows, 1);
-  const Linear grid{columns, std::uint64_t{rows} * columns};
-  point.row = std::min(point.row, rows - 1);
-  point.column = std::min(point.column, columns);
-  const std::uint64_t p = grid.of(point);
-  const std::uint32_t last_row = rows - 1;
+void TerminalSelectionCells::read_row(std::uint32_t row, std::vector<terminal::CellInfo>& cells) const {
+  terminal_.row_cell_info(base::Row(row), cells);
+}
 
+SelectionPoint move_grid_point(const SelectionCells& cells, SelectionPoint point, const SelectionGrid& grid,
+                               SelectionDirection direction, SelectionUnit unit) {
   using D = SelectionDirection;
-  if (unit == SelectionUnit::Buffer) {
-    if (direction == D::Home || direction == D::Left || direction == D::Up ||
-        direction == D::PageUp) {
-      return {0, 0};
-    }
-    return {last_row, columns};
-  }
+  const std::uint32_t last_row = std::max<std::uint32_t>(grid.total_rows, 1) - 1;
+  const std::uint32_t page = grid.rows == 0 ? 0 : grid.rows - 1u;
+  const std::uint16_t column = std::min(point.column, grid.columns);
+  const auto saturating_add = [](std::uint32_t a, std::uint32_t b) {
+    return b > std::numeric_limits<std::uint32_t>::max() - a ? std::numeric_limits<std::uint32_t>::max() : a + b;
+  };
   switch (direction) {
     case D::Left:
-      if (unit == SelectionUnit::Word) return grid.point(word_left(cells, grid, p), false);
-      return grid.point(p == 0 ? 0 : p - 1, false);
+      if (unit == SelectionUnit::Word) {
+        ClassReader classes(cells, grid);
+        return word_left(point, grid, classes);
+      }
+      return step_back(point, grid);
     case D::Right:
-      if (unit == SelectionUnit::Word) return grid.point(word_right(cells, grid, p), true);
-      return grid.point(std::min(p + 1, grid.cells), true);
-    case D::Up:
-      if (point.row == 0) return {0, 0};
-      return {point.row - 1, point.column};
-    case D::Down:
-      if (point.row == last_row) return {last_row, columns};
-      return {point.row + 1, point.column};
+      if (unit == SelectionUnit::Word) {
+        ClassReader classes(cells, grid);
+        return word_right(point, grid, classes);
+      }
+      return step_forward(point, grid);
+    case D::Up: return {point.row == 0 ? 0 : point.row - 1, column};
+    case D::Down: return {std::min(saturating_add(point.row, 1), last_row), column};
+    case D::PageUp: return {std::min(point.row > page ? point.row - page : 0, last_row), column};
+    case D::PageDown: return {std::min(saturating_add(point.row, page), last_row), column};
     case D::Home:
-      return {point.row, 0};
+      if (unit == SelectionUnit::Buffer) return {0, 0};
+      if (unit == SelectionUnit::Screen) return {std::min(grid.view_top, last_row), 0};
+      return {std::min(point.row, last_row), 0};
     case D::End:
-      return {point.row, columns};
-    case D::PageUp: {
-      const std::uint32_t step = std::max<std::uint32_t>(page_rows, 1);
-      if (point.row < step) return {0, 0};
-      return {point.row - step, point.column};
-    }
-    case D::PageDown: {
-      const std::uint32_t step = std::max<std::uint32_t>(page_rows, 1);
-      if (last_row - point.row < step) return {last_row, columns};
-      return {point.row + step, point.column};
-    }
+      if (unit == SelectionUnit::Buffer) return {last_row, grid.columns};
+      if (unit == SelectionUnit::Screen) return {std::min(saturating_add(grid.view_top, page), last_row), grid.columns};
+      return {std::min(point.row, last_row), grid.columns};
   }
   return point;
 }

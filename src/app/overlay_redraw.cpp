@@ -27,8 +27,10 @@ void App::draw_overlays(std::uint8_t layer) {
     case 0:
     case 6: draw_page_layers(); break;
     case 4: draw_ime_preedit(); break;
+    case kToastLayer: draw_alert_toasts(); break;
     case kDialogLayer: draw_dialog_layer(); break;
     case kMenuLayer: draw_menu_layer(); break;
+    case 11: draw_tooltip(); break;
     default: break;
   }
 }

@@ -170,6 +170,11 @@ bool App::insert_into_focused_target(const std::string& text) {
 
 bool App::perform_action(AppAction action) {
   assert_ui_thread();
+  // A tab a page opens goes beside the focused tab, never in its place.
+  const auto beside_focused_tab = [&](LaunchRequest request) {
+    if (std::holds_alternative<FocusedDock>(request.dock_target)) request.dock_target = window_state_.focused_path;
+    return request;
+  };
   return std::visit(
       base::Overloaded{
           [](AppAction::None&) { return false; },
@@ -237,12 +242,12 @@ bool App::perform_action(AppAction action) {
           [&](AppAction::Launch& launch_request) {
             // A tab a page opens is shown: the pages over the docks make way.
             if (launch_request.request.target || launch_request.request.applet == Applet::Browser) close_all_pages();
-            return launch(std::move(launch_request.request));
+            return launch(beside_focused_tab(std::move(launch_request.request)));
           },
           [&](AppAction::CloseThen& then) {
             close_current_page();
             if (auto* request = std::get_if<PageRequest>(&then.next)) return run_page_request(std::move(*request));
-            return launch(std::move(std::get<LaunchRequest>(then.next)));
+            return launch(beside_focused_tab(std::move(std::get<LaunchRequest>(then.next))));
           },
           [&](AppAction::ChangeSettings& change) {
             return perform_settings_action(std::move(change.action));

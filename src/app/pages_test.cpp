@@ -519,6 +519,27 @@ TEST_F(PagesTest, OnlyMarkedLayersAreRebuilt) {
   EXPECT_EQ(app_->overlay_redraw_mask(), 0);
 }
 
+// A tab that a page opens (a server's shell, a browser tab) joins the focused dock beside the
+// tab that was there: it never takes that tab's place.
+TEST_F(PagesTest, ATabAPageOpensGoesBesideTheFocusedTab) {
+  const SessionId first = app_->window_state().active_session().id;
+  push_test_page();
+  const struct {
+    const char* what;
+    std::function<AppAction()> action;
+  } opens[] = {
+      {"close then launch", [] { return AppAction{AppAction::CloseThen{fake_shell_request()}}; }},
+      {"launch", [] { return AppAction{AppAction::Launch{fake_shell_request()}}; }},
+  };
+  std::size_t tabs = 1;
+  for (const auto& open : opens) {
+    EXPECT_TRUE(app_->perform_action(open.action())) << open.what;
+    const DockLeaf& leaf = app_->window_state().focused_leaf();
+    ASSERT_EQ(leaf.sessions.size(), ++tabs) << open.what;
+    EXPECT_EQ(leaf.sessions.front().id, first) << open.what;
+  }
+}
+
 // A page that shows nothing but its title.
 class TitleOnlyPage final : public Page {
  public:

@@ -11,6 +11,7 @@
 #include <expected>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "render/ui_palette.h"
 #include "session/launch_labels.h"
 #include "session/transport_session.h"
+#include "terminal/image_placement.h"
 #include "transport/local_files.h"
 
 namespace vexa::app {
@@ -92,6 +94,13 @@ class PlatformServices {
   virtual void reveal_settings_file() = 0;
   // Browser panes; none on a platform without them.
   virtual std::shared_ptr<BrowserPlatform> browser_platform() { return nullptr; }
+  // The pixels of a PNG, JPEG, GIF, BMP or WebP picture, told apart by their leading bytes and
+  // scaled down to fit max_side x max_side; a header claiming an oversized picture is refused
+  // before anything is decoded. The decoder's reason when it cannot.
+  virtual std::expected<terminal::RgbaImage, std::string> decode_picture(std::span<const std::uint8_t> /*bytes*/,
+                                                                          std::uint32_t /*max_side*/) {
+    return std::unexpected(std::string("no picture decoder"));
+  }
   // The local disk as transfers and file pages reach it; one shared instance.
   virtual std::shared_ptr<const transport::LocalFileOperations> local_files() { return transport::posix_local_files(); }
   // The container machine's service, posting job outcomes and engine changes through the two

@@ -57,9 +57,14 @@ bool App::on_pointer_sample(const PointerSample& sample) {
     }
     return on_scroll(wheel->delta);
   }
+  if (const auto* gesture = std::get_if<PointerSample::Gesture>(&sample.value)) {
+    return two_finger_pan(*gesture);
+  }
   const auto* pointer = std::get_if<PointerSample::Pointer>(&sample.value);
-  // Touch and two-finger gestures have their own road, not built yet.
-  if (pointer == nullptr || pointer->device == PointerDevice::Touch) return false;
+  if (pointer == nullptr) return false;
+  // The key bar sits over everything of the touch layout.
+  if (const auto taken = key_bar_pointer(*pointer)) return *taken;
+  if (const auto taken = touch_pointer(*pointer)) return *taken;
   if (pointer->position) {
     window_state_.last_cursor_x = pointer->position->x;
     window_state_.last_cursor_y = pointer->position->y;
@@ -68,10 +73,16 @@ bool App::on_pointer_sample(const PointerSample& sample) {
   if (pressed && pointer->button.code >= 0 && pointer->button.code <= 2) {
     keys_.note_pointer_button();
   }
+  // A press or the pointer leaving ends the tooltip; the next move finds the part again.
+  if (pressed || pointer->action == PointerAction::Left) {
+    tooltips_.hovered_chrome.reset();
+    close_overlay();
+  }
   // The menu and the dialog sit over everything; a right press opens the context menu of what
   // lies under it (or closes an open menu), unless a program tracking the mouse takes it.
   if (const auto taken = menu_pointer(*pointer)) return *taken;
   if (const auto taken = dialog_pointer(*pointer)) return *taken;
+  if (const auto taken = toast_pointer(*pointer)) return *taken;
   // Then the window's edges, the dividers and a tab held or dragged.
   if (const auto taken = dock_pointer(*pointer)) return *taken;
   // Then a left press on a dock's tab strip, over the pages and the terminals.
@@ -86,6 +97,17 @@ bool App::on_pointer_sample(const PointerSample& sample) {
           activate_chrome_button(hit->second.kind, std::move(hit->first), hit->second.index);
       if (done) redraw_requested_ = true;
       return done;
+    }
+    // A button of the status card over the pane.
+    const auto px = static_cast<float>(pointer->position->x);
+    const auto py = static_cast<float>(pointer->position->y);
+    if (const Session* shown = session_shown_at(px, py)) {
+      if (const auto button = status_cards_.button_at(shown->id, px, py)) {
+        const SessionId id = shown->id;
+        const bool done = run_status_action(id, *button);
+        mark_redraw();
+        return done;
+      }
     }
   }
   if (pressed && pointer->button.code == 1 && pointer->position &&
@@ -112,6 +134,18 @@ bool App::on_pointer_sample(const PointerSample& sample) {
       return false;
   }
   return false;
+}
+
+std::optional<bool> App::toast_pointer(const PointerSample::Pointer& pointer) {
+  if (toasts_.list.empty()) return std::nullopt;
+  toasts_.pointer_out = pointer.action == PointerAction::Left;
+  if (pointer.action == PointerAction::Pressed && pointer.button.code == 0 && pointer.position) {
+    const auto [index, part] = alert_toast_at(static_cast<float>(pointer.position->x),
+                                              static_cast<float>(pointer.position->y));
+    if (part != render::kToastOutside) return press_alert_toast(index, part);
+  }
+  update_alert_toast_hover();
+  return std::nullopt;
 }
 
 std::optional<App::PaneHit> App::terminal_pane_at(double x, double y) const {
@@ -206,7 +240,10 @@ bool App::on_pointer_moved(double x, double y) {
     return deliver_mouse_report(2, encoder_button(PointerButton{std::int16_t(code), 0}), x, y);
   }
   if (held_buttons_ != 0) return false;
-  if (hover_search_bar(x, y)) redraw_requested_ = true;
+  if (hover_search_bar(x, y)) {
+    redraw_requested_ = true;
+    update_overlay();
+  }
   const std::optional<PaneHit> hit = terminal_pane_at(x, y);
   if (!hit) return false;
   const DockLeaf* leaf = leaf_at_path(window_state_.dock_root, hit->path);

@@ -62,6 +62,29 @@ TEST_F(PointerRoadTest, ATrackingProgramGetsButtonsMotionAndTheWheel) {
   EXPECT_EQ(typed(), "\x1b[<35;8;4M") << "1003 reports motion without a button";
 }
 
+// Each button reaches the program with xterm's code, in press, release and held motion: the
+// middle button is 1 and the right 2 (the host's numbering has them the other way round),
+// back and forward are 128 and 129.
+TEST_F(PointerRoadTest, EachButtonReportsItsOwnCode) {
+  output(0, "\x1b[?1002h\x1b[?1006h");
+  typed();
+  struct Case {
+    PointerKind kind;
+    const char* code;
+  };
+  for (const Case& c : {Case{PointerKind::LeftButton, "0"}, Case{PointerKind::MiddleButton, "1"},
+                        Case{PointerKind::RightButton, "2"}, Case{PointerKind::BackButton, "128"},
+                        Case{PointerKind::ForwardButton, "129"}}) {
+    const std::string code = c.code;
+    const std::string moved = std::to_string(std::stoi(code) + 32);
+    mouse(c.kind, false, cell(1, 1).x, cell(1, 1).y);
+    mouse(PointerKind::Moved, false, cell(1, 2).x, cell(1, 2).y);
+    mouse(c.kind, true, cell(1, 2).x, cell(1, 2).y);
+    EXPECT_EQ(typed(), "\x1b[<" + code + ";2;2M\x1b[<" + moved + ";3;2M\x1b[<" + code + ";3;2m")
+        << code;
+  }
+}
+
 // A right press opens the context menu unless a program tracking the mouse takes it; with Shift
 // held, or with a menu open, it is the menu's again.
 TEST_F(PointerRoadTest, ARightPressOpensTheMenuUnlessTheProgramTakesIt) {

@@ -181,32 +181,18 @@ bool App::prompt_dialog_key(UiKey key) {
                           key == ui_key::Cancel || key == ui_key::Next ||
                           key == ui_key::Previous;
   if (!button_key) return true;
-  const std::size_t n = dialog->items.size();
-  switch (key) {
-    case ui_key::Cancel: return run_pending_prompt();
-    case ui_key::Activate:
-      if (dialog->focused) return press_prompt_item(*dialog->focused);
-      return run_pending_prompt();
-    case ui_key::Next:
-    case ui_key::Previous: {
-      if (n == 0) return true;
-      std::size_t next = 0;
-      if (dialog->focused) {
-        next = key == ui_key::Next ? (*dialog->focused + 1) % n : (*dialog->focused + n - 1) % n;
-      } else {
-        next = key == ui_key::Next ? 0 : n - 1;
-      }
-      if (next < dialog->tab_count) return press_prompt_item(next);
-      focus_prompt_item(next);
-      return true;
-    }
-    default: {
-      if (const auto index = button_for_key(dialog_choice_access_keys(*dialog), key)) {
-        return press_prompt_item(*index);
-      }
-      return true;
-    }
-  }
+  return std::visit(base::Overloaded{
+                        [&](choice::Choose chosen) { return press_prompt_item(chosen.index); },
+                        [&](choice::Move moved) {
+                          if (moved.index < dialog->tab_count) return press_prompt_item(moved.index);
+                          focus_prompt_item(moved.index);
+                          return true;
+                        },
+                        [&](choice::Cancel) { return run_pending_prompt(); },
+                        // Enter with no choice focused dismisses, as Escape does.
+                        [&](choice::None) { return key == ui_key::Activate ? run_pending_prompt() : true; },
+                    },
+                    step_choice_index(key, dialog_choice_access_keys(*dialog), dialog->focused));
 }
 
 void App::scroll_dialog(bool strip, base::Duration duration) {

@@ -5,8 +5,10 @@
 #include <algorithm>
 
 #include "app/remote_file_viewer.h"
+#include "app/remote_name_form.h"
 #include "app/transfer_presentation.h"
 #include "base/markup.h"
+#include "base/name_pruning.h"
 #include "base/overloaded.h"
 #include "base/text.h"
 #include "ssh_client/remote_files_error.h"
@@ -132,7 +134,8 @@ std::vector<FooterButton> RemoteFolderPage::buttons() const {
     return shown;
   }
   for (const auto& [label, code] : {std::pair{TextId::CopyPath, kCopyPath}, {TextId::Upload, kUpload},
-                                    {TextId::UploadFolder, kUploadFolder}, {TextId::Select, kSelect}}) {
+                                    {TextId::UploadFolder, kUploadFolder}, {TextId::NewFolder, kNewFolder},
+                                    {TextId::Select, kSelect}}) {
     shown.push_back(button(label, code));
   }
   return shown;
@@ -148,6 +151,7 @@ std::vector<MenuEntry> RemoteFolderPage::item_menu(std::size_t row) const {
   if (navigable(*e) || is_text_viewable(*e)) add(TextId::Open, kOpen);
   add(TextId::CopyPath, kCopyPaths);
   if (downloadable(*e)) add(TextId::Download, kDownload);
+  add(TextId::Rename, kRename);
   if (e->kind != RemoteEntryKind::Other) add(TextId::Move, kMove);
   add(TextId::Delete, kDelete);
   return entries;
@@ -167,8 +171,10 @@ PageAction RemoteFolderPage::command_action(std::uint8_t command) const {
   if (command == 0) return remote_page_action(kAncestor, 1);
   if (move_) return {};
   switch (command) {
+    case 1: return remote_page_action(kRename);
     case 2: return remote_page_action(kDelete);
     case 3: return remote_page_action(kRefresh);
+    case 4: return remote_page_action(kNewFolder);
     case 5: return remote_page_action(kCopyPaths);
     default: return {};
   }
@@ -237,6 +243,39 @@ AppAction RemoteFolderPage::open_row(std::size_t row) {
   return AppAction::OpenRowMenu{row};
 }
 
+AppAction RemoteFolderPage::open_name_form(const RemoteEntry* renamed) {
+  if (!location_.path) return {};
+  std::vector<std::string> names;
+  names.reserve(listing_.size());
+  for (const RemoteEntry& e : listing_) names.push_back(e.name);
+  named_ = std::make_shared<std::optional<std::string>>();
+  if (renamed == nullptr) {
+    return AppAction::PushPage{std::make_unique<RemoteNameForm>(server_, *location_.path, std::move(names), named_)};
+  }
+  return AppAction::PushPage{
+      std::make_unique<RemoteNameForm>(server_, *location_.path, std::move(names), *renamed, named_)};
+}
+
+AppAction RemoteFolderPage::stage_uploads(StagedUploads staged) {
+  if (!location_.path || move_ || staged.jobs.empty()) return {};
+  staged_uploads_ = std::move(staged.jobs);
+  TitledText question = upload_confirmation_text(staged.names.front(), staged.names.size(), staged.total_size,
+                                                 *location_.path, server_->label);
+  return AppAction::Prompt{std::move(question.title), std::move(question.message), text_of(TextId::Upload),
+                           PromptAction::RunPageAction{std::nullopt, remote_page_action(kConfirmUpload)}};
+}
+
+AppAction RemoteFolderPage::resume_action() {
+  if (!named_ || !*named_) return {};
+  std::string name = std::move(**std::exchange(named_, nullptr));
+  inform(base::emphasize(name));
+  if (!request_.request.empty()) {
+    relist_after_ = true;
+    return {};
+  }
+  return list(location_.path, false);
+}
+
 AppAction RemoteFolderPage::handle_action(const PageAction& action, std::optional<std::size_t> row) {
   if (action.tag != kRemotePageFamily) return {};
   if (message_ && message_->error) message_.reset();
@@ -274,6 +313,15 @@ AppAction RemoteFolderPage::handle_action(const PageAction& action, std::optiona
       return AppAction::Prompt{std::move(question.title), std::move(question.message), text_of(TextId::Delete),
                                PromptAction::RunPageAction{row, remote_page_action(kConfirmDelete)}};
     }
+    case kRename: {
+      if (move_ || selection_ || !row_item()) return {};
+      const RemoteEntry* e = entry_at(*row);
+      return e == nullptr ? AppAction{} : open_name_form(e);
+    }
+    case kNewFolder: return move_ ? AppAction{} : open_name_form(nullptr);
+    case kConfirmUpload:
+      if (staged_uploads_.empty()) return {};
+      return enqueue(std::exchange(staged_uploads_, {}));
     case kConfirmDelete:
       if (pending_delete_.empty()) return {};
       return enqueue({transfer_jobs::Delete{std::exchange(pending_delete_, {})}});
@@ -413,10 +461,8 @@ AppAction RemoteFolderPage::apply_listing(transport::RemoteFilesResult result) {
                                  true};
             }
             if (selection_) {
-              std::erase_if(*selection_, [&](const auto& item) {
-                return std::none_of(listing_.begin(), listing_.end(),
-                                    [&](const RemoteEntry& e) { return e.path == item.first; });
-              });
+              base::retain_listed_entries(*selection_, listing_,
+                                          [](const RemoteEntry& e) -> const std::string& { return e.path; });
               refresh_selection_message();
             }
             if (std::exchange(relist_after_, false)) return list(location_.path, false);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/app_action.h"
+#include "app/dropped_uploads.h"
 #include "app/page.h"
 #include "app/page_requests.h"
 #include "app/remote_page_support.h"
@@ -32,6 +33,7 @@ class RemoteFolderPage final : public Page {
   enum Code : std::uint8_t {
     kOpen = 0,
     kDownload = 1,
+    kRename = 2,
     kMove = 3,
     kDelete = 4,
     kCopyPaths = 5,
@@ -40,12 +42,14 @@ class RemoteFolderPage final : public Page {
     kClearSelection = 9,
     kUpload = 10,
     kUploadFolder = 11,
+    kNewFolder = 12,
     kMoveHere = 13,
     kTransfers = 14,
     kTransferAnswer = 16,
     kRefresh = 17,
     kAncestor = 18,
     kConfirmDelete = 20,
+    kConfirmUpload = 21,
   };
 
   RemoteFolderPage(std::shared_ptr<const transport::TransferServer> server, base::Clock clock,
@@ -69,7 +73,12 @@ class RemoteFolderPage final : public Page {
   void prepare_item_menu(std::size_t row) override;
   [[nodiscard]] AppAction navigate_back() override;
   [[nodiscard]] AppAction open_action() override;
+  [[nodiscard]] AppAction resume_action() override;
   [[nodiscard]] AppAction on_task_result(std::optional<PageEvent>& event) override;
+
+  // Dropped uploads wait for the user's Upload; a new drop replaces those still waiting. None
+  // without a folder to put them in.
+  [[nodiscard]] AppAction stage_uploads(StagedUploads staged);
 
   [[nodiscard]] const FolderLocation& location() const { return location_; }
   [[nodiscard]] const std::vector<ssh_client::RemoteEntry>& listing() const { return listing_; }
@@ -97,6 +106,7 @@ class RemoteFolderPage final : public Page {
   AppAction apply_pick(std::expected<std::vector<transport::LocalItem>, std::string> picked);
   AppAction apply_transfer_update(const TransferUpdate& update);
   AppAction transfers_action();
+  AppAction open_name_form(const ssh_client::RemoteEntry* renamed);
   void fail(base::TextId what, std::string_view error);
   void inform(std::string text);
   void refresh_selection_message();
@@ -116,6 +126,9 @@ class RemoteFolderPage final : public Page {
   bool picks_upload_folder_ = false;
   std::optional<ssh_client::SshHostKeyPrompt> host_key_;
   std::vector<ssh_client::RemoteEntry> pending_delete_;
+  std::vector<transport::TransferJob> staged_uploads_;
+  // Set by the name form over this page once the server made the folder or the new name.
+  std::shared_ptr<std::optional<std::string>> named_;
   std::vector<TransferView> transfers_;
   std::optional<Message> message_;
   std::optional<std::string> summary_;

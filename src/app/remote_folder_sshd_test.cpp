@@ -19,6 +19,7 @@
 #include "app/remote_file_viewer.h"
 #include "app/remote_files_opener.h"
 #include "app/remote_folder_page.h"
+#include "app/remote_name_form.h"
 #include "app/transfers_page.h"
 #include "base/fake_time_source.h"
 #include "base/runtime_thread.h"
@@ -259,6 +260,67 @@ TEST_F(RemoteFolderTest, MovesIntoThemselvesAreRefusedAndDeletesAskFirst) {
                                                                 remote_page_action(RemoteFolderPage::kConfirmDelete)}));
   ASSERT_TRUE(run_until([&] { return newest_is(status::Done{}) && !row_of("notes.txt"); }));
   EXPECT_FALSE(fs::exists(remote_.path() / "notes.txt"));
+}
+
+// Files dropped on the browser wait for Upload; the upload then runs through the queue, and a
+// name already there asks as any upload does.
+TEST_F(RemoteFolderTest, DroppedFilesAreUploadedOnceConfirmed) {
+  RemoteFolderPage& page = open_browser();
+  const fs::path source = local_.write("dropped.txt", "dropped bytes");
+  const std::vector<DropFormat> files{DropFormat::Files};
+  EXPECT_EQ(app_->on_drag_over(files, PointPx{10, 10}), DropAnswer::AcceptFiles);
+  WindowEvent::FileDrop drop;
+  drop.files = std::vector<std::string>{"file://" + source.string()};
+  ASSERT_TRUE(app_->on_file_drop(drop));
+  EXPECT_FALSE(fs::exists(remote_.path() / "dropped.txt")) << "nothing is sent before the answer";
+  ASSERT_TRUE(app_->complete_prompt(
+      PromptAction::RunPageAction{std::nullopt, remote_page_action(RemoteFolderPage::kConfirmUpload)}));
+  ASSERT_TRUE(run_until([&] { return newest_is(status::Done{}) && row_of("dropped.txt"); }))
+      << (page.banner() ? page.banner()->text : "");
+  EXPECT_EQ(read(remote_.path() / "dropped.txt"), "dropped bytes");
+  app_->complete_prompt(PromptAction::RunPageAction{std::nullopt, remote_page_action(RemoteFolderPage::kConfirmUpload)});
+  EXPECT_EQ(transfers().size(), 1U) << "a confirmed drop is sent once";
+}
+
+// New Folder and Rename open the name form over the browser; what the server made is listed
+// once the form closes, and the server's refusal keeps the form with its reason.
+TEST_F(RemoteFolderTest, NewFoldersAndRenamesGoThroughTheNameForm) {
+  RemoteFolderPage& page = open_browser();
+  const auto form = [&]() -> RemoteNameForm& {
+    auto* shown = dynamic_cast<RemoteNameForm*>(app_->current_page()->page.get());
+    EXPECT_NE(shown, nullptr);
+    return *shown;
+  };
+  const auto save_as = [&](std::string_view name) {
+    base::text_field_set_text(*form().text_field_mut(0), name);
+    app_->run_page_action(remote_page_action(RemoteNameForm::kSave), std::nullopt);
+  };
+
+  act(RemoteFolderPage::kNewFolder);
+  EXPECT_EQ(form().title(), "New folder");
+  save_as("made");
+  ASSERT_TRUE(run_until([&] { return app_->current_page()->page.get() == &page && !page.is_refreshing(); }));
+  EXPECT_TRUE(fs::is_directory(remote_.path() / "made"));
+  EXPECT_TRUE(row_of("made"));
+
+  act(RemoteFolderPage::kRename, row_of("notes.txt"));
+  EXPECT_EQ(form().title(), "Rename file");
+  save_as("sub");
+  EXPECT_EQ(form().banner()->text, "A file, folder, or link with this name already exists.");
+  save_as("renamed.txt");
+  ASSERT_TRUE(run_until([&] { return app_->current_page()->page.get() == &page && !page.is_refreshing(); }));
+  EXPECT_EQ(read(remote_.path() / "renamed.txt"), "hello remote\nsecond line\n");
+  EXPECT_TRUE(row_of("renamed.txt") && !row_of("notes.txt"));
+
+  // A folder made since the listing: the server refuses, and the form stays with its reason.
+  fs::create_directory(remote_.path() / "late");
+  act(RemoteFolderPage::kNewFolder);
+  RemoteNameForm& refused = form();
+  save_as("late");
+  ASSERT_TRUE(run_until([&] { return !refused.is_refreshing(); }));
+  ASSERT_EQ(app_->current_page()->page.get(), &refused);
+  ASSERT_TRUE(refused.banner());
+  EXPECT_TRUE(refused.banner()->text.starts_with("Couldn't create folder: ")) << refused.banner()->text;
 }
 
 }  // namespace

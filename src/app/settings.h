@@ -120,6 +120,8 @@ struct Settings {
 // Value parsers of the settings; each takes the trimmed value and gives none when it is not
 // accepted (the setting then keeps its value).
 std::optional<ScrollbackLimit> parse_scrollback(std::string_view text);
+// One to three IPv4 or IPv6 addresses split at commas and white space, in standard text form.
+std::optional<std::vector<std::string>> parse_dns_servers(std::string_view text);
 std::string scrollback_setting_text(ScrollbackLimit limit);
 // The label of a scrollback choice: "Unlimited", or "{count} lines" with a thousands comma.
 std::string scrollback_choice_text(ScrollbackLimit limit);

@@ -3,6 +3,7 @@
 // settings itself.
 #pragma once
 
+#include <string>
 #include <variant>
 
 #include "app/key_combo.h"
@@ -45,9 +46,20 @@ struct SettingsAction {
   };
   struct RestoreAllShortcuts {};
 
+  // Saves the container machine's settings and hands them to the machine; every Containers
+  // page hears how it went.
+  struct SaveMachine {
+    MachineSettings settings;
+  };
+  // Remembers the shell a container's shells start.
+  struct RememberContainerShell {
+    std::string id;
+    std::string shell;
+  };
+
   using Value = std::variant<SaveTerminal, TestBell, ShowSettingsFile, PreviewAppearance,
                              SaveAppearance, RestoreAppearance, SetShortcut, RemoveShortcut,
-                             RestoreShortcut, RestoreAllShortcuts>;
+                             RestoreShortcut, RestoreAllShortcuts, SaveMachine, RememberContainerShell>;
   Value value;
 };
 

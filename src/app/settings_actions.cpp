@@ -1,6 +1,8 @@
 // The App's side of the settings pages: a saved terminal page reaches every terminal and the
 // settings file, and a theme change is shown at once, kept by a save or put back on close.
 #include "app/app.h"
+#include "app/clear_color.h"
+#include "app/dock_layout.h"
 #include "app/dock_tree.h"
 #include "app/terminal_settings_page.h"
 #include "base/overloaded.h"
@@ -44,6 +46,11 @@ void store_appearance(const render::AppearanceSettings& a, Settings& s) {
 bool App::show_appearance(const render::AppearanceSettings& appearance) {
   render::UiPalette next = render::build_ui_palette(appearance, window_state_.desktop_mode);
   if (next == palette_) return false;
+  // The old look, photographed before anything changes, fades out over the new one.
+  if (renderer_) {
+    renderer_->start_theme_fade(
+        clear_color(palette_), collect_visible_sessions(window_state_.dock_layout, window_state_.dock_root));
+  }
   palette_ = std::move(next);
   if (renderer_) renderer_->set_palette(palette_);
   platform_->set_window_background(palette_);
@@ -105,6 +112,10 @@ bool App::perform_settings_action(SettingsAction action) {
           [&](SettingsAction::RemoveShortcut& edit) { return apply_shortcut_edit(edit); },
           [&](SettingsAction::RestoreShortcut& edit) { return apply_shortcut_edit(edit); },
           [&](SettingsAction::RestoreAllShortcuts& edit) { return apply_shortcut_edit(edit); },
+          [&](SettingsAction::SaveMachine& save) { return save_machine_settings(std::move(save.settings)); },
+          [&](SettingsAction::RememberContainerShell& shell) {
+            return remember_container_shell(std::move(shell.id), std::move(shell.shell));
+          },
       },
       action.value);
 }

@@ -12,6 +12,39 @@
 
 namespace vexa::app {
 
+std::optional<std::vector<std::string>> parse_dns_servers(std::string_view v) {
+  std::vector<std::string> servers;
+  // Pieces end at every "," and every white-space character.
+  auto separator_at = [&](size_t pos, size_t* length) {
+    const unicode::Decoded d = unicode::decode_utf8(v, pos);
+    *length = d.length;
+    return d.cp == U',' || unicode::is_white_space(d.cp);
+  };
+  size_t i = 0;
+  while (i < v.size()) {
+    size_t j = i;
+    size_t length = 0;
+    while (j < v.size() && !separator_at(j, &length)) j += length;
+    if (j > i) {
+      const std::string piece(v.substr(i, j - i));
+      char text[INET6_ADDRSTRLEN] = {};
+      unsigned char address[16];
+      if (inet_pton(AF_INET, piece.c_str(), address) == 1) {
+        inet_ntop(AF_INET, address, text, sizeof text);
+      } else if (inet_pton(AF_INET6, piece.c_str(), address) == 1) {
+        inet_ntop(AF_INET6, address, text, sizeof text);
+      } else {
+        return std::nullopt;
+      }
+      servers.emplace_back(text);
+      if (servers.size() > 3) return std::nullopt;
+    }
+    i = j < v.size() ? j + length : j;
+  }
+  if (servers.empty()) return std::nullopt;
+  return servers;
+}
+
 namespace {
 
 using Apply = std::function<bool(Settings&, std::string_view)>;
@@ -56,36 +89,9 @@ std::optional<float> parse_font_size(std::string_view v) {
 std::optional<DnsSetting> parse_dns(std::string_view v) {
   if (v == "machine") return DnsSetting{DnsSetting::Kind::Machine, {}};
   if (v == "computer") return DnsSetting{DnsSetting::Kind::Computer, {}};
-  DnsSetting dns{DnsSetting::Kind::Servers, {}};
-  // Pieces end at every "," and every white-space character.
-  auto separator_at = [&](size_t pos, size_t* length) {
-    const unicode::Decoded d = unicode::decode_utf8(v, pos);
-    *length = d.length;
-    return d.cp == U',' || unicode::is_white_space(d.cp);
-  };
-  size_t i = 0;
-  while (i < v.size()) {
-    size_t j = i;
-    size_t length = 0;
-    while (j < v.size() && !separator_at(j, &length)) j += length;
-    if (j > i) {
-      const std::string piece(v.substr(i, j - i));
-      char text[INET6_ADDRSTRLEN] = {};
-      unsigned char address[16];
-      if (inet_pton(AF_INET, piece.c_str(), address) == 1) {
-        inet_ntop(AF_INET, address, text, sizeof text);
-      } else if (inet_pton(AF_INET6, piece.c_str(), address) == 1) {
-        inet_ntop(AF_INET6, address, text, sizeof text);
-      } else {
-        return std::nullopt;
-      }
-      dns.servers.emplace_back(text);
-      if (dns.servers.size() > 3) return std::nullopt;
-    }
-    i = j < v.size() ? j + length : j;
-  }
-  if (dns.servers.empty()) return std::nullopt;
-  return dns;
+  std::optional<std::vector<std::string>> servers = parse_dns_servers(v);
+  if (!servers) return std::nullopt;
+  return DnsSetting{DnsSetting::Kind::Servers, std::move(*servers)};
 }
 
 template <class T>

@@ -10,7 +10,6 @@
 #include "app/pane_selection.h"
 #include "app/session_attention.h"
 #include "app/tab_cycle.h"
-#include "unicode/classes.h"
 
 namespace vexa::app {
 
@@ -27,22 +26,6 @@ std::uint32_t saturate_u32(std::uint64_t value) {
       std::min<std::uint64_t>(value, std::numeric_limits<std::uint32_t>::max()));
 }
 
-// Word cells for the word-wise selection keys: letters, digits and the connectors of names.
-class TerminalCells final : public SelectionCells {
- public:
-  explicit TerminalCells(const Session& session) : session_(session) {}
-  std::uint16_t columns() const override { return session_.terminal->size().columns; }
-  bool in_word(std::uint32_t row, std::uint16_t column) const override {
-    const auto cell = session_.terminal->cell_info_at(base::Row(row), base::Col(column));
-    if (!cell || !cell->has_text) return false;
-    const char32_t c = cell->codepoint;
-    return c == '_' || c == '-' || c == '.' || c == '/' || unicode::is_alphanumeric(c);
-  }
-
- private:
-  const Session& session_;
-};
-
 struct SelectionCommand {
   SelectionDirection direction;
   SelectionUnit unit;
@@ -56,14 +39,14 @@ std::optional<SelectionCommand> selection_command(CommandId command) {
     case CommandId::SelectionWordRight: return SelectionCommand{D::Right, U::Word};
     case CommandId::SelectionBufferHome: return SelectionCommand{D::Home, U::Buffer};
     case CommandId::SelectionBufferEnd: return SelectionCommand{D::End, U::Buffer};
-    case CommandId::SelectionLeft: return SelectionCommand{D::Left, U::Character};
-    case CommandId::SelectionRight: return SelectionCommand{D::Right, U::Character};
-    case CommandId::SelectionUp: return SelectionCommand{D::Up, U::Character};
-    case CommandId::SelectionDown: return SelectionCommand{D::Down, U::Character};
-    case CommandId::SelectionHome: return SelectionCommand{D::Home, U::LineOrPage};
-    case CommandId::SelectionEnd: return SelectionCommand{D::End, U::LineOrPage};
-    case CommandId::SelectionPageUp: return SelectionCommand{D::PageUp, U::LineOrPage};
-    case CommandId::SelectionPageDown: return SelectionCommand{D::PageDown, U::LineOrPage};
+    case CommandId::SelectionLeft: return SelectionCommand{D::Left, U::Cell};
+    case CommandId::SelectionRight: return SelectionCommand{D::Right, U::Cell};
+    case CommandId::SelectionUp: return SelectionCommand{D::Up, U::Cell};
+    case CommandId::SelectionDown: return SelectionCommand{D::Down, U::Cell};
+    case CommandId::SelectionHome: return SelectionCommand{D::Home, U::Screen};
+    case CommandId::SelectionEnd: return SelectionCommand{D::End, U::Screen};
+    case CommandId::SelectionPageUp: return SelectionCommand{D::PageUp, U::Screen};
+    case CommandId::SelectionPageDown: return SelectionCommand{D::PageDown, U::Screen};
     default: return std::nullopt;
   }
 }
@@ -289,17 +272,16 @@ bool App::keyboard_selection_command(SelectionDirection direction, SelectionUnit
   if (!keyboard_may_select(session)) return false;
   terminal::Terminal& terminal = *session.terminal;
   const auto scrollbar = terminal.scrollbar();
-  const std::uint32_t page =
-      scrollbar ? saturate_u32(scrollbar->visible) : std::uint32_t{terminal.size().rows};
-  const std::uint32_t buffer_rows = std::max<std::uint32_t>(
-      scrollbar ? saturate_u32(scrollbar->total) : std::uint32_t{terminal.size().rows}, 1);
+  const SelectionGrid grid{
+      terminal.size().columns, terminal.size().rows,
+      std::max<std::uint32_t>(scrollbar ? saturate_u32(scrollbar->total) : std::uint32_t{terminal.size().rows}, 1),
+      scrollbar ? saturate_u32(scrollbar->offset) : 0};
   const auto anchor = keyboard_selection_anchor();
   if (!anchor) return false;
   // The release of a selection key and its repeats stay here while there is an anchor.
   if (!pressed) return true;
-  const SelectionPoint moved = keyboard_selection_motion(
-      {anchor->end_row, anchor->end_column}, direction, unit, page, buffer_rows,
-      TerminalCells(session));
+  const SelectionPoint moved =
+      move_grid_point(TerminalSelectionCells(terminal), {anchor->end_row, anchor->end_column}, grid, direction, unit);
   select_terminal_range(active_selection_target(),
                         {anchor->start_row, anchor->start_column, moved.row, moved.column});
   if (scrollbar) {

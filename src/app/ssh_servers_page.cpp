@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "app/forwards_page.h"
+#include "app/known_hosts_page.h"
 #include "base/markup.h"
 #include "base/text.h"
 
@@ -90,16 +92,30 @@ std::vector<MenuEntry> ServersPage::item_menu(std::size_t row) const {
   return {MenuEntry{std::string(base::text(TextId::TerminalTitle)),
                     PageAction{kServersFamily, static_cast<std::uint8_t>(ServersAction::Terminal)}},
           MenuEntry{std::string(base::text(TextId::MenuFiles)),
-                    PageAction{kServersFamily, static_cast<std::uint8_t>(ServersAction::Files)}}};
+                    PageAction{kServersFamily, static_cast<std::uint8_t>(ServersAction::Files)}},
+          MenuEntry{std::string(base::text(TextId::PortForwardingTitle)),
+                    PageAction{kServersFamily, static_cast<std::uint8_t>(ServersAction::PortForwarding)}}};
+}
+
+std::vector<FooterButton> ServersPage::buttons() const {
+  if (!services_->catalog().capabilities()[2]) return {};
+  return {FooterButton{PageAction{kServersFamily, static_cast<std::uint8_t>(ServersAction::KnownHosts)},
+                       std::string(base::text(TextId::KnownHostsTitle))}};
 }
 
 AppAction ServersPage::handle_action(const PageAction& action, std::optional<std::size_t> selection) {
-  if (action.tag != kServersFamily || !selection || *selection >= servers_.size()) return AppAction::None{};
+  if (action.tag != kServersFamily) return AppAction::None{};
+  if (action.code == static_cast<std::uint8_t>(ServersAction::KnownHosts)) {
+    return AppAction::PushPage{std::make_unique<KnownHostsPage>(services_)};
+  }
+  if (!selection || *selection >= servers_.size()) return AppAction::None{};
   switch (static_cast<ServersAction>(action.code)) {
     case ServersAction::Terminal: return connect(servers_[*selection], Applet::Terminal);
     case ServersAction::Files: return connect(servers_[*selection], Applet::RemoteFiles);
+    case ServersAction::PortForwarding:
+      return AppAction::PushPage{std::make_unique<ForwardsPage>(services_, servers_[*selection])};
+    default: return AppAction::None{};
   }
-  return AppAction::None{};
 }
 
 AppAction ServersPage::connect(const transport::ServerListEntry& entry, Applet applet) {

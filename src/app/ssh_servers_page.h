@@ -26,8 +26,8 @@ namespace vexa::app {
 [[nodiscard]] std::string server_entry_detail(const transport::ServerListEntry& entry);
 
 inline constexpr std::uint8_t kServersFamily = 8;
-// The row actions of the servers family.
-enum class ServersAction : std::uint8_t { Terminal = 0, Files = 1 };
+// The actions of the servers family; Terminal, Files and PortForwarding act on a row.
+enum class ServersAction : std::uint8_t { Terminal = 0, Files = 1, KnownHosts = 5, PortForwarding = 6 };
 
 class ServersPage final : public Page {
  public:
@@ -41,6 +41,7 @@ class ServersPage final : public Page {
   std::optional<std::string> description() const override;
   PageAction item_action(std::size_t row) const override;
   std::vector<MenuEntry> item_menu(std::size_t row) const override;
+  std::vector<FooterButton> buttons() const override;
   AppAction handle_action(const PageAction& action, std::optional<std::size_t> selection) override;
   void on_resume() override { reload(); }
 

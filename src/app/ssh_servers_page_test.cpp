@@ -52,7 +52,12 @@ TEST_F(ServersPageTest, WithoutHostEntriesThePageNamesTheConfigurationFile) {
   EXPECT_TRUE(page.list_items().empty());
   EXPECT_NE(page.empty_message().find(config().string()), std::string::npos);
   EXPECT_FALSE(page.description());
-  EXPECT_TRUE(page.buttons().empty()) << "the OpenSSH configuration is edited outside";
+  ASSERT_EQ(page.buttons().size(), 1U) << "the OpenSSH configuration is edited outside: no Add";
+  EXPECT_EQ(page.buttons()[0].label, "Known Hosts");
+  AppAction known = page.handle_action(page.buttons()[0].action, std::nullopt);
+  const auto* pushed = std::get_if<AppAction::PushPage>(&known.value);
+  ASSERT_NE(pushed, nullptr);
+  EXPECT_EQ(pushed->page->title(), "Known Hosts");
 
   write_config("Host box\n  HostName 127.0.0.1\n  Port 2222\n  User root\n");
   page.on_resume();
@@ -61,9 +66,14 @@ TEST_F(ServersPageTest, WithoutHostEntriesThePageNamesTheConfigurationFile) {
   EXPECT_EQ(page.list_items()[0].detail, "root@127.0.0.1:2222");
   EXPECT_EQ(page.description(), "Add servers in " + config().string());
   const std::vector<MenuEntry> menu = page.item_menu(0);
-  ASSERT_EQ(menu.size(), 2U);
+  ASSERT_EQ(menu.size(), 3U);
   EXPECT_EQ(menu[0].label, "Terminal");
   EXPECT_EQ(menu[1].label, "Files");
+  EXPECT_EQ(menu[2].label, "Port Forwarding");
+  AppAction forwards = page.handle_action(menu[2].action, 0);
+  const auto* scoped = std::get_if<AppAction::PushPage>(&forwards.value);
+  ASSERT_NE(scoped, nullptr);
+  EXPECT_EQ(scoped->page->title(), "Port Forwarding \u00b7 box");
 }
 
 TEST_F(ServersPageTest, ActivatingARowLaunchesAnSshTerminalForIt) {

@@ -85,6 +85,7 @@ std::expected<std::unique_ptr<App>, std::string> start_app(StartupArguments args
   register_settings_pages(*app);
   register_transfers_page(*app);
   WindowState& state = app->window_state();
+  state.desktop_mode = desktop;
   state.client_width = size.width;
   state.client_height = size.height;
   app->relayout();

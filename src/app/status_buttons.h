@@ -9,6 +9,7 @@
 
 #include "app/access_keys.h"
 #include "app/session.h"
+#include "render/chip_row.h"
 
 namespace vexa::app {
 
@@ -36,6 +37,11 @@ enum class StatusAction : std::uint8_t {
 // Close and Cancel get no key.
 [[nodiscard]] std::vector<AccessKey> status_action_access_keys(
     const std::vector<StatusAction>& row);
+
+// The row's buttons as the card draws them: the focused one lit, the access keys marked when
+// `keys` is on.
+[[nodiscard]] std::vector<render::Chip> status_chips(const std::vector<StatusAction>& row,
+                                                     std::optional<std::size_t> focused, bool keys);
 
 // The keyboard focus among the buttons of the active session's card. It applies only while its
 // session and row are still the ones shown; otherwise it rests on the row's first primary

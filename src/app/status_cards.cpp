@@ -7,6 +7,7 @@ namespace vexa::app {
 namespace {
 
 std::optional<render::SessionStatusRecord> card_of(const Session& session,
+                                                   std::vector<render::Chip> buttons,
                                                    const render::UiPalette& palette) {
   const std::optional<session::SessionNotice>& notice = session.tracked_target;
   if (!notice) return std::nullopt;
@@ -15,7 +16,8 @@ std::optional<render::SessionStatusRecord> card_of(const Session& session,
       notice->text,
       notice->detail ? std::optional<std::string_view>(*notice->detail) : std::nullopt,
       notice->tone == session::NoticeTone::Failure ? render::kStatusToneError
-                                                   : render::kStatusToneInfo};
+                                                   : render::kStatusToneInfo,
+      std::move(buttons)};
   render::SessionStatusRecord card = render::draw_session_status_overlay(
       view, palette, {g.x, g.y, g.width, g.height}, session.cell_metrics, 0, session.font_size);
   if (notice->progress) card.progress = static_cast<float>(*notice->progress) / 100.0f;
@@ -26,10 +28,17 @@ std::optional<render::SessionStatusRecord> card_of(const Session& session,
 
 bool StatusCards::has(SessionId id) const { return cards_.has(id); }
 
-void StatusCards::update(const Session& session, std::span<const render::VisibleSession> shown,
-                         render::Renderer& renderer, const render::UiPalette& palette) {
+std::optional<std::size_t> StatusCards::button_at(SessionId id, float x, float y) const {
+  const std::optional<render::SessionStatusRecord>* card = cards_.find(id);
+  if (card == nullptr || !*card) return std::nullopt;
+  return render::status_button_at(**card, x, y);
+}
+
+void StatusCards::update(const Session& session, std::vector<render::Chip> buttons,
+                         std::span<const render::VisibleSession> shown, render::Renderer& renderer,
+                         const render::UiPalette& palette) {
   auto [shown_card, index] = cards_.entry(session.id, shown, renderer);
-  std::optional<render::SessionStatusRecord> card = card_of(session, palette);
+  std::optional<render::SessionStatusRecord> card = card_of(session, std::move(buttons), palette);
   if (card == shown_card) return;
   shown_card = std::move(card);
   const std::optional<render::OverlayContent> content =

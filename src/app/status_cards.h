@@ -22,8 +22,12 @@ class StatusCards {
   bool has(SessionId id) const;
   // Draws the session's card as its tracked notice says, after dropping the cards of sessions
   // that are neither shown nor this one; the renderer hears of a card only when it changed.
-  void update(const Session& session, std::span<const render::VisibleSession> shown,
-              render::Renderer& renderer, const render::UiPalette& palette);
+  // `buttons`: the card's action buttons.
+  void update(const Session& session, std::vector<render::Chip> buttons,
+              std::span<const render::VisibleSession> shown, render::Renderer& renderer,
+              const render::UiPalette& palette);
+  // The index of the session's card button under a point.
+  std::optional<std::size_t> button_at(SessionId id, float x, float y) const;
 
  private:
   PaneSlots<render::SessionStatusRecord> cards_{render::kSessionStatusLayer};

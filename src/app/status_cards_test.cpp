@@ -45,7 +45,7 @@ class StatusCardsTest : public ::testing::Test {
     return out;
   }
   void update(const Session& s, const std::vector<render::VisibleSession>& visible) {
-    cards_.update(s, visible, *renderer_, palette_);
+    cards_.update(s, {}, visible, *renderer_, palette_);
   }
   const std::vector<render::OverlaySlot>& slots() {
     return renderer_->overlay_layers()[render::kSessionStatusLayer];

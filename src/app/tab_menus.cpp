@@ -77,9 +77,10 @@ bool App::open_new_tab_menu(double x, double y) {
                                                            running_forward_count()))));
 }
 
-bool App::open_settings_menu(double x, double y) {
+bool App::open_settings_menu(std::optional<render::PixelRect> button) {
   const std::uint32_t mode = window_state_.desktop_mode ? 1u : 0u;
-  return open_menu(point_anchor(x, y),
+  return open_menu(button.value_or(point_anchor(window_state_.last_cursor_x,
+                                                window_state_.last_cursor_y)),
                    launcher_items(openable(settings_entries(mode, browser_.available()))));
 }
 

@@ -47,6 +47,7 @@ TerminalOutputReport App::pump_terminal_output(std::uint64_t budget,
   const auto others = static_cast<std::uint64_t>(std::ranges::count_if(
       sessions, [&](const auto& entry) { return !is_focused(entry.first, entry.second); }));
   std::uint64_t other = 0;
+  bool started = false;
   for (auto& [path, index] : sessions) {
     DockLeaf* leaf = leaf_at_path(window_state_.dock_root, path);
     if (leaf == nullptr) base::fatal("dock path missing");
@@ -85,12 +86,15 @@ TerminalOutputReport App::pump_terminal_output(std::uint64_t budget,
       report.redraw = true;
     }
     if (title_seen && focused) frame_dirty_ |= dirty::overlays;
+    if (title_seen && !toasts_.list.empty()) set_redraw_flag(kToastLayer);
     if (out.title == TitleOutcome::Shown && focused) {
       window_titled_ = true;
       update_title();
     }
     report.pending |= out.pending;
+    started |= out.started;
   }
+  if (started) refresh_cursor();
   return report;
 }
 
@@ -150,6 +154,11 @@ App::SessionOutputReport App::handle_terminal_output(std::uint64_t budget, bool 
     }
   }
 
+  // The program's first output, or its end, is when it has started: the busy arrow goes.
+  if (!session.started && (pumped.fed || session.transport->exited())) {
+    session.started = true;
+    out.started = true;
+  }
   out.rendered = pumped.fed && !synchronized;
   if (out.rendered) {
     const auto input_at = session.transport->last_input_at();
@@ -180,9 +189,11 @@ App::SessionOutputReport App::handle_terminal_output(std::uint64_t budget, bool 
   }
   if (flags.pwd_changed) session.working_directory = terminal.pwd();
 
-  if (flags.kitty_notification_completed &&
-      (alerts_.forget_toasts(session.id) || window_state_.desktop_mode)) {
-    platform_->remove_session_toasts(session.id.value);
+  if (flags.kitty_notification_completed) {
+    dismiss_session_alert_toasts(session.id, now);
+    if (alerts_.forget_toasts(session.id) || window_state_.desktop_mode) {
+      platform_->remove_session_toasts(session.id.value);
+    }
   }
   out.unseen_changed = take_session_alerts(flags.bell, terminal.take_desktop_notifications(),
                                            active_in_dock, focused, now);
@@ -216,8 +227,10 @@ bool App::take_session_alerts(bool bell, std::vector<terminal::DesktopNotificati
   if (const std::optional<AlertChoice> choice = decide_alert(facts)) {
     if (choice->is_new) alerts_.alerted(id, now);
     const NotificationSummary summary = summarize_notifications(notifications);
-    // In-app toasts are not drawn yet, so only a system notification shows an alert.
-    const bool shown = choice->system_toast;
+    const bool raised =
+        choice->in_app_toast &&
+        raise_alert_toast(id, std::nullopt, summary.common_body, summary.joined, choice->is_new, now);
+    const bool shown = choice->system_toast || raised;
     if (summary.joined) {
       const base::Instant since = session.pending_alert ? session.pending_alert->at : now;
       session.pending_alert = Session::PendingAlert{*summary.joined, since, shown};

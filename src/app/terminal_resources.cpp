@@ -33,7 +33,10 @@ bool App::terminal_render_resources(std::uint32_t frame_flags) {
   flags |= std::exchange(session.dirty, 0);
   if (flags & dirty::cursor) update_terminal_cursor(session, *renderer_, composing_in(session));
   flags |= std::exchange(session.dirty, 0);
-  if (flags & dirty::selection) update_terminal_selection_view(session, *renderer_, palette_);
+  if (flags & dirty::selection) {
+    update_terminal_selection_view(session, *renderer_, palette_);
+    update_finger_pointer(session, *renderer_);
+  }
   flags |= std::exchange(session.dirty, 0);
   if (flags & dirty::overlays) {
     update_terminal_search_matches(session, *renderer_, palette_);
@@ -43,9 +46,11 @@ bool App::terminal_render_resources(std::uint32_t frame_flags) {
   if (flags & dirty::underlines) update_terminal_underlines(session, *renderer_, palette_);
   flags |= std::exchange(session.dirty, 0);
   if (flags & (dirty::status | dirty::tracked_target)) {
+    const std::vector<StatusAction> row = status_action_row(session);
     status_cards_.update(
-        session, collect_visible_sessions(window_state_.dock_layout, window_state_.dock_root),
-        *renderer_, palette_);
+        session, status_chips(row, status_focus_.resting(session.id, row), settings_.button_keys),
+        collect_visible_sessions(window_state_.dock_layout, window_state_.dock_root), *renderer_,
+        palette_);
   }
   return session.dirty != 0;
 }

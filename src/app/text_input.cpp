@@ -29,6 +29,7 @@ bool App::on_text_input(const TextInput& input) {
   // Over a menu or a dialog typed text goes nowhere; on a page it goes into the focused field.
   if (menu_ || prompts_.shown() != nullptr) return ended;
   if (page_showing()) return insert_into_focused_target(text) || ended;
+  if (type_with_sticky_modifiers(text)) return true;
   if (type_into_search(text)) return true;
   Session& session = window_state_.active_session_mut();
   if (session.kind != kTerminalSessionKind || !session.terminal || !session.transport) {

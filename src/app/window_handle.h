@@ -36,7 +36,12 @@ struct ImeRequest {
     std::int32_t height = 0;
   };
 
-  std::variant<Enable, Disable, Area> value;
+  // Shows or hides the on-screen keyboard where the system has one.
+  struct SoftKeyboard {
+    bool shown = false;
+  };
+
+  std::variant<Enable, Disable, Area, SoftKeyboard> value;
 };
 
 // The edge or corner a resize drag starts from.

@@ -2,14 +2,29 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "base/ease.h"
+#include "base/name_pruning.h"
 #include "base/parse_scale.h"
 #include "base/rect.h"
 
 namespace vexa::base {
 namespace {
+
+TEST(RetainListedEntries, KeepsListedNamesInOrderAndComparesCase) {
+  struct Item {
+    std::string name;
+  };
+  const auto name_of = [](const Item& item) -> const std::string& { return item.name; };
+  std::map<std::string, int> entries{{"db", 1}, {"Web", 2}, {"web", 3}, {"cache", 4}};
+  retain_listed_entries(entries, std::vector<Item>{{"web"}, {"db"}, {"gone"}}, name_of);
+  EXPECT_EQ(entries, (std::map<std::string, int>{{"db", 1}, {"web", 3}}));
+  retain_listed_entries(entries, std::vector<Item>{}, name_of);
+  EXPECT_TRUE(entries.empty());
+}
 
 TEST(GrowRectCentered, GrowsAroundTheCentreNotPastZero) {
   struct Case {

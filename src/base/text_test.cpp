@@ -8,11 +8,11 @@ namespace vexa::base {
 namespace {
 
 TEST(Text, TableEntriesSurviveGeneration) {
-  // By number: the ids are fixed, since other tables and stored data hold them. Non-ASCII, a
-  // literal backslash that is not an escape, and "\n" line breaks.
+  // By number: the ids are fixed, since other tables and stored data hold them. Non-ASCII and
+  // "\n" line breaks.
   EXPECT_EQ(text(TextId{0}), "Home");
   EXPECT_EQ(text(TextId{25}), "\u2190");
-  EXPECT_EQ(text(TextId{499}), "required \u00b7 e.g. C:\\Users\\you\\project");
+  EXPECT_EQ(text(TextId{499}), "required \u00b7 e.g. ~/project");
   EXPECT_EQ(text(TextId{444}), "General\nNetwork\nStorage\nUse");
   EXPECT_EQ(text(TextId{955}), "{source} must be a number from {min} to {max}, not \"{value}\"");
 }

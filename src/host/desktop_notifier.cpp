@@ -23,6 +23,14 @@ constexpr int kCallTimeoutMs = 10'000;
 }  // namespace
 
 struct DesktopNotifier::State {
+  explicit State(app::AppEventSender events) : sender(std::move(events)) {}
+  ~State() {
+    if (connection && subscription != 0) {
+      g_dbus_connection_signal_unsubscribe(connection.get(), subscription);
+    }
+  }
+  app::AppEventSender sender;
+  guint subscription = 0;
   GObjectPtr<GCancellable> cancellable = GObjectPtr<GCancellable>::adopt(g_cancellable_new());
   GObjectPtr<GDBusConnection> connection;
   bool ready = false;   // connected, and the service's capabilities are known
@@ -87,6 +95,9 @@ void notify(const std::shared_ptr<State>& state, const app::ToastRequest& toast)
   const char* body = escaped ? escaped.get() : toast.body.c_str();
   GVariantBuilder actions;
   g_variant_builder_init(&actions, G_VARIANT_TYPE("as"));
+  // The default action is a click on the notification itself.
+  g_variant_builder_add(&actions, "s", "default");
+  g_variant_builder_add(&actions, "s", "Show");
   GVariantBuilder hints;
   g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
   const std::string app_name(base::kProductName);
@@ -126,6 +137,24 @@ void on_capabilities(GObject* source, GAsyncResult* result, gpointer data) {
   for (const auto& [session, toast] : std::exchange(state->waiting, {})) notify(state, toast);
 }
 
+void on_action(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
+               GVariant* parameters, gpointer data) {
+  const auto* weak = static_cast<std::weak_ptr<State>*>(data);
+  const std::shared_ptr<State> state = weak->lock();
+  if (!state || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(us)"))) return;
+  std::uint32_t id = 0;
+  const char* action = nullptr;
+  g_variant_get(parameters, "(u&s)", &id, &action);
+  if (std::string_view(action) != "default") return;
+  // Only ids this notifier was given name a session; other programs' clicks are not ours.
+  for (const auto& [session, shown] : state->ids) {
+    if (shown == id) {
+      push_app_event(state->sender, app::AppEvent::ActivateSession{render::SessionId{session}});
+      return;
+    }
+  }
+}
+
 void on_bus(GObject*, GAsyncResult* result, gpointer data) {
   const std::unique_ptr<std::weak_ptr<State>> weak(static_cast<std::weak_ptr<State>*>(data));
   GError* raw = nullptr;
@@ -142,6 +171,10 @@ void on_bus(GObject*, GAsyncResult* result, gpointer data) {
   // The bus going away must not end the program, which it does by default.
   g_dbus_connection_set_exit_on_close(held.get(), FALSE);
   state->connection = held;
+  state->subscription = g_dbus_connection_signal_subscribe(
+      held.get(), kService, kInterface, "ActionInvoked", kPath, nullptr,
+      G_DBUS_SIGNAL_FLAGS_NONE, on_action, new std::weak_ptr<State>(state),
+      [](gpointer data) { delete static_cast<std::weak_ptr<State>*>(data); });
   g_dbus_connection_call(held.get(), kService, kPath, kInterface, "GetCapabilities", nullptr,
                          G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs,
                          state->cancellable.get(), on_capabilities,
@@ -150,7 +183,8 @@ void on_bus(GObject*, GAsyncResult* result, gpointer data) {
 
 }  // namespace
 
-DesktopNotifier::DesktopNotifier() : state_(std::make_shared<State>()) {
+DesktopNotifier::DesktopNotifier(app::AppEventSender sender)
+    : state_(std::make_shared<State>(std::move(sender))) {
   g_bus_get(G_BUS_TYPE_SESSION, state_->cancellable.get(), on_bus,
             new std::weak_ptr<State>(state_));
 }

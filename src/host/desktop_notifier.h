@@ -1,11 +1,13 @@
 // DesktopNotifier: system notifications through the desktop's notification service on the
 // session bus. Each session has at most one notification: a new one replaces it and a
-// withdrawal closes it. Without a bus or a service nothing is shown and nothing is reported.
+// withdrawal closes it; clicking one posts AppEvent::ActivateSession for its session. Without a
+// bus or a service nothing is shown and nothing is reported.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
+#include "app/app_event.h"
 #include "app/platform_services.h"
 
 namespace vexa::host {
@@ -13,7 +15,7 @@ namespace vexa::host {
 class DesktopNotifier {
  public:
   // Connects to the session bus in the background; what is shown before then waits for it.
-  DesktopNotifier();
+  explicit DesktopNotifier(app::AppEventSender sender);
   ~DesktopNotifier();
   DesktopNotifier(const DesktopNotifier&) = delete;
   DesktopNotifier& operator=(const DesktopNotifier&) = delete;

@@ -1,6 +1,6 @@
 // The notifier against a private session bus (a real dbus-daemon) on which the test serves the
-// notification interface: what each call sends, replacements, withdrawals and bodies escaped
-// only for a service that reads markup.
+// notification interface: what each call sends, replacements, withdrawals, bodies escaped only
+// for a service that reads markup, and clicks.
 #include "host/desktop_notifier.h"
 
 #include <gio/gio.h>
@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/fakes/fake_ui_waker.h"
 #include "host/glib_ptr.h"
 #include "host/testing/child_process.h"
 
@@ -106,6 +107,13 @@ class FakeService {
   }
 
   bool owned() const { return owned_; }
+  // A click on the notification with that id, as the desktop reports it to every listener.
+  void click(std::uint32_t id, const char* action = "default") {
+    g_dbus_connection_emit_signal(connection_.get(), nullptr, "/org/freedesktop/Notifications",
+                                  "org.freedesktop.Notifications", "ActionInvoked",
+                                  g_variant_new("(us)", id, action), nullptr);
+    g_dbus_connection_flush_sync(connection_.get(), nullptr, nullptr);
+  }
   std::vector<Notified> notified;
   std::vector<std::uint32_t> closed;
   std::vector<std::uint32_t> ids;  // what each Notify answered
@@ -179,13 +187,14 @@ class DesktopNotifierTest : public ::testing::Test {
   std::filesystem::path dir_;
   std::string address_;
   std::unique_ptr<BackgroundChild> bus_;
+  app::AppEventSender sender_{std::make_shared<app::FakeUiWaker>()};
 };
 
 // One notification per session: the next replaces it, a withdrawal closes it once, and markup
 // in a body is escaped for a service that would read it.
 TEST_F(DesktopNotifierTest, OnePerSessionReplacedAndWithdrawn) {
   const auto service = serve({"body", "body-markup"});
-  DesktopNotifier notifier;
+  DesktopNotifier notifier{sender_};
   notifier.show({"shell", "done", "a < b & c", 7});
   ASSERT_TRUE(run_until([&] { return service->notified.size() == 1; }));
   EXPECT_EQ(service->notified[0],
@@ -213,7 +222,7 @@ TEST_F(DesktopNotifierTest, OnePerSessionReplacedAndWithdrawn) {
 // service without markup gets the body as typed.
 TEST_F(DesktopNotifierTest, WithdrawnBeforeTheAnswerIsClosed) {
   const auto service = serve({"body"});
-  DesktopNotifier notifier;
+  DesktopNotifier notifier{sender_};
   notifier.show({"shell", "", "a < b", 1});
   ASSERT_TRUE(run_until([&] { return service->notified.size() == 1; }));
   EXPECT_EQ(service->notified[0].body, "a < b");
@@ -230,10 +239,34 @@ TEST_F(DesktopNotifierTest, WithdrawnBeforeTheAnswerIsClosed) {
 // is escaped.
 TEST_F(DesktopNotifierTest, UnknownCapabilitiesEscapeTheBody) {
   const auto service = serve({FakeService::kRefuse});
-  DesktopNotifier notifier;
+  DesktopNotifier notifier{sender_};
   notifier.show({"shell", "", "<b>a</b> & b", 1});
   ASSERT_TRUE(run_until([&] { return service->notified.size() == 1; }));
   EXPECT_EQ(service->notified[0].body, "&lt;b&gt;a&lt;/b&gt; &amp; b");
+}
+
+// A click on a notification brings its session forward; other actions and ids it never made
+// are not its own.
+TEST_F(DesktopNotifierTest, AClickActivatesTheSession) {
+  const auto service = serve({"body", "actions"});
+  DesktopNotifier notifier{sender_};
+  notifier.show({"shell", "", "bell", 7});
+  ASSERT_TRUE(run_until([&] { return service->notified.size() == 1; }));
+  settle();
+  service->click(service->ids[0] + 100);
+  service->click(service->ids[0], "other");
+  service->click(service->ids[0]);
+  std::vector<app::AppEvent> events;
+  ASSERT_TRUE(run_until([&] {
+    for (app::AppEvent& e : app::drain_app_events(sender_)) events.push_back(std::move(e));
+    return !events.empty();
+  }));
+  settle();
+  for (app::AppEvent& e : app::drain_app_events(sender_)) events.push_back(std::move(e));
+  ASSERT_EQ(events.size(), 1u);
+  const auto* activate = std::get_if<app::AppEvent::ActivateSession>(&events[0].value);
+  ASSERT_NE(activate, nullptr);
+  EXPECT_EQ(activate->session.value, 7u);
 }
 
 }  // namespace

@@ -590,6 +590,10 @@ bool HostWindow::set_ime_state(const app::ImeRequest& request) {
     keyboard_->set_ime_allowed(false);
     return true;
   }
+  if (const auto* soft = std::get_if<app::ImeRequest::SoftKeyboard>(&request.value)) {
+    keyboard_->set_soft_keyboard(soft->shown);
+    return true;
+  }
   if (!keyboard_->ime_allowed()) return false;
   const auto& area = std::get<app::ImeRequest::Area>(request.value);
   const double scale = device_scale();

@@ -193,6 +193,24 @@ void KeyboardInput::set_ime_allowed(bool allowed) {
   }
 }
 
+void KeyboardInput::set_soft_keyboard(bool shown) {
+  GtkInputHints hints = GTK_INPUT_HINT_NONE;
+  g_object_get(ime_.get(), "input-hints", &hints, nullptr);
+  const auto next = static_cast<GtkInputHints>(shown ? hints & ~GTK_INPUT_HINT_INHIBIT_OSK
+                                                     : hints | GTK_INPUT_HINT_INHIBIT_OSK);
+  g_object_set(ime_.get(), "input-hints", next, nullptr);
+  // The keyboard's text arrives through the input method, which the touch layout otherwise
+  // leaves off.
+  set_ime_allowed(shown);
+  if (shown) gtk_im_context_focus_in(ime_.get());
+}
+
+GtkInputHints KeyboardInput::input_hints() const {
+  GtkInputHints hints = GTK_INPUT_HINT_NONE;
+  g_object_get(ime_.get(), "input-hints", &hints, nullptr);
+  return hints;
+}
+
 void KeyboardInput::set_ime_area(const GdkRectangle& area) {
   gtk_im_context_set_cursor_location(ime_.get(), &area);
 }

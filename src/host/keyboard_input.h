@@ -34,6 +34,10 @@ class KeyboardInput {
   void focus_changed(bool focused);
   void set_ime_allowed(bool allowed);
   bool ime_allowed() const { return ime_allowed_; }
+  // Shows or hides an on-screen keyboard (text-input-v3 compositors act on the hint; X11 has
+  // none to show).
+  void set_soft_keyboard(bool shown);
+  GtkInputHints input_hints() const;
   // The caret rectangle, in widget (logical) coordinates.
   void set_ime_area(const GdkRectangle& area);
   // Detaches the input methods from the widget before it goes.

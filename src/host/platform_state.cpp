@@ -3,6 +3,7 @@
 #include "host/clipboard.h"
 #include "host/desktop_entry.h"
 #include "host/glib_ptr.h"
+#include "host/image_decoding.h"
 #include "host/machine/container_service.h"
 #include "host/shells/shell_catalogue.h"
 #include "app/preferences_store.h"
@@ -19,11 +20,13 @@ namespace vexa::host {
 
 PlatformState::PlatformState(std::shared_ptr<HostWindow> window, app::AppEventSender sender,
                              std::optional<std::filesystem::path> browser_data,
-                             std::vector<uint8_t> desktop_icon)
+                             std::vector<uint8_t> desktop_icon, bool phone)
     : window_(std::move(window)),
+      notifier_(sender),
       picker_(window_->gtk_window(), std::move(sender)),
       browser_data_(std::move(browser_data)),
-      desktop_icon_(std::move(desktop_icon)) {}
+      desktop_icon_(std::move(desktop_icon)),
+      phone_(phone) {}
 
 std::chrono::milliseconds PlatformState::double_click_time() {
   int ms = 400;
@@ -125,6 +128,13 @@ void PlatformState::remove_session_toasts(std::uint64_t session) { notifier_.wit
 std::shared_ptr<app::ContainerService> PlatformState::container_service(app::JobPoster post,
                                                                         app::EngineChangePoster changed) {
   return machine::container_service_new(std::move(post), std::move(changed));
+}
+
+std::expected<terminal::RgbaImage, std::string> PlatformState::decode_picture(std::span<const std::uint8_t> bytes,
+                                                                               std::uint32_t max_side) {
+  auto decoded = decode_image(bytes, FitBox{max_side, max_side});
+  if (!decoded) return std::unexpected(std::move(decoded.error()));
+  return terminal::RgbaImage{std::move(decoded->rgba), 0, decoded->width, decoded->height};
 }
 
 }  // namespace vexa::host

@@ -22,10 +22,11 @@ class PlatformState final : public app::PlatformServices {
   // Pickers post their outcome through the sender.
   PlatformState(std::shared_ptr<HostWindow> window, app::AppEventSender sender,
                 std::optional<std::filesystem::path> browser_data = std::nullopt,
-                std::vector<uint8_t> desktop_icon = {});
+                std::vector<uint8_t> desktop_icon = {}, bool phone = false);
 
-  // A desktop window with a frame of the application's own and the default shortcut keys.
-  app::StartupFlags startup_flags() override { return {true, true, 0}; }
+  // A window with a frame of the application's own and the default shortcut keys, in the
+  // desktop layout unless started as a phone.
+  app::StartupFlags startup_flags() override { return {!phone_, true, 0}; }
   // The whole client area.
   app::ContentArea content_area(uint32_t width, uint32_t height) override {
     return {0, 0, width, height, false};
@@ -54,6 +55,9 @@ class PlatformState final : public app::PlatformServices {
   // GtkFileChooserNative, shown over the window.
   bool pick_files(std::uint64_t request) override { return picker_.open(request, false); }
   bool pick_folder(std::uint64_t request) override { return picker_.open(request, true); }
+  // gdk-pixbuf, with the 50-megapixel header check.
+  std::expected<terminal::RgbaImage, std::string> decode_picture(std::span<const std::uint8_t> bytes,
+                                                                  std::uint32_t max_side) override;
   // WebKitGTK panes with the desktop's save dialog; made on first use.
   std::shared_ptr<app::BrowserPlatform> browser_platform() override;
   // The per-user Podman machine's service.
@@ -68,6 +72,7 @@ class PlatformState final : public app::PlatformServices {
   std::shared_ptr<browser::WebBrowserPlatform> browser_;
   std::vector<uint8_t> desktop_icon_;
   bool desktop_entry_written_ = false;
+  bool phone_ = false;
 };
 
 }  // namespace vexa::host

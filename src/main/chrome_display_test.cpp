@@ -270,6 +270,29 @@ TEST_F(ChromeDisplayTest, CaptionButtonsAndTheBand) {
   vexa_.reset();
 }
 
+// The application menu button at the band's left end opens the settings list; its first entry
+// opens the Theme page over the terminal, Escape leaves it.
+TEST_F(ChromeDisplayTest, TheApplicationMenuButtonOpensTheSettingsPages) {
+  const Rgb card = rgb_of(palette().surface.color.rgba);
+  auto cards = [&](const Screenshot& s) {
+    return s.count_in(0, kBand, s.width, s.height,
+                      [&](int r, int g, int b) { return near({r, g, b}, card); });
+  };
+  const int before = cards(screenshot());
+  const Plate first = plates(screenshot())[0];
+  // The name sits in the accent colour left of the first tab.
+  ASSERT_GT(screenshot().count_in(0, 0, first.x0, kBand, accent), 20);
+  click(first.x0 / 2, kBand / 2);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  keep_screenshot("app-menu");
+  xdotool({"key", "Down", "Return"});  // the focus shows on Theme, which opens
+  EXPECT_TRUE(wait_for_screen([&](const Screenshot& s) { return cards(s) > before + 30'000; }))
+      << "the Theme page shows its card";
+  keep_screenshot("theme-page");
+  xdotool({"key", "Escape"});
+  EXPECT_TRUE(wait_for_screen([&](const Screenshot& s) { return cards(s) < before + 30'000; }));
+}
+
 TEST_F(ChromeDisplayTest, ManyTabsSqueezeAndScrollWithTheSelectedOneInView) {
   xdotool({"windowactivate", "--sync", window_});
   const std::size_t steps[] = {5, 20, 200};

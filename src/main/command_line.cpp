@@ -130,7 +130,8 @@ std::string usage_text() {
   const std::string variable_label = std::string(kScaleVariable) + "=<n>";
   usage_option_line(
       out, TextId::UsageEnvironment,
-      {{variable_label, base::text_format(TextId::UsageSameAs, {{"option", "--scale"}})}});
+      {{variable_label, base::text_format(TextId::UsageSameAs, {{"option", "--scale"}})},
+       {std::string(kPhoneVariable) + "=1", std::string(base::text(TextId::UsagePhone))}});
   out += '\n';
   out += base::text(TextId::UsageOptionWins);
   out += '\n';

@@ -1,4 +1,4 @@
-// The command line: options and the VEXA_SCALE variable turned into what the program runs with,
+// The command line: options, the VEXA_SCALE and VEXA_PHONE variables turned into what the program runs with,
 // and the help, version and error texts.
 #pragma once
 
@@ -14,6 +14,8 @@ namespace vexa::main {
 
 using base::kProductName;
 inline constexpr std::string_view kScaleVariable = "VEXA_SCALE";
+// Set to 1, the touch (phone) layout.
+inline constexpr std::string_view kPhoneVariable = "VEXA_PHONE";
 
 struct CommandLine {
   std::optional<double> scale;  // within 0.25 to 8 when present

@@ -27,6 +27,7 @@ const std::string kUsage =
     "\n"
     "Environment:\n"
     "  VEXA_SCALE=<n>                Same as --scale\n"
+    "  VEXA_PHONE=1                  Start in the touch layout, with the key bar\n"
     "\n"
     "An option on the command line wins over its variable.\n";
 

@@ -40,6 +40,10 @@ bool Driver::resumed(std::shared_ptr<app::WindowHandle> window) {
   // later attempt.
   if (!started) return desktop;
   app_ = std::move(*started);
+  window_ = window;
+  if (app_->platform().startup_flags().own_frame && !window->is_maximized()) {
+    hold_until_ = base::clock_now(clock_) + kStartupHold;
+  }
   window->request_redraw();
   return false;
 }
@@ -61,7 +65,17 @@ void Driver::activated() {
 
 bool Driver::window_event(app::WindowEvent event) {
   if (!app_) return false;
-  return app_->handle_window_event(std::move(event));
+  if (hold_until_ && std::holds_alternative<app::WindowEvent::Paint>(event.value)) return false;
+  const bool resized = std::holds_alternative<app::WindowEvent::Resized>(event.value);
+  const bool quit = app_->handle_window_event(std::move(event));
+  if (hold_until_ && resized && window_->is_maximized()) release_hold();
+  return quit;
+}
+
+void Driver::release_hold() {
+  hold_until_.reset();
+  app_->invalidate_all();
+  window_->request_redraw();
 }
 
 app::DropAnswer Driver::drag_over(std::span<const app::DropFormat> formats,
@@ -72,7 +86,12 @@ app::DropAnswer Driver::drag_over(std::span<const app::DropFormat> formats,
 
 std::optional<base::Instant> Driver::tick() {
   if (!app_) return std::nullopt;
-  return app_->tick(base::clock_now(clock_));
+  const base::Instant now = base::clock_now(clock_);
+  // The maximised state may come after the resize that went with it.
+  if (hold_until_ && (*hold_until_ <= now || window_->is_maximized())) release_hold();
+  std::optional<base::Instant> deadline = app_->tick(now);
+  if (hold_until_ && (!deadline || *hold_until_ < *deadline)) deadline = hold_until_;
+  return deadline;
 }
 
 }  // namespace vexa::main

@@ -45,13 +45,23 @@ class Driver final : public app::WindowEventHandler {
   void drag_finished(bool, uint64_t) override {}
   std::optional<base::Instant> tick() override;
 
+  // How long the first frame waits for the window manager to maximise the window.
+  static constexpr base::Duration kStartupHold = base::Duration::from_millis(500);
+
  private:
+  // The App draws its own frame for a maximised window: a frame drawn before the window
+  // manager maximised it would flash at the wrong size. Ends on a maximised resize, or at the
+  // bound, so a window manager that ignores maximise never leaves the window blank.
+  void release_hold();
+
   std::unique_ptr<AsyncRuntime> runtime_;
   std::unique_ptr<app::App> app_;
   base::Clock clock_;
   app::AppEventSender sender_;
   PlatformFactory make_platform_;
   StartApp start_;
+  std::shared_ptr<app::WindowHandle> window_;
+  std::optional<base::Instant> hold_until_;
 };
 
 }  // namespace vexa::main

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace vexa::main {
 namespace {
 
@@ -68,6 +70,45 @@ TEST_F(DriverTest, StartedAppGetsEventsTicksAndCloses) {
   EXPECT_FALSE(driver.woken());  // an empty queue asks for nothing
   // The close asks first: the loop goes on.
   EXPECT_FALSE(driver.window_event(app::WindowEvent::CloseRequested{}));
+}
+
+// Frames wait for the window manager's maximise: a maximised resize ends the wait, and so does
+// the bound when the window never becomes maximised.
+TEST_F(DriverTest, FirstFrameWaitsForTheMaximisedWindowWithinABound) {
+  auto time = std::make_shared<base::FakeTimeSource>();
+  clock_ = base::clock_new(time);
+  render::testing::RecordingBackend* backend = nullptr;
+  window_->surface = [&](const app::SurfaceRequest&) {
+    auto made = std::make_unique<render::testing::RecordingBackend>();
+    backend = made.get();
+    return made;
+  };
+  const auto frames = [&] {
+    return std::count_if(backend->log.begin(), backend->log.end(),
+                         [](const std::string& line) { return line.starts_with("render "); });
+  };
+  for (const bool maximise : {true, false}) {
+    SCOPED_TRACE(maximise ? "maximised" : "never maximised");
+    window_->maximized = false;
+    Driver driver = make(app::start_app);
+    ASSERT_FALSE(driver.resumed(window_));
+    backend->log.clear();
+    driver.window_event(app::WindowEvent::Paint{});
+    const std::optional<base::Instant> due = driver.tick();
+    driver.window_event(app::WindowEvent::Paint{});
+    EXPECT_EQ(frames(), 0);
+    ASSERT_TRUE(due.has_value());
+    EXPECT_LE(*due, base::clock_now(clock_) + Driver::kStartupHold);
+    if (maximise) {
+      window_->maximized = true;
+      driver.window_event(app::WindowEvent::Resized{1024, 700});
+    } else {
+      time->advance(Driver::kStartupHold);
+      driver.tick();
+    }
+    driver.window_event(app::WindowEvent::Paint{});
+    EXPECT_EQ(frames(), 1);
+  }
 }
 
 }  // namespace

@@ -217,5 +217,31 @@ TEST_F(PageDisplayTest, TheTerminalMenuCopiesAndPastes) {
   EXPECT_TRUE(std::filesystem::exists(dir_ / "pasted"));
 }
 
+// A row's Pick Files opens the file picker, which leaves the window running; the path typed
+// into the picker comes back to the page.
+TEST_F(PageDisplayTest, ThePickedFileComesBackToThePage) {
+  std::ofstream(dir_ / "chosen file.txt") << "x";
+  start(VEXA_PAGE_DEMO);
+  ASSERT_TRUE(wait_for_event("opened"));
+  key("Down");  // shows the focus on the first row
+  const PixelBox row = wait_for_band();
+  ASSERT_FALSE(row.empty());
+  click((row.left + row.right) / 2, (row.top + row.bottom) / 2, "3");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  key("Down");
+  key("Down");
+  key("Down");  // Rename, Delete, Pick Files
+  key("Return");
+  ASSERT_TRUE(wait_for_event("pick")) << vexa_->take_err();
+  // The picker takes the keyboard focus once it shows.
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  host::testing::save_screenshot(display_, "file_picker");
+  key("ctrl+l");
+  type((dir_ / "chosen file.txt").string());
+  key("Return");
+  EXPECT_TRUE(wait_for_event("picked chosen file.txt")) << vexa_->take_err();
+  EXPECT_TRUE(wait_for_event("picked all"));
+}
+
 }  // namespace
 }  // namespace vexa::main

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vexa::main {
@@ -75,7 +76,9 @@ int run_main(int argc, char** argv, Driver::StartApp start) {
   host::machine::set_machine_settings(settings.containers);
   std::optional<std::filesystem::path> browser_data;
   if (line.edge_user_data_dir) browser_data = *line.edge_user_data_dir;
-  run_window_loop(std::move(*window), std::move(start), std::move(browser_data));
+  const char* phone = std::getenv(std::string(kPhoneVariable).c_str());
+  run_window_loop(std::move(*window), std::move(start), std::move(browser_data),
+                  phone != nullptr && std::string_view(phone) == "1");
   host::machine::close_containers_at_exit();
   return 0;
 }

@@ -5,6 +5,7 @@
 #include "app/fakes/fake_platform_services.h"
 #include "app/fakes/fake_ui_waker.h"
 #include "app/fakes/fake_window_handle.h"
+#include "app/keyboard_selection.h"
 #include "app/pane_selection.h"
 #include "app/session_ops.h"
 #include "app/testing/screen_rows.h"
@@ -223,6 +224,63 @@ TEST_P(ShellTabTest, TheTerminalMenuOffersWhatTheScreenAllows) {
   EXPECT_EQ(enabled(), (std::vector<std::string>{"Find", "Clear"}));
   type("q");
   ASSERT_TRUE(run_until([&] { return !active().terminal->alternate_screen_active(); }));
+}
+
+// Word, view and buffer moves of the selection keys over what the shell printed into the
+// scrollback: wide characters, an underscore inside a word, punctuation.
+TEST_P(ShellTabTest, SelectionMovesFollowWordsOfThePrintedText) {
+  type("seq 1 60; printf 'ab_cd \\344\\270\\255\\346\\226\\207x, y.z\\n'\n");
+  terminal::Terminal& terminal = *active().terminal;
+  std::optional<std::uint32_t> row;
+  const auto find_row = [&] {
+    const std::uint32_t total = terminal.scrollbar() ? static_cast<std::uint32_t>(terminal.scrollbar()->total) : 0;
+    std::vector<terminal::CellInfo> cells;
+    for (std::uint32_t r = 0; r < total; ++r) {
+      terminal.row_cell_info(base::Row(r), cells);
+      if (cells.size() > 15 && cells[0].codepoint == U'a' && cells[2].codepoint == U'_' &&
+          cells[6].codepoint == U'\u4e2d' && cells[15].codepoint == U'z') {
+        row = r;
+        return true;
+      }
+    }
+    return false;
+  };
+  ASSERT_TRUE(run_until(find_row)) << ::testing::PrintToString(app::testing::screen_rows(terminal));
+  const auto scrollbar = terminal.scrollbar();
+  ASSERT_TRUE(scrollbar);
+  ASSERT_GT(scrollbar->offset, 0u) << "the numbers scrolled the view";
+  const app::SelectionGrid grid{terminal.size().columns, terminal.size().rows,
+                                static_cast<std::uint32_t>(scrollbar->total),
+                                static_cast<std::uint32_t>(scrollbar->offset)};
+  const app::TerminalSelectionCells cells(terminal);
+  using D = app::SelectionDirection;
+  using U = app::SelectionUnit;
+  const std::uint32_t r = *row;
+  struct Case {
+    const char* what;
+    std::uint16_t from;
+    D direction;
+    std::uint16_t to;
+  };
+  // a0 b1 _2 c3 d4 5 中6 7 文8 9 x10 ,11 12 y13 .14 z15
+  const Case cases[] = {
+      {"the underscore joins the word", 0, D::Right, 6},
+      {"a wide character is a word of its own cell pair", 6, D::Right, 8},
+      {"the spacer ends the word before the letter", 8, D::Right, 10},
+      {"a comma stops a word", 10, D::Right, 11},
+      {"punctuation is a word of its own", 11, D::Right, 13},
+      {"the full stop between letters", 13, D::Right, 14},
+      {"left over a blank to the punctuation", 13, D::Left, 11},
+      {"left to the start of the joined word", 4, D::Left, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(app::move_grid_point(cells, {r, c.from}, grid, c.direction, U::Word), (app::SelectionPoint{r, c.to}))
+        << c.what;
+  }
+  EXPECT_EQ(app::move_grid_point(cells, {r, 3}, grid, D::Home, U::Screen), (app::SelectionPoint{grid.view_top, 0}));
+  EXPECT_EQ(app::move_grid_point(cells, {r, 3}, grid, D::End, U::Buffer),
+            (app::SelectionPoint{grid.total_rows - 1, grid.columns}));
+  EXPECT_EQ(app::move_grid_point(cells, {r, 3}, grid, D::Home, U::Buffer), (app::SelectionPoint{0, 0}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shells, ShellTabTest, ::testing::Values("/bin/bash", "/bin/dash"),

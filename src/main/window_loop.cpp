@@ -33,16 +33,16 @@ gboolean on_end_signal(gpointer data) {
 }  // namespace
 
 void run_window_loop(std::shared_ptr<host::HostWindow> window, Driver::StartApp start,
-                     std::optional<std::filesystem::path> browser_data) {
+                     std::optional<std::filesystem::path> browser_data, bool phone) {
   const base::Clock clock = base::clock_new(std::make_shared<host::HostTimeSource>());
   auto waker = std::make_shared<host::LoopWaker>();
   app::AppEventSender sender(waker);
   {
     Driver driver(
         clock, sender,
-        [window, browser_data, sender](std::shared_ptr<app::WindowHandle>) {
+        [window, browser_data, sender, phone](std::shared_ptr<app::WindowHandle>) {
           return std::make_unique<host::PlatformState>(window, sender, browser_data,
-                                                       draw_app_icon(kDesktopIconSize));
+                                                       draw_app_icon(kDesktopIconSize), phone);
         },
         std::move(start));
     EndRequest request{window.get(), &sender};

@@ -12,8 +12,9 @@
 namespace vexa::main {
 
 // Returns when the application has shut down.
-// browser_data: the command line's folder for the browser panes' data.
+// browser_data: the command line's folder for the browser panes' data; phone: the touch layout.
 void run_window_loop(std::shared_ptr<host::HostWindow> window, Driver::StartApp start,
-                     std::optional<std::filesystem::path> browser_data = std::nullopt);
+                     std::optional<std::filesystem::path> browser_data = std::nullopt,
+                     bool phone = false);
 
 }  // namespace vexa::main

@@ -10,13 +10,23 @@ namespace {
 
 void fill(std::vector<ColorVertex>& out, const PixelRect& r, Rgba c) { push_rect(out, r, c); }
 
+void edge_quads(std::vector<ColorVertex>& out, const PixelRect& edge, Rgba c,
+                const std::vector<PixelRect>& obstacles) {
+  if (obstacles.empty()) {
+    fill(out, edge, c);
+    return;
+  }
+  for (const PixelRect& piece : uncovered_segments(edge, obstacles)) fill(out, piece, c);
+}
+
 // The frame of a rectangle, t thick: top, bottom, left, right.
-void frame(std::vector<ColorVertex>& out, const PixelRect& r, std::uint32_t t, Rgba c) {
-  fill(out, {r.x, r.y, r.width, t}, c);
-  fill(out, {r.x, sat_add(r.y, sat_sub(r.height, t)), r.width, t}, c);
+void frame(std::vector<ColorVertex>& out, const PixelRect& r, std::uint32_t t, Rgba c,
+           const std::vector<PixelRect>& obstacles = {}) {
+  edge_quads(out, {r.x, r.y, r.width, t}, c, obstacles);
+  edge_quads(out, {r.x, sat_add(r.y, sat_sub(r.height, t)), r.width, t}, c, obstacles);
   const std::uint32_t inner = sat_sub(r.height, 2 * t);
-  fill(out, {r.x, sat_add(r.y, t), t, inner}, c);
-  fill(out, {sat_add(r.x, sat_sub(r.width, t)), sat_add(r.y, t), t, inner}, c);
+  edge_quads(out, {r.x, sat_add(r.y, t), t, inner}, c, obstacles);
+  edge_quads(out, {sat_add(r.x, sat_sub(r.width, t)), sat_add(r.y, t), t, inner}, c, obstacles);
 }
 
 std::uint32_t unit_of(const PixelRect& r) {
@@ -59,6 +69,41 @@ void tile(std::vector<ColorVertex>& out, const UiPalette& palette, const DropTil
 
 }  // namespace
 
+std::vector<PixelRect> uncovered_segments(const PixelRect& edge,
+                                          const std::vector<PixelRect>& obstacles) {
+  std::vector<PixelRect> out;
+  if (edge.width == 0 || edge.height == 0) return out;
+  const bool vertical = edge.width < edge.height;
+  // Along the edge [o, t), across it [b, c).
+  const std::uint32_t o = vertical ? edge.y : edge.x;
+  const std::uint32_t t = sat_add(o, vertical ? edge.height : edge.width);
+  const std::uint32_t b = vertical ? edge.x : edge.y;
+  const std::uint32_t c = sat_add(b, vertical ? edge.width : edge.height);
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> covered;
+  for (const PixelRect& r : obstacles) {
+    const std::uint32_t along = vertical ? r.y : r.x;
+    const std::uint32_t across = vertical ? r.x : r.y;
+    const std::uint32_t start = sat_sub(along, 2);
+    const std::uint32_t end = sat_add(sat_add(along, vertical ? r.height : r.width), 2);
+    const std::uint32_t top = sat_sub(across, 2);
+    const std::uint32_t bottom = sat_add(sat_add(across, vertical ? r.width : r.height), 2);
+    if (top >= c || bottom <= b || end <= o || start >= t) continue;
+    covered.emplace_back(std::max(start, o), std::min(t, end));
+  }
+  std::sort(covered.begin(), covered.end());
+  const auto piece = [&](std::uint32_t from, std::uint32_t to) {
+    out.push_back(vertical ? PixelRect{edge.x, from, edge.width, to - from}
+                           : PixelRect{from, edge.y, to - from, edge.height});
+  };
+  std::uint32_t a = o;
+  for (const auto& [start, end] : covered) {
+    if (a < start) piece(a, start);
+    a = std::max(a, end);
+  }
+  if (a < t) piece(a, t);
+  return out;
+}
+
 std::vector<ColorVertex> draw_drag_indicator(const UiPalette& palette,
                                              const std::optional<DropIndicator>& drop) {
   std::vector<ColorVertex> out;
@@ -75,9 +120,10 @@ std::vector<ColorVertex> drag_indicator_layout(const UiPalette& palette, const D
     fill(out, r, palette.accent_wash.rgba);
     std::uint32_t e = 1;
     for (const DropTile& t : drop.tiles) e = std::max(e, unit_of(t.rect));
-    frame(out, r, std::min({2 * e, r.width, r.height}), palette.accent_control.rgba);
+    frame(out, r, std::min({2 * e, r.width, r.height}), palette.accent_control.rgba,
+          drop.obstacles);
   } else if (drop.marker) {
-    fill(out, *drop.marker, palette.accent.rgba);
+    edge_quads(out, *drop.marker, palette.accent.rgba, drop.obstacles);
   }
   return out;
 }

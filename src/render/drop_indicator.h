@@ -24,8 +24,16 @@ struct DropIndicator {
   std::vector<DropTile> tiles;
   std::optional<PixelRect> landing;
   std::optional<PixelRect> marker;  // drawn only without a landing
+  // What sits on the landing's outline (the compass tiles): the outline and the marker leave a
+  // 2-pixel gap around each where they cross it.
+  std::vector<PixelRect> obstacles;
   friend bool operator==(const DropIndicator&, const DropIndicator&) = default;
 };
+
+// The pieces of an edge (vertical when narrower than tall) that no obstacle, grown by 2 pixels,
+// covers; only obstacles crossing the edge's band count.
+[[nodiscard]] std::vector<PixelRect> uncovered_segments(const PixelRect& edge,
+                                                        const std::vector<PixelRect>& obstacles);
 
 // The tiles; empty without an indicator.
 [[nodiscard]] std::vector<ColorVertex> draw_drag_indicator(const UiPalette& palette,

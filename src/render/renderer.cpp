@@ -248,6 +248,11 @@ void Renderer::update_drag_indicator(const std::optional<DropIndicator>& drop) {
 
 bool Renderer::overlays_animating(base::Instant now) const {
   if (drag_indicator_ && drag_indicator_->is_animating(now)) return true;
+  // The theme fade runs until its end check releases it; panes glide after a relayout.
+  if (theme_fade_ || layout_transition_.is_running(now)) return true;
+  for (const auto& [id, pane] : pane_transitions_) {
+    if (pane.transition.is_running(now)) return true;
+  }
   for (const std::vector<OverlaySlot>& layer : overlay_layers_) {
     for (const OverlaySlot& slot : layer) {
       if (slot.animating(now)) return true;

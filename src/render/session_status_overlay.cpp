@@ -5,6 +5,7 @@
 #include <string>
 
 #include "render/chrome_text.h"
+#include "render/hit_rects.h"
 #include "render/overlay_math.h"
 #include "render/overlay_text.h"
 #include "render/pixel_math.h"
@@ -72,7 +73,7 @@ SessionStatusRecord draw_session_status_overlay(const SessionStatusView& view,
   const std::uint32_t py = std::min(cw, sat_sub(room_h, std::min(room_h, ch)) / 2);
   const std::uint32_t columns =
       std::clamp<std::uint32_t>(sat_sub(room_w, 2 * px) / cw, 1, kMaxColumns);
-  const std::uint32_t budget = std::clamp<std::uint32_t>(sat_sub(room_h, 2 * py) / ch, 1, kMaxRows);
+  const std::uint32_t all_rows = std::clamp<std::uint32_t>(sat_sub(room_h, 2 * py) / ch, 1, kMaxRows);
 
   const bool error = view.tone == kStatusToneError;
   ChromeTextShaper shaper(palette);
@@ -80,6 +81,13 @@ SessionStatusRecord draw_session_status_overlay(const SessionStatusView& view,
       error ? palette.danger.color.packed : palette.accent_text.color.packed;
   Cells mark = shape(shaper, error || view.tone == 1 ? "!" : "i", mark_color, 0);
   const std::uint32_t indent = std::min(cells_width(mark) + 1, columns - 1);
+  // The buttons from the indent on; each line of them takes a row and a gap row.
+  const std::vector<ChipPlace> places =
+      layout_chips(view.buttons, std::max<std::uint32_t>(1, columns - indent));
+  std::uint32_t last_line = 0;
+  for (const ChipPlace& p : places) last_line = std::max(last_line, p.line);
+  const std::uint32_t budget =
+      places.empty() ? all_rows : std::max<std::uint32_t>(1, sat_sub(all_rows, 2 * last_line + 2));
   const std::uint32_t wrap_width = std::max<std::uint32_t>(1, columns - indent);
 
   std::vector<Cells> lines;
@@ -111,12 +119,20 @@ SessionStatusRecord draw_session_status_overlay(const SessionStatusView& view,
     place_cells(last, shape(shaper, std::string(dots, '.'), palette.text.color.packed, 0), right_edge(last));
   }
 
+  std::uint32_t first_button_row = 0;
+  if (!places.empty()) {
+    record.rows.emplace_back();
+    first_button_row = static_cast<std::uint32_t>(record.rows.size());
+    record.rows.resize(record.rows.size() + 2 * last_line + 1);
+  }
   std::uint32_t widest = kMinPanelColumns;
   for (const Cells& row : record.rows) widest = std::max(widest, right_edge(row));
   const std::uint32_t panel_columns = std::min(columns, widest);
   const std::uint32_t panel_w = std::min(panel_columns * cw + 2 * px, room_w);
+  for (const ChipPlace& p : places) widest = std::max(widest, indent + p.column + p.width);
   const std::uint32_t rows = static_cast<std::uint32_t>(record.rows.size());
-  const std::uint32_t panel_h = std::min(rows * ch + 2 * py, room_h);
+  const std::uint32_t bottom = places.empty() ? py : py + ch / 3;
+  const std::uint32_t panel_h = std::min(rows * ch + py + bottom, room_h);
   record.panel = {pane.x + sat_sub(pane.width, m + panel_w), pane.y + t, panel_w, panel_h};
   record.grid = {record.panel.x,
                  record.panel.y,
@@ -127,11 +143,25 @@ SessionStatusRecord draw_session_status_overlay(const SessionStatusView& view,
                  px,
                  py,
                  px,
-                 py,
+                 bottom,
                  static_cast<float>(metrics.baseline + metrics.descent),
                  static_cast<std::uint16_t>(std::max<std::uint32_t>(1, sat_sub(panel_w, 2 * px) / cw)),
-                 static_cast<std::uint16_t>(std::max<std::uint32_t>(1, sat_sub(panel_h, 2 * py) / ch))};
+                 static_cast<std::uint16_t>(std::max<std::uint32_t>(1, sat_sub(panel_h, py + bottom) / ch))};
+  record.button_rects.resize(view.buttons.size());
+  for (const ChipPlace& p : places) {
+    const std::uint32_t row = first_button_row + 2 * p.line;
+    const ChipGrid grid{record.panel.x + px, record.panel.y + py, cw, ch};
+    record.button_rects[p.index] = draw_chip(view.buttons[p.index], p.column + indent, row, grid,
+                                             palette, record.rows[row], record.shapes);
+  }
   return record;
+}
+
+std::optional<std::size_t> status_button_at(const SessionStatusRecord& record, float x, float y) {
+  for (std::size_t i = 0; i < record.button_rects.size(); ++i) {
+    if (record.button_rects[i].width != 0 && rect_contains(record.button_rects[i], x, y)) return i;
+  }
+  return std::nullopt;
 }
 
 OverlayContent status_overlay_content(const SessionStatusRecord& record, const UiPalette& palette) {
@@ -143,6 +173,7 @@ OverlayContent status_overlay_content(const SessionStatusRecord& record, const U
   content.font_px = record.font_px;
   content.surface_color = record.background;
   content.edge_color = record.border;
+  content.shapes = record.shapes;
   if (record.progress) {
     const PixelRect& r = record.panel;
     const std::uint32_t inset = overlay_stroke(record.grid.cell_width);

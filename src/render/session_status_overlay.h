@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "render/chip_row.h"
 #include "render/overlay_slots.h"
 #include "render/ui_palette.h"
 
@@ -20,6 +21,8 @@ struct SessionStatusView {
   std::string_view message;  // paragraphs split at line feeds
   std::optional<std::string_view> detail;
   std::uint8_t tone = kStatusToneInfo;  // 0 info, 1 warning, 2 error
+  // The action buttons, under the text.
+  std::vector<Chip> buttons;
 };
 
 struct SessionStatusRecord {
@@ -31,6 +34,8 @@ struct SessionStatusRecord {
   Rgba background;
   Rgba border;
   std::optional<float> progress;  // 0..1, set by the caller
+  std::vector<OverlayShape> shapes;       // the buttons' plates
+  std::vector<PixelRect> button_rects;    // by button index
   friend bool operator==(const SessionStatusRecord&, const SessionStatusRecord&) = default;
 };
 
@@ -39,6 +44,10 @@ SessionStatusRecord draw_session_status_overlay(const SessionStatusView& view,
                                                 const UiPalette& palette, const PixelRect& pane,
                                                 const CellMetrics& metrics, std::uint32_t top_rows,
                                                 float font_px);
+
+// The index of the card's button under a point.
+[[nodiscard]] std::optional<std::size_t> status_button_at(const SessionStatusRecord& record, float x,
+                                                          float y);
 
 // The card as overlay content, with a progress bar along its bottom edge when it has progress.
 OverlayContent status_overlay_content(const SessionStatusRecord& record, const UiPalette& palette);

@@ -27,7 +27,7 @@ std::string row_text(const std::vector<OverlayCell>& row) {
 SessionStatusRecord card(std::string_view message, std::optional<std::string_view> detail = {},
                          std::uint8_t tone = kStatusToneInfo,
                          PixelRect pane = {100, 40, 800, 400}) {
-  return draw_session_status_overlay({message, detail, tone}, palette(), pane, kCell, 0, 12.0f);
+  return draw_session_status_overlay({message, detail, tone, {}}, palette(), pane, kCell, 0, 12.0f);
 }
 
 // The card hugs the pane's top-right corner a cell in from its edge, half a cell down, at least
@@ -98,6 +98,35 @@ TEST(SessionStatusOverlay, OverflowEndsInDotsAndAnEmptyPaneHasNoRows) {
 
 // Progress draws a track and a fill along the bottom edge inside the border; out-of-range
 // values are clamped.
+// The buttons go under the text after a blank row, from the indent, with their hit rectangles;
+// they take rows from the text's budget and a third of a cell of bottom padding.
+TEST(SessionStatusOverlay, ButtonRowUnderTheTextWithHitRectangles) {
+  const PixelRect pane{100, 40, 800, 400};
+  SessionStatusView view{"Shell exited", "code 3", kStatusToneError, {}};
+  view.buttons = {{"Reconnect", 0, true, false, false}, {"Close", std::nullopt, false, false, true}};
+  const SessionStatusRecord r = draw_session_status_overlay(view, palette(), pane, kCell, 0, 12.0f);
+  ASSERT_EQ(r.rows.size(), 4u) << "message, detail, a blank row, the buttons";
+  EXPECT_EQ(row_text(r.rows[3]), "ReconnectClose");
+  ASSERT_EQ(r.button_rects.size(), 2u);
+  const PixelRect reconnect = r.button_rects[0];
+  EXPECT_GE(reconnect.x, r.grid.x + 2 * 8) << "from the indent";
+  EXPECT_EQ(reconnect.width, (9u + 2) * 8);
+  EXPECT_GT(r.button_rects[1].x, reconnect.x + reconnect.width) << "one blank column between";
+  EXPECT_EQ(r.panel.height, 4u * 16 + r.grid.pad_top + 8 + 16 / 3);
+  EXPECT_FALSE(r.shapes.empty());
+  EXPECT_EQ(status_button_at(r, reconnect.x + 2.0f, reconnect.y + 2.0f), 0u);
+  EXPECT_EQ(status_button_at(r, r.panel.x + 1.0f, r.panel.y + 1.0f), std::nullopt);
+  EXPECT_EQ(status_overlay_content(r, palette()).shapes.size(), r.shapes.size());
+
+  // A long message keeps room for the buttons.
+  std::string words;
+  for (int i = 0; i < 200; ++i) words += "word ";
+  view.message = words;
+  const SessionStatusRecord full = draw_session_status_overlay(view, palette(), pane, kCell, 0, 12.0f);
+  EXPECT_LE(full.rows.size(), 11u);
+  EXPECT_EQ(row_text(full.rows.back()), "ReconnectClose");
+}
+
 TEST(SessionStatusOverlay, ProgressBarAlongTheBottom) {
   SessionStatusRecord r = card("Copying");
   EXPECT_TRUE(status_overlay_content(r, palette()).shapes.empty());

@@ -65,7 +65,15 @@ TabBarLayout tab_bar_layout(std::uint64_t tab_count, const PixelRect& rect, doub
     }
   }
   const std::uint16_t remaining = out.columns - out.reserved;
-  out.tab_area = remaining > kNewTabColumns ? remaining - kNewTabColumns : 0;
+  const std::uint32_t left = sat_add(rect.x, out.inset);
+  if (state.home_label) {
+    out.home_text = out.columns >= kHomeLabelMinColumns ? kHomeLabel : kHomeLabel.substr(0, 1);
+    const std::size_t wanted = std::max<std::size_t>(out.home_text.size() + 2, 5);
+    out.header = to_u16(std::min<std::size_t>(wanted, remaining));
+    if (out.header > 0) out.home = PixelRect{left, rect.y, out.header * w, out.band};
+  }
+  const std::uint16_t after_header = remaining - out.header;
+  out.tab_area = after_header > kNewTabColumns ? after_header - kNewTabColumns : 0;
 
   const std::vector<std::uint16_t> widths = tab_widths(tab_count, out.tab_area, desktop);
   std::uint16_t start = 0;
@@ -77,7 +85,6 @@ TabBarLayout tab_bar_layout(std::uint64_t tab_count, const PixelRect& rect, doub
   out.max_scroll = total > out.tab_area ? total - out.tab_area : 0;
   out.scroll = std::min(out.max_scroll, state.scroll_offset);
   const std::uint32_t window_end = std::uint32_t{out.scroll} + out.tab_area;
-  const std::uint32_t left = sat_add(rect.x, out.inset);
 
   for (const TabBarEntry& e : out.visible) {
     const std::uint32_t a = std::max<std::uint32_t>(e.start, out.scroll);
@@ -85,7 +92,7 @@ TabBarLayout tab_bar_layout(std::uint64_t tab_count, const PixelRect& rect, doub
     if (a >= b) continue;
     TabBarTab tab;
     tab.slot = e.slot;
-    tab.column = to_u16(a - out.scroll);
+    tab.column = to_u16(out.header + (a - out.scroll));
     tab.visible_columns = to_u16(b - a);
     tab.fully_visible = tab.visible_columns == e.width;
     const std::uint32_t x = sat_add(left, tab.column * w);
@@ -99,8 +106,9 @@ TabBarLayout tab_bar_layout(std::uint64_t tab_count, const PixelRect& rect, doub
     out.tabs.push_back(tab);
   }
 
-  if (remaining >= kNewTabColumns) {
-    const std::uint32_t col = std::min<std::uint32_t>(total - out.scroll, out.tab_area);
+  if (after_header >= kNewTabColumns) {
+    const std::uint32_t col =
+        out.header + std::min<std::uint32_t>(total - out.scroll, out.tab_area);
     out.new_tab = PixelRect{sat_add(left, col * w), rect.y, kNewTabColumns * w, out.band};
   }
   return out;
@@ -125,6 +133,7 @@ std::optional<ChromeHit> hit_test_tab_strip(const TabBarLayout& layout, double x
   for (std::size_t i = 0; i < kCaptionButtons; ++i) {
     if (layout.captions[i] && contains(*layout.captions[i], x, y)) return ChromeHit{kCaptionKinds[i], 0};
   }
+  if (layout.home && contains(*layout.home, x, y)) return ChromeHit{ChromeButton::AppMenu, 0};
   for (const TabBarTab& tab : layout.tabs) {
     if (!contains(tab.rect, x, y)) continue;
     if (tab.close && contains(*tab.close, x, y)) return ChromeHit{ChromeButton::TabClose, tab.slot};

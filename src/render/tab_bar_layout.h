@@ -1,6 +1,7 @@
-// The tab bar of a dock: one row of chrome cells in a band along the dock's top edge, holding the
-// tabs, the new-tab button after them and, in the dock at the window's top-right corner, the
-// window's three caption buttons. Ordinary tabs want a fixed width; when they do not fit they
+// The tab bar of a dock: one row of chrome cells in a band along the dock's top edge, holding, in
+// the dock at the window's top-left corner, the application menu button labelled with the
+// program's name, then the tabs, the new-tab button after them and, in the dock at the window's
+// top-right corner, the window's three caption buttons. Ordinary tabs want a fixed width; when they do not fit they
 // are squeezed down to a minimum and then scrolled. The hit test names the chrome part under a
 // point.
 #pragma once
@@ -8,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "render/chrome_text.h"
@@ -35,6 +37,7 @@ struct TabBarState {
   std::uint16_t scroll_offset = 0;  // columns
   bool window_buttons = false;      // the bar carries the caption buttons
   bool caption = false;             // the bar's empty part moves the window
+  bool home_label = false;          // the bar starts with the application menu button
   friend bool operator==(const TabBarState&, const TabBarState&) = default;
 };
 
@@ -69,6 +72,9 @@ struct TabBarLayout {
   std::uint32_t cell_height = 1;
   std::uint16_t columns = 0;
   std::uint16_t reserved = 0;  // columns kept for the caption buttons
+  std::uint16_t header = 0;    // columns of the application menu button, before the tabs
+  std::optional<PixelRect> home;
+  std::string_view home_text;  // the button's label
   std::uint16_t tab_area = 0;
   std::optional<PixelRect> new_tab;
   std::array<std::optional<PixelRect>, kCaptionButtons> captions;
@@ -81,6 +87,11 @@ struct TabBarLayout {
 // Tabs want 36 columns on the desktop layout (30 otherwise) and are squeezed to no less than
 // 12 (14) before the bar scrolls; the new-tab button takes 3 columns after the tabs.
 inline constexpr std::uint16_t kNewTabColumns = 3;
+
+// The application menu button shows the program's name on a bar of at least this many columns,
+// else its first letter.
+inline constexpr std::string_view kHomeLabel = "vexa";
+inline constexpr std::uint16_t kHomeLabelMinColumns = 72;
 
 // The band of a dock rectangle: min(height - 1, max(round(32 x scale), 1)) pixels, 0 under 2
 // pixels high; scales under 1 count as 1.

@@ -91,5 +91,29 @@ TEST(TabBarLayoutTest, HitTestNamesThePart) {
   EXPECT_EQ(hit_test_tab_strip(l, 5, 40), std::nullopt);
 }
 
+TEST(TabBarLayoutTest, TheApplicationMenuButtonComesBeforeTheTabs) {
+  TabBarState state;
+  state.home_label = true;
+  struct Case {
+    std::uint32_t columns;
+    std::string_view label;
+    std::uint16_t header;
+  };
+  const Case cases[] = {{71, "v", 5}, {72, "vexa", 6}, {3, "v", 3}};
+  for (const Case& c : cases) {
+    const TabBarLayout l = bar(1, c.columns, state);
+    EXPECT_EQ(l.home_text, c.label) << c.columns;
+    EXPECT_EQ(l.header, c.header) << c.columns;
+    ASSERT_TRUE(l.home) << c.columns;
+    EXPECT_EQ(l.home->width, c.header * 10u) << c.columns;
+  }
+  const TabBarLayout l = bar(2, 200, state);
+  EXPECT_EQ(hit_test_tab_strip(l, 5, 10), (ChromeHit{ChromeButton::AppMenu, 0}));
+  EXPECT_EQ(hit_test_tab_strip(l, 65, 10), (ChromeHit{ChromeButton::Tab, 0}));
+  EXPECT_EQ(hit_test_tab_strip(l, 785, 10), (ChromeHit{ChromeButton::NewTab, 0}));
+  // The button's columns come out of the tab area: 20 tabs scroll by 6 columns more.
+  EXPECT_EQ(bar(20, 103, state).max_scroll, 146);
+}
+
 }  // namespace
 }  // namespace vexa::render

@@ -24,7 +24,7 @@ PixelRect quad(const std::vector<ColorVertex>& v, std::size_t k) {
 TEST(DropIndicatorTest, TilesFrameAndMarkTheirSide) {
   // 72 x 72 active: unit 2, a 4-pixel frame in the accent over a 0.22 wash, inset 14, a left
   // marker 17 x 44.
-  const DropIndicator active{{{{0, 0, 72, 72}, 1, true}}, std::nullopt, std::nullopt};
+  const DropIndicator active{{{{0, 0, 72, 72}, 1, true}}, std::nullopt, std::nullopt, {}};
   const auto a = draw_drag_indicator(palette(), active);
   ASSERT_EQ(a.size(), 6u * 6);
   EXPECT_EQ(quad(a, 0), (PixelRect{0, 0, 72, 72}));
@@ -35,7 +35,7 @@ TEST(DropIndicatorTest, TilesFrameAndMarkTheirSide) {
   EXPECT_FLOAT_EQ(a[30].color.a, 0.85f);
 
   // 10 x 10 inactive: no wash, a 1-pixel frame at 0.75, inset 2, a top marker 6 x 2.
-  const DropIndicator idle{{{{0, 0, 10, 10}, 3, false}}, std::nullopt, std::nullopt};
+  const DropIndicator idle{{{{0, 0, 10, 10}, 3, false}}, std::nullopt, std::nullopt, {}};
   const auto b = draw_drag_indicator(palette(), idle);
   ASSERT_EQ(b.size(), 5u * 6);
   EXPECT_EQ(quad(b, 0), (PixelRect{0, 0, 10, 1}));
@@ -43,28 +43,64 @@ TEST(DropIndicatorTest, TilesFrameAndMarkTheirSide) {
   EXPECT_EQ(quad(b, 4), (PixelRect{2, 2, 6, 2}));
 
   // The tab-row tile: a tab and a bar under it.
-  const DropIndicator row{{{{0, 0, 72, 72}, 0, false}}, std::nullopt, std::nullopt};
+  const DropIndicator row{{{{0, 0, 72, 72}, 0, false}}, std::nullopt, std::nullopt, {}};
   const auto c = draw_drag_indicator(palette(), row);
   ASSERT_EQ(c.size(), 6u * 6);
   EXPECT_EQ(quad(c, 4), (PixelRect{14, 14, 17, 11}));
   EXPECT_EQ(quad(c, 5), (PixelRect{14, 25, 44, 2}));
 
   EXPECT_TRUE(draw_drag_indicator(palette(), std::nullopt).empty());
-  const DropIndicator empty{{{{0, 0, 0, 9}, 1, true}}, std::nullopt, std::nullopt};
+  const DropIndicator empty{{{{0, 0, 0, 9}, 1, true}}, std::nullopt, std::nullopt, {}};
   EXPECT_TRUE(draw_drag_indicator(palette(), empty).empty());
 }
 
 TEST(DropIndicatorTest, TheLandingWinsOverTheMarker) {
-  const DropIndicator both{{}, PixelRect{10, 10, 100, 50}, PixelRect{5, 5, 4, 20}};
+  const DropIndicator both{{}, PixelRect{10, 10, 100, 50}, PixelRect{5, 5, 4, 20}, {}};
   const auto v = drag_indicator_layout(palette(), both);
   ASSERT_EQ(v.size(), 5u * 6) << "a wash and a 2-pixel outline with no tiles";
   EXPECT_EQ(quad(v, 0), (PixelRect{10, 10, 100, 50}));
   EXPECT_EQ(quad(v, 1), (PixelRect{10, 10, 100, 2}));
-  const DropIndicator marker{{}, std::nullopt, PixelRect{5, 5, 4, 20}};
+  const DropIndicator marker{{}, std::nullopt, PixelRect{5, 5, 4, 20}, {}};
   const auto m = drag_indicator_layout(palette(), marker);
   ASSERT_EQ(m.size(), 6u);
   EXPECT_EQ(quad(m, 0), (PixelRect{5, 5, 4, 20}));
-  EXPECT_TRUE(drag_indicator_layout(palette(), {{}, PixelRect{1, 1, 0, 5}, std::nullopt}).empty());
+  EXPECT_TRUE(drag_indicator_layout(palette(), {{}, PixelRect{1, 1, 0, 5}, std::nullopt, {}}).empty());
+}
+
+TEST(DropIndicatorTest, ObstaclesCutGapsIntoTheOutlineAndTheMarker) {
+  struct Case {
+    PixelRect edge;
+    std::vector<PixelRect> obstacles;
+    std::vector<PixelRect> pieces;
+  };
+  const Case cases[] = {
+      // Across the middle of a top edge: two pieces, 2 pixels clear on each side.
+      {{0, 0, 100, 4}, {{40, 0, 20, 10}}, {{0, 0, 38, 4}, {62, 0, 38, 4}}},
+      // Only touching the band (its grown top at the band's end) leaves the edge whole.
+      {{0, 0, 100, 4}, {{40, 6, 20, 10}}, {{0, 0, 100, 4}}},
+      // A vertical edge, two obstacles out of order, one past the end clipped.
+      {{10, 0, 2, 100}, {{8, 80, 6, 30}, {8, 10, 6, 10}}, {{10, 0, 2, 8}, {10, 22, 2, 56}}},
+      // Overlapping obstacles make one gap; one at the very start leaves no empty piece.
+      {{0, 0, 100, 4}, {{0, 0, 10, 4}, {50, 0, 10, 4}, {55, 0, 10, 4}},
+       {{0, 0, 0, 0}, {12, 0, 36, 4}, {67, 0, 33, 4}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<PixelRect> want;
+    for (const PixelRect& p : c.pieces) {
+      if (p.width != 0) want.push_back(p);
+    }
+    EXPECT_EQ(uncovered_segments(c.edge, c.obstacles), want) << c.edge.x << "," << c.edge.width;
+  }
+
+  // A right-half landing whose left edge runs through the centre tile: that edge is cut.
+  DropIndicator drop{{{{180, 130, 40, 40}, 0, false}}, PixelRect{200, 0, 200, 300}, std::nullopt,
+                     {{180, 130, 40, 40}}};
+  const auto v = drag_indicator_layout(palette(), drop);
+  ASSERT_EQ(v.size(), 6u * 6) << "the wash, top, bottom, the left edge in two, right";
+  EXPECT_EQ(quad(v, 3), (PixelRect{200, 2, 2, 126}));
+  EXPECT_EQ(quad(v, 4), (PixelRect{200, 172, 2, 126}));
+  const DropIndicator marker{{}, std::nullopt, PixelRect{100, 0, 2, 32}, {{90, 10, 30, 10}}};
+  EXPECT_EQ(drag_indicator_layout(palette(), marker).size(), 2u * 6);
 }
 
 TabBarLayout strip(std::initializer_list<std::pair<uint64_t, uint32_t>> tabs) {

@@ -17,11 +17,6 @@ struct RowWriter {
   }
 };
 
-std::uint16_t column_at(const TabBarLayout& layout, std::uint32_t x) {
-  const std::uint32_t left = sat_add(layout.rect.x, layout.inset);
-  return static_cast<std::uint16_t>(std::min<std::uint32_t>(sat_sub(x, left) / layout.cell_width, 0xFFFF));
-}
-
 Rgba progress_color(const TabProgress& p, const UiPalette& palette) {
   switch (p.state) {
     case 2: return palette.danger.color.rgba;
@@ -38,30 +33,6 @@ PixelRect sweep_rect(const PixelRect& r, float phase) {
   const std::uint32_t x0 = sat_sub(end, seg);
   const std::uint32_t x1 = std::min(end, r.width);
   return {sat_add(r.x, x0), r.y, sat_sub(x1, x0), r.height};
-}
-
-void draw_captions(const TabBarLayout& layout, const UiPalette& palette, double scale,
-                   TabStripDrawing& out) {
-  const std::uint32_t glyph = round_to_u32(10.0 * scale);
-  const std::uint32_t stroke = std::max(round_to_u32(scale), 1u);
-  const Rgba ink = palette.text.color.rgba;
-  for (std::size_t i = 0; i < kCaptionButtons; ++i) {
-    if (!layout.captions[i]) continue;
-    const PixelRect& b = *layout.captions[i];
-    const std::uint32_t x = sat_add(b.x, sat_sub(b.width, glyph) / 2);
-    const std::uint32_t y = sat_add(b.y, sat_sub(b.height, glyph) / 2);
-    if (i == 0) {
-      out.top.push_back({{x, sat_add(y, glyph / 2), glyph, stroke}, ink});
-    } else if (i == 1) {
-      out.top.push_back({{x, y, glyph, stroke}, ink});
-      out.top.push_back({{x, sat_sub(sat_add(y, glyph), stroke), glyph, stroke}, ink});
-      out.top.push_back({{x, y, stroke, glyph}, ink});
-      out.top.push_back({{sat_sub(sat_add(x, glyph), stroke), y, stroke, glyph}, ink});
-    } else {
-      RowWriter{out.cells}.put(column_at(layout, b.x + b.width / 2), "\u00d7",
-                               palette.text.color.packed);
-    }
-  }
 }
 
 }  // namespace
@@ -111,7 +82,6 @@ TabStripDrawing draw_tab_strip(const TabBarLayout& layout, const DockTabSource& 
                         ellipsize_chrome_cells(shaped[k], static_cast<std::uint16_t>(area)), ink,
                         kTextRegular);
     }
-    if (t.close) row.put(column_at(layout, t.close->x), "\u00d7", ink);
 
     const PixelRect bottom{plate.x, sat_add(plate.y, sat_sub(plate.height, bar)), plate.width, bar};
     if (const std::optional<TabProgress> p = tab->progress()) {
@@ -128,10 +98,15 @@ TabStripDrawing draw_tab_strip(const TabBarLayout& layout, const DockTabSource& 
       out.animating = true;
     }
   }
-  if (layout.new_tab) {
-    row.put(add_columns(column_at(layout, layout.new_tab->x), 1), "+", palette.text.color.packed);
+  if (layout.home) {
+    // The name, centred in its button, in the accent colour.
+    std::uint16_t col = static_cast<std::uint16_t>(
+        sat_sub(layout.header, static_cast<std::uint32_t>(layout.home_text.size())) / 2);
+    for (const char c : layout.home_text) {
+      row.put(col, std::string(1, c), palette.accent.packed);
+      col = add_columns(col, 1);
+    }
   }
-  draw_captions(layout, palette, scale, out);
   return out;
 }
 

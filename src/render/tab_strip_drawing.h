@@ -1,6 +1,6 @@
 // What one dock's tab bar shows, from its layout and its tabs: the plates under the tabs, one
-// row of chrome cells (titles, marks, the close and new-tab buttons, the caption glyphs) and the
-// indicators drawn over them (progress bars, the busy sweep, the caption button shapes).
+// row of chrome cells (the application menu button's name, titles and marks) and the indicators
+// drawn over them (progress bars, the busy sweep). The buttons' icons are the chrome view's.
 #pragma once
 
 #include <span>

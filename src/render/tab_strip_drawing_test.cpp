@@ -18,13 +18,13 @@ struct Strip {
   TabStripDrawing drawing;
 };
 
-Strip draw(std::vector<FakeTab>& tabs, float sweep = 0.0f) {
+Strip draw(std::vector<FakeTab>& tabs, float sweep = 0.0f, TabBarState state = {}) {
   FakeTabs source;
   for (const FakeTab& t : tabs) source.slots.push_back(&t);
   ChromeLabelCache cache{ChromeTextShaper(test_palette())};
   shape_chrome_label(cache, source);
   Strip s;
-  s.layout = tab_bar_layout(tabs.size(), {0, 0, 1000, 300}, 1.0, 10, 16, {}, true);
+  s.layout = tab_bar_layout(tabs.size(), {0, 0, 1000, 300}, 1.0, 10, 16, state, true);
   s.drawing = draw_tab_strip(s.layout, source, cache.shaped, test_palette(), 1.0, sweep);
   return s;
 }
@@ -67,7 +67,23 @@ TEST(TabStripDrawingTest, MarksTitlesAndTheSweep) {
   for (const OverlayCell& c : early.drawing.cells) {
     if (c.column > second) text += c.text;
   }
-  EXPECT_EQ(text, "\u25cf\u2298two [2J\u00d7+") << "dot, muted mark, the cleaned title, close, new tab";
+  EXPECT_EQ(text, "\u25cf\u2298two [2J") << "dot, muted mark, the cleaned title";
+}
+
+TEST(TabStripDrawingTest, TheApplicationMenuButtonShowsTheNameInTheAccent) {
+  std::vector<FakeTab> tabs{FakeTab("one")};
+  TabBarState state;
+  state.home_label = true;
+  const Strip s = draw(tabs, 0.0f, state);
+  std::string name;
+  for (const OverlayCell& c : s.drawing.cells) {
+    if (c.column < s.layout.header) {
+      EXPECT_EQ(c.color, test_palette().accent.packed);
+      name += c.text;
+    }
+  }
+  EXPECT_EQ(name, "vexa");
+  EXPECT_EQ(s.layout.tabs.at(0).column, s.layout.header) << "the first tab follows the button";
 }
 
 }  // namespace

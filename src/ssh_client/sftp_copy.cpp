@@ -5,16 +5,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <limits>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
-#include <random>
+#include <set>
 #include <vector>
 
 #include "base/io_error.h"
 #include "base/unique_fd.h"
 #include "ssh_client/sftp_file.h"
+#include "ssh_client/upload_tag.h"
 
 // GCC 12 pairs Asio's recycling coroutine-frame allocator with the wrong deallocation when it
 // inlines it into these frames, and warns of a mismatch that is not there.
@@ -121,14 +124,43 @@ asio::awaitable<RemoteResult<void>> fill_and_place(sftp::Client& session, sftp::
   co_return RemoteResult<void>{};
 }
 
+constexpr std::string_view kPartSuffix = ".vexa-part";
+
+// Whether this session has not yet looked for stale temporary files in the folder; marks it.
+bool first_upload_into(const std::shared_ptr<sftp::Client>& session, const std::string& folder) {
+  static std::mutex mutex;
+  static std::map<std::weak_ptr<sftp::Client>, std::set<std::string>, std::owner_less<>> swept;
+  std::lock_guard lock(mutex);
+  std::erase_if(swept, [](const auto& entry) { return entry.first.expired(); });
+  return swept[session].insert(folder).second;
+}
+
+// Removes the temporary files of uploads whose writer is gone. Best effort: the upload goes on
+// whatever the server says.
+asio::awaitable<void> remove_stale_parts(sftp::Client& session, const std::string& folder) {
+  auto names = co_await session.read_folder(folder);
+  if (!names) co_return;
+  std::vector<std::string> stale;
+  for (const auto& entry : *names) {
+    if (!entry.attrs.is_regular_file()) continue;
+    const auto tag = upload_tag_of(entry.filename, kPartSuffix);
+    if (tag && upload_tag_is_stale(*tag)) stale.push_back(join_remote_path(folder, entry.filename));
+  }
+  if (!stale.empty()) co_await session.remove_each(stale);
+}
+
 asio::awaitable<RemoteResult<void>> upload(SftpLink link, std::string local_path, std::string remote_path,
                                            bool replace, CancelToken cancel, CopyProgress progress) {
   if (auto open = ensure_sftp_open(cancel); !open) co_return std::unexpected(open.error());
   auto split = remote_parent_and_name(remote_path);
   if (!split) co_return std::unexpected(split.error());
   const auto [parent, name] = *split;
-  const std::string tag = unique_remote_tag();
-  const std::string temp = join_remote_path(parent, "." + std::string(name) + "." + tag + ".vexa-part");
+  const UploadTag upload_tag = new_upload_tag();
+  const LiveUploadTag live(upload_tag);
+  const std::string tag = format_upload_tag(upload_tag);
+  std::string temp_name = ".";
+  temp_name.append(name).append(".").append(tag).append(kPartSuffix);
+  const std::string temp = join_remote_path(parent, temp_name);
   const std::string backup = join_remote_path(parent, "." + std::string(name) + "." + tag + ".vexa-old");
 
   base::UniqueFd local(::open(local_path.c_str(), O_RDONLY | O_CLOEXEC));
@@ -136,6 +168,8 @@ asio::awaitable<RemoteResult<void>> upload(SftpLink link, std::string local_path
   struct stat info{};
   if (::fstat(local.get(), &info) != 0) co_return std::unexpected(local_read_error(errno));
   const auto expected = static_cast<std::uint64_t>(info.st_size);
+
+  if (first_upload_into(link.session, std::string(parent))) co_await remove_stale_parts(*link.session, std::string(parent));
 
   // Exclusive: an upload never writes into a file something else made.
   constexpr std::uint32_t kFlags = sftp::open_flags::kWrite | sftp::open_flags::kCreate |
@@ -184,17 +218,7 @@ asio::awaitable<RemoteResult<void>> download(SftpLink link, std::string remote_p
 
 }  // namespace
 
-std::string unique_remote_tag() {
-  static const std::uint32_t process_random = [] {
-    std::random_device device;
-    return static_cast<std::uint32_t>(device());
-  }();
-  static std::atomic<std::uint64_t> counter{0};
-  char tag[64];
-  std::snprintf(tag, sizeof tag, "%x-%08x-%llu", static_cast<unsigned>(::getpid()), process_random,
-                static_cast<unsigned long long>(counter.fetch_add(1)));
-  return tag;
-}
+std::string unique_remote_tag() { return format_upload_tag(new_upload_tag()); }
 
 asio::awaitable<RemoteResult<void>> upload_local_file(const SftpLink& link, std::string local_path,
                                                       std::string remote_path, bool replace, CancelToken cancel,

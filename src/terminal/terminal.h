@@ -212,6 +212,8 @@ class Terminal final : public session::SessionTerminal {
   // The cell under a point counted from the top of the scrollback.
   [[nodiscard]] std::optional<std::string> hyperlink_at(ScreenPoint point) const;
   [[nodiscard]] std::optional<CellInfo> cell_info_at(base::Row row, base::Col column) const;
+  // A whole row's cells at once, for walks over many cells; empty for a row past the buffer.
+  void row_cell_info(base::Row row, std::vector<CellInfo>& cells) const;
 
   // Kitty graphics. image_placements is none while nothing changed since the last call;
   // forgetting the generation makes the next call answer.

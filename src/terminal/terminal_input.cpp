@@ -47,6 +47,12 @@ std::optional<std::string> Terminal::hyperlink_at(ScreenPoint p) const {
   return *uri;
 }
 
+namespace {
+
+CellInfo cell_info(const vt::Cell& cell) { return CellInfo{cell.cp(), !cell.empty(), cell.has(vt::Cell::spacer)}; }
+
+}  // namespace
+
 std::optional<CellInfo> Terminal::cell_info_at(base::Row row, base::Col column) const {
   const vt::Terminal& engine = impl_->engine;
   if (row >= engine.total_rows() || column >= engine.cols()) return std::nullopt;
@@ -54,8 +60,18 @@ std::optional<CellInfo> Terminal::cell_info_at(base::Row row, base::Col column) 
   engine.read_row(row, line);
   // Past what a history line stores, the row is blank.
   if (column.value >= line.cells.size()) return CellInfo{};
-  const vt::Cell& cell = line.cells[column.value];
-  return CellInfo{cell.cp(), !cell.empty(), cell.has(vt::Cell::spacer)};
+  return cell_info(line.cells[column.value]);
+}
+
+void Terminal::row_cell_info(base::Row row, std::vector<CellInfo>& cells) const {
+  cells.clear();
+  const vt::Terminal& engine = impl_->engine;
+  if (row >= engine.total_rows()) return;
+  vt::LineCells line;
+  engine.read_row(row, line);
+  const std::size_t count = std::min<std::size_t>(line.cells.size(), engine.cols().value);
+  cells.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) cells.push_back(cell_info(line.cells[i]));
 }
 
 }  // namespace vexa::terminal

@@ -22,7 +22,8 @@ OpenSshConfigCatalog::OpenSshConfigCatalog(std::filesystem::path ssh_dir, std::s
                                            std::shared_ptr<SecretCache> secrets)
     : ssh_dir_(std::move(ssh_dir)), default_user_(std::move(default_user)), secrets_(std::move(secrets)) {}
 
-SshCatalogCapabilities OpenSshConfigCatalog::capabilities() const { return {false, false, false, true}; }
+// The known hosts are the OpenSSH file this program reads and writes, so its page is offered.
+SshCatalogCapabilities OpenSshConfigCatalog::capabilities() const { return {false, false, true, true}; }
 
 std::expected<std::vector<ServerListEntry>, std::string> OpenSshConfigCatalog::list_servers() const {
   const ConfigContext context = read_openssh_config(ssh_dir_, default_user_);

@@ -27,7 +27,8 @@ struct ServerListEntry {
   bool can_sign_in = true;
 };
 
-// Byte 0: servers can be added and edited here; byte 3: a sign-in failure asks the user.
+// Byte 0: servers can be added and edited here; byte 1: SSH keys and byte 2: known hosts have
+// pages; byte 3: a sign-in failure asks the user.
 using SshCatalogCapabilities = std::array<bool, 4>;
 
 enum class SignInChoice { Password, Key, Interactive, None };

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include <thread>
 
 #include "ssh_client/session_io.h"
+#include "ssh_client/upload_tag.h"
 #include "ssh_client/testing/random_file.h"
 #include "transport/testing/sftp_server.h"
 
@@ -319,6 +321,39 @@ TEST_F(SftpCopyTest, ALostConnectionEndsTheCopy) {
   ASSERT_FALSE(outcome.has_value());
   EXPECT_EQ(outcome.error().code(), 104);
   EXPECT_FALSE(fs::exists(remote_dir() / "lost"));
+}
+
+TEST_F(SftpCopyTest, TheNextUploadRemovesOnlyTemporaryFilesWhoseWriterIsGone) {
+  const auto source = local.path() / "big";
+  test_support::write_random_file(source, 8 << 20, 8);
+  bool killed = false;
+  auto lost = upload(source, (remote_dir() / "lost").string(), false, {}, [&](std::uint64_t done) {
+    if (done > 0 && !killed) {
+      killed = true;
+      server.kill_connections();
+    }
+  });
+  ASSERT_FALSE(lost.has_value());
+  ASSERT_EQ(leftovers(remote_dir()).size(), 1u);
+  // Another machine's upload, one of a live process here, and a name that is not a tag stay.
+  auto foreign = ssh_client::new_upload_tag();
+  foreign.machine ^= 1;
+  auto live = ssh_client::new_upload_tag();
+  live.pid = static_cast<std::uint32_t>(::getppid());
+  const std::vector<std::string> kept = {".a." + ssh_client::format_upload_tag(foreign) + ".vexa-part",
+                                         ".b." + ssh_client::format_upload_tag(live) + ".vexa-part",
+                                         ".c.not-a-tag.vexa-part"};
+  for (const auto& name : kept) write_text(remote_dir() / name, "x");
+
+  auto reopened = server.open();
+  ASSERT_TRUE(reopened.has_value());
+  session.emplace(std::move(*reopened));
+  const auto small = local.path() / "small";
+  write_text(small, "fresh");
+  ASSERT_TRUE(upload(small, (remote_dir() / "next").string()).has_value());
+  auto left = leftovers(remote_dir());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, kept);
 }
 
 }  // namespace

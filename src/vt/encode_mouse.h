@@ -26,8 +26,8 @@ enum class MouseFormat : std::uint8_t {
   sgr_pixels,  // 1016
 };
 
-// Buttons in X11 numbering order: 4 and 5 are the wheel up and down, 6 and 7 the wheel left
-// and right, 8 to 11 further buttons (back, forward).
+// Buttons by name; unlike X11's numbering, right is 2 and middle 3. 4 and 5 are the wheel up
+// and down, 6 and 7 the wheel left and right, 8 to 11 further buttons (back, forward).
 enum class MouseButton : std::uint8_t {
   none = 0,
   left = 1,

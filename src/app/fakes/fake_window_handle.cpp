@@ -19,6 +19,8 @@ bool FakeWindowHandle::set_ime_state(const ImeRequest& request) {
     ime_enabled = true;
   } else if (std::holds_alternative<ImeRequest::Disable>(request.value)) {
     ime_enabled = false;
+  } else if (const auto* soft = std::get_if<ImeRequest::SoftKeyboard>(&request.value)) {
+    soft_keyboard = soft->shown;
   } else {
     if (!ime_enabled) return false;
     ime_area = std::get<ImeRequest::Area>(request.value);

@@ -31,6 +31,7 @@ class FakeWindowHandle : public WindowHandle {
   bool cursor_visible = true;
   bool ime_enabled = false;
   std::optional<ImeRequest::Area> ime_area;
+  std::optional<bool> soft_keyboard;  // the last show or hide asked for
   bool captured = false;
   int move_drags = 0;
   std::vector<ResizeEdge> resize_drags;

@@ -78,7 +78,8 @@ PageAction TestPage::item_action(std::size_t row) const {
 std::vector<MenuEntry> TestPage::item_menu(std::size_t row) const {
   ++counts_["item_menu"];
   return {{"Rename", action(test_action::kRename, row), 0},
-          {"Delete", action(test_action::kDelete, row), 0}};
+          {"Delete", action(test_action::kDelete, row), 0},
+          {"Pick Files", action(test_action::kPickFiles, row), 0}};
 }
 
 AppAction TestPage::handle_action(const PageAction& a, std::optional<std::size_t> selection) {
@@ -112,6 +113,9 @@ AppAction TestPage::handle_action(const PageAction& a, std::optional<std::size_t
     case test_action::kClose:
       note("close");
       return AppAction::ClosePage{};
+    case test_action::kPickFiles:
+      note("pick");
+      return AppAction::Request{PageRequest::PickFiles{pick_.renew().first}};
     default:
       return {};
   }
@@ -139,6 +143,16 @@ void TestPage::on_resume() { ++counts_["on_resume"]; }
 std::uint64_t TestPage::start_task() { return task_.renew().first; }
 
 AppAction TestPage::on_task_result(std::optional<PageEvent>& event) {
+  if (const auto* picked = std::get_if<PickerOutcome>(&*event); picked != nullptr && pick_.awaits(picked->request)) {
+    if (const auto* file = std::get_if<PickerOutcome::File>(&picked->value)) {
+      note("picked " + file->name);
+    } else {
+      (void)pick_.take(picked->request);
+      note(std::holds_alternative<PickerOutcome::FilesDone>(picked->value) ? "picked all" : "picker closed");
+    }
+    event.reset();
+    return {};
+  }
   const auto* result = std::get_if<PageTaskResult>(&*event);
   if (result == nullptr || !task_.take(result->request)) return {};
   note("result " + result->outcome.value_or("error: " + result->outcome.error()));

@@ -1,6 +1,6 @@
 // TestPage: a page for tests that shows every part the page system draws: a banner, two tabs (a
-// list of rows with row menus, and a document), footer buttons (one asks a question with a long
-// body) and a description. It counts what the App asks of it, and can append what happens to a
+// list of rows with row menus, one of which opens the file picker, and a document), footer
+// buttons (one asks a question with a long body) and a description. It counts what the App asks of it, and can append what happens to a
 // log file, one line per event, for tests that drive the real window.
 #pragma once
 
@@ -26,6 +26,7 @@ inline constexpr std::uint8_t kConfirmed = 3;
 inline constexpr std::uint8_t kRename = 4;
 inline constexpr std::uint8_t kDelete = 5;
 inline constexpr std::uint8_t kClose = 6;
+inline constexpr std::uint8_t kPickFiles = 7;
 }  // namespace test_action
 
 struct TestPageOptions {
@@ -75,6 +76,7 @@ class TestPage final : public Page {
   TextDocument document_;
   std::size_t tab_ = 0;
   RequestHolder task_;
+  RequestHolder pick_;
   std::vector<std::string> events_;
   mutable std::map<std::string, std::size_t> counts_;
 };

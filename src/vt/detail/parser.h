@@ -7,6 +7,7 @@
 // clipboard write) would be acted on as if complete.
 #pragma once
 
+#include <algorithm>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -92,6 +93,9 @@ class Parser {
   void enter_string(State s);
   void collect(std::uint8_t b);
   std::size_t string_cap() const;
+  bool in_string() const;
+  // Keeps the bytes (all 0x20 or above) of the string being read, up to its cap.
+  void string_run(const std::uint8_t* begin, const std::uint8_t* end);
   void release_body();
 
   State state_ = State::ground;
@@ -194,6 +198,14 @@ void Parser::feed(std::span<const std::uint8_t> bytes, H& h) {
       }
     } else if (state_ == State::csi_entry && *p >= '0' && *p <= ';') {
       state_ = State::csi_param;
+    } else if (!string_escape_ && in_string() && *p >= 0x20) {
+      // A string's text up to its next control byte in one step: every such byte is kept (or,
+      // in the strings that are ignored, dropped) alike.
+      const std::uint8_t* run_end = p;
+      while (run_end < end && *run_end >= 0x20) ++run_end;
+      string_run(p, run_end);
+      p = run_end;
+      continue;
     }
     if (state_ == State::csi_param) {
       // Parameters and the final byte of the common CSI, without the general state switch.
@@ -223,9 +235,7 @@ void Parser::byte(std::uint8_t b, H& h) {
     }
     return;
   }
-  if (state_ == State::osc_string || state_ == State::dcs_passthrough ||
-      state_ == State::dcs_ignore || state_ == State::sos_pm_string ||
-      state_ == State::apc_string) {
+  if (in_string()) {
     string_byte(b, h);
     return;
   }
@@ -423,6 +433,21 @@ void Parser::control(std::uint8_t c, H& h) {
     return;
   }
   h.execute(c);
+}
+
+inline bool Parser::in_string() const {
+  return state_ == State::osc_string || state_ == State::dcs_passthrough ||
+         state_ == State::dcs_ignore || state_ == State::sos_pm_string ||
+         state_ == State::apc_string;
+}
+
+inline void Parser::string_run(const std::uint8_t* begin, const std::uint8_t* end) {
+  if (state_ == State::sos_pm_string || state_ == State::dcs_ignore) return;
+  const std::size_t cap = string_cap();
+  const std::size_t room = cap > body_.size() ? cap - body_.size() : 0;
+  const auto length = static_cast<std::size_t>(end - begin);
+  if (length > room) body_overflow_ = true;
+  body_.append(reinterpret_cast<const char*>(begin), std::min(length, room));
 }
 
 template <ParserHandler H>

@@ -1,0 +1,307 @@
+// The App's alert toasts: raised from the terminal output step, drawn into their layer, hovered,
+// pressed and timed out.
+#include "app/alert_toasts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "app/app.h"
+#include "app/session_attention.h"
+#include "app/shortcut_pages.h"
+#include "base/markup.h"
+#include "base/text.h"
+
+namespace vexa::app {
+namespace {
+
+using render::OverlayAnimation;
+using Kind = render::OverlayAnimation::Kind;
+
+OverlayAnimation animation(Kind kind, float value, base::Duration duration,
+                           base::Easing easing = base::Easing::Linear) {
+  OverlayAnimation a;
+  a.kind = kind;
+  a.easing = easing;
+  a.target = {kind == Kind::Offset ? 0.0f : value, kind == Kind::Offset ? value : 0.0f};
+  a.duration = duration;
+  return a;
+}
+
+std::optional<std::string> defused(std::optional<std::string> text) {
+  if (text) text = base::defuse_marks(*text);
+  return text;
+}
+
+std::string elapsed_text(base::Duration d) {
+  const std::uint64_t s = d.seconds;
+  char out[32];
+  if (s < 60) {
+    std::snprintf(out, sizeof out, "%llus", static_cast<unsigned long long>(s));
+  } else if (s < 3600) {
+    std::snprintf(out, sizeof out, "%llum %2llus", static_cast<unsigned long long>(s / 60),
+                  static_cast<unsigned long long>(s % 60));
+  } else {
+    std::snprintf(out, sizeof out, "%lluh %2llum", static_cast<unsigned long long>(s / 3600),
+                  static_cast<unsigned long long>(s / 60 % 60));
+  }
+  return out;
+}
+
+}  // namespace
+
+base::Duration AlertToast::remaining(base::Instant now) const {
+  base::Duration used = shown;
+  if (running_since) used = used + (now - *running_since);
+  // Instants subtract saturating at zero.
+  return base::Instant{display.seconds, display.nanos} - base::Instant{used.seconds, used.nanos};
+}
+
+std::size_t AlertToasts::live_count() const {
+  return static_cast<std::size_t>(std::ranges::count_if(list, &AlertToast::live));
+}
+
+std::optional<base::Instant> AlertToasts::deadline(base::Instant now) const {
+  std::optional<base::Instant> out;
+  for (const AlertToast& t : list) {
+    std::optional<base::Instant> at = t.dismiss_at;
+    if (!at && t.running_since) at = now + t.remaining(now);
+    if (at && (!out || *at < *out)) out = at;
+  }
+  return out;
+}
+
+bool App::activate_session(SessionId id) {
+  const auto found = find_session_path(window_state_.dock_root, id);
+  if (!found) return false;
+  if (window_->is_minimized()) window_->set_minimized(false);
+  window_->bring_to_front();
+  focus_session(found->first, found->second);
+  mark_redraw();
+  return true;
+}
+
+bool App::raise_alert_toast(SessionId session, std::optional<base::Duration> waited,
+                            std::optional<std::string> label, std::optional<std::string> message,
+                            bool create, base::Instant now) {
+  if (!settings_.toasts) return false;
+  const base::Duration display = base::Duration::from_millis(1000ull * settings_.toast_seconds);
+  const std::optional<base::Instant> running =
+      toasts_.paused ? std::nullopt : std::optional<base::Instant>(now);
+  auto found = std::ranges::find_if(toasts_.list, [&](const AlertToast& t) {
+    return t.live() && t.session == session;
+  });
+  if (found == toasts_.list.end()) {
+    if (!create) return false;
+    toasts_.list.push_back({});
+    found = std::prev(toasts_.list.end());
+    found->session = session;
+  }
+  found->waited = waited;
+  found->label = defused(std::move(label));
+  found->message = defused(std::move(message));
+  found->display = display;
+  found->shown = {};
+  found->running_since = running;
+  found->fresh = true;
+  while (toasts_.live_count() > kMaxLiveToasts) {
+    const auto oldest = std::ranges::find_if(toasts_.list, &AlertToast::live);
+    dismiss_alert_toast(static_cast<std::size_t>(oldest - toasts_.list.begin()), now);
+  }
+  set_redraw_flag(kToastLayer);
+  return true;
+}
+
+void App::dismiss_alert_toast(std::size_t index, base::Instant now) {
+  AlertToast& toast = toasts_.list[index];
+  if (!toast.dismiss_at) toast.dismiss_at = now + kToastFade;
+  if (renderer_) {
+    renderer_->animate_overlay({index, kToastLayer}, animation(Kind::Opacity, 0.0f, kToastFade));
+  }
+  restack_alert_toasts();
+  update_alert_toast_hover();
+}
+
+void App::dismiss_session_alert_toasts(SessionId session, base::Instant now) {
+  for (std::size_t i = 0; i < toasts_.list.size(); ++i) {
+    if (toasts_.list[i].session == session && toasts_.list[i].live()) dismiss_alert_toast(i, now);
+  }
+}
+
+bool App::press_alert_toast(std::size_t index, std::uint8_t part) {
+  if (index >= toasts_.list.size() || !toasts_.list[index].live()) return false;
+  const base::Instant now = base::clock_now(clock_);
+  dismiss_alert_toast(index, now);
+  mark_redraw();
+  const AlertToast& toast = toasts_.list[index];
+  const auto found = find_session_path(window_state_.dock_root, toast.session);
+  if (!found) return true;
+  Session& session = leaf_at_path(window_state_.dock_root, found->first)->sessions[found->second];
+  if (part == render::kToastDismiss) {
+    session.pending_alert.reset();
+  } else if (!toast.waited) {
+    session.pending_alert.reset();
+    focus_session(found->first, found->second);
+  }
+  return true;
+}
+
+std::pair<std::size_t, std::uint8_t> App::alert_toast_at(float x, float y) const {
+  for (std::size_t i = toasts_.list.size(); i-- > 0;) {
+    const AlertToast& t = toasts_.list[i];
+    if (!t.live() || !t.layout) continue;
+    const std::uint8_t part = render::alert_toast_part(*t.layout, x, y - t.offset);
+    if (part != render::kToastOutside) return {i, part};
+  }
+  return {0, render::kToastOutside};
+}
+
+bool App::tick_alert_toasts(base::Instant now) {
+  bool changed = false;
+  for (std::size_t i = 0; i < toasts_.list.size(); ++i) {
+    const AlertToast& t = toasts_.list[i];
+    if (!t.live()) continue;
+    bool stale = false;
+    if (!t.waited) {
+      const Session* session = find_session_by_id(window_state_.dock_root, t.session);
+      stale = session == nullptr || !session_waiting(*session) || session->muted;
+    }
+    if (stale || t.remaining(now) == base::Duration{}) {
+      dismiss_alert_toast(i, now);
+      changed = true;
+    }
+  }
+  for (std::size_t i = toasts_.list.size(); i-- > 0;) {
+    if (toasts_.list[i].dismiss_at && *toasts_.list[i].dismiss_at <= now) {
+      toasts_.list.erase(toasts_.list.begin() + static_cast<std::ptrdiff_t>(i));
+      if (renderer_) renderer_->remove_overlay(i, kToastLayer);
+      changed = true;
+    }
+  }
+  if (changed) {
+    update_alert_toast_hover();
+    mark_redraw();
+  }
+  return changed;
+}
+
+void App::pause_alert_toasts(bool paused, base::Instant now) {
+  for (std::size_t i = 0; i < toasts_.list.size(); ++i) {
+    AlertToast& t = toasts_.list[i];
+    if (!t.live()) continue;
+    if (paused) {
+      if (const auto since = std::exchange(t.running_since, std::nullopt)) {
+        t.shown = t.shown + (now - *since);
+      }
+    } else {
+      t.running_since = now;
+    }
+    if (renderer_) {
+      renderer_->animate_overlay(
+          {i, kToastLayer}, animation(paused ? Kind::PauseMeter : Kind::ResumeMeter, 0.0f, {}));
+    }
+  }
+}
+
+void App::update_alert_toast_hover() {
+  const auto [index, part] =
+      !toasts_.pointer_out
+          ? alert_toast_at(static_cast<float>(window_state_.last_cursor_x),
+                           static_cast<float>(window_state_.last_cursor_y))
+          : std::pair<std::size_t, std::uint8_t>{0, render::kToastOutside};
+  if (part == toasts_.hovered_part && (part == render::kToastOutside || index == toasts_.hovered_index)) {
+    return;
+  }
+  const bool was = toasts_.hovered_part != render::kToastOutside;
+  toasts_.hovered_index = index;
+  toasts_.hovered_part = part;
+  const bool now_hovered = part != render::kToastOutside;
+  if (was != now_hovered) {
+    toasts_.paused = now_hovered;
+    pause_alert_toasts(now_hovered, base::clock_now(clock_));
+  }
+  set_redraw_flag(kToastLayer);
+}
+
+void App::restack_alert_toasts() {
+  float sum = 0.0f;
+  const bool up = platform_->startup_flags().desktop;
+  for (std::size_t i = toasts_.list.size(); i-- > 0;) {
+    AlertToast& t = toasts_.list[i];
+    if (!t.live()) continue;
+    const float target = up ? -sum : sum;
+    if ((target != t.offset || std::isnan(t.offset)) && !t.fresh && renderer_) {
+      renderer_->animate_overlay(
+          {i, kToastLayer},
+          animation(Kind::Offset, target, base::Duration::from_millis(220), base::Easing::QuadraticOut));
+    }
+    t.offset = target;
+    if (t.layout) sum += static_cast<float>(t.layout->content.rect.height + t.layout->gap);
+  }
+}
+
+void App::draw_alert_toasts() {
+  if (!renderer_) return;
+  const base::Instant now = base::clock_now(clock_);
+  const auto [font_px, cell] = page_text_metrics(false);
+  const render::PixelRect area = content_rect();
+  std::optional<std::size_t> newest;
+  for (std::size_t i = 0; i < toasts_.list.size(); ++i) {
+    if (toasts_.list[i].live()) newest = i;
+  }
+  std::optional<std::string> hint;
+  if (settings_.menu_shortcuts) hint = shortcut_label(CommandId::FocusNextWaiting);
+  const std::string bell(base::text(base::TextId::AlertRangBell));
+  for (std::size_t i = 0; i < toasts_.list.size(); ++i) {
+    AlertToast& toast = toasts_.list[i];
+    const Session* session = find_session_by_id(window_state_.dock_root, toast.session);
+    std::string title = session ? base::defuse_marks(session->title) : std::string();
+    if (title.find_first_not_of(" \t\r\n") == std::string::npos) {
+      title = std::string(base::text(base::TextId::Untitled));
+    }
+    std::optional<std::string> waited;
+    if (toast.waited) {
+      waited = base::text_format(base::TextId::AlertWaited, {{"elapsed", elapsed_text(*toast.waited)}});
+    }
+    render::AlertToastModel model;
+    model.title = title;
+    model.dismiss_label = base::text(base::TextId::Dismiss);
+    if (toast.label) model.subtitle = *toast.label;
+    model.body = toast.message ? std::string_view(*toast.message) : std::string_view(bell);
+    if (waited) model.detail = *waited;
+    if (!toast.waited) model.show_label = base::text(base::TextId::Show);
+    if (!toast.waited && newest == i && hint) model.note = *hint;
+    model.hovered_button = toasts_.hovered_index == i ? toasts_.hovered_part : render::kToastOutside;
+    std::optional<render::AlertToastLayout> layout = render::draw_alert_toast(
+        palette_, model, area, area.height > area.width, font_px, cell);
+    renderer_->set_overlay(i, kToastLayer,
+                           layout ? std::optional<render::OverlayContent>(layout->content)
+                                  : std::nullopt);
+    if (layout) {
+      renderer_->set_overlay_meter({i, kToastLayer}, layout->bar);
+      toast.layout = std::move(layout);
+    }
+  }
+  renderer_->remove_overlay_range(kToastLayer, toasts_.list.size());
+  restack_alert_toasts();
+  for (std::size_t i = 0; i < toasts_.list.size(); ++i) {
+    AlertToast& toast = toasts_.list[i];
+    if (!std::exchange(toast.fresh, false)) continue;
+    const render::OverlaySlotId slot{i, kToastLayer};
+    if (!toast.live()) {
+      renderer_->animate_overlay(slot, animation(Kind::Opacity, 0.0f, {}));
+      continue;
+    }
+    const float h = toast.layout ? static_cast<float>(toast.layout->content.rect.height) : 0.0f;
+    const bool up = platform_->startup_flags().desktop;
+    renderer_->animate_overlay(slot, animation(Kind::Offset, toast.offset + (up ? h : -h) / 2, {}));
+    renderer_->animate_overlay(slot, animation(Kind::Offset, toast.offset,
+                                               base::Duration::from_millis(260), base::Easing::QuadraticOut));
+    renderer_->animate_overlay(slot, animation(Kind::Meter, 1.0f, {}));
+    renderer_->animate_overlay(slot, animation(Kind::Meter, 0.0f, toast.remaining(now)));
+    renderer_->animate_overlay(slot, animation(Kind::Opacity, 1.0f, {}));
+    if (toasts_.paused) renderer_->animate_overlay(slot, animation(Kind::PauseMeter, 0.0f, {}));
+  }
+}
+
+}  // namespace vexa::app

@@ -1,0 +1,123 @@
+// Tooltips over the docks' chrome and the find bar's buttons: the hovered part is followed on
+// every pointer move (without allocating while it stays the same), its text and the keys of the
+// command it runs go to the hover popover, and the popover is drawn as a card in layer 11.
+#include "app/app.h"
+#include "app/shortcut_pages.h"
+#include "base/text.h"
+#include "render/tooltip_card.h"
+
+namespace vexa::app {
+namespace {
+
+constexpr std::uint8_t kTooltipLayer = 11;
+
+}  // namespace
+
+std::optional<std::string> App::shortcut_label(CommandId command) const {
+  if (!settings_.menu_shortcuts) return std::nullopt;
+  const std::vector<KeyCombo>& combos = shortcuts_.bindings_of(command);
+  if (combos.empty()) return std::nullopt;
+  return shortcut_keys_text(combos, shortcuts_.style());
+}
+
+std::optional<OverlayTip> App::chrome_tip(const ChromePartTarget& part) const {
+  using base::TextId;
+  const auto tip = [](TextId id, std::optional<std::string> label) {
+    return OverlayTip{std::string(base::text(id)), std::move(label)};
+  };
+  switch (static_cast<render::ChromeButton>(part.kind)) {
+    case render::ChromeButton::TabClose: return tip(TextId::TooltipCloseTab, shortcut_label(CommandId::TabClose));
+    case render::ChromeButton::TabPin: {
+      const DockLeaf* leaf = leaf_at_path(window_state_.dock_root, part.path);
+      const bool active = leaf != nullptr && part.path == window_state_.focused_path &&
+                          leaf->active == part.index;
+      return tip(TextId::SendToBackground,
+                 active ? shortcut_label(CommandId::PinToggleTab) : std::nullopt);
+    }
+    case render::ChromeButton::NewTab: return tip(TextId::TooltipNewTab, shortcut_label(CommandId::TabNew));
+    case render::ChromeButton::Minimize: return tip(TextId::WindowMinimize, "Win+Down");
+    case render::ChromeButton::Maximize:
+      return window_->is_maximized() ? tip(TextId::WindowRestore, "Win+Down")
+                                     : tip(TextId::WindowMaximize, "Win+Up");
+    case render::ChromeButton::Close: return tip(TextId::WindowClose, "Alt+F4");
+    default: return std::nullopt;
+  }
+}
+
+void App::update_overlay() {
+  const PointerPosition pointer{window_state_.last_cursor_x, window_state_.last_cursor_y};
+  if (prompts_.shown() != nullptr || menu_) {
+    close_overlay();
+    return;
+  }
+  std::optional<OverlayTarget> target;
+  std::optional<OverlayTip> tip;
+  if (find_bars_.hovered <= render::kFindBarClose) {
+    static constexpr std::array<std::pair<base::TextId, CommandId>, 3> kButtons{{
+        {base::TextId::TooltipPreviousMatch, CommandId::SearchPrevious},
+        {base::TextId::TooltipNextMatch, CommandId::SearchNext},
+        {base::TextId::TooltipCloseSearch, CommandId::SearchClose},
+    }};
+    const auto& [text, command] = kButtons[find_bars_.hovered];
+    target = SearchButtonTarget{find_bars_.hovered};
+    tip = OverlayTip{std::string(base::text(text)), shortcut_label(command)};
+  } else if (tooltips_.hovered_chrome) {
+    tip = chrome_tip(*tooltips_.hovered_chrome);
+    target = *tooltips_.hovered_chrome;
+  }
+  if (tip && !tip->label && !settings_.tooltips) tip.reset();
+  if (tooltips_.popover.rest_on(std::move(target), std::move(tip), base::clock_now(clock_), pointer)) {
+    set_redraw_flag(kTooltipLayer);
+  }
+}
+
+void App::close_overlay() {
+  if (tooltips_.popover.close()) set_redraw_flag(kTooltipLayer);
+}
+
+bool App::update_chrome_hover(float x, float y) {
+  const bool allowed = std::holds_alternative<std::monostate>(docking_.gesture) &&
+                       !docking_.hovered_divider;
+  std::optional<ChromePartTarget>& stored = tooltips_.hovered_chrome;
+  if (allowed) {
+    for (const auto& [path, layout] : tab_layouts_) {
+      const auto hit = render::hit_test_tab_strip(layout, x, y);
+      if (!hit) continue;
+      const auto kind = static_cast<std::uint8_t>(hit->kind);
+      if (stored && stored->kind == kind && stored->path == path && stored->index == hit->index) {
+        return false;
+      }
+      stored = ChromePartTarget{kind, path, hit->index};
+      update_overlay();
+      return true;
+    }
+  }
+  if (!stored) return false;
+  stored.reset();
+  update_overlay();
+  return true;
+}
+
+void App::tick_tooltips(base::Instant now) {
+  const PointerPosition pointer{window_state_.last_cursor_x, window_state_.last_cursor_y};
+  if (tooltips_.popover.tick(now, pointer)) set_redraw_flag(kTooltipLayer);
+}
+
+void App::draw_tooltip() {
+  if (!renderer_) return;
+  const std::optional<OverlayTip>& tip = tooltips_.popover.shown();
+  std::optional<render::OverlayContent> content;
+  if (tip) {
+    const auto [font_px, cell] = page_text_metrics(true);
+    const PointerPosition at = tooltips_.popover.anchor();
+    const render::TooltipText text{tip->text, tip->label ? std::optional<std::string_view>(*tip->label)
+                                                         : std::nullopt};
+    content = render::draw_tooltip_card(palette_, text,
+                                        {static_cast<float>(at.x), static_cast<float>(at.y)},
+                                        {0, 0, window_state_.client_width, window_state_.client_height},
+                                        font_px, cell);
+  }
+  renderer_->set_overlay(0, kTooltipLayer, content);
+}
+
+}  // namespace vexa::app

@@ -1,0 +1,83 @@
+// The tab band through the App over fake shells and the recording renderer: the application
+// menu button opens the settings list under itself, a split glides into place and a new look
+// fades in over the old one; frames keep coming until each has settled.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "app/app.h"
+#include "app/settings_pages.h"
+#include "app/testing/shell_app.h"
+#include "render/tab_bar_layout.h"
+
+namespace vexa::app {
+namespace {
+
+class DockChromeTest : public testing::ShellApp {
+ protected:
+  DockChromeTest() : ShellApp(true) { register_settings_pages(*app_); }
+  void paint() { app_->handle_window_event(WindowEvent::Paint{}); }
+  void click(double x, double y) {
+    mouse(PointerKind::LeftButton, false, x, y);
+    mouse(PointerKind::LeftButton, true, x, y);
+  }
+  // Frames painted, 20 ms apart, while the App asks for more; how many.
+  int frames_until_still() {
+    int n = 0;
+    for (; n < 100; ++n) {
+      window_->redraw_requests = 0;
+      paint();
+      if (window_->redraw_requests == 0) break;
+      time_->advance(base::Duration::from_millis(20));
+    }
+    return n;
+  }
+};
+
+TEST_F(DockChromeTest, TheApplicationMenuButtonOpensTheSettingsListUnderItself) {
+  paint();
+  const render::TabBarLayout& layout = app_->tab_layouts().at(0).second;
+  ASSERT_TRUE(layout.home);
+  const render::PixelRect button = *layout.home;
+  EXPECT_LE(button.x + button.width, layout.tabs.at(0).rect.x);
+  click(button.x + button.width / 2.0, button.y + button.height / 2.0);
+  ASSERT_TRUE(app_->menu().has_value());
+  EXPECT_EQ(app_->menu()->anchor, button);
+  std::vector<std::string> titles;
+  for (const MenuItem& item : app_->menu()->items) titles.push_back(item.label);
+  for (const char* page : {"Theme", "Terminal", "Shortcuts", "About"}) {
+    EXPECT_NE(std::find(titles.begin(), titles.end(), page), titles.end()) << page;
+  }
+  // Its first entry opens the Theme page.
+  EXPECT_TRUE(app_->activate_menu_item(0));
+  deliver_events();
+  ASSERT_NE(app_->current_page(), nullptr);
+}
+
+TEST_F(DockChromeTest, ASplitGlidesAndANewLookFadesThenBothSettle) {
+  ASSERT_TRUE(app_->new_tab_command());
+  paint();
+  TabDropPreview drop;
+  drop.target = DockPath{};
+  drop.split = true;
+  drop.side = SplitSide::Right;
+  ASSERT_TRUE(app_->drop_tab(active().id, drop));
+  const render::Renderer& renderer = *app_->renderer();
+  const auto running = [&] {
+    return std::any_of(renderer.pane_transitions().begin(), renderer.pane_transitions().end(),
+                       [&](const auto& e) { return e.second.transition.is_running(base::clock_now(app_->clock())); });
+  };
+  EXPECT_TRUE(running()) << "the panes glide to their halves";
+  EXPECT_GT(frames_until_still(), 3);
+  EXPECT_FALSE(running());
+
+  render::AppearanceSettings white = app_->settings().appearance();
+  white.preset = render::Preset::White;
+  ASSERT_TRUE(app_->show_appearance(white));
+  EXPECT_TRUE(renderer.theme_fade_running());
+  EXPECT_GT(frames_until_still(), 3);
+  EXPECT_FALSE(renderer.theme_fade_running()) << "the photograph is released";
+}
+
+}  // namespace
+}  // namespace vexa::app

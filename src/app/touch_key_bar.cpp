@@ -1,0 +1,256 @@
+// The touch layout's key bar: drawn into its overlay layer only when what it shows changed, a
+// press on it acts at once, the latches modify the next key however it is typed, and a finger
+// either scrolls and taps or, in finger-as-mouse mode, is the mouse.
+#include "app/touch_key_bar.h"
+
+#include <cmath>
+
+#include "app/app.h"
+#include "app/pane_selection.h"
+#include "render/finger_pointer.h"
+#include "render/hit_rects.h"
+
+namespace vexa::app {
+
+std::uint32_t TouchKeyBar::latched_modifiers() const {
+  return (ctrl ? modifier::ctrl : 0u) | (alt ? modifier::alt : 0u) | (shift ? modifier::shift : 0u);
+}
+
+render::PixelRect App::client_content_rect() const {
+  const ContentArea area =
+      platform_->content_area(window_state_.client_width, window_state_.client_height);
+  return {static_cast<std::uint32_t>(std::max(area.x, 0)),
+          static_cast<std::uint32_t>(std::max(area.y, 0)), area.width, area.height};
+}
+
+std::uint32_t App::effective_modifiers() const {
+  return keys_.modifiers() | key_bar_.latched_modifiers();
+}
+
+render::KeyBarInput App::key_bar_input() const {
+  render::KeyBarInput in;
+  in.area = client_content_rect();
+  in.scale = window_->scale_factor();
+  in.scroll = key_bar_.scroll;
+  in.keyboard = key_bar_.keyboard_requested ||
+                platform_->content_area(window_state_.client_width, window_state_.client_height)
+                    .soft_keyboard_shown;
+  in.ctrl = key_bar_.ctrl;
+  in.alt = key_bar_.alt;
+  in.shift = key_bar_.shift;
+  const bool terminal = !window_state_.dock_layout.empty() &&
+                        !window_state_.focused_leaf().sessions.empty() &&
+                        is_terminal(window_state_.active_session());
+  in.pointer_mode = !terminal ? 2 : key_bar_.finger_mouse ? 1 : 0;
+  in.transparent_keys = settings_.toolbar_background == ToolbarBackground::Transparent;
+  return in;
+}
+
+void App::draw_key_bar() {
+  if (!renderer_ || window_state_.desktop_mode) return;
+  const render::KeyBarInput in = key_bar_input();
+  if (key_bar_.drawn_input == in && key_bar_.drawn_palette == palette_) return;
+  std::optional<render::KeyBarLayout> layout =
+      render::touch_key_bar_layout(in, palette_, fonts_.interface_cell, fonts_.interface_px);
+  const std::size_t plates = layout ? layout->plates.size() : 0;
+  for (std::size_t i = 0; i < plates; ++i) renderer_->set_overlay(i, kKeyBarLayer, layout->plates[i]);
+  for (std::size_t i = plates; i < key_bar_.slots; ++i) {
+    renderer_->set_overlay(i, kKeyBarLayer, std::nullopt);
+  }
+  key_bar_.slots = plates;
+  key_bar_.drawn_input = in;
+  key_bar_.drawn_palette = palette_;
+  if (layout) key_bar_.scroll = layout->scroll;
+  key_bar_.layout = std::move(layout);
+}
+
+void App::mark_finger_session() {
+  if (const auto found = find_session_path(window_state_.dock_root, key_bar_.finger_session)) {
+    leaf_at_path(window_state_.dock_root, found->first)->sessions[found->second].dirty |=
+        dirty::selection;
+  }
+  refresh_key_bar();
+}
+
+void App::refresh_key_bar() {
+  redraw_requested_ = true;
+  window_->request_redraw();
+}
+
+std::optional<bool> App::key_bar_pointer(const PointerSample::Pointer& pointer) {
+  if (window_state_.desktop_mode || !key_bar_.layout || !pointer.position) return std::nullopt;
+  const auto x = static_cast<float>(pointer.position->x);
+  const auto y = static_cast<float>(pointer.position->y);
+  if (pointer.action != PointerAction::Pressed || !render::rect_contains(key_bar_.layout->bar, x, y)) {
+    return std::nullopt;
+  }
+  // The bar takes every press on it; only the primary button or finger presses a key.
+  if (pointer.button.code != 0 || !pointer.primary) return true;
+  const std::uint32_t touch = pointer.device == PointerDevice::Touch
+                                  ? render::touch_target_size(window_->scale_factor())
+                                  : 0;
+  if (const auto kind = render::key_bar_key_at(*key_bar_.layout, x, y, touch)) {
+    press_key_bar_key(*kind);
+  }
+  return true;
+}
+
+void App::press_key_bar_key(render::KeyBarKind kind) {
+  using K = render::KeyBarKind;
+  const auto soft_key = [this](NamedKey key, KeyCode code) {
+    KeyEvent event;
+    event.key.value = LogicalKey::Named{key};
+    event.key_without_modifiers = event.key;
+    event.physical_key = code;
+    dispatch_key(event);
+    event.released = true;
+    dispatch_key(event);
+  };
+  switch (kind) {
+    case K::Keyboard:
+      key_bar_.keyboard_requested = !key_bar_.keyboard_requested;
+      window_->set_ime_state({ImeRequest::SoftKeyboard{key_bar_.keyboard_requested}});
+      break;
+    case K::PointerMode:
+      if (is_terminal(window_state_.active_session())) key_bar_.finger_mouse = !key_bar_.finger_mouse;
+      break;
+    case K::Find: open_search_bar(); break;
+    case K::Paste: paste_shortcut(); break;
+    case K::Escape: soft_key(NamedKey::Escape, KeyCode::Escape); break;
+    case K::Tab: soft_key(NamedKey::Tab, KeyCode::Tab); break;
+    case K::Return: soft_key(NamedKey::Enter, KeyCode::Enter); break;
+    case K::Left: soft_key(NamedKey::ArrowLeft, KeyCode::ArrowLeft); break;
+    case K::Up: soft_key(NamedKey::ArrowUp, KeyCode::ArrowUp); break;
+    case K::Down: soft_key(NamedKey::ArrowDown, KeyCode::ArrowDown); break;
+    case K::Right: soft_key(NamedKey::ArrowRight, KeyCode::ArrowRight); break;
+    case K::Ctrl: key_bar_.ctrl = !key_bar_.ctrl; break;
+    case K::Alt: key_bar_.alt = !key_bar_.alt; break;
+    case K::Shift: key_bar_.shift = !key_bar_.shift; break;
+    case K::PreviousPage:
+    case K::NextPage:
+      if (const auto to = render::key_bar_page_scroll(*key_bar_.layout, kind == K::NextPage)) {
+        key_bar_.scroll = *to;
+      }
+      break;
+  }
+  refresh_key_bar();
+}
+
+bool App::type_with_sticky_modifiers(const std::string& text) {
+  if (key_bar_.latched_modifiers() == 0) return false;
+  const std::optional<KeyCombo> combo = typed_key_combo(text, key_bar_.latched_modifiers());
+  if (!combo) return false;
+  KeyEvent event;
+  event.key.value = LogicalKey::Character{text};
+  event.key_without_modifiers = event.key;
+  event.text = text;
+  event.text_with_all_modifiers = text;
+  dispatch_key(event);
+  event.released = true;
+  event.text.reset();
+  event.text_with_all_modifiers.reset();
+  dispatch_key(event);
+  return true;
+}
+
+void App::update_finger_pointer(Session& session, render::Renderer& renderer) {
+  auto access = renderer.terminal_view(session.id);
+  if (!access) return;
+  std::vector<render::ShapeVertex>& out = access->view.vertices.selection_handles;
+  out.clear();
+  const render::GridLayout& pane = session.pane_layout;
+  if (key_bar_.finger_mouse && key_bar_.finger && session.id == key_bar_.finger_session) {
+    // The hourglass until the session's program runs.
+    const auto kind = session.transport ? render::FingerPointerKind::Arrow
+                                        : render::FingerPointerKind::Hourglass;
+    render::draw_finger_pointer(out, pane, static_cast<float>(key_bar_.finger->x - pane.x),
+                                static_cast<float>(key_bar_.finger->y - pane.y), kind);
+  }
+  access->view.grid.selection_handles.upload(access->backend, out);
+}
+
+std::optional<bool> App::touch_pointer(const PointerSample::Pointer& pointer) {
+  if (pointer.device != PointerDevice::Touch) return std::nullopt;
+  // As the mouse, the primary finger goes the mouse's road and draws its pointer; other
+  // fingers do nothing.
+  if (key_bar_.finger_mouse) {
+    if (!pointer.primary) return false;
+    const bool up =
+        pointer.action == PointerAction::Released || pointer.action == PointerAction::Cancelled;
+    if (up) {
+      key_bar_.finger.reset();
+    } else if (pointer.position) {
+      key_bar_.finger = pointer.position;
+      if (const auto hit = terminal_pane_at(pointer.position->x, pointer.position->y)) {
+        key_bar_.finger_session =
+            leaf_at_path(window_state_.dock_root, hit->path)->sessions[hit->index].id;
+      }
+    }
+    mark_finger_session();
+    return std::nullopt;
+  }
+  TouchPan& pan = key_bar_.pan;
+  switch (pointer.action) {
+    case PointerAction::Pressed:
+      if (!pointer.primary || !pointer.position) return false;
+      pan = {pointer.pointer_id, *pointer.position, *pointer.position, true, false};
+      return false;
+    case PointerAction::Moved: {
+      if (!pan.down || pan.id != pointer.pointer_id || !pointer.position) return false;
+      const double dy = pointer.position->y - pan.last.y;
+      if (!pan.dragging && std::abs(pointer.position->y - pan.start.y) < kTouchSlop &&
+          std::abs(pointer.position->x - pan.start.x) < kTouchSlop) {
+        return false;
+      }
+      pan.dragging = true;
+      pan.last = *pointer.position;
+      window_state_.last_cursor_x = pan.start.x;
+      window_state_.last_cursor_y = pan.start.y;
+      return on_scroll(WindowEvent::Wheel{WheelUnit::Pixels, 0.0f, static_cast<float>(dy), 1});
+    }
+    case PointerAction::Released: {
+      if (!pan.down || pan.id != pointer.pointer_id) return false;
+      const TouchPan ended = std::exchange(pan, TouchPan{});
+      if (ended.dragging) {
+        return on_scroll(WindowEvent::Wheel{WheelUnit::Pixels, 0.0f, 0.0f,
+                                            static_cast<std::uint8_t>(GesturePhase::Ended)});
+      }
+      return touch_tap(ended.start.x, ended.start.y);
+    }
+    case PointerAction::Cancelled:
+      pan = TouchPan{};
+      return false;
+    case PointerAction::Entered:
+    case PointerAction::Left:
+      return false;
+  }
+  return false;
+}
+
+bool App::touch_tap(double x, double y) {
+  if (auto hit = chrome_hit_at(x, y)) {
+    if (hit->second.kind == render::ChromeButton::Tab) {
+      const bool pressed = press_tab(std::move(hit->first), hit->second.index,
+                                     static_cast<float>(x), static_cast<float>(y));
+      // A tap is a press and its release at once: no drag follows.
+      return cancel_dock_gesture() || pressed;
+    }
+    return activate_chrome_button(hit->second.kind, std::move(hit->first), hit->second.index);
+  }
+  if (const auto hit = terminal_pane_at(x, y)) return focus_session(hit->path, hit->index);
+  return false;
+}
+
+bool App::two_finger_pan(const GestureRecord& gesture) {
+  if (gesture.kind != GestureKind::Pan) return false;
+  if (gesture.phase == GesturePhase::Changed) {
+    return on_scroll(WindowEvent::Wheel{WheelUnit::Pixels, gesture.dx, gesture.dy, 1});
+  }
+  if (gesture.phase == GesturePhase::Ended || gesture.phase == GesturePhase::Cancelled) {
+    return on_scroll(WindowEvent::Wheel{WheelUnit::Pixels, 0.0f, 0.0f,
+                                        static_cast<std::uint8_t>(GesturePhase::Ended)});
+  }
+  return false;
+}
+
+}  // namespace vexa::app

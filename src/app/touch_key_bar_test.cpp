@@ -1,0 +1,158 @@
+// The touch layout over fake shells: the key bar's band, its keys' bytes in the program's
+// modes, the latches, paging, the soft keyboard's request, and fingers that tap, drag or act
+// as the mouse.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/testing/key_events.h"
+#include "app/testing/shell_app.h"
+
+namespace vexa::app {
+namespace {
+
+using render::KeyBarKind;
+
+class TouchKeyBarTest : public testing::ShellApp {
+ protected:
+  TouchKeyBarTest() : ShellApp(true) {
+    platform_->flags.desktop = false;
+    app_->window_state().desktop_mode = false;
+    app_->relayout();
+    frame();
+  }
+  void frame() { app_->handle_window_event(WindowEvent::Paint{}); }
+  const render::KeyBarLayout& bar() { return app_->key_bar().layout.value(); }
+  std::optional<PointPx> key_centre(KeyBarKind kind) {
+    for (const render::KeyBarKey& key : bar().keys) {
+      if (key.kind == kind) {
+        return PointPx{key.rect.x + key.rect.width / 2.0, key.rect.y + key.rect.height / 2.0};
+      }
+    }
+    return std::nullopt;
+  }
+  void finger(PointerKind kind, bool up, PointPx at, std::uint64_t id = 7) {
+    PointerEvent event;
+    event.position = at;
+    event.source = {PointerDevice::Touch, id};
+    event.kind = kind;
+    event.released = up;
+    app_->handle_window_event(event);
+  }
+  // A press and release on the key, by the mouse or a finger; then a frame.
+  void tap(KeyBarKind kind, bool touch = false) {
+    const PointPx at = key_centre(kind).value();
+    if (touch) {
+      finger(PointerKind::LeftButton, false, at);
+      finger(PointerKind::LeftButton, true, at);
+    } else {
+      mouse(PointerKind::LeftButton, false, at.x, at.y);
+      mouse(PointerKind::LeftButton, true, at.x, at.y);
+    }
+    frame();
+  }
+  std::string typed() { return shells_.at(0).typed(); }
+};
+
+TEST_F(TouchKeyBarTest, TheBandIsKeptAndItsKeysSendTheirBytes) {
+  const render::PixelRect content = app_->window_state().dock_layout.at(0).rect;
+  EXPECT_EQ(content.height, window_->size.height - 46) << "the dock stops above the band";
+  EXPECT_EQ(bar().bar.y, content.height);
+  EXPECT_EQ(bar().bar.height, 46u);
+  EXPECT_LE(active().pane_layout.y + active().pane_layout.height, content.height);
+  typed();
+  struct Case {
+    KeyBarKind kind;
+    const char* bytes;
+  };
+  for (const Case& c : {Case{KeyBarKind::Escape, "\x1b"}, Case{KeyBarKind::Tab, "\t"},
+                        Case{KeyBarKind::Return, "\r"}, Case{KeyBarKind::Up, "\x1b[A"},
+                        Case{KeyBarKind::Left, "\x1b[D"}}) {
+    tap(c.kind);
+    EXPECT_EQ(typed(), c.bytes) << static_cast<int>(c.kind);
+  }
+  output(0, "\x1b[?1h");
+  typed();
+  tap(KeyBarKind::Up, true);
+  EXPECT_EQ(typed(), "\x1bOA") << "a finger on the key; application cursor keys";
+}
+
+TEST_F(TouchKeyBarTest, ALatchModifiesTheNextKeyOnly) {
+  typed();
+  tap(KeyBarKind::Ctrl);
+  EXPECT_TRUE(app_->key_bar().ctrl);
+  EXPECT_EQ(typed(), "") << "a latch sends nothing";
+  press(testing::char_key("c", KeyCode::KeyC));
+  press(testing::released(testing::char_key("c", KeyCode::KeyC)));
+  EXPECT_EQ(typed(), "\x03");
+  EXPECT_FALSE(app_->key_bar().ctrl) << "cleared after the key it modified";
+  press(testing::char_key("c", KeyCode::KeyC));
+  EXPECT_EQ(typed(), "c");
+
+  // Text from an on-screen keyboard takes the latch too; a second press unlatches.
+  tap(KeyBarKind::Alt);
+  app_->handle_window_event(TextInput{TextInput::Commit{"x"}});
+  EXPECT_EQ(typed(), "\x1bx");
+  tap(KeyBarKind::Shift);
+  tap(KeyBarKind::Shift);
+  EXPECT_FALSE(app_->key_bar().shift);
+  tap(KeyBarKind::Ctrl);
+  tap(KeyBarKind::Escape);
+  EXPECT_FALSE(app_->key_bar().ctrl) << "a bar key clears it too";
+}
+
+TEST_F(TouchKeyBarTest, ANarrowWindowPagesTheRow) {
+  window_->size = {320, window_->size.height};
+  app_->handle_window_event(WindowEvent::Resized{320, window_->size.height});
+  frame();
+  ASSERT_TRUE(key_centre(KeyBarKind::NextPage));
+  EXPECT_FALSE(key_centre(KeyBarKind::PreviousPage));
+  tap(KeyBarKind::NextPage);
+  EXPECT_GT(app_->key_bar().scroll, 0.0f);
+  ASSERT_TRUE(key_centre(KeyBarKind::PreviousPage));
+  while (key_centre(KeyBarKind::NextPage)) tap(KeyBarKind::NextPage);
+  EXPECT_EQ(app_->key_bar().scroll, bar().max_scroll) << "paged to the last stop";
+  tap(KeyBarKind::PreviousPage);
+  EXPECT_LT(app_->key_bar().scroll, bar().max_scroll);
+}
+
+TEST_F(TouchKeyBarTest, KbdAsksForTheSoftKeyboardAndMouseMakesTheFingerAMouse) {
+  tap(KeyBarKind::Keyboard);
+  EXPECT_EQ(window_->soft_keyboard, true);
+  EXPECT_TRUE(app_->key_bar_input().keyboard) << "drawn latched";
+  tap(KeyBarKind::Keyboard);
+  EXPECT_EQ(window_->soft_keyboard, false);
+
+  output(0, "\x1b[?1000h\x1b[?1006h");
+  typed();
+  finger(PointerKind::LeftButton, false, cell(2, 3));
+  finger(PointerKind::LeftButton, true, cell(2, 3));
+  EXPECT_EQ(typed(), "") << "in touch mode a tap is no click";
+  tap(KeyBarKind::PointerMode);
+  EXPECT_TRUE(app_->key_bar().finger_mouse);
+  EXPECT_EQ(app_->key_bar_input().pointer_mode, 1);
+  finger(PointerKind::LeftButton, false, cell(2, 3));
+  finger(PointerKind::LeftButton, true, cell(2, 3));
+  EXPECT_EQ(typed(), "\x1b[<0;4;3M\x1b[<0;4;3m");
+}
+
+// In touch mode a finger that moves less than 10 px taps; one that moves further scrolls the
+// viewport and taps nothing.
+TEST_F(TouchKeyBarTest, AFingerDragScrollsTheViewport) {
+  std::string lines;
+  for (int i = 1; i <= 300; ++i) lines += std::to_string(i) + "\r\n";
+  output(0, lines);
+  const auto top = [&] { return active().terminal->scrollbar()->offset; };
+  const std::uint64_t bottom = top();
+  const PointPx start = cell(10, 10);
+  finger(PointerKind::LeftButton, false, start);
+  finger(PointerKind::Moved, false, {start.x, start.y + 9});
+  EXPECT_EQ(top(), bottom) << "9 px keeps a tap";
+  finger(PointerKind::Moved, false, {start.x, start.y + 10 * 16});
+  finger(PointerKind::LeftButton, true, {start.x, start.y + 10 * 16});
+  EXPECT_LT(top(), bottom) << "dragging down shows earlier lines";
+  EXPECT_FALSE(active().terminal->selection().has_value());
+}
+
+}  // namespace
+}  // namespace vexa::app

@@ -1,0 +1,210 @@
+// The touch layout in the real window (VEXA_PHONE=1): the key bar along the bottom, its keys
+// clicked with xdotool reaching a raw byte-recording shell, the Ctrl latch with a typed key,
+// and paging once the window is narrow. Xvfb has no touch devices: fingers are covered by the
+// App's tests on synthetic touch events.
+#include "host/testing/child_process.h"
+#include "host/testing/screenshot.h"
+#include "host/testing/test_display.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
+#include <thread>
+
+namespace vexa::main {
+namespace {
+
+using host::testing::BackgroundChild;
+using host::testing::program_path;
+using host::testing::Screenshot;
+using host::testing::TestDisplay;
+
+constexpr int kBar = 46;
+
+struct Plate {
+  int left = 0;
+  int right = 0;  // exclusive
+  int centre() const { return (left + right) / 2; }
+};
+
+std::array<int, 3> pixel(const Screenshot& shot, int x, int y) {
+  const std::size_t at = (static_cast<std::size_t>(y) * shot.width + x) * 3;
+  return {static_cast<unsigned char>(shot.rgb[at]), static_cast<unsigned char>(shot.rgb[at + 1]),
+          static_cast<unsigned char>(shot.rgb[at + 2])};
+}
+
+class TouchDisplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/vexa-touch-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    std::filesystem::create_directories(dir_ / "config" / "vexa");
+    std::ofstream(dir_ / "config" / "vexa" / "vexa.ini")
+        << "[theme]\npreset=Black\n[terminal.appearance]\ntoolbar-background=solid\n"
+           "[terminal.cursor]\nblink=false\n";
+    vexa_ = std::make_unique<BackgroundChild>(
+        std::vector<std::string>{VEXA_PROGRAM},
+        display_.environment({"XDG_CONFIG_HOME=" + (dir_ / "config").string(),
+                              "HOME=" + dir_.string(), "SHELL=/bin/bash", "VEXA_SCALE",
+                              "VEXA_PHONE=1"}));
+    window_ = display_.wait_for_window("vexa");
+    ASSERT_FALSE(window_.empty()) << vexa_->take_err();
+    type_line("echo ready > ready");
+    ASSERT_EQ(wait_for_file("ready", 1), "ready");
+  }
+  void TearDown() override {
+    if (vexa_) vexa_->stop(std::chrono::seconds(10));
+    std::filesystem::remove_all(dir_);
+  }
+
+  void xdotool(std::vector<std::string> args) {
+    args.insert(args.begin(), program_path("xdotool"));
+    display_.run(args);
+  }
+  void type_line(const std::string& text) {
+    xdotool({"windowactivate", "--sync", window_});
+    xdotool({"type", "--delay", "5", text});
+    xdotool({"key", "Return"});
+  }
+  void click(int x, int y) {
+    xdotool({"mousemove", std::to_string(x), std::to_string(y)});
+    xdotool({"click", "1"});
+  }
+  // The file once it holds at least `bytes` bytes.
+  std::string wait_for_file(const std::string& name, std::size_t bytes) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+      std::ifstream in(dir_ / name, std::ios::binary);
+      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (text.size() >= bytes) {
+        if (!text.empty() && text.back() == '\n') text.pop_back();
+        return text;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return {};
+  }
+  std::string raw_bytes(std::size_t count) {
+    std::ifstream in(dir_ / "keys", std::ios::binary);
+    std::string text;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+      in.clear();
+      in.seekg(0);
+      text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      if (text.size() >= count) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return text;
+  }
+  Screenshot screenshot() { return host::testing::take_screenshot(display_); }
+  struct Frame {
+    int x = 0, y = 0, width = 0, height = 0;
+  };
+  // The window's place and size on the screen.
+  Frame frame() {
+    const std::string g = display_.run({program_path("xdotool"), "getwindowgeometry", window_}).out;
+    Frame f;
+    char sep = 0;
+    std::istringstream(g.substr(g.find("Position: ") + 10)) >> f.x >> sep >> f.y;
+    std::istringstream(g.substr(g.find("Geometry: ") + 10)) >> f.width >> sep >> f.height;
+    return f;
+  }
+  // The key plates along the bar's middle row: runs unlike the bar's own colour at its left.
+  std::vector<Plate> keys(const Screenshot& shot, const Frame& f, int mid) {
+    const auto ground = pixel(shot, f.x + 1, mid);
+    std::vector<Plate> runs;
+    for (int x = f.x; x < f.x + f.width && x < shot.width; ++x) {
+      if (pixel(shot, x, mid) == ground) continue;
+      if (!runs.empty() && runs.back().right == x) {
+        runs.back().right = x + 1;
+      } else {
+        runs.push_back({x, x + 1});
+      }
+    }
+    // Labels end in the plate's own colour; keep only plates wider than a label's gap.
+    std::erase_if(runs, [](const Plate& r) { return r.right - r.left < 20; });
+    return runs;
+  }
+
+  TestDisplay display_;
+  std::filesystem::path dir_;
+  std::unique_ptr<BackgroundChild> vexa_;
+  std::string window_;
+};
+
+TEST_F(TouchDisplayTest, TheKeyBarSendsKeysLatchesCtrlAndPages) {
+  type_line("stty raw -echo; dd bs=1 of=keys 2>/dev/null");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Screenshot shot = screenshot();
+  const Frame f = frame();
+  const int mid = f.y + f.height - kBar / 2;
+  std::vector<Plate> plates = keys(shot, f, mid);
+  host::testing::save_screenshot(display_, "touch-bar");
+  // Kbd, Touch, Ret, Esc, Tab, Paste, Ctrl, Alt, Shift, four arrows, Find.
+  ASSERT_EQ(plates.size(), 14u) << f.width << "x" << f.height;
+  EXPECT_EQ(plates[0].left - f.x, 5) << "the side margin";
+  EXPECT_EQ(plates[1].left - plates[0].right, 4) << "the gap";
+  EXPECT_EQ(keys(shot, f, f.y + f.height - kBar - 2).size(), 0u) << "the bar is 46 px high";
+  EXPECT_EQ(keys(shot, f, f.y + f.height - kBar + 6).size(), 14u);
+
+  click(plates[3].centre(), mid);
+  EXPECT_EQ(raw_bytes(1), "\x1b") << "Esc";
+
+  const auto ctrl_colour = pixel(shot, plates[6].left + 2, mid - 15);
+  click(plates[6].centre(), mid);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  shot = screenshot();
+  host::testing::save_screenshot(display_, "touch-ctrl-latched");
+  EXPECT_NE(pixel(shot, plates[6].left + 2, mid - 15), ctrl_colour) << "drawn latched";
+  xdotool({"type", "c"});
+  EXPECT_EQ(raw_bytes(2), "\x1b\x03");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(pixel(screenshot(), plates[6].left + 2, mid - 15), ctrl_colour) << "the latch cleared";
+
+  click(plates[10].centre(), mid);
+  EXPECT_EQ(raw_bytes(5), std::string("\x1b\x03\x1b[A"));
+
+  // A narrow window pages the row with its arrows. The window manager keeps a maximised
+  // window's size.
+  display_.run({program_path("wmctrl"), "-i", "-r", window_, "-b", "remove,maximized_vert,maximized_horz"});
+  Frame narrow = frame();
+  for (int attempt = 0; attempt < 50 && narrow.width != 320; ++attempt) {
+    xdotool({"windowsize", window_, "320", std::to_string(f.height)});
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    narrow = frame();
+  }
+  ASSERT_EQ(narrow.width, 320);
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  const int narrow_mid = narrow.y + narrow.height - kBar / 2;
+  shot = screenshot();
+  host::testing::save_screenshot(display_, "touch-narrow");
+  const std::vector<Plate> first = keys(shot, narrow, narrow_mid);
+  ASSERT_FALSE(first.empty());
+  EXPECT_LT(first.size(), 14u);
+  // "›" sits at the right end of the bar, drawn without a plate.
+  click(narrow.x + 320 - 5 - 14, narrow_mid);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const Screenshot paged = screenshot();
+  host::testing::save_screenshot(display_, "touch-paged");
+  // "‹" shows left of the strip once the row has moved.
+  const auto ground = pixel(shot, narrow.x + 1, narrow_mid);
+  const auto marks = [&](const Screenshot& s) {
+    int n = 0;
+    for (int y = narrow_mid - 12; y < narrow_mid + 12; ++y) {
+      for (int x = narrow.x + 5; x < first.front().left; ++x) n += pixel(s, x, y) != ground;
+    }
+    return n;
+  };
+  EXPECT_EQ(marks(shot), 0);
+  EXPECT_GT(marks(paged), 0) << "the back arrow";
+}
+
+}  // namespace
+}  // namespace vexa::main
