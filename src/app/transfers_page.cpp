@@ -5,8 +5,6 @@
 #include "app/app.h"
 #include "app/app_action.h"
 #include "app/transfer_presentation.h"
-#include "app/transfer_texts.h"
-#include "base/overloaded.h"
 #include "base/text.h"
 
 namespace vexa::app {
@@ -22,45 +20,11 @@ PageAction transfer_page_action(std::uint8_t code, std::uint64_t job = 0) {
   return action;
 }
 
-std::string items_text(const TransferView& view) {
-  std::string text = base::text_format(
-      TextId::TransferItemsDone, {{"completed", std::to_string(view.done_items)}, {"total", std::to_string(view.total_items)}});
-  if (view.skipped_items > 0) {
-    text += " · ";
-    text += base::text_format(TextId::TransferItemsSkipped, {{"count", std::to_string(view.skipped_items)}});
-  }
-  return text;
-}
-
-std::string running_text(const TransferView& view) {
-  if (view.total_items == 0) return std::string(base::text(TextId::TransferGettingReady));
-  if (!view.total_bytes && view.bytes_done == 0) return items_text(view);
-  std::string amount = transfer_amount_text(view.bytes_done, view.total_bytes);
-  if (view.total_items <= 1 && view.skipped_items == 0) return amount;
-  std::string text = items_text(view);
-  text += " · ";
-  text += amount;
-  return text;
-}
-
 ListItem row_item(const TransferView& view) {
   return ListItem{transfer_heading(view), transfer_status_text(view), std::nullopt, 0, 0, {}};
 }
 
 }  // namespace
-
-std::string transfer_status_text(const TransferView& view) {
-  return std::visit(base::Overloaded{
-                        [&](const status::Running&) { return running_text(view); },
-                        [](const status::Asking& asking) {
-                          return base::text_format(TextId::TransferAlreadyThere, {{"name", asking.subject}});
-                        },
-                        [](const status::Done&) { return std::string(base::text(TextId::TransferDone)); },
-                        [](const status::Failed& failed) { return failed.text; },
-                        [](const status::Canceled&) { return std::string(base::text(TextId::TransferCanceled)); },
-                    },
-                    view.status);
-}
 
 std::vector<MenuEntry> transfer_row_menu(const TransferView& view) {
   if (std::holds_alternative<status::Asking>(view.status)) {

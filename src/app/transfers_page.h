@@ -26,9 +26,6 @@ inline constexpr std::uint8_t kClearFinished = 7;
 inline constexpr std::uint8_t kOpenRow = 8;  // activating a row: its menu
 }  // namespace transfer_action
 
-// A transfer's progress or result: "Getting ready", "3/5 items · 1 skipped", the byte amount,
-// "{name} is already there", the failure's text, "Done" or "Canceled".
-[[nodiscard]] std::string transfer_status_text(const TransferView& view);
 // The row's menu: the answers while it waits, Cancel while it runs, Retry once it failed or was
 // canceled, nothing once done.
 [[nodiscard]] std::vector<MenuEntry> transfer_row_menu(const TransferView& view);
