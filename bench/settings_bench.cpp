@@ -1,6 +1,7 @@
 // Settings benchmark: the frame after a theme preview change with four panes of dense coloured
-// text, and one shortcut edit applied, saved and shown on an open Shortcuts page. The App runs
-// on fakes and a recording backend. Prints "name value" lines.
+// text, one shortcut edit applied, saved and shown on an open Shortcuts page, and the Transfers
+// page brought up to date from a 1,000-entry snapshot with one entry changed. The App runs on
+// fakes and a recording backend. Prints "name value" lines.
 //   settings_bench [--quick]
 #include <chrono>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include "app/fakes/fake_shells.h"
 #include "app/fakes/fake_window_handle.h"
 #include "app/settings_pages.h"
+#include "app/transfers_page.h"
 #include "base/fake_time_source.h"
 #include "render/testing/recording_backend.h"
 
@@ -111,6 +113,31 @@ int main(int argc, char** argv) {
       shown.backend->clear_log();
     }
     std::printf("settings.shortcut_edit.ms %.3f\n", total * 1000.0 / repeats);
+  }
+  {
+    SettingsApp shown;
+    std::vector<app::TransferView> views(1000);
+    for (std::size_t i = 0; i < views.size(); ++i) {
+      views[i].id = views.size() - i;
+      views[i].current_name = "file-" + std::to_string(i) + ".bin";
+      views[i].item_count = 1;
+      views[i].total_items = 1;
+      views[i].total_bytes = 1'000'000;
+      views[i].queued_at = base::Instant{1000 - i, 0};
+    }
+    shown.instance->push_page(std::make_unique<app::TransfersPage>(shown.instance->transfers()));
+    shown.instance->deliver_page_result(app::TransferUpdate{views, {}});
+    shown.instance->render();
+    double total = 0.0;
+    for (int i = 0; i < repeats; ++i) {
+      views[500].bytes_done += 4096;
+      const auto start = Clock::now();
+      shown.instance->deliver_page_result(app::TransferUpdate{views, {}});
+      shown.instance->render();
+      total += seconds_since(start);
+      shown.backend->clear_log();
+    }
+    std::printf("transfers.rows_1000.us %.1f\n", total * 1e6 / repeats);
   }
   return 0;
 }

@@ -20,6 +20,7 @@
 #include "app/remote_files_opener.h"
 #include "app/remote_folder_page.h"
 #include "app/remote_name_form.h"
+#include "app/transfers_page.h"
 #include "base/fake_time_source.h"
 #include "base/runtime_thread.h"
 #include "base/testing/temp_dir.h"
@@ -70,6 +71,7 @@ class RemoteFolderTest : public ::testing::Test {
     app_->window_state().client_width = 800;
     app_->window_state().client_height = 600;
     app_->set_page_opener(Applet::RemoteFiles, remote_folder_opener(services_, app_->clock()));
+    register_transfers_page(*app_);
   }
   void TearDown() override {
     app_.reset();
@@ -196,6 +198,46 @@ TEST_F(RemoteFolderTest, UploadsAndDownloadsRunThroughTheQueueWithTheirQuestions
   ASSERT_TRUE(run_until([&] { return newest_is(status::Done{}); }));
   EXPECT_EQ(read(local_.path() / "notes.txt"), "hello remote\nsecond line\n");
   EXPECT_TRUE(partial_files().empty());
+}
+
+// The Transfers page, opened as the launcher opens it, follows the queue: it answers a question,
+// retries a canceled job, and clears what has finished.
+TEST_F(RemoteFolderTest, TheTransfersPageAnswersRetriesAndClears) {
+  open_browser();
+  local_.write("notes.txt", "old");
+  act(RemoteFolderPage::kDownload, row_of("notes.txt"));
+  ASSERT_TRUE(run_until([&] { return newest_is(status::Asking{"notes.txt"}); }));
+
+  LaunchRequest request;
+  request.applet = Applet::Transfers;
+  ASSERT_TRUE(app_->launch(request));
+  auto* page = dynamic_cast<TransfersPage*>(app_->current_page()->page.get());
+  ASSERT_NE(page, nullptr);
+  const auto menu = [&] {
+    std::vector<std::string> labels;
+    for (const auto& e : page->item_menu(0)) labels.push_back(e.label);
+    return labels;
+  };
+  ASSERT_EQ(page->list_items().size(), 1U);
+  EXPECT_EQ(page->list_items()[0].detail, "notes.txt is already there");
+  ASSERT_EQ(menu(), (std::vector<std::string>{"Replace", "Skip", "Cancel"}));
+
+  app_->run_page_action(page->item_menu(0)[2].action, 0);
+  ASSERT_TRUE(run_until([&] { return !page->rows().empty() && page->list_items()[0].detail == "Canceled"; }));
+  ASSERT_EQ(menu(), std::vector<std::string>{"Retry"});
+  EXPECT_EQ(read(local_.path() / "notes.txt"), "old");
+
+  app_->run_page_action(page->item_menu(0)[0].action, 0);
+  ASSERT_TRUE(run_until([&] { return !page->rows().empty() && menu().size() == 3; }));
+  app_->run_page_action(page->item_menu(0)[0].action, 0);  // Replace
+  ASSERT_TRUE(run_until([&] { return !page->rows().empty() && page->list_items()[0].detail == "Done"; }));
+  EXPECT_EQ(read(local_.path() / "notes.txt"), "hello remote\nsecond line\n");
+
+  ASSERT_EQ(page->buttons().size(), 1U);
+  app_->run_page_action(page->buttons()[0].action, std::nullopt);
+  ASSERT_TRUE(run_until([&] { return page->rows().empty(); }));
+  EXPECT_EQ(page->empty_message(), "Nothing running.");
+  EXPECT_TRUE(page->buttons().empty());
 }
 
 TEST_F(RemoteFolderTest, MovesIntoThemselvesAreRefusedAndDeletesAskFirst) {

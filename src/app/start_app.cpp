@@ -9,6 +9,7 @@
 #include "app/settings_pages.h"
 #include "app/session_open.h"
 #include "app/ssh_servers_page.h"
+#include "app/transfers_page.h"
 #include "render/font_metrics.h"
 #include "render/renderer.h"
 #include "render/scene_assembly.h"
@@ -82,6 +83,7 @@ std::expected<std::unique_ptr<App>, std::string> start_app(StartupArguments args
   register_forwards_page(*app);
   register_known_hosts_page(*app);
   register_settings_pages(*app);
+  register_transfers_page(*app);
   WindowState& state = app->window_state();
   state.desktop_mode = desktop;
   state.client_width = size.width;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "app/transfer_texts.h"
 #include "base/overloaded.h"
 #include "base/text.h"
 
@@ -10,6 +11,16 @@ namespace vexa::app {
 
 using base::TextId;
 namespace status = transport::transfer_status;
+
+std::string transfer_items_text(const TransferView& view) {
+  std::string text = base::text_format(
+      TextId::TransferItemsDone, {{"completed", std::to_string(view.done_items)}, {"total", std::to_string(view.total_items)}});
+  if (view.skipped_items > 0) {
+    text += " · ";
+    text += base::text_format(TextId::TransferItemsSkipped, {{"count", std::to_string(view.skipped_items)}});
+  }
+  return text;
+}
 
 std::string transfer_kind_word(const TransferView& view) {
   constexpr TextId kWords[] = {TextId::TransferUpload, TextId::TransferDownload, TextId::Move, TextId::Delete};
@@ -63,6 +74,34 @@ std::vector<MenuEntry> transfer_answer_entries(const TransferView& view, PageAct
   if (several) entries.push_back(entry(TextId::SkipAll, ConflictAnswer::SkipAll));
   entries.push_back(entry(TextId::Cancel, ConflictAnswer::Cancel));
   return entries;
+}
+
+namespace {
+
+std::string running_text(const TransferView& view) {
+  if (view.total_items == 0) return std::string(base::text(TextId::TransferGettingReady));
+  if (!view.total_bytes && view.bytes_done == 0) return transfer_items_text(view);
+  std::string amount = transfer_amount_text(view.bytes_done, view.total_bytes);
+  if (view.total_items <= 1 && view.skipped_items == 0) return amount;
+  std::string text = transfer_items_text(view);
+  text += " · ";
+  text += amount;
+  return text;
+}
+
+}  // namespace
+
+std::string transfer_status_text(const TransferView& view) {
+  return std::visit(base::Overloaded{
+                        [&](const status::Running&) { return running_text(view); },
+                        [](const status::Asking& asking) {
+                          return base::text_format(TextId::TransferAlreadyThere, {{"name", asking.subject}});
+                        },
+                        [](const status::Done&) { return std::string(base::text(TextId::TransferDone)); },
+                        [](const status::Failed& failed) { return failed.text; },
+                        [](const status::Canceled&) { return std::string(base::text(TextId::TransferCanceled)); },
+                    },
+                    view.status);
 }
 
 }  // namespace vexa::app

@@ -41,6 +41,7 @@ struct TransferView {
   base::Instant queued_at;
   base::LocalDateTime queued_local_time;
   std::optional<base::Instant> finished_at;
+  friend bool operator==(const TransferView&, const TransferView&) = default;
 };
 
 // Starts the job's worker thread; the system's refusal when it cannot.
