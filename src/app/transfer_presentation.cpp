@@ -11,6 +11,16 @@ namespace vexa::app {
 using base::TextId;
 namespace status = transport::transfer_status;
 
+std::string transfer_items_text(const TransferView& view) {
+  std::string text = base::text_format(
+      TextId::TransferItemsDone, {{"completed", std::to_string(view.done_items)}, {"total", std::to_string(view.total_items)}});
+  if (view.skipped_items > 0) {
+    text += " · ";
+    text += base::text_format(TextId::TransferItemsSkipped, {{"count", std::to_string(view.skipped_items)}});
+  }
+  return text;
+}
+
 std::string transfer_kind_word(const TransferView& view) {
   constexpr TextId kWords[] = {TextId::TransferUpload, TextId::TransferDownload, TextId::Move, TextId::Delete};
   return std::string(base::text(kWords[std::min<std::size_t>(view.category, 3)]));

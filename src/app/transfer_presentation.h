@@ -14,6 +14,8 @@ namespace vexa::app {
 [[nodiscard]] std::string transfer_kind_word(const TransferView& view);
 // "Upload · report.txt +2 more".
 [[nodiscard]] std::string transfer_heading(const TransferView& view);
+// "{completed}/{total} items", then " · {count} skipped" when any were skipped.
+[[nodiscard]] std::string transfer_items_text(const TransferView& view);
 // "Running · 40%", "Action needed", "Done", "Failed", "Canceled".
 [[nodiscard]] std::string transfer_state_text(const TransferView& view);
 // The answers to a waiting transfer's question: Replace, Skip, Cancel for one item, with Replace
