@@ -496,6 +496,9 @@ class App final : public CommandAvailability {
   void take_picker_outcome(PickerOutcome outcome);
   // Hands the queue's views and newly finished jobs to every page.
   void offer_transfer_update();
+  // The details dialog of a job still in the queue; false when it is gone.
+  bool show_transfer_details(std::uint64_t job);
+  bool run_transfer_command(std::uint64_t job, std::uint8_t code);
 
   // Prompts: a modal question with one confirming button and Cancel. Confirming carries the
   // action out; cancelling drops it. A prompt asked while another is open waits its turn.

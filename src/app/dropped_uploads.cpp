@@ -3,21 +3,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/path_texts.h"
 #include "base/links.h"
-#include "unicode/utf8.h"
 
 namespace vexa::app {
-
-namespace {
-
-// The last component shown as text: a name that is not UTF-8 shows U+FFFD where it is not.
-std::string shown_name(const std::filesystem::path& path) {
-  std::string name;
-  unicode::append_valid_utf8(name, path.filename().native());
-  return name;
-}
-
-}  // namespace
 
 StagedUploads stage_dropped_uploads(std::span<const std::string> uris, const std::string& folder) {
   StagedUploads staged;
@@ -33,7 +22,7 @@ StagedUploads stage_dropped_uploads(std::span<const std::string> uris, const std
     std::error_code error;
     const auto status = std::filesystem::symlink_status(path, error);
     if (error || std::filesystem::is_symlink(status)) continue;
-    std::string name = shown_name(path);
+    std::string name = path_and_name_text(path).name;
     if (std::filesystem::is_directory(status)) {
       any_folder = true;
       folders.emplace_back(transport::transfer_jobs::UploadFolder{path.string(), name, folder});

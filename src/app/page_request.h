@@ -50,6 +50,11 @@ struct PageRequest {
     transport::ConflictAnswer answer = transport::ConflictAnswer::Cancel;
   };
 
+  // Shows the details dialog of that job, when the queue still has it.
+  struct ShowTransferDetails {
+    std::uint64_t job = 0;
+  };
+
   // Opens a picker; its outcome comes back to the pages as a PickerOutcome with this id.
   struct PickFiles {
     std::uint64_t request = 0;
@@ -76,7 +81,7 @@ struct PageRequest {
 
   using Value = std::variant<ReconnectSession, RemoteFiles, EnqueueTransfers, AnswerTransfer, PickLocal,
                              PickFiles, PickFolder, RevealSettingsFile, RunContainerJob, CancelContainerJob,
-                             OpenTab>;
+                             OpenTab, ShowTransferDetails>;
 
   template <class T>
     requires std::constructible_from<Value, T>

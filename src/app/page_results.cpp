@@ -57,6 +57,7 @@ bool App::run_page_request(PageRequest request) {
             remote_files_.transfers.answer(answer.job, answer.answer);
             return false;
           },
+          [&](PageRequest::ShowTransferDetails& show) { return show_transfer_details(show.job); },
           [&](PageRequest::PickFiles& pick) { return platform_->pick_files(pick.request); },
           [&](PageRequest::PickFolder& pick) { return platform_->pick_folder(pick.request); },
           [&](PageRequest::RevealSettingsFile&) {

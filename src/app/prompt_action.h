@@ -49,6 +49,16 @@ struct PromptAction {
     ssh_client::SshHostKeyPrompt prompt;
   };
 
+  // A transfer details button: a conflict answer (0 to 4), cancel (5), retry (6) or clearing
+  // the finished jobs (7).
+  struct TransferCommand {
+    std::uint64_t job = 0;
+    std::uint8_t code = 0;
+  };
+  struct CopyText {
+    std::string text;
+  };
+
   // The user's answer to a program's clipboard read in that session.
   struct AnswerClipboardRead {
     render::SessionId session;
@@ -56,7 +66,7 @@ struct PromptAction {
   };
 
   using Value = std::variant<CloseSession, CloseSessions, Quit, OpenUrl, InsertText, RunPageAction,
-                             TrustHostKey, AnswerClipboardRead>;
+                             TrustHostKey, AnswerClipboardRead, TransferCommand, CopyText>;
 
   template <class T>
     requires std::constructible_from<Value, T>

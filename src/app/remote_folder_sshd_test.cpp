@@ -191,6 +191,29 @@ TEST_F(RemoteFolderTest, UploadsAndDownloadsRunThroughTheQueueWithTheirQuestions
   ASSERT_TRUE(run_until([&] { return newest_is(status::Canceled{}); }));
   EXPECT_EQ(fs::file_size(local_.path() / "notes.txt"), 3U);
 
+  // The canceled job's details offer Retry, which queues it again.
+  ASSERT_TRUE(app_->run_page_request(PageRequest::ShowTransferDetails{transfers().front().id}));
+  const PromptDialog* details = app_->prompt();
+  ASSERT_NE(details, nullptr);
+  EXPECT_EQ(details->title, "Download · notes.txt");
+  EXPECT_NE(details->body.find("Status\tCanceled\nServer\tbox\nFrom\t" + remote_.path().string() + "\nTo\t"),
+            std::string::npos)
+      << details->body;
+  ASSERT_EQ(details->items.size(), 2U);
+  EXPECT_EQ(details->items[0].label, "Retry");
+  EXPECT_EQ(details->items[1].label, "Close");
+  // The retried job takes the old one's place under a new id.
+  const std::uint64_t canceled = transfers().front().id;
+  const std::size_t before = transfers().size();
+  app_->press_prompt_item(0);
+  EXPECT_EQ(app_->prompt(), nullptr);
+  ASSERT_TRUE(run_until([&] { return transfers().front().id != canceled && newest_is(status::Asking{"notes.txt"}); }));
+  EXPECT_EQ(transfers().size(), before);
+  act(RemoteFolderPage::kTransferAnswer, std::nullopt, transfers().front().id,
+      static_cast<std::uint8_t>(transport::ConflictAnswer::Cancel));
+  ASSERT_TRUE(run_until([&] { return newest_is(status::Canceled{}); }));
+  EXPECT_FALSE(app_->run_page_request(PageRequest::ShowTransferDetails{9999})) << "a job the queue lost shows nothing";
+
   act(RemoteFolderPage::kDownload, row_of("notes.txt"));
   ASSERT_TRUE(run_until([&] { return newest_is(status::Asking{"notes.txt"}); }));
   act(RemoteFolderPage::kTransferAnswer, std::nullopt, transfers().front().id,

@@ -134,6 +134,7 @@ struct Session {
   std::optional<uint32_t> mouse_shape;
   std::optional<std::string> working_directory;
   uint8_t activity = 0;  // 0 idle, 1 busy, 2 needs attention
+  std::optional<base::Instant> activity_since;  // when activity last changed
   // Command tracking by the shell's prompt marks: when the cursor last left the prompt, and when
   // a command that ran long came back to it.
   bool at_prompt = false;

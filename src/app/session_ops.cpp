@@ -135,6 +135,7 @@ AttentionState attention_state(Session& session, base::Instant now) {
   }
   const bool changed = indicator != session.activity;
   session.activity = indicator;
+  if (changed) session.activity_since = now;
   return {indicator, changed};
 }
 

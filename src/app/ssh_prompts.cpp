@@ -91,6 +91,19 @@ std::vector<FooterButton> SignInPage::buttons() const {
                        FooterButton::kPrimary}};
 }
 
+namespace {
+
+// GCC 12 at -O3 warns here that the launch request this action never holds may be used
+// uninitialized (a false positive of its variant moves).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+AppAction reconnect_then_close(render::SessionId session) {
+  return AppAction::CloseThen{PageRequest{PageRequest::ReconnectSession{session}}};
+}
+#pragma GCC diagnostic pop
+
+}  // namespace
+
 AppAction SignInPage::handle_action(const PageAction& action, std::optional<std::size_t>) {
   if (action.tag != kSignInFamily || action.code != kSignInConnect || base::text_field_len(secret_) == 0) {
     return AppAction::None{};
@@ -101,9 +114,7 @@ AppAction SignInPage::handle_action(const PageAction& action, std::optional<std:
   base::wipe_secret_text(typed);
   services_->remember_secret(server_id_, std::move(secret));
   return std::visit(base::Overloaded{
-                        [](const sign_in::ReconnectSession& reconnect) -> AppAction {
-                          return AppAction::CloseThen{PageRequest{PageRequest::ReconnectSession{reconnect.session}}};
-                        },
+                        [](const sign_in::ReconnectSession& reconnect) { return reconnect_then_close(reconnect.session); },
                         [](const sign_in::Leave&) -> AppAction { return AppAction::ClosePage{}; },
                         [](const sign_in::SetFlag& flag) -> AppAction {
                           if (flag.signed_in) *flag.signed_in = true;

@@ -37,6 +37,49 @@ std::string server_entry_detail(const transport::ServerListEntry& entry) {
   return base::text_format(TextId::SignInMissing, {{"address", address}});
 }
 
+std::vector<ListItem> server_list_items(const std::vector<transport::ServerListEntry>& servers, TextId badge) {
+  std::vector<ListItem> items;
+  items.reserve(servers.size());
+  for (const transport::ServerListEntry& entry : servers) {
+    ListItem item;
+    item.title = entry.name;
+    item.detail = server_entry_detail(entry);
+    item.subtitle = std::string(base::text(badge));
+    items.push_back(std::move(item));
+  }
+  return items;
+}
+
+std::vector<MenuEntry> server_row_menu() {
+  const auto entry = [](TextId label, ServersAction action) {
+    return MenuEntry{std::string(base::text(label)), PageAction{kServersFamily, static_cast<std::uint8_t>(action)}};
+  };
+  return {entry(TextId::TerminalTitle, ServersAction::Terminal), entry(TextId::MenuFiles, ServersAction::Files),
+          entry(TextId::PortForwardingTitle, ServersAction::PortForwarding)};
+}
+
+std::expected<AppAction, std::string> server_row_action(const std::shared_ptr<transport::SshServices>& services,
+                                                        ServersAction action, const transport::ServerListEntry& entry) {
+  Applet applet = Applet::Terminal;
+  switch (action) {
+    case ServersAction::Terminal: break;
+    case ServersAction::Files: applet = Applet::RemoteFiles; break;
+    case ServersAction::PortForwarding: return AppAction::PushPage{std::make_unique<ForwardsPage>(services, entry)};
+    default: return AppAction::None{};
+  }
+  if (!entry.can_sign_in) {
+    return std::unexpected(base::text_format(TextId::ServerSignInMissing, {{"name", base::emphasize(entry.name)}}));
+  }
+  auto target = services->catalog().resolve_server(entry.id);
+  if (!target) return std::unexpected(std::move(target.error()));
+  LaunchRequest request;
+  request.title = entry.name;
+  request.applet = applet;
+  request.target = LaunchTarget{std::make_shared<const ssh_client::SshTarget>(std::move(*target))};
+  // The tab shows at once: the list goes, as after any launch from the launcher.
+  return AppAction::CloseThen{std::move(request)};
+}
+
 ServersPage::ServersPage(std::shared_ptr<transport::SshServices> services, const std::filesystem::path& config_path)
     : services_(std::move(services)),
       empty_text_(base::text_format(TextId::NoServersInConfig, {{"path", config_path.string()}})),
@@ -59,18 +102,7 @@ std::string ServersPage::title() const { return std::string(base::text(TextId::S
 
 std::optional<Banner> ServersPage::banner() const { return message_; }
 
-std::vector<ListItem> ServersPage::list_items() const {
-  std::vector<ListItem> items;
-  items.reserve(servers_.size());
-  for (const transport::ServerListEntry& entry : servers_) {
-    ListItem item;
-    item.title = entry.name;
-    item.detail = server_entry_detail(entry);
-    item.subtitle = std::string(base::text(TextId::SshKind));
-    items.push_back(std::move(item));
-  }
-  return items;
-}
+std::vector<ListItem> ServersPage::list_items() const { return server_list_items(servers_, TextId::SshKind); }
 
 std::string ServersPage::empty_message() const {
   if (services_->catalog().capabilities()[0]) return std::string(base::text(TextId::NoServersYet));
@@ -89,12 +121,7 @@ PageAction ServersPage::item_action(std::size_t row) const {
 
 std::vector<MenuEntry> ServersPage::item_menu(std::size_t row) const {
   if (row >= servers_.size()) return {};
-  return {MenuEntry{std::string(base::text(TextId::TerminalTitle)),
-                    PageAction{kServersFamily, static_cast<std::uint8_t>(ServersAction::Terminal)}},
-          MenuEntry{std::string(base::text(TextId::MenuFiles)),
-                    PageAction{kServersFamily, static_cast<std::uint8_t>(ServersAction::Files)}},
-          MenuEntry{std::string(base::text(TextId::PortForwardingTitle)),
-                    PageAction{kServersFamily, static_cast<std::uint8_t>(ServersAction::PortForwarding)}}};
+  return server_row_menu();
 }
 
 std::vector<FooterButton> ServersPage::buttons() const {
@@ -109,31 +136,12 @@ AppAction ServersPage::handle_action(const PageAction& action, std::optional<std
     return AppAction::PushPage{std::make_unique<KnownHostsPage>(services_)};
   }
   if (!selection || *selection >= servers_.size()) return AppAction::None{};
-  switch (static_cast<ServersAction>(action.code)) {
-    case ServersAction::Terminal: return connect(servers_[*selection], Applet::Terminal);
-    case ServersAction::Files: return connect(servers_[*selection], Applet::RemoteFiles);
-    case ServersAction::PortForwarding:
-      return AppAction::PushPage{std::make_unique<ForwardsPage>(services_, servers_[*selection])};
-    default: return AppAction::None{};
-  }
-}
-
-AppAction ServersPage::connect(const transport::ServerListEntry& entry, Applet applet) {
-  if (!entry.can_sign_in) {
-    set_error(base::text_format(TextId::ServerSignInMissing, {{"name", base::emphasize(entry.name)}}));
+  auto opened = server_row_action(services_, static_cast<ServersAction>(action.code), servers_[*selection]);
+  if (!opened) {
+    set_error(std::move(opened.error()));
     return AppAction::None{};
   }
-  auto target = services_->catalog().resolve_server(entry.id);
-  if (!target) {
-    set_error(std::move(target.error()));
-    return AppAction::None{};
-  }
-  LaunchRequest request;
-  request.title = entry.name;
-  request.applet = applet;
-  request.target = LaunchTarget{std::make_shared<const ssh_client::SshTarget>(std::move(*target))};
-  // The tab shows at once: the list goes, as after any launch from the launcher.
-  return AppAction::CloseThen{std::move(request)};
+  return std::move(*opened);
 }
 
 }  // namespace vexa::app

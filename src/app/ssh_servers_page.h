@@ -1,9 +1,11 @@
 // The servers page: the saved SSH servers of the catalog (the Host entries of the user's
 // OpenSSH configuration), reloaded each time it shows; activating a row opens an SSH terminal
-// tab for that server. Also the address texts of server rows.
+// tab for that server. Also the address texts, rows, menu and row actions every server list
+// shares.
 #pragma once
 
 #include <cstdint>
+#include <expected>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -13,6 +15,7 @@
 
 #include "app/app_action.h"
 #include "app/page.h"
+#include "base/text_ids.h"
 #include "transport/ssh_services.h"
 
 namespace vexa::app {
@@ -28,6 +31,17 @@ namespace vexa::app {
 inline constexpr std::uint8_t kServersFamily = 8;
 // The actions of the servers family; Terminal, Files and PortForwarding act on a row.
 enum class ServersAction : std::uint8_t { Terminal = 0, Files = 1, KnownHosts = 5, PortForwarding = 6 };
+
+// One row per server: its name, its address and the badge.
+[[nodiscard]] std::vector<ListItem> server_list_items(const std::vector<transport::ServerListEntry>& servers,
+                                                      base::TextId badge);
+// Terminal, Files, Port Forwarding: the menu of every server row.
+[[nodiscard]] std::vector<MenuEntry> server_row_menu();
+// What a row's action opens: a shell or folder browser tab for the server, or its forwards;
+// the text for the banner when the server cannot be reached that way.
+[[nodiscard]] std::expected<AppAction, std::string> server_row_action(
+    const std::shared_ptr<transport::SshServices>& services, ServersAction action,
+    const transport::ServerListEntry& entry);
 
 class ServersPage final : public Page {
  public:
@@ -50,9 +64,6 @@ class ServersPage final : public Page {
   [[nodiscard]] const std::vector<transport::ServerListEntry>& servers() const { return servers_; }
 
  private:
-  // A new tab for the server (a shell, or the remote folder browser), or why it cannot be
-  // opened (shown in the banner).
-  AppAction connect(const transport::ServerListEntry& entry, Applet applet);
   void set_error(std::string text);
 
   std::shared_ptr<transport::SshServices> services_;

@@ -7,6 +7,7 @@
 #include "app/remote_files_opener.h"
 #include "app/settings.h"
 #include "app/settings_pages.h"
+#include "app/server_list_pages.h"
 #include "app/session_open.h"
 #include "app/ssh_servers_page.h"
 #include "app/transfers_page.h"
@@ -32,6 +33,14 @@ void register_ssh_pages(App& app) {
       services->ssh_dir() ? *services->ssh_dir() / "config" : std::filesystem::path("~/.ssh/config");
   app.set_page_opener(Applet::Servers, [services, config](const LaunchRequest&) -> std::unique_ptr<Page> {
     return std::make_unique<ServersPage>(services, config);
+  });
+  app.set_page_opener(Applet::SftpServers, [services](const LaunchRequest&) -> std::unique_ptr<Page> {
+    return std::make_unique<FilesPage>(services);
+  });
+  // In desktop mode the home page only points at the new-tab button.
+  const bool plain = app.window_state().desktop_mode;
+  app.set_page_opener(Applet::Home, [services, plain](const LaunchRequest&) -> std::unique_ptr<Page> {
+    return std::make_unique<HomePage>(services, plain);
   });
 }
 

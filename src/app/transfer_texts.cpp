@@ -67,4 +67,18 @@ std::string duration_text(std::uint64_t s) {
   return text_format(TextId::DurationDays, {{"days", num(s / 86400)}, {"hours", num((s / 3600) % 24)}});
 }
 
+std::string format_elapsed(std::uint64_t s) {
+  char text[48];
+  if (s < 60) {
+    std::snprintf(text, sizeof text, "%llus", static_cast<unsigned long long>(s));
+  } else if (s < 3600) {
+    std::snprintf(text, sizeof text, "%llum %02llus", static_cast<unsigned long long>(s / 60),
+                  static_cast<unsigned long long>(s % 60));
+  } else {
+    std::snprintf(text, sizeof text, "%lluh %02llum", static_cast<unsigned long long>(s / 3600),
+                  static_cast<unsigned long long>((s / 60) % 60));
+  }
+  return text;
+}
+
 }  // namespace vexa::app

@@ -21,5 +21,7 @@ namespace vexa::app {
 [[nodiscard]] std::string relative_age_text(std::int64_t millis_since_epoch, base::WallTime now);
 // "45s", "1m 5s", "1h 0m", "1d 1h".
 [[nodiscard]] std::string duration_text(std::uint64_t seconds);
+// A session's elapsed state time: "7s", "5m 07s", "26h 03m" (hours without bound).
+[[nodiscard]] std::string format_elapsed(std::uint64_t seconds);
 
 }  // namespace vexa::app

@@ -49,5 +49,13 @@ TEST(TransferTexts, AgesAndDurationsAtTheirBoundaries) {
   EXPECT_EQ(duration_text(90'061), "1d 1h");
 }
 
+TEST(TransferTexts, ElapsedStateTimesPadTheSmallerUnit) {
+  const std::pair<std::uint64_t, const char*> cases[] = {
+      {0, "0s"}, {7, "7s"}, {59, "59s"}, {60, "1m 00s"}, {307, "5m 07s"}, {3599, "59m 59s"},
+      {3600, "1h 00m"}, {93'780, "26h 03m"}, {UINT64_MAX, "5124095576030431h 00m"},
+  };
+  for (const auto& [seconds, text] : cases) EXPECT_EQ(format_elapsed(seconds), text) << seconds;
+}
+
 }  // namespace
 }  // namespace vexa::app

@@ -1,7 +1,9 @@
 // The way to an SSH server in the real window, against a real sshd on loopback under a
 // temporary HOME: the servers page lists the configuration's Host entries, Enter on a row
 // connects, the host-key question and the sign-in page are answered with keys, and the shell
-// tab that opens runs what is typed (it leaves a marker file on this machine).
+// tab that opens runs what is typed (it leaves a marker file on this machine). Files from a
+// row's menu opens the server's folder: a text file opens in the viewer, a rename goes through
+// the name form, and a delete runs through the queue after its question.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -16,6 +18,7 @@
 #include "host/testing/app_window.h"
 #include "render/ui_palette.h"
 #include "ssh_client/testing/pam_sshd.h"
+#include "ssh_client/testing/sshd.h"
 
 namespace vexa::main {
 namespace {
@@ -73,6 +76,8 @@ TEST_F(SshPagesDisplayTest, ServersPageConnectTrustSignInAndShell) {
   ASSERT_TRUE(wait_until([&] { return dialog_shown(); })) << "the sign-in page never showed";
   host::testing::save_screenshot(display_, "ssh_sign_in_page");
   type(user->password);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  keep_screenshot("ssh_sign_in_typed");
   key("Return");
   ASSERT_TRUE(wait_until([&] { return !dialog_shown(); })) << "the sign-in page stayed";
   std::this_thread::sleep_for(std::chrono::seconds(2));
@@ -80,6 +85,62 @@ TEST_F(SshPagesDisplayTest, ServersPageConnectTrustSignInAndShell) {
   key("Return");
   EXPECT_TRUE(wait_until([&] { return std::filesystem::exists(marker); })) << server.log() << vexa_->take_err();
   host::testing::save_screenshot(display_, "ssh_shell_tab");
+}
+
+TEST_F(SshPagesDisplayTest, FilesOpenTheViewerRenameAndDelete) {
+  const std::filesystem::path served = dir_ / "served";
+  std::filesystem::create_directories(served);
+  std::ofstream(served / "notes.txt") << "remote notes, first line\nsecond line\n";
+  // The server's file service starts in the served folder, so its listing is known.
+  test_support::SshdOptions options;
+  options.extra = {"ForceCommand internal-sftp -d " + served.string()};
+  test_support::Sshd server(options);
+  ASSERT_TRUE(server.running()) << server.log();
+  std::filesystem::create_directories(dir_ / ".ssh");
+  std::ofstream(dir_ / ".ssh" / "config") << server.config_entry("box");
+  std::ofstream(dir_ / ".ssh" / "known_hosts") << server.known_hosts_line() << "\n";
+
+  ASSERT_TRUE(launch(VEXA_APPLET_DEMO, {"SHELL=/bin/sh", "VEXA_TEST_APPLET=1"})) << vexa_->take_err();
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+
+  key("Down");
+  key("shift+F10");  // the row's menu: Terminal, Files, Port Forwarding
+  key("Down");
+  key("Down");
+  key("Return");
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  keep_screenshot("remote_folder_browser");
+
+  key("Down");  // the only row: notes.txt
+  key("Return");
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  keep_screenshot("remote_file_viewer");
+  key("Escape");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+  key("shift+F10");  // Open, Copy Path, Download, Rename, Move, Delete
+  for (int i = 0; i < 4; ++i) key("Down");
+  key("Return");
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  key("ctrl+a");
+  type("renamed.txt");
+  keep_screenshot("remote_rename_form");
+  key("Return");
+  ASSERT_TRUE(wait_until([&] { return std::filesystem::exists(served / "renamed.txt"); }))
+      << "the rename never reached the server" << vexa_->take_err();
+  EXPECT_FALSE(std::filesystem::exists(served / "notes.txt"));
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+
+  key("shift+F10");
+  for (int i = 0; i < 6; ++i) key("Down");
+  key("Return");  // Delete asks first
+  ASSERT_TRUE(wait_until([&] { return dialog_shown(); })) << "the delete question never showed";
+  keep_screenshot("remote_delete_question");
+  key("Return");
+  ASSERT_TRUE(wait_until([&] { return !std::filesystem::exists(served / "renamed.txt"); }))
+      << "the delete never ran" << vexa_->take_err();
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  keep_screenshot("remote_queue_banner");
 }
 
 }  // namespace
