@@ -95,8 +95,12 @@ AppAction TransfersPage::handle_action(const PageAction& action, std::optional<s
     case transfer_action::kRetry: (void)queue_.retry(action.value); return {};
     case transfer_action::kClearFinished: queue_.clear_finished(); return {};
     case transfer_action::kOpenRow:
-      if (action.value >= rows_.size() || transfer_row_menu(rows_[action.value]).empty()) return {};
-      return AppAction::OpenRowMenu{static_cast<std::size_t>(action.value)};
+      if (action.value >= rows_.size()) return {};
+      // A row waiting on a question opens its answers; every other row shows its details.
+      if (std::holds_alternative<status::Asking>(rows_[action.value].status)) {
+        return AppAction::OpenRowMenu{static_cast<std::size_t>(action.value)};
+      }
+      return AppAction::Request{PageRequest::ShowTransferDetails{rows_[action.value].id}};
     default: return {};
   }
 }

@@ -137,14 +137,18 @@ TEST(TransfersPageTest, ActionsReachTheQueue) {
   ASSERT_EQ(page.rows().size(), 1U);
   EXPECT_EQ(page.list_items()[0].detail, "Getting ready");
 
-  // Activating a row opens its menu when it has one; rows past the end do nothing.
-  AppAction open = page.handle_action(page.item_action(0), std::nullopt);
-  ASSERT_TRUE(std::holds_alternative<AppAction::OpenRowMenu>(open.value));
-  EXPECT_EQ(std::get<AppAction::OpenRowMenu>(open.value).row, 0U);
+  // Activating a row that is not waiting on a question shows its details, finished or not;
+  // rows past the end do nothing.
+  const auto details_of = [](const AppAction& a) -> std::optional<std::uint64_t> {
+    const auto* request = std::get_if<AppAction::Request>(&a.value);
+    const auto* show = request ? std::get_if<PageRequest::ShowTransferDetails>(&request->request.value) : nullptr;
+    return show ? std::optional(show->job) : std::nullopt;
+  };
+  EXPECT_EQ(details_of(page.handle_action(page.item_action(0), std::nullopt)), page.rows()[0].id);
   EXPECT_TRUE(page.item_action(1).is_none());
   EXPECT_TRUE(page.item_menu(1).empty());
   TransfersPage done = f.page_of({view(4, status::Done{})});
-  EXPECT_TRUE(done.handle_action(done.item_action(0), std::nullopt).is_none());
+  EXPECT_EQ(details_of(done.handle_action(done.item_action(0), std::nullopt)), 4U);
 }
 
 TEST(TransfersPageTest, FollowsTheQueueAndItsFilter) {
