@@ -416,5 +416,28 @@ TEST_F(DockingTest, ASplitRootKeepsACaptionBandThatMovesTheWindow) {
   EXPECT_EQ(window_->move_drags, 1);
 }
 
+// A finger held 400 ms on a tab picks it up: moved past the last tab and lifted, it goes there.
+TEST_F(DockingTest, AFingerHeldOnATabDragsIt) {
+  open_tab();
+  open_tab();
+  const std::uint64_t first = id_of(root(), 0);
+  const auto finger = [&](PointerKind kind, bool up, PointPx at) {
+    PointerEvent event;
+    event.position = at;
+    event.source = {PointerDevice::Touch, 3};
+    event.kind = kind;
+    event.released = up;
+    app_->handle_window_event(event);
+  };
+  const PointPx from = tab(0, 0);
+  const PointPx to{tab(0, 2).x + 40, from.y};
+  finger(PointerKind::LeftButton, false, from);
+  wait_ms(400);
+  finger(PointerKind::Moved, false, {from.x + 10, from.y + 10});
+  finger(PointerKind::Moved, false, to);
+  finger(PointerKind::LeftButton, true, to);
+  EXPECT_EQ(leaf_at_path(root(), {})->sessions.back().id.value, first) << tree();
+}
+
 }  // namespace
 }  // namespace vexa::app

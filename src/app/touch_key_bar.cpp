@@ -374,6 +374,8 @@ bool App::synthesize_click(double x, double y) {
 
 bool App::two_finger_pan(const GestureRecord& gesture) {
   if (gesture.kind != GestureKind::Pan) return false;
+  // Two fingers pan: the first one is not held still.
+  key_bar_.pan.long_press_at.reset();
   if (gesture.phase == GesturePhase::Changed) {
     return on_scroll(WindowEvent::Wheel{WheelUnit::Pixels, gesture.dx, gesture.dy, 1});
   }
