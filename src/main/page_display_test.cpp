@@ -168,6 +168,78 @@ TEST_F(PageDisplayTest, APromptIsADialogOverThePage) {
   EXPECT_TRUE(wait_for_event("confirmed"));
 }
 
+// A drag over the question's body selects its text; Ctrl+C puts it on the system clipboard.
+TEST_F(PageDisplayTest, ADragOverTheDialogBodyCopiesItsText) {
+  start(VEXA_PAGE_DEMO);
+  ASSERT_TRUE(wait_for_event("opened"));
+  const terminal::Rgb8 surface = palette().surface.rgb;
+  key("Down");  // shows the keyboard focus
+  ASSERT_FALSE(wait_for_band().empty());
+  PixelBox page_box;
+  ASSERT_TRUE(wait_for_screen([&](const Screenshot& shot) {
+    page_box = shot.box(near_color(surface.r, surface.g, surface.b, 1), 100);
+    return shot.count(near_color(surface.r, surface.g, surface.b, 1)) > 50'000;
+  }));
+  key("a");  // the key letter of "Ask"
+  ASSERT_TRUE(wait_for_event("ask"));
+  PixelBox box;
+  ASSERT_TRUE(wait_for_screen([&](const Screenshot& shot) {
+    box = shot.box(near_color(surface.r, surface.g, surface.b, 1), 100);
+    return !box.empty() && box.left > page_box.left + 10 && box.right < page_box.right - 10;
+  }));
+  const int y = box.top + (box.bottom - box.top) / 3;
+  const Screenshot unselected = screenshot();
+  xdotool({"mousemove", std::to_string(box.left + 20), std::to_string(y)});
+  xdotool({"mousedown", "1"});
+  xdotool({"mousemove", std::to_string(box.left + 60), std::to_string(y + 10)});
+  xdotool({"mousemove", std::to_string(box.right - 20), std::to_string(y + 60)});
+  xdotool({"mouseup", "1"});
+  const auto lit = [&](const Screenshot& shot) {
+    return shot.count_in(box.left, y, box.right, y + 50, [](int r, int, int b) { return b > r + 40 && b > 90; });
+  };
+  EXPECT_TRUE(wait_for_screen([&](const Screenshot& shot) { return lit(shot) > lit(unselected) + 500; }))
+      << "the selection is drawn";
+  keep_screenshot("dialog-selection");
+  key("ctrl+c");
+  std::string copied;
+  const auto deadline = Clock::now() + kDeadline;
+  while (Clock::now() < deadline && (copied = clipboard()).find("of the question") == std::string::npos) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_NE(copied.find("Line "), std::string::npos) << copied;
+  EXPECT_NE(copied.find('\n'), std::string::npos) << "more than one line: " << copied;
+}
+
+// On the page's document a drag selects lines; the highlight shows and Ctrl+C copies them.
+TEST_F(PageDisplayTest, ADragOverThePageDocumentCopiesItsText) {
+  start(VEXA_PAGE_DEMO);
+  ASSERT_TRUE(wait_for_event("opened"));
+  const Screenshot rows = screenshot();
+  key("ctrl+Next");  // the Document tab
+  ASSERT_TRUE(wait_for_screen([&](const Screenshot& shot) { return shot.rgb != rows.rgb; }));
+  const Screenshot unselected = screenshot();
+  const int x = unselected.width / 2;
+  const int y = unselected.height / 2;
+  const auto lit = [&](const Screenshot& shot) {
+    return shot.count_in(0, y - 10, shot.width, y + 60, [](int r, int, int b) { return b > r + 40 && b > 90; });
+  };
+  xdotool({"mousemove", std::to_string(x - 150), std::to_string(y)});
+  xdotool({"mousedown", "1"});
+  xdotool({"mousemove", std::to_string(x - 100), std::to_string(y + 10)});
+  xdotool({"mousemove", std::to_string(x + 100), std::to_string(y + 50)});
+  xdotool({"mouseup", "1"});
+  EXPECT_TRUE(wait_for_screen([&](const Screenshot& shot) { return lit(shot) > lit(unselected) + 500; }))
+      << "the selection is drawn";
+  keep_screenshot("page-selection");
+  key("ctrl+c");
+  std::string copied;
+  const auto deadline = Clock::now() + kDeadline;
+  while (Clock::now() < deadline && (copied = clipboard()).find("of the test document") == std::string::npos) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_NE(copied.find("of the test document\nLine "), std::string::npos) << copied;
+}
+
 // A shell's context menu: with a selection Copy is the first choice and reaches the system
 // clipboard; without one Paste is, and types the clipboard into the shell.
 TEST_F(PageDisplayTest, TheTerminalMenuCopiesAndPastes) {
