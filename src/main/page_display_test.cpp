@@ -69,6 +69,30 @@ class PageDisplayTest : public ::testing::Test, protected host::testing::AppWind
   std::string clipboard() {
     return display_.run({program_path("xclip"), "-o", "-selection", "clipboard"}).out;
   }
+  // Drags the left button from one point to another, past the drag threshold on the way; true
+  // when the highlight's blue grows in the rows from y0 down to y1, between left and right.
+  bool drag_selects(int x0, int y0, int x1, int y1, int left, int right) {
+    const auto lit = [&](const Screenshot& shot) {
+      return shot.count_in(left, y0 - 10, right, y1 + 10, [](int r, int, int b) { return b > r + 40 && b > 90; });
+    };
+    const int before = lit(screenshot());
+    xdotool({"mousemove", std::to_string(x0), std::to_string(y0)});
+    xdotool({"mousedown", "1"});
+    xdotool({"mousemove", std::to_string(x0 + 40), std::to_string(y0 + 10)});
+    xdotool({"mousemove", std::to_string(x1), std::to_string(y1)});
+    xdotool({"mouseup", "1"});
+    return wait_for_screen([&](const Screenshot& shot) { return lit(shot) > before + 500; });
+  }
+  // Ctrl+C, then the clipboard once it holds `part` (what it holds after the deadline).
+  std::string copy_until(const std::string& part) {
+    key("ctrl+c");
+    std::string copied;
+    const auto deadline = Clock::now() + kDeadline;
+    while (Clock::now() < deadline && (copied = clipboard()).find(part) == std::string::npos) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return copied;
+  }
 };
 
 // A click focuses a row, a second one opens it; keys move the focus, Tab reaches the buttons,
@@ -188,24 +212,10 @@ TEST_F(PageDisplayTest, ADragOverTheDialogBodyCopiesItsText) {
     return !box.empty() && box.left > page_box.left + 10 && box.right < page_box.right - 10;
   }));
   const int y = box.top + (box.bottom - box.top) / 3;
-  const Screenshot unselected = screenshot();
-  xdotool({"mousemove", std::to_string(box.left + 20), std::to_string(y)});
-  xdotool({"mousedown", "1"});
-  xdotool({"mousemove", std::to_string(box.left + 60), std::to_string(y + 10)});
-  xdotool({"mousemove", std::to_string(box.right - 20), std::to_string(y + 60)});
-  xdotool({"mouseup", "1"});
-  const auto lit = [&](const Screenshot& shot) {
-    return shot.count_in(box.left, y, box.right, y + 50, [](int r, int, int b) { return b > r + 40 && b > 90; });
-  };
-  EXPECT_TRUE(wait_for_screen([&](const Screenshot& shot) { return lit(shot) > lit(unselected) + 500; }))
+  EXPECT_TRUE(drag_selects(box.left + 20, y, box.right - 20, y + 60, box.left, box.right))
       << "the selection is drawn";
   keep_screenshot("dialog-selection");
-  key("ctrl+c");
-  std::string copied;
-  const auto deadline = Clock::now() + kDeadline;
-  while (Clock::now() < deadline && (copied = clipboard()).find("of the question") == std::string::npos) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
+  const std::string copied = copy_until("of the question");
   EXPECT_NE(copied.find("Line "), std::string::npos) << copied;
   EXPECT_NE(copied.find('\n'), std::string::npos) << "more than one line: " << copied;
 }
@@ -217,26 +227,11 @@ TEST_F(PageDisplayTest, ADragOverThePageDocumentCopiesItsText) {
   const Screenshot rows = screenshot();
   key("ctrl+Next");  // the Document tab
   ASSERT_TRUE(wait_for_screen([&](const Screenshot& shot) { return shot.rgb != rows.rgb; }));
-  const Screenshot unselected = screenshot();
-  const int x = unselected.width / 2;
-  const int y = unselected.height / 2;
-  const auto lit = [&](const Screenshot& shot) {
-    return shot.count_in(0, y - 10, shot.width, y + 60, [](int r, int, int b) { return b > r + 40 && b > 90; });
-  };
-  xdotool({"mousemove", std::to_string(x - 150), std::to_string(y)});
-  xdotool({"mousedown", "1"});
-  xdotool({"mousemove", std::to_string(x - 100), std::to_string(y + 10)});
-  xdotool({"mousemove", std::to_string(x + 100), std::to_string(y + 50)});
-  xdotool({"mouseup", "1"});
-  EXPECT_TRUE(wait_for_screen([&](const Screenshot& shot) { return lit(shot) > lit(unselected) + 500; }))
-      << "the selection is drawn";
+  const int x = rows.width / 2;
+  const int y = rows.height / 2;
+  EXPECT_TRUE(drag_selects(x - 150, y, x + 100, y + 50, 0, rows.width)) << "the selection is drawn";
   keep_screenshot("page-selection");
-  key("ctrl+c");
-  std::string copied;
-  const auto deadline = Clock::now() + kDeadline;
-  while (Clock::now() < deadline && (copied = clipboard()).find("of the test document") == std::string::npos) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
+  const std::string copied = copy_until("of the test document");
   EXPECT_NE(copied.find("of the test document\nLine "), std::string::npos) << copied;
 }
 
