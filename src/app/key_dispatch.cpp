@@ -44,10 +44,10 @@ bool App::key_stage_takes(KeyStage stage, const KeyEvent& event, std::uint32_t m
     case KeyStage::NoSession:
       return window_state_.dock_layout.empty() || window_state_.focused_leaf().sessions.empty();
     case KeyStage::HeldRelease: {
-      // The open menu, dialog, page or find bar take every key; the releases of keys pressed
+      // The open menu, dialog, focus list, rename field, page or find bar take every key; the releases of keys pressed
       // before one opened still reach their session.
-      const bool layer = menu_ || prompts_.shown() != nullptr || page_showing() ||
-                         window_state_.active_session().search_open;
+      const bool layer = menu_ || prompts_.shown() != nullptr || focus_list_ || tab_rename_ ||
+                         page_showing() || window_state_.active_session().search_open;
       if (!layer) return false;
       const auto held = keys_.take_held_release(event);
       if (!held) return false;
@@ -65,6 +65,14 @@ bool App::key_stage_takes(KeyStage stage, const KeyEvent& event, std::uint32_t m
       if (prompts_.shown() == nullptr) return false;
       if (event.released) return true;
       if (const auto key = key_navigation_code(event, modifiers)) prompt_dialog_key(*key);
+      return true;
+    case KeyStage::FocusList:
+      if (!focus_list_) return false;
+      focus_list_key(event);
+      return true;
+    case KeyStage::TabRename:
+      if (!tab_rename_) return false;
+      tab_rename_key(event);
       return true;
     case KeyStage::Page:
       if (!page_showing()) return false;

@@ -14,6 +14,8 @@ enum class KeyStage : std::uint8_t {
   Menu,
   TextSelection,      // Ctrl+C and Escape over a dialog's or page's selected text
   Dialog,
+  FocusList,
+  TabRename,          // the tab's inline rename field
   Page,
   SearchBar,
   TerminalSelection,  // Escape clears the terminal's selection
@@ -26,7 +28,8 @@ enum class KeyStage : std::uint8_t {
 inline constexpr std::array kKeyStages = {
     KeyStage::Ime,           KeyStage::Back,      KeyStage::NoSession,
     KeyStage::HeldRelease,   KeyStage::Menu,      KeyStage::TextSelection,
-    KeyStage::Dialog,        KeyStage::Page,      KeyStage::SearchBar,
+    KeyStage::Dialog,        KeyStage::FocusList, KeyStage::TabRename,
+    KeyStage::Page,          KeyStage::SearchBar,
     KeyStage::TerminalSelection, KeyStage::Shortcuts, KeyStage::ShiftSelection,
     KeyStage::StatusButtons, KeyStage::Session,
 };

@@ -83,6 +83,8 @@ bool App::on_pointer_sample(const PointerSample& sample) {
   if (const auto taken = menu_pointer(*pointer)) return *taken;
   if (const auto taken = text_selection_pointer(*pointer)) return *taken;
   if (const auto taken = dialog_pointer(*pointer)) return *taken;
+  if (const auto taken = focus_list_pointer(*pointer)) return *taken;
+  if (const auto taken = tab_rename_pointer(*pointer)) return *taken;
   if (const auto taken = toast_pointer(*pointer)) return *taken;
   // Then the window's edges, its caption band, the dividers and a tab held or dragged.
   if (const auto taken = caption_pointer(*pointer)) return *taken;

@@ -56,7 +56,7 @@ std::optional<bool> App::text_selection_pointer(const PointerSample::Pointer& po
       return begin_text_selection(x, y);
     }
     case TextTarget::Page: {
-      if (!focus_page_under(x, y)) return std::nullopt;
+      if (focus_list_ || tab_rename_ || !focus_page_under(x, y)) return std::nullopt;
       const std::optional<render::PageHit> hit = hit_test_current_page(fx, fy, 0);
       if (hit) {
         if (const auto* input = std::get_if<render::PageHit::TextInput>(&hit->value)) {
@@ -153,6 +153,8 @@ bool App::long_press_page_field(double x, double y) {
 bool App::read_only_selection_key(const KeyEvent& event, std::uint32_t modifiers) {
   if (event.released || menu_) return false;
   const TextTarget target = text_selection_target();
+  // The focus list and the rename field sit over a page: its selection is not theirs.
+  if ((focus_list_ || tab_rename_) && target != TextTarget::Dialog) return false;
   if (!text_selection_of(target)) return false;
   if (event.key == LogicalKey{LogicalKey::Named{NamedKey::Escape}}) return clear_text_selection();
   const auto* c = std::get_if<LogicalKey::Character>(&event.key_without_modifiers.value);

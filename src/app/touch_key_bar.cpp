@@ -339,12 +339,13 @@ bool App::select_word_under_finger(double x, double y) {
 bool App::touch_tap(double x, double y) {
   const auto fx = static_cast<float>(x);
   const auto fy = static_cast<float>(y);
-  // The menu, the dialog, the toasts and the pages take a tap as a click of their own.
+  // The menu, the dialog, the focus list, the toasts and the pages take a tap as a click of
+  // their own.
   const bool on_page = !pages_.app_stack().empty() ||
                        std::ranges::any_of(page_panes(), [&](const PagePane& pane) {
                          return render::rect_contains(pane.rect, fx, fy);
                        });
-  if (menu_ || prompts_.shown() != nullptr || on_page ||
+  if (menu_ || prompts_.shown() != nullptr || focus_list_ || on_page ||
       (!toasts_.list.empty() && alert_toast_at(fx, fy).second != render::kToastOutside)) {
     return synthesize_click(x, y);
   }
