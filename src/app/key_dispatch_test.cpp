@@ -25,7 +25,7 @@ class KeyDispatchTest : public testing::ShellApp {
   void frame() { app_->handle_window_event(WindowEvent::Paint{}); }
 };
 
-// Layers are opened one over the other, then closed from the top; each row says which stage
+// Layers are opened one over the other, then closed from the top; each step says which stage
 // takes the key while that much is open.
 TEST_F(KeyDispatchTest, TheTopmostLayerTakesTheKey) {
   output(0, "hello world\r\n");
@@ -43,6 +43,16 @@ TEST_F(KeyDispatchTest, TheTopmostLayerTakesTheKey) {
   app_->push_page(std::make_unique<testing::TestPage>(testing::TestPageOptions{}));
   frame();
   EXPECT_EQ(app_->route_key(char_key("x")), KeyStage::Page);
+
+  ASSERT_TRUE(app_->store_text_selection(TextTarget::Page, TextRange{{0, 0}, {0, 4}}));
+  ASSERT_TRUE(app_->open_focus_list(FocusListMode::Sessions));
+  frame();
+  EXPECT_EQ(app_->route_key(escape), KeyStage::FocusList) << "over the page's selection";
+  EXPECT_FALSE(app_->focus_list().has_value());
+  ASSERT_TRUE(app_->begin_tab_rename({}, 0));
+  EXPECT_EQ(app_->route_key(char_key("x")), KeyStage::TabRename);
+  EXPECT_EQ(app_->route_key(escape), KeyStage::TabRename);
+  EXPECT_EQ(app_->route_key(escape), KeyStage::TextSelection) << "the page's selection";
 
   app_->show_dialog(notice_dialog("Title", "A body to select"));
   frame();
