@@ -182,6 +182,9 @@ std::optional<base::Instant> App::tick(base::Instant now) {
   serve_session_deadlines(now);
   if (sweep_session_ticks(window_state_.dock_root, now) && !window_hidden_) window_->request_redraw();
   if (pointer_.autoscroll(window_state_, now)) mark_redraw();
+  tick_text_selection(now);
+  if (service_touch_long_press(now)) mark_redraw();
+  if (poll_content_area(now)) mark_redraw();
   if (step_scroll_coast(now)) mark_redraw();
   if (repeat_scrollbar_page(now)) mark_redraw();
   if (remote_files_.transfers.refresh_due(now)) offer_transfer_update();
@@ -192,7 +195,8 @@ std::optional<base::Instant> App::tick(base::Instant now) {
       scrollbar_gesture_ && !scrollbar_gesture_->grab
           ? std::optional<base::Instant>(scrollbar_gesture_->next_page)
           : std::nullopt;
-  return earliest_deadline({frame_deadline_, pointer_.autoscroll_deadline(),
+  return earliest_deadline({frame_deadline_, pointer_.autoscroll_deadline(), text_selection_deadline(),
+                            touch_long_press_deadline(), content_poll_deadline(),
                             scroll_physics_deadline(scroll_physics_), page_repeat,
                             earliest_sync_output_deadline(), earliest_title_deadline(), earliest_pane_deadline(),
                             earliest_blink_deadline(), earliest_tracked_target_deadline(),
@@ -344,11 +348,18 @@ bool App::close_tab(const DockPath& path, std::size_t index) {
 }
 
 render::PixelRect App::content_rect() const {
-  const render::PixelRect area = client_content_rect();
-  if (window_state_.desktop_mode) return area;
-  // The touch layout keeps the bottom band for the key bar.
-  const render::PixelRect band = render::bottom_band_rect(area, window_->scale_factor());
-  return {area.x, area.y, area.width, area.height - band.height};
+  render::PixelRect area = client_content_rect();
+  if (!window_state_.desktop_mode) {
+    // The touch layout keeps the bottom band for the key bar.
+    area.height -= render::bottom_band_rect(area, window_->scale_factor()).height;
+  }
+  if (caption_band_shown()) area = render::rect_below_top_band(area, window_->scale_factor());
+  return area;
+}
+
+bool App::caption_band_shown() const {
+  return platform_->startup_flags().own_frame &&
+         std::holds_alternative<DockSplit>(window_state_.dock_root.node);
 }
 
 void App::relayout() {

@@ -58,7 +58,9 @@
 #include "app/shortcut_bindings.h"
 #include "app/shortcut_match.h"
 #include "app/status_cards.h"
+#include "app/key_stages.h"
 #include "app/tab_rename.h"
+#include "app/text_selection.h"
 #include "app/touch_key_bar.h"
 #include "app/wheel_lines.h"
 #include "app/window_event_handler.h"
@@ -206,8 +208,12 @@ class App final : public CommandAvailability {
 
   // Key dispatch: every key event of the window comes here.
   void dispatch_key(const KeyEvent& event);
-  // The stages in their order, with the key bar's latches applied.
-  void route_key(const KeyEvent& event);
+  // The stages in their order, with the key bar's latches applied; the stage that took the
+  // event, none when none did.
+  std::optional<KeyStage> route_key(const KeyEvent& event);
+  bool key_stage_takes(KeyStage stage, const KeyEvent& event, std::uint32_t modifiers);
+  // Encodes the key for the active session and sends it; false when nothing went.
+  bool send_key_to_session(const KeyEvent& event, std::uint32_t modifiers);
   // The touch layout's Back: the menu, else the page's previous view, else an Escape press.
   bool go_back();
   void send_input_to_active(session::Bytes bytes);
@@ -421,10 +427,60 @@ class App final : public CommandAvailability {
   // A finger in touch mode: taps and drag scrolling; none when it goes the mouse's road.
   std::optional<bool> touch_pointer(const PointerSample::Pointer& pointer);
   bool touch_tap(double x, double y);
+  // A left press and release of the mouse at the point, for a finger's tap.
+  bool synthesize_click(double x, double y);
+  // A window drawing its own frame keeps a caption band over a split root.
+  bool caption_band_shown() const;
+  std::optional<render::PixelRect> caption_band_rect() const;
+  std::optional<bool> caption_pointer(const PointerSample::Pointer& pointer);
+  // Asks the platform for the soft keyboard, or to hide it; the content area is then polled
+  // every 16 ms for 900 ms. False when nothing changed.
+  bool set_soft_keyboard(bool visible);
+  bool poll_content_area(base::Instant now);
+  std::optional<base::Instant> content_poll_deadline() const;
+  // Lays the docks out again when the platform's content area changed.
+  bool sync_content_area();
+  // With the soft keyboard up, the active terminal shows its cursor row.
+  bool keep_cursor_above_keyboard();
+  // A finger held still: a word of the text, a page field's word, a tab to drag, or a word of
+  // the terminal under it.
+  bool service_touch_long_press(base::Instant now);
+  std::optional<base::Instant> touch_long_press_deadline() const;
+  bool select_word_under_finger(double x, double y);
   bool two_finger_pan(const GestureRecord& gesture);
   // The finger-as-mouse pointer in the pane's selection-handle shapes.
   void update_finger_pointer(Session& session, render::Renderer& renderer);
   void mark_finger_session();
+
+  // Selections in the dialog's body and the current page's text, and clicks in page fields.
+  TextTarget text_selection_target() const;
+  const std::vector<std::string>* selectable_lines(TextTarget target) const;
+  // The text position under a point, clamped to the text; with inside_only none off the text.
+  std::optional<TextPoint> text_point_at(TextTarget target, float x, float y,
+                                         bool inside_only) const;
+  std::optional<TextRange> text_selection_of(TextTarget target) const;
+  bool store_text_selection(TextTarget target, std::optional<TextRange> range);
+  bool begin_text_selection(double x, double y);
+  bool extend_text_selection(double x, double y);
+  // Ends the drag; a selection left empty (a click) goes. True when that changed the text.
+  bool finish_text_selection();
+  bool text_drag_current() const;
+  // The text area's top, height and line height.
+  std::optional<std::array<float, 3>> text_area_band(TextTarget target) const;
+  bool tick_text_selection(base::Instant now);
+  std::optional<base::Instant> text_selection_deadline() const;
+  // The word under a finger held still; false when there is none.
+  bool text_selection_long_press(double x, double y);
+  std::optional<std::string> selected_read_only_text() const;
+  bool copy_text_selection();
+  bool clear_text_selection();
+  std::optional<bool> text_selection_pointer(const PointerSample::Pointer& pointer);
+  base::TextField* page_text_field(std::size_t field, bool* masked);
+  bool click_page_field(std::size_t field, double x);
+  bool drag_page_field(double x);
+  bool long_press_page_field(double x, double y);
+  // Ctrl+C copies and Escape clears a shown dialog or page selection.
+  bool read_only_selection_key(const KeyEvent& event, std::uint32_t modifiers);
 
   // Font zoom of the active session, in points: clamped to the mode's limits (never below the
   // configured size's reach); false when nothing changed or the terminal refused the grid.
@@ -869,6 +925,8 @@ class App final : public CommandAvailability {
   FindBars find_bars_;
   Tooltips tooltips_;
   TouchKeyBar key_bar_;
+  TextSelections text_selections_;
+  std::optional<base::Instant> caption_pressed_at_;
   BrowserPanes browser_;
   PageStacks pages_;
   PromptQueue prompts_;

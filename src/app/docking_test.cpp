@@ -395,5 +395,49 @@ TEST_F(DockingTest, ThePinnedViewNeedsTwoSessions) {
   EXPECT_FALSE(app_->show_all_sessions());
 }
 
+// A split root in a window that draws its own frame keeps a caption band along the top: a
+// press there moves the window, a second one within 500 ms toggles it maximised.
+TEST_F(DockingTest, ASplitRootKeepsACaptionBandThatMovesTheWindow) {
+  EXPECT_EQ(dock_rect(0).y, 0u) << "one leaf: no band";
+  open_tab();
+  ASSERT_TRUE(app_->drop_tab(SessionId{id_of(root(), 1)},
+                             {DockPath{}, true, SplitSide::Right, 0, {}, std::nullopt, std::nullopt}));
+  EXPECT_EQ(dock_rect(0).y, 32u);
+  EXPECT_EQ(dock_rect(1).y, 32u);
+  EXPECT_EQ(dock_rect(0).height, 600u - 32u);
+  press({400, 10});
+  release({400, 10});
+  EXPECT_EQ(window_->move_drags, 1);
+  EXPECT_TRUE(window_->maximized);
+  time_->advance(base::Duration::from_millis(200));
+  press({400, 10});
+  release({400, 10});
+  EXPECT_FALSE(window_->maximized) << "a double press toggles maximised";
+  EXPECT_EQ(window_->move_drags, 1);
+}
+
+// A finger held 400 ms on a tab picks it up: moved past the last tab and lifted, it goes there.
+TEST_F(DockingTest, AFingerHeldOnATabDragsIt) {
+  open_tab();
+  open_tab();
+  const std::uint64_t first = id_of(root(), 0);
+  const auto finger = [&](PointerKind kind, bool up, PointPx at) {
+    PointerEvent event;
+    event.position = at;
+    event.source = {PointerDevice::Touch, 3};
+    event.kind = kind;
+    event.released = up;
+    app_->handle_window_event(event);
+  };
+  const PointPx from = tab(0, 0);
+  const PointPx to{tab(0, 2).x + 40, from.y};
+  finger(PointerKind::LeftButton, false, from);
+  wait_ms(400);
+  finger(PointerKind::Moved, false, {from.x + 10, from.y + 10});
+  finger(PointerKind::Moved, false, to);
+  finger(PointerKind::LeftButton, true, to);
+  EXPECT_EQ(leaf_at_path(root(), {})->sessions.back().id.value, first) << tree();
+}
+
 }  // namespace
 }  // namespace vexa::app

@@ -1,7 +1,6 @@
-// Key dispatch: which part of the window takes a key event. The stages are asked in a fixed
-// order (the open menu, the open dialog, a page, the shortcuts, a status card's buttons) and
-// the first that takes the event ends it; what no stage takes goes to the active session,
-// encoded for its program.
+// Key dispatch: which part of the window takes a key event. The stages are asked in the fixed
+// order of kKeyStages and the first that takes the event ends it; the last is the active
+// session, which gets the key encoded for its program.
 #include "app/app.h"
 #include "app/key_encoding.h"
 #include "app/pane_selection.h"
@@ -19,94 +18,106 @@ void App::dispatch_key(const KeyEvent& event) {
   }
 }
 
-void App::route_key(const KeyEvent& event) {
+std::optional<KeyStage> App::route_key(const KeyEvent& event) {
   // The held modifiers with the key bar's latches.
   const std::uint32_t modifiers = effective_modifiers();
-  // A phone's Back key closes the top layer; not while the soft keyboard is up, whose own
-  // Back hides it.
-  const bool back = event.physical_key == KeyCode::BrowserBack ||
-                    event.key == LogicalKey{LogicalKey::Named{NamedKey::BrowserBack}};
-  if (!window_state_.desktop_mode && back) {
-    if (event.released || key_bar_input().keyboard) return;
-    if (go_back()) refresh_key_bar();
-    return;
+  for (const KeyStage stage : kKeyStages) {
+    if (key_stage_takes(stage, event, modifiers)) return stage;
   }
-  // Keys belong to the input method while it composes.
-  if (ime_.composing()) return;
-  if (window_state_.dock_layout.empty() || window_state_.focused_leaf().sessions.empty()) return;
+  return std::nullopt;
+}
 
-  // The open menu, then the open dialog, then a page take every key; the releases of keys
-  // pressed before one opened still reach their session.
-  if (menu_ || prompts_.shown() != nullptr || focus_list_ || tab_rename_ || page_showing()) {
-    if (const auto held = keys_.take_held_release(event)) {
+bool App::key_stage_takes(KeyStage stage, const KeyEvent& event, std::uint32_t modifiers) {
+  switch (stage) {
+    case KeyStage::Ime:
+      // Keys belong to the input method while it composes.
+      return ime_.composing();
+    case KeyStage::Back: {
+      // A phone's Back key closes the top layer; not while the soft keyboard is up, whose own
+      // Back hides it.
+      const bool back = event.physical_key == KeyCode::BrowserBack ||
+                        event.key == LogicalKey{LogicalKey::Named{NamedKey::BrowserBack}};
+      if (window_state_.desktop_mode || !back) return false;
+      if (!event.released && !key_bar_input().keyboard && go_back()) refresh_key_bar();
+      return true;
+    }
+    case KeyStage::NoSession:
+      return window_state_.dock_layout.empty() || window_state_.focused_leaf().sessions.empty();
+    case KeyStage::HeldRelease: {
+      // The open menu, dialog, focus list, rename field, page or find bar take every key; the releases of keys pressed
+      // before one opened still reach their session.
+      const bool layer = menu_ || prompts_.shown() != nullptr || focus_list_ || tab_rename_ ||
+                         page_showing() || window_state_.active_session().search_open;
+      if (!layer) return false;
+      const auto held = keys_.take_held_release(event);
+      if (!held) return false;
       send_release_to(held->session, held->encoding, event);
-      return;
+      return true;
     }
-  }
-  if (menu_) {
-    if (event.released) return;
-    if (const auto key = key_navigation_code(event, modifiers)) menu_key(*key);
-    return;
-  }
-  if (prompts_.shown() != nullptr) {
-    if (event.released) return;
-    if (const auto key = key_navigation_code(event, modifiers)) prompt_dialog_key(*key);
-    return;
-  }
-  if (focus_list_) {
-    focus_list_key(event);
-    return;
-  }
-  if (tab_rename_) {
-    tab_rename_key(event);
-    return;
-  }
-  if (page_showing()) {
-    page_stage_key(event);
-    return;
-  }
-
-  // The find bar takes every key but the releases of keys its session saw go down.
-  if (window_state_.active_session().search_open) {
-    if (const auto held = keys_.take_held_release(event)) {
-      send_release_to(held->session, held->encoding, event);
-      return;
+    case KeyStage::Menu:
+      if (!menu_) return false;
+      if (event.released) return true;
+      if (const auto key = key_navigation_code(event, modifiers)) menu_key(*key);
+      return true;
+    case KeyStage::TextSelection:
+      return read_only_selection_key(event, modifiers);
+    case KeyStage::Dialog:
+      if (prompts_.shown() == nullptr) return false;
+      if (event.released) return true;
+      if (const auto key = key_navigation_code(event, modifiers)) prompt_dialog_key(*key);
+      return true;
+    case KeyStage::FocusList:
+      if (!focus_list_) return false;
+      focus_list_key(event);
+      return true;
+    case KeyStage::TabRename:
+      if (!tab_rename_) return false;
+      tab_rename_key(event);
+      return true;
+    case KeyStage::Page:
+      if (!page_showing()) return false;
+      page_stage_key(event);
+      return true;
+    case KeyStage::SearchBar:
+      return window_state_.active_session().search_open && search_bar_key(event);
+    case KeyStage::TerminalSelection:
+      return escape_clears_selection(event);
+    case KeyStage::Shortcuts: {
+      const auto match = match_shortcut_global(shortcuts_, event, modifiers, *this);
+      return match && dispatch_shortcut(*match, event);
     }
-    if (search_bar_key(event)) return;
-  }
-
-  if (escape_clears_selection(event)) return;
-
-  if (const auto match =
-          match_shortcut_global(shortcuts_, event, modifiers, *this)) {
-    if (dispatch_shortcut(*match, event)) return;
-  }
-  if (keep_selection_on_shift(event.physical_key)) return;
-  // The buttons of a status card (a session that ended or is connecting).
-  if (!event.released) {
-    if (const auto key = key_event_text_char(event, modifiers);
-        key && status_button_key(*key)) {
-      return;
+    case KeyStage::ShiftSelection:
+      return keep_selection_on_shift(event.physical_key);
+    case KeyStage::StatusButtons: {
+      // The buttons of a status card (a session that ended or is connecting).
+      if (event.released) return false;
+      const auto key = key_event_text_char(event, modifiers);
+      return key && status_button_key(*key);
     }
+    case KeyStage::Session:
+      return send_key_to_session(event, modifiers);
   }
+  return false;
+}
 
+bool App::send_key_to_session(const KeyEvent& event, std::uint32_t modifiers) {
   Session& session = window_state_.active_session_mut();
-  if (!session.terminal || !session.transport) return;
+  if (!session.terminal || !session.transport) return false;
   const KeyRoute route = keys_.route(
       event, session.id, session::input_encoding_mode(*session.transport, *session.terminal));
   switch (route.to) {
     case KeyDestination::Nowhere:
-      return;
+      return false;
     case KeyDestination::PressSession:
       send_release_to(route.session, route.encoding, event);
-      return;
+      return true;
     case KeyDestination::Active:
       break;
   }
 
   const std::optional<session::Bytes> bytes = encode_key_for_session(
       event, modifiers, *session.terminal, route.encoding, keys_.win32_keys());
-  if (!bytes || bytes->empty()) return;
+  if (!bytes || bytes->empty()) return false;
 
   if (!event.released && !is_modifier_key(event)) {
     clear_terminal_selection(active_selection_target(), false);
@@ -119,6 +130,7 @@ void App::route_key(const KeyEvent& event) {
     }
   }
   send_input_to_active(*bytes);
+  return true;
 }
 
 bool App::go_back() {

@@ -79,6 +79,8 @@ void App::draw_dialog_layer() {
   renderer_->set_overlay(1, kDialogLayer, layout.body_content);
   renderer_->set_overlay(2, kDialogLayer, layout.strip_content);
   renderer_->set_overlay(4, kDialogLayer, layout.scrollbar_content);
+  // The highlight moves with the body as it scrolls.
+  if (layout.selection_content) layout.selection_content->follows = render::OverlaySlotId{1, kDialogLayer};
   renderer_->set_overlay(5, kDialogLayer, layout.selection_content);
   if (!dialog->layout) {
     dialog->body_scroll = {};

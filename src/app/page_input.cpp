@@ -406,8 +406,8 @@ void App::paste_text_into_page(std::uint64_t page, std::optional<std::size_t> fi
   if (record->focused_field != field) return;
   base::TextField* input = record->page->text_field_mut(*field);
   if (input == nullptr) return;
-  // A field holds one line: line breaks and tabs of the clipboard text do not go in.
-  if (base::text_field_insert_text(*input, printable_text(text))) redraw_pages();
+  // A field holds one line: line breaks and tabs of the clipboard text part its words.
+  if (base::text_field_insert_text(*input, single_line_text(text))) redraw_pages();
 }
 
 void App::apply_page_scroll(base::Duration duration) {

@@ -336,7 +336,7 @@ TEST_F(PagesTest, PastesIntoAFieldKeepOneLine) {
   app_->handle_window_event(WindowEvent::ModifiersChanged{modifier::ctrl});
   app_->handle_window_event(paste);
   app_->handle_events(drain_app_events(app_->sender()));
-  EXPECT_EQ(base::text_field_text(shown.field), "firstsecondthird");
+  EXPECT_EQ(base::text_field_text(shown.field), "first second third");
 }
 
 // The menu keys: moves wrap and skip disabled rows, Enter without a highlight closes, a menu
@@ -581,6 +581,89 @@ TEST_F(PagesTest, BadIndicesAndAnEmptyPageChangeNothing) {
   EXPECT_EQ(page().overscroll, 0.0f);
   ASSERT_TRUE(page().applied_scroll.has_value());
   EXPECT_FALSE(std::isnan(*page().applied_scroll));
+}
+
+// Read-only page text: a drag selects the cells it crosses and scrolls the text while held
+// below it; Ctrl+C copies; a click without a move leaves nothing selected; Escape clears.
+TEST_F(PagesTest, DraggingOverPageTextSelectsItAndCtrlCCopies) {
+  auto long_page = std::make_unique<TestPage>(TestPageOptions{10, 200, 5, std::nullopt});
+  long_page->select_tab(1);
+  app_->push_page(std::move(long_page));
+  frame();
+  const render::PageLayout& layout = *page().layout;
+  ASSERT_EQ(layout.text_view.tag, 1);
+  const auto at = [&](std::uint64_t row, std::uint16_t column) {
+    return std::pair<double, double>{layout.text_view.left + column * double(layout.cell_width) + 1,
+                                     layout.text_view.top + (row + 0.5) * layout.text_view.row_height};
+  };
+  const auto move = [&](std::pair<double, double> p) {
+    PointerSample::Pointer pointer;
+    pointer.position = PointPx{p.first, p.second};
+    pointer.action = PointerAction::Moved;
+    app_->on_pointer_sample({pointer});
+  };
+  const auto [x0, y0] = at(0, 5);
+  left(x0, y0, true);
+  move(at(1, 6));
+  left(at(1, 6).first, at(1, 6).second, false);
+  frame();
+  ASSERT_TRUE(page().text_selection.has_value());
+  EXPECT_TRUE(page().layout->selection.has_value()) << "the highlight is drawn";
+  app_->handle_window_event(WindowEvent::ModifiersChanged{modifier::ctrl});
+  app_->handle_window_event(char_key("c", KeyCode::KeyC, "c"));
+  app_->handle_window_event(WindowEvent::ModifiersChanged{0});
+  ASSERT_EQ(clipboard_writes_.size(), 1u);
+  EXPECT_EQ(clipboard_writes_[0], "1 of the test document\nLine 2");
+
+  key(NamedKey::Escape);
+  EXPECT_FALSE(page().text_selection.has_value());
+  EXPECT_EQ(app_->current_page(), &page()) << "Escape only cleared the selection";
+
+  press(x0, y0);
+  EXPECT_FALSE(page().text_selection.has_value()) << "a click selects nothing";
+
+  // Held below the text, the drag scrolls it a line per step and selects what comes in.
+  const render::PixelRect view = layout.text_view.rect;
+  left(x0, y0, true);
+  move({x0, view.y + view.height + 2.0});
+  const float before = page().scroll;
+  time_->advance(base::Duration::from_millis(60));
+  const std::optional<base::Instant> next = app_->tick(base::clock_now(app_->clock()));
+  EXPECT_GT(page().scroll, before);
+  ASSERT_TRUE(next.has_value());
+  EXPECT_GT(*next, base::clock_now(app_->clock())) << "the next step is ahead, never past";
+  left(x0, view.y + view.height + 2.0, false);
+  EXPECT_GT(page().text_selection->end.row, page().text_selection->start.row);
+}
+
+// A click in a field puts the caret under the pointer, a second selects the word, a third all
+// of it; a drag after a click extends the selection.
+TEST_F(PagesTest, ClicksInAFieldPlaceTheCaretAndSelect) {
+  auto form = std::make_unique<FieldPage>();
+  FieldPage& shown = *form;
+  base::text_field_set_text(shown.field, "alpha beta gamma");
+  app_->push_page(std::move(form));
+  frame();
+  const render::PixelRect box = page().layout->rect_c(0, 0.0f).value();
+  const double cell = page().layout->cell_width;
+  const double y = box.y + box.height / 2.0;
+  const auto column_x = [&](int column) { return box.x + (column + 1) * cell + 1; };
+  press(column_x(7), y);
+  EXPECT_EQ(page().edit_state, std::optional<std::size_t>(0));
+  EXPECT_EQ(base::text_field_cursor(shown.field), 7u);
+  press(column_x(7), y);
+  EXPECT_EQ(base::text_field_selected_text(shown.field), std::optional<std::string>("beta"));
+  press(column_x(7), y);
+  EXPECT_EQ(base::text_field_selected_text(shown.field), std::optional<std::string>("alpha beta gamma"));
+
+  time_->advance(base::Duration::from_millis(2000));
+  left(column_x(2), y, true);
+  PointerSample::Pointer pointer;
+  pointer.position = PointPx{column_x(8), y};
+  pointer.action = PointerAction::Moved;
+  app_->on_pointer_sample({pointer});
+  left(column_x(8), y, false);
+  EXPECT_EQ(base::text_field_selected_text(shown.field), std::optional<std::string>("pha be"));
 }
 
 }  // namespace

@@ -81,11 +81,13 @@ bool App::on_pointer_sample(const PointerSample& sample) {
   // The menu and the dialog sit over everything; a right press opens the context menu of what
   // lies under it (or closes an open menu), unless a program tracking the mouse takes it.
   if (const auto taken = menu_pointer(*pointer)) return *taken;
+  if (const auto taken = text_selection_pointer(*pointer)) return *taken;
   if (const auto taken = dialog_pointer(*pointer)) return *taken;
   if (const auto taken = focus_list_pointer(*pointer)) return *taken;
   if (const auto taken = tab_rename_pointer(*pointer)) return *taken;
   if (const auto taken = toast_pointer(*pointer)) return *taken;
-  // Then the window's edges, the dividers and a tab held or dragged.
+  // Then the window's edges, its caption band, the dividers and a tab held or dragged.
+  if (const auto taken = caption_pointer(*pointer)) return *taken;
   if (const auto taken = dock_pointer(*pointer)) return *taken;
   // Then a left press on a dock's tab strip, over the pages and the terminals.
   if (pressed && pointer->button.code == 0 && pointer->position) {

@@ -3,10 +3,12 @@
 // either scrolls and taps or, in finger-as-mouse mode, is the mouse.
 #include "app/touch_key_bar.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/app.h"
 #include "app/pane_selection.h"
+#include "app/session_ops.h"
 #include "render/finger_pointer.h"
 #include "render/hit_rects.h"
 
@@ -107,10 +109,7 @@ void App::press_key_bar_key(render::KeyBarKind kind) {
     dispatch_key(event);
   };
   switch (kind) {
-    case K::Keyboard:
-      key_bar_.keyboard_requested = !key_bar_.keyboard_requested;
-      window_->set_ime_state({ImeRequest::SoftKeyboard{key_bar_.keyboard_requested}});
-      break;
+    case K::Keyboard: set_soft_keyboard(!key_bar_.keyboard_requested); break;
     case K::PointerMode:
       if (is_terminal(window_state_.active_session())) key_bar_.finger_mouse = !key_bar_.finger_mouse;
       break;
@@ -134,6 +133,64 @@ void App::press_key_bar_key(render::KeyBarKind kind) {
       break;
   }
   refresh_key_bar();
+}
+
+bool App::set_soft_keyboard(bool visible) {
+  const bool asked = window_->set_ime_state({ImeRequest::SoftKeyboard{visible}});
+  if (!asked && key_bar_.keyboard_requested == visible) return false;
+  key_bar_.keyboard_requested = visible;
+  // The platform answers later: the content area is watched until it settles.
+  const base::Instant now = base::clock_now(clock_);
+  key_bar_.poll_until = now + kContentPollWindow;
+  key_bar_.next_poll = now;
+  refresh_key_bar();
+  return true;
+}
+
+bool App::poll_content_area(base::Instant now) {
+  if (!key_bar_.poll_until || !key_bar_.next_poll) return false;
+  if (now > *key_bar_.poll_until) {
+    key_bar_.poll_until.reset();
+    key_bar_.next_poll.reset();
+    return false;
+  }
+  if (now < *key_bar_.next_poll) return false;
+  key_bar_.next_poll = now + kContentPollStep;
+  return sync_content_area();
+}
+
+std::optional<base::Instant> App::content_poll_deadline() const {
+  return key_bar_.poll_until ? key_bar_.next_poll : std::nullopt;
+}
+
+bool App::sync_content_area() {
+  const ContentArea area =
+      platform_->content_area(window_state_.client_width, window_state_.client_height);
+  if (key_bar_.polled_area == area) return false;
+  key_bar_.polled_area = area;
+  relayout();
+  if (area.soft_keyboard_shown) keep_cursor_above_keyboard();
+  refresh_key_bar();
+  return true;
+}
+
+bool App::keep_cursor_above_keyboard() {
+  if (window_state_.desktop_mode || !window_active_) return false;
+  const ContentArea area =
+      platform_->content_area(window_state_.client_width, window_state_.client_height);
+  if (!area.soft_keyboard_shown || window_state_.dock_layout.empty()) return false;
+  Session& session = window_state_.active_session_mut();
+  if (!is_terminal(session)) return false;
+  terminal::Terminal& terminal = *session.terminal;
+  // The cursor is on the screen's last rows: at the bottom of the scrollback it shows.
+  if (terminal.alternate_screen_active() || terminal.viewport_at_bottom() ||
+      !terminal.cursor_position()) {
+    return false;
+  }
+  terminal.scroll_viewport(terminal::ScrollTarget::Bottom);
+  session.dirty |= dirty::content | dirty::scrollbar | dirty::selection;
+  redraw_requested_ = true;
+  return true;
 }
 
 bool App::type_with_sticky_modifiers(const std::string& text) {
@@ -190,10 +247,20 @@ std::optional<bool> App::touch_pointer(const PointerSample::Pointer& pointer) {
     return std::nullopt;
   }
   TouchPan& pan = key_bar_.pan;
+  if (pan.down && pan.handed_on && pan.id == pointer.pointer_id) {
+    if (pointer.action == PointerAction::Released || pointer.action == PointerAction::Cancelled) {
+      pan = TouchPan{};
+    }
+    return std::nullopt;
+  }
   switch (pointer.action) {
     case PointerAction::Pressed:
       if (!pointer.primary || !pointer.position) return false;
-      pan = {pointer.pointer_id, *pointer.position, *pointer.position, true, false};
+      pan = TouchPan{};
+      pan.id = pointer.pointer_id;
+      pan.start = pan.last = *pointer.position;
+      pan.down = true;
+      pan.long_press_at = base::clock_now(clock_) + kLongPressDelay;
       return false;
     case PointerAction::Moved: {
       if (!pan.down || pan.id != pointer.pointer_id || !pointer.position) return false;
@@ -203,6 +270,7 @@ std::optional<bool> App::touch_pointer(const PointerSample::Pointer& pointer) {
         return false;
       }
       pan.dragging = true;
+      pan.long_press_at.reset();
       pan.last = *pointer.position;
       window_state_.last_cursor_x = pan.start.x;
       window_state_.last_cursor_y = pan.start.y;
@@ -211,6 +279,7 @@ std::optional<bool> App::touch_pointer(const PointerSample::Pointer& pointer) {
     case PointerAction::Released: {
       if (!pan.down || pan.id != pointer.pointer_id) return false;
       const TouchPan ended = std::exchange(pan, TouchPan{});
+      if (ended.consumed) return false;
       if (ended.dragging) {
         return on_scroll(WindowEvent::Wheel{WheelUnit::Pixels, 0.0f, 0.0f,
                                             static_cast<std::uint8_t>(GesturePhase::Ended)});
@@ -227,7 +296,59 @@ std::optional<bool> App::touch_pointer(const PointerSample::Pointer& pointer) {
   return false;
 }
 
+bool App::service_touch_long_press(base::Instant now) {
+  TouchPan& pan = key_bar_.pan;
+  if (!pan.down || pan.dragging || !pan.long_press_at || now < *pan.long_press_at) return false;
+  pan.long_press_at.reset();
+  pan.consumed = true;
+  const double x = pan.start.x;
+  const double y = pan.start.y;
+  if (long_press_page_field(x, y) || text_selection_long_press(x, y)) return true;
+  if (menu_ || prompts_.shown() != nullptr) return false;
+  if (auto hit = chrome_hit_at(x, y)) {
+    if (hit->second.kind != render::ChromeButton::Tab) return false;
+    window_state_.last_cursor_x = x;
+    window_state_.last_cursor_y = y;
+    pan.handed_on = press_tab(std::move(hit->first), hit->second.index, static_cast<float>(x),
+                              static_cast<float>(y));
+    return pan.handed_on;
+  }
+  return select_word_under_finger(x, y);
+}
+
+std::optional<base::Instant> App::touch_long_press_deadline() const {
+  const TouchPan& pan = key_bar_.pan;
+  return pan.down && !pan.dragging ? pan.long_press_at : std::nullopt;
+}
+
+bool App::select_word_under_finger(double x, double y) {
+  const std::optional<PaneHit> hit = terminal_pane_at(x, y);
+  if (!hit) return false;
+  focus_session(hit->path, hit->index);
+  Session& session = window_state_.active_session_mut();
+  if (!is_terminal(session)) return false;
+  terminal::Terminal& terminal = *session.terminal;
+  const auto word = terminal.select_word_at(base::Row(viewport_top_row(terminal) + hit->cell.first),
+                                            base::Col(hit->cell.second));
+  if (!word) return false;
+  const bool changed = set_terminal_selection(selection_target(session), SelectionEnds{word->start, word->end});
+  if (changed) mark_redraw();
+  return changed;
+}
+
 bool App::touch_tap(double x, double y) {
+  const auto fx = static_cast<float>(x);
+  const auto fy = static_cast<float>(y);
+  // The menu, the dialog, the focus list, the toasts and the pages take a tap as a click of
+  // their own.
+  const bool on_page = !pages_.app_stack().empty() ||
+                       std::ranges::any_of(page_panes(), [&](const PagePane& pane) {
+                         return render::rect_contains(pane.rect, fx, fy);
+                       });
+  if (menu_ || prompts_.shown() != nullptr || focus_list_ || on_page ||
+      (!toasts_.list.empty() && alert_toast_at(fx, fy).second != render::kToastOutside)) {
+    return synthesize_click(x, y);
+  }
   if (auto hit = chrome_hit_at(x, y)) {
     if (hit->second.kind == render::ChromeButton::Tab) {
       const bool pressed = press_tab(std::move(hit->first), hit->second.index,
@@ -241,8 +362,21 @@ bool App::touch_tap(double x, double y) {
   return false;
 }
 
+bool App::synthesize_click(double x, double y) {
+  PointerSample::Pointer pointer;
+  pointer.position = PointPx{x, y};
+  pointer.button = PointerButton{0, 0};
+  pointer.action = PointerAction::Pressed;
+  bool changed = on_pointer_sample({pointer});
+  pointer.action = PointerAction::Released;
+  changed |= on_pointer_sample({pointer});
+  return changed;
+}
+
 bool App::two_finger_pan(const GestureRecord& gesture) {
   if (gesture.kind != GestureKind::Pan) return false;
+  // Two fingers pan: the first one is not held still.
+  key_bar_.pan.long_press_at.reset();
   if (gesture.phase == GesturePhase::Changed) {
     return on_scroll(WindowEvent::Wheel{WheelUnit::Pixels, gesture.dx, gesture.dy, 1});
   }

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <optional>
 
+#include "app/platform_services.h"
 #include "app/window_event.h"
+#include "base/clock.h"
 #include "render/key_bar.h"
 #include "render/session_id.h"
 #include "render/ui_palette.h"
@@ -19,6 +21,11 @@ inline constexpr std::uint8_t kKeyBarLayer = 7;
 
 // A finger moved this far (client pixels) drags; less keeps a tap.
 inline constexpr double kTouchSlop = 10.0;
+// After the soft keyboard is asked for or away, the content area is polled this often, this long.
+inline constexpr base::Duration kContentPollStep = base::Duration::from_millis(16);
+inline constexpr base::Duration kContentPollWindow = base::Duration::from_millis(900);
+// A finger held still this long presses long.
+inline constexpr base::Duration kLongPressDelay = base::Duration::from_millis(400);
 
 // The primary finger while it is down in touch mode.
 struct TouchPan {
@@ -27,6 +34,11 @@ struct TouchPan {
   PointPx last;
   bool down = false;
   bool dragging = false;
+  std::optional<base::Instant> long_press_at;
+  // The long press acted: the release taps nothing.
+  bool consumed = false;
+  // The long press started a tab drag: the finger goes the mouse's road until it lifts.
+  bool handed_on = false;
 };
 
 struct TouchKeyBar {
@@ -38,6 +50,10 @@ struct TouchKeyBar {
   // The soft keyboard was asked for (it may not show: X11 has none).
   bool keyboard_requested = false;
   float scroll = 0.0f;
+  // The content area's poll while the soft keyboard comes or goes, and what it last answered.
+  std::optional<base::Instant> poll_until;
+  std::optional<base::Instant> next_poll;
+  std::optional<ContentArea> polled_area;
   TouchPan pan;
   // Where the finger acting as the mouse is, while it is down.
   std::optional<PointPx> finger;

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "app/prompt_dialog.h"
 #include "app/testing/key_events.h"
 #include "app/testing/shell_app.h"
 
@@ -152,6 +153,66 @@ TEST_F(TouchKeyBarTest, AFingerDragScrollsTheViewport) {
   finger(PointerKind::LeftButton, true, {start.x, start.y + 10 * 16});
   EXPECT_LT(top(), bottom) << "dragging down shows earlier lines";
   EXPECT_FALSE(active().terminal->selection().has_value());
+}
+
+// A finger held still for 400 ms selects the word under it and taps nothing when it lifts; one
+// that lifts sooner or moves first selects nothing.
+TEST_F(TouchKeyBarTest, ALongPressSelectsAWord) {
+  output(0, "\x1b[?1000h\x1b[?1006hhello world\r\n");
+  typed();
+  const auto hold = [&](std::uint64_t ms, PointPx at, std::optional<PointPx> to) {
+    finger(PointerKind::LeftButton, false, at);
+    if (to) finger(PointerKind::Moved, false, *to);
+    time_->advance(base::Duration::from_millis(ms));
+    app_->tick(base::clock_now(app_->clock()));
+    finger(PointerKind::LeftButton, true, to.value_or(at));
+  };
+  hold(399, cell(0, 7), std::nullopt);
+  EXPECT_FALSE(active().terminal->selection().has_value()) << "399 ms is a tap";
+  hold(400, cell(0, 7), PointPx{cell(0, 7).x + 10, cell(0, 7).y});
+  EXPECT_FALSE(active().terminal->selection().has_value()) << "a finger that moved drags";
+  hold(400, cell(0, 7), std::nullopt);
+  EXPECT_EQ(selection_text(), "world");
+  EXPECT_EQ(typed(), "") << "no click reaches the program";
+}
+
+// "Kbd" watches the content area for 900 ms: the docks end above a keyboard that comes up,
+// the terminal scrolled back shows its cursor again, and after the window changes go unseen.
+TEST_F(TouchKeyBarTest, TheSoftKeyboardShrinksTheDocksAndKeepsTheCursorShown) {
+  app_->handle_window_event(WindowEvent::Focused{true});
+  std::string lines;
+  for (int i = 1; i <= 300; ++i) lines += std::to_string(i) + "\r\n";
+  output(0, lines);
+  active().terminal->scroll_viewport(terminal::ScrollTarget::Top);
+  const auto docks = [&] { return app_->window_state().dock_layout.at(0).rect.height; };
+  const std::uint32_t before = docks();
+  const auto tick_after = [&](std::uint64_t ms) {
+    time_->advance(base::Duration::from_millis(ms));
+    return app_->tick(base::clock_now(app_->clock()));
+  };
+  platform_->soft_keyboard_height = 200;
+  tap(KeyBarKind::Keyboard);
+  tick_after(0);
+  EXPECT_EQ(docks(), before - 200);
+  EXPECT_TRUE(active().terminal->viewport_at_bottom()) << "the cursor row shows above the keyboard";
+  const std::optional<base::Instant> next = tick_after(16);
+  ASSERT_TRUE(next.has_value());
+  EXPECT_LE(*next - base::clock_now(app_->clock()), base::Duration::from_millis(16));
+  tick_after(1000);
+  platform_->soft_keyboard_height.reset();
+  tick_after(16);
+  EXPECT_EQ(docks(), before - 200) << "the poll ended";
+}
+
+// The layers over the docks take a finger's tap as a click: the dialog's button answers it.
+TEST_F(TouchKeyBarTest, AFingerTapPressesADialogButton) {
+  app_->show_dialog(notice_dialog("Title", "Body"));
+  frame();
+  const render::PixelRect button = app_->prompt()->layout->item_rect(0).value();
+  const PointPx at{button.x + button.width / 2.0, button.y + button.height / 2.0};
+  finger(PointerKind::LeftButton, false, at);
+  finger(PointerKind::LeftButton, true, at);
+  EXPECT_EQ(app_->prompt(), nullptr);
 }
 
 }  // namespace

@@ -93,8 +93,9 @@ TEST_F(DockingDisplayTest, DragATabToTheEdgeResizeTheDividerAndDragItBack) {
   xdotool({"click", "1"});
   EXPECT_LT(columns("cols4"), right - 10);
 
-  // Back onto the first dock's body: one dock again, both shells alive and whole again.
-  hold_drag(width_ / 2 + 160 + 60, kBand / 2, (width_ / 2 + 160) / 2, mid);
+  // Back onto the first dock's body: one dock again, both shells alive and whole again. The
+  // split root's strips sit below the window's caption band.
+  hold_drag(width_ / 2 + 160 + 60, kBand + kBand / 2, (width_ / 2 + 160) / 2, mid);
   keep_screenshot("docking-compass-centre");
   up();
   EXPECT_EQ(columns("cols5"), whole);

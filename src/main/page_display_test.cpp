@@ -69,6 +69,63 @@ class PageDisplayTest : public ::testing::Test, protected host::testing::AppWind
   std::string clipboard() {
     return display_.run({program_path("xclip"), "-o", "-selection", "clipboard"}).out;
   }
+  // The page's question, asked with its key letter once the page shows its keyboard focus: the
+  // page before and the dialog after, with their surface-coloured boxes. The scrim dims the
+  // page's surface, so what keeps that colour is the dialog's box, inside the page's.
+  struct Question {
+    bool shown = false;
+    Screenshot page;
+    Screenshot dialog;
+    PixelBox page_box;
+    PixelBox box;
+  };
+  Question ask() {
+    Question q;
+    const terminal::Rgb8 surface = palette().surface.rgb;
+    const auto on_surface = near_color(surface.r, surface.g, surface.b, 1);
+    if (!wait_for_event("opened")) return q;
+    key("Down");  // shows the keyboard focus
+    if (wait_for_band().empty()) return q;
+    if (!wait_for_screen([&](const Screenshot& shot) {
+          q.page = shot;
+          return shot.count(on_surface) > 50'000;
+        })) {
+      return q;
+    }
+    key("a");  // the key letter of "Ask"
+    if (!wait_for_event("ask")) return q;
+    q.page_box = q.page.box(on_surface, 100);
+    q.shown = wait_for_screen([&](const Screenshot& shot) {
+      q.dialog = shot;
+      q.box = shot.box(on_surface, 100);
+      return !q.box.empty() && q.box.left > q.page_box.left + 10 && q.box.right < q.page_box.right - 10;
+    });
+    return q;
+  }
+  // Drags the left button from one point to another, past the drag threshold on the way; true
+  // when the highlight's blue grows in the rows from y0 down to y1, between left and right.
+  bool drag_selects(int x0, int y0, int x1, int y1, int left, int right) {
+    const auto lit = [&](const Screenshot& shot) {
+      return shot.count_in(left, y0 - 10, right, y1 + 10, [](int r, int, int b) { return b > r + 40 && b > 90; });
+    };
+    const int before = lit(screenshot());
+    xdotool({"mousemove", std::to_string(x0), std::to_string(y0)});
+    xdotool({"mousedown", "1"});
+    xdotool({"mousemove", std::to_string(x0 + 40), std::to_string(y0 + 10)});
+    xdotool({"mousemove", std::to_string(x1), std::to_string(y1)});
+    xdotool({"mouseup", "1"});
+    return wait_for_screen([&](const Screenshot& shot) { return lit(shot) > before + 500; });
+  }
+  // Ctrl+C, then the clipboard once it holds `part` (what it holds after the deadline).
+  std::string copy_until(const std::string& part) {
+    key("ctrl+c");
+    std::string copied;
+    const auto deadline = Clock::now() + kDeadline;
+    while (Clock::now() < deadline && (copied = clipboard()).find(part) == std::string::npos) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return copied;
+  }
 };
 
 // A click focuses a row, a second one opens it; keys move the focus, Tab reaches the buttons,
@@ -115,27 +172,13 @@ TEST_F(PageDisplayTest, TheTestPageAnswersClicksAndKeys) {
 // answer it, Escape drops it, and its long body scrolls.
 TEST_F(PageDisplayTest, APromptIsADialogOverThePage) {
   start(VEXA_PAGE_DEMO);
-  ASSERT_TRUE(wait_for_event("opened"));
   const terminal::Rgb8 surface = palette().surface.rgb;
-  key("Down");  // shows the keyboard focus
-  ASSERT_FALSE(wait_for_band().empty());
-  Screenshot page;
-  ASSERT_TRUE(wait_for_screen([&](const Screenshot& shot) {
-    page = shot;
-    return shot.count(near_color(surface.r, surface.g, surface.b, 1)) > 50'000;
-  }));
-  key("a");  // the key letter of "Ask"
-  ASSERT_TRUE(wait_for_event("ask"));
-  Screenshot dialog;
-  PixelBox box;
-  // The scrim dims the page's surface, so what keeps that colour is the dialog's box, inside
-  // the page's.
-  const PixelBox page_box = page.box(near_color(surface.r, surface.g, surface.b, 1), 100);
-  ASSERT_TRUE(wait_for_screen([&](const Screenshot& shot) {
-    dialog = shot;
-    box = shot.box(near_color(surface.r, surface.g, surface.b, 1), 100);
-    return !box.empty() && box.left > page_box.left + 10 && box.right < page_box.right - 10;
-  }));
+  const Question asked = ask();
+  ASSERT_TRUE(asked.shown);
+  const Screenshot& page = asked.page;
+  const Screenshot& dialog = asked.dialog;
+  const PixelBox& page_box = asked.page_box;
+  const PixelBox& box = asked.box;
   host::testing::save_screenshot(display_, "prompt");
   EXPECT_LE(std::abs((box.left + box.right) - dialog.width), 6) << "centred across";
   EXPECT_LE(std::abs((box.top + box.bottom) - dialog.height), 6) << "centred down";
@@ -166,6 +209,36 @@ TEST_F(PageDisplayTest, APromptIsADialogOverThePage) {
   key("a");
   key("Return");
   EXPECT_TRUE(wait_for_event("confirmed"));
+}
+
+// A drag over the question's body selects its text; Ctrl+C puts it on the system clipboard.
+TEST_F(PageDisplayTest, ADragOverTheDialogBodyCopiesItsText) {
+  start(VEXA_PAGE_DEMO);
+  const Question asked = ask();
+  ASSERT_TRUE(asked.shown);
+  const PixelBox& box = asked.box;
+  const int y = box.top + (box.bottom - box.top) / 3;
+  EXPECT_TRUE(drag_selects(box.left + 20, y, box.right - 20, y + 60, box.left, box.right))
+      << "the selection is drawn";
+  keep_screenshot("dialog-selection");
+  const std::string copied = copy_until("of the question");
+  EXPECT_NE(copied.find("Line "), std::string::npos) << copied;
+  EXPECT_NE(copied.find('\n'), std::string::npos) << "more than one line: " << copied;
+}
+
+// On the page's document a drag selects lines; the highlight shows and Ctrl+C copies them.
+TEST_F(PageDisplayTest, ADragOverThePageDocumentCopiesItsText) {
+  start(VEXA_PAGE_DEMO);
+  ASSERT_TRUE(wait_for_event("opened"));
+  const Screenshot rows = screenshot();
+  key("ctrl+Next");  // the Document tab
+  ASSERT_TRUE(wait_for_screen([&](const Screenshot& shot) { return shot.rgb != rows.rgb; }));
+  const int x = rows.width / 2;
+  const int y = rows.height / 2;
+  EXPECT_TRUE(drag_selects(x - 150, y, x + 100, y + 50, 0, rows.width)) << "the selection is drawn";
+  keep_screenshot("page-selection");
+  const std::string copied = copy_until("of the test document");
+  EXPECT_NE(copied.find("of the test document\nLine "), std::string::npos) << copied;
 }
 
 // A shell's context menu: with a selection Copy is the first choice and reaches the system

@@ -2,9 +2,7 @@
 // clicked with xdotool reaching a raw byte-recording shell, the Ctrl latch with a typed key,
 // and paging once the window is narrow. Xvfb has no touch devices: fingers are covered by the
 // App's tests on synthetic touch events.
-#include "host/testing/child_process.h"
-#include "host/testing/screenshot.h"
-#include "host/testing/test_display.h"
+#include "host/testing/app_window.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +17,8 @@
 namespace vexa::main {
 namespace {
 
-using host::testing::BackgroundChild;
 using host::testing::program_path;
 using host::testing::Screenshot;
-using host::testing::TestDisplay;
 
 constexpr int kBar = 46;
 
@@ -38,58 +34,18 @@ std::array<int, 3> pixel(const Screenshot& shot, int x, int y) {
           static_cast<unsigned char>(shot.rgb[at + 2])};
 }
 
-class TouchDisplayTest : public ::testing::Test {
+class TouchDisplayTest : public ::testing::Test, protected host::testing::AppWindow {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/vexa-touch-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    std::filesystem::create_directories(dir_ / "config" / "vexa");
-    std::ofstream(dir_ / "config" / "vexa" / "vexa.ini")
-        << "[theme]\npreset=Black\n[terminal.appearance]\ntoolbar-background=solid\n"
-           "[terminal.cursor]\nblink=false\n";
-    vexa_ = std::make_unique<BackgroundChild>(
-        std::vector<std::string>{VEXA_PROGRAM},
-        display_.environment({"XDG_CONFIG_HOME=" + (dir_ / "config").string(),
-                              "HOME=" + dir_.string(), "SHELL=/bin/bash", "VEXA_SCALE",
-                              "VEXA_PHONE=1"}));
-    window_ = display_.wait_for_window("vexa");
-    ASSERT_FALSE(window_.empty()) << vexa_->take_err();
+    ASSERT_TRUE(launch(VEXA_PROGRAM, {"VEXA_PHONE=1"},
+                       "[theme]\npreset=Black\n[terminal.appearance]\ntoolbar-background=solid\n"
+                       "[terminal.cursor]\nblink=false\n"));
     type_line("echo ready > ready");
-    ASSERT_EQ(wait_for_file("ready", 1), "ready");
-  }
-  void TearDown() override {
-    if (vexa_) vexa_->stop(std::chrono::seconds(10));
-    std::filesystem::remove_all(dir_);
+    ASSERT_EQ(wait_for_file("ready"), "ready");
   }
 
-  void xdotool(std::vector<std::string> args) {
-    args.insert(args.begin(), program_path("xdotool"));
-    display_.run(args);
-  }
-  void type_line(const std::string& text) {
-    xdotool({"windowactivate", "--sync", window_});
-    xdotool({"type", "--delay", "5", text});
-    xdotool({"key", "Return"});
-  }
-  void click(int x, int y) {
-    xdotool({"mousemove", std::to_string(x), std::to_string(y)});
-    xdotool({"click", "1"});
-  }
-  // The file once it holds at least `bytes` bytes.
-  std::string wait_for_file(const std::string& name, std::size_t bytes) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < deadline) {
-      std::ifstream in(dir_ / name, std::ios::binary);
-      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      if (text.size() >= bytes) {
-        if (!text.empty() && text.back() == '\n') text.pop_back();
-        return text;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return {};
-  }
+  // The bytes the recording shell wrote, once there are `count` of them (after 20 s, what
+  // there is).
   std::string raw_bytes(std::size_t count) {
     std::ifstream in(dir_ / "keys", std::ios::binary);
     std::string text;
@@ -103,7 +59,6 @@ class TouchDisplayTest : public ::testing::Test {
     }
     return text;
   }
-  Screenshot screenshot() { return host::testing::take_screenshot(display_); }
   struct Frame {
     int x = 0, y = 0, width = 0, height = 0;
   };
@@ -132,11 +87,6 @@ class TouchDisplayTest : public ::testing::Test {
     std::erase_if(runs, [](const Plate& r) { return r.right - r.left < 20; });
     return runs;
   }
-
-  TestDisplay display_;
-  std::filesystem::path dir_;
-  std::unique_ptr<BackgroundChild> vexa_;
-  std::string window_;
 };
 
 TEST_F(TouchDisplayTest, TheKeyBarSendsKeysLatchesCtrlAndPages) {
@@ -146,7 +96,7 @@ TEST_F(TouchDisplayTest, TheKeyBarSendsKeysLatchesCtrlAndPages) {
   const Frame f = frame();
   const int mid = f.y + f.height - kBar / 2;
   std::vector<Plate> plates = keys(shot, f, mid);
-  host::testing::save_screenshot(display_, "touch-bar");
+  keep_screenshot("touch-bar");
   // Kbd, Touch, Ret, Esc, Tab, Paste, Ctrl, Alt, Shift, four arrows, Find.
   ASSERT_EQ(plates.size(), 14u) << f.width << "x" << f.height;
   EXPECT_EQ(plates[0].left - f.x, 5) << "the side margin";
@@ -161,7 +111,7 @@ TEST_F(TouchDisplayTest, TheKeyBarSendsKeysLatchesCtrlAndPages) {
   click(plates[6].centre(), mid);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   shot = screenshot();
-  host::testing::save_screenshot(display_, "touch-ctrl-latched");
+  keep_screenshot("touch-ctrl-latched");
   EXPECT_NE(pixel(shot, plates[6].left + 2, mid - 15), ctrl_colour) << "drawn latched";
   xdotool({"type", "c"});
   EXPECT_EQ(raw_bytes(2), "\x1b\x03");
@@ -184,7 +134,7 @@ TEST_F(TouchDisplayTest, TheKeyBarSendsKeysLatchesCtrlAndPages) {
   std::this_thread::sleep_for(std::chrono::milliseconds(600));
   const int narrow_mid = narrow.y + narrow.height - kBar / 2;
   shot = screenshot();
-  host::testing::save_screenshot(display_, "touch-narrow");
+  keep_screenshot("touch-narrow");
   const std::vector<Plate> first = keys(shot, narrow, narrow_mid);
   ASSERT_FALSE(first.empty());
   EXPECT_LT(first.size(), 14u);
@@ -192,7 +142,7 @@ TEST_F(TouchDisplayTest, TheKeyBarSendsKeysLatchesCtrlAndPages) {
   click(narrow.x + 320 - 5 - 14, narrow_mid);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   const Screenshot paged = screenshot();
-  host::testing::save_screenshot(display_, "touch-paged");
+  keep_screenshot("touch-paged");
   // "‹" shows left of the strip once the row has moved.
   const auto ground = pixel(shot, narrow.x + 1, narrow_mid);
   const auto marks = [&](const Screenshot& s) {

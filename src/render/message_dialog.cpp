@@ -8,6 +8,7 @@
 #include "render/chip_row.h"
 #include "render/overlay_math.h"
 #include "render/overlay_text.h"
+#include "render/selection_handles.h"
 
 namespace vexa::render {
 namespace {
@@ -226,6 +227,28 @@ MessageDialogLayout draw_message_dialog(const MessageDialogView& view, const UiP
   out.body.viewport = text_area;
   out.body.vertical = true;
   out.body.max_scroll = static_cast<float>(sat_sub(lines, visible) * ch);
+  // The selected text's highlight scrolls with the body.
+  if (view.selection) {
+    const std::vector<std::string_view> shown(out.body_lines.begin(), out.body_lines.end());
+    const auto end = [](const DialogTextPoint& p) {
+      return SelectionEnd{static_cast<std::uint32_t>(std::min<std::uint64_t>(p.row, 0xFFFF'FFFF)), p.column};
+    };
+    OverlayContent selected;
+    for (const ColorSpan& span :
+         text_selection_spans(palette, {end(view.selection->first), end(view.selection->second)}, shown,
+                              {0, cx, body_y, cw, ch}, false)) {
+      selected.shapes.push_back({span.rect, span.color, false});
+    }
+    // The text again over its highlight, which would hide the body's own.
+    selected.text_rows = body_content.text_rows;
+    selected.rect = body_content.rect;
+    selected.grid = body_content.grid;
+    selected.metrics = metrics;
+    selected.font_px = font_px;
+    selected.surface_color = Rgba{0, 0, 0, 0};
+    selected.clip = text_area;
+    out.selection_content = std::move(selected);
+  }
   out.body_content = std::move(body_content);
 
   if (out.body.max_scroll > 0.0f) {

@@ -438,6 +438,12 @@ PageLayout draw_page(const PageModel& model, const UiPalette& palette, const Pix
   body.grid = {body.rect.x, body.rect.y, body.rect.width, body.rect.height, cw, row_h, 0, 0, 0, 0,
                static_cast<float>(metrics.baseline + metrics.descent),
                static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(std::min<std::uint32_t>(window_rows, 65'535))};
+  // The selected text again over its highlight, which would hide the body's own.
+  if (out.selection) {
+    out.selection->text_rows = body.text_rows;
+    out.selection->rect = body.rect;
+    out.selection->grid = body.grid;
+  }
   out.content = std::move(body);
 
   // Scroll bar, in the right padding strip.

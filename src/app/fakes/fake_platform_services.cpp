@@ -12,6 +12,11 @@ LaunchRequest fake_shell_request() {
 StartupFlags FakePlatformServices::startup_flags() { return flags; }
 
 ContentArea FakePlatformServices::content_area(std::uint32_t width, std::uint32_t height) {
+  if (soft_keyboard_height) {
+    return ContentArea{.x = 0, .y = 0, .width = width,
+                       .height = height > *soft_keyboard_height ? height - *soft_keyboard_height : 0,
+                       .soft_keyboard_shown = true};
+  }
   return ContentArea{.x = 0, .y = 0, .width = width, .height = height};
 }
 

@@ -16,6 +16,8 @@ class FakePlatformServices : public PlatformServices {
  public:
   StartupFlags flags;
   bool accept_urls = true;
+  // A soft keyboard this high is up: the content area ends above it.
+  std::optional<std::uint32_t> soft_keyboard_height;
 
   // Where preferences_store() reads and writes; missing, it loads the defaults.
   std::filesystem::path preferences_file = "/nonexistent/vexa-fake/vexa.ini";

@@ -1,0 +1,167 @@
+// The pointer over selectable text and text fields: a left press on the dialog's body or a
+// page's text starts a selection, a press on a page's text field places its caret (counting
+// double and triple clicks), and moves with the button held extend either. Fingers go the
+// touch road; their long press selects a word.
+#include <variant>
+
+#include "app/app.h"
+#include "app/text_selection.h"
+
+namespace vexa::app {
+
+std::optional<bool> App::text_selection_pointer(const PointerSample::Pointer& pointer) {
+  if (pointer.action == PointerAction::Cancelled) {
+    text_selections_.field_drag.reset();
+    finish_text_selection();
+    return std::nullopt;
+  }
+  if (menu_ || !pointer.position) return std::nullopt;
+  const double x = pointer.position->x;
+  const double y = pointer.position->y;
+  switch (pointer.action) {
+    case PointerAction::Moved:
+      if (text_selections_.field_drag) {
+        drag_page_field(x);
+        return true;
+      }
+      if (!text_selections_.drag) return std::nullopt;
+      extend_text_selection(x, y);
+      return true;
+    case PointerAction::Released:
+      if (pointer.button.code != 0) return std::nullopt;
+      if (text_selections_.field_drag) {
+        text_selections_.field_drag.reset();
+        return true;
+      }
+      if (!text_selections_.drag) return std::nullopt;
+      finish_text_selection();
+      return true;
+    case PointerAction::Pressed:
+      break;
+    case PointerAction::Entered:
+    case PointerAction::Left:
+    case PointerAction::Cancelled:
+      return std::nullopt;
+  }
+  if (pointer.button.code != 0 || pointer.device == PointerDevice::Touch) return std::nullopt;
+  const auto fx = static_cast<float>(x);
+  const auto fy = static_cast<float>(y);
+  switch (text_selection_target()) {
+    case TextTarget::Dialog: {
+      const PromptDialog& dialog = *prompts_.shown();
+      if (!dialog.layout || dialog.layout->target_at(fx, fy, 0, dialog.strip_scroll.offset)) {
+        return std::nullopt;
+      }
+      if (!text_point_at(TextTarget::Dialog, fx, fy, true)) return std::nullopt;
+      return begin_text_selection(x, y);
+    }
+    case TextTarget::Page: {
+      if (focus_list_ || tab_rename_ || !focus_page_under(x, y)) return std::nullopt;
+      const std::optional<render::PageHit> hit = hit_test_current_page(fx, fy, 0);
+      if (hit) {
+        if (const auto* input = std::get_if<render::PageHit::TextInput>(&hit->value)) {
+          return click_page_field(static_cast<std::size_t>(input->field), x);
+        }
+        return std::nullopt;
+      }
+      if (!text_point_at(TextTarget::Page, fx, fy, true)) return std::nullopt;
+      return begin_text_selection(x, y);
+    }
+    case TextTarget::None:
+      break;
+  }
+  return std::nullopt;
+}
+
+base::TextField* App::page_text_field(std::size_t field, bool* masked) {
+  PageRecord* record = current_page();
+  if (record == nullptr || !record->layout) return nullptr;
+  if (masked != nullptr) {
+    const std::vector<FormField> fields = record->page->form_fields();
+    *masked = field < fields.size() && (fields[field].flags & FormField::kMasked) != 0;
+  }
+  return record->page->text_field_mut(field);
+}
+
+bool App::click_page_field(std::size_t field, double x) {
+  bool masked = false;
+  base::TextField* text = page_text_field(field, &masked);
+  if (text == nullptr) return false;
+  PageRecord& record = *current_page();
+  const auto extent = record.layout->control_extent(field, static_cast<float>(x));
+  record.edit_state = field;
+  record.focused_field = field;
+  record.focused_button.reset();
+  pages_.wants_frames = pages_.next_page_wanting_frames() != nullptr;
+  if (extent) {
+    TextClick click;
+    // Clicks on another field, or on this one of another page, start a new count.
+    click.target = (record.serial << 16) ^ field;
+    click.column = extent->caret_column;
+    click.touch = window_state_.touch_mode;
+    click.extend = (keys_.modifiers() & modifier::shift) != 0;
+    click.word_selects_all = masked;
+    click.now = base::clock_now(clock_);
+    click.double_click_time = platform_->double_click_time();
+    text_field_click(text_selections_.clicks, *text, click);
+    if (text_selections_.clicks.dragging) text_selections_.field_drag = {record.serial, field};
+  }
+  redraw_pages();
+  return true;
+}
+
+bool App::drag_page_field(double x) {
+  const auto [serial, field] = *text_selections_.field_drag;
+  const PageRecord* record = current_page();
+  base::TextField* text = record != nullptr && record->serial == serial ? page_text_field(field, nullptr)
+                                                                        : nullptr;
+  if (text == nullptr) {
+    text_selections_.field_drag.reset();
+    return false;
+  }
+  const auto extent = record->layout->control_extent(field, static_cast<float>(x));
+  if (!extent || !text_field_drag_extend(text_selections_.clicks, *text, extent->caret_column)) {
+    return false;
+  }
+  redraw_pages();
+  return true;
+}
+
+bool App::long_press_page_field(double x, double y) {
+  if (text_selection_target() != TextTarget::Page) return false;
+  const std::optional<render::PageHit> hit =
+      hit_test_current_page(static_cast<float>(x), static_cast<float>(y), 0);
+  const auto* input = hit ? std::get_if<render::PageHit::TextInput>(&hit->value) : nullptr;
+  if (input == nullptr) return false;
+  const auto field = static_cast<std::size_t>(input->field);
+  bool masked = false;
+  base::TextField* text = page_text_field(field, &masked);
+  if (text == nullptr) return false;
+  PageRecord& record = *current_page();
+  const auto extent = record.layout->control_extent(field, static_cast<float>(x));
+  if (!extent) return false;
+  record.edit_state = field;
+  record.focused_field = field;
+  text_field_press_select(text_selections_.clicks, (record.serial << 16) ^ field, *text,
+                          extent->caret_column, masked, base::clock_now(clock_));
+  // A finger does not drag the selection after its long press.
+  text_selections_.clicks.dragging = false;
+  redraw_pages();
+  return true;
+}
+
+bool App::read_only_selection_key(const KeyEvent& event, std::uint32_t modifiers) {
+  if (event.released || menu_) return false;
+  const TextTarget target = text_selection_target();
+  // The focus list and the rename field sit over a page: its selection is not theirs.
+  if ((focus_list_ || tab_rename_) && target != TextTarget::Dialog) return false;
+  if (!text_selection_of(target)) return false;
+  if (event.key == LogicalKey{LogicalKey::Named{NamedKey::Escape}}) return clear_text_selection();
+  const auto* c = std::get_if<LogicalKey::Character>(&event.key_without_modifiers.value);
+  if ((modifiers & modifier::ctrl) == 0 || c == nullptr || (c->text != "c" && c->text != "C")) {
+    return false;
+  }
+  return copy_text_selection();
+}
+
+}  // namespace vexa::app
