@@ -179,6 +179,7 @@ std::optional<base::Instant> App::tick(base::Instant now) {
   serve_session_deadlines(now);
   if (sweep_session_ticks(window_state_.dock_root, now) && !window_hidden_) window_->request_redraw();
   if (pointer_.autoscroll(window_state_, now)) mark_redraw();
+  step_strip_autoscroll(now);
   if (step_scroll_coast(now)) mark_redraw();
   if (repeat_scrollbar_page(now)) mark_redraw();
   if (remote_files_.transfers.refresh_due(now)) offer_transfer_update();
@@ -189,7 +190,7 @@ std::optional<base::Instant> App::tick(base::Instant now) {
       scrollbar_gesture_ && !scrollbar_gesture_->grab
           ? std::optional<base::Instant>(scrollbar_gesture_->next_page)
           : std::nullopt;
-  return earliest_deadline({frame_deadline_, pointer_.autoscroll_deadline(),
+  return earliest_deadline({frame_deadline_, pointer_.autoscroll_deadline(), docking_.autoscroll_at,
                             scroll_physics_deadline(scroll_physics_), page_repeat,
                             earliest_sync_output_deadline(), earliest_title_deadline(), earliest_pane_deadline(),
                             earliest_blink_deadline(), earliest_tracked_target_deadline(),
