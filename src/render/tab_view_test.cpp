@@ -151,6 +151,11 @@ TEST(TabViewTest, ATabMovedToAnotherBarSlidesFromWhereThatBarShowedIt) {
   EXPECT_EQ(offset[0], static_cast<float>(shown_x) - static_cast<float>(moved.rect().x));
   EXPECT_EQ(offset[1], -300.0f);
   EXPECT_TRUE(bars.renderer->chrome_view(1)->closing_tabs().empty()) << "taken, not faded";
+  // It was taken as it began to fade out: it comes back to full strength.
+  bars.advance_ms(200);
+  const VisibleSession shown{{}, 2, SessionId{3}};
+  const Scene later = bars.renderer->build_scene(std::span(&shown, 1), bars.now());
+  for (const Transform& t : later.transforms()) EXPECT_EQ(t.opacity, 1.0f);
 }
 
 }  // namespace
