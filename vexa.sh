@@ -13,7 +13,7 @@ PACKAGES=(
   # libraries
   libutf8proc-dev libicu-dev zlib1g-dev libpng-dev
   libasio-dev libssh-dev libssl-dev libargon2-dev nlohmann-json3-dev libarchive-dev
-  libfreetype-dev libharfbuzz-dev libfontconfig-dev libgtk-4-dev libx11-dev libxext-dev libxi-dev
+  libfreetype-dev libharfbuzz-dev libfontconfig-dev libgtk-4-dev libx11-dev libxext-dev libxi-dev libxfixes-dev
   libwebkitgtk-6.0-dev
   fonts-dejavu-core fonts-noto-color-emoji fonts-droid-fallback
   # test peers and measurement

@@ -185,6 +185,7 @@ std::optional<base::Instant> App::tick(base::Instant now) {
   tick_text_selection(now);
   if (service_touch_long_press(now)) mark_redraw();
   if (poll_content_area(now)) mark_redraw();
+  step_strip_autoscroll(now);
   if (step_scroll_coast(now)) mark_redraw();
   if (repeat_scrollbar_page(now)) mark_redraw();
   if (remote_files_.transfers.refresh_due(now)) offer_transfer_update();
@@ -196,7 +197,7 @@ std::optional<base::Instant> App::tick(base::Instant now) {
           ? std::optional<base::Instant>(scrollbar_gesture_->next_page)
           : std::nullopt;
   return earliest_deadline({frame_deadline_, pointer_.autoscroll_deadline(), text_selection_deadline(),
-                            touch_long_press_deadline(), content_poll_deadline(),
+                            touch_long_press_deadline(), content_poll_deadline(), docking_.autoscroll_at,
                             scroll_physics_deadline(scroll_physics_), page_repeat,
                             earliest_sync_output_deadline(), earliest_title_deadline(), earliest_pane_deadline(),
                             earliest_blink_deadline(), earliest_tracked_target_deadline(),

@@ -299,6 +299,11 @@ class App final : public CommandAvailability {
   bool press_tab(DockPath path, std::size_t index, float x, float y);
   const TabDropPreview& tab_drop_preview() const;
   const DockGesture& dock_gesture() const;
+  // Where the dragged tab's ghost is drawn: beside and below the pointer, flipped at the
+  // window's right and bottom edges; none without a tab drag.
+  std::optional<render::PixelRect> tab_drag_ghost_rect() const;
+  // The end of a scrollable strip the point is held at; none elsewhere.
+  std::optional<StripEdge> tab_strip_edge_at(double x, double y) const;
   // The pinned-only view: the window shows only the pinned sessions' docks; the others keep
   // running hidden. False when nothing changed.
   bool toggle_pinned_only();
@@ -787,6 +792,11 @@ class App final : public CommandAvailability {
   void show_drop_indicator(const TabDropPreview* preview);
   // A layout change moves the drop preview with it.
   void follow_tab_drag();
+  void draw_drag_ghost();
+  // Arms or disarms the strip autoscroll for the pointer; a due step scrolls the strip by two
+  // tabs and moves the drag on. True when a strip scrolled.
+  void arm_strip_autoscroll(float x, float y, base::Instant now);
+  bool step_strip_autoscroll(base::Instant now);
   // The pinned-only view's steps. `before` is the session that had the focus.
   bool enter_pinned_view(SessionId before);
   void build_pinned_tree();

@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "app/app.h"
+#include "app/close_prompts.h"
+#include "render/drag_ghost.h"
 #include "render/tab_drag_geometry.h"
 #include "render/hit_rects.h"
 
@@ -43,6 +45,21 @@ render::DropIndicator indicator_of(const TabDropPreview& p) {
   out.landing = p.preview;
   out.marker = p.marker;
   return out;
+}
+
+// The session's tab as its strip was last laid out; found without building a path, since this
+// runs on every pointer move of a drag.
+const render::TabBarTab* shown_tab(
+    const std::vector<std::pair<DockPath, render::TabBarLayout>>& layouts, const DockNode& root,
+    SessionId id) {
+  for (const auto& [path, layout] : layouts) {
+    const DockLeaf* leaf = leaf_at_path(root, path);
+    if (leaf == nullptr) continue;
+    for (const render::TabBarTab& t : layout.tabs) {
+      if (t.slot < leaf->sessions.size() && leaf->sessions[t.slot].id == id) return &t;
+    }
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -106,7 +123,24 @@ bool App::dock_pointer_motion(float x, float y) {
   if (const auto* press = std::get_if<TabPress>(&docking_.gesture)) {
     const float reach = 6.0f * static_cast<float>(std::max(window_->scale_factor(), 1.0));
     if (docking_.pinned_view || std::hypot(x - press->x, y - press->y) < reach) return true;
-    docking_.gesture = TabDrag{press->session};
+    const SessionId id = press->session;
+    const Session* session = find_session_by_id(window_state_.dock_root, id);
+    if (session == nullptr) {
+      cancel_dock_gesture();
+      return true;
+    }
+    std::string title = session_display_title(*session);
+    std::uint32_t width = 1;
+    if (const render::TabBarTab* tab = shown_tab(tab_layouts_, window_state_.dock_root, id)) {
+      const std::uint32_t window = content_rect().width;
+      const std::uint32_t most = std::max(
+          std::min(window, tab->rect.width),
+          render::sat_sub(window, 2 * std::min(window / 4, tab->rect.height)));
+      width = render::label_width(palette_, title, tab->rect.width, most,
+                                  fonts_.interface_cell.width);
+    }
+    docking_.gesture = TabDrag{id, std::move(title), width};
+    set_redraw_flag(kDragGhostLayer);
   }
   if (const auto* drag = std::get_if<TabDrag>(&docking_.gesture)) {
     drag_tab_to(drag->session, x, y);
@@ -134,6 +168,8 @@ bool App::dock_pointer_release(float x, float y, bool has_position) {
   if (const auto* drag = std::get_if<TabDrag>(&docking_.gesture)) {
     const SessionId id = drag->session;
     docking_.gesture = std::monostate{};
+    docking_.autoscroll_at.reset();
+    set_redraw_flag(kDragGhostLayer);
     const TabDropPreview drop = std::move(docking_.preview);
     docking_.preview = {};
     show_drop_indicator(nullptr);
@@ -147,7 +183,9 @@ bool App::dock_pointer_release(float x, float y, bool has_position) {
 bool App::cancel_dock_gesture() {
   if (std::holds_alternative<std::monostate>(docking_.gesture)) return false;
   const bool divider = std::holds_alternative<DividerDrag>(docking_.gesture);
+  if (std::holds_alternative<TabDrag>(docking_.gesture)) set_redraw_flag(kDragGhostLayer);
   docking_.gesture = std::monostate{};
+  docking_.autoscroll_at.reset();
   clear_tab_drop_preview();
   if (divider) {
     docking_.hovered_divider.reset();
@@ -163,6 +201,9 @@ bool App::drag_tab_to(SessionId id, float x, float y) {
     cancel_dock_gesture();
     return true;
   }
+  // The ghost is drawn again only when it moves by a whole pixel.
+  if (tab_drag_ghost_rect() != docking_.ghost_shown) set_redraw_flag(kDragGhostLayer);
+  arm_strip_autoscroll(x, y, base::clock_now(clock_));
   update_tab_drag(id, x, y);
   return true;
 }
@@ -249,6 +290,91 @@ void App::follow_tab_drag() {
   if (drag == nullptr) return;
   drag_tab_to(drag->session, static_cast<float>(window_state_.last_cursor_x),
               static_cast<float>(window_state_.last_cursor_y));
+}
+
+std::optional<render::PixelRect> App::tab_drag_ghost_rect() const {
+  const auto* drag = std::get_if<TabDrag>(&docking_.gesture);
+  if (drag == nullptr) return std::nullopt;
+  const render::TabBarTab* tab = shown_tab(tab_layouts_, window_state_.dock_root, drag->session);
+  if (tab == nullptr) return std::nullopt;
+  const render::PixelRect area = content_rect();
+  const double ww = area.width;
+  const double wh = area.height;
+  const std::uint32_t most = std::max(
+      1u, std::max(std::min(area.width, tab->rect.width),
+                   render::sat_sub(area.width, 2 * std::min(area.width / 4, tab->rect.height))));
+  const double w = std::min(std::max(drag->ghost_width, tab->rect.width), most);
+  const double h = tab->rect.height;
+  const double px = window_state_.last_cursor_x - area.x;
+  const double py = window_state_.last_cursor_y - area.y;
+  const double o = std::max(std::round(h / 2), 8.0);
+  double x = px + o + w > ww ? px - w - o : px + o;
+  double y = py + o + h > wh ? py - h - o : py + o;
+  x = std::clamp(x, 0.0, std::max(ww - w, 0.0));
+  y = std::clamp(y, 0.0, std::max(wh - h, 0.0));
+  return render::PixelRect{render::sat_add(area.x, render::round_to_u32(x)),
+                           render::sat_add(area.y, render::round_to_u32(y)),
+                           static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h)};
+}
+
+void App::draw_drag_ghost() {
+  if (!renderer_) return;
+  const auto* drag = std::get_if<TabDrag>(&docking_.gesture);
+  docking_.ghost_shown = tab_drag_ghost_rect();
+  std::optional<render::OverlayContent> content;
+  if (drag != nullptr && docking_.ghost_shown) {
+    content = render::centered_label_overlay(palette_, drag->title, *docking_.ghost_shown,
+                                             fonts_.interface_px, fonts_.interface_cell);
+  }
+  renderer_->set_overlay(0, kDragGhostLayer, content);
+}
+
+std::optional<StripEdge> App::tab_strip_edge_at(double x, double y) const {
+  const double band = kStripAutoscrollBand * std::max(window_->scale_factor(), 1.0);
+  for (std::size_t i = 0; i < tab_layouts_.size(); ++i) {
+    const render::TabBarLayout& layout = tab_layouts_[i].second;
+    if (!render::rect_contains(layout.rect, x, y)) continue;
+    if (x <= layout.rect.x + band && layout.scroll > 0) return StripEdge{i, false};
+    const double right = static_cast<double>(layout.rect.x) + layout.rect.width;
+    if (x >= right - band && layout.scroll < layout.max_scroll) return StripEdge{i, true};
+  }
+  return std::nullopt;
+}
+
+void App::arm_strip_autoscroll(float x, float y, base::Instant now) {
+  if (!tab_strip_edge_at(x, y)) {
+    docking_.autoscroll_at.reset();
+  } else if (!docking_.autoscroll_at) {
+    docking_.autoscroll_at = now + kStripAutoscrollStep;
+  }
+}
+
+bool App::step_strip_autoscroll(base::Instant now) {
+  if (!docking_.autoscroll_at || *docking_.autoscroll_at > now) return false;
+  docking_.autoscroll_at.reset();
+  const auto* drag = std::get_if<TabDrag>(&docking_.gesture);
+  if (drag == nullptr) return false;
+  const SessionId id = drag->session;
+  const auto x = static_cast<float>(window_state_.last_cursor_x);
+  const auto y = static_cast<float>(window_state_.last_cursor_y);
+  const std::optional<StripEdge> edge = tab_strip_edge_at(x, y);
+  if (!edge) return false;
+  auto& [path, layout] = tab_layouts_[edge->strip];
+  const DockLeaf* leaf = leaf_at_path(window_state_.dock_root, path);
+  const auto entry = std::find_if(window_state_.dock_layout.begin(), window_state_.dock_layout.end(),
+                                  [&](const DockLayoutEntry& e) { return e.path == path; });
+  if (leaf == nullptr || entry == window_state_.dock_layout.end()) return false;
+  // Two tabs toward the end held at, within the strip's scroll range.
+  const std::uint16_t tab = layout.visible.empty() ? 1 : std::max<std::uint16_t>(layout.visible.front().width, 1);
+  const std::uint32_t step = 2u * tab;
+  render::TabBarState& state = tab_strip_state(leaf->id);
+  state.scroll_offset = static_cast<std::uint16_t>(
+      edge->end ? std::min<std::uint32_t>(layout.scroll + step, layout.max_scroll)
+                : render::sat_sub(layout.scroll, step));
+  layout = dock_tab_layout(*leaf, entry->rect);
+  drag_tab_to(id, x, y);
+  mark_redraw();
+  return true;
 }
 
 const TabDropPreview& App::tab_drop_preview() const { return docking_.preview; }

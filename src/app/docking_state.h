@@ -38,8 +38,11 @@ struct TabPress {
   float x = 0.0f;
   float y = 0.0f;
 };
+// A dragged tab; its ghost shows the title in a label box at least as wide as the tab.
 struct TabDrag {
   SessionId session;
+  std::string title;
+  std::uint32_t ghost_width = 1;
 };
 using DockGesture = std::variant<std::monostate, DividerDrag, TabPress, TabDrag>;
 
@@ -51,6 +54,20 @@ struct TabsToClose {
   friend bool operator==(const TabsToClose&, const TabsToClose&) = default;
 };
 
+// The overlay layer of the dragged tab's ghost.
+inline constexpr std::uint8_t kDragGhostLayer = 10;
+// A dragged tab held this close to a scrolled strip's end scrolls it by two tabs this often.
+inline constexpr float kStripAutoscrollBand = 32.0f;
+inline constexpr base::Duration kStripAutoscrollStep = base::Duration::from_millis(50);
+
+// A strip end a dragged tab is held at: the strip's place in the App's list of laid-out
+// strips, and which end.
+struct StripEdge {
+  std::size_t strip = 0;
+  bool end = false;
+  friend bool operator==(const StripEdge&, const StripEdge&) = default;
+};
+
 struct DockingState {
   DockGesture gesture;
   TabDropPreview preview;
@@ -59,6 +76,8 @@ struct DockingState {
   std::optional<std::pair<float, float>> divider_suppressed_at;
   // A dragged tab held at a strip's end scrolls it.
   std::optional<base::Instant> autoscroll_at;
+  // Where the dragged tab's ghost was last drawn.
+  std::optional<PixelRect> ghost_shown;
   // Reused by the hit tests, so a pointer move allocates nothing.
   DockPath scratch;
   // The full layout while the pinned-only view is on; its presence is what makes it on.

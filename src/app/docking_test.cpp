@@ -7,6 +7,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "app/close_prompts.h"
 #include "app/dock_test_util.h"
 #include "app/fakes/fake_app_parts.h"
 #include "app/fakes/fake_platform_services.h"
@@ -304,6 +305,57 @@ TEST_F(DockingTest, ClosingTheDraggedTabOrLosingFocusCancelsTheDrag) {
   release(edge);
   EXPECT_TRUE(root().is_leaf()) << tree();
   EXPECT_EQ(count_sessions(root()), 2u);
+}
+
+TEST_F(DockingTest, TheDraggedTabsGhostFollowsThePointerAndFlipsAtTheEdges) {
+  open_tab();
+  const auto ghost = [&]() -> const render::OverlaySlot* {
+    paint();
+    const render::OverlaySlot* slot = app_->renderer()->overlay_slot({0, kDragGhostLayer});
+    return slot != nullptr && slot->shown() && !slot->closing() ? slot : nullptr;
+  };
+  const PixelRect whole = dock_rect(0);
+  const PointPx middle{whole.x + 200.0, whole.y + 200.0};
+  drag(tab(0, 1), middle, true);
+  const render::OverlaySlot* shown = ghost();
+  ASSERT_NE(shown, nullptr);
+  const PixelRect plate = app_->tab_layouts().at(0).second.tabs.at(1).rect;
+  const std::uint32_t o = std::max<std::uint32_t>(plate.height / 2, 8);
+  EXPECT_EQ(shown->content()->rect.x, 200u + o) << "beside and below the pointer";
+  EXPECT_EQ(shown->content()->rect.y, 200u + o);
+  EXPECT_GE(shown->content()->rect.width, plate.width) << "never narrower than the tab";
+  std::string text;
+  for (const auto& cell : shown->content()->text_rows.at(0)) text += cell.text;
+  const Session* dragged = find_session_by_id(root(), SessionId{id_of(root(), 1)});
+  EXPECT_EQ(text.substr(text.find_first_not_of(' ')), session_display_title(*dragged));
+
+  move({795.0, 595.0});
+  shown = ghost();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_LE(shown->content()->rect.x + shown->content()->rect.width, 795u - o + 1) << "flipped left";
+  EXPECT_LE(shown->content()->rect.y + shown->content()->rect.height, 595u - o + 1) << "and up";
+  release({795.0, 595.0});
+  EXPECT_EQ(ghost(), nullptr) << "gone with the drag";
+}
+
+TEST_F(DockingTest, ATabHeldAtAScrolledStripsEndScrollsItTwoTabsEvery50Ms) {
+  for (int i = 0; i < 60; ++i) open_tab();
+  paint();
+  const render::TabBarLayout& first = app_->tab_layouts().at(0).second;
+  ASSERT_GT(first.max_scroll, 0) << "the strip scrolls";
+  ASSERT_EQ(first.scroll, first.max_scroll) << "the new last tab is shown";
+  const std::uint16_t tab_columns = first.visible.front().width;
+  const std::uint16_t start = first.scroll;
+  const render::TabBarTab shown = first.tabs.back();
+  const PointPx held{first.rect.x + 10.0, first.rect.y + first.rect.height / 2.0};
+  drag({shown.rect.x + shown.rect.width / 2.0, shown.rect.y + shown.rect.height / 2.0}, held, true);
+  wait_ms(40);
+  EXPECT_EQ(app_->tab_layouts().at(0).second.scroll, start) << "not before 50 ms";
+  wait_ms(10);
+  EXPECT_EQ(app_->tab_layouts().at(0).second.scroll, start - 2 * tab_columns);
+  for (int i = 0; i < 100; ++i) wait_ms(50);
+  EXPECT_EQ(app_->tab_layouts().at(0).second.scroll, 0) << "until the first tab shows";
+  release(held);
 }
 
 TEST_F(DockingTest, WindowEdgesResizeUnlessMaximised) {

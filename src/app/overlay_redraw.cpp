@@ -34,6 +34,7 @@ void App::draw_overlays(std::uint8_t layer) {
       break;
     case kDialogLayer: draw_dialog_layer(); break;
     case kMenuLayer: draw_menu_layer(); break;
+    case kDragGhostLayer: draw_drag_ghost(); break;
     case 11: draw_tooltip(); break;
     default: break;
   }

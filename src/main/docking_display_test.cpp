@@ -1,10 +1,13 @@
 // Docking in the real window on an X server, driven by xdotool as a user would: a tab dragged
 // onto the pane's right edge (the compass shows, the dock splits and both shells get their new
-// width), the divider dragged, the tab dragged back (the dock collapses), and the pinned-only
-// view. Screenshots are kept in the build tree.
+// width), the divider dragged, the tab dragged back (the dock collapses), the pinned-only view,
+// and the pointer's busy arrow as the X server shows it. Screenshots are kept in the build tree.
 #include "host/testing/app_window.h"
 
 #include <gtest/gtest.h>
+// After the test headers: Xlib defines macros such as None and Bool.
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
 
 #include <chrono>
 #include <filesystem>
@@ -124,6 +127,45 @@ TEST_F(DockingDisplayTest, ThePinnedViewHidesARunningTabAndComesBack) {
   EXPECT_NE(wait_for_file("clock"), hidden) << "the hidden tab kept running";
   type_line("echo back > back");
   EXPECT_EQ(wait_for_file("back"), "back");
+}
+
+// The name of the cursor the X server shows now (empty for an unnamed one).
+std::string shown_cursor_name(const std::string& display) {
+  Display* x = XOpenDisplay(display.c_str());
+  if (x == nullptr) return "";
+  std::string name;
+  int event_base = 0;
+  int error_base = 0;
+  if (XFixesQueryExtension(x, &event_base, &error_base)) {
+    if (XFixesCursorImage* image = XFixesGetCursorImage(x)) {
+      if (image->name != nullptr) name = image->name;
+      XFree(image);
+    }
+  }
+  XCloseDisplay(x);
+  return name;
+}
+
+class BusyCursorDisplayTest : public ::testing::Test, protected host::testing::AppWindow {};
+
+TEST_F(BusyCursorDisplayTest, APaneShowsTheBusyArrowUntilItsProgramPrints) {
+  // A shell that stays silent for a while before it starts.
+  const std::filesystem::path slow = dir_ / "slow-shell";
+  {
+    std::ofstream out(slow);
+    out << "#!/bin/sh\nwhile [ ! -e \"$HOME/go\" ]; do sleep 0.1; done\nexec /bin/bash\n";
+  }
+  std::filesystem::permissions(slow, std::filesystem::perms::owner_all);
+  ASSERT_TRUE(launch(VEXA_PROGRAM, {"SHELL=" + slow.string()})) << vexa_->take_err();
+  const Screenshot first = screenshot();
+  xdotool({"mousemove", std::to_string(first.width / 2), std::to_string(first.height / 2)});
+  EXPECT_TRUE(wait_until([&] { return shown_cursor_name(display_.name()) == "progress"; },
+                         std::chrono::seconds(10)))
+      << "shown: " << shown_cursor_name(display_.name());
+  std::ofstream(dir_ / "go") << "go\n";
+  // The prompt arrives: the pane takes the terminal's own pointer again.
+  EXPECT_TRUE(wait_until([&] { return shown_cursor_name(display_.name()) != "progress"; },
+                         std::chrono::seconds(10)));
 }
 
 }  // namespace

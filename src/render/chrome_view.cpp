@@ -1,7 +1,9 @@
 #include "render/chrome_view.h"
 
-#include "render/builtin_glyphs.h"
+#include <algorithm>
+
 #include "render/chrome_icons.h"
+#include "render/ordered_release.h"
 #include "render/overlay_slots.h"
 
 namespace vexa::render {
@@ -14,23 +16,9 @@ std::vector<ColorVertex> vertices_of(std::span<const OverlayShape> shapes) {
   return out;
 }
 
-Rgba unpack(std::uint32_t rrggbbaa) {
-  const auto channel = [&](int shift) {
-    return static_cast<float>((rrggbbaa >> shift) & 0xFF) / 255.0f;
-  };
-  return {channel(24), channel(16), channel(8), channel(0)};
-}
-
-// The new-tab plus, each tab's close cross and the window buttons.
-std::vector<ChromeIcon> bar_icons(const TabBarLayout& layout, const DockTabSource& tabs,
-                                  const UiPalette& palette) {
+// The new-tab plus and the window buttons.
+std::vector<ChromeIcon> band_icons(const TabBarLayout& layout, const UiPalette& palette) {
   std::vector<ChromeIcon> icons;
-  for (const TabBarTab& t : layout.tabs) {
-    if (!t.close) continue;
-    const bool active = t.slot == tabs.active_index();
-    icons.push_back({*t.close, active ? palette.text.color.rgba : palette.text_muted.color.rgba,
-                     ChromeIconKind::Cross});
-  }
   if (layout.new_tab) icons.push_back({*layout.new_tab, palette.text.color.rgba, ChromeIconKind::Plus});
   constexpr ChromeIconKind kCaptions[kCaptionButtons] = {
       ChromeIconKind::Minimize, ChromeIconKind::Maximize, ChromeIconKind::Close};
@@ -40,16 +28,42 @@ std::vector<ChromeIcon> bar_icons(const TabBarLayout& layout, const DockTabSourc
   return icons;
 }
 
+const TabBarTab* layout_tab(const TabBarLayout& layout, std::uint64_t slot) {
+  for (const TabBarTab& t : layout.tabs) {
+    if (t.slot == slot) return &t;
+  }
+  return nullptr;
+}
+
+bool source_holds(const DockTabSource& tabs, std::uint64_t session) {
+  for (std::uint64_t i = 0; i < tabs.tab_count(); ++i) {
+    const SessionTabView* tab = tabs.tab(i);
+    if (tab != nullptr && tab->identity() == session) return true;
+  }
+  return false;
+}
+
+void release_all(std::vector<TabView>& tabs) {
+  for (TabView& tab : tabs) release_now(tab);
+  tabs.clear();
+}
+
 }  // namespace
 
 ChromeView::ChromeView(RenderBackend& backend, const UiPalette& palette)
     : labels_(ChromeTextShaper(palette)),
       text_(backend),
-      base_(backend.create_vertex_batch("vexa-chrome-base")),
-      top_(backend.create_vertex_batch("vexa-chrome-top")) {}
+      base_(backend.create_vertex_batch("vexa-dock-chrome-base-vertices")),
+      icons_(backend.create_vertex_batch("vexa-dock-chrome-icons")) {}
+
+ChromeView::~ChromeView() {
+  release_all(tabs_);
+  release_all(closing_);
+}
 
 std::size_t ChromeView::draw(RenderBackend& backend, const UiPalette& palette,
-                             const DockTabSource& tabs, const ChromeViewInput& input) {
+                             const DockTabSource& tabs, const ChromeViewInput& input,
+                             const ChromeFrame& frame) {
   const std::size_t shaped = shape_chrome_label(labels_, tabs);
   TabStripDrawing drawing =
       draw_tab_strip(input.layout, tabs, labels_.shaped, palette, input.scale, input.sweep);
@@ -64,43 +78,110 @@ std::size_t ChromeView::draw(RenderBackend& backend, const UiPalette& palette,
                         static_cast<float>(input.metrics.baseline + input.metrics.descent),
                         l.columns,
                         1};
-  layout_ = l;
-  if (uploaded_ && drawing == drawn_ && grid == grid_) return shaped;
-  const TextLayer& layer = text_.text_layer();
-  backend.clear_text_layer(layer.id());
-  backend.resize_text_layer(layer.id(), 1);
-  std::vector<TextCell> cells;
-  cells.reserve(drawing.cells.size());
-  for (const OverlayCell& cell : drawing.cells) {
-    cells.push_back({cell.text, {CellColorKind::direct, 0, cell.color}, 0, cell.column, cell.width,
-                     cell.style});
-  }
   GridLayout placement = grid;
   placement.x = 0;
   placement.y = 0;
-  backend.set_text_row(layer.id(), 0, cells, {palette_, placement, input.metrics, input.font_px});
-  // Box-drawing and Powerline cells are drawn as shapes fitted to the cell, as in the panes.
-  std::vector<ColorVertex>& glyphs = text_.builtin_vertices();
-  glyphs.clear();
-  const float cw = static_cast<float>(l.cell_width);
-  for (const TextCell& cell : cells) {
-    update_cell_builtin_glyph(glyphs, cell, static_cast<float>(cell.column) * cw, 0.0f, cw,
-                              static_cast<float>(l.cell_height), unpack(cell.color.direct), {});
+  const ChromeCellSpec cells{palette_, placement, input.metrics, input.font_px};
+
+  std::vector<ChromeIcon> icons = band_icons(l, palette);
+  if (!uploaded_ || drawing.base != drawn_base_ || drawing.cells != drawn_cells_ ||
+      !(grid == grid_) || icons != drawn_icons_) {
+    upload_chrome_cells(backend, text_, drawing.cells, cells);
+    base_.upload(backend, vertices_of(drawing.base));
+    icons_.upload(backend, chrome_icon_vertices(icons, false, l.cell_width));
+    drawn_base_ = std::move(drawing.base);
+    drawn_cells_ = std::move(drawing.cells);
+    drawn_icons_ = std::move(icons);
   }
-  text_.builtin_batch().upload(backend, glyphs);
-  base_.upload(backend, vertices_of(drawing.base));
-  std::vector<ColorVertex> top = vertices_of(drawing.top);
-  const std::vector<ColorVertex> icons =
-      chrome_icon_vertices(bar_icons(l, tabs, palette), false, l.cell_width);
-  top.insert(top.end(), icons.begin(), icons.end());
-  top_.upload(backend, top);
-  drawn_ = std::move(drawing);
+
+  // Each tab keeps its view by session: from this bar, else from the bar that showed it.
+  std::vector<TabView> old = std::move(tabs_);
+  tabs_.clear();
+  tabs_.reserve(drawing.tabs.size());
+  const bool had_tabs = !old.empty();
+  const float slide = static_cast<float>(l.band);
+  for (const TabDrawing& piece : drawing.tabs) {
+    const TabBarTab* t = layout_tab(l, piece.slot);
+    if (t == nullptr) continue;
+    std::optional<Vec2> arrival;
+    const auto same = std::find_if(old.begin(), old.end(), [&](const TabView& v) {
+      return v.session() == piece.session;
+    });
+    if (same != old.end()) {
+      tabs_.push_back(std::move(*same));
+      old.erase(same);
+    } else if (std::optional<MovedTab> moved =
+                   frame.donor != nullptr ? frame.donor->take_tab(piece.session, frame.now)
+                                          : std::nullopt) {
+      arrival = Vec2{moved->shown_at[0] - static_cast<float>(t->rect.x),
+                     moved->shown_at[1] - static_cast<float>(t->rect.y)};
+      tabs_.push_back(std::move(moved->tab));
+    } else {
+      tabs_.emplace_back(backend, piece.session);
+    }
+    TabView& view = tabs_.back();
+    std::vector<ChromeIcon> cross;
+    if (t->close) {
+      const bool active = t->slot == tabs.active_index();
+      cross.push_back({*t->close,
+                       active ? palette.text.color.rgba : palette.text_muted.color.rgba,
+                       ChromeIconKind::Cross});
+    }
+    view.draw(backend, piece, chrome_icon_vertices(cross, false, l.cell_width), cells);
+    const PixelRect relative{sat_sub(t->rect.x, l.rect.x), sat_sub(t->rect.y, l.rect.y),
+                             t->rect.width, t->rect.height};
+    view.update({relative, frame.generation, had_tabs, slide, arrival, frame.now});
+  }
+
+  // Faded tabs go; tabs that left the dock sink and fade; tabs only scrolled out of sight go
+  // at once, as they come back in place.
+  std::vector<TabView> closing;
+  for (TabView& tab : closing_) {
+    if (tab.gone(frame.now)) {
+      release_now(tab);
+    } else {
+      closing.push_back(std::move(tab));
+    }
+  }
+  for (TabView& tab : old) {
+    if (source_holds(tabs, tab.session())) {
+      release_now(tab);
+    } else {
+      tab.close(frame.now, slide);
+      closing.push_back(std::move(tab));
+    }
+  }
+  closing_ = std::move(closing);
+  band_animating_ = drawing.animating;
+  layout_ = l;
   grid_ = grid;
   uploaded_ = true;
   return shaped;
 }
 
-void ChromeView::push_to(Scene& scene) const {
+std::optional<MovedTab> ChromeView::take_tab(std::uint64_t session, base::Instant now) {
+  for (std::vector<TabView>* list : {&tabs_, &closing_}) {
+    const auto found = std::find_if(list->begin(), list->end(), [&](const TabView& v) {
+      return v.session() == session && v.placed();
+    });
+    if (found == list->end()) continue;
+    const Vec2 offset = found->offset(now);
+    const Vec2 at{static_cast<float>(sat_add(layout_.rect.x, found->rect().x)) + offset[0],
+                  static_cast<float>(sat_add(layout_.rect.y, found->rect().y)) + offset[1]};
+    MovedTab moved{std::move(*found), at};
+    list->erase(found);
+    return moved;
+  }
+  return std::nullopt;
+}
+
+bool ChromeView::animating(base::Instant now) const {
+  if (band_animating_ || !closing_.empty()) return true;
+  return std::any_of(tabs_.begin(), tabs_.end(),
+                     [&](const TabView& t) { return t.animating(now); });
+}
+
+void ChromeView::push_to(Scene& scene, base::Instant now) const {
   if (!uploaded_ || layout_.band == 0) return;
   const Clip clip = layout_.rect;
   scene.push_vertices(PlaneList::ViewBase, clip, 0, base_);
@@ -111,7 +192,9 @@ void ChromeView::push_to(Scene& scene) const {
   placement.y = 0;
   scene.push_vertices(PlaneList::ViewText, clip, origin, text_.builtin_batch());
   scene.push(PlaneList::ViewText, TextDraw{clip, origin, text_.text_layer().id(), placement});
-  scene.push_vertices(PlaneList::ViewTop, clip, 0, top_);
+  scene.push_vertices(PlaneList::ViewTop, clip, 0, icons_);
+  for (const TabView& tab : tabs_) tab.push_to(scene, layout_.rect, grid_, now);
+  for (const TabView& tab : closing_) tab.push_to(scene, layout_.rect, grid_, now);
 }
 
 }  // namespace vexa::render

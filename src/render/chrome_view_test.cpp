@@ -42,7 +42,7 @@ TEST(ChromeViewTest, BoxAndPowerlineCellsInTitlesAreDrawnAsShapes) {
     tabs.slots = {&tab};
     const ChromeViewInput input{tab_bar_layout(1, {0, 0, 1000, 300}, 1.0, 10, 16, {}, true),
                                 {10, 16, 12, 4}, 16.0f, 1.0, 0.0f};
-    view.draw(backend, test_palette(), tabs, input);
+    view.draw(backend, test_palette(), tabs, input, {});
     EXPECT_EQ(builtin_vertices(backend) > 0, c.shapes) << c.title;
   }
 }

@@ -66,6 +66,16 @@ void push_rect(std::vector<ColorVertex>& out, const PixelRect& r, Rgba c) {
                          {x0, y1, c}});
 }
 
+void push_shape(std::vector<ColorVertex>& out, const OverlayShape& shape, const UiPalette& palette) {
+  if (shape.form == ShapeForm::Rectangle) {
+    push_rect(out, shape.rect, shape.color);
+    return;
+  }
+  const ColorShape triangle{shape.rect, shape.color, shape.form};
+  const std::vector<ColorVertex> v = tessellate_shapes(palette, std::span(&triangle, 1), 1);
+  out.insert(out.end(), v.begin(), v.end());
+}
+
 OverlaySlot::OverlaySlot(RenderBackend& backend)
     : text_(backend),
       scrim_(backend.create_vertex_batch("vexa-overlay-scrim")),
@@ -141,7 +151,7 @@ bool OverlaySlot::draw(RenderBackend& backend, const UiPalette& palette,
     }
   }
   for (const OverlayShape& shape : content->shapes) {
-    push_rect(shape.ground ? grounds : fills, shape.rect, shape.color);
+    push_shape(shape.ground ? grounds : fills, shape, palette);
   }
   if (content->highlight) {
     const Vec4 target = rect_vec(content->highlight->rect);

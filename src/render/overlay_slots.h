@@ -17,6 +17,7 @@
 #include "render/grid_layout.h"
 #include "render/resources.h"
 #include "render/scene.h"
+#include "render/shape_tessellation.h"
 #include "render/texture_quad.h"
 #include "render/transition.h"
 #include "render/ui_palette.h"
@@ -48,11 +49,12 @@ struct OverlayCell {
   friend bool operator==(const OverlayCell&, const OverlayCell&) = default;
 };
 
-// A solid rectangle of the overlay; ground shapes are drawn under the others.
+// A solid shape of the overlay; ground shapes are drawn under the others.
 struct OverlayShape {
   PixelRect rect;
   Rgba color;
   bool ground = false;
+  ShapeForm form = ShapeForm::Rectangle;  // or a triangle
   friend bool operator==(const OverlayShape&, const OverlayShape&) = default;
 };
 
@@ -116,6 +118,8 @@ struct OverlayContent {
 
 // Six vertices of a solid rectangle; nothing for an empty one.
 void push_rect(std::vector<ColorVertex>& out, const PixelRect& r, Rgba c);
+// The shape's vertices: a rectangle's six, or a triangle as the widget shapes draw it.
+void push_shape(std::vector<ColorVertex>& out, const OverlayShape& shape, const UiPalette& palette);
 
 // What moves a slot: its opacity, its position, or its countdown meter (retarget, pause or
 // resume). A zero duration sets the value at once.

@@ -50,4 +50,58 @@ PixelRect place_popover(const PopoverMetrics& m, const PopoverAnchor& anchor,
   return {to_u32(std::clamp(x, x_start, x_end)), to_u32(y), width, height};
 }
 
+PopoverFrame popover_frame(const UiPalette& palette, const PopoverMetrics& m,
+                           const PopoverAnchor& anchor, PopoverPoint pointer,
+                           const PixelRect& bounds, uint32_t width, uint32_t height) {
+  const PixelRect* target = std::get_if<PixelRect>(&anchor);
+  if (target == nullptr) {
+    return {place_popover(m, anchor, bounds, width, height), {}, palette.accent.rgba};
+  }
+  const int64_t a = std::max<int64_t>(4, m.cell_height / 3);
+  // The anchor grown by the arrow above and below, so that the arrow fits between.
+  const int64_t ax = target->x, ay = target->y, aw = target->width, ah = target->height;
+  const int64_t top = std::max<int64_t>(ay - a, 0);
+  const PixelRect grown{target->x, to_u32(top), target->width, to_u32(ay + ah + a - top)};
+  const PixelRect placed = place_popover(m, grown, bounds, width, height);
+  const int64_t x = placed.x, y = placed.y, w = placed.width, h = placed.height;
+  const bool above = 2 * y < 2 * ay + ah;
+
+  const int64_t lo = std::max(x + 2 * a, ax + a);
+  const int64_t hi = std::max(lo, std::min(ax + aw - a, x + w - 2 * a));
+  const int64_t base = above ? y + h - 1 : y - a;
+  const double cw = m.cell_width;
+  const auto hides = [&](int64_t at) {
+    const double px = pointer.x, py = pointer.y;
+    return px - 1 <= static_cast<double>(at + a) && px + 1.6 * cw >= static_cast<double>(at - a) &&
+           py <= static_cast<double>(base + a + 1) &&
+           py + 1.3 * m.cell_height >= static_cast<double>(base);
+  };
+  int64_t arrow = std::clamp(ax + aw / 2, lo, hi);
+  if (hides(arrow)) {
+    arrow = std::clamp(static_cast<int64_t>(std::floor(pointer.x)) - (a + 2), lo, hi);
+    if (hides(arrow)) {
+      arrow = std::clamp(static_cast<int64_t>(std::floor(pointer.x + 1.6 * cw)) + a + 2, lo, hi);
+    }
+  }
+
+  const Rgba accent = palette.accent.rgba;
+  const auto rect = [](int64_t rx, int64_t ry, int64_t rw, int64_t rh) {
+    return PixelRect{to_u32(rx), to_u32(ry), to_u32(rw), to_u32(rh)};
+  };
+  const int64_t far = above ? y : y + h - 1;
+  const int64_t near = above ? y + h - 1 : y;
+  PopoverFrame frame;
+  frame.rect = placed;
+  frame.shapes = {
+      {rect(x, y, 1, h), accent},
+      {rect(x + w - 1, y, 1, h), accent},
+      {rect(x, far, w, 1), accent},
+      {rect(x, near, arrow - a - x, 1), accent},
+      {rect(arrow + a, near, x + w - (arrow + a), 1), accent},
+      {rect(arrow - a, base, 2 * a, a + 1), accent, false,
+       above ? ShapeForm::TriangleDown : ShapeForm::TriangleUp},
+  };
+  return frame;
+}
+
 }  // namespace vexa::render

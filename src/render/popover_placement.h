@@ -2,9 +2,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <variant>
+#include <vector>
 
+#include "render/overlay_slots.h"
 #include "render/pixel_math.h"
+#include "render/ui_palette.h"
 
 namespace vexa::render {
 
@@ -29,5 +33,19 @@ struct PopoverMetrics {
 // below a rectangle (left-aligned with it) when that fits, else above it.
 PixelRect place_popover(const PopoverMetrics& metrics, const PopoverAnchor& anchor,
                         const PixelRect& bounds, uint32_t width, uint32_t height);
+
+// A placed popover with its frame: beside a rectangle, a one-pixel accent border with an
+// arrow in its near side pointing at the rectangle (moved aside when the pointer would hide
+// it); beside a point, no frame, and the accent for the caller's own edges.
+struct PopoverFrame {
+  PixelRect rect;
+  std::vector<OverlayShape> shapes;  // sides, far edge, the near edge's two parts, the arrow
+  std::optional<Rgba> edge;          // a point anchor's edge colour
+  friend bool operator==(const PopoverFrame&, const PopoverFrame&) = default;
+};
+
+PopoverFrame popover_frame(const UiPalette& palette, const PopoverMetrics& metrics,
+                           const PopoverAnchor& anchor, PopoverPoint pointer,
+                           const PixelRect& bounds, uint32_t width, uint32_t height);
 
 }  // namespace vexa::render

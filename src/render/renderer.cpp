@@ -70,6 +70,7 @@ void Renderer::resize(uint32_t width, uint32_t height, double scale) {
   width_ = width;
   height_ = height;
   scale_ = scale;
+  ++chrome_generation_;
   backend_->resize(width, height, scale);
 }
 
@@ -106,11 +107,26 @@ void Renderer::remove_terminal_view(SessionId id) {
 
 std::size_t Renderer::render_chrome_view(uint64_t dock_id, const DockTabSource& tabs,
                                          const ChromeViewInput& input) {
+  // A tab another bar placed slides over from there.
+  struct OtherBars final : TabDonor {
+    std::map<uint64_t, ChromeView>& views;
+    uint64_t self;
+    OtherBars(std::map<uint64_t, ChromeView>& v, uint64_t s) : views(v), self(s) {}
+    std::optional<MovedTab> take_tab(uint64_t session, base::Instant now) override {
+      for (auto& [id, view] : views) {
+        if (id == self) continue;
+        if (std::optional<MovedTab> moved = view.take_tab(session, now)) return moved;
+      }
+      return std::nullopt;
+    }
+  };
   auto found = chrome_views_.find(dock_id);
   if (found == chrome_views_.end()) {
     found = chrome_views_.try_emplace(dock_id, *backend_, palette_).first;
   }
-  return found->second.draw(*backend_, palette_, tabs, input);
+  OtherBars others(chrome_views_, dock_id);
+  return found->second.draw(*backend_, palette_, tabs, input,
+                            {base::clock_now(clock_), chrome_generation_, &others});
 }
 
 void Renderer::sync_chrome_views(std::span<const uint64_t> dock_ids) {
@@ -125,8 +141,9 @@ const ChromeView* Renderer::chrome_view(uint64_t dock_id) const {
 }
 
 bool Renderer::chrome_animating() const {
+  const base::Instant now = base::clock_now(clock_);
   return std::any_of(chrome_views_.begin(), chrome_views_.end(),
-                     [](const auto& entry) { return entry.second.animating(); });
+                     [&](const auto& entry) { return entry.second.animating(now); });
 }
 
 void Renderer::sync_visible_panes(std::span<const SessionId> visible) {

@@ -151,8 +151,11 @@ class Renderer {
   void sync_chrome_views(std::span<const uint64_t> dock_ids);
   const ChromeView* chrome_view(uint64_t dock_id) const;
   const std::map<uint64_t, ChromeView>& chrome_views() const { return chrome_views_; }
-  // A view shows a busy sweep or an open-ended progress, which moves with every frame.
+  // A view shows a busy sweep or an open-ended progress, which moves with every frame, or a
+  // tab still glides or fades.
   bool chrome_animating() const;
+  // Raised by every change of the surface's size or scale: tabs then snap into place.
+  uint64_t chrome_generation() const { return chrome_generation_; }
 
   // The tab drag's picture: its tiles at once, its landing (the landing area, else the marker)
   // gliding there; none fades the landing out. Frames follow while it moves.
@@ -207,6 +210,7 @@ class Renderer {
   uint32_t width_;
   uint32_t height_;
   double scale_;
+  uint64_t chrome_generation_ = 0;
   TransitionF32 layout_transition_ = TransitionF32::settled(1.0f);
 };
 

@@ -88,7 +88,7 @@ Scene Renderer::build_scene(std::span<const VisibleSession> sessions, base::Inst
     const auto pane = pane_transitions_.find(visible.dock_id);
     const LeafMotion motion =
         leaf_motion(pane == pane_transitions_.end() ? nullptr : &pane->second, now);
-    if (const ChromeView* chrome = chrome_view(visible.dock_id)) chrome->push_to(scene);
+    if (const ChromeView* chrome = chrome_view(visible.dock_id)) chrome->push_to(scene, now);
     const auto found = terminal_views_.find(visible.session_id);
     if (found == terminal_views_.end()) continue;
     const TerminalRenderView& view = found->second;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "render/popover_placement.h"
+#include "render/testing/test_palette.h"
 
 namespace vexa::render {
 namespace {
@@ -177,6 +178,44 @@ TEST(PopoverPlacement, RectAnchor) {
   // Past the right end: right-aligned with the anchor, then kept within the range.
   EXPECT_EQ(place_popover(m, PixelRect{700, 100, 50, 20}, bounds, 200, 50).x, 550u);
   EXPECT_EQ(place_popover(m, PixelRect{790, 100, 5, 20}, bounds, 200, 50).x, 594u);
+}
+
+TEST(PopoverPlacement, FrameAroundARectAnchorPointsAtIt) {
+  const UiPalette& palette = testing::test_palette();
+  const Rgba accent = palette.accent.rgba;
+  const PopoverMetrics m{8, 16, 4, 4, 6};
+  const PixelRect bounds{0, 0, 800, 600};
+  const PopoverPoint away{700, 10};
+  // Below the anchor (the arrow of 5 pixels fits between): the arrow points up at its centre.
+  const PopoverFrame below = popover_frame(palette, m, PixelRect{100, 100, 50, 20}, away, bounds, 200, 50);
+  EXPECT_EQ(below.rect, (PixelRect{100, 131, 200, 50}));
+  const std::vector<OverlayShape> framed{
+      {{100, 131, 1, 50}, accent},
+      {{299, 131, 1, 50}, accent},
+      {{100, 180, 200, 1}, accent},
+      {{100, 131, 20, 1}, accent},
+      {{130, 131, 170, 1}, accent},
+      {{120, 126, 10, 6}, accent, false, ShapeForm::TriangleUp},
+  };
+  EXPECT_EQ(below.shapes, framed);
+  EXPECT_FALSE(below.edge.has_value());
+  // Above it near the bottom: the arrow points down from the last row.
+  const PopoverFrame above = popover_frame(palette, m, PixelRect{100, 560, 50, 20}, away, bounds, 200, 50);
+  EXPECT_EQ(above.rect.y, 499u);
+  EXPECT_EQ(above.shapes.at(5), (OverlayShape{{120, 548, 10, 6}, accent, false, ShapeForm::TriangleDown}));
+  EXPECT_EQ(above.shapes.at(2).rect.y, 499u) << "the far edge on top";
+  // A pointer over the arrow moves it to the pointer's left.
+  const PopoverFrame moved = popover_frame(palette, m, PixelRect{100, 100, 50, 20}, {125, 120}, bounds, 200, 50);
+  EXPECT_EQ(moved.shapes.at(5).rect.x, 113u);
+}
+
+TEST(PopoverPlacement, APointAnchorGetsNoFrameButTheAccent) {
+  const UiPalette& palette = testing::test_palette();
+  const PopoverMetrics m{8, 16, 4, 4, 6};
+  const PopoverFrame f = popover_frame(palette, m, PopoverPoint{100, 100}, {100, 100}, {0, 0, 800, 600}, 200, 50);
+  EXPECT_EQ(f.rect, (PixelRect{116, 116, 200, 50}));
+  EXPECT_TRUE(f.shapes.empty());
+  EXPECT_EQ(f.edge, palette.accent.rgba);
 }
 
 }  // namespace

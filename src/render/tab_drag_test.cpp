@@ -1,8 +1,9 @@
 // The tab drag's pictures: compass tiles and landing, the strip's insertion index and marker,
-// and the landing's glide and fades.
+// the landing's glide and fades, and the dragged tab's ghost.
 #include <gtest/gtest.h>
 
 #include "base/fake_time_source.h"
+#include "render/drag_ghost.h"
 #include "render/drag_indicator.h"
 #include "render/drop_indicator.h"
 #include "render/tab_drag_geometry.h"
@@ -167,6 +168,45 @@ TEST(DragIndicatorTest, GlidesWithinAKindAndJumpsAcrossKinds) {
   EXPECT_FLOAT_EQ(d.transform(now()).opacity, 0.0f);
   DragIndicator flat = DragIndicator::appear(1, {0, 0, 0, 10}, now());
   EXPECT_FLOAT_EQ(flat.transform(now()).scale_x, 0.0f) << "a zero width counts as 1";
+}
+
+TEST(DragGhostTest, LabelWidthCountsCellsCappedAndKeptWithinItsBounds) {
+  UiPalette phone = palette();
+  phone.desktop = false;
+  const std::string fifty(50, 'x');
+  struct Case {
+    const UiPalette* palette;
+    std::string_view text;
+    std::uint32_t minimum;
+    std::uint32_t maximum;
+    std::uint32_t width;
+  };
+  const Case cases[] = {
+      {&palette(), "", 0, 1000, 20},           // an empty label is two cells
+      {&phone, fifty, 0, 1000, 320},           // 30 cells and one each side
+      {&palette(), fifty, 0, 1000, 380},       // 36 on the desktop
+      {&palette(), "ab", 200, 1000, 200},      // never narrower than the tab
+      {&palette(), fifty, 0, 100, 100},        // nor wider than the room
+      {&palette(), "ab", 0, 0, 1},             // a room of 0 still gives a pixel
+      {&palette(), "\u6f22\u5b57", 0, 1000, 60},  // wide characters count two cells
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(label_width(*c.palette, c.text, c.minimum, c.maximum, 10), c.width) << c.text;
+  }
+}
+
+TEST(DragGhostTest, TheTitleIsCentredAndShortenedFromItsFront) {
+  const CellMetrics metrics{10, 20, 15, 5};
+  const auto row_of = [&](std::string_view text) {
+    const OverlayContent c = centered_label_overlay(palette(), text, {5, 7, 100, 30}, 16.0f, metrics);
+    EXPECT_EQ(c.rect, (PixelRect{5, 7, 100, 30}));
+    EXPECT_EQ(c.grid.pad_top, 5u) << "the row sits in the middle";
+    std::string text_out;
+    for (const OverlayCell& cell : c.text_rows.at(0)) text_out += cell.text;
+    return std::pair{c.text_rows.at(0).front().column, text_out};
+  };
+  EXPECT_EQ(row_of("ab"), (std::pair<std::uint16_t, std::string>{4, "ab"}));
+  EXPECT_EQ(row_of("build-and-test"), (std::pair<std::uint16_t, std::string>{1, "...-test"}));
 }
 
 }  // namespace

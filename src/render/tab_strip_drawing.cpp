@@ -43,7 +43,6 @@ TabStripDrawing draw_tab_strip(const TabBarLayout& layout, const DockTabSource& 
   TabStripDrawing out;
   if (layout.band == 0) return out;
   out.base.push_back({layout.rect, palette.background.color.rgba});
-  RowWriter row{out.cells};
   const std::uint32_t bar = std::max(round_to_u32(3.0 * std::max(scale, 1.0)), 1u);
   const std::uint32_t gap = std::max(round_to_u32(std::max(scale, 1.0)), 1u);
 
@@ -58,9 +57,13 @@ TabStripDrawing draw_tab_strip(const TabBarLayout& layout, const DockTabSource& 
     const SessionTabView* tab = tabs.tab(t.slot);
     if (tab == nullptr) continue;
     const bool active = t.slot == tabs.active_index();
+    TabDrawing& piece = out.tabs.emplace_back();
+    piece.slot = t.slot;
+    piece.session = tab->identity();
+    RowWriter row{piece.cells};
     const PixelRect plate{t.rect.x, t.rect.y, sat_sub(t.rect.width, gap), t.rect.height};
-    out.base.push_back({plate, active ? palette.surface_raised.color.rgba : palette.surface.color.rgba});
-    if (active) out.base.push_back({{plate.x, plate.y, plate.width, gap}, palette.accent.rgba});
+    piece.base.push_back({plate, active ? palette.surface_raised.color.rgba : palette.surface.color.rgba});
+    if (active) piece.base.push_back({{plate.x, plate.y, plate.width, gap}, palette.accent.rgba});
 
     const std::uint32_t ink = active ? palette.text.color.packed : palette.text_muted.color.packed;
     std::uint16_t col = add_columns(t.column, 1);
@@ -78,7 +81,7 @@ TabStripDrawing draw_tab_strip(const TabBarLayout& layout, const DockTabSource& 
     }
     const std::size_t k = ordinal[t.slot];
     if (k < shaped.size() && area > 0) {
-      push_chrome_cells(palette, out.cells, col,
+      push_chrome_cells(palette, piece.cells, col,
                         ellipsize_chrome_cells(shaped[k], static_cast<std::uint16_t>(area)), ink,
                         kTextRegular);
     }
@@ -86,19 +89,20 @@ TabStripDrawing draw_tab_strip(const TabBarLayout& layout, const DockTabSource& 
     const PixelRect bottom{plate.x, sat_add(plate.y, sat_sub(plate.height, bar)), plate.width, bar};
     if (const std::optional<TabProgress> p = tab->progress()) {
       if (p->state == 3) {
-        out.top.push_back({sweep_rect(bottom, sweep), palette.accent.rgba});
+        piece.accent.push_back({sweep_rect(bottom, sweep), palette.accent.rgba});
         out.animating = true;
       } else {
         const std::uint32_t percent = p->has_percent ? std::min<std::uint32_t>(p->percent, 100) : 100;
         const std::uint32_t w = static_cast<std::uint32_t>(std::uint64_t{bottom.width} * percent / 100);
-        out.top.push_back({{bottom.x, bottom.y, w, bottom.height}, progress_color(*p, palette)});
+        piece.accent.push_back({{bottom.x, bottom.y, w, bottom.height}, progress_color(*p, palette)});
       }
     } else if (tab->is_busy()) {
-      out.top.push_back({sweep_rect(bottom, sweep), palette.accent_mid.rgba});
+      piece.accent.push_back({sweep_rect(bottom, sweep), palette.accent_mid.rgba});
       out.animating = true;
     }
   }
   if (layout.home) {
+    RowWriter row{out.cells};
     // The name, centred in its button, in the accent colour.
     std::uint16_t col = static_cast<std::uint16_t>(
         sat_sub(layout.header, static_cast<std::uint32_t>(layout.home_text.size())) / 2);

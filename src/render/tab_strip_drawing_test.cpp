@@ -45,9 +45,11 @@ TEST(TabStripDrawingTest, ProgressFillsItsShareAndIsClamped) {
     std::vector<FakeTab> tabs{FakeTab("build")};
     tabs[0].bar = c.progress;
     const Strip s = draw(tabs);
-    ASSERT_EQ(s.drawing.top.size(), 1u);
-    EXPECT_EQ(s.drawing.top[0].rect.width, c.width);
-    EXPECT_EQ(s.drawing.top[0].rect.y, 29u);
+    ASSERT_EQ(s.drawing.tabs.size(), 1u);
+    const std::vector<OverlayShape>& bar = s.drawing.tabs[0].accent;
+    ASSERT_EQ(bar.size(), 1u);
+    EXPECT_EQ(bar[0].rect.width, c.width);
+    EXPECT_EQ(bar[0].rect.y, 29u);
     EXPECT_FALSE(s.drawing.animating);
   }
 }
@@ -60,13 +62,12 @@ TEST(TabStripDrawingTest, MarksTitlesAndTheSweep) {
   const Strip early = draw(tabs, 0.1f);
   const Strip late = draw(tabs, 0.6f);
   EXPECT_TRUE(early.drawing.animating);
-  ASSERT_EQ(early.drawing.top.size(), 1u);
-  EXPECT_LT(early.drawing.top[0].rect.x, late.drawing.top[0].rect.x) << "the sweep moves";
-  const std::uint16_t second = early.layout.tabs[1].column;
+  ASSERT_EQ(early.drawing.tabs.size(), 2u);
+  const std::vector<OverlayShape>& sweep = early.drawing.tabs[1].accent;
+  ASSERT_EQ(sweep.size(), 1u);
+  EXPECT_LT(sweep[0].rect.x, late.drawing.tabs[1].accent.at(0).rect.x) << "the sweep moves";
   std::string text;
-  for (const OverlayCell& c : early.drawing.cells) {
-    if (c.column > second) text += c.text;
-  }
+  for (const OverlayCell& c : early.drawing.tabs[1].cells) text += c.text;
   EXPECT_EQ(text, "\u25cf\u2298two [2J") << "dot, muted mark, the cleaned title";
 }
 

@@ -46,7 +46,8 @@ std::optional<OverlayContent> draw_tooltip_card(const UiPalette& palette, const 
   const std::uint32_t width = sat_add(sat_mul(cw, widest), 2 * h);
   const std::uint32_t height = sat_add(sat_mul(rows, ch), 2 * v);
   const PopoverMetrics placement{cw, ch, cw, ch / 2, h};
-  const PixelRect rect = place_popover(placement, pointer, bounds, width, height);
+  const PopoverFrame frame = popover_frame(palette, placement, pointer, pointer, bounds, width, height);
+  const PixelRect rect = frame.rect;
 
   OverlayContent content;
   content.text_rows = std::move(lines);
@@ -67,7 +68,7 @@ std::optional<OverlayContent> draw_tooltip_card(const UiPalette& palette, const 
   content.metrics = metrics;
   content.font_px = font_px;
   content.surface_color = palette.surface_raised.color.rgba;
-  content.edge_color = palette.accent.rgba;
+  content.edge_color = frame.edge;
   content.appear_style = kAppearRise;
   return content;
 }

@@ -12,7 +12,7 @@ namespace vexa::render::testing {
 class FakeTab final : public SessionTabView {
  public:
   explicit FakeTab(std::string text) : text(std::move(text)) {}
-  std::uint64_t identity() const override { return 0; }
+  std::uint64_t identity() const override { return id; }
   std::string_view title() const override { return text; }
   bool is_busy() const override { return busy; }
   bool is_set_aside() const override { return false; }
@@ -25,6 +25,7 @@ class FakeTab final : public SessionTabView {
   std::optional<std::string_view> shell_badge() const override { return std::nullopt; }
 
   std::string text;
+  std::uint64_t id = 0;
   bool busy = false;
   bool muted = false;
   bool waiting = false;
