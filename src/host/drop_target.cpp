@@ -92,7 +92,8 @@ app::DropAnswer DropTarget::answer_at(double x, double y) {
 
 GdkDragAction DropTarget::on_enter(GtkDropTargetAsync*, GdkDrop* drop, double, double, gpointer self) {
   State& state = *static_cast<DropTarget*>(self)->state_;
-  state.offered = offered_formats(drop);
+  // The window's own outgoing drag (remote items) is not dropped back into it.
+  state.offered = gdk_drop_get_drag(drop) != nullptr ? std::vector<app::DropFormat>{} : offered_formats(drop);
   state.asked = false;
   state.answer = app::DropAnswer::Refuse;
   // Taken until the application says otherwise at the first position.

@@ -60,6 +60,8 @@ class PlatformState final : public app::PlatformServices {
                                                                   std::uint32_t max_side) override;
   // WebKitGTK panes with the desktop's save dialog; made on first use.
   std::shared_ptr<app::BrowserPlatform> browser_platform() override;
+  std::unique_ptr<app::DragRequest> file_drag_source(std::shared_ptr<transport::OutgoingDrag> drag,
+                                                     std::string label) override;
   // The per-user Podman machine's service.
   std::shared_ptr<app::ContainerService> container_service(app::JobPoster post,
                                                            app::EngineChangePoster changed) override;
