@@ -280,19 +280,25 @@ TEST_F(RemoteFolderTest, ARowDraggedOutIsFetchedWhenTheReceiverAsks) {
   EXPECT_EQ(platform_drags()[0].second, "sub");
   app_->drag_finished(true, 7);
 
-  std::optional<transport::OutgoingFiles> files;
-  std::mutex mutex;
-  platform_drags()[0].first->fetch([&](const transport::OutgoingFiles& got) {
+  // What a receiver reading the drag's files gets.
+  const auto fetched = [&](transport::OutgoingDrag& drag) {
+    std::optional<transport::OutgoingFiles> files;
+    std::mutex mutex;
+    drag.fetch([&](const transport::OutgoingFiles& got) {
+      std::lock_guard lock(mutex);
+      files = got;
+    });
+    EXPECT_TRUE(run_until([&] {
+      std::lock_guard lock(mutex);
+      return files.has_value();
+    }));
     std::lock_guard lock(mutex);
-    files = got;
-  });
-  ASSERT_TRUE(run_until([&] {
-    std::lock_guard lock(mutex);
-    return files.has_value();
-  }));
-  ASSERT_TRUE(*files) << files->error();
-  ASSERT_EQ((*files)->size(), 1U);
-  const fs::path staged = (**files)[0];
+    return files.value_or(std::unexpected(std::string("never answered")));
+  };
+  const transport::OutgoingFiles files = fetched(*platform_drags()[0].first);
+  ASSERT_TRUE(files) << files.error();
+  ASSERT_EQ(files->size(), 1U);
+  const fs::path staged = (*files)[0];
   EXPECT_EQ(staged.filename(), "sub");
   EXPECT_EQ(read(staged / "inner.txt"), "inner");
   EXPECT_EQ(fs::status(staged.parent_path()).permissions() & fs::perms::all, fs::perms::owner_all);
@@ -306,16 +312,7 @@ TEST_F(RemoteFolderTest, ARowDraggedOutIsFetchedWhenTheReceiverAsks) {
   left(n.x + 60.0, n.y + n.height / 2.0, PointerAction::Released);
   app_->drag_finished(false, 0);
   ASSERT_EQ(platform_drags().size(), 2U);
-  std::optional<transport::OutgoingFiles> refused;
-  platform_drags()[1].first->fetch([&](const transport::OutgoingFiles& got) {
-    std::lock_guard lock(mutex);
-    refused = got;
-  });
-  ASSERT_TRUE(run_until([&] {
-    std::lock_guard lock(mutex);
-    return refused.has_value();
-  }));
-  EXPECT_FALSE(*refused);
+  EXPECT_FALSE(fetched(*platform_drags()[1].first));
 }
 
 // New Folder and Rename open the name form over the browser; what the server made is listed
