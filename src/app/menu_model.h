@@ -28,7 +28,9 @@ enum class TerminalMenuCommand : std::uint8_t {
 
 // A tab's menu.
 enum class TabMenuCommand : std::uint8_t {
+  Rename = 0,
   Find = 3,
+  Pin = 9,
   Mute = 10,
   Close = 13,
   CloseOthers = 14,

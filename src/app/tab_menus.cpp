@@ -1,6 +1,7 @@
-// The menus of the tab band: a tab's own menu (find, mute, closing it or its neighbours), the
-// new-tab menu of everything the launcher offers, and the settings list. Their entries name
-// sessions, not positions, so a tab that moved while the menu was open is still the one acted on.
+// The menus of the tab band: a tab's own menu (find, rename, pin, mute, closing it or its
+// neighbours), the new-tab menu of everything the launcher offers, and the settings list. Their
+// entries name sessions, not positions, so a tab that moved while the menu was open is still
+// the one acted on.
 #include <algorithm>
 
 #include "app/app.h"
@@ -44,6 +45,11 @@ bool App::open_tab_menu(const DockPath& path, std::size_t index, double x, doubl
   std::vector<MenuItem> items;
   items.push_back(tab_item(base::TextId::Find, session.id, TabMenuCommand::Find,
                            is_terminal(session), false));
+  items.push_back(tab_item(base::TextId::Rename, session.id, TabMenuCommand::Rename, true, false));
+  base::TextId pin = base::TextId::PinOnlyThis;
+  if (pinned_view_on()) pin = session.pinned ? base::TextId::SendToBackground : base::TextId::Pin;
+  items.push_back(tab_item(pin, session.id, TabMenuCommand::Pin,
+                           pinned_view_on() || count_sessions(window_state_.dock_root) >= 2, false));
   items.push_back(tab_item(session.muted ? base::TextId::UnmuteNotifications
                                          : base::TextId::MuteNotifications,
                            session.id, TabMenuCommand::Mute, acts, false));
@@ -104,6 +110,10 @@ bool App::run_tab_menu(const MenuAction::TabMenu& entry) {
       focus_session(path, index);
       return open_search_bar();
     case TabMenuCommand::Mute: return toggle_session_mute(entry.session);
+    case TabMenuCommand::Pin: return pin_only(entry.session);
+    case TabMenuCommand::Rename:
+      focus_session(path, index);
+      return begin_tab_rename(path, index);
     case TabMenuCommand::Close: return confirm_close_tab(path, index);
     case TabMenuCommand::CloseOthers: {
       auto [ids, ssh] = neighbours(0);
