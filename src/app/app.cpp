@@ -150,6 +150,7 @@ bool App::handle_window_event(WindowEvent event) {
                  [&](WindowEvent::Destroyed& destroyed) { track_pointer(destroyed); },
                  [&](WindowEvent::DragOver& over) { drop_position_ = PointPx{over.x, over.y}; },
                  [&](WindowEvent::FileDrop& drop) { redraw |= on_file_drop(drop); },
+                 [&](WindowEvent::DragEnded& ended) { cancel_drag_out(ended.drag_number); },
                  [&](WindowEvent::Paint&) { render(); },
                  [](auto&) {},
              },

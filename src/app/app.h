@@ -30,6 +30,7 @@
 #include "app/clipboard_reads.h"
 #include "app/dock_steps.h"
 #include "app/docking_state.h"
+#include "app/drag_out_state.h"
 #include "app/find_bar.h"
 #include "app/focus_list.h"
 #include "app/hover_popover.h"
@@ -390,6 +391,11 @@ class App final : public CommandAvailability {
   DropAnswer on_drag_over(std::span<const DropFormat> formats, std::optional<PointPx> position);
   // The drop at the last drag position: quoted paths or the text go to the session there.
   bool on_file_drop(const WindowEvent::FileDrop& drop);
+  // Remote items dragged out of the window: the request the window starts (handed over once),
+  // whether it started it and under which number, and the end of one that dropped nothing.
+  std::unique_ptr<DragRequest> take_drag_request() { return std::move(drag_out_.request); }
+  void drag_finished(bool accepted, std::uint64_t drag_number);
+  void cancel_drag_out(std::uint64_t drag_number);
   // Where the selection keys start from: the previous keyboard selection, else the current
   // selection's ends, else the cursor (start is the anchor, end the moving point).
   std::optional<KeyboardSelectionRange> keyboard_selection_anchor() const;
@@ -864,6 +870,9 @@ class App final : public CommandAvailability {
   std::optional<bool> dialog_pointer(const PointerSample::Pointer& pointer);
   std::optional<bool> toast_pointer(const PointerSample::Pointer& pointer);
   std::optional<bool> page_pointer(const PointerSample::Pointer& pointer);
+  // A move with the left button held since a press on a remote folder's row: once it has gone
+  // far enough, the row's items are dragged out of the window.
+  bool follow_drag_out(double x, double y);
 
   base::Clock clock_;
   WindowState window_state_;
@@ -885,6 +894,7 @@ class App final : public CommandAvailability {
   std::optional<SessionId> link_hover_;
   // The last position of a drag over the window; the drop lands there.
   std::optional<PointPx> drop_position_;
+  DragOutState drag_out_;
 
   // Something changed that the next frame shows; set by input and commands, cleared by drawing.
   bool redraw_requested_ = false;
@@ -951,6 +961,8 @@ class App final : public CommandAvailability {
     std::size_t row = 0;
     std::uint64_t page = 0;
     bool activate = false;
+    double x = 0;  // where the press was, in client pixels
+    double y = 0;
   };
   std::optional<PageRowPress> page_press_;
   // Bit i: overlay layer i is rebuilt at the next frame.

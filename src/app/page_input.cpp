@@ -155,7 +155,7 @@ bool App::handle_page_input(const render::PageHit& hit) {
               const bool activate = record->page->click_activates_row() ||
                                     (record->focused_row == row && !record->focused_button);
               record->pending_tap.reset();
-              page_press_ = PageRowPress{row, serial, activate};
+              page_press_ = PageRowPress{row, serial, activate, window_state_.last_cursor_x, window_state_.last_cursor_y};
             }
             record->focused_row = row;
             record->focused_button.reset();

@@ -115,13 +115,19 @@ bool App::page_stage_key(const KeyEvent& event) {
 bool App::page_key(UiKey key) {
   PageRecord* record = current_page();
   if (record == nullptr) return false;
+  Page& page = *record->page;
   if (record->row_focus_mode != kInputKeyboard) {
     record->row_focus_mode = kInputKeyboard;
     record->edit_state.reset();
     redraw_pages();
-    return true;
+    // The first key only shows the focus, so that nothing acts on a row the user cannot see.
+    // Tab and a button's key letter do not depend on that focus: they act at once (otherwise
+    // Tab, Return would open the first row instead of the first button).
+    const bool tab = key == ui_key::Next || key == ui_key::Previous;
+    const bool letter = !is_navigation(key) && page.buttons_enabled() &&
+                        button_for_key(footer_button_access_keys(page.buttons()), key).has_value();
+    if (!tab && !letter) return true;
   }
-  Page& page = *record->page;
   const bool strip = !page_tab_labels(page).empty();
 
   // The tab strip.

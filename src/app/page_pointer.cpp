@@ -88,6 +88,10 @@ bool App::focus_page_under(double x, double y) {
 
 std::optional<bool> App::page_pointer(const PointerSample::Pointer& pointer) {
   if (pointer.action == PointerAction::Cancelled) page_press_.reset();
+  if (pointer.action == PointerAction::Moved && pointer.position &&
+      follow_drag_out(pointer.position->x, pointer.position->y)) {
+    return true;
+  }
   if (!left_button(pointer) || !pointer.position) return std::nullopt;
   const double x = pointer.position->x;
   const double y = pointer.position->y;

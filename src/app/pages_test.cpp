@@ -211,6 +211,23 @@ TEST_F(PagesTest, EnterKeyLettersAndEscape) {
   EXPECT_EQ(last, "closed 10");
 }
 
+// Tab and a button's key letter do not act on the hidden focus, so they work as the first key:
+// Tab then Enter presses the first button, not the focused row.
+TEST_F(PagesTest, TabAndKeyLettersActAsTheFirstKeyInPointerMode) {
+  TestPage& shown = push_test_page();
+  page().row_focus_mode = kInputPointer;
+  key(NamedKey::Tab);
+  EXPECT_EQ(page().focused_button, 0u);
+  key(NamedKey::Enter);
+  EXPECT_EQ(shown.events().back(), "ask");
+  key(NamedKey::Escape);  // cancels the question
+  ASSERT_EQ(app_->prompt(), nullptr);
+  page().row_focus_mode = kInputNone;
+  page().focused_button.reset();
+  key(char_key("d"));  // Done
+  EXPECT_EQ(app_->current_page(), nullptr);
+}
+
 // A mouse press on an unfocused row focuses it; a press on the focused row opens it on release.
 TEST_F(PagesTest, AClickSelectsARowAndASecondOneOpensIt) {
   TestPage& shown = push_test_page();

@@ -20,11 +20,13 @@
 #include "app/browser_host.h"
 #include "app/container_service.h"
 #include "app/preferences_store.h"
+#include "app/window_event_handler.h"
 #include "render/ui_palette.h"
 #include "session/launch_labels.h"
 #include "session/transport_session.h"
 #include "terminal/image_placement.h"
 #include "transport/local_files.h"
+#include "transport/outgoing_drag.h"
 
 namespace vexa::app {
 
@@ -100,6 +102,13 @@ class PlatformServices {
   virtual std::expected<terminal::RgbaImage, std::string> decode_picture(std::span<const std::uint8_t> /*bytes*/,
                                                                           std::uint32_t /*max_side*/) {
     return std::unexpected(std::string("no picture decoder"));
+  }
+  // A drag of remote items out of the window, for the window to start: the drag's worker
+  // fetches them when the receiver asks. `label` names them beside the pointer. None where
+  // files cannot be dragged out.
+  virtual std::unique_ptr<DragRequest> file_drag_source(std::shared_ptr<transport::OutgoingDrag> /*drag*/,
+                                                        std::string /*label*/) {
+    return nullptr;
   }
   // The local disk as transfers and file pages reach it; one shared instance.
   virtual std::shared_ptr<const transport::LocalFileOperations> local_files() { return transport::posix_local_files(); }

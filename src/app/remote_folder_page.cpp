@@ -191,6 +191,13 @@ std::vector<RemoteEntry> RemoteFolderPage::items_for(std::optional<std::size_t> 
   return e == nullptr ? std::vector<RemoteEntry>{} : std::vector<RemoteEntry>{*e};
 }
 
+std::vector<RemoteEntry> RemoteFolderPage::drag_out_items(std::size_t row) const {
+  const RemoteEntry* e = move_ ? nullptr : entry_at(row);
+  if (e == nullptr) return {};
+  if (selection_ && selection_->contains(e->path)) return items_for(row);
+  return {*e};
+}
+
 std::vector<TransferView>::const_iterator RemoteFolderPage::asking_transfer() const {
   return std::find_if(transfers_.begin(), transfers_.end(), [](const TransferView& v) {
     return std::holds_alternative<transport::transfer_status::Asking>(v.status);

@@ -82,6 +82,10 @@ class RemoteFolderPage final : public Page {
 
   [[nodiscard]] const FolderLocation& location() const { return location_; }
   [[nodiscard]] const std::vector<ssh_client::RemoteEntry>& listing() const { return listing_; }
+  // What a drag that starts on the row carries out of the window: the selection when the row
+  // is in it, else the row's item; nothing for the ".." row or while picking a folder to move to.
+  [[nodiscard]] std::vector<ssh_client::RemoteEntry> drag_out_items(std::size_t row) const;
+  [[nodiscard]] const std::shared_ptr<const transport::TransferServer>& server() const { return server_; }
 
  private:
   enum class Pending : std::uint8_t { Listing = 0, FilePick = 1, FolderPick = 2 };

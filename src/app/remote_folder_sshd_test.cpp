@@ -8,12 +8,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
 #include "app/app.h"
 #include "app/fakes/fake_app_parts.h"
 #include "app/fakes/fake_platform_services.h"
+#include "app/fakes/fake_shells.h"
 #include "app/fakes/fake_window_handle.h"
 #include "app/testing/run_app.h"
 #include "app/remote_file_viewer.h"
@@ -24,6 +26,7 @@
 #include "base/fake_time_source.h"
 #include "base/runtime_thread.h"
 #include "base/testing/temp_dir.h"
+#include "render/testing/recording_backend.h"
 #include "ssh_client/testing/sshd.h"
 #include "transport/ssh_services.h"
 
@@ -53,6 +56,7 @@ class RemoteFolderTest : public ::testing::Test {
     remote_.write("sub/inner.txt", "inner");
 
     auto platform = std::make_unique<FakePlatformServices>();
+    serve_fake_shells(*platform, shells_);
     // The picker answers at once: the test's folder, or the files of picked_.
     platform->on_pick = [this](const FakePlatformServices::Pick& pick) {
       const auto answer = [&](PickerOutcome::Value value) {
@@ -67,11 +71,17 @@ class RemoteFolderTest : public ::testing::Test {
     };
     AppParts parts = fake_app_parts(time_, window_, std::move(platform));
     parts.fonts = {12.0f, 12.0f, {8, 16, 12, 4}, {8, 16, 12, 4}};
+    // Drawn, so that rows have places the pointer can press.
+    parts.palette = render::build_ui_palette(render::AppearanceSettings::defaults(true), true);
+    parts.renderer = std::make_unique<render::Renderer>(std::make_unique<render::testing::RecordingBackend>(),
+                                                        window_->size.width, window_->size.height, 1.0,
+                                                        base::clock_new(time_), parts.palette);
     app_ = std::make_unique<App>(std::move(parts), services_);
     app_->window_state().client_width = 800;
     app_->window_state().client_height = 600;
     app_->set_page_opener(Applet::RemoteFiles, remote_folder_opener(services_, app_->clock()));
     register_transfers_page(*app_);
+    app_->open_initial_session(fake_shell_request());
   }
   void TearDown() override {
     app_.reset();
@@ -123,6 +133,14 @@ class RemoteFolderTest : public ::testing::Test {
     ASSERT_TRUE(run_until([&] { return !app_->current_page()->page->is_refreshing(); }));
   }
   std::vector<TransferView> transfers() { return app_->transfers().snapshot(); }
+  auto& platform_drags() { return static_cast<FakePlatformServices&>(app_->platform()).drags_out; }
+  void left(double x, double y, PointerAction action) {
+    PointerSample::Pointer pointer;
+    pointer.position = PointPx{x, y};
+    pointer.action = action;
+    pointer.button = PointerButton{0, 0};
+    app_->on_pointer_sample({pointer});
+  }
   bool newest_is(const auto& state) {
     const auto views = transfers();
     return !views.empty() && views.front().status == transport::TransferStatus{state};
@@ -140,6 +158,7 @@ class RemoteFolderTest : public ::testing::Test {
   test_support::TempDir remote_;
   test_support::TempDir local_;
   std::vector<transport::LocalItem> picked_;
+  std::vector<FakeShell> shells_;
   std::shared_ptr<transport::SshServices> services_;
   std::shared_ptr<base::FakeTimeSource> time_ = std::make_shared<base::FakeTimeSource>();
   std::shared_ptr<FakeWindowHandle> window_ = std::make_shared<FakeWindowHandle>();
@@ -303,6 +322,62 @@ TEST_F(RemoteFolderTest, DroppedFilesAreUploadedOnceConfirmed) {
   EXPECT_EQ(read(remote_.path() / "dropped.txt"), "dropped bytes");
   app_->complete_prompt(PromptAction::RunPageAction{std::nullopt, remote_page_action(RemoteFolderPage::kConfirmUpload)});
   EXPECT_EQ(transfers().size(), 1U) << "a confirmed drop is sent once";
+}
+
+// A press on a row that moves far enough drags the row's item out: a folder is fetched whole
+// into a private staging folder once the receiver asks, a short move is still a click, and a
+// drag the window did not start is cancelled.
+TEST_F(RemoteFolderTest, ARowDraggedOutIsFetchedWhenTheReceiverAsks) {
+  open_browser();
+  app_->render();
+  const std::size_t sub = row_of("sub").value();
+  const PageRecord& record = *app_->current_page();
+  const render::PixelRect r = record.layout->rect_a(sub, record.scroll).value();
+  const double x = r.x + r.width / 2.0, y = r.y + r.height / 2.0;
+  left(x, y, PointerAction::Pressed);
+  left(x + 3, y, PointerAction::Moved);
+  EXPECT_EQ(app_->take_drag_request(), nullptr) << "a small move is not a drag";
+  left(x + 30, y + 10, PointerAction::Moved);
+  ASSERT_NE(app_->take_drag_request(), nullptr);
+  left(x + 30, y + 10, PointerAction::Released);
+  EXPECT_EQ(browser().location().path, remote_.path().string()) << "the release of a drag opens nothing";
+  ASSERT_EQ(platform_drags().size(), 1U);
+  EXPECT_EQ(platform_drags()[0].second, "sub");
+  app_->drag_finished(true, 7);
+
+  // What a receiver reading the drag's files gets.
+  const auto fetched = [&](transport::OutgoingDrag& drag) {
+    std::optional<transport::OutgoingFiles> files;
+    std::mutex mutex;
+    drag.fetch([&](const transport::OutgoingFiles& got) {
+      std::lock_guard lock(mutex);
+      files = got;
+    });
+    EXPECT_TRUE(run_until([&] {
+      std::lock_guard lock(mutex);
+      return files.has_value();
+    }));
+    std::lock_guard lock(mutex);
+    return files.value_or(std::unexpected(std::string("never answered")));
+  };
+  const transport::OutgoingFiles files = fetched(*platform_drags()[0].first);
+  ASSERT_TRUE(files) << files.error();
+  ASSERT_EQ(files->size(), 1U);
+  const fs::path staged = (*files)[0];
+  EXPECT_EQ(staged.filename(), "sub");
+  EXPECT_EQ(read(staged / "inner.txt"), "inner");
+  EXPECT_EQ(fs::status(staged.parent_path()).permissions() & fs::perms::all, fs::perms::owner_all);
+
+  // A second drag that the window refuses to start is cancelled: asked later, it fetches nothing.
+  const std::size_t notes = row_of("notes.txt").value();
+  const render::PixelRect n = app_->current_page()->layout->rect_a(notes, app_->current_page()->scroll).value();
+  left(n.x + 10.0, n.y + n.height / 2.0, PointerAction::Pressed);
+  left(n.x + 60.0, n.y + n.height / 2.0, PointerAction::Moved);
+  ASSERT_NE(app_->take_drag_request(), nullptr);
+  left(n.x + 60.0, n.y + n.height / 2.0, PointerAction::Released);
+  app_->drag_finished(false, 0);
+  ASSERT_EQ(platform_drags().size(), 2U);
+  EXPECT_FALSE(fetched(*platform_drags()[1].first));
 }
 
 // New Folder and Rename open the name form over the browser; what the server made is listed

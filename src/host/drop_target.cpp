@@ -81,30 +81,46 @@ app::PointPx DropTarget::device_point(double x, double y) const {
   return {x * scale, y * scale};
 }
 
-GdkDragAction DropTarget::on_enter(GtkDropTargetAsync*, GdkDrop* drop, double x, double y, gpointer self) {
-  auto* target = static_cast<DropTarget*>(self);
-  const std::vector<app::DropFormat> offered = offered_formats(drop);
-  // A busy or absent driver refuses, and the drag is not asked about again.
-  target->state_->answer = target->state_->pump->drag_over(offered, target->device_point(x, y));
-  return action_for(target->state_->answer);
+app::DropAnswer DropTarget::answer_at(double x, double y) {
+  State& state = *state_;
+  if (!std::exchange(state.asked, true)) {
+    // A busy or absent driver refuses, and the drag is not asked about again.
+    state.answer = state.pump->drag_over(state.offered, device_point(x, y));
+  }
+  return state.answer;
+}
+
+GdkDragAction DropTarget::on_enter(GtkDropTargetAsync*, GdkDrop* drop, double, double, gpointer self) {
+  State& state = *static_cast<DropTarget*>(self)->state_;
+  // The window's own outgoing drag (remote items) is not dropped back into it.
+  state.offered = gdk_drop_get_drag(drop) != nullptr ? std::vector<app::DropFormat>{} : offered_formats(drop);
+  state.asked = false;
+  state.answer = app::DropAnswer::Refuse;
+  // Taken until the application says otherwise at the first position.
+  return state.offered.empty() ? GdkDragAction(0) : GDK_ACTION_COPY;
 }
 
 GdkDragAction DropTarget::on_motion(GtkDropTargetAsync*, GdkDrop*, double x, double y, gpointer self) {
   auto* target = static_cast<DropTarget*>(self);
-  if (target->state_->answer != app::DropAnswer::Refuse) {
+  const bool first = !target->state_->asked;
+  const app::DropAnswer answer = target->answer_at(x, y);
+  if (answer != app::DropAnswer::Refuse && !first) {
     const app::PointPx at = target->device_point(x, y);
     target->state_->pump->push_event(app::WindowEvent::DragOver{at.x, at.y});
   }
-  return action_for(target->state_->answer);
+  return action_for(answer);
 }
 
 void DropTarget::on_leave(GtkDropTargetAsync*, GdkDrop*, gpointer self) {
-  static_cast<DropTarget*>(self)->state_->answer = app::DropAnswer::Refuse;
+  State& state = *static_cast<DropTarget*>(self)->state_;
+  state.answer = app::DropAnswer::Refuse;
+  state.asked = true;
 }
 
 gboolean DropTarget::on_drop(GtkDropTargetAsync*, GdkDrop* drop, double x, double y, gpointer self) {
   auto* target = static_cast<DropTarget*>(self);
-  const app::DropAnswer answer = std::exchange(target->state_->answer, app::DropAnswer::Refuse);
+  const app::DropAnswer answer = target->answer_at(x, y);
+  target->state_->answer = app::DropAnswer::Refuse;
   if (answer == app::DropAnswer::Refuse) return FALSE;
   const app::PointPx at = target->device_point(x, y);
   target->state_->pump->push_event(app::WindowEvent::DragOver{at.x, at.y});

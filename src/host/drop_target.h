@@ -1,6 +1,8 @@
 // DropTarget: files and text dragged onto a widget. It asks the application once per drag
 // which of the offered kinds it takes (through the event pump), reports the drag's position
-// while it moves, and turns a drop into one WindowEvent::FileDrop. Files come as file URIs of
+// while it moves, and turns a drop into one WindowEvent::FileDrop. The question waits for the
+// drag's first position: on X11 GTK enters a drag from another program before any position is
+// known and reports (0, 0) for it, which would ask about the wrong place. Files come as file URIs of
 // their local paths; a file with no local path comes as its own URI, which the application
 // refuses. UI thread only.
 #pragma once
@@ -29,8 +31,12 @@ class DropTarget {
   struct State {
     GtkWidget* widget = nullptr;
     EventPump* pump = nullptr;
+    std::vector<app::DropFormat> offered;
+    bool asked = false;  // once per drag, at its first position
     app::DropAnswer answer = app::DropAnswer::Refuse;
   };
+  // The application's answer for the drag, asked at this position when not asked yet.
+  app::DropAnswer answer_at(double x, double y);
 
   static GdkDragAction on_enter(GtkDropTargetAsync*, GdkDrop* drop, double x, double y, gpointer self);
   static GdkDragAction on_motion(GtkDropTargetAsync*, GdkDrop* drop, double x, double y, gpointer self);

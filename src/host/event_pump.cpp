@@ -19,11 +19,10 @@ bool EventPump::pump(First&& first) {
     quit_requested_ = true;
     return true;
   }
-  // This build has no outgoing drag of its own yet, so no request is of a kind it can start:
-  // each is dropped and reported as not accepted.
+  // A request of a kind the window cannot start is dropped and reported as not accepted.
   if (auto request = driver_->take_drag_request()) {
-    request.reset();
-    driver_->drag_finished(false, 0);
+    const std::optional<std::uint64_t> number = drag_starter_ ? drag_starter_(std::move(request)) : std::nullopt;
+    driver_->drag_finished(number.has_value(), number.value_or(0));
   }
   busy_ = false;
   // A wake that came while the driver was busy was kept for now.

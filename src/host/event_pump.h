@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -37,6 +38,10 @@ class EventPump {
   void push_event(app::WindowEvent event);
   app::DropAnswer drag_over(std::span<const app::DropFormat> formats,
                             std::optional<app::PointPx> position);
+  // Starts an outgoing drag the application prepared: the number it gives the drag, or none
+  // when the request is not of a kind it can start.
+  using DragStarter = std::function<std::optional<std::uint64_t>(std::unique_ptr<app::DragRequest>)>;
+  void set_drag_starter(DragStarter starter) { drag_starter_ = std::move(starter); }
 
  private:
   // Runs a first operation, then the queued events, then the outgoing-drag hand-over, then any
@@ -45,6 +50,7 @@ class EventPump {
   bool pump(First&& first);
 
   app::WindowEventHandler* driver_ = nullptr;
+  DragStarter drag_starter_;
   std::deque<app::WindowEvent> queue_;
   bool busy_ = false;
   bool quit_requested_ = false;

@@ -1,6 +1,7 @@
 #include "host/host_window.h"
 
 #include "host/cursor_names.h"
+#include "host/outgoing_file_drag.h"
 #include "host/text/text_system.h"
 #include "render_software/software_backend.h"
 
@@ -99,6 +100,9 @@ void HostWindow::build(const MainWindowOptions& options) {
   gtk_window_set_child(window_, GTK_WIDGET(layer_));
   keyboard_ = std::make_unique<KeyboardInput>(canvas_, static_cast<InputSink&>(*this));
   drop_target_ = std::make_unique<DropTarget>(canvas_, pump_);
+  pump_.set_drag_starter([this](std::unique_ptr<app::DragRequest> request) {
+    return start_outgoing_drag(std::move(request));
+  });
 
   GtkEventController* keys = gtk_event_controller_key_new();
   gtk_event_controller_set_propagation_phase(keys, GTK_PHASE_CAPTURE);
@@ -451,6 +455,24 @@ void HostWindow::on_mouse_button(GdkEvent* event, app::PointPx at, bool pressed)
     --pressed_buttons_;
   }
   push_event(app::PointerEvent{at, {}, kind, !pressed, true});
+}
+
+std::optional<std::uint64_t> HostWindow::start_outgoing_drag(std::unique_ptr<app::DragRequest> request) {
+  auto* drag = dynamic_cast<OutgoingFileDrag*>(request.get());
+  if (drag == nullptr || window_ == nullptr) return std::nullopt;
+  const std::uint64_t number = drag_counter_ + 1;
+  GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window_));
+  const bool started = drag->begin(surface, last_pointer_device_.get(), [this, alive = std::weak_ptr<int>(drags_alive_),
+                                                                          number](bool dropped) {
+    if (alive.expired()) return;
+    // The drag took the button's release: the application gets one where the pointer is.
+    pressed_buttons_ = 0;
+    push_event(app::PointerEvent{cursor_position(), {}, app::PointerKind::LeftButton, true, true});
+    if (!dropped) push_event(app::WindowEvent::DragEnded{number});
+  });
+  if (!started) return std::nullopt;
+  drag_counter_ = number;
+  return number;
 }
 
 void HostWindow::on_scroll(GdkEvent* event) {

@@ -122,6 +122,8 @@ class HostWindow final : public app::WindowHandle, private CanvasDelegate, priva
   void start_system_drag(std::optional<GdkSurfaceEdge> edge);
   void apply_cursor();
   std::optional<app::PointPx> canvas_point(GdkEvent* event) const;
+  // Starts an outgoing drag of remote files with the pointer that pressed last; its number.
+  std::optional<std::uint64_t> start_outgoing_drag(std::unique_ptr<app::DragRequest> request);
   // A point of the window's surface in client (device) pixels.
   std::optional<app::PointPx> client_point(double surface_x, double surface_y) const;
   GdkToplevel* toplevel() const;
@@ -167,6 +169,9 @@ class HostWindow final : public app::WindowHandle, private CanvasDelegate, priva
   std::optional<app::PointPx> last_mouse_;
   int pressed_buttons_ = 0;
   GObjectPtr<GdkDevice> last_pointer_device_;
+  std::uint64_t drag_counter_ = 0;
+  // Outgoing drags end after the window may be gone: they hold this only weakly.
+  std::shared_ptr<int> drags_alive_ = std::make_shared<int>(0);
   uint32_t last_press_button_ = 1;
   uint32_t last_press_time_ = 0;
   app::PointPx last_press_surface_;

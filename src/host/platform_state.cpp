@@ -5,6 +5,7 @@
 #include "host/desktop_entry.h"
 #include "host/glib_ptr.h"
 #include "host/image_decoding.h"
+#include "host/outgoing_file_drag.h"
 #include "host/machine/container_service.h"
 #include "host/shells/shell_catalogue.h"
 #include "app/preferences_store.h"
@@ -128,6 +129,11 @@ void PlatformState::remove_session_toasts(std::uint64_t session) { notifier_.wit
 std::shared_ptr<app::ContainerService> PlatformState::container_service(app::JobPoster post,
                                                                         app::EngineChangePoster changed) {
   return machine::container_service_new(std::move(post), std::move(changed));
+}
+
+std::unique_ptr<app::DragRequest> PlatformState::file_drag_source(std::shared_ptr<transport::OutgoingDrag> drag,
+                                                                  std::string label) {
+  return std::make_unique<OutgoingFileDrag>(std::move(drag), std::move(label));
 }
 
 std::expected<terminal::RgbaImage, std::string> PlatformState::decode_picture(std::span<const std::uint8_t> bytes,

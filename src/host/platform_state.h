@@ -60,6 +60,8 @@ class PlatformState final : public app::PlatformServices {
   // WebKitGTK panes with the desktop's save dialog; the module that holds them is loaded when
   // the first browser is made.
   std::shared_ptr<app::BrowserPlatform> browser_platform() override;
+  std::unique_ptr<app::DragRequest> file_drag_source(std::shared_ptr<transport::OutgoingDrag> drag,
+                                                     std::string label) override;
   // The per-user Podman machine's service.
   std::shared_ptr<app::ContainerService> container_service(app::JobPoster post,
                                                            app::EngineChangePoster changed) override;

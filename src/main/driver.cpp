@@ -84,6 +84,14 @@ app::DropAnswer Driver::drag_over(std::span<const app::DropFormat> formats,
   return app_->on_drag_over(formats, position);
 }
 
+std::unique_ptr<app::DragRequest> Driver::take_drag_request() {
+  return app_ ? app_->take_drag_request() : nullptr;
+}
+
+void Driver::drag_finished(bool accepted, std::uint64_t drag_number) {
+  if (app_) app_->drag_finished(accepted, drag_number);
+}
+
 std::optional<base::Instant> Driver::tick() {
   if (!app_) return std::nullopt;
   const base::Instant now = base::clock_now(clock_);

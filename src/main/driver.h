@@ -41,8 +41,8 @@ class Driver final : public app::WindowEventHandler {
   bool window_event(app::WindowEvent event) override;
   app::DropAnswer drag_over(std::span<const app::DropFormat> formats,
                             std::optional<app::PointPx> position) override;
-  std::unique_ptr<app::DragRequest> take_drag_request() override { return nullptr; }
-  void drag_finished(bool, uint64_t) override {}
+  std::unique_ptr<app::DragRequest> take_drag_request() override;
+  void drag_finished(bool accepted, std::uint64_t drag_number) override;
   std::optional<base::Instant> tick() override;
 
   // How long the first frame waits for the window manager to maximise the window.

@@ -89,6 +89,13 @@ class FakePlatformServices : public PlatformServices {
   std::shared_ptr<ContainerService> container_service(JobPoster post, EngineChangePoster changed) override {
     return containers ? containers(std::move(post), std::move(changed)) : nullptr;
   }
+  // The drags out the App asked for, with their labels; each gets a plain request.
+  std::vector<std::pair<std::shared_ptr<transport::OutgoingDrag>, std::string>> drags_out;
+  std::unique_ptr<DragRequest> file_drag_source(std::shared_ptr<transport::OutgoingDrag> drag,
+                                                std::string label) override {
+    drags_out.emplace_back(std::move(drag), std::move(label));
+    return std::make_unique<DragRequest>();
+  }
 };
 
 // A terminal launch of the login shell the fake offers.

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -61,6 +62,30 @@ void AppWindow::type_line(const std::string& text) const {
 void AppWindow::click(int x, int y, const std::string& button) const {
   xdotool({"mousemove", std::to_string(x), std::to_string(y)});
   xdotool({"click", button});
+}
+
+std::pair<int, int> AppWindow::window_centre(const std::string& window) const {
+  const std::string g = xdotool({"getwindowgeometry", window});
+  int x = 0, y = 0, w = 0, h = 0;
+  char comma = 0;
+  const auto position = g.find("Position: ");
+  const auto geometry = g.find("Geometry: ");
+  if (position == std::string::npos || geometry == std::string::npos) return {0, 0};
+  std::istringstream(g.substr(position + 10)) >> x >> comma >> y;
+  std::istringstream(g.substr(geometry + 10)) >> w >> comma >> h;
+  return {x + w / 2, y + h / 2};
+}
+
+void AppWindow::drag_pointer(std::pair<int, int> from, std::pair<int, int> to) const {
+  constexpr int kSteps = 12;
+  xdotool({"mousemove", std::to_string(from.first), std::to_string(from.second)});
+  xdotool({"mousedown", "1"});
+  for (int step = 1; step <= kSteps; ++step) {
+    xdotool({"mousemove", std::to_string(from.first + (to.first - from.first) * step / kSteps),
+             std::to_string(from.second + (to.second - from.second) * step / kSteps)});
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+  xdotool({"mouseup", "1"});
 }
 
 bool AppWindow::wait_for_screen(const std::function<bool(const Screenshot&)>& check,

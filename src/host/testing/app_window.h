@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/testing/child_process.h"
@@ -41,6 +42,11 @@ class AppWindow {
   // Activates the window, types the text and presses Return.
   void type_line(const std::string& text) const;
   void click(int x, int y, const std::string& button = "1") const;
+  // The middle of a window (any program's) on the screen, from xdotool's geometry.
+  [[nodiscard]] std::pair<int, int> window_centre(const std::string& window) const;
+  // Presses the left button at `from`, moves to `to` in small steps (as a hand does, so that
+  // drags between programs see every position) and lets go there.
+  void drag_pointer(std::pair<int, int> from, std::pair<int, int> to) const;
 
   [[nodiscard]] Screenshot screenshot() const { return take_screenshot(display_); }
   // Kept under the build tree's screenshots folder (or $VEXA_SCREENSHOT_DIR) for a person.
