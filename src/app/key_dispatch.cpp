@@ -67,6 +67,9 @@ void App::route_key(const KeyEvent& event) {
     if (search_bar_key(event)) return;
   }
 
+  // The browser bar takes its editing and navigation keys while it has focus.
+  if (browser_bar_has_focus() && browser_bar_key(event)) return;
+
   if (escape_clears_selection(event)) return;
 
   if (const auto match =
