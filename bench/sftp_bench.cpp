@@ -1,17 +1,21 @@
 // SFTP against a local sshd (its internal SFTP): listing a folder of 100,000 entries, and
 // uploading and downloading 1 GiB, beside OpenSSH's own `sftp` on the same server in the same
-// run. `--quick` uses 10,000 entries and 64 MiB.
+// run. `--quick` uses 10,000 entries and 64 MiB. `--uploads=N` instead uploads 1 GiB N times in
+// a row and counts the uploads that stalled (no progress for a minute).
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "app/remote_folder_page.h"
 #include "base/fake_time_source.h"
@@ -70,10 +74,66 @@ double browser_apply_ms(const ssh_client::RemoteListing& listing) {
   return best;
 }
 
+// `count` uploads of one 1 GiB file over one session, each watched: an upload without progress
+// for a minute is cancelled and counted as stalled.
+int repeated_uploads(transport::RemoteFilesSession& session, const fs::path& files, int count) {
+  test_support::TempDir local;
+  const fs::path source = local.path() / "source";
+  const std::size_t size = 1u << 30;
+  test_support::write_random_file(source, size, 7);
+  const fs::path remote = files / "uploaded";
+  int finished = 0;
+  int stalled = 0;
+  double slowest = 0;
+  double total = 0;
+  for (int i = 0; i < count; ++i) {
+    const ssh_client::CancelToken cancel;
+    std::atomic<std::int64_t> last_progress{Clock::now().time_since_epoch().count()};
+    std::atomic<bool> done{false};
+    std::atomic<bool> gave_up{false};
+    std::thread watchdog([&] {
+      while (!done.load()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const Clock::time_point last{Clock::duration{last_progress.load()}};
+        if (Clock::now() - last > std::chrono::minutes(1) && !gave_up.exchange(true)) cancel.cancel();
+      }
+    });
+    const auto start = Clock::now();
+    const bool ok = session
+                        .upload_file(source.string(), remote.string(), true, cancel,
+                                     [&](std::uint64_t) {
+                                       last_progress.store(Clock::now().time_since_epoch().count());
+                                     })
+                        .has_value();
+    const double taken = seconds_since(start);
+    done.store(true);
+    watchdog.join();
+    if (gave_up.load()) {
+      ++stalled;
+      std::printf("# upload %d stalled after %.1f s\n", i + 1, taken);
+    } else if (!ok) {
+      std::printf("# upload %d failed after %.1f s\n", i + 1, taken);
+    } else {
+      ++finished;
+      slowest = std::max(slowest, taken);
+      total += taken;
+    }
+    std::fflush(stdout);
+  }
+  const std::string name = "sftp.upload_1g_x" + std::to_string(count);
+  std::printf("%s.finished %d\n%s.stalled %d\n%s.slowest_s %.1f\n", name.c_str(), finished,
+              name.c_str(), stalled, name.c_str(), slowest);
+  if (finished > 0) {
+    std::printf("%s.mean_mb_s %.1f\n", name.c_str(), finished * (static_cast<double>(size) / 1e6) / total);
+  }
+  return finished == count ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+  const int uploads = argc > 1 && std::strncmp(argv[1], "--uploads=", 10) == 0 ? std::atoi(argv[1] + 10) : 0;
   const int entries = quick ? 10'000 : 100'000;
   const std::size_t big = quick ? (64u << 20) : (1u << 30);
 
@@ -88,6 +148,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   auto& session = *opened;
+  if (uploads > 0) return repeated_uploads(session, server.files(), uploads);
   const ssh_client::CancelToken cancel;
 
   // Listing: the best of three.

@@ -9,6 +9,7 @@
 #include "app/dock_steps.h"
 #include "app/session_sweeps.h"
 #include "app/terminal_timers.h"
+#include "base/free_heap.h"
 #include "base/fatal.h"
 #include "base/overloaded.h"
 #include "render/scene_assembly.h"
@@ -324,6 +325,7 @@ bool App::close_tab(const DockPath& path, std::size_t index) {
   TabRemoval removal = close_session_at(window_state_.dock_root, path, index);
   if (auto* removed = std::get_if<TabRemoval::Removed>(&removal.value)) {
     if (renderer_) renderer_->remove_terminal_view(id);
+    trim_after_frame_ = true;
     window_state_.focused_path = removed->focus_path;
     relayout();
     update_title();
@@ -428,6 +430,10 @@ void App::render() {
   window_->mark_frame_presented();
   renderer_->end_theme_fade_if_done();
   renderer_->collect_released();
+  if (std::exchange(trim_after_frame_, false)) {
+    renderer_->trim_caches();
+    base::return_free_heap();
+  }
   // Overlays that still move or fade need the next frame too.
   if (more || overlay_redraw_ != 0 || renderer_->overlays_animating(now)) window_->request_redraw();
 }

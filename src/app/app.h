@@ -789,6 +789,9 @@ class App final : public CommandAvailability {
 
   // Something changed that the next frame shows; set by input and commands, cleared by drawing.
   bool redraw_requested_ = false;
+  // A tab closed: once its text layer is released after the next frame, the glyphs only it
+  // showed are dropped and the heap trimmed, so that closed tabs give their memory back.
+  bool trim_after_frame_ = false;
   // The parts every pane redraws at the next frame (dirty bits).
   std::uint32_t frame_dirty_ = 0;
   std::optional<base::Instant> last_frame_at_;

@@ -37,9 +37,11 @@ class DockingTest : public ::testing::Test {
     window_->size = {800, 600};
     const render::UiPalette palette =
         render::build_ui_palette(render::AppearanceSettings::defaults(true), true);
-    auto renderer = std::make_unique<render::Renderer>(
-        std::make_unique<render::testing::RecordingBackend>(), 800, 600, 1.0,
-        base::clock_new(time_), palette);
+    auto backend = std::make_unique<render::testing::RecordingBackend>();
+    backend->log_scenes = false;
+    backend_ = backend.get();
+    auto renderer = std::make_unique<render::Renderer>(std::move(backend), 800, 600, 1.0,
+                                                       base::clock_new(time_), palette);
     AppParts parts = fake_app_parts(time_, window_, std::move(platform));
     parts.renderer = std::move(renderer);
     parts.palette = palette;
@@ -117,6 +119,7 @@ class DockingTest : public ::testing::Test {
   std::vector<FakeShell> shells_;
   FakePlatformServices* platform_ = nullptr;
   std::optional<App> app_;
+  render::testing::RecordingBackend* backend_ = nullptr;
 };
 
 // Session ids of the tabs as the tests open them: the fake shells number from 1.
@@ -257,6 +260,29 @@ TEST_F(DockingTest, TooltipsShowAfterTheRestAndHideByTheirLength) {
   press({plus.x + plus.width / 2.0, plus.y + plus.height / 2.0});
   paint();
   EXPECT_EQ(tooltip(), "") << "a press takes the tooltip away";
+}
+
+// A closed tab's glyphs are dropped once its text layer is gone: the trim comes after the
+// frame's release of the layer, once per close.
+TEST_F(DockingTest, AClosedTabsTextCachesAreTrimmedAfterItsLayerIsReleased) {
+  open_tab();
+  paint();
+  const auto at = [&](std::string_view call) {
+    const auto& log = backend_->log;
+    return std::find_if(log.begin(), log.end(), [&](const std::string& l) { return l.starts_with(call); }) -
+           log.begin();
+  };
+  backend_->log.clear();
+  paint();
+  EXPECT_EQ(at("trim_caches"), static_cast<long>(backend_->log.size())) << "no trim without a close";
+  app_->close_tab({}, 1);
+  backend_->log.clear();
+  paint();
+  ASSERT_LT(at("trim_caches"), static_cast<long>(backend_->log.size()));
+  EXPECT_LT(at("collect_released"), at("trim_caches"));
+  backend_->log.clear();
+  paint();
+  EXPECT_EQ(at("trim_caches"), static_cast<long>(backend_->log.size()));
 }
 
 TEST_F(DockingTest, ClosingTheDraggedTabOrLosingFocusCancelsTheDrag) {

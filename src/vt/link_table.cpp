@@ -5,7 +5,7 @@ namespace vexa::vt {
 
 namespace {
 // How many cells or runs a reclaim may look at for each link asked for since the last.
-constexpr std::size_t scanned_per_link = 16;
+constexpr std::size_t scanned_per_link = 4;
 }  // namespace
 
 std::uint16_t LinkTable::intern(std::string_view id_param, std::string_view uri,

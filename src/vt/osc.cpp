@@ -2,6 +2,7 @@
 // clipboard, notifications, progress, semantic prompts and the pointer shape.
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 
 #include "base/base64.h"
@@ -50,18 +51,26 @@ std::string clean_text(std::string_view in) {
   return out;
 }
 
+// Fields are short: a loop beats a call to memchr.
 std::string_view next_field(std::string_view& s, char sep = ';') {
-  std::size_t at = s.find(sep);
+  std::size_t at = 0;
+  while (at < s.size() && s[at] != sep) ++at;
   std::string_view f = s.substr(0, at);
-  s = at == std::string_view::npos ? std::string_view{} : s.substr(at + 1);
+  s = at == s.size() ? std::string_view{} : s.substr(at + 1);
   return f;
 }
 
+// Every OSC starts with one, so it is read by hand: from_chars costs more than the rest of a
+// short OSC's dispatch.
 std::optional<std::uint32_t> to_number(std::string_view s) {
-  std::uint32_t v = 0;
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc{} || p != s.data() + s.size() || s.empty()) return std::nullopt;
-  return v;
+  if (s.empty()) return std::nullopt;
+  std::uint64_t v = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return std::nullopt;
+    v = v * 10 + static_cast<std::uint64_t>(c - '0');
+    if (v > UINT32_MAX) return std::nullopt;
+  }
+  return static_cast<std::uint32_t>(v);
 }
 
 std::optional<std::uint8_t> hex_channel(std::string_view h) {

@@ -245,5 +245,24 @@ TEST(Parser, PrintableRunScan) {
             100u);
 }
 
+// A string's text runs to its first control byte; DEL and high bytes belong to it.
+TEST(Parser, StringTextRunScan) {
+  std::string s(100, 'a');
+  for (char ok : {' ', '\x7f', '\x80', '\xff'}) {
+    for (std::size_t at : {0u, 15u, 16u, 17u, 64u, 99u}) s[at] = ok;
+  }
+  const auto run = [](const std::string& t) {
+    return detail::string_text_run(reinterpret_cast<const std::uint8_t*>(t.data()), t.size());
+  };
+  EXPECT_EQ(run(s), 100u);
+  for (std::size_t at : {0u, 1u, 15u, 16u, 17u, 31u, 64u, 99u}) {
+    for (char bad : {'\x1b', '\x07', '\x00', '\x1f'}) {
+      std::string t = s;
+      t[at] = bad;
+      EXPECT_EQ(run(t), at) << at << " " << int(bad);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vexa::vt

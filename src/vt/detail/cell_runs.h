@@ -28,6 +28,7 @@ using kernels::one_style;
 using kernels::plain_cells8;
 using kernels::plain_cells_to_bytes;
 using kernels::printable_ascii_run;
+using kernels::string_text_run;
 using kernels::used_length;
 using kernels::write_ascii_cells8;
 

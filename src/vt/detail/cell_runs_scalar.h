@@ -17,6 +17,14 @@ inline std::size_t printable_ascii_run(const std::uint8_t* p, std::size_t n) {
   return i;
 }
 
+// The length of the leading run of bytes from 0x20 up: a string sequence's text up to its next
+// control byte.
+inline std::size_t string_text_run(const std::uint8_t* p, std::size_t n) {
+  std::size_t i = 0;
+  while (i < n && p[i] >= 0x20) ++i;
+  return i;
+}
+
 // Cells for n bytes: code point in[i] with the flags in `bits`, then `upper` (style | link
 // << 16).
 inline void write_cells(Cell* out, const std::uint8_t* in, std::size_t n, std::uint32_t bits,

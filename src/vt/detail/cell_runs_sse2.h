@@ -28,6 +28,21 @@ inline std::size_t printable_ascii_run(const std::uint8_t* p, std::size_t n) {
   return i;
 }
 
+inline std::size_t string_text_run(const std::uint8_t* p, std::size_t n) {
+  std::size_t i = 0;
+  const __m128i space = _mm_set1_epi8(0x20);
+  while (i + 16 <= n) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    // Unsigned: a byte is at least 0x20 when the larger of it and 0x20 is itself.
+    __m128i ok = _mm_cmpeq_epi8(_mm_max_epu8(v, space), v);
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(ok));
+    if (mask != 0xFFFF) return i + static_cast<std::size_t>(__builtin_ctz(~mask));
+    i += 16;
+  }
+  while (i < n && p[i] >= 0x20) ++i;
+  return i;
+}
+
 void write_ascii_sixteens(Cell* out, const std::uint8_t* in, std::size_t n, std::uint32_t bits,
                           std::uint32_t upper);
 

@@ -180,6 +180,22 @@ void Parser::feed(std::span<const std::uint8_t> bytes, H& h) {
           continue;
         }
       }
+      if (*p == 0x1B && end - p >= 2 && p[1] == ']') {
+        // An OSC whose terminator is in this chunk goes to the handler from the input, with
+        // no copy; one with a control byte inside, or cut, takes the byte-wise road.
+        const std::uint8_t* body = p + 2;
+        const std::uint8_t* q =
+            body + detail::string_text_run(body, static_cast<std::size_t>(end - body));
+        const bool bel = q < end && *q == 0x07;
+        if (static_cast<std::size_t>(q - body) <= max_osc &&
+            (bel || (end - q >= 2 && q[0] == 0x1B && q[1] == '\\'))) {
+          h.osc_dispatch(std::string_view(reinterpret_cast<const char*>(body),
+                                          static_cast<std::size_t>(q - body)),
+                         bel);
+          p = q + (bel ? 1 : 2);
+          continue;
+        }
+      }
       if (*p == 0x1B && end - p >= 2 && p[1] == '[') {
         // The common CSI, with no private marker or intermediate, in one go.
         enter_escape_header();
@@ -201,8 +217,8 @@ void Parser::feed(std::span<const std::uint8_t> bytes, H& h) {
     } else if (!string_escape_ && in_string() && *p >= 0x20) {
       // A string's text up to its next control byte in one step: every such byte is kept (or,
       // in the strings that are ignored, dropped) alike.
-      const std::uint8_t* run_end = p;
-      while (run_end < end && *run_end >= 0x20) ++run_end;
+      const std::uint8_t* run_end =
+          p + detail::string_text_run(p, static_cast<std::size_t>(end - p));
       string_run(p, run_end);
       p = run_end;
       continue;

@@ -1,0 +1,105 @@
+// Dead-link benchmark: an SSH tab of an App on fakes, its server on loopback stopped with
+// SIGSTOP, then the window activated: the seconds until the tab shows "Connection lost", the
+// median of a few rounds (each with a server of its own). Needs a real sshd.
+// Prints "name value" lines.
+//   dead_link_bench [--quick]
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "app/fakes/fake_app_parts.h"
+#include "app/fakes/fake_platform_services.h"
+#include "app/fakes/fake_window_handle.h"
+#include "app/testing/run_app.h"
+#include "app/testing/screen_rows.h"
+#include "base/fake_time_source.h"
+#include "base/runtime_thread.h"
+#include "base/testing/commands.h"
+#include "base/testing/temp_dir.h"
+#include "ssh_client/testing/sshd.h"
+
+namespace {
+
+using namespace vexa;
+using Clock = std::chrono::steady_clock;
+
+// One round: the seconds from the activation to the lost connection, or nothing when the tab
+// never came up or never ended.
+std::optional<double> lost_after_activation() {
+  test_support::Sshd server;
+  if (!server.running()) {
+    std::fprintf(stderr, "sshd did not start: %s\n", server.log().c_str());
+    return std::nullopt;
+  }
+  test_support::TempDir home;
+  home.write(".ssh/config", server.config_entry("box"));
+  home.write(".ssh/known_hosts", server.known_hosts_line() + "\n");
+  auto services = transport::SshServices::create_with_home(home.path(), "root", [](transport::SshEvent) {});
+  auto time = std::make_shared<base::FakeTimeSource>();
+  auto window = std::make_shared<app::FakeWindowHandle>();
+  app::AppParts parts = app::fake_app_parts(time, window, std::make_unique<app::FakePlatformServices>());
+  parts.fonts = {12.0f, 12.0f, {8, 16, 12, 4}, {8, 16, 12, 4}};
+  auto app = std::make_unique<app::App>(std::move(parts), services);
+  app->window_state().client_width = 800;
+  app->window_state().client_height = 600;
+
+  auto target = services->catalog().resolve_server(ssh_client::server_id_of("box"));
+  if (!target) return std::nullopt;
+  app::LaunchRequest request;
+  request.applet = app::Applet::Terminal;
+  request.target = std::make_shared<const ssh_client::SshTarget>(std::move(*target));
+  app->open_initial_session(request);
+  const auto active = [&]() -> app::Session& { return app->window_state().active_session_mut(); };
+  const std::string line = "echo alive-$((2*3))\n";
+  app->send_input_to_active(session::Bytes(line.begin(), line.end()));
+  const bool alive = app::testing::run_app_until(*app, *time, [&] {
+    for (const std::string& row : app::testing::screen_rows(*active().terminal)) {
+      if (row.ends_with("alive-6")) return true;
+    }
+    return false;
+  });
+  if (!alive) return std::nullopt;
+
+  const std::string children = "pgrep -P $(cat " + (server.dir() / "sshd.pid").string() + ")";
+  test_support::run("for p in $(" + children + "); do kill -STOP $p; pkill -STOP -P $p; done; true");
+  const auto stopped = Clock::now();
+  app->on_activated();
+  const bool lost = app::testing::run_app_until(*app, *time, [&] { return active().transport->exited(); },
+                                                std::chrono::seconds(150));
+  const double seconds = std::chrono::duration<double>(Clock::now() - stopped).count();
+  test_support::run("for p in $(" + children + "); do pkill -CONT -P $p; kill -CONT $p; done");
+  const bool said_lost = active().tracked_target && active().tracked_target->text == "Connection lost";
+  app.reset();
+  if (!base::wait_for_runtime_threads(std::chrono::seconds(30))) {
+    std::printf("# the tab's thread was still running 30 s after the App closed\n");
+  }
+  if (!lost || !said_lost) return std::nullopt;
+  return seconds;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::signal(SIGPIPE, SIG_IGN);
+  const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+  std::vector<double> rounds;
+  for (int i = 0; i < (quick ? 1 : 3); ++i) {
+    if (auto s = lost_after_activation()) {
+      rounds.push_back(*s);
+    } else {
+      std::printf("# round %d: the tab did not end with \"Connection lost\"\n", i);
+    }
+  }
+  if (rounds.empty()) return 1;
+  std::sort(rounds.begin(), rounds.end());
+  std::printf("ssh.dead_link.lost_after_activation_s %.2f\n", rounds[rounds.size() / 2]);
+  return 0;
+}
