@@ -408,6 +408,8 @@ class App final : public CommandAvailability {
   bool type_into_browser_bar(const std::string& text);
   void paste_into_browser_bar(SessionId id, const std::string& text);
   bool click_browser_bar(double x, double y, bool touch);
+  // Shows or hides the browser tab's bar (its page takes the room); false for another tab.
+  bool toggle_address_bar(SessionId session);
   bool hover_browser_bar(double x, double y);
 
   // Pages. The current page is the top of the application-wide stack, else the top of the

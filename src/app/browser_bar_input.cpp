@@ -201,6 +201,18 @@ bool App::browser_bar_key(const KeyEvent& event) {
   return true;
 }
 
+bool App::toggle_address_bar(SessionId session) {
+  const auto found = browser_bars_.states.find(session.value);
+  if (found == browser_bars_.states.end()) return false;
+  BrowserBarState& bar = found->second;
+  bar.hidden = !bar.hidden;
+  bar.hovered = render::kBrowserBarNoButton;
+  set_browser_bar_focus(bar, {});
+  if (Session* s = find_session_by_id_mut(window_state_.dock_root, session)) s->dirty |= dirty::overlays;
+  sync_browser_views();
+  return true;
+}
+
 bool App::click_browser_bar(double x, double y, bool touch) {
   const float fx = static_cast<float>(x);
   const float fy = static_cast<float>(y);

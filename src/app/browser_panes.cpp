@@ -59,6 +59,7 @@ void BrowserPanes::sync(const std::vector<std::uint64_t>& pane_ids,
   std::erase_if(snapshots_, [&](const auto& entry) { return !pages_.contains(entry.first); });
   if (focused_ && !pages_.contains(*focused_)) focused_.reset();
   if (pane_ids.empty()) {
+    if (clearing_) return;
     // The host ends with the last browser tab; its panes' questions are denied as it goes.
     host_.reset();
     permissions_.clear();
@@ -127,6 +128,7 @@ bool BrowserPanes::take_event(const BrowserEvent& event) {
           },
           [&](const browser_event::BrowsingDataCleared&) {
             if (host_) host_->release_pending();
+            clearing_ = false;
             // A host made only to clear goes with it.
             if (host_ && pages_.empty()) host_.reset();
             return true;
@@ -151,6 +153,7 @@ void BrowserPanes::on_host_lost(std::uint64_t tag) {
   host_.reset();
   focused_.reset();
   permissions_.clear();
+  clearing_ = false;
   if (restarts_ >= kMaxRestarts) return;
   ++restarts_;
   for (const auto& [id, address] : panes) (void)open(id, address);
@@ -183,7 +186,9 @@ BrowserResult BrowserPanes::set_preferences(const BrowserPreferences& preference
 BrowserResult BrowserPanes::clear_data() {
   BrowserHost* host = ensure_host();
   if (host == nullptr) return std::unexpected(std::string("no browser host"));
-  return host->clear_browsing_data();
+  BrowserResult started = host->clear_browsing_data();
+  clearing_ = started.has_value();
+  return started;
 }
 
 const BrowserSnapshot* BrowserPanes::snapshot(std::uint64_t pane_id) const {

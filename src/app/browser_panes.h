@@ -91,6 +91,7 @@ class BrowserPanes {
   BrowserOptions options_;
   std::unique_ptr<BrowserHost> host_;
   std::optional<std::string> host_language_;
+  bool clearing_ = false;  // the host stays until its clearing ends
   std::uint64_t tag_ = 0;
   std::uint8_t restarts_ = 0;
   std::optional<std::uint64_t> focused_;

@@ -29,6 +29,7 @@ enum class TerminalMenuCommand : std::uint8_t {
 // A tab's menu.
 enum class TabMenuCommand : std::uint8_t {
   Find = 3,
+  AddressBar = 4,  // a browser tab's: shows or hides its bar
   Mute = 10,
   Close = 13,
   CloseOthers = 14,

@@ -1,5 +1,7 @@
 // A browser tab in the real window: the address typed into its bar is loaded, and the bar's
-// buttons, reached by Tab from the field, go back. Each page has a colour of its own.
+// buttons, reached by Tab from the field, go back; the tab's menu hides the bar. Each page has
+// a colour of its own. The browser settings page saves into the settings file and clears the
+// browser's data.
 #include "app/launcher.h"
 #include "host/testing/app_window.h"
 #include "ssh_client/testing/http_server.h"
@@ -9,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -63,6 +66,48 @@ TEST_F(BrowserWindowTest, TheAddressBarLoadsWhatIsTypedAndItsBackButtonGoesBack)
   key("shift+Tab");
   key("Return");
   EXPECT_TRUE(shows(one));
+
+  // The tab's menu hides the bar: the page takes its band.
+  click(200, 16, "3");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  keep_screenshot("browser_tab_menu");
+  key("Down");
+  key("Return");
+  EXPECT_TRUE(wait_for_screen([&](const host::testing::Screenshot& shot) {
+    return shot.count_in(0, 36, shot.width, 60, one) > shot.width * 20;
+  })) << "the bar's band still shows";
+  keep_screenshot("browser_bar_hidden");
+}
+
+TEST_F(BrowserWindowTest, TheBrowserSettingsPageSavesAndClearsData) {
+  ASSERT_TRUE(launch(VEXA_APPLET_DEMO,
+                     {"VEXA_TEST_APPLET=" + std::to_string(static_cast<int>(app::Applet::EdgeSettings))},
+                     "[theme]\npreset=Black\n[edge.privacy]\ntracking-prevention=strict\n"))
+      << vexa_->take_err();
+  const auto ini = [&] {
+    std::ifstream in(settings_file());
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  keep_screenshot("browser_settings");
+  // Restore All puts Balanced in the form (and "Pending changes." above it); Save writes it.
+  click(534, 521);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  keep_screenshot("browser_settings_restored");
+  click(429, 550);
+  EXPECT_TRUE(wait_until([&] { return ini().find("tracking-prevention=balanced") != std::string::npos; }))
+      << ini();
+  // Clear Data ("c") asks first; Return confirms.
+  const host::testing::Screenshot before = screenshot();
+  key("c");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  keep_screenshot("browser_settings_clear_question");
+  key("Return");
+  EXPECT_TRUE(wait_for_screen([&](const host::testing::Screenshot& now) { return now.rgb != before.rgb; }));
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  keep_screenshot("browser_settings_cleared");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "render/bar_overlay.h"
 #include "render/chrome_cells.h"
 #include "render/chrome_text.h"
 #include "render/hit_rects.h"
@@ -20,9 +21,6 @@ constexpr std::uint32_t kFieldColumn = 3 * kButtonColumns + 1;
 constexpr std::array<std::string_view, 3> kIcons = {"\u2190", "\u2192", "\u21bb"};
 constexpr std::string_view kStopIcon = "\u00d7";
 
-std::uint32_t pad_y(std::uint32_t ch) { return ch / 4 >= 3 ? ch / 4 : 2; }
-std::uint32_t pad_x(std::uint32_t cw) { return cw / 2 >= 5 ? cw / 2 : 4; }
-
 void push_ring(OverlayContent& content, const PixelRect& r, std::uint32_t stroke, Rgba color) {
   const std::uint32_t bottom = r.y + sat_sub(r.height, stroke);
   const std::uint32_t right = r.x + sat_sub(r.width, stroke);
@@ -35,8 +33,7 @@ void push_ring(OverlayContent& content, const PixelRect& r, std::uint32_t stroke
 }  // namespace
 
 std::uint32_t browser_bar_height(const CellMetrics& metrics) {
-  const std::uint32_t ch = std::max(metrics.height, 1u);
-  return sat_add(ch, 2 * pad_y(ch));
+  return sat_add(std::max(metrics.height, 1u), 2 * bar_padding(metrics).y);
 }
 
 BrowserBarLayout draw_browser_bar(const BrowserBarView& view, const UiPalette& palette,
@@ -45,20 +42,12 @@ BrowserBarLayout draw_browser_bar(const BrowserBarView& view, const UiPalette& p
   const std::uint32_t cw = std::max(metrics.width, 1u);
   const std::uint32_t ch = std::max(metrics.height, 1u);
   layout.cell_width = cw;
-  const std::uint32_t pady = pad_y(ch);
-  const std::uint32_t padx = pad_x(cw);
+  const auto [padx, pady] = bar_padding(metrics);
   const PixelRect bar{pane.x, pane.y, pane.width, std::min(browser_bar_height(metrics), pane.height)};
   const std::uint32_t columns = std::max(sat_sub(bar.width, 2 * padx) / cw, kFieldColumn + 2);
 
   OverlayContent& content = layout.content;
-  content.rect = bar;
-  content.clip = bar;
-  content.metrics = metrics;
-  content.font_px = font_px;
-  content.grid = {bar.x, bar.y, bar.width, bar.height, cw, ch, padx, pady, padx, pady,
-                  static_cast<float>(metrics.baseline + metrics.descent),
-                  static_cast<std::uint16_t>(std::min<std::uint32_t>(columns, 0xFFFF)), 1};
-  content.surface_color = palette.surface_raised.color.rgba;
+  start_bar_content(content, bar, metrics, font_px, columns, palette);
   content.edge_color = palette.outline.rgba;
 
   ChromeTextShaper shaper(palette);
