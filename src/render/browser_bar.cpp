@@ -92,11 +92,7 @@ BrowserBarLayout draw_browser_bar(const BrowserBarView& view, const UiPalette& p
 
 std::optional<BrowserBarButton> browser_bar_button_at(const BrowserBarLayout& layout, float x,
                                                       float y, std::uint32_t touch) {
-  std::array<HitRect, 3> entries{};
-  for (std::size_t i = 0; i < entries.size(); ++i) entries[i] = {layout.buttons[i].rect, i};
-  const auto hit = exact_then_grown(entries, touch, x, y);
-  if (!hit) return std::nullopt;
-  return layout.buttons[*hit];
+  return bar_button_at(layout.buttons, x, y, touch);
 }
 
 }  // namespace vexa::render
