@@ -1,6 +1,7 @@
 // Overlays benchmark: a find-bar query over 100,000 scrollback lines of an App over a fake
 // shell, from the keystroke that completes the query to the drawn frame with the match
-// highlighted (the recording renderer), and a frame with four alert toasts counting down.
+// highlighted (the recording renderer), a frame with four alert toasts counting down, and one
+// filter keystroke in the session list over 200 sessions.
 // Prints "name value" lines.
 //   overlays_bench [--quick]
 #include <chrono>
@@ -118,5 +119,28 @@ int main(int argc, char** argv) {
   const std::chrono::duration<double, std::micro> toast_spent =
       std::chrono::steady_clock::now() - toast_start;
   std::printf("overlays.toasts_frame.us %.3f\n", toast_spent.count() / frames);
+
+  // 200 sessions in the session list: one keystroke of the filter to the drawn frame.
+  FindRig many(10);
+  App& list = *many.app;
+  while (list.window_state().focused_leaf().sessions.size() < 200) list.open_launch(tab);
+  list.render();
+  list.open_focus_list(FocusListMode::Sessions);
+  list.render();
+  const int keys = quick ? 20 : 200;
+  std::chrono::duration<double, std::micro> filter_spent{};
+  for (int i = 0; i < keys; ++i) {
+    const auto key_start = std::chrono::steady_clock::now();
+    list.on_text_input({TextInput::Commit{"1"}});
+    list.render();
+    filter_spent += std::chrono::steady_clock::now() - key_start;
+    list.focus_list_command(CommandId::ListClose, false);
+    list.render();
+  }
+  if (!list.focus_list()) {
+    std::fprintf(stderr, "overlays_bench: the list closed\n");
+    return 1;
+  }
+  std::printf("overlays.focus_filter_200.us %.3f\n", filter_spent.count() / keys);
   return 0;
 }

@@ -72,7 +72,9 @@ bool App::handle_events(std::vector<AppEvent> events) {
                    [&](AppEvent::RequestFrame&) { on_request_frame(); },
                    [&](AppEvent::Quit&) { quit = true; },
                    [&](AppEvent::PasteText& paste) {
-                     if (paste.into_find_bar && browser_bars_.states.contains(paste.session.value)) {
+                     if (paste.into_focus_list) {
+                       paste_into_focus_list(paste.text);
+                     } else if (paste.into_find_bar && browser_bars_.states.contains(paste.session.value)) {
                        paste_into_browser_bar(paste.session, paste.text);
                      } else if (paste.into_find_bar) {
                        paste_into_search(paste.session, paste.text);
@@ -363,7 +365,7 @@ void App::relayout() {
   resize_terminal_views();
   layout_terminal_panes(true);
   // Pages, the dialog and the menu are laid out in the window's area.
-  overlay_redraw_ |= (1u << 0) | (1u << 6) | (1u << 8) | (1u << 9);
+  overlay_redraw_ |= (1u << 0) | (1u << 6) | (1u << 7) | (1u << 8) | (1u << 9);
   upload_dividers();
   follow_tab_drag();
 }

@@ -33,6 +33,7 @@
 #include "app/dock_steps.h"
 #include "app/docking_state.h"
 #include "app/find_bar.h"
+#include "app/focus_list.h"
 #include "app/hover_popover.h"
 #include "app/ime_state.h"
 #include "app/input_tracker.h"
@@ -59,6 +60,7 @@
 #include "app/shortcut_bindings.h"
 #include "app/shortcut_match.h"
 #include "app/status_cards.h"
+#include "app/tab_rename.h"
 #include "app/touch_key_bar.h"
 #include "app/wheel_lines.h"
 #include "app/window_event_handler.h"
@@ -302,6 +304,47 @@ class App final : public CommandAvailability {
   bool pin_only(SessionId id);
   bool toggle_pin_in_view(SessionId id);
   bool pinned_view_on() const { return docking_.pinned_view.has_value(); }
+
+  // The focus list: sessions to jump to, or (Commands) the palette. Opening replaces a list
+  // that is open; every way of closing goes through dismiss. The session list's toggle opens
+  // nothing with fewer than two sessions outside the pinned-only view; the palette's toggle
+  // switches an open session list over.
+  bool open_focus_list(FocusListMode mode);
+  bool toggle_session_list();
+  bool toggle_palette();
+  bool dismiss_focus_list();
+  const std::optional<FocusList>& focus_list() const { return focus_list_; }
+  // The rows the keyboard walks, in display order.
+  std::vector<FocusRow> focus_list_rows() const;
+  // Selects the row and scrolls it into view.
+  bool select_focus_row(FocusRow row);
+  bool move_focus_selection(std::int64_t delta);
+  // A key while the list is open (it takes every key); typed and pasted text for its field.
+  bool focus_list_key(const KeyEvent& event);
+  bool focus_list_text_input(const std::string& text);
+  void paste_into_focus_list(const std::string& text);
+  // The list's own commands (choose, pin, rename, close tab, close) on the selection.
+  bool focus_list_command(CommandId command, bool shift);
+  // The palette's entries in section order, filtered by the query while the list is open.
+  std::vector<CommandEntry> focus_command_entries() const;
+  bool run_focus_command(std::size_t index);
+  std::string command_title(CommandId command) const;
+  // Renaming a session or a dock in the list: the field starts with the current name (its
+  // first 128 characters) selected; committing an empty name restores the session's original
+  // title, or removes the dock's name.
+  bool begin_focus_rename(FocusRow target);
+  bool finish_focus_rename(bool commit);
+  // A name of blanks only restores the original title; true when the shown title changed.
+  bool rename_session(SessionId id, std::string name);
+  // The pointer over the open list: presses on rows, fields and headers, outside closes it.
+  std::optional<bool> focus_list_pointer(const PointerSample::Pointer& pointer);
+  // The inline rename of a tab: the field opens over the tab with its title selected; Enter
+  // (or a press elsewhere) saves, Escape cancels. Opening another replaces it.
+  bool begin_tab_rename(const DockPath& path, std::size_t index);
+  bool finish_tab_rename(bool commit);
+  const std::optional<TabRename>& tab_rename() const { return tab_rename_; }
+  bool tab_rename_key(const KeyEvent& event);
+  std::optional<bool> tab_rename_pointer(const PointerSample::Pointer& pointer);
 
   // Shortcut commands: whether one that asks applies now, and the commands themselves.
   bool command_available(CommandId command) const override;
@@ -749,6 +792,17 @@ class App final : public CommandAvailability {
   void tick_tooltips(base::Instant now);
   std::optional<OverlayTip> chrome_tip(const ChromePartTarget& part) const;
   void draw_menu_layer();
+  void draw_focus_list();
+  // The selected session's screen in a card beside the list; none without room or a terminal.
+  std::optional<render::OverlayContent> focus_preview_card(const render::PixelRect& beside) const;
+  void draw_tab_rename();
+  void scroll_focus_list(base::Duration duration);
+  // The session rows the list shows: every session, filtered by the query.
+  std::vector<FocusEntry> shown_focus_entries() const;
+  // Fills `entry_rows` with the row each model entry stands for.
+  render::FocusPopoverModel focus_popover_model(std::vector<FocusRow>& entry_rows) const;
+  void after_focus_filter_change();
+  void request_focus_paste();
   void scroll_dialog(bool strip, base::Duration duration);
   void redraw_dialog();
   void relax_overscroll(base::Duration duration);
@@ -846,6 +900,8 @@ class App final : public CommandAvailability {
   std::map<Applet, PageOpener> page_openers_;
   ContainerLink containers_;
   std::optional<MenuState> menu_;
+  std::optional<FocusList> focus_list_;
+  std::optional<TabRename> tab_rename_;
   StatusFocus status_focus_;
   // A mouse press on a page row that activates it when released over it.
   struct PageRowPress {

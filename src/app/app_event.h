@@ -40,6 +40,7 @@ struct AppEvent {
     render::SessionId session;
     std::string text;
     bool into_find_bar = false;  // for the session's find bar query, not its program
+    bool into_focus_list = false;  // for the focus list's field
   };
 
   // A browser pane or the browser host reported something.

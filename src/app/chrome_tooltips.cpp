@@ -1,8 +1,14 @@
 // Tooltips over the docks' chrome and the find bar's buttons: the hovered part is followed on
 // every pointer move (without allocating while it stays the same), its text and the keys of the
-// command it runs go to the hover popover, and the popover is drawn as a card in layer 11.
+// command it runs go to the hover popover, and the popover is drawn as a card in layer 11; over
+// a tab the card holds the tab's title with its live preview under it.
+#include <algorithm>
+
 #include "app/app.h"
+#include "app/close_prompts.h"
+#include "app/session_preview.h"
 #include "app/shortcut_pages.h"
+#include "base/markup.h"
 #include "base/text.h"
 #include "render/tooltip_card.h"
 
@@ -10,6 +16,8 @@ namespace vexa::app {
 namespace {
 
 constexpr std::uint8_t kTooltipLayer = 11;
+// A title longer than any card is cut before it is shaped.
+constexpr std::size_t kHoverTitleBytes = 1024;
 
 }  // namespace
 
@@ -26,6 +34,18 @@ std::optional<OverlayTip> App::chrome_tip(const ChromePartTarget& part) const {
     return OverlayTip{std::string(base::text(id)), std::move(label)};
   };
   switch (static_cast<render::ChromeButton>(part.kind)) {
+    // A tab's hover card: its whole title (the tab may show it cut) over its live preview.
+    case render::ChromeButton::Tab: {
+      const DockLeaf* leaf = leaf_at_path(window_state_.dock_root, part.path);
+      if (leaf == nullptr || part.index >= leaf->sessions.size()) return std::nullopt;
+      std::string title = session_display_title(leaf->sessions[part.index]);
+      if (title.size() > kHoverTitleBytes) {
+        std::size_t end = kHoverTitleBytes;
+        while (end > 0 && (static_cast<unsigned char>(title[end]) & 0xC0) == 0x80) --end;
+        title.resize(end);
+      }
+      return OverlayTip{base::defuse_marks(title), std::nullopt};
+    }
     case render::ChromeButton::TabClose: return tip(TextId::TooltipCloseTab, shortcut_label(CommandId::TabClose));
     case render::ChromeButton::TabPin: {
       const DockLeaf* leaf = leaf_at_path(window_state_.dock_root, part.path);
@@ -117,7 +137,26 @@ void App::draw_tooltip() {
                                         {0, 0, window_state_.client_width, window_state_.client_height},
                                         font_px, cell);
   }
+  // Under a tab's card, the tab's screen.
+  std::optional<render::OverlayContent> preview;
+  const std::optional<ChromePartTarget>& part = tooltips_.hovered_chrome;
+  if (content && part && part->kind == static_cast<std::uint8_t>(render::ChromeButton::Tab)) {
+    const DockLeaf* leaf = leaf_at_path(window_state_.dock_root, part->path);
+    if (leaf != nullptr && part->index < leaf->sessions.size()) {
+      const auto [font_px, cell] = page_text_metrics(true);
+      const render::PixelRect area = window_area();
+      const std::uint32_t top = content->rect.y + content->rect.height + cell.height / 2;
+      const std::uint32_t bottom = area.y + area.height;
+      if (bottom > top + cell.height) {
+        const std::uint32_t width = std::min(area.x + area.width - content->rect.x, 64 * cell.width);
+        preview = session_preview_card(leaf->sessions[part->index], palette_, cell, font_px,
+                                       {content->rect.x, top, width,
+                                        std::min(bottom - top - cell.height, 13 * cell.height)});
+      }
+    }
+  }
   renderer_->set_overlay(0, kTooltipLayer, content);
+  renderer_->set_overlay(1, kTooltipLayer, preview);
 }
 
 }  // namespace vexa::app

@@ -37,7 +37,7 @@ void App::route_key(const KeyEvent& event) {
 
   // The open menu, then the open dialog, then a page take every key; the releases of keys
   // pressed before one opened still reach their session.
-  if (menu_ || prompts_.shown() != nullptr || page_showing()) {
+  if (menu_ || prompts_.shown() != nullptr || focus_list_ || tab_rename_ || page_showing()) {
     if (const auto held = keys_.take_held_release(event)) {
       send_release_to(held->session, held->encoding, event);
       return;
@@ -51,6 +51,14 @@ void App::route_key(const KeyEvent& event) {
   if (prompts_.shown() != nullptr) {
     if (event.released) return;
     if (const auto key = key_navigation_code(event, modifiers)) prompt_dialog_key(*key);
+    return;
+  }
+  if (focus_list_) {
+    focus_list_key(event);
+    return;
+  }
+  if (tab_rename_) {
+    tab_rename_key(event);
     return;
   }
   if (page_showing()) {

@@ -28,8 +28,10 @@ enum class TerminalMenuCommand : std::uint8_t {
 
 // A tab's menu.
 enum class TabMenuCommand : std::uint8_t {
+  Rename = 0,
   Find = 3,
   AddressBar = 4,  // a browser tab's: shows or hides its bar
+  Pin = 9,
   Mute = 10,
   Close = 13,
   CloseOthers = 14,

@@ -28,6 +28,10 @@ void App::draw_overlays(std::uint8_t layer) {
     case 6: draw_page_layers(); break;
     case 4: draw_ime_preedit(); break;
     case kToastLayer: draw_alert_toasts(); break;
+    case 7:
+      draw_focus_list();
+      draw_tab_rename();
+      break;
     case kDialogLayer: draw_dialog_layer(); break;
     case kMenuLayer: draw_menu_layer(); break;
     case 11: draw_tooltip(); break;

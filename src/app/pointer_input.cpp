@@ -82,6 +82,8 @@ bool App::on_pointer_sample(const PointerSample& sample) {
   // lies under it (or closes an open menu), unless a program tracking the mouse takes it.
   if (const auto taken = menu_pointer(*pointer)) return *taken;
   if (const auto taken = dialog_pointer(*pointer)) return *taken;
+  if (const auto taken = focus_list_pointer(*pointer)) return *taken;
+  if (const auto taken = tab_rename_pointer(*pointer)) return *taken;
   if (const auto taken = toast_pointer(*pointer)) return *taken;
   // Then the window's edges, the dividers and a tab held or dragged.
   if (const auto taken = dock_pointer(*pointer)) return *taken;

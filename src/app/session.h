@@ -99,6 +99,9 @@ struct Session {
   std::shared_ptr<const LaunchRequest> launch;
   std::optional<std::string> launch_title;
   bool follows_program_title = false;
+  // The user's name for the tab, and the title it replaced (shown again when it is removed).
+  std::optional<std::string> custom_title;
+  std::string original_title;
   bool is_ssh = false;
   std::optional<SshSessionInfo> ssh;
   std::optional<base::Instant> opening_deadline;

@@ -1,7 +1,6 @@
 // Shortcut commands: what each command does when its key is matched, and when a command that
-// asks counts as available. Commands whose owner the window does not have yet (browser panes,
-// the focus list and palette, pinning, prompt marks) are
-// unavailable, so their keys go on to the session.
+// asks counts as available. A command that does not apply now is unavailable, so its key goes
+// on to the session; the list, rename and find bar keys are their panels' own.
 #include <algorithm>
 #include <limits>
 
@@ -65,6 +64,7 @@ bool App::command_available(CommandId command) const {
   const bool terminal_shown = is_terminal(active) && !page_showing();
   switch (command) {
     case CommandId::TabNew:
+    case CommandId::PaletteOpen:
       return true;
     case CommandId::TabClose:
       return !home;
@@ -97,7 +97,11 @@ bool App::command_available(CommandId command) const {
       return waiting_session_count(window_state_.dock_root, active.id) > 0;
     case CommandId::PinToggleOnly:
     case CommandId::PinToggleTab:
+    case CommandId::SessionGoTo:
       return pinned_view_on() || count_sessions(window_state_.dock_root) >= 2;
+    case CommandId::ScrollPromptUp:
+    case CommandId::ScrollPromptDown:
+      return terminal_shown && active.terminal->prompts_marked();
     default:
       break;
   }
@@ -138,6 +142,10 @@ bool App::dispatch_shortcut(const ShortcutMatch& match, const KeyEvent& event) {
       if (pressed) reset_session_zoom();
       return true;
     case CommandId::AddressFocus: return pressed && focus_address_bar();
+    case CommandId::SessionGoTo: return pressed && toggle_session_list();
+    case CommandId::PaletteOpen: return pressed && toggle_palette();
+    case CommandId::ScrollPromptUp:
+    case CommandId::ScrollPromptDown: return scroll_command(match.command);
     case CommandId::SearchNext: return pressed && search_step(false);
     case CommandId::SearchPrevious: return pressed && search_step(true);
     default: break;
@@ -316,6 +324,12 @@ bool App::scroll_command(CommandId command) {
       terminal.scroll_viewport(terminal::ScrollTarget::DeltaRows, rows);
       break;
     case CommandId::ScrollTop: terminal.scroll_viewport(terminal::ScrollTarget::Top); break;
+    case CommandId::ScrollPromptUp:
+      terminal.scroll_viewport(terminal::ScrollTarget::DeltaPrompts, -1);
+      break;
+    case CommandId::ScrollPromptDown:
+      terminal.scroll_viewport(terminal::ScrollTarget::DeltaPrompts, 1);
+      break;
     default: terminal.scroll_viewport(terminal::ScrollTarget::Bottom); break;
   }
   session.dirty |= dirty::content | dirty::scrollbar;

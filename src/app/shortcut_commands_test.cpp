@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -267,6 +268,39 @@ TEST_F(KeyboardAppTest, SelectionDragsPastTheTopScrollTheTextIn) {
   time_->advance(base::Duration::from_millis(50));
   app_->tick(time_->monotonic_now());
   EXPECT_EQ(active().terminal->scrollbar()->offset, bottom - 2) << "the release stops it";
+}
+
+// Every command against one state, two plain shells with nothing selected: each applies or
+// not by its rule. The browser commands wait for a browser pane, the search steps for a query,
+// the prompt jumps for a shell that marks its prompts, and the panels' own commands (the find
+// bar's, the list's, the rename field's) never apply outside them.
+TEST_F(KeyboardAppTest, EveryCommandAppliesByItsRule) {
+  chord(kCtrlShift, kCtrlShiftT);
+  std::vector<CommandId> unavailable = {
+      CommandId::AddressFocus,     CommandId::NavigationBack, CommandId::NavigationForward,
+      CommandId::NavigationReload, CommandId::NavigationStop, CommandId::BrowserZoomIn,
+      CommandId::BrowserZoomOut,   CommandId::BrowserZoomReset, CommandId::SearchNext,
+      CommandId::SearchPrevious,   CommandId::FocusNextWaiting, CommandId::Copy,
+      CommandId::ScrollPromptUp,   CommandId::ScrollPromptDown, CommandId::SearchClose,
+      CommandId::ListChoose,       CommandId::ListPin,        CommandId::ListRename,
+      CommandId::ListCloseTab,     CommandId::ListClose,      CommandId::RenameSave,
+      CommandId::RenameCancel};
+  for (const ShortcutCommand& command : shortcut_registry()) {
+    const bool expected = std::ranges::find(unavailable, command.command) == unavailable.end();
+    EXPECT_EQ(app_->command_available(command.command), expected) << command.id;
+  }
+  // A marked prompt makes the prompt jumps apply; a selection, copying.
+  output(1, "\x1b]133;A\x07$ ls\r\n");
+  EXPECT_TRUE(app_->command_available(CommandId::ScrollPromptUp));
+  EXPECT_TRUE(app_->command_available(CommandId::ScrollPromptDown));
+  // One tab: nothing to cycle, pin or list.
+  chord(kCtrlShift, kCtrlShiftW);
+  press(kEnter);
+  ASSERT_EQ(tab_count(), 1u);
+  for (const CommandId command : {CommandId::TabNext, CommandId::PinToggleOnly,
+                                  CommandId::SessionGoTo, CommandId::PinToggleTab}) {
+    EXPECT_FALSE(app_->command_available(command)) << command_index(command);
+  }
 }
 
 }  // namespace

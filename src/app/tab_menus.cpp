@@ -1,6 +1,7 @@
-// The menus of the tab band: a tab's own menu (find, mute, closing it or its neighbours), the
-// new-tab menu of everything the launcher offers, and the settings list. Their entries name
-// sessions, not positions, so a tab that moved while the menu was open is still the one acted on.
+// The menus of the tab band: a tab's own menu (find, rename, pin, mute, closing it or its
+// neighbours), the new-tab menu of everything the launcher offers, and the settings list. Their
+// entries name sessions, not positions, so a tab that moved while the menu was open is still
+// the one acted on.
 #include <algorithm>
 
 #include "app/app.h"
@@ -50,6 +51,11 @@ bool App::open_tab_menu(const DockPath& path, std::size_t index, double x, doubl
     items.push_back(tab_item(hidden ? base::TextId::ShowAddressBar : base::TextId::HideAddressBar, session.id,
                              TabMenuCommand::AddressBar, true, false));
   }
+  items.push_back(tab_item(base::TextId::Rename, session.id, TabMenuCommand::Rename, true, false));
+  base::TextId pin = base::TextId::PinOnlyThis;
+  if (pinned_view_on()) pin = session.pinned ? base::TextId::SendToBackground : base::TextId::Pin;
+  items.push_back(tab_item(pin, session.id, TabMenuCommand::Pin,
+                           pinned_view_on() || count_sessions(window_state_.dock_root) >= 2, false));
   items.push_back(tab_item(session.muted ? base::TextId::UnmuteNotifications
                                          : base::TextId::MuteNotifications,
                            session.id, TabMenuCommand::Mute, acts, false));
@@ -111,6 +117,10 @@ bool App::run_tab_menu(const MenuAction::TabMenu& entry) {
       return open_search_bar();
     case TabMenuCommand::AddressBar: return toggle_address_bar(entry.session);
     case TabMenuCommand::Mute: return toggle_session_mute(entry.session);
+    case TabMenuCommand::Pin: return pin_only(entry.session);
+    case TabMenuCommand::Rename:
+      focus_session(path, index);
+      return begin_tab_rename(path, index);
     case TabMenuCommand::Close: return confirm_close_tab(path, index);
     case TabMenuCommand::CloseOthers: {
       auto [ids, ssh] = neighbours(0);

@@ -178,7 +178,7 @@ App::SessionOutputReport App::handle_terminal_output(std::uint64_t budget, bool 
   session.mouse_shape = shape;
 
   const terminal::CallbackFlags flags = terminal.take_callback_flags();
-  if (flags.title_changed && session.follows_program_title) {
+  if (flags.title_changed && session.follows_program_title && !session.custom_title) {
     // The binding answers none for a blank title.
     if (const std::optional<std::string> title = terminal.title()) {
       out.title = offer_title(session, *title, now);

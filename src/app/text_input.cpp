@@ -4,6 +4,7 @@
 // fields join here as they arrive; until then the terminal and its find bar are where text goes.
 #include "app/app.h"
 #include "app/pane_selection.h"
+#include "app/printable_text.h"
 
 namespace vexa::app {
 
@@ -28,6 +29,11 @@ bool App::on_text_input(const TextInput& input) {
   }
   // Over a menu or a dialog typed text goes nowhere; on a page it goes into the focused field.
   if (menu_ || prompts_.shown() != nullptr) return ended;
+  if (focus_list_text_input(text)) return true;
+  if (tab_rename_) {
+    if (base::text_field_insert_text(tab_rename_->field, printable_text(text))) set_redraw_flag(7);
+    return true;
+  }
   if (page_showing()) return insert_into_focused_target(text) || ended;
   if (type_with_sticky_modifiers(text)) return true;
   if (type_into_search(text)) return true;

@@ -1,5 +1,6 @@
 #include "host/platform_state.h"
 
+#include "host/browser_module.h"
 #include "host/clipboard.h"
 #include "host/desktop_entry.h"
 #include "host/glib_ptr.h"
@@ -72,8 +73,7 @@ void PlatformState::reveal_settings_file() {
 
 std::shared_ptr<app::BrowserPlatform> PlatformState::browser_platform() {
   if (!browser_) {
-    browser_ = std::make_shared<browser::WebBrowserPlatform>(
-        window_, browser::native_save_dialog(window_->gtk_window()), browser_data_);
+    browser_ = load_browser_module(window_, browser_data_);
   }
   return browser_;
 }

@@ -5,7 +5,6 @@
 #include "app/platform_services.h"
 #include "host/desktop_notifier.h"
 #include "host/file_picker.h"
-#include "host/browser/web_browser.h"
 #include "host/host_window.h"
 
 #include <filesystem>
@@ -58,7 +57,8 @@ class PlatformState final : public app::PlatformServices {
   // gdk-pixbuf, with the 50-megapixel header check.
   std::expected<terminal::RgbaImage, std::string> decode_picture(std::span<const std::uint8_t> bytes,
                                                                   std::uint32_t max_side) override;
-  // WebKitGTK panes with the desktop's save dialog; made on first use.
+  // WebKitGTK panes with the desktop's save dialog; the module that holds them is loaded when
+  // the first browser is made.
   std::shared_ptr<app::BrowserPlatform> browser_platform() override;
   // The per-user Podman machine's service.
   std::shared_ptr<app::ContainerService> container_service(app::JobPoster post,
@@ -69,7 +69,7 @@ class PlatformState final : public app::PlatformServices {
   DesktopNotifier notifier_;
   FilePicker picker_;
   std::optional<std::filesystem::path> browser_data_;
-  std::shared_ptr<browser::WebBrowserPlatform> browser_;
+  std::shared_ptr<app::BrowserPlatform> browser_;
   std::vector<uint8_t> desktop_icon_;
   bool desktop_entry_written_ = false;
   bool phone_ = false;

@@ -141,6 +141,8 @@ bool Terminal::alternate_scroll_mode() const { return impl_->engine.alternate_sc
 
 bool Terminal::cursor_at_prompt() const { return impl_->engine.cursor_at_prompt(); }
 
+bool Terminal::prompts_marked() const { return impl_->engine.prompts_marked(); }
+
 bool Terminal::focus_reporting() const { return impl_->engine.focus_reporting(); }
 
 bool Terminal::bracketed_paste() const { return impl_->engine.bracketed_paste(); }

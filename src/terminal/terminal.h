@@ -134,6 +134,7 @@ class Terminal final : public session::SessionTerminal {
   [[nodiscard]] bool mouse_tracking() const;
   [[nodiscard]] bool alternate_scroll_mode() const;
   [[nodiscard]] bool cursor_at_prompt() const;
+  [[nodiscard]] bool prompts_marked() const;
   [[nodiscard]] bool focus_reporting() const;
   // The program asked for pastes inside brackets (2004).
   [[nodiscard]] bool bracketed_paste() const;

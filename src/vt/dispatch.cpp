@@ -75,6 +75,7 @@ void Dispatch::esc_dispatch(const Sequence& q) {
       t.events_.colors_changed = true;
       t.title_stack_.clear();
       t.semantic_ = Terminal::Semantic::none;
+      t.prompts_marked_ = false;
       break;
     }
     default: break;

@@ -365,6 +365,7 @@ void Dispatch::osc_semantic_prompt(std::string_view args) {
   if (kind == "A") {
     s.mark_prompt(PromptMark::prompt);
     t.semantic_ = Terminal::Semantic::prompt;
+    t.prompts_marked_ = true;
   } else if (kind == "B") {
     t.semantic_ = Terminal::Semantic::input;
   } else if (kind == "C") {

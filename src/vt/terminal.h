@@ -180,6 +180,8 @@ class Terminal {
 
   // Whether the cursor stands in a prompt or the command line being typed at it.
   bool cursor_at_prompt() const;
+  // Whether the shell has marked a prompt (OSC 133 A) since the last reset.
+  bool prompts_marked() const { return prompts_marked_; }
 
  private:
   friend struct Dispatch;
@@ -216,6 +218,7 @@ class Terminal {
   // OSC 133: where the prompt and its input began, and whether a command is running.
   enum class Semantic : std::uint8_t { none, prompt, input, output };
   Semantic semantic_ = Semantic::none;
+  bool prompts_marked_ = false;
   // kitty notifications (OSC 99) assembled across chunks, by id.
   struct PendingNotification {
     std::string id;

@@ -1,0 +1,132 @@
+// The palette's entries: what can be launched, the commands that apply now (sessions, view,
+// browser), the settings pages and Exit; and running one.
+#include <array>
+
+#include "app/app.h"
+#include "base/overloaded.h"
+#include "base/text_match.h"
+#include "session/launch_labels.h"
+
+namespace vexa::app {
+
+namespace {
+
+using C = CommandId;
+constexpr std::array<C, 8> kSessionCommands = {C::PinToggleTab, C::TabToggleMute, C::SessionGoTo,
+                                               C::FocusNextWaiting, C::PinToggleOnly, C::TabNext,
+                                               C::TabPrevious, C::TabClose};
+constexpr std::array<C, 8> kViewCommands = {C::SearchFind, C::ZoomIn, C::ZoomOut, C::ZoomReset,
+                                            C::ScrollTop, C::ScrollBottom, C::ScrollPromptUp,
+                                            C::ScrollPromptDown};
+constexpr std::array<C, 8> kBrowserCommands = {
+    C::AddressFocus, C::NavigationBack,  C::NavigationForward, C::NavigationReload,
+    C::NavigationStop, C::BrowserZoomIn, C::BrowserZoomOut,    C::BrowserZoomReset};
+
+bool runs_local_shell(const LaunchRequest& request) {
+  const auto* kind = request.target ? std::get_if<session::ShellKind>(&*request.target) : nullptr;
+  return kind != nullptr && !std::holds_alternative<session::ContainerShell>(*kind) &&
+         !std::holds_alternative<session::ContainerLogs>(*kind);
+}
+
+}  // namespace
+
+std::vector<CommandEntry> App::focus_command_entries() const {
+  const std::uint32_t mode = window_state_.desktop_mode ? 1u : 0u;
+  std::vector<LauncherEntry> launchers =
+      openable(new_tab_entries(platform_->local_shells(), browser_.available(),
+                               page_openers_.contains(Applet::Containers), running_forward_count()));
+  if (page_openers_.contains(Applet::KnownHosts)) {
+    LaunchRequest request;
+    request.applet = Applet::KnownHosts;
+    launchers.push_back(LauncherEntry{std::string(base::text(base::TextId::KnownHostsTitle)),
+                                      std::move(request), LauncherGroup::Remote});
+  }
+  std::vector<LauncherEntry> settings = openable(settings_entries(mode, browser_.available()));
+
+  // The shell a plain new tab opens carries the new-tab keys.
+  const LaunchRequest default_shell =
+      resolve_shell_choice(settings_.last_shell, platform_->local_shells());
+  const std::optional<std::string> new_tab_keys =
+      window_state_.desktop_mode ? shortcut_label(CommandId::TabNew) : std::nullopt;
+  const auto shell_label = [](const LaunchRequest& request) {
+    return session::session_kind_label(std::get<session::ShellKind>(*request.target));
+  };
+
+  std::vector<CommandEntry> out;
+  for (LauncherEntry& entry : launchers) {
+    std::optional<std::string> detail;
+    if (entry.request && runs_local_shell(*entry.request) && runs_local_shell(default_shell) &&
+        shell_label(*entry.request) == shell_label(default_shell)) {
+      detail = new_tab_keys;
+    }
+    out.push_back({std::move(entry.title), std::move(detail), std::move(*entry.request),
+                   CommandSection::Launchers});
+  }
+  const auto add_commands = [&](std::span<const CommandId> commands, CommandSection section) {
+    for (const CommandId command : commands) {
+      if (!command_available(command)) continue;
+      out.push_back({command_title(command), shortcut_label(command), command, section});
+    }
+  };
+  add_commands(kSessionCommands, CommandSection::Sessions);
+  add_commands(kViewCommands, CommandSection::View);
+  add_commands(kBrowserCommands, CommandSection::Browser);
+  std::vector<CommandEntry> app;
+  for (LauncherEntry& entry : settings) {
+    if (entry.request) {
+      out.push_back({std::move(entry.title), std::nullopt, std::move(*entry.request),
+                     CommandSection::Settings});
+    } else {
+      app.push_back({std::move(entry.title), std::nullopt, ExitCommand{}, CommandSection::App});
+    }
+  }
+  for (CommandEntry& entry : app) out.push_back(std::move(entry));
+
+  if (focus_list_) {
+    const std::string query = base::text_field_text(focus_list_->filter);
+    if (!query.empty()) {
+      std::erase_if(out, [&](const CommandEntry& entry) {
+        return !base::text_match_all_words({std::string_view(entry.title)}, query);
+      });
+    }
+  }
+  return out;
+}
+
+std::string App::command_title(CommandId command) const {
+  const bool empty =
+      window_state_.dock_layout.empty() || window_state_.focused_leaf().sessions.empty();
+  const Session* active = empty ? nullptr : &window_state_.active_session();
+  using T = base::TextId;
+  switch (command) {
+    case CommandId::PinToggleTab:
+      if (!pinned_view_on()) return std::string(base::text(T::PinOnlyThis));
+      return std::string(
+          base::text(active != nullptr && active->pinned ? T::SendToBackground : T::Pin));
+    case CommandId::TabToggleMute:
+      return std::string(base::text(active != nullptr && active->muted ? T::UnmuteNotifications
+                                                                       : T::MuteNotifications));
+    default: return std::string(base::text(shortcut_command(command).label));
+  }
+}
+
+bool App::run_focus_command(std::size_t index) {
+  std::vector<CommandEntry> entries = focus_command_entries();
+  if (index >= entries.size()) return false;
+  CommandEntry entry = std::move(entries[index]);
+  dismiss_focus_list();
+  return std::visit(base::Overloaded{
+                        [&](CommandId command) {
+                          return dispatch_shortcut(ShortcutMatch{command}, KeyEvent{});
+                        },
+                        [&](ExitCommand) {
+                          return run_launch_entry(MenuAction::Launch{std::nullopt});
+                        },
+                        [&](LaunchRequest& request) {
+                          return run_launch_entry(MenuAction::Launch{std::move(request)});
+                        },
+                    },
+                    entry.action);
+}
+
+}  // namespace vexa::app

@@ -1,0 +1,294 @@
+// The focus list on the screen: its drawing model from the App's state, the popover in its
+// overlay layer, its scrolling, and the pointer over it.
+#include <algorithm>
+
+#include "app/app.h"
+#include "app/session_preview.h"
+#include "base/markup.h"
+#include "base/text_match.h"
+#include "render/text_field_row.h"
+
+namespace vexa::app {
+
+namespace {
+
+constexpr std::uint8_t kFocusListLayer = 7;
+// Past the touch key bar's slots, which share the layer.
+constexpr std::uint64_t kPanelSlot = 1000;
+constexpr std::uint64_t kListSlot = 1001;
+constexpr std::uint64_t kPreviewSlot = 1002;
+constexpr std::uint16_t kSessionRowLimit = 5;
+// Titles longer than the widest popover are cut before they are shaped.
+constexpr std::size_t kTitleChars = 256;
+
+std::string shown_title(std::string_view title) {
+  std::string clean = base::defuse_marks(title);
+  std::size_t chars = 0;
+  for (std::size_t i = 0; i < clean.size(); ++i) {
+    if ((static_cast<unsigned char>(clean[i]) & 0xC0) == 0x80) continue;
+    if (chars++ == kTitleChars) {
+      clean.resize(i);
+      break;
+    }
+  }
+  return clean;
+}
+
+// An unnamed dock's header: its place among the docks.
+std::string dock_number(std::uint64_t ordinal) {
+  std::string out("#");
+  out.append(std::to_string(ordinal + 1));
+  return out;
+}
+
+// "enter go  tab pin": each hinted command's keys and label, commands without keys left out.
+std::string key_hints(const App& app, std::initializer_list<std::pair<CommandId, base::TextId>> hints) {
+  std::string out;
+  for (const auto& [command, label] : hints) {
+    const std::optional<std::string> keys = app.shortcut_label(command);
+    if (!keys) continue;
+    if (!out.empty()) out += "  ";
+    out += *keys;
+    out += ' ';
+    out += base::text(label);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<render::OverlayContent> App::focus_preview_card(const render::PixelRect& beside) const {
+  if (!focus_list_ || focus_list_->mode != FocusListMode::Sessions ||
+      focus_list_->selection.kind != FocusRow::Kind::Session) {
+    return std::nullopt;
+  }
+  const auto at = find_session_path(window_state_.dock_root, SessionId{focus_list_->selection.value});
+  if (!at) return std::nullopt;
+  const auto [font_px, cell] = page_text_metrics(true);
+  const render::PixelRect area = window_area();
+  const std::uint32_t left = beside.x + beside.width + cell.width;
+  const std::uint32_t right = area.x + area.width;
+  const std::uint32_t bottom = area.y + area.height;
+  if (right <= left + cell.width || bottom <= beside.y + cell.height) return std::nullopt;
+  return session_preview_card(
+      leaf_at_path(window_state_.dock_root, at->first)->sessions[at->second], palette_, cell, font_px,
+      {left, beside.y, right - left - cell.width, bottom - beside.y - cell.height});
+}
+
+render::FocusPopoverModel App::focus_popover_model(std::vector<FocusRow>& entry_rows) const {
+  render::FocusPopoverModel model;
+  const FocusList& list = *focus_list_;
+  model.filter = &list.filter;
+  model.empty_text = base::text(base::TextId::NoMatches);
+  const std::string query = base::text_field_text(list.filter);
+  const auto item_of = [&](const FocusRow& row) -> std::optional<render::FocusPopoverItem> {
+    if (row.kind == FocusRow::Kind::Dock) {
+      return render::FocusPopoverItem{render::FocusPopoverItem::kHeader, row.value};
+    }
+    const auto at = std::find(entry_rows.begin(), entry_rows.end(), row);
+    if (at == entry_rows.end()) return std::nullopt;
+    return render::FocusPopoverItem{render::FocusPopoverItem::kRow,
+                                    static_cast<std::uint64_t>(at - entry_rows.begin())};
+  };
+
+  if (list.mode == FocusListMode::Commands) {
+    model.placeholder = base::text(base::TextId::HintTypeCommand);
+    model.section_rules = true;
+    model.centre = true;
+    std::optional<CommandSection> section;
+    const std::vector<CommandEntry> commands = focus_command_entries();
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+      const CommandEntry& command = commands[i];
+      render::FocusPopoverEntry entry;
+      entry.title = command.title;
+      entry.matches = base::text_match_positions(entry.title, query);
+      entry.detail = command.detail.value_or(std::string());
+      if (section != command.section) {
+        section = command.section;
+        const auto id = static_cast<std::uint16_t>(base::TextId::FocusListNewTab) +
+                        static_cast<std::uint16_t>(command.section);
+        entry.group = std::pair{static_cast<std::uint64_t>(command.section),
+                                std::string(base::text(static_cast<base::TextId>(id)))};
+      }
+      model.entries.push_back(std::move(entry));
+      entry_rows.push_back({FocusRow::Kind::Command, i});
+    }
+  } else {
+    model.placeholder = base::text(base::TextId::HintTypeToFilter);
+    model.numbered = true;
+    model.row_limit = kSessionRowLimit;
+    const bool pinned_view = pinned_view_on();
+    model.dim_unselected = pinned_view;
+    const std::vector<FocusEntry> entries = shown_focus_entries();
+    if (pinned_view) {
+      std::size_t pinned = 0;
+      for (const FocusEntry& e : entries) pinned += e.pinned ? 1 : 0;
+      render::FocusPopoverEntry all;
+      all.title = base::text(base::TextId::Sessions);
+      all.detail = base::text_format(base::TextId::PinnedOfTotal,
+                                     {{"pinned", std::to_string(pinned)},
+                                      {"total", std::to_string(count_sessions(window_state_.dock_root))}});
+      model.entries.push_back(std::move(all));
+      entry_rows.push_back({FocusRow::Kind::ShowAll, 0});
+    }
+    const SessionId active = window_state_.active_session().id;
+    for (const FocusEntry& e : entries) {
+      render::FocusPopoverEntry entry;
+      entry.title = shown_title(e.title);
+      entry.matches = base::text_match_positions(entry.title, query);
+      if (e.dock_name) {
+        entry.group = std::pair{e.dock_ordinal,
+                                e.dock_name->empty() ? dock_number(e.dock_ordinal)
+                                                     : shown_title(*e.dock_name)};
+      }
+      entry.number = e.ordinal;
+      entry.pinned = pinned_view && e.pinned;
+      entry.current = e.identity == active;
+      if (e.waiting && e.identity != active) {
+        entry.detail = base::text(base::TextId::SummaryAlert);
+        entry.detail_attention = true;
+      }
+      model.entries.push_back(std::move(entry));
+      entry_rows.push_back({FocusRow::Kind::Session, e.identity.value});
+    }
+    if (list.rename) {
+      model.footer = key_hints(*this, {{CommandId::RenameSave, base::TextId::HintSave},
+                                       {CommandId::RenameCancel, base::TextId::HintCancel}});
+      if (!model.footer.empty()) model.footer.append("  ");
+      model.footer.append(base::text(base::TextId::HintEmptyRestores));
+    } else {
+      model.footer = key_hints(*this, {{CommandId::ListChoose, base::TextId::HintGo},
+                                       {CommandId::ListPin, base::TextId::HintPin},
+                                       {CommandId::ListRename, base::TextId::HintRename},
+                                       {CommandId::ListCloseTab, base::TextId::HintCloseTab}});
+    }
+  }
+  if (list.highlight && !list.rename) model.selected = item_of(list.selection);
+  if (list.rename) {
+    model.renamed = item_of(list.rename->target);
+    model.rename = &list.rename->field;
+  }
+  model.filter_focused = true;
+  return model;
+}
+
+void App::draw_focus_list() {
+  if (!renderer_) return;
+  if (!focus_list_) {
+    renderer_->set_overlay(kPanelSlot, kFocusListLayer, std::nullopt);
+    renderer_->set_overlay(kListSlot, kFocusListLayer, std::nullopt);
+    renderer_->set_overlay(kPreviewSlot, kFocusListLayer, std::nullopt);
+    return;
+  }
+  std::vector<FocusRow> entry_rows;
+  const render::FocusPopoverModel model = focus_popover_model(entry_rows);
+  const auto [font_px, cell] = page_text_metrics(false);
+  render::PixelRect anchor{content_rect().x, content_rect().y, content_rect().width, 0};
+  for (const auto& [path, layout] : tab_layouts_) {
+    if (path == window_state_.focused_path) anchor = layout.rect;
+  }
+  render::FocusPopoverLayout layout =
+      render::draw_focus_popover(model, palette_, anchor, window_area(), font_px, cell);
+  renderer_->set_overlay(kPanelSlot, kFocusListLayer, layout.panel);
+  renderer_->set_overlay(kListSlot, kFocusListLayer, layout.list);
+  renderer_->set_overlay(kPreviewSlot, kFocusListLayer, focus_preview_card(layout.rect));
+  if (!focus_list_->layout) focus_list_->shown_offset.reset();
+  focus_list_->layout = std::move(layout);
+  focus_list_->entry_rows = std::move(entry_rows);
+  // The selection stays in view as rows come and go.
+  const FocusRow selection = focus_list_->selection;
+  const auto at = std::find(focus_list_->entry_rows.begin(), focus_list_->entry_rows.end(), selection);
+  if (at != focus_list_->entry_rows.end()) {
+    const std::size_t entry = static_cast<std::size_t>(at - focus_list_->entry_rows.begin());
+    focus_list_->scroll = focus_list_->layout->view.scroll_to_reveal(
+        focus_list_->scroll, focus_list_->layout->entry_lines[entry]);
+  }
+  scroll_focus_list(base::Duration::from_millis(160));
+}
+
+void App::scroll_focus_list(base::Duration duration) {
+  if (!focus_list_ || !focus_list_->layout || !renderer_) return;
+  focus_list_->scroll = focus_list_->layout->view.clamp_scroll(focus_list_->scroll);
+  const float v = focus_list_->scroll;
+  if (focus_list_->shown_offset == v) return;
+  const base::Duration d = focus_list_->shown_offset ? duration : base::Duration{};
+  focus_list_->shown_offset = v;
+  renderer_->animate_overlay({kListSlot, kFocusListLayer},
+                             {render::OverlayAnimation::Kind::Offset, base::Easing::QuadraticOut,
+                              {0.0f, -v}, d});
+  window_->request_redraw();
+}
+
+std::optional<bool> App::focus_list_pointer(const PointerSample::Pointer& pointer) {
+  if (!focus_list_ || !pointer.position) return std::nullopt;
+  const auto x = static_cast<float>(pointer.position->x);
+  const auto y = static_cast<float>(pointer.position->y);
+  if (!focus_list_->layout) return true;
+  const render::FocusPopoverLayout& layout = *focus_list_->layout;
+  const std::optional<render::FocusPopoverItem> item = layout.item_at(x, y, focus_list_->scroll);
+  const auto row_of = [&](const render::FocusPopoverItem& hit) -> std::optional<FocusRow> {
+    switch (hit.kind) {
+      case render::FocusPopoverItem::kRow:
+      case render::FocusPopoverItem::kPinColumn:
+        if (hit.id < focus_list_->entry_rows.size()) return focus_list_->entry_rows[hit.id];
+        return std::nullopt;
+      case render::FocusPopoverItem::kHeader: return FocusRow{FocusRow::Kind::Dock, hit.id};
+      default: return std::nullopt;
+    }
+  };
+  if (pointer.action == PointerAction::Moved) {
+    // The selection follows the pointer over the rows.
+    if (item && !focus_list_->rename) {
+      if (const auto row = row_of(*item); row && *row != focus_list_->selection) {
+        focus_list_->selection = *row;
+        focus_list_->highlight = true;
+        set_redraw_flag(kFocusListLayer);
+      }
+    }
+    return true;
+  }
+  if (pointer.action != PointerAction::Pressed || pointer.button.code != 0) {
+    return pointer.action == PointerAction::Released ? std::optional<bool>(true) : std::nullopt;
+  }
+  if (!item) {
+    if (!layout.contains(x, y)) {
+      dismiss_focus_list();
+      return true;
+    }
+    return finish_focus_rename(true);
+  }
+  const auto place_caret = [&](base::TextField& field, const render::PixelRect& box) {
+    const render::FieldColumn column = render::column_at_x(box, layout.cell_width, x);
+    base::text_field_click_at(field, column.nearest > 0 ? column.nearest - 1 : 0);
+    set_redraw_flag(kFocusListLayer);
+    return true;
+  };
+  if (item->kind == render::FocusPopoverItem::kRename) {
+    if (focus_list_->rename && layout.rename_box) {
+      render::PixelRect box = *layout.rename_box;
+      box.y = static_cast<std::uint32_t>(std::max(0.0f, static_cast<float>(box.y) - focus_list_->scroll));
+      return place_caret(focus_list_->rename->field, box);
+    }
+    return true;
+  }
+  finish_focus_rename(true);
+  if (!focus_list_) return true;
+  if (item->kind == render::FocusPopoverItem::kFilter) {
+    render::PixelRect box = layout.filter_box;
+    box.x += layout.cell_width;
+    return place_caret(focus_list_->filter, box);
+  }
+  const std::optional<FocusRow> row = row_of(*item);
+  if (!row) return true;
+  focus_list_->selection = *row;
+  focus_list_->highlight = true;
+  set_redraw_flag(kFocusListLayer);
+  if (item->kind == render::FocusPopoverItem::kPinColumn && row->kind == FocusRow::Kind::Session) {
+    pin_only(SessionId{row->value});
+    return true;
+  }
+  if (row->kind == FocusRow::Kind::Dock) return begin_focus_rename(*row);
+  return focus_list_command(CommandId::ListChoose, false);
+}
+
+}  // namespace vexa::app

@@ -1,0 +1,208 @@
+// The focus list over fake shells: opening and toggling it, filtering, the selection moves,
+// choosing a session, the palette's commands, and renaming a session or a dock.
+#include "app/focus_list.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "app/app.h"
+#include "app/testing/key_events.h"
+#include "app/testing/shell_app.h"
+
+namespace vexa::app {
+namespace {
+
+using testing::char_key;
+using testing::named_key;
+using K = FocusRow::Kind;
+
+constexpr std::uint32_t kCtrlShift = modifier::ctrl | modifier::shift;
+const KeyEvent kCtrlShiftT = char_key("T", KeyCode::KeyT);
+const KeyEvent kCtrlShiftO = char_key("O", KeyCode::KeyO);
+const KeyEvent kCtrlShiftP = char_key("P", KeyCode::KeyP);
+const KeyEvent kEnter = named_key(NamedKey::Enter, KeyCode::Enter);
+const KeyEvent kEscape = named_key(NamedKey::Escape, KeyCode::Escape);
+const KeyEvent kDown = named_key(NamedKey::ArrowDown, KeyCode::ArrowDown);
+const KeyEvent kUp = named_key(NamedKey::ArrowUp, KeyCode::ArrowUp);
+const KeyEvent kPageUp = named_key(NamedKey::PageUp, KeyCode::PageUp);
+const KeyEvent kF2 = named_key(NamedKey::F2, KeyCode::F2);
+
+TEST(FocusRows, MovesWrapOneStepAndStopAtTheEnds) {
+  const std::vector<FocusRow> rows = {{K::Session, 1}, {K::Session, 2}, {K::Session, 3}};
+  struct Case {
+    FocusRow from;
+    std::int64_t delta;
+    std::uint64_t to;
+  };
+  for (const Case& c : {Case{{K::Session, 1}, -1, 3}, Case{{K::Session, 3}, 1, 1},
+                        Case{{K::Session, 2}, -5, 1}, Case{{K::Session, 2}, 5, 3},
+                        Case{{K::Session, 9}, -1, 3}, Case{{K::Session, 9}, 1, 1}}) {
+    EXPECT_EQ(moved_selection(rows, c.from, c.delta), (FocusRow{K::Session, c.to}))
+        << c.from.value << " by " << c.delta;
+  }
+  EXPECT_EQ(moved_selection({}, {K::Session, 1}, 1), std::nullopt);
+}
+
+TEST(FocusRows, HeadersPrecedeEachDockAndFilteringDropsThem) {
+  std::vector<FocusEntry> entries(3);
+  entries[0].title = "prod-ssh-1";
+  entries[0].identity = SessionId{1};
+  entries[0].dock_name = "";
+  entries[1].title = "prod-1";
+  entries[1].identity = SessionId{2};
+  entries[2].title = "build";
+  entries[2].identity = SessionId{3};
+  entries[2].dock_name = "right";
+  entries[2].dock_ordinal = 1;
+  EXPECT_EQ(session_rows(entries, true),
+            (std::vector<FocusRow>{{K::ShowAll, 0}, {K::Dock, 0}, {K::Session, 1},
+                                   {K::Session, 2}, {K::Dock, 1}, {K::Session, 3}}));
+  const std::vector<FocusEntry> kept = filter_focus_entries(entries, "ssh PROD");
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].title, "prod-ssh-1");
+  EXPECT_FALSE(kept[0].dock_name.has_value()) << "no dock names while filtering";
+}
+
+class FocusListTest : public testing::ShellApp {
+ protected:
+  FocusListTest() : ShellApp(true) {}
+  void type(std::string text) { app_->on_text_input({TextInput::Commit{std::move(text)}}); }
+  void frame() { app_->render(); }
+  SessionId session(std::size_t i) { return app_->window_state().focused_leaf().sessions.at(i).id; }
+  const FocusList& list() { return *app_->focus_list(); }
+};
+
+// Ctrl+Shift+O needs two sessions; a second press closes the list; the chord's releases still
+// reach the shell that saw the presses.
+TEST_F(FocusListTest, GoToSessionNeedsTwoSessionsAndToggles) {
+  chord(kCtrlShift, kCtrlShiftO);
+  EXPECT_FALSE(app_->focus_list().has_value());
+  chord(kCtrlShift, kCtrlShiftT);
+  chord(kCtrlShift, kCtrlShiftO);
+  ASSERT_TRUE(app_->focus_list().has_value());
+  EXPECT_EQ(list().mode, FocusListMode::Sessions);
+  EXPECT_EQ(list().selection, (FocusRow{K::Session, session(1).value}))
+      << "nothing waits: the active session";
+  chord(kCtrlShift, kCtrlShiftP);
+  ASSERT_TRUE(app_->focus_list().has_value());
+  EXPECT_EQ(list().mode, FocusListMode::Commands) << "the palette replaces the session list";
+  chord(kCtrlShift, kCtrlShiftP);
+  EXPECT_FALSE(app_->focus_list().has_value());
+}
+
+TEST_F(FocusListTest, TypingFiltersAndEnterFocusesTheSession) {
+  output(0, "\x1b]2;alpha\x07");
+  chord(kCtrlShift, kCtrlShiftT);
+  output(1, "\x1b]2;beta\x07");
+  time_->advance(base::Duration::from_millis(1000));
+  deliver_events();
+  chord(kCtrlShift, kCtrlShiftO);
+  type("alp");
+  EXPECT_EQ(list().selection, (FocusRow{K::Session, session(0).value}));
+  frame();
+  press(kEnter);
+  EXPECT_FALSE(app_->focus_list().has_value());
+  EXPECT_EQ(active().id, session(0));
+  EXPECT_EQ(shells_.at(0).typed(), "") << "the list's keys and text reach no shell";
+  EXPECT_EQ(shells_.at(1).typed(), "");
+}
+
+// Up from the first row wraps; PageUp stops at the first; the first Escape clears the filter,
+// the second closes.
+TEST_F(FocusListTest, KeysMoveTheSelectionAndEscapeClearsFirst) {
+  chord(kCtrlShift, kCtrlShiftT);
+  chord(kCtrlShift, kCtrlShiftT);
+  chord(kCtrlShift, kCtrlShiftO);
+  frame();
+  press(kDown);
+  EXPECT_EQ(list().selection, (FocusRow{K::Session, session(0).value})) << "wrapped from the last";
+  press(kUp);
+  EXPECT_EQ(list().selection, (FocusRow{K::Session, session(2).value}));
+  press(kUp);
+  press(kPageUp);
+  EXPECT_EQ(list().selection, (FocusRow{K::Session, session(0).value}));
+  type("zzz");
+  press(kEscape);
+  ASSERT_TRUE(app_->focus_list().has_value());
+  EXPECT_EQ(base::text_field_text(list().filter), "");
+  press(kEscape);
+  EXPECT_FALSE(app_->focus_list().has_value());
+}
+
+TEST_F(FocusListTest, PasteIntoTheFilterIsOneLine) {
+  chord(kCtrlShift, kCtrlShiftT);
+  chord(kCtrlShift, kCtrlShiftO);
+  clipboard_text_ = "two\nlines";
+  chord(modifier::ctrl, char_key("v", KeyCode::KeyV));
+  deliver_events();
+  EXPECT_EQ(base::text_field_text(list().filter), "two lines");
+}
+
+// The palette lists launchers, the commands that apply and Exit; running one dismisses the list.
+TEST_F(FocusListTest, PaletteRunsItsCommands) {
+  chord(kCtrlShift, kCtrlShiftT);
+  const std::vector<CommandEntry> entries = [&] {
+    chord(kCtrlShift, kCtrlShiftP);
+    return app_->focus_command_entries();
+  }();
+  const auto titled = [&](std::string_view title) {
+    return std::ranges::find_if(entries, [&](const CommandEntry& e) { return e.title == title; });
+  };
+  ASSERT_NE(titled("Next Tab"), entries.end());
+  EXPECT_EQ(titled("Pin only this")->section, CommandSection::Sessions);
+  EXPECT_EQ(titled("Back"), entries.end()) << "no browser pane: its commands are not offered";
+  EXPECT_TRUE(std::holds_alternative<ExitCommand>(entries.back().action));
+  for (std::size_t i = 1; i < entries.size(); ++i) {
+    EXPECT_LE(entries[i - 1].section, entries[i].section) << "sections in order";
+  }
+  type("next tab");
+  ASSERT_EQ(app_->focus_command_entries().size(), 1u);
+  const SessionId before = active().id;
+  press(kEnter);
+  EXPECT_FALSE(app_->focus_list().has_value());
+  EXPECT_NE(active().id, before);
+}
+
+// F2 renames the selected session: 128 characters at most, all selected; Enter saves, and an
+// empty name brings the original title back.
+TEST_F(FocusListTest, RenamingASessionAndRestoringItsTitle) {
+  output(0, "\x1b]2;" + std::string(200, 'a') + "\x07");
+  chord(kCtrlShift, kCtrlShiftT);
+  time_->advance(base::Duration::from_millis(1000));
+  deliver_events();
+  chord(kCtrlShift, kCtrlShiftO);
+  press(kDown);
+  ASSERT_EQ(list().selection, (FocusRow{K::Session, session(0).value}));
+  press(kF2);
+  ASSERT_TRUE(list().rename.has_value());
+  EXPECT_EQ(base::text_field_len(list().rename->field), 128u);
+  EXPECT_EQ(base::text_field_selected_text(list().rename->field), std::string(128, 'a'));
+  type("logs");
+  press(kEnter);
+  EXPECT_EQ(app_->window_state().focused_leaf().sessions[0].title, "logs");
+  output(0, "\x1b]2;program\x07");
+  time_->advance(base::Duration::from_millis(1000));
+  deliver_events();
+  EXPECT_EQ(app_->window_state().focused_leaf().sessions[0].title, "logs")
+      << "a program does not retitle a renamed tab";
+  EXPECT_TRUE(app_->rename_session(session(0), "   "));
+  EXPECT_EQ(app_->window_state().focused_leaf().sessions[0].title, "program");
+  EXPECT_FALSE(app_->rename_session(session(0), "")) << "nothing left to restore";
+}
+
+TEST_F(FocusListTest, EscapeAbandonsARenameAndKeepsTheList) {
+  chord(kCtrlShift, kCtrlShiftT);
+  chord(kCtrlShift, kCtrlShiftO);
+  const std::string title = active().title;
+  press(kF2);
+  type("other");
+  press(kEscape);
+  ASSERT_TRUE(app_->focus_list().has_value());
+  EXPECT_FALSE(list().rename.has_value());
+  EXPECT_EQ(active().title, title);
+}
+
+}  // namespace
+}  // namespace vexa::app

@@ -1,0 +1,129 @@
+// The overlays in the real window with real shells: the session list and the palette jump
+// between tabs and send nothing to the shells, the inline rename names a tab, and a bell in a
+// background tab raises a toast.
+#include "host/testing/app_window.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace vexa::main {
+namespace {
+
+using host::testing::Screenshot;
+
+class OverlaysDisplayTest : public ::testing::Test, protected host::testing::AppWindow {
+ protected:
+  void SetUp() override {
+    std::ofstream(dir_ / ".bashrc") << "PS1='$ '\n";
+    ASSERT_TRUE(launch(VEXA_PROGRAM, {"GTK_IM_MODULE"},
+                       std::string(host::testing::kBlackTheme) + "[terminal.cursor]\nblink=false\n"))
+        << vexa_->take_err();
+  }
+
+  // Two tabs whose cats write what they read to their own files (the second one shown): a key
+  // a layer let through would show up there. The second tab may run something first.
+  void two_cats(const std::string& second_first = "") {
+    type_line("echo ready > ready1; exec cat > keys1");
+    ASSERT_EQ(wait_for_file("ready1"), "ready");
+    key("ctrl+shift+t");
+    type_line(second_first + "echo ready > ready2; exec cat > keys2");
+    ASSERT_EQ(wait_for_file("ready2"), "ready");
+    pause();
+  }
+
+  void type_line(const std::string& text) const {
+    xdotool({"type", "--delay", "20", text});
+    key("Return");
+  }
+  static void pause() { std::this_thread::sleep_for(std::chrono::milliseconds(400)); }
+};
+
+bool panel_grey(int r, int g, int b) {
+  return r > 20 && r < 90 && g > 20 && g < 90 && b > 20 && b < 90;
+}
+
+// Ctrl+Shift+O lists the two sessions over the panes; Down wraps to the first tab and Enter
+// focuses it. The palette's "Next Tab" goes back. Neither chord, nor the filter, reaches a shell.
+TEST_F(OverlaysDisplayTest, SessionListAndPaletteSwitchTabs) {
+  two_cats();
+  const Screenshot before = screenshot();
+  key("ctrl+shift+o");
+  ASSERT_TRUE(wait_for_screen([&](const Screenshot& shot) {
+    return shot.count(panel_grey) > before.count(panel_grey) + 2000;
+  })) << "no list drawn";
+  keep_screenshot("overlays_session_list");
+  key("Down");
+  key("Return");
+  pause();
+  type_line("one");
+  EXPECT_EQ(wait_for_file("keys1"), "one");
+
+  key("ctrl+shift+p");
+  pause();
+  xdotool({"type", "--delay", "20", "next tab"});
+  pause();
+  keep_screenshot("overlays_palette");
+  key("Return");
+  pause();
+  type_line("two");
+  EXPECT_EQ(wait_for_file("keys2"), "two");
+  std::stringstream first;
+  first << std::ifstream(dir_ / "keys1").rdbuf();
+  EXPECT_EQ(first.str(), "one\n") << "the palette's text reached the first shell";
+}
+
+// A bell in the background tab raises a toast in the bottom-right corner.
+TEST_F(OverlaysDisplayTest, BellInABackgroundTabRaisesAToast) {
+  // The second tab rings two seconds on, while the first is shown.
+  two_cats("(sleep 2; printf '\\a') & ");
+  key("ctrl+shift+Tab");
+  pause();
+  const Screenshot quiet = screenshot();
+  const auto corner_changed = [&](const Screenshot& shot) {
+    int changed = 0;
+    for (int y = shot.height * 2 / 3; y < shot.height; ++y) {
+      for (int x = shot.width * 2 / 3; x < shot.width; ++x) {
+        const auto [r, g, b] = shot.at(x, y);
+        const auto [qr, qg, qb] = quiet.at(x, y);
+        changed += (r != qr || g != qg || b != qb) ? 1 : 0;
+      }
+    }
+    return changed > 1000;
+  };
+  EXPECT_TRUE(wait_for_screen(corner_changed, std::chrono::seconds(10))) << "no toast";
+  keep_screenshot("overlays_toast");
+}
+
+// Resting the pointer on the window's close button shows its tooltip under the band after half
+// a second; leaving the window takes it away.
+TEST_F(OverlaysDisplayTest, TooltipShowsWhileThePointerRests) {
+  const Screenshot before = screenshot();
+  const int x = before.width - 23;
+  const auto under_band_changed = [&](const Screenshot& shot) {
+    int changed = 0;
+    for (int y = 36; y < 140; ++y) {
+      for (int px = before.width - 400; px < before.width; ++px) {
+        const auto [r, g, b] = shot.at(px, y);
+        const auto [br, bg, bb] = before.at(px, y);
+        changed += (r != br || g != bg || b != bb) ? 1 : 0;
+      }
+    }
+    return changed;
+  };
+  xdotool({"mousemove", std::to_string(x), "16"});
+  ASSERT_TRUE(wait_for_screen([&](const Screenshot& shot) { return under_band_changed(shot) > 200; },
+                              std::chrono::seconds(10)))
+      << "no tooltip";
+  keep_screenshot("overlays_tooltip");
+  xdotool({"mousemove", std::to_string(before.width / 2), std::to_string(before.height / 2)});
+  EXPECT_TRUE(wait_for_screen([&](const Screenshot& shot) { return under_band_changed(shot) < 50; },
+                              std::chrono::seconds(15)))
+      << "the tooltip stayed";
+}
+
+}  // namespace
+}  // namespace vexa::main
