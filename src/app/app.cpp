@@ -51,6 +51,7 @@ App::App(AppParts parts, std::shared_ptr<transport::SshServices> ssh_services)
   browser_.set_shortcuts(build_effective_bindings(shortcuts_));
   pointer_.set_double_click_time(platform_->double_click_time());
   set_page_opener(Applet::Containers, [this](const LaunchRequest&) { return open_containers_page(); });
+  if (browser_.available()) register_edge_settings_page();
 }
 
 App::~App() {
@@ -73,6 +74,8 @@ bool App::handle_events(std::vector<AppEvent> events) {
                    [&](AppEvent::PasteText& paste) {
                      if (paste.into_focus_list) {
                        paste_into_focus_list(paste.text);
+                     } else if (paste.into_find_bar && browser_bars_.states.contains(paste.session.value)) {
+                       paste_into_browser_bar(paste.session, paste.text);
                      } else if (paste.into_find_bar) {
                        paste_into_search(paste.session, paste.text);
                      } else {

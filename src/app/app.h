@@ -26,7 +26,9 @@
 #include "app/app_action.h"
 #include "app/app_clipboard.h"
 #include "app/app_event.h"
+#include "app/browser_bar.h"
 #include "app/browser_panes.h"
+#include "app/edge_settings_page.h"
 #include "app/clipboard_reads.h"
 #include "app/dock_steps.h"
 #include "app/docking_state.h"
@@ -508,6 +510,17 @@ class App final : public CommandAvailability {
   BrowserPanes& browser_panes() { return browser_; }
   // Places the browser panes over their tabs and hands focus to the focused one.
   void sync_browser_views();
+  // The active browser tab's bar: Ctrl+L selects its address; keys, typed text and pastes
+  // while it has focus; presses and hover over any shown bar.
+  bool focus_address_bar();
+  bool browser_bar_has_focus() const;
+  bool browser_bar_key(const KeyEvent& event);
+  bool type_into_browser_bar(const std::string& text);
+  void paste_into_browser_bar(SessionId id, const std::string& text);
+  bool click_browser_bar(double x, double y, bool touch);
+  // Shows or hides the browser tab's bar (its page takes the room); false for another tab.
+  bool toggle_address_bar(SessionId session);
+  bool hover_browser_bar(double x, double y);
 
   // Pages. The current page is the top of the application-wide stack, else the top of the
   // active session's stack; the operations below act on it and do nothing without one.
@@ -642,6 +655,12 @@ class App final : public CommandAvailability {
   // Saves the machine's settings, hands them to the machine and tells every Containers page.
   bool save_machine_settings(MachineSettings settings);
   bool remember_container_shell(std::string id, std::string shell);
+  // The browser settings page and what its Save and Clear Data ask.
+  void register_edge_settings_page();
+  void update_edge_pages();
+  bool save_edge_settings(const EdgeSettings& edge);
+  bool clear_browser_data();
+  void browsing_data_cleared(bool ok);
   // The keys of the active session's status card buttons; true when one acted.
   bool status_button_key(UiKey key);
   bool run_status_action(SessionId id, std::size_t index);
@@ -694,6 +713,13 @@ class App final : public CommandAvailability {
   void run_browser_accelerator(CommandId command);
   // The active session of the focused dock when it is a browser tab.
   std::optional<std::uint64_t> active_browser_pane() const;
+  BrowserBarState* active_browser_bar();
+  void redraw_browser_bar();
+  void set_browser_bar_focus(BrowserBarState& bar, BarFocus focus);
+  // The bar takes the pane's new navigation state.
+  void browser_bar_navigated(std::uint64_t pane_id);
+  void navigate_from_browser_bar(BrowserBarState& bar);
+  void draw_browser_bar(Session& session);
   SessionOutputReport handle_terminal_output(std::uint64_t budget, bool active_in_dock, bool focused,
                                              std::optional<base::Instant> until);
   void report_focus_to_terminal(bool focused);
@@ -948,6 +974,8 @@ class App final : public CommandAvailability {
   TextSelections text_selections_;
   std::optional<base::Instant> caption_pressed_at_;
   BrowserPanes browser_;
+  BrowserBars browser_bars_;
+  EdgeSettingsStatus edge_status_;
   PageStacks pages_;
   PromptQueue prompts_;
   std::map<Applet, PageOpener> page_openers_;

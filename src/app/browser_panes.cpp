@@ -38,6 +38,7 @@ BrowserHost* BrowserPanes::ensure_host() {
   if (!made) return nullptr;
   tag_ = next;
   host_ = std::move(*made);
+  host_language_ = options_.language;
   return host_.get();
 }
 
@@ -58,6 +59,7 @@ void BrowserPanes::sync(const std::vector<std::uint64_t>& pane_ids,
   std::erase_if(snapshots_, [&](const auto& entry) { return !pages_.contains(entry.first); });
   if (focused_ && !pages_.contains(*focused_)) focused_.reset();
   if (pane_ids.empty()) {
+    if (clearing_) return;
     // The host ends with the last browser tab; its panes' questions are denied as it goes.
     host_.reset();
     permissions_.clear();
@@ -78,6 +80,8 @@ bool BrowserPanes::command(std::uint64_t pane_id, const BrowserCommand& command)
 void BrowserPanes::focus(std::optional<std::uint64_t> pane_id) {
   if (pane_id == focused_) return;
   if (!pane_id || !host_) {
+    // The window takes the keyboard back from the pane.
+    if (focused_ && host_) host_->activate_window();
     focused_.reset();
     return;
   }
@@ -124,6 +128,9 @@ bool BrowserPanes::take_event(const BrowserEvent& event) {
           },
           [&](const browser_event::BrowsingDataCleared&) {
             if (host_) host_->release_pending();
+            clearing_ = false;
+            // A host made only to clear goes with it.
+            if (host_ && pages_.empty()) host_.reset();
             return true;
           },
           [&](const browser_event::ProcessFailed& failed) { return failed.host_tag == tag_; },
@@ -146,6 +153,7 @@ void BrowserPanes::on_host_lost(std::uint64_t tag) {
   host_.reset();
   focused_.reset();
   permissions_.clear();
+  clearing_ = false;
   if (restarts_ >= kMaxRestarts) return;
   ++restarts_;
   for (const auto& [id, address] : panes) (void)open(id, address);
@@ -162,6 +170,25 @@ bool BrowserPanes::answer_permission(std::uint64_t request_id, bool allow) {
   if (found == permissions_.end()) return false;
   permissions_.erase(found);
   return platform_ && platform_->answer_permission_request(request_id, allow);
+}
+
+std::optional<std::optional<std::string>> BrowserPanes::running_language() const {
+  if (!host_) return std::nullopt;
+  return host_language_;
+}
+
+BrowserResult BrowserPanes::set_preferences(const BrowserPreferences& preferences) {
+  options_.preferences = preferences;
+  if (!host_) return {};
+  return host_->set_preferences(preferences);
+}
+
+BrowserResult BrowserPanes::clear_data() {
+  BrowserHost* host = ensure_host();
+  if (host == nullptr) return std::unexpected(std::string("no browser host"));
+  BrowserResult started = host->clear_browsing_data();
+  clearing_ = started.has_value();
+  return started;
 }
 
 const BrowserSnapshot* BrowserPanes::snapshot(std::uint64_t pane_id) const {

@@ -69,6 +69,16 @@ class BrowserPanes {
   const std::vector<PendingPermission>& permissions() const { return permissions_; }
   // The user's answer; false when the request was no longer pending.
   bool answer_permission(std::uint64_t request_id, bool allow);
+  // The options the next host is made with; a running host keeps the language it has.
+  void set_options(BrowserOptions options) { options_ = std::move(options); }
+  // The language the running host was made with; none without a host.
+  std::optional<std::optional<std::string>> running_language() const;
+  // New preferences for the running host; nothing to do without one.
+  BrowserResult set_preferences(const BrowserPreferences& preferences);
+  // Clears what the browser stored through a host, made for it when none runs (and gone again
+  // once the clearing ends, when no tab needs it); the outcome comes as BrowsingDataCleared.
+  BrowserResult clear_data();
+
   // The last snapshot taken of each pane, for its tab preview.
   const BrowserSnapshot* snapshot(std::uint64_t pane_id) const;
 
@@ -80,6 +90,8 @@ class BrowserPanes {
   AppEventSender sender_;
   BrowserOptions options_;
   std::unique_ptr<BrowserHost> host_;
+  std::optional<std::string> host_language_;
+  bool clearing_ = false;  // the host stays until its clearing ends
   std::uint64_t tag_ = 0;
   std::uint8_t restarts_ = 0;
   std::optional<std::uint64_t> focused_;

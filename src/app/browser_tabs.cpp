@@ -1,9 +1,12 @@
 // Browser tabs: their panes follow the dock layout, their events reach the tab and its bar, and
 // the shortcut keys taken from a page run here.
+#include <algorithm>
+
 #include "app/app.h"
 #include "app/dock_layout.h"
 #include "app/window_activation.h"
 #include "base/overloaded.h"
+#include "render/browser_bar.h"
 #include "render/scene_assembly.h"
 
 namespace vexa::app {
@@ -46,13 +49,19 @@ void App::sync_browser_views() {
       const Session& session = leaf->sessions[i];
       if (session.kind != kBrowserSessionKind) continue;
       ids.push_back(session.id.value);
+      const BrowserBarState& bar = browser_bars_.states[session.id.value];
       if (i == leaf->active && !session.hidden && !window_hidden_) {
-        views.push_back({rect.x, rect.y, rect.width, rect.height, session.id.value, false, false});
+        // The page goes below the bar.
+        const std::uint32_t top =
+            bar.hidden ? 0 : std::min(render::browser_bar_height(session.cell_metrics), rect.height);
+        views.push_back({rect.x, rect.y + top, rect.width, rect.height - top, session.id.value, false, false});
       }
     }
   }
+  std::erase_if(browser_bars_.states, [&](const auto& entry) { return std::ranges::find(ids, entry.first) == ids.end();
+  });
   browser_.sync(ids, views);
-  browser_.focus(active_browser_pane());
+  browser_.focus(browser_bar_has_focus() ? std::nullopt : active_browser_pane());
 }
 
 void App::handle_browser_event(BrowserEvent& event) {
@@ -64,6 +73,7 @@ void App::handle_browser_event(BrowserEvent& event) {
                 find_session_by_id_mut(window_state_.dock_root, SessionId{state.pane_id});
             const BrowserPageState* page = browser_.page(state.pane_id);
             if (session == nullptr || page == nullptr) return;
+            browser_bar_navigated(state.pane_id);
             // The tab shows the page's title, else its address.
             std::string title = page->title.value_or(page->address);
             if (title != session->title) {
@@ -72,6 +82,19 @@ void App::handle_browser_event(BrowserEvent& event) {
             }
             mark_redraw();
           },
+          [&](browser_event::FocusChanged& changed) {
+            // A click into the page takes the keyboard from the bar.
+            const auto bar = browser_bars_.states.find(changed.pane_id);
+            if (changed.focused && bar != browser_bars_.states.end() &&
+                bar->second.focus.part != BarFocusPart::None) {
+              browser_bar_reset_text(bar->second);
+              if (Session* s = find_session_by_id_mut(window_state_.dock_root, SessionId{changed.pane_id})) {
+                s->dirty |= dirty::overlays;
+              }
+            }
+            mark_redraw();
+          },
+          [&](browser_event::BrowsingDataCleared& cleared) { browsing_data_cleared(!cleared.error); },
           [&](browser_event::AcceleratorCommand& accelerator) {
             run_browser_accelerator(accelerator.command);
           },

@@ -18,6 +18,7 @@ enum class KeyStage : std::uint8_t {
   TabRename,          // the tab's inline rename field
   Page,
   SearchBar,
+  BrowserBar,         // the address bar over a browser tab, while it has focus
   TerminalSelection,  // Escape clears the terminal's selection
   Shortcuts,
   ShiftSelection,     // Shift alone keeps a selection
@@ -29,7 +30,7 @@ inline constexpr std::array kKeyStages = {
     KeyStage::Ime,           KeyStage::Back,      KeyStage::NoSession,
     KeyStage::HeldRelease,   KeyStage::Menu,      KeyStage::TextSelection,
     KeyStage::Dialog,        KeyStage::FocusList, KeyStage::TabRename,
-    KeyStage::Page,          KeyStage::SearchBar,
+    KeyStage::Page,          KeyStage::SearchBar,  KeyStage::BrowserBar,
     KeyStage::TerminalSelection, KeyStage::Shortcuts, KeyStage::ShiftSelection,
     KeyStage::StatusButtons, KeyStage::Session,
 };

@@ -30,6 +30,7 @@ enum class TerminalMenuCommand : std::uint8_t {
 enum class TabMenuCommand : std::uint8_t {
   Rename = 0,
   Find = 3,
+  AddressBar = 4,  // a browser tab's: shows or hides its bar
   Pin = 9,
   Mute = 10,
   Close = 13,

@@ -205,6 +205,7 @@ bool App::on_mouse_button(PointerButton button, bool pressed) {
   // without a grab); end that press first.
   bool changed = (held_buttons_ & bit) != 0 && on_mouse_button(button, false);
   if (button.code == 0 && held_buttons_ == 0 && click_search_bar(x, y, false)) return true;
+  if (button.code == 0 && held_buttons_ == 0 && click_browser_bar(x, y, false)) return true;
   if (button.code == 0 && held_buttons_ == 0 && press_scrollbar(x, y)) {
     held_buttons_ = bit;
     return true;
@@ -244,7 +245,7 @@ bool App::on_pointer_moved(double x, double y) {
     return deliver_mouse_report(2, encoder_button(PointerButton{std::int16_t(code), 0}), x, y);
   }
   if (held_buttons_ != 0) return false;
-  if (hover_search_bar(x, y)) {
+  if (hover_search_bar(x, y) | hover_browser_bar(x, y)) {
     redraw_requested_ = true;
     update_overlay();
   }

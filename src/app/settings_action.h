@@ -6,6 +6,7 @@
 #include <string>
 #include <variant>
 
+#include "app/edge_settings.h"
 #include "app/key_combo.h"
 #include "app/settings.h"
 #include "app/shortcut_registry.h"
@@ -51,6 +52,13 @@ struct SettingsAction {
   struct SaveMachine {
     MachineSettings settings;
   };
+  // Saves the browser settings and hands them to the running browser; every browser settings
+  // page hears how it went.
+  struct SaveEdge {
+    EdgeSettings settings;
+  };
+  // Clears what the browser stored.
+  struct ClearBrowserData {};
   // Remembers the shell a container's shells start.
   struct RememberContainerShell {
     std::string id;
@@ -59,7 +67,7 @@ struct SettingsAction {
 
   using Value = std::variant<SaveTerminal, TestBell, ShowSettingsFile, PreviewAppearance,
                              SaveAppearance, RestoreAppearance, SetShortcut, RemoveShortcut,
-                             RestoreShortcut, RestoreAllShortcuts, SaveMachine, RememberContainerShell>;
+                             RestoreShortcut, RestoreAllShortcuts, SaveMachine, RememberContainerShell, SaveEdge, ClearBrowserData>;
   Value value;
 };
 

@@ -116,6 +116,8 @@ bool App::perform_settings_action(SettingsAction action) {
           [&](SettingsAction::RememberContainerShell& shell) {
             return remember_container_shell(std::move(shell.id), std::move(shell.shell));
           },
+          [&](SettingsAction::SaveEdge& save) { return save_edge_settings(save.settings); },
+          [&](SettingsAction::ClearBrowserData&) { return clear_browser_data(); },
       },
       action.value);
 }

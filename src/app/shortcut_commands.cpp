@@ -84,6 +84,8 @@ bool App::command_available(CommandId command) const {
       return true;
     case CommandId::SearchFind:
       return !home && terminal_shown;
+    case CommandId::AddressFocus:
+      return active_browser_pane().has_value() && !page_showing();
     case CommandId::ZoomIn:
     case CommandId::ZoomOut:
     case CommandId::ZoomReset:
@@ -139,6 +141,7 @@ bool App::dispatch_shortcut(const ShortcutMatch& match, const KeyEvent& event) {
     case CommandId::ZoomReset:
       if (pressed) reset_session_zoom();
       return true;
+    case CommandId::AddressFocus: return pressed && focus_address_bar();
     case CommandId::SessionGoTo: return pressed && toggle_session_list();
     case CommandId::PaletteOpen: return pressed && toggle_palette();
     case CommandId::ScrollPromptUp:

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/text.h"
+#include "render/bar_overlay.h"
 #include "render/chrome_cells.h"
 #include "render/chrome_text.h"
 #include "render/hit_rects.h"
@@ -29,8 +30,7 @@ FindBarLayout draw_find_bar(const FindBarView& view, const UiPalette& palette,
   const std::uint32_t cw = std::max(metrics.width, 1u);
   const std::uint32_t ch = std::max(metrics.height, 1u);
   layout.cell_width = cw;
-  const std::uint32_t pady = ch / 4 >= 3 ? ch / 4 : 2;
-  const std::uint32_t padx = cw / 2 >= 5 ? cw / 2 : 4;
+  const auto [padx, pady] = bar_padding(metrics);
   const std::uint32_t bar_h = sat_add(ch, 2 * pady);
 
   const std::uint32_t spare = sat_sub(pane.width, sat_add(2 * cw, 2 * padx));
@@ -59,14 +59,7 @@ FindBarLayout draw_find_bar(const FindBarView& view, const UiPalette& palette,
                       sat_add(pane.y, std::max(ch / 2, 1u)), bar_w, bar_h};
 
   OverlayContent& content = layout.content;
-  content.rect = bar;
-  content.clip = bar;
-  content.metrics = metrics;
-  content.font_px = font_px;
-  content.grid = {bar.x, bar.y, bar.width, bar.height, cw, ch, padx, pady, padx, pady,
-                  static_cast<float>(metrics.baseline + metrics.descent),
-                  static_cast<std::uint16_t>(std::max<std::uint32_t>(columns, 1)), 1};
-  content.surface_color = palette.surface_raised.color.rgba;
+  start_bar_content(content, bar, metrics, font_px, columns, palette);
   content.edge_color = empty ? palette.outline.rgba : palette.accent.rgba;
 
   std::vector<OverlayCell> row;
@@ -108,11 +101,7 @@ FindBarLayout draw_find_bar(const FindBarView& view, const UiPalette& palette,
 
 std::optional<FindBarButton> find_bar_button_at(const FindBarLayout& layout, float x, float y,
                                                 std::uint32_t touch) {
-  std::array<HitRect, 3> entries{};
-  for (std::size_t i = 0; i < entries.size(); ++i) entries[i] = {layout.buttons[i].rect, i};
-  const auto hit = exact_then_grown(entries, touch, x, y);
-  if (!hit) return std::nullopt;
-  return layout.buttons[*hit];
+  return bar_button_at(layout.buttons, x, y, touch);
 }
 
 }  // namespace vexa::render

@@ -204,10 +204,8 @@ class WebBrowserHost final : public app::BrowserHost {
   }
 
   app::BrowserResult clear_browsing_data() override {
+    // The network session holds the data: no pane is needed to clear it.
     if (clear_pending_) return {};
-    if (panes_.empty()) {
-      return std::unexpected(std::string("failed to clear web view browsing data: no pane"));
-    }
     clear_pending_ = true;
     auto* sender = new app::AppEventSender(events_);
     webkit_website_data_manager_clear(

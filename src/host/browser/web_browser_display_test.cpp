@@ -346,6 +346,134 @@ TEST_F(BrowserDisplay, AKilledRendererReloadsOnceAndASecondDeathStaysDown) {
   screenshot("renderer_down");
 }
 
+// Editing commands walk into a same-origin frame's focused field; at a cross-origin frame the
+// walk stops, and the frame's field is left as it was.
+TEST_F(BrowserDisplay, EditingReachesASameOriginFrameAndStopsAtACrossOriginOne) {
+  test_support::HttpServer other(site_);
+  write_file(site_ / "field.html",
+             "<input id=f><script>"
+             "f.addEventListener('input', () => parent.postMessage('v:' + f.value, '*'));"
+             "f.focus(); parent.postMessage('ready', '*');"
+             "</script>");
+  const std::string frame_page =
+      "<title>start</title><iframe id=fr src='{src}'></iframe>"
+      "<script>onmessage = e => { document.title = e.data; };</script>";
+  const auto page_with = [&](const std::string& src) {
+    std::string html = frame_page;
+    html.replace(html.find("{src}"), 5, src);
+    return html;
+  };
+  write_file(site_ / "same.html", page_with("field.html"));
+  write_file(site_ / "cross.html",
+             page_with("http://127.0.0.1:" + std::to_string(other.port()) + "/field.html"));
+
+  ASSERT_TRUE(host_->open_pane(8, url("same.html")).has_value());
+  show(8);
+  ASSERT_TRUE(wait_loaded(8, "ready"));
+  ASSERT_TRUE(host_->focus(8, 0).has_value());
+  ASSERT_TRUE(host_->editing_command(8, app::browser_command::InsertText{"abc \"q\""}).has_value());
+  EXPECT_TRUE(wait_loaded(8, "v:abc \"q\"")) << "the frame's field did not get the text";
+  ASSERT_TRUE(host_->editing_command(8, app::browser_command::SelectAll{}).has_value());
+  ASSERT_TRUE(host_->editing_command(8, app::browser_command::DeleteSelection{}).has_value());
+  EXPECT_TRUE(wait_loaded(8, "v:")) << "select all and delete did not empty the field";
+
+  ASSERT_TRUE(host_->editing_command(8, app::browser_command::Navigate{url("cross.html")}).has_value());
+  ASSERT_TRUE(wait_loaded(8, "ready"));
+  seen_.clear();
+  ASSERT_TRUE(host_->editing_command(8, app::browser_command::InsertText{"abc"}).has_value());
+  pump_for(std::chrono::seconds(1));
+  for (const app::BrowserEvent& event : seen_) {
+    if (const auto* s = std::get_if<be::NavigationState>(&event)) {
+      EXPECT_NE(s->title, "v:abc") << "text went into another origin's frame";
+    }
+  }
+}
+
+// A page that opens windows in a loop without a user's gesture opens none.
+TEST_F(BrowserDisplay, WindowsOpenedWithoutAGestureAreBlocked) {
+  write_file(site_ / "small.html", "<title>small</title>small");
+  write_file(site_ / "popups.html",
+             "<title>start</title><script>onload = () => { let n = 0;"
+             "for (let i = 0; i < 50; ++i) if (window.open('small.html?' + i)) ++n;"
+             "document.title = 'opened ' + n; };</script>");
+  ASSERT_TRUE(host_->open_pane(9, url("popups.html")).has_value());
+  show(9);
+  ASSERT_TRUE(wait_loaded(9, "opened 0"));
+  pump_for(std::chrono::milliseconds(500));
+  for (const app::BrowserEvent& event : seen_) {
+    EXPECT_FALSE(std::holds_alternative<be::NewWindowRequested>(event));
+  }
+  EXPECT_EQ(host_->pane_ids().size(), 1u);
+}
+
+// Clearing the browsing data takes the cookies with it.
+TEST_F(BrowserDisplay, ClearedDataLeavesNoCookie) {
+  write_file(site_ / "cookie.html",
+             "<script>if (location.search == '?set') document.cookie = 'k=v; max-age=3600';"
+             "document.title = 'cookie:' + document.cookie;</script>");
+  ASSERT_TRUE(host_->open_pane(10, url("cookie.html?set")).has_value());
+  show(10);
+  ASSERT_TRUE(wait_loaded(10, "cookie:k=v"));
+  ASSERT_TRUE(host_->editing_command(10, app::browser_command::Navigate{url("cookie.html")}).has_value());
+  ASSERT_TRUE(wait_loaded(10, "cookie:k=v")) << "the cookie was not kept between pages";
+  ASSERT_TRUE(host_->clear_browsing_data().has_value());
+  const auto cleared = wait_for<be::BrowsingDataCleared>([](const be::BrowsingDataCleared&) { return true; });
+  ASSERT_TRUE(cleared);
+  EXPECT_FALSE(cleared->error.has_value()) << *cleared->error;
+  ASSERT_TRUE(host_->editing_command(10, app::browser_command::Navigate{url("cookie.html?again")}).has_value());
+  EXPECT_TRUE(wait_loaded(10, "cookie:"));
+}
+
+// The page waits for the user's answer and gets what was answered; the question names the
+// origin alone, never the user information a page can pass itself off by.
+TEST_F(BrowserDisplay, PermissionQuestionsNameTheBareOriginAndThePageGetsTheAnswer) {
+  write_file(site_ / "geo.html",
+             "<title>asking</title><script>navigator.geolocation.getCurrentPosition("
+             "() => { document.title = 'geo:granted'; },"
+             "e => { document.title = e.code == 1 ? 'geo:denied' : 'geo:granted'; });</script>");
+  const std::string origin = "http://127.0.0.1:" + std::to_string(server_.port());
+  const std::string spoofing = "http://bank.example@127.0.0.1:" + std::to_string(server_.port()) + "/geo.html";
+  for (const bool allow : {true, false}) {
+    const std::uint64_t pane = allow ? 11 : 12;
+    ASSERT_TRUE(host_->open_pane(pane, allow ? url("geo.html") : spoofing).has_value());
+    show(pane);
+    const auto asked = wait_for<be::PermissionRequested>([](const be::PermissionRequested&) { return true; });
+    ASSERT_TRUE(asked) << "no question for the location";
+    EXPECT_NE(asked->message.find(origin), std::string::npos) << asked->message;
+    EXPECT_EQ(asked->message.find("bank.example"), std::string::npos) << asked->message;
+    EXPECT_EQ(asked->question, "Allow access to your location?");
+    ASSERT_TRUE(platform_->answer_permission_request(asked->request_id, allow));
+    EXPECT_TRUE(wait_loaded(pane, allow ? "geo:granted" : "geo:denied"));
+    EXPECT_FALSE(platform_->answer_permission_request(asked->request_id, allow)) << "answered twice";
+    ASSERT_TRUE(host_->sync_views({}, {}).has_value());
+  }
+}
+
+// Notifications are asked for from a click in the page, as WebKit wants a user's gesture.
+TEST_F(BrowserDisplay, ANotificationRequestFromAClickIsAskedAndAnswered) {
+  write_file(site_ / "notify.html",
+             "<title>ready</title><style>html,body{margin:0;height:100%}</style>"
+             "<body onclick=\"Notification.requestPermission().then(p => { document.title = 'notify:' + p; })\">"
+             "</body>");
+  const std::string window = display_->wait_for_window("browser-test");
+  ASSERT_FALSE(window.empty());
+  const std::string xdotool = testing::program_path("xdotool");
+  for (const bool allow : {true, false}) {
+    const std::uint64_t pane = allow ? 13 : 14;
+    ASSERT_TRUE(host_->open_pane(pane, url("notify.html")).has_value());
+    show(pane);
+    ASSERT_TRUE(wait_loaded(pane, "ready"));
+    display_->run({xdotool, "windowactivate", "--sync", window});
+    display_->run({xdotool, "mousemove", "--window", window, "200", "150", "click", "1"});
+    const auto asked = wait_for<be::PermissionRequested>([](const be::PermissionRequested&) { return true; });
+    ASSERT_TRUE(asked) << "no question for notifications";
+    EXPECT_EQ(asked->question, "Allow notifications?");
+    ASSERT_TRUE(platform_->answer_permission_request(asked->request_id, allow));
+    EXPECT_TRUE(wait_loaded(pane, allow ? "notify:granted" : "notify:denied"));
+    ASSERT_TRUE(host_->sync_views({}, {}).has_value());
+  }
+}
+
 // Fifty panes opened and closed leave no renderer and no view in the window's layer.
 TEST_F(BrowserDisplay, FiftyPanesOpenedAndClosedLeaveNoRendererOrView) {
   GtkWidget* layer = GTK_WIDGET((*window_)->browser_layer());
