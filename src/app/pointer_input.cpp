@@ -245,7 +245,10 @@ bool App::on_pointer_moved(double x, double y) {
     return deliver_mouse_report(2, encoder_button(PointerButton{std::int16_t(code), 0}), x, y);
   }
   if (held_buttons_ != 0) return false;
-  if (hover_search_bar(x, y) | hover_browser_bar(x, y)) {
+  // Both bars follow the pointer, so both are asked.
+  const bool search_bar_changed = hover_search_bar(x, y);
+  const bool browser_bar_changed = hover_browser_bar(x, y);
+  if (search_bar_changed || browser_bar_changed) {
     redraw_requested_ = true;
     update_overlay();
   }

@@ -95,12 +95,16 @@ namespace {
 
 // GCC 12 at -O3 warns here that the launch request this action never holds may be used
 // uninitialized (a false positive of its variant moves).
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 AppAction reconnect_then_close(render::SessionId session) {
   return AppAction::CloseThen{PageRequest{PageRequest::ReconnectSession{session}}};
 }
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 }  // namespace
 
