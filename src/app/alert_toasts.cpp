@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "app/app.h"
 #include "app/session_attention.h"
 #include "app/shortcut_pages.h"
+#include "app/transfer_texts.h"
 #include "base/markup.h"
 #include "base/text.h"
 
@@ -33,20 +33,6 @@ std::optional<std::string> defused(std::optional<std::string> text) {
   return text;
 }
 
-std::string elapsed_text(base::Duration d) {
-  const std::uint64_t s = d.seconds;
-  char out[32];
-  if (s < 60) {
-    std::snprintf(out, sizeof out, "%llus", static_cast<unsigned long long>(s));
-  } else if (s < 3600) {
-    std::snprintf(out, sizeof out, "%llum %2llus", static_cast<unsigned long long>(s / 60),
-                  static_cast<unsigned long long>(s % 60));
-  } else {
-    std::snprintf(out, sizeof out, "%lluh %2llum", static_cast<unsigned long long>(s / 3600),
-                  static_cast<unsigned long long>(s / 60 % 60));
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -261,7 +247,7 @@ void App::draw_alert_toasts() {
     }
     std::optional<std::string> waited;
     if (toast.waited) {
-      waited = base::text_format(base::TextId::AlertWaited, {{"elapsed", elapsed_text(*toast.waited)}});
+      waited = base::text_format(base::TextId::AlertWaited, {{"elapsed", format_elapsed(toast.waited->seconds)}});
     }
     render::AlertToastModel model;
     model.title = title;

@@ -2,7 +2,6 @@
 #include "app/dock_steps.h"
 
 #include "app/dock_surgery.h"
-#include "base/free_heap.h"
 
 namespace vexa::app {
 
@@ -47,11 +46,8 @@ TabRemoval close_session_at(DockNode& root, const DockPath& path, std::size_t in
     if (leaf->sessions[index].kind != kBrowserSessionKind) return {TabRemoval::LastSession{}};
     return {TabRemoval::ReplaceLast{path, index, LaunchRequest{}}};
   }
-  {
-    // Dropped at the end of this scope.
-    Session removed = remove_session_at(*leaf, index);
-  }
-  base::return_free_heap();
+  // The removed session is dropped here; the App gives its memory back after the next frame.
+  (void)remove_session_at(*leaf, index);
   if (!leaf->sessions.empty()) return {TabRemoval::Removed{path, false}};
   rebuild_dock_tree(root, path);
   if (std::optional<DockPath> focus = first_nonempty_leaf_path(root)) {
