@@ -19,8 +19,10 @@ class FakePlatformServices : public PlatformServices {
   // A soft keyboard this high is up: the content area ends above it.
   std::optional<std::uint32_t> soft_keyboard_height;
 
-  // Where preferences_store() reads and writes; missing, it loads the defaults.
-  std::filesystem::path preferences_file = "/nonexistent/vexa-fake/vexa.ini";
+  // Where preferences_store() reads and writes; missing, it loads the defaults. The default
+  // can never be created, not even by root: a test that saves must name a folder of its own,
+  // or one test's saved settings would change the next one's defaults.
+  std::filesystem::path preferences_file = "/dev/null/vexa-fake/vexa.ini";
 
   std::vector<std::string> opened_urls;
   std::vector<render::Rgb8> window_backgrounds;
