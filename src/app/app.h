@@ -33,6 +33,7 @@
 #include "app/dock_steps.h"
 #include "app/docking_state.h"
 #include "app/drag_out_state.h"
+#include "app/drag_scrolls.h"
 #include "app/find_bar.h"
 #include "app/focus_list.h"
 #include "app/hover_popover.h"
@@ -233,6 +234,15 @@ class App final : public CommandAvailability {
   bool reset_pointer_state();
   // One wheel turn at the last pointer position.
   bool on_scroll(const WindowEvent::Wheel& wheel);
+  // The wheel over the open dialog, the open menu (outside it closes it) or the shown page;
+  // none when none of them is open and the terminals get it.
+  std::optional<bool> scroll_at_cursor(const WindowEvent::Wheel& wheel);
+  // A finger on the dialog, menu or page drags its list: armed at the press, moved past the
+  // slop (none when nothing is armed), then flung or sprung back at the release (false when the
+  // finger never dragged).
+  void arm_drag_scroll(double x, double y);
+  std::optional<bool> drag_scroll_to(double x, double y);
+  bool finish_drag_scrolls();
   // How the wheel acts on the active session now.
   WheelMode wheel_mode() const;
   // The wheel as reports or cursor keys; false when the viewport is to scroll instead.
@@ -963,6 +973,7 @@ class App final : public CommandAvailability {
   };
   std::optional<ScrollbarGesture> scrollbar_gesture_;
   ScrollPhysics scroll_physics_;
+  DragScrolls drag_scrolls_;
   std::optional<WheelState> wheel_;
   double wheel_zoom_accumulator_ = 0.0;
   AlertState alerts_;

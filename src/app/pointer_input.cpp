@@ -299,6 +299,7 @@ bool App::report_wheel_to_terminal(std::int32_t notches) {
 
 bool App::reset_pointer_state() {
   reset_scroll_physics(scroll_physics_);
+  finish_drag_scrolls();
   wheel_.reset();
   scrollbar_gesture_.reset();
   bool changed = false;

@@ -261,9 +261,17 @@ std::optional<bool> App::touch_pointer(const PointerSample::Pointer& pointer) {
       pan.start = pan.last = *pointer.position;
       pan.down = true;
       pan.long_press_at = base::clock_now(clock_) + kLongPressDelay;
+      arm_drag_scroll(pan.start.x, pan.start.y);
       return false;
     case PointerAction::Moved: {
       if (!pan.down || pan.id != pointer.pointer_id || !pointer.position) return false;
+      if (const auto dragged = drag_scroll_to(pointer.position->x, pointer.position->y)) {
+        if (*dragged) {
+          pan.dragging = true;
+          pan.long_press_at.reset();
+        }
+        return *dragged;
+      }
       const double dy = pointer.position->y - pan.last.y;
       if (!pan.dragging && std::abs(pointer.position->y - pan.start.y) < kTouchSlop &&
           std::abs(pointer.position->x - pan.start.x) < kTouchSlop) {
@@ -279,6 +287,7 @@ std::optional<bool> App::touch_pointer(const PointerSample::Pointer& pointer) {
     case PointerAction::Released: {
       if (!pan.down || pan.id != pointer.pointer_id) return false;
       const TouchPan ended = std::exchange(pan, TouchPan{});
+      if (finish_drag_scrolls()) return true;
       if (ended.consumed) return false;
       if (ended.dragging) {
         return on_scroll(WindowEvent::Wheel{WheelUnit::Pixels, 0.0f, 0.0f,
@@ -288,7 +297,7 @@ std::optional<bool> App::touch_pointer(const PointerSample::Pointer& pointer) {
     }
     case PointerAction::Cancelled:
       pan = TouchPan{};
-      return false;
+      return finish_drag_scrolls();
     case PointerAction::Entered:
     case PointerAction::Left:
       return false;
