@@ -495,6 +495,16 @@ class App final : public CommandAvailability {
   // The word under a finger held still; false when there is none.
   bool text_selection_long_press(double x, double y);
   std::optional<std::string> selected_read_only_text() const;
+  // The selection's menu (Copy, Select All, Clear Selection): at the selection when the point
+  // lies on it, else at the point; nothing off the text.
+  bool point_in_text_selection(float x, float y) const;
+  // From a knob above the selection's first row to a knob below its last, at x (the end's x
+  // when none); none without a selection shown.
+  std::optional<render::PixelRect> text_selection_bounds(std::optional<float> x) const;
+  bool open_selection_menu(render::PixelRect anchor);
+  bool open_selection_menu_at(double x, double y);
+  bool run_selection_menu(SelectionMenuCommand command);
+  bool select_all_text();
   bool copy_text_selection();
   bool clear_text_selection();
   std::optional<bool> text_selection_pointer(const PointerSample::Pointer& pointer);

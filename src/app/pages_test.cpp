@@ -653,6 +653,64 @@ TEST_F(PagesTest, DraggingOverPageTextSelectsItAndCtrlCCopies) {
   EXPECT_GT(page().text_selection->end.row, page().text_selection->start.row);
 }
 
+// A right press on selected page text opens the selection's menu against the selected rows;
+// its Copy leaves no selection behind, Select All takes every line, Clear Selection clears.
+// Off the selection the page's own menu opens.
+TEST_F(PagesTest, TheSelectionMenuCopiesSelectsAllAndClears) {
+  auto long_page = std::make_unique<TestPage>(TestPageOptions{10, 200, 5, std::nullopt});
+  long_page->select_tab(1);
+  app_->push_page(std::move(long_page));
+  frame();
+  const render::PageLayout& layout = *page().layout;
+  const auto at = [&](std::uint64_t row, std::uint16_t column) {
+    return std::pair<double, double>{layout.text_view.left + column * double(layout.cell_width) + 1,
+                                     layout.text_view.top + (row + 0.5) * layout.text_view.row_height};
+  };
+  const auto right = [&](std::pair<double, double> p) {
+    PointerSample::Pointer pointer;
+    pointer.position = PointPx{p.first, p.second};
+    pointer.action = PointerAction::Pressed;
+    pointer.button = PointerButton{1, 0};
+    app_->on_pointer_sample({pointer});
+    pointer.action = PointerAction::Released;
+    app_->on_pointer_sample({pointer});
+    frame();
+  };
+  const auto labels = [&] {
+    std::vector<std::string> out;
+    for (const MenuItem& item : app_->menu()->items) out.push_back(item.label);
+    return out;
+  };
+  ASSERT_TRUE(app_->store_text_selection(TextTarget::Page, TextRange{{1, 0}, {2, 4}}));
+  right(at(1, 3));
+  ASSERT_TRUE(app_->menu().has_value());
+  EXPECT_EQ(labels(), (std::vector<std::string>{"Copy", "Select All", "Clear Selection"}));
+  const render::PixelRect anchor = app_->menu()->anchor;
+  EXPECT_LT(anchor.y, layout.text_view.top + layout.text_view.row_height) << "above row 1";
+  EXPECT_GT(anchor.y + anchor.height, layout.text_view.top + 3 * layout.text_view.row_height)
+      << "below row 2";
+  EXPECT_TRUE(app_->activate_menu_item(0));
+  ASSERT_EQ(clipboard_writes_.size(), 1u);
+  EXPECT_EQ(clipboard_writes_[0], "Line 2 of the test document\nLine");
+  EXPECT_FALSE(page().text_selection.has_value()) << "the menu's copy clears";
+
+  ASSERT_TRUE(app_->store_text_selection(TextTarget::Page, TextRange{{1, 0}, {1, 2}}));
+  right(at(1, 1));
+  EXPECT_TRUE(app_->activate_menu_item(1));
+  ASSERT_TRUE(page().text_selection.has_value());
+  EXPECT_EQ(page().text_selection->start.row, 0u);
+  EXPECT_EQ(page().text_selection->end.row, page().text_cache->lines.size() - 1);
+  right(at(3, 1));
+  EXPECT_TRUE(app_->activate_menu_item(2));
+  EXPECT_FALSE(page().text_selection.has_value());
+
+  ASSERT_TRUE(app_->store_text_selection(TextTarget::Page, TextRange{{1, 0}, {1, 2}}));
+  right(at(4, 1));
+  if (app_->menu()) {
+    EXPECT_NE(labels().front(), "Copy") << "off the selection";
+  }
+}
+
 // A click in a field puts the caret under the pointer, a second selects the word, a third all
 // of it; a drag after a click extends the selection.
 TEST_F(PagesTest, ClicksInAFieldPlaceTheCaretAndSelect) {

@@ -223,6 +223,9 @@ bool App::text_selection_long_press(double x, double y) {
   const TextTarget target = text_selection_target();
   const auto at = text_point_at(target, static_cast<float>(x), static_cast<float>(y), true);
   if (!at) return false;
+  if (point_in_text_selection(static_cast<float>(x), static_cast<float>(y))) {
+    return open_selection_menu_at(x, y);
+  }
   const std::vector<std::string>& lines = *selectable_lines(target);
   const auto [start, end] = render::selection_word_at(lines[at->row], at->column);
   if (start == end) return false;
