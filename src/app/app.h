@@ -498,6 +498,11 @@ class App final : public CommandAvailability {
   // The selection's menu (Copy, Select All, Clear Selection): at the selection when the point
   // lies on it, else at the point; nothing off the text.
   bool point_in_text_selection(float x, float y) const;
+  // Where a text position is drawn: x, the top of its row and the row's height.
+  std::optional<std::array<float, 3>> text_position_rect(TextTarget target, TextPoint at) const;
+  // A finger on a handle of the selection shown with handles: that end follows the finger (the
+  // other stays) until it lifts; false when no handle is in reach.
+  bool grab_text_selection_handle(double x, double y);
   // From a knob above the selection's first row to a knob below its last, at x (the end's x
   // when none); none without a selection shown.
   std::optional<render::PixelRect> text_selection_bounds(std::optional<float> x) const;

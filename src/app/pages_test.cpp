@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "render/selection_handles.h"
+
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -709,6 +711,51 @@ TEST_F(PagesTest, TheSelectionMenuCopiesSelectsAllAndClears) {
   if (app_->menu()) {
     EXPECT_NE(labels().front(), "Copy") << "off the selection";
   }
+}
+
+// In touch mode a finger on the end handle drags that end, even back over the start, without
+// the selection ever shrinking to nothing; a finger elsewhere takes no handle.
+TEST_F(PagesTest, AFingerDragsTheSelectionsEndHandle) {
+  auto long_page = std::make_unique<TestPage>(TestPageOptions{10, 200, 5, std::nullopt});
+  long_page->select_tab(1);
+  app_->push_page(std::move(long_page));
+  frame();
+  const render::PageLayout& layout = *page().layout;
+  const double h = layout.text_view.row_height;
+  const auto col_x = [&](std::uint16_t column) {
+    return layout.text_view.left + column * double(layout.cell_width);
+  };
+  const auto row_y = [&](std::uint64_t row) { return layout.text_view.top + row * h; };
+  const auto finger = [&](PointerAction action, double x, double y) {
+    PointerSample::Pointer pointer;
+    pointer.position = PointPx{x, y};
+    pointer.device = PointerDevice::Touch;
+    pointer.pointer_id = 4;
+    pointer.action = action;
+    pointer.button = PointerButton{0, 0};
+    app_->on_pointer_sample({pointer});
+  };
+  ASSERT_TRUE(app_->store_text_selection(TextTarget::Page, TextRange{{1, 2}, {2, 6}}));
+  frame();
+  // The end knob hangs below row 2 at column 6; the finger lands a little beside its centre.
+  const double knob = render::selection_knob_size(float(h));
+  const double x = col_x(6) + 3;
+  const double y = row_y(3) + knob / 2 + 2;
+  finger(PointerAction::Pressed, x, y);
+  finger(PointerAction::Moved, x + 2 * layout.cell_width, y + 2 * h);
+  ASSERT_TRUE(page().text_selection.has_value());
+  EXPECT_EQ(page().text_selection->start.row, 1u) << "the start stays";
+  EXPECT_EQ(page().text_selection->end.row, 4u);
+  EXPECT_EQ(page().text_selection->end.column, 8u);
+  // Onto the start itself (the handle held as it was taken): the end stays where it was.
+  finger(PointerAction::Moved, col_x(2) + 3, y - h);
+  finger(PointerAction::Released, col_x(2) + 3, y - h);
+  ASSERT_TRUE(page().text_selection.has_value());
+  EXPECT_EQ(page().text_selection->end.row, 4u);
+  EXPECT_EQ(page().text_selection->end.column, 8u);
+
+  ASSERT_TRUE(app_->store_text_selection(TextTarget::Page, TextRange{{1, 2}, {2, 6}}));
+  EXPECT_FALSE(app_->grab_text_selection_handle(col_x(30), row_y(8))) << "far from both";
 }
 
 // A click in a field puts the caret under the pointer, a second selects the word, a third all

@@ -62,6 +62,8 @@ bool App::on_pointer_sample(const PointerSample& sample) {
   }
   const auto* pointer = std::get_if<PointerSample::Pointer>(&sample.value);
   if (pointer == nullptr) return false;
+  // Whether the last pointer was a finger: handles, menus and field clicks follow it.
+  if (pointer->position) window_state_.touch_mode = pointer->device == PointerDevice::Touch;
   // The key bar sits over everything of the touch layout.
   if (const auto taken = key_bar_pointer(*pointer)) return *taken;
   if (const auto taken = touch_pointer(*pointer)) return *taken;

@@ -11,16 +11,14 @@
 
 namespace vexa::app {
 
-namespace {
-
-// Where a text position is drawn: x, the top of its row and the row's height.
-std::optional<std::array<float, 3>> text_point_rect(const PromptDialog* dialog,
-                                                    const PageRecord* page, TextPoint at) {
-  if (dialog != nullptr) {
-    if (!dialog->layout) return std::nullopt;
+std::optional<std::array<float, 3>> App::text_position_rect(TextTarget target, TextPoint at) const {
+  if (target == TextTarget::Dialog) {
+    const PromptDialog* dialog = prompts_.shown();
+    if (dialog == nullptr || !dialog->layout) return std::nullopt;
     const float scroll = render::rubber_offset(dialog->body_scroll.offset, dialog->body_scroll.overscroll);
     return dialog->layout->cell_rect(at.row, at.column, scroll);
   }
+  const PageRecord* page = target == TextTarget::Page ? current_page() : nullptr;
   if (page == nullptr || !page->layout || page->layout->text_view.tag == 2) return std::nullopt;
   const render::PageLayout& layout = *page->layout;
   const render::TextViewGeometry& view = layout.text_view;
@@ -30,8 +28,6 @@ std::optional<std::array<float, 3>> text_point_rect(const PromptDialog* dialog,
       float(view.left) + float(at.column) * float(layout.cell_width),
       float(view.top) + float(at.row) * view.row_height - scroll, view.row_height};
 }
-
-}  // namespace
 
 bool App::point_in_text_selection(float x, float y) const {
   const TextTarget target = text_selection_target();
@@ -48,10 +44,8 @@ std::optional<render::PixelRect> App::text_selection_bounds(std::optional<float>
   const std::optional<TextRange> shown = text_selection_of(target);
   if (!shown || shown->first == shown->second) return std::nullopt;
   const auto [start, end] = std::minmax(shown->first, shown->second);
-  const PromptDialog* dialog = target == TextTarget::Dialog ? prompts_.shown() : nullptr;
-  const PageRecord* page = target == TextTarget::Page ? current_page() : nullptr;
-  const auto a = text_point_rect(dialog, page, start);
-  const auto b = text_point_rect(dialog, page, end);
+  const auto a = text_position_rect(target, start);
+  const auto b = text_position_rect(target, end);
   if (!a || !b) return std::nullopt;
   const float h = (*a)[2];
   const float knob = render::selection_knob_size(h);
