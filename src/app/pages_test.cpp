@@ -788,5 +788,33 @@ TEST_F(PagesTest, ClicksInAFieldPlaceTheCaretAndSelect) {
   EXPECT_EQ(base::text_field_selected_text(shown.field), std::optional<std::string>("pha be"));
 }
 
+// A finger held on a field selects the word under it and opens the field's menu, which the
+// finger's release leaves open; its Copy takes the word.
+TEST_F(PagesTest, ALongPressOnAFieldOpensItsMenu) {
+  auto form = std::make_unique<FieldPage>();
+  FieldPage& shown = *form;
+  base::text_field_set_text(shown.field, "alpha beta gamma");
+  app_->push_page(std::move(form));
+  frame();
+  const render::PixelRect box = page().layout->rect_c(0, 0.0f).value();
+  PointerSample::Pointer finger;
+  finger.position = PointPx{box.x + 8 * double(page().layout->cell_width) + 1, box.y + box.height / 2.0};
+  finger.device = PointerDevice::Touch;
+  finger.action = PointerAction::Pressed;
+  finger.button = PointerButton{0, 0};
+  app_->on_pointer_sample({finger});
+  time_->advance(base::Duration::from_millis(400));
+  app_->tick(base::clock_now(app_->clock()));
+  finger.action = PointerAction::Released;
+  app_->on_pointer_sample({finger});
+  EXPECT_EQ(base::text_field_selected_text(shown.field), std::optional<std::string>("beta"));
+  ASSERT_TRUE(app_->menu().has_value());
+  ASSERT_EQ(app_->menu()->items.size(), 5u);
+  EXPECT_EQ(app_->menu()->items[1].label, "Copy");
+  EXPECT_TRUE(app_->activate_menu_item(1));
+  ASSERT_EQ(clipboard_writes_.size(), 1u);
+  EXPECT_EQ(clipboard_writes_[0], "beta");
+}
+
 }  // namespace
 }  // namespace vexa::app
