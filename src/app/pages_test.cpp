@@ -120,6 +120,28 @@ class PagesTest : public ::testing::Test {
     return {r.x + r.width / 2.0, r.y + r.height / 2.0};
   }
   PageRecord& page() { return *app_->current_page(); }
+  // A page with one text field holding the text; the field's box.
+  std::pair<FieldPage*, render::PixelRect> open_field(const std::string& text) {
+    auto form = std::make_unique<FieldPage>();
+    FieldPage* shown = form.get();
+    base::text_field_set_text(shown->field, text);
+    app_->push_page(std::move(form));
+    frame();
+    return {shown, page().layout->rect_c(0, 0.0f).value()};
+  }
+  // A page showing its 200-line document.
+  void open_document() {
+    auto long_page = std::make_unique<TestPage>(TestPageOptions{10, 200, 5, std::nullopt});
+    long_page->select_tab(1);
+    app_->push_page(std::move(long_page));
+    frame();
+  }
+  // A point just right of a document cell's left edge, in the middle of its row.
+  std::pair<double, double> document_point(std::uint64_t row, std::uint16_t column) {
+    const render::PageLayout& layout = *page().layout;
+    return {layout.text_view.left + column * double(layout.cell_width) + 1,
+            layout.text_view.top + (row + 0.5) * layout.text_view.row_height};
+  }
 
   std::shared_ptr<base::FakeTimeSource> time_ = std::make_shared<base::FakeTimeSource>();
   std::shared_ptr<FakeWindowHandle> window_ = std::make_shared<FakeWindowHandle>();
@@ -605,16 +627,10 @@ TEST_F(PagesTest, BadIndicesAndAnEmptyPageChangeNothing) {
 // Read-only page text: a drag selects the cells it crosses and scrolls the text while held
 // below it; Ctrl+C copies; a click without a move leaves nothing selected; Escape clears.
 TEST_F(PagesTest, DraggingOverPageTextSelectsItAndCtrlCCopies) {
-  auto long_page = std::make_unique<TestPage>(TestPageOptions{10, 200, 5, std::nullopt});
-  long_page->select_tab(1);
-  app_->push_page(std::move(long_page));
-  frame();
+  open_document();
   const render::PageLayout& layout = *page().layout;
   ASSERT_EQ(layout.text_view.tag, 1);
-  const auto at = [&](std::uint64_t row, std::uint16_t column) {
-    return std::pair<double, double>{layout.text_view.left + column * double(layout.cell_width) + 1,
-                                     layout.text_view.top + (row + 0.5) * layout.text_view.row_height};
-  };
+  const auto at = [&](std::uint64_t row, std::uint16_t column) { return document_point(row, column); };
   const auto move = [&](std::pair<double, double> p) {
     PointerSample::Pointer pointer;
     pointer.position = PointPx{p.first, p.second};
@@ -659,15 +675,9 @@ TEST_F(PagesTest, DraggingOverPageTextSelectsItAndCtrlCCopies) {
 // its Copy leaves no selection behind, Select All takes every line, Clear Selection clears.
 // Off the selection the page's own menu opens.
 TEST_F(PagesTest, TheSelectionMenuCopiesSelectsAllAndClears) {
-  auto long_page = std::make_unique<TestPage>(TestPageOptions{10, 200, 5, std::nullopt});
-  long_page->select_tab(1);
-  app_->push_page(std::move(long_page));
-  frame();
+  open_document();
   const render::PageLayout& layout = *page().layout;
-  const auto at = [&](std::uint64_t row, std::uint16_t column) {
-    return std::pair<double, double>{layout.text_view.left + column * double(layout.cell_width) + 1,
-                                     layout.text_view.top + (row + 0.5) * layout.text_view.row_height};
-  };
+  const auto at = [&](std::uint64_t row, std::uint16_t column) { return document_point(row, column); };
   const auto right = [&](std::pair<double, double> p) {
     PointerSample::Pointer pointer;
     pointer.position = PointPx{p.first, p.second};
@@ -716,10 +726,7 @@ TEST_F(PagesTest, TheSelectionMenuCopiesSelectsAllAndClears) {
 // In touch mode a finger on the end handle drags that end, even back over the start, without
 // the selection ever shrinking to nothing; a finger elsewhere takes no handle.
 TEST_F(PagesTest, AFingerDragsTheSelectionsEndHandle) {
-  auto long_page = std::make_unique<TestPage>(TestPageOptions{10, 200, 5, std::nullopt});
-  long_page->select_tab(1);
-  app_->push_page(std::move(long_page));
-  frame();
+  open_document();
   const render::PageLayout& layout = *page().layout;
   const double h = layout.text_view.row_height;
   const auto col_x = [&](std::uint16_t column) {
@@ -761,12 +768,8 @@ TEST_F(PagesTest, AFingerDragsTheSelectionsEndHandle) {
 // A click in a field puts the caret under the pointer, a second selects the word, a third all
 // of it; a drag after a click extends the selection.
 TEST_F(PagesTest, ClicksInAFieldPlaceTheCaretAndSelect) {
-  auto form = std::make_unique<FieldPage>();
-  FieldPage& shown = *form;
-  base::text_field_set_text(shown.field, "alpha beta gamma");
-  app_->push_page(std::move(form));
-  frame();
-  const render::PixelRect box = page().layout->rect_c(0, 0.0f).value();
+  const auto [field_page, box] = open_field("alpha beta gamma");
+  FieldPage& shown = *field_page;
   const double cell = page().layout->cell_width;
   const double y = box.y + box.height / 2.0;
   const auto column_x = [&](int column) { return box.x + (column + 1) * cell + 1; };
@@ -791,12 +794,8 @@ TEST_F(PagesTest, ClicksInAFieldPlaceTheCaretAndSelect) {
 // A finger held on a field selects the word under it and opens the field's menu, which the
 // finger's release leaves open; its Copy takes the word.
 TEST_F(PagesTest, ALongPressOnAFieldOpensItsMenu) {
-  auto form = std::make_unique<FieldPage>();
-  FieldPage& shown = *form;
-  base::text_field_set_text(shown.field, "alpha beta gamma");
-  app_->push_page(std::move(form));
-  frame();
-  const render::PixelRect box = page().layout->rect_c(0, 0.0f).value();
+  const auto [field_page, box] = open_field("alpha beta gamma");
+  FieldPage& shown = *field_page;
   PointerSample::Pointer finger;
   finger.position = PointPx{box.x + 8 * double(page().layout->cell_width) + 1, box.y + box.height / 2.0};
   finger.device = PointerDevice::Touch;
