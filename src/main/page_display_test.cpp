@@ -281,14 +281,24 @@ TEST_F(PageDisplayTest, TheWheelScrollsThePageDocument) {
   key("ctrl+Next");  // the Document tab
   ASSERT_TRUE(wait_for_screen([&](const Screenshot& shot) { return shot.rgb != rows.rgb; }));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  const Screenshot document = screenshot();
-  xdotool({"mousemove", std::to_string(document.width / 2), std::to_string(document.height / 2),
-           "click", "5", "click", "5", "click", "5"});
-  EXPECT_TRUE(wait_for_screen([&](const Screenshot& shot) { return shot.rgb != document.rgb; }))
+  // The middle of the window, where the document's lines are: the shell behind the page may
+  // still be drawing its prompt meanwhile.
+  const auto middle = [](const Screenshot& shot) {
+    std::string rows;
+    const auto row_bytes = static_cast<std::size_t>(shot.width) * 3;
+    for (int y = shot.height / 3; y < shot.height * 2 / 3; ++y) {
+      rows += shot.rgb.substr(y * row_bytes + row_bytes / 3, row_bytes / 3);
+    }
+    return rows;
+  };
+  const std::string document = middle(screenshot());
+  xdotool({"mousemove", std::to_string(rows.width / 2), std::to_string(rows.height / 2), "click",
+           "5", "click", "5", "click", "5"});
+  EXPECT_TRUE(wait_for_screen([&](const Screenshot& shot) { return middle(shot) != document; }))
       << "the document scrolled";
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   xdotool({"click", "4", "click", "4", "click", "4"});
-  EXPECT_TRUE(wait_for_screen([&](const Screenshot& shot) { return shot.rgb == document.rgb; }))
+  EXPECT_TRUE(wait_for_screen([&](const Screenshot& shot) { return middle(shot) == document; }))
       << "and back to its top";
 }
 
