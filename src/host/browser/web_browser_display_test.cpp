@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
+#include <webkit/webkit.h>
 
 #include <chrono>
 #include <filesystem>
@@ -470,6 +471,52 @@ TEST_F(BrowserDisplay, ANotificationRequestFromAClickIsAskedAndAnswered) {
     EXPECT_EQ(asked->question, "Allow notifications?");
     ASSERT_TRUE(platform_->answer_permission_request(asked->request_id, allow));
     EXPECT_TRUE(wait_loaded(pane, allow ? "notify:granted" : "notify:denied"));
+    ASSERT_TRUE(host_->sync_views({}, {}).has_value());
+  }
+}
+
+// The camera is asked for from a click; the page reports what getUserMedia gave it. Xvfb has
+// no camera: with none, WebKit refuses before any question (the page gets OverconstrainedError),
+// so the test turns on WebKit's stand-in cameras in the views, as the program never does.
+TEST_F(BrowserDisplay, ACameraRequestIsAskedAndThePageGetsTheAnswer) {
+  write_file(site_ / "camera.html",
+             "<title>ready</title><style>html,body{margin:0;height:100%}</style>"
+             "<body onclick=\"navigator.mediaDevices.getUserMedia({video: true})"
+             ".then(s => { s.getTracks().forEach(t => t.stop()); document.title = 'camera:granted'; },"
+             " e => { document.title = 'camera:' + e.name; })\"></body>");
+  const std::string window = display_->wait_for_window("browser-test");
+  ASSERT_FALSE(window.empty());
+  const std::string xdotool = testing::program_path("xdotool");
+  const auto click = [&](std::uint64_t pane, bool stand_in_cameras) {
+    ASSERT_TRUE(host_->open_pane(pane, url("camera.html")).has_value());
+    GtkOverlay* layer = (*window_)->browser_layer();
+    for (GtkWidget* child = gtk_widget_get_first_child(GTK_WIDGET(layer)); child != nullptr;
+         child = gtk_widget_get_next_sibling(child)) {
+      if (WEBKIT_IS_WEB_VIEW(child)) {
+        webkit_settings_set_enable_mock_capture_devices(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(child)),
+                                                        stand_in_cameras);
+      }
+    }
+    show(pane);
+    ASSERT_TRUE(wait_loaded(pane, "ready"));
+    display_->run({xdotool, "windowactivate", "--sync", window});
+    display_->run({xdotool, "mousemove", "--window", window, "200", "150", "click", "1"});
+  };
+
+  click(15, false);
+  EXPECT_TRUE(wait_loaded(15, "camera:OverconstrainedError")) << "no camera, no question";
+  for (const auto& event : seen_) EXPECT_FALSE(std::holds_alternative<be::PermissionRequested>(event));
+  ASSERT_TRUE(host_->sync_views({}, {}).has_value());
+
+  for (const bool allow : {true, false}) {
+    const std::uint64_t pane = allow ? 16 : 17;
+    click(pane, true);
+    const auto asked = wait_for<be::PermissionRequested>([](const be::PermissionRequested&) { return true; });
+    ASSERT_TRUE(asked) << "no question for the camera";
+    EXPECT_EQ(asked->question, "Allow access to your camera?");
+    EXPECT_EQ(asked->message, "http://127.0.0.1:" + std::to_string(server_.port()) + " wants to use your camera.");
+    ASSERT_TRUE(platform_->answer_permission_request(asked->request_id, allow));
+    EXPECT_TRUE(wait_loaded(pane, allow ? "camera:granted" : "camera:NotAllowedError"));
     ASSERT_TRUE(host_->sync_views({}, {}).has_value());
   }
 }
