@@ -4,6 +4,7 @@
 
 #include "app/app.h"
 #include "app/app_action.h"
+#include "app/known_hosts_page.h"
 #include "base/ascii.h"
 #include "base/markup.h"
 #include "base/text.h"
@@ -22,11 +23,6 @@ std::string text_of(TextId id) { return std::string(base::text(id)); }
 PageAction keys_action(SshKeysAction action) { return PageAction{kSshKeysFamily, static_cast<std::uint8_t>(action)}; }
 
 std::string no_keys_here() { return text_of(TextId::NoSshKeysOnDevice); }
-
-std::string badge_of(std::string_view key_type) {
-  while (key_type.starts_with("ssh-")) key_type.remove_prefix(4);
-  return std::string(key_type);
-}
 
 FormField text_input(const base::TextField& field, TextId label, bool masked) {
   FormField out;
@@ -103,7 +99,7 @@ std::vector<ListItem> SshKeysPage::list_items() const {
     ListItem item;
     item.title = row.name;
     item.detail = row.detail;
-    item.subtitle = badge_of(row.key_type);
+    item.subtitle = key_type_badge(row.key_type);
     items.push_back(std::move(item));
   }
   return items;
@@ -142,12 +138,15 @@ std::string SshKeysPage::next_key_name() const {
   return base_name;
 }
 
-AppAction SshKeysPage::generate() {
+transport::SshKeyStore* SshKeysPage::store_or_say() {
   transport::SshKeyStore* store = services_->key_store();
-  if (store == nullptr) {
-    set_message(no_keys_here(), true);
-    return {};
-  }
+  if (store == nullptr) set_message(no_keys_here(), true);
+  return store;
+}
+
+AppAction SshKeysPage::generate() {
+  transport::SshKeyStore* store = store_or_say();
+  if (store == nullptr) return {};
   auto made = store->generate_key(next_key_name());
   if (!made) {
     set_message(std::move(made.error()), true);
@@ -166,13 +165,11 @@ AppAction SshKeysPage::handle_action(const PageAction& action, std::optional<std
   if (code == SshKeysAction::ImportKey) return AppAction::PushPage{std::make_unique<ImportKeyPage>(services_, notice_)};
   if (!selection || *selection >= rows_.size()) return {};
   const transport::SshKeyRow row = rows_[*selection];
-  transport::SshKeyStore* store = services_->key_store();
+  transport::SshKeyStore* store = nullptr;
+  if (code == SshKeysAction::ShowPublicKey || code == SshKeysAction::DeleteKey) store = store_or_say();
   switch (code) {
     case SshKeysAction::ShowPublicKey: {
-      if (store == nullptr) {
-        set_message(no_keys_here(), true);
-        return {};
-      }
+      if (store == nullptr) return {};
       auto key = store->public_key(row.id);
       if (!key) {
         set_message(std::move(key.error()), true);
@@ -188,10 +185,7 @@ AppAction SshKeysPage::handle_action(const PageAction& action, std::optional<std
                                text_of(TextId::Delete),
                                PromptAction::RunPageAction{selection, keys_action(SshKeysAction::DeleteKey)}};
     case SshKeysAction::DeleteKey: {
-      if (store == nullptr) {
-        set_message(no_keys_here(), true);
-        return {};
-      }
+      if (store == nullptr) return {};
       auto deleted = store->delete_key(row.id);
       if (!deleted) {
         set_message(std::move(deleted.error()), true);

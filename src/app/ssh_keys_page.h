@@ -62,6 +62,8 @@ class SshKeysPage final : public Page {
  private:
   void reload();
   void set_message(std::string text, bool is_error);
+  // The key store; without one the banner says the device keeps no keys.
+  [[nodiscard]] transport::SshKeyStore* store_or_say();
   [[nodiscard]] std::string next_key_name() const;
   [[nodiscard]] AppAction generate();
 

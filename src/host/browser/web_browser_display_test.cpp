@@ -133,6 +133,15 @@ class BrowserDisplay : public ::testing::Test {
       pump_for(std::chrono::milliseconds(20));
     }
   }
+  // Runs the loop until this process has that many web processes.
+  bool wait_until_processes(std::size_t count) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (descendants_named("WebKitWebProces").size() != count) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      pump_for(std::chrono::milliseconds(20));
+    }
+    return true;
+  }
   // Runs the loop for a while; the events seen go to seen_.
   void pump_for(std::chrono::milliseconds time) {
     const auto end = std::chrono::steady_clock::now() + time;
@@ -209,6 +218,33 @@ TEST_F(BrowserDisplay, NavigatesAndReportsAddressTitleHistoryAndFailures) {
     return s.web_error_status.has_value();
   }));
   screenshot("load_failure");
+}
+
+// A second pane takes the view made ahead with its web process already started: it starts with
+// no history of its own and loads on a process of its own.
+TEST_F(BrowserDisplay, ASecondPaneStartsWithNoHistoryOnAProcessStartedAhead) {
+  write_file(site_ / "one.html", "<title>One</title>one");
+  ASSERT_TRUE(host_->open_pane(8, url("one.html")).has_value());
+  show(8);
+  ASSERT_TRUE(wait_loaded(8, "One"));
+  // The first pane's process and the one started for the next pane.
+  EXPECT_TRUE(wait_until_processes(2));
+  pump_for(std::chrono::seconds(1));
+  ASSERT_TRUE(host_->open_pane(9, url("one.html")).has_value());
+  ASSERT_TRUE(host_->sync_views({8, 9}, {{0, 0, 200, 300, 8, false, false}, {200, 0, 200, 300, 9, false, false}})
+                  .has_value());
+  const auto second = wait_loaded(9, "One");
+  ASSERT_TRUE(second);
+  EXPECT_FALSE(second->can_go_back);
+  EXPECT_EQ(second->source, url("one.html"));
+  for (const auto& event : seen_) {
+    if (const auto* state = std::get_if<be::NavigationState>(&event); state && state->pane_id == 9) {
+      EXPECT_NE(state->source, "about:blank");
+    }
+  }
+  // Each pane on its own process, and one started ahead again.
+  EXPECT_TRUE(wait_until_processes(3));
+  ASSERT_TRUE(host_->sync_views({}, {}).has_value());
 }
 
 // The window gets the X focus and the pane the GTK focus, as a user clicking into it would.
