@@ -33,6 +33,7 @@
 #include "app/dock_steps.h"
 #include "app/docking_state.h"
 #include "app/drag_out_state.h"
+#include "app/hand_off_state.h"
 #include "app/find_bar.h"
 #include "app/focus_list.h"
 #include "app/hover_popover.h"
@@ -376,6 +377,14 @@ class App final : public CommandAvailability {
   // Asks the clipboard for its text for the active terminal; false without a clipboard or a
   // terminal. The text arrives as AppEvent::PasteText.
   bool paste_shortcut();
+  // A picture on the clipboard pasted into an SSH session goes to the server, and its remote
+  // path is typed into the session (clipboard_hand_off.cpp); false when the paste is text.
+  bool start_image_hand_off();
+  void take_clipboard_image(SessionId id, std::optional<std::vector<std::uint8_t>> png);
+  void take_hand_off_target(std::uint64_t number, std::expected<transport::HandOffTarget, std::string> target);
+  bool upload_hand_off(std::uint64_t number, bool replace);
+  bool drop_hand_off(std::uint64_t number);
+  void finish_hand_offs(const std::vector<TransferView>& finished);
   // The active terminal's selection to the primary selection.
   void set_primary_from_selection();
   // Asks for the primary selection's text for the active terminal, as paste_shortcut does.
@@ -393,6 +402,8 @@ class App final : public CommandAvailability {
   DropAnswer on_drag_over(std::span<const DropFormat> formats, std::optional<PointPx> position);
   // The drop at the last drag position: quoted paths or the text go to the session there.
   bool on_file_drop(const WindowEvent::FileDrop& drop);
+  // A hand-off of files to the session failed: its status shows why.
+  void show_session_failure(Session& session, std::string text, std::optional<std::string> detail);
   // Remote items dragged out of the window: the request the window starts (handed over once),
   // whether it started it and under which number, and the end of one that dropped nothing.
   std::unique_ptr<DragRequest> take_drag_request() { return std::move(drag_out_.request); }
@@ -921,6 +932,7 @@ class App final : public CommandAvailability {
   // The last position of a drag over the window; the drop lands there.
   std::optional<PointPx> drop_position_;
   DragOutState drag_out_;
+  HandOffState hand_offs_;
 
   // Something changed that the next frame shows; set by input and commands, cleared by drawing.
   bool redraw_requested_ = false;
