@@ -301,6 +301,8 @@ class App final : public CommandAvailability {
   const Session* session_shown_at(double x, double y) const;
   // A left press on a tab: focuses it; dragging it further moves it.
   bool press_tab(DockPath path, std::size_t index, float x, float y);
+  // The tab menu's Move: the tab's drop preview follows the pointer until a press and release.
+  bool begin_tab_move(SessionId id);
   const TabDropPreview& tab_drop_preview() const;
   const DockGesture& dock_gesture() const;
   // Where the dragged tab's ghost is drawn: beside and below the pointer, flipped at the
@@ -409,6 +411,8 @@ class App final : public CommandAvailability {
   std::unique_ptr<DragRequest> take_drag_request() { return std::move(drag_out_.request); }
   void drag_finished(bool accepted, std::uint64_t drag_number);
   void cancel_drag_out(std::uint64_t drag_number);
+  // The receiver asked for a drag's files: their download is a transfer of the queue.
+  void record_drag_out(const std::shared_ptr<transport::OutgoingDrag>& drag);
   // Where the selection keys start from: the previous keyboard selection, else the current
   // selection's ends, else the cursor (start is the anchor, end the moving point).
   std::optional<KeyboardSelectionRange> keyboard_selection_anchor() const;
@@ -442,9 +446,13 @@ class App final : public CommandAvailability {
   const TouchKeyBar& key_bar() const { return key_bar_; }
   void draw_key_bar();
   void refresh_key_bar();
-  // A press on the bar presses its key; none when the bar does not take the pointer.
+  // A press on the bar presses its key (a finger's on its lift, unless it panned the row);
+  // none when the bar does not take the pointer.
   std::optional<bool> key_bar_pointer(const PointerSample::Pointer& pointer);
+  bool follow_key_bar_finger(const PointerSample::Pointer& pointer);
   void press_key_bar_key(render::KeyBarKind kind);
+  // Pans the row by dx pixels; within the same whole pixel only the drawn keys' offset moves.
+  bool scroll_key_bar(float dx);
   // One character typed with latched modifiers, as the key they make; false when none are
   // latched or the text is not one character.
   bool type_with_sticky_modifiers(const std::string& text);

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <memory>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -17,6 +18,7 @@
 #include "app/event_queue.h"
 #include "app/page.h"
 #include "render/session_id.h"
+#include "transport/outgoing_drag.h"
 #include "transport/remote_files_workers.h"
 #include "transport/ssh_services.h"
 
@@ -103,9 +105,14 @@ struct AppEvent {
     std::expected<transport::HandOffTarget, std::string> target;
   };
 
+  // A program asked for the files of a drag out of the window: their download joins the queue.
+  struct DragOutFetch {
+    std::weak_ptr<transport::OutgoingDrag> drag;
+  };
+
   using Value = std::variant<RequestFrame, Quit, PasteText, Browser, PageFieldPaste, PageTask, Ssh,
                              TransferQueueChanged, ClipboardReadText, FileDialogResult,
-                             ContainerEngineChanged, ActivateSession, ClipboardImage, HandOffTarget>;
+                             ContainerEngineChanged, ActivateSession, ClipboardImage, HandOffTarget, DragOutFetch>;
 
   template <class T>
     requires(!std::same_as<std::remove_cvref_t<T>, AppEvent> && std::constructible_from<Value, T>)

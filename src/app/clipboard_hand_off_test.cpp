@@ -106,7 +106,10 @@ class ClipboardHandOffTest : public ::testing::Test {
   std::optional<std::string> paste_and_press(std::size_t item) {
     const std::size_t before = app_->transfers().snapshot().size();
     EXPECT_TRUE(app_->paste_shortcut());
-    if (!run_until([&] { return app_->prompt() != nullptr; })) return std::nullopt;
+    if (!run_until([&] { return app_->prompt() != nullptr; })) {
+      ADD_FAILURE() << "never asked";
+      return std::nullopt;
+    }
     last_title_ = app_->prompt()->title;
     last_body_ = app_->prompt()->body;
     app_->press_prompt_item(item);
@@ -115,7 +118,11 @@ class ClipboardHandOffTest : public ::testing::Test {
       views = app_->transfers().snapshot();
       return views.size() > before && std::holds_alternative<transport::transfer_status::Done>(views.front().status);
     });
-    if (!finished || views.front().sent_paths.empty()) return std::nullopt;
+    if (!finished || views.front().sent_paths.empty()) {
+      ADD_FAILURE() << "asked: " << last_title_ << " | " << views.size() << " jobs"
+                    << (views.empty() ? std::string() : " first: " + std::to_string(views.front().status.index()));
+      return std::nullopt;
+    }
     return views.front().sent_paths.front();
   }
 
