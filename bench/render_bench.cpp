@@ -245,7 +245,9 @@ void key_bar_figures(int frames) {
   }
   us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
   if (keys == 0) std::printf("# no keys\n");
-  std::printf("keybar.pan_step.us %.2f\n", us / (frames * 100));
+  // A pan to another whole pixel lays the row out again; within one it only moves the keys
+  // (overlays_bench's keybar.pan_step.us).
+  std::printf("keybar.pan_relayout.us %.2f\n", us / (frames * 100));
 }
 
 std::string cpu_name() {

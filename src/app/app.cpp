@@ -93,6 +93,11 @@ bool App::handle_events(std::vector<AppEvent> events) {
                    [&](AppEvent::Ssh& ssh) { handle_ssh_event(std::move(ssh.event)); },
                    [&](AppEvent::TransferQueueChanged&) { offer_transfer_update(); },
                    [&](AppEvent::FileDialogResult& result) { take_picker_outcome(std::move(result.outcome)); },
+                   [&](AppEvent::ClipboardImage& image) { take_clipboard_image(image.session, std::move(image.png)); },
+                   [&](AppEvent::DragOutFetch& fetch) { record_drag_out(fetch.drag.lock()); },
+                   [&](AppEvent::HandOffTarget& found) {
+                     take_hand_off_target(found.hand_off, std::move(found.target));
+                   },
                },
                event.value);
   }

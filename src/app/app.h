@@ -34,6 +34,7 @@
 #include "app/docking_state.h"
 #include "app/drag_out_state.h"
 #include "app/drag_scrolls.h"
+#include "app/hand_off_state.h"
 #include "app/find_bar.h"
 #include "app/focus_list.h"
 #include "app/hover_popover.h"
@@ -310,6 +311,8 @@ class App final : public CommandAvailability {
   const Session* session_shown_at(double x, double y) const;
   // A left press on a tab: focuses it; dragging it further moves it.
   bool press_tab(DockPath path, std::size_t index, float x, float y);
+  // The tab menu's Move: the tab's drop preview follows the pointer until a press and release.
+  bool begin_tab_move(SessionId id);
   const TabDropPreview& tab_drop_preview() const;
   const DockGesture& dock_gesture() const;
   // Where the dragged tab's ghost is drawn: beside and below the pointer, flipped at the
@@ -386,6 +389,14 @@ class App final : public CommandAvailability {
   // Asks the clipboard for its text for the active terminal; false without a clipboard or a
   // terminal. The text arrives as AppEvent::PasteText.
   bool paste_shortcut();
+  // A picture on the clipboard pasted into an SSH session goes to the server, and its remote
+  // path is typed into the session (clipboard_hand_off.cpp); false when the paste is text.
+  bool start_image_hand_off();
+  void take_clipboard_image(SessionId id, std::optional<std::vector<std::uint8_t>> png);
+  void take_hand_off_target(std::uint64_t number, std::expected<transport::HandOffTarget, std::string> target);
+  bool upload_hand_off(std::uint64_t number, bool replace);
+  bool drop_hand_off(std::uint64_t number);
+  void finish_hand_offs(const std::vector<TransferView>& finished);
   // The active terminal's selection to the primary selection.
   void set_primary_from_selection();
   // Asks for the primary selection's text for the active terminal, as paste_shortcut does.
@@ -403,11 +414,15 @@ class App final : public CommandAvailability {
   DropAnswer on_drag_over(std::span<const DropFormat> formats, std::optional<PointPx> position);
   // The drop at the last drag position: quoted paths or the text go to the session there.
   bool on_file_drop(const WindowEvent::FileDrop& drop);
+  // A hand-off of files to the session failed: its status shows why.
+  void show_session_failure(Session& session, std::string text, std::optional<std::string> detail);
   // Remote items dragged out of the window: the request the window starts (handed over once),
   // whether it started it and under which number, and the end of one that dropped nothing.
   std::unique_ptr<DragRequest> take_drag_request() { return std::move(drag_out_.request); }
   void drag_finished(bool accepted, std::uint64_t drag_number);
   void cancel_drag_out(std::uint64_t drag_number);
+  // The receiver asked for a drag's files: their download is a transfer of the queue.
+  void record_drag_out(const std::shared_ptr<transport::OutgoingDrag>& drag);
   // Where the selection keys start from: the previous keyboard selection, else the current
   // selection's ends, else the cursor (start is the anchor, end the moving point).
   std::optional<KeyboardSelectionRange> keyboard_selection_anchor() const;
@@ -441,9 +456,13 @@ class App final : public CommandAvailability {
   const TouchKeyBar& key_bar() const { return key_bar_; }
   void draw_key_bar();
   void refresh_key_bar();
-  // A press on the bar presses its key; none when the bar does not take the pointer.
+  // A press on the bar presses its key (a finger's on its lift, unless it panned the row);
+  // none when the bar does not take the pointer.
   std::optional<bool> key_bar_pointer(const PointerSample::Pointer& pointer);
+  bool follow_key_bar_finger(const PointerSample::Pointer& pointer);
   void press_key_bar_key(render::KeyBarKind kind);
+  // Pans the row by dx pixels; within the same whole pixel only the drawn keys' offset moves.
+  bool scroll_key_bar(float dx);
   // One character typed with latched modifiers, as the key they make; false when none are
   // latched or the text is not one character.
   bool type_with_sticky_modifiers(const std::string& text);
@@ -946,6 +965,7 @@ class App final : public CommandAvailability {
   // The last position of a drag over the window; the drop lands there.
   std::optional<PointPx> drop_position_;
   DragOutState drag_out_;
+  HandOffState hand_offs_;
 
   // Something changed that the next frame shows; set by input and commands, cleared by drawing.
   bool redraw_requested_ = false;

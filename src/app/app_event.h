@@ -5,6 +5,8 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <expected>
+#include <memory>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -16,6 +18,8 @@
 #include "app/event_queue.h"
 #include "app/page.h"
 #include "render/session_id.h"
+#include "transport/outgoing_drag.h"
+#include "transport/remote_files_workers.h"
 #include "transport/ssh_services.h"
 
 namespace vexa::app {
@@ -89,9 +93,26 @@ struct AppEvent {
     render::SessionId session;
   };
 
+  // The clipboard's picture arrived as PNG for a hand-off to the SSH session (none: no picture).
+  struct ClipboardImage {
+    render::SessionId session;
+    std::optional<std::vector<std::uint8_t>> png;
+  };
+
+  // Where a handed-off picture goes on its server, or the failure's text.
+  struct HandOffTarget {
+    std::uint64_t hand_off = 0;
+    std::expected<transport::HandOffTarget, std::string> target;
+  };
+
+  // A program asked for the files of a drag out of the window: their download joins the queue.
+  struct DragOutFetch {
+    std::weak_ptr<transport::OutgoingDrag> drag;
+  };
+
   using Value = std::variant<RequestFrame, Quit, PasteText, Browser, PageFieldPaste, PageTask, Ssh,
                              TransferQueueChanged, ClipboardReadText, FileDialogResult,
-                             ContainerEngineChanged, ActivateSession>;
+                             ContainerEngineChanged, ActivateSession, ClipboardImage, HandOffTarget, DragOutFetch>;
 
   template <class T>
     requires(!std::same_as<std::remove_cvref_t<T>, AppEvent> && std::constructible_from<Value, T>)

@@ -69,6 +69,13 @@ std::optional<bool> App::dock_pointer(const PointerSample::Pointer& pointer) {
   const auto y = pointer.position ? static_cast<float>(pointer.position->y) : 0.0f;
   switch (pointer.action) {
     case PointerAction::Pressed: {
+      if (auto* move = std::get_if<TabMove>(&docking_.gesture)) {
+        // The press arms the move and goes nowhere else.
+        if (pointer.button.code != 0 || !pointer.position) return true;
+        move->armed = true;
+        drag_tab_to(move->session, x, y);
+        return true;
+      }
       if (pointer.button.code != 0 || !pointer.position) return std::nullopt;
       if (const std::uint8_t edge = window_edge_at(x, y); edge != 255) {
         window_->begin_resize_drag(static_cast<ResizeEdge>(edge));
@@ -114,7 +121,20 @@ bool App::press_tab(DockPath path, std::size_t index, float x, float y) {
   return true;
 }
 
+bool App::begin_tab_move(SessionId id) {
+  if (find_session_by_id(window_state_.dock_root, id) == nullptr) return false;
+  cancel_dock_gesture();
+  docking_.gesture = TabMove{id, false};
+  follow_tab_drag();
+  mark_redraw();
+  return true;
+}
+
 bool App::dock_pointer_motion(float x, float y) {
+  if (const auto* move = std::get_if<TabMove>(&docking_.gesture)) {
+    drag_tab_to(move->session, x, y);
+    return true;
+  }
   if (const auto* drag = std::get_if<DividerDrag>(&docking_.gesture)) {
     const DockPath path = drag->path;
     if (resize_split(path, x, y)) upload_dividers();
@@ -165,8 +185,14 @@ bool App::dock_pointer_release(float x, float y, bool has_position) {
     docking_.gesture = std::monostate{};
     return true;
   }
-  if (const auto* drag = std::get_if<TabDrag>(&docking_.gesture)) {
-    const SessionId id = drag->session;
+  if (const auto* move = std::get_if<TabMove>(&docking_.gesture)) {
+    // The release of the click that chose Move is not the drop.
+    if (!move->armed) return true;
+    if (has_position) drag_tab_to(move->session, x, y);
+  }
+  if (std::holds_alternative<TabDrag>(docking_.gesture) || std::holds_alternative<TabMove>(docking_.gesture)) {
+    const SessionId id = std::holds_alternative<TabDrag>(docking_.gesture) ? std::get<TabDrag>(docking_.gesture).session
+                                                                          : std::get<TabMove>(docking_.gesture).session;
     docking_.gesture = std::monostate{};
     docking_.autoscroll_at.reset();
     set_redraw_flag(kDragGhostLayer);
@@ -286,10 +312,11 @@ void App::show_drop_indicator(const TabDropPreview* preview) {
 }
 
 void App::follow_tab_drag() {
-  const auto* drag = std::get_if<TabDrag>(&docking_.gesture);
-  if (drag == nullptr) return;
-  drag_tab_to(drag->session, static_cast<float>(window_state_.last_cursor_x),
-              static_cast<float>(window_state_.last_cursor_y));
+  std::optional<SessionId> id;
+  if (const auto* drag = std::get_if<TabDrag>(&docking_.gesture)) id = drag->session;
+  if (const auto* move = std::get_if<TabMove>(&docking_.gesture)) id = move->session;
+  if (!id) return;
+  drag_tab_to(*id, static_cast<float>(window_state_.last_cursor_x), static_cast<float>(window_state_.last_cursor_y));
 }
 
 std::optional<render::PixelRect> App::tab_drag_ghost_rect() const {

@@ -44,7 +44,13 @@ struct TabDrag {
   std::string title;
   std::uint32_t ghost_width = 1;
 };
-using DockGesture = std::variant<std::monostate, DividerDrag, TabPress, TabDrag>;
+// A tab moved from its menu: the drop preview follows the pointer (or the finger), the first
+// press arms the move and the release after it drops the tab there.
+struct TabMove {
+  SessionId session;
+  bool armed = false;
+};
+using DockGesture = std::variant<std::monostate, DividerDrag, TabPress, TabDrag, TabMove>;
 
 // The tabs a tab menu's close entry would close: in tab order, with how many are SSH sessions.
 enum class CloseScope : std::uint8_t { Others = 14, ToTheRight = 15 };

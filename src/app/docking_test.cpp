@@ -70,6 +70,14 @@ class DockingTest : public ::testing::Test {
   void press(PointPx at) { mouse(PointerKind::LeftButton, false, at); }
   void move(PointPx at) { mouse(PointerKind::Moved, false, at); }
   void release(PointPx at) { mouse(PointerKind::LeftButton, true, at); }
+  void finger(PointerKind kind, bool up, PointPx at) {
+    PointerEvent event;
+    event.position = at;
+    event.source = {PointerDevice::Touch, 3};
+    event.kind = kind;
+    event.released = up;
+    app_->handle_window_event(event);
+  }
   // Press, a step past the drag threshold, the way there, and (unless held) the release.
   void drag(PointPx from, PointPx to, bool hold = false) {
     paint();
@@ -473,14 +481,6 @@ TEST_F(DockingTest, AFingerHeldOnATabDragsIt) {
   open_tab();
   open_tab();
   const std::uint64_t first = id_of(root(), 0);
-  const auto finger = [&](PointerKind kind, bool up, PointPx at) {
-    PointerEvent event;
-    event.position = at;
-    event.source = {PointerDevice::Touch, 3};
-    event.kind = kind;
-    event.released = up;
-    app_->handle_window_event(event);
-  };
   const PointPx from = tab(0, 0);
   const PointPx to{tab(0, 2).x + 40, from.y};
   finger(PointerKind::LeftButton, false, from);
@@ -489,6 +489,51 @@ TEST_F(DockingTest, AFingerHeldOnATabDragsIt) {
   finger(PointerKind::Moved, false, to);
   finger(PointerKind::LeftButton, true, to);
   EXPECT_EQ(leaf_at_path(root(), {})->sessions.back().id.value, first) << tree();
+}
+
+// Move from the tab menu: the preview follows the pointer with no button held, the release of
+// the click that chose Move drops nothing, the next press arms the move and its release drops
+// the tab there; Escape puts it back. In the touch layout a finger does the same: its press
+// arms, its drag moves the preview and its lift drops.
+TEST_F(DockingTest, MoveFromTheTabMenuFollowsThePointerUntilAPressAndRelease) {
+  open_tab();
+  const std::uint64_t a = id_of(root(), 0);
+  const std::uint64_t b = id_of(root(), 1);
+  const PixelRect whole = dock_rect(0);
+  const PointPx right{whole.x + whole.width - 20.0, whole.y + whole.height / 2.0};
+  paint();
+  ASSERT_TRUE(app_->run_tab_menu({SessionId{b}, TabMenuCommand::Move}));
+  move(right);
+  ASSERT_TRUE(app_->tab_drop_preview().target.has_value());
+  EXPECT_TRUE(app_->tab_drop_preview().split);
+  EXPECT_EQ(app_->tab_drop_preview().side, SplitSide::Right);
+  release(right);
+  EXPECT_EQ(tree(), cat("[", a, " ", b, "*]")) << "the release of the choosing click";
+  KeyEvent escape;
+  escape.key.value = LogicalKey::Named{NamedKey::Escape};
+  escape.key_without_modifiers = escape.key;
+  escape.physical_key = KeyCode::Escape;
+  EXPECT_EQ(app_->route_key(escape), KeyStage::TabMove);
+  EXPECT_FALSE(app_->tab_drop_preview().target.has_value());
+  press(right);
+  release(right);
+  EXPECT_EQ(tree(), cat("[", a, " ", b, "*]")) << "cancelled: a click drops nothing";
+
+  ASSERT_TRUE(app_->run_tab_menu({SessionId{b}, TabMenuCommand::Move}));
+  move(right);
+  press(right);
+  release(right);
+  EXPECT_EQ(tree(), cat("([", a, "*] | [", b, "*])"));
+
+  app_->window_state().desktop_mode = false;
+  paint();
+  const PixelRect left = dock_rect(0);
+  const PointPx centre{left.x + left.width / 2.0, left.y + left.height / 2.0};
+  ASSERT_TRUE(app_->run_tab_menu({SessionId{b}, TabMenuCommand::Move}));
+  finger(PointerKind::LeftButton, false, {centre.x, centre.y - 40});
+  finger(PointerKind::Moved, false, centre);
+  finger(PointerKind::LeftButton, true, centre);
+  EXPECT_EQ(tree(), cat("[", a, " ", b, "*]")) << "back into the first dock's tabs";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Remote items dragged out of the window: a press on a remote folder's row that moves far
 // enough becomes a drag of the row's items (or of the selection it is in), staged in a private
-// folder of its own and fetched only when the receiving program asks for the files.
+// folder of its own and fetched only when the receiving program asks for the files, as a
+// download the transfer queue lists.
 #include <algorithm>
 #include <cmath>
 
@@ -36,8 +37,11 @@ bool App::follow_drag_out(double x, double y) {
   const std::string label =
       items.size() == 1 ? items[0].name
                         : base::text_format(base::TextId::SelectedCount, {{"count", std::to_string(items.size())}});
-  auto drag = transport::OutgoingDrag::create(browser->server(), std::move(items), std::move(*staging),
-                                              platform_->local_files());
+  auto drag = transport::OutgoingDrag::create(
+      browser->server(), std::move(items), std::move(*staging), platform_->local_files(),
+      [sender = sender_](std::shared_ptr<transport::OutgoingDrag> asked) {
+        push_app_event(sender, AppEvent::DragOutFetch{asked});
+      });
   std::unique_ptr<DragRequest> request = platform_->file_drag_source(drag, label);
   if (!request) return true;
   // A drag prepared earlier and never started goes.
@@ -56,6 +60,15 @@ void App::drag_finished(bool accepted, std::uint64_t drag_number) {
     return;
   }
   drag_out_.started.emplace_back(drag_number, std::move(drag));
+}
+
+void App::record_drag_out(const std::shared_ptr<transport::OutgoingDrag>& drag) {
+  if (!drag) return;
+  remote_files_.transfers.enqueue(drag->server(), drag->download_job(),
+                                  [&drag](std::shared_ptr<const transport::TransferServer>, transport::TransferJobHandle handle,
+                                          transport::TransferJob, std::shared_ptr<const transport::LocalFileOperations>) {
+                                    return drag->start(std::move(handle));
+                                  });
 }
 
 void App::cancel_drag_out(std::uint64_t drag_number) {

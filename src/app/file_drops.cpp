@@ -91,17 +91,21 @@ bool App::on_file_drop(const WindowEvent::FileDrop& drop) {
     Session& session = leaf_at_path(window_state_.dock_root, found->first)->sessions[found->second];
     const base::TextId why = text.error() == DropRefusal::ControlCharacter ? base::TextId::DropNameHasControl
                                                                           : base::TextId::DropNotLocal;
-    session::SessionNotice notice = session::status_notice_new(
-        session::NoticeKind::HandOff, session::NoticeTone::Failure, base::text(why), std::nullopt, false);
-    if (update_tracked_target(session, std::move(notice))) {
-      session.dirty |= dirty::cursor | dirty::tracked_target;
-      frame_dirty_ |= dirty::content;
-    }
-    redraw_requested_ = true;
+    show_session_failure(session, std::string(base::text(why)), std::nullopt);
     return true;
   }
   paste_into_session(*target, *text);
   return true;
+}
+
+void App::show_session_failure(Session& session, std::string text, std::optional<std::string> detail) {
+  session::SessionNotice notice = session::status_notice_new(session::NoticeKind::HandOff, session::NoticeTone::Failure,
+                                                             text, std::move(detail), false);
+  if (update_tracked_target(session, std::move(notice))) {
+    session.dirty |= dirty::cursor | dirty::tracked_target;
+    frame_dirty_ |= dirty::content;
+  }
+  redraw_requested_ = true;
 }
 
 }  // namespace vexa::app

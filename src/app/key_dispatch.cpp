@@ -41,6 +41,14 @@ bool App::key_stage_takes(KeyStage stage, const KeyEvent& event, std::uint32_t m
       if (!event.released && !key_bar_input().keyboard && go_back()) refresh_key_bar();
       return true;
     }
+    case KeyStage::TabMove:
+      // Escape cancels the move, and its release goes nowhere.
+      if (!std::holds_alternative<TabMove>(docking_.gesture) ||
+          event.key != LogicalKey{LogicalKey::Named{NamedKey::Escape}}) {
+        return false;
+      }
+      if (!event.released) cancel_dock_gesture();
+      return true;
     case KeyStage::NoSession:
       return window_state_.dock_layout.empty() || window_state_.focused_leaf().sessions.empty();
     case KeyStage::HeldRelease: {

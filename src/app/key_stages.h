@@ -9,6 +9,7 @@ namespace vexa::app {
 enum class KeyStage : std::uint8_t {
   Ime,                // the input method composes
   Back,               // the touch layout's Back key
+  TabMove,            // Escape puts a tab being moved from its menu back
   NoSession,          // nothing to type into
   HeldRelease,        // a layer opened while the key was down: its session gets the release
   Menu,
@@ -27,7 +28,7 @@ enum class KeyStage : std::uint8_t {
 };
 
 inline constexpr std::array kKeyStages = {
-    KeyStage::Ime,           KeyStage::Back,      KeyStage::NoSession,
+    KeyStage::Ime,           KeyStage::Back,      KeyStage::TabMove,   KeyStage::NoSession,
     KeyStage::HeldRelease,   KeyStage::Menu,      KeyStage::TextSelection,
     KeyStage::Dialog,        KeyStage::FocusList, KeyStage::TabRename,
     KeyStage::Page,          KeyStage::SearchBar,  KeyStage::BrowserBar,

@@ -31,6 +31,7 @@ enum class TabMenuCommand : std::uint8_t {
   Rename = 0,
   Find = 3,
   AddressBar = 4,  // a browser tab's: shows or hides its bar
+  Move = 8,        // the tab follows the pointer until a press and release put it down
   Pin = 9,
   Mute = 10,
   Close = 13,

@@ -65,8 +65,19 @@ struct PromptAction {
     bool allow = false;
   };
 
+  // Sends the pasted picture of that hand-off; `replace` writes over the name taken.
+  struct UploadHandOff {
+    std::uint64_t hand_off = 0;
+    bool replace = false;
+  };
+  // The hand-off is not wanted: its picture file goes.
+  struct DropHandOff {
+    std::uint64_t hand_off = 0;
+  };
+
   using Value = std::variant<CloseSession, CloseSessions, Quit, OpenUrl, InsertText, RunPageAction,
-                             TrustHostKey, AnswerClipboardRead, TransferCommand, CopyText>;
+                             TrustHostKey, AnswerClipboardRead, TransferCommand, CopyText, UploadHandOff,
+                             DropHandOff>;
 
   template <class T>
     requires std::constructible_from<Value, T>

@@ -96,6 +96,8 @@ bool App::complete_prompt(PromptAction action) {
           [&](PromptAction::TrustHostKey& trust) { return trust_session_host_key(trust.session, trust.prompt); },
           [&](PromptAction::TransferCommand& command) { return run_transfer_command(command.job, command.code); },
           [&](PromptAction::CopyText& copy) { return clipboard_ != nullptr && clipboard_->write_text(copy.text); },
+          [&](PromptAction::UploadHandOff& upload) { return upload_hand_off(upload.hand_off, upload.replace); },
+          [&](PromptAction::DropHandOff& drop) { return drop_hand_off(drop.hand_off); },
       },
       action.value);
 }

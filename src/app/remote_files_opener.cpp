@@ -11,16 +11,24 @@ bool opens_remote_folder(const LaunchRequest& request) {
          std::holds_alternative<SshLaunch>(*request.target) && std::get<SshLaunch>(*request.target) != nullptr;
 }
 
+std::shared_ptr<transport::TransferServer> transfer_server(const ssh_client::SshTarget& target, std::string label,
+                                                           std::shared_ptr<transport::SshServices> services) {
+  auto server = std::make_shared<transport::TransferServer>();
+  server->label = std::move(label);
+  server->target = ssh_client::copy_target(target);
+  server->services = std::move(services);
+  server->server_id = target.server_id;
+  return server;
+}
+
 PageOpener remote_folder_opener(std::shared_ptr<transport::SshServices> services, base::Clock clock) {
   return [services = std::move(services), clock = std::move(clock)](const LaunchRequest& request) -> std::unique_ptr<Page> {
     if (!opens_remote_folder(request) || !services) return nullptr;
     const ssh_client::SshTarget& target = *std::get<SshLaunch>(*request.target);
-    auto server = std::make_shared<transport::TransferServer>();
-    server->label = request.title.value_or(target.name.value_or(ssh_client::ssh_endpoint_label(target)));
-    server->target = ssh_client::copy_target(target);
-    server->services = services;
-    server->server_id = target.server_id;
-    return std::make_unique<RemoteFolderPage>(std::move(server), clock);
+    return std::make_unique<RemoteFolderPage>(
+        transfer_server(target, request.title.value_or(target.name.value_or(ssh_client::ssh_endpoint_label(target))),
+                        services),
+        clock);
   };
 }
 

@@ -7,13 +7,16 @@
 #include "app/page_opener.h"
 #include "base/clock.h"
 
-namespace vexa::transport {
-class SshServices;
-}
+#include "transport/transfer_job.h"
 
 namespace vexa::app {
 
 [[nodiscard]] PageOpener remote_folder_opener(std::shared_ptr<transport::SshServices> services, base::Clock clock);
+
+// The server of the target as file transfers reach it, under that label.
+[[nodiscard]] std::shared_ptr<transport::TransferServer> transfer_server(const ssh_client::SshTarget& target,
+                                                                         std::string label,
+                                                                         std::shared_ptr<transport::SshServices> services);
 
 // Whether the launch opens the folder browser rather than a session.
 [[nodiscard]] bool opens_remote_folder(const LaunchRequest& request);

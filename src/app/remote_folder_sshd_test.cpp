@@ -326,7 +326,7 @@ TEST_F(RemoteFolderTest, DroppedFilesAreUploadedOnceConfirmed) {
 
 // A press on a row that moves far enough drags the row's item out: a folder is fetched whole
 // into a private staging folder once the receiver asks, a short move is still a click, and a
-// drag the window did not start is cancelled.
+// drag the window did not start is cancelled; each fetch is a download in the transfer queue.
 TEST_F(RemoteFolderTest, ARowDraggedOutIsFetchedWhenTheReceiverAsks) {
   open_browser();
   app_->render();
@@ -367,6 +367,20 @@ TEST_F(RemoteFolderTest, ARowDraggedOutIsFetchedWhenTheReceiverAsks) {
   EXPECT_EQ(staged.filename(), "sub");
   EXPECT_EQ(read(staged / "inner.txt"), "inner");
   EXPECT_EQ(fs::status(staged.parent_path()).permissions() & fs::perms::all, fs::perms::owner_all);
+  // The fetch is listed as a download of the queue, done once the files are there.
+  const auto last_job = [&] {
+    std::vector<TransferView> views;
+    EXPECT_TRUE(run_until([&] {
+      views = app_->transfers().snapshot();
+      return !views.empty() && transport::is_final(views.front().status);
+    }));
+    return views.empty() ? TransferView{} : views.front();
+  };
+  const TransferView job = last_job();
+  EXPECT_EQ(job.category, 1U);
+  EXPECT_TRUE(std::holds_alternative<transport::transfer_status::Done>(job.status));
+  EXPECT_EQ(job.bytes_done, std::string("inner").size());
+  EXPECT_EQ(job.done_items, job.total_items);
 
   // A second drag that the window refuses to start is cancelled: asked later, it fetches nothing.
   const std::size_t notes = row_of("notes.txt").value();
@@ -378,6 +392,9 @@ TEST_F(RemoteFolderTest, ARowDraggedOutIsFetchedWhenTheReceiverAsks) {
   app_->drag_finished(false, 0);
   ASSERT_EQ(platform_drags().size(), 2U);
   EXPECT_FALSE(fetched(*platform_drags()[1].first));
+  const TransferView cancelled = last_job();
+  EXPECT_NE(cancelled.id, job.id);
+  EXPECT_TRUE(std::holds_alternative<transport::transfer_status::Canceled>(cancelled.status));
 }
 
 // New Folder and Rename open the name form over the browser; what the server made is listed

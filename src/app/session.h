@@ -22,6 +22,10 @@
 #include "terminal/terminal.h"
 #include "vt/progress.h"
 
+namespace vexa::transport {
+struct TransferServer;
+}
+
 namespace vexa::app {
 
 // What finds a session again after the dock tree changed.
@@ -66,6 +70,8 @@ struct SshSessionInfo {
   std::optional<base::Instant> ended_at;
   std::uint16_t port = 22;
   std::optional<base::Instant> connected_at;  // none while connecting
+  // The server as its file transfers reach it: pasted pictures are sent there.
+  std::shared_ptr<const transport::TransferServer> files;
 };
 
 struct Session {

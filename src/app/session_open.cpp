@@ -7,6 +7,7 @@
 #include <string_view>
 #include <variant>
 
+#include "app/remote_files_opener.h"
 #include "app/settings.h"
 #include "base/fatal.h"
 #include "render/text_records.h"
@@ -130,7 +131,11 @@ Session open_session(const SessionOpenContext& context, const LaunchRequest& req
     const ssh_client::SshTarget& target = **ssh;
     if (!context.ssh_services) base::fatal("an SSH session is opened without the SSH services");
     session.ssh = SshSessionInfo{request.title.value_or(ssh_client::ssh_endpoint_label(target)),
-                                 target.host, target.user, std::nullopt, target.port, std::nullopt};
+                                 target.host, target.user, std::nullopt, target.port, std::nullopt,
+                                 transfer_server(target,
+                                                 request.title.value_or(
+                                                     target.name.value_or(ssh_client::ssh_endpoint_label(target))),
+                                                 context.ssh_services)};
     // No remote peer names local files or memory: SSH sessions get no kitty file media.
     channels = transport::start_ssh_session(context.ssh_services, columns, rows,
                                             ssh_client::copy_target(target), session.id.value);

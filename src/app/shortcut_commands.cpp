@@ -207,7 +207,7 @@ bool App::copy_terminal_selection() {
   return clipboard_->write_text(*text);
 }
 
-bool App::paste_shortcut() { return request_paste(false); }
+bool App::paste_shortcut() { return start_image_hand_off() || request_paste(false); }
 
 bool App::request_paste(bool primary) {
   if (clipboard_ == nullptr) return false;

@@ -1,5 +1,5 @@
 // The menus of the tab band: a tab's own menu (find, rename, pin, mute, closing it or its
-// neighbours), the new-tab menu of everything the launcher offers, and the settings list. Their
+// neighbours, moving it), the new-tab menu of everything the launcher offers, and the settings list. Their
 // entries name sessions, not positions, so a tab that moved while the menu was open is still
 // the one acted on.
 #include <algorithm>
@@ -64,6 +64,8 @@ bool App::open_tab_menu(const DockPath& path, std::size_t index, double x, doubl
                            count >= 2, false));
   items.push_back(tab_item(base::TextId::CloseTabsToRight, session.id,
                            TabMenuCommand::CloseToTheRight, index + 1 < count, false));
+  items.push_back(tab_item(base::TextId::MoveTab, session.id, TabMenuCommand::Move,
+                           !pinned_view_on() && (count >= 2 || window_state_.dock_layout.size() >= 2), true));
   if (!window_state_.desktop_mode) {
     std::erase_if(items, [](const MenuItem& item) { return !item.enabled; });
   }
@@ -122,6 +124,9 @@ bool App::run_tab_menu(const MenuAction::TabMenu& entry) {
       focus_session(path, index);
       return begin_tab_rename(path, index);
     case TabMenuCommand::Close: return confirm_close_tab(path, index);
+    case TabMenuCommand::Move:
+      focus_session(path, index);
+      return begin_tab_move(entry.session);
     case TabMenuCommand::CloseOthers: {
       auto [ids, ssh] = neighbours(0);
       return confirm_close_tabs(std::move(ids), ssh);

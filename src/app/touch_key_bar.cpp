@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 #include "app/app.h"
 #include "app/pane_selection.h"
@@ -33,7 +35,8 @@ render::KeyBarInput App::key_bar_input() const {
   render::KeyBarInput in;
   in.area = client_content_rect();
   in.scale = window_->scale_factor();
-  in.scroll = key_bar_.scroll;
+  // Keys sit at whole pixels: a pan within one moves the drawn keys, not the layout.
+  in.scroll = std::round(key_bar_.scroll);
   in.keyboard = key_bar_.keyboard_requested ||
                 platform_->content_area(window_state_.client_width, window_state_.client_height)
                     .soft_keyboard_shown;
@@ -51,19 +54,38 @@ render::KeyBarInput App::key_bar_input() const {
 void App::draw_key_bar() {
   if (!renderer_ || window_state_.desktop_mode) return;
   const render::KeyBarInput in = key_bar_input();
-  if (key_bar_.drawn_input == in && key_bar_.drawn_palette == palette_) return;
-  std::optional<render::KeyBarLayout> layout =
-      render::touch_key_bar_layout(in, palette_, fonts_.interface_cell, fonts_.interface_px);
-  const std::size_t plates = layout ? layout->plates.size() : 0;
-  for (std::size_t i = 0; i < plates; ++i) renderer_->set_overlay(i, kKeyBarLayer, layout->plates[i]);
-  for (std::size_t i = plates; i < key_bar_.slots; ++i) {
-    renderer_->set_overlay(i, kKeyBarLayer, std::nullopt);
+  const bool unchanged = key_bar_.drawn_input == in && key_bar_.drawn_palette == palette_;
+  if (!unchanged) {
+    std::optional<render::KeyBarLayout> layout =
+        render::touch_key_bar_layout(in, palette_, fonts_.interface_cell, fonts_.interface_px);
+    const std::size_t plates = layout ? layout->plates.size() : 0;
+    for (std::size_t i = 0; i < plates; ++i) renderer_->set_overlay(i, kKeyBarLayer, layout->plates[i]);
+    for (std::size_t i = plates; i < key_bar_.slots; ++i) {
+      renderer_->set_overlay(i, kKeyBarLayer, std::nullopt);
+    }
+    key_bar_.slots = plates;
+    key_bar_.drawn_input = in;
+    key_bar_.drawn_palette = palette_;
+    if (layout) key_bar_.scroll = std::clamp(key_bar_.scroll, 0.0f, layout->max_scroll);
+    key_bar_.layout = std::move(layout);
   }
-  key_bar_.slots = plates;
-  key_bar_.drawn_input = in;
-  key_bar_.drawn_palette = palette_;
-  if (layout) key_bar_.scroll = layout->scroll;
-  key_bar_.layout = std::move(layout);
+  // round(scroll) - scroll: the part of the scroll the whole-pixel layout leaves out.
+  const float offset = key_bar_.layout ? key_bar_.layout->scroll - key_bar_.scroll : 0.0f;
+  if (unchanged && offset == key_bar_.drawn_offset) return;
+  for (std::size_t i = 0; i < key_bar_.slots; ++i) {
+    renderer_->animate_overlay({i, kKeyBarLayer}, render::OverlayAnimation{render::OverlayAnimation::Kind::Offset,
+                                                                           base::Easing::Linear, {offset, 0.0f}, {}});
+  }
+  key_bar_.drawn_offset = offset;
+}
+
+bool App::scroll_key_bar(float dx) {
+  if (!key_bar_.layout || !std::isfinite(dx)) return false;
+  const float next = std::clamp(key_bar_.scroll + dx, 0.0f, key_bar_.layout->max_scroll);
+  if (std::abs(next - key_bar_.scroll) < std::numeric_limits<float>::epsilon()) return false;
+  key_bar_.scroll = next;
+  refresh_key_bar();
+  return true;
 }
 
 void App::mark_finger_session() {
@@ -80,7 +102,12 @@ void App::refresh_key_bar() {
 }
 
 std::optional<bool> App::key_bar_pointer(const PointerSample::Pointer& pointer) {
-  if (window_state_.desktop_mode || !key_bar_.layout || !pointer.position) return std::nullopt;
+  if (window_state_.desktop_mode || !key_bar_.layout) return std::nullopt;
+  if (key_bar_.finger_on_bar && pointer.device == PointerDevice::Touch &&
+      pointer.pointer_id == key_bar_.finger_on_bar->id) {
+    return follow_key_bar_finger(pointer);
+  }
+  if (!pointer.position) return std::nullopt;
   const auto x = static_cast<float>(pointer.position->x);
   const auto y = static_cast<float>(pointer.position->y);
   if (pointer.action != PointerAction::Pressed || !render::rect_contains(key_bar_.layout->bar, x, y)) {
@@ -88,11 +115,37 @@ std::optional<bool> App::key_bar_pointer(const PointerSample::Pointer& pointer) 
   }
   // The bar takes every press on it; only the primary button or finger presses a key.
   if (pointer.button.code != 0 || !pointer.primary) return true;
-  const std::uint32_t touch = pointer.device == PointerDevice::Touch
-                                  ? render::touch_target_size(window_->scale_factor())
-                                  : 0;
-  if (const auto kind = render::key_bar_key_at(*key_bar_.layout, x, y, touch)) {
+  const bool touch = pointer.device == PointerDevice::Touch;
+  const auto kind =
+      render::key_bar_key_at(*key_bar_.layout, x, y, touch ? render::touch_target_size(window_->scale_factor()) : 0);
+  if (touch) {
+    key_bar_.finger_on_bar = KeyBarFinger{pointer.pointer_id, pointer.position->x, pointer.position->x, kind, false};
+  } else if (kind) {
     press_key_bar_key(*kind);
+  }
+  return true;
+}
+
+bool App::follow_key_bar_finger(const PointerSample::Pointer& pointer) {
+  KeyBarFinger& finger = *key_bar_.finger_on_bar;
+  switch (pointer.action) {
+    case PointerAction::Moved:
+      if (!pointer.position || !std::isfinite(pointer.position->x)) return true;
+      if (!finger.panning && std::abs(pointer.position->x - finger.start_x) < kTouchSlop) return true;
+      finger.panning = true;
+      // The row follows the finger.
+      scroll_key_bar(static_cast<float>(finger.last_x - pointer.position->x));
+      finger.last_x = pointer.position->x;
+      return true;
+    case PointerAction::Released: {
+      const KeyBarFinger lifted = *std::exchange(key_bar_.finger_on_bar, std::nullopt);
+      if (!lifted.panning && lifted.kind) press_key_bar_key(*lifted.kind);
+      return true;
+    }
+    case PointerAction::Cancelled: key_bar_.finger_on_bar.reset(); return true;
+    case PointerAction::Pressed:
+    case PointerAction::Entered:
+    case PointerAction::Left: return true;
   }
   return true;
 }
@@ -228,6 +281,8 @@ void App::update_finger_pointer(Session& session, render::Renderer& renderer) {
 
 std::optional<bool> App::touch_pointer(const PointerSample::Pointer& pointer) {
   if (pointer.device != PointerDevice::Touch) return std::nullopt;
+  // A tab moved from its menu follows the finger as it would the mouse.
+  if (std::holds_alternative<TabMove>(docking_.gesture)) return std::nullopt;
   // As the mouse, the primary finger goes the mouse's road and draws its pointer; other
   // fingers do nothing.
   if (key_bar_.finger_mouse) {

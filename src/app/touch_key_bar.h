@@ -41,6 +41,15 @@ struct TouchPan {
   bool handed_on = false;
 };
 
+// A finger on the bar: its lift presses the key it landed on, unless it panned the row.
+struct KeyBarFinger {
+  std::uint64_t id = 0;
+  double start_x = 0.0;
+  double last_x = 0.0;
+  std::optional<render::KeyBarKind> kind;
+  bool panning = false;
+};
+
 struct TouchKeyBar {
   bool ctrl = false;
   bool alt = false;
@@ -49,7 +58,9 @@ struct TouchKeyBar {
   bool finger_mouse = false;
   // The soft keyboard was asked for (it may not show: X11 has none).
   bool keyboard_requested = false;
+  // The row's scroll; the keys are laid out at its whole pixels and drawn shifted by the rest.
   float scroll = 0.0f;
+  std::optional<KeyBarFinger> finger_on_bar;
   // The content area's poll while the soft keyboard comes or goes, and what it last answered.
   std::optional<base::Instant> poll_until;
   std::optional<base::Instant> next_poll;
@@ -63,6 +74,7 @@ struct TouchKeyBar {
   std::optional<render::UiPalette> drawn_palette;
   std::optional<render::KeyBarLayout> layout;
   std::size_t slots = 0;
+  float drawn_offset = 0.0f;
 
   [[nodiscard]] std::uint32_t latched_modifiers() const;
   // After the key they modify.

@@ -117,6 +117,48 @@ TEST_F(TouchKeyBarTest, ANarrowWindowPagesTheRow) {
   EXPECT_LT(app_->key_bar().scroll, bar().max_scroll);
 }
 
+// A finger on the bar pans the row as it moves and presses the key it landed on only when it
+// lifts without panning; within one whole pixel the keys keep their layout and are drawn shifted
+// by the rest of the scroll (round(scroll) - scroll).
+TEST_F(TouchKeyBarTest, AFingerPansTheRowAndATapPressesOnTheLift) {
+  window_->size = {320, window_->size.height};
+  app_->handle_window_event(WindowEvent::Resized{320, window_->size.height});
+  frame();
+  typed();
+  const PointPx esc = key_centre(KeyBarKind::Escape).value();
+  finger(PointerKind::LeftButton, false, esc);
+  EXPECT_EQ(typed(), "") << "nothing on the press";
+  finger(PointerKind::LeftButton, true, esc);
+  EXPECT_EQ(typed(), "\x1b") << "the key on the lift";
+
+  finger(PointerKind::LeftButton, false, esc);
+  finger(PointerKind::Moved, false, {esc.x - 30.0, esc.y});
+  finger(PointerKind::Moved, false, {esc.x - 40.0, esc.y});
+  frame();
+  EXPECT_FLOAT_EQ(app_->key_bar().scroll, 40.0f);
+  const render::KeyBarLayout at_40 = bar();
+  finger(PointerKind::Moved, false, {esc.x - 40.4, esc.y});
+  frame();
+  EXPECT_NEAR(app_->key_bar().scroll, 40.4f, 1e-4);
+  EXPECT_EQ(bar(), at_40) << "a sub-pixel pan keeps the layout";
+  const render::OverlaySlot* key = app_->renderer()->overlay_slot({0, kKeyBarLayer});
+  ASSERT_NE(key, nullptr);
+  EXPECT_NEAR(key->animated_position(base::clock_now(app_->clock()))[0], -0.4f, 1e-4);
+  finger(PointerKind::Moved, false, {esc.x - 41.0, esc.y});
+  frame();
+  EXPECT_NE(bar(), at_40) << "a whole pixel lays the keys out again";
+  EXPECT_NEAR(key->animated_position(base::clock_now(app_->clock()))[0], 0.0f, 1e-4);
+  finger(PointerKind::LeftButton, true, {esc.x - 41.0, esc.y});
+  EXPECT_EQ(typed(), "") << "a pan presses nothing";
+
+  // Far past the end, the row stops at its last stop.
+  finger(PointerKind::LeftButton, false, esc);
+  finger(PointerKind::Moved, false, {esc.x - 5000.0, esc.y});
+  frame();
+  EXPECT_EQ(app_->key_bar().scroll, bar().max_scroll);
+  finger(PointerKind::LeftButton, true, {esc.x - 5000.0, esc.y});
+}
+
 TEST_F(TouchKeyBarTest, KbdAsksForTheSoftKeyboardAndMouseMakesTheFingerAMouse) {
   tap(KeyBarKind::Keyboard);
   EXPECT_EQ(window_->soft_keyboard, true);

@@ -57,6 +57,11 @@ TransferQueue::TransferQueue(std::shared_ptr<const transport::LocalFileOperation
 
 std::uint64_t TransferQueue::enqueue(std::shared_ptr<const transport::TransferServer> server,
                                      transport::TransferJob job) {
+  return enqueue(std::move(server), std::move(job), start_);
+}
+
+std::uint64_t TransferQueue::enqueue(std::shared_ptr<const transport::TransferServer> server,
+                                     transport::TransferJob job, const TransferWorkerStarter& start) {
   const std::uint64_t id = next_id_++;
   TransferEntry entry = transport::new_transfer_entry(id, server, job, clock_);
   transport::TransferJobHandle handle(wake_, id, shared_, entry.cancel, entry.answer, clock_);
@@ -74,7 +79,7 @@ std::uint64_t TransferQueue::enqueue(std::shared_ptr<const transport::TransferSe
     });
   }
   for (const auto& e : trimmed) delete_temporary_files(e);
-  if (!start_(std::move(server), std::move(handle), std::move(job), local_files_)) {
+  if (!start(std::move(server), std::move(handle), std::move(job), local_files_)) {
     std::lock_guard lock(shared_->mutex);
     if (auto* e = find(shared_->entries, id)) {
       e->status = transport::transfer_status::Failed{"could not start"};

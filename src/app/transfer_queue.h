@@ -59,6 +59,9 @@ class TransferQueue {
 
   // Records the job, starts its worker and answers the job's id.
   std::uint64_t enqueue(std::shared_ptr<const transport::TransferServer> server, transport::TransferJob job);
+  // The same with a worker of the job's own (a retry starts the usual one).
+  std::uint64_t enqueue(std::shared_ptr<const transport::TransferServer> server, transport::TransferJob job,
+                        const TransferWorkerStarter& start);
   // Every entry, newest first.
   [[nodiscard]] std::vector<TransferView> snapshot() const;
   // The finished entries not returned before, oldest first; each is returned once.

@@ -19,6 +19,7 @@
 #include "render/ui_palette.h"
 #include "ssh_client/testing/pam_sshd.h"
 #include "ssh_client/testing/sshd.h"
+#include "vt/testing/libpng_codec.h"
 
 namespace vexa::main {
 namespace {
@@ -141,6 +142,56 @@ TEST_F(SshPagesDisplayTest, FilesOpenTheViewerRenameAndDelete) {
       << "the delete never ran" << vexa_->take_err();
   std::this_thread::sleep_for(std::chrono::seconds(1));
   keep_screenshot("remote_queue_banner");
+}
+
+// A picture that xclip holds, pasted into the SSH tab: the question names the server and shows
+// where it goes; Upload sends it and types its remote path, which the shell moves back here.
+TEST_F(SshPagesDisplayTest, APastedPictureGoesToTheServerAndItsPathIsTyped) {
+  test_support::Sshd server;
+  ASSERT_TRUE(server.running()) << server.log();
+  std::filesystem::create_directories(dir_ / ".ssh");
+  std::ofstream(dir_ / ".ssh" / "config") << server.config_entry("box");
+  std::ofstream(dir_ / ".ssh" / "known_hosts") << server.known_hosts_line() << "\n";
+  const std::string png = vt::testing::encode_png(64, 48, [](std::uint32_t y, std::uint8_t* row) {
+    for (std::uint32_t x = 0; x < 64; ++x) {
+      row[4 * x] = static_cast<std::uint8_t>(x * 4);
+      row[4 * x + 1] = static_cast<std::uint8_t>(y * 5);
+      row[4 * x + 2] = 200;
+      row[4 * x + 3] = 255;
+    }
+  });
+  const std::filesystem::path picture = dir_ / "picture.png";
+  std::ofstream(picture, std::ios::binary) << png;
+  const std::filesystem::path copied = dir_ / "copied back.png";
+
+  ASSERT_TRUE(launch(VEXA_APPLET_DEMO, {"SHELL=/bin/sh", "VEXA_TEST_APPLET=1"})) << vexa_->take_err();
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  key("Down");
+  key("Return");  // the shell tab of the only server
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  const std::filesystem::path ready = dir_ / "ready";
+  type("touch " + ready.string());
+  key("Return");
+  ASSERT_TRUE(wait_until([&] { return std::filesystem::exists(ready); })) << server.log() << vexa_->take_err();
+
+  // xclip stays behind to serve the picture; its output must not hold the pipe open.
+  std::string serve = "xclip -selection clipboard -t image/png -i '";
+  serve.append(picture.string()).append("' >/dev/null 2>&1");
+  display_.run({"/bin/sh", "-c", serve});
+  type("mv ");  // the server's copy goes, since the server is this machine
+  key("ctrl+shift+v");
+  ASSERT_TRUE(wait_until([&] { return dialog_shown(); })) << "the upload question never showed" << vexa_->take_err();
+  keep_screenshot("ssh_picture_upload_question");
+  key("Return");  // Upload
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  keep_screenshot("ssh_picture_path_typed");
+  std::string destination(1, '\'');
+  destination.append(copied.string()).push_back('\'');
+  type(destination);
+  key("Return");
+  ASSERT_TRUE(wait_until([&] { return std::filesystem::exists(copied) && read_text(copied).size() == png.size(); }))
+      << "the typed path was not the picture" << vexa_->take_err();
+  EXPECT_EQ(read_text(copied), png);
 }
 
 }  // namespace

@@ -1,0 +1,175 @@
+// A picture pasted into an SSH session: the PNG is kept in a private file, the server says where
+// it would go (its temporary folder) and whether the name is taken there, the user agrees (or
+// [terminal.ssh-files] says to send without asking), the transfer queue sends it, and once it is
+// there its remote path is typed into the session. Text on the clipboard pastes as text.
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "app/app.h"
+#include "app/clipboard_image.h"
+#include "app/dropped_items.h"
+#include "app/image_file_preview.h"
+#include "app/session_ops.h"
+#include "base/markup.h"
+#include "base/text.h"
+#include "ssh_client/remote_files_error.h"
+#include "transport/remote_files_text.h"
+
+namespace vexa::app {
+
+namespace {
+
+constexpr std::string_view kPng = "image/png";
+
+void remove_item_file(const transport::LocalItem& item) {
+  std::error_code ignored;
+  if (item.temporary) std::filesystem::remove(item.path, ignored);
+}
+
+std::filesystem::path fallback_image_folder() {
+  std::error_code failed;
+  std::filesystem::path temp = std::filesystem::temp_directory_path(failed);
+  if (failed) temp = "/tmp";
+  return temp / ("vexa-" + std::to_string(::geteuid()));
+}
+
+}  // namespace
+
+bool App::start_image_hand_off() {
+  if (clipboard_ == nullptr || settings_.ssh_files_mode == SshFilesMode::Off || window_state_.dock_layout.empty()) {
+    return false;
+  }
+  const Session& session = window_state_.active_session();
+  if (!is_terminal(session) || !session.transport || !session.ssh || !session.ssh->files) return false;
+  const std::vector<std::string> formats = clipboard_->available_formats();
+  const auto offered = [&](std::string_view type) { return std::ranges::find(formats, type) != formats.end(); };
+  // A picture that comes with its text (cells of a sheet, a page's selection) pastes as text.
+  if (!offered(kPng) || offered("text/plain")) return false;
+  clipboard_->read(kPng, [sender = sender_, id = session.id](std::optional<std::vector<std::uint8_t>> png) {
+    push_app_event(sender, AppEvent::ClipboardImage{id, std::move(png)});
+  });
+  return true;
+}
+
+void App::take_clipboard_image(SessionId id, std::optional<std::vector<std::uint8_t>> png) {
+  const auto found = find_session_path(window_state_.dock_root, id);
+  if (!found || !png || png->empty()) return;
+  Session& session = leaf_at_path(window_state_.dock_root, found->first)->sessions[found->second];
+  if (!session.ssh || !session.ssh->files) return;
+  const std::string name = clipboard_image_name(clipboard_ != nullptr ? clipboard_->content_file_name() : std::nullopt,
+                                                base::clock_local_now(clock_));
+  const std::int64_t millis = base::wall_clock_now(clock_).millis_since_epoch;
+  std::optional<transport::LocalItem> item;
+  if (const auto folder = private_image_folder(fallback_image_folder()); folder && millis >= 0) {
+    item = clipboard_image_file(*png, name, *folder, static_cast<std::uint64_t>(millis) * 1'000'000u);
+  }
+  if (!item) {
+    show_session_failure(session, base::text_format(base::TextId::UploadFailed, {{"name", name}}), std::nullopt);
+    return;
+  }
+  const std::uint64_t number = hand_offs_.next++;
+  const auto server = session.ssh->files;
+  const std::string item_name = item->name;
+  hand_offs_.waiting.emplace(number, PendingHandOff{id, std::move(*item), server, std::nullopt});
+  const auto started = transport::start_hand_off_worker(
+      server, item_name, std::nullopt,
+      [sender = sender_, number](std::expected<transport::HandOffTarget, std::string> target) {
+        push_app_event(sender, AppEvent::HandOffTarget{number, std::move(target)});
+      });
+  if (!started) take_hand_off_target(number, std::unexpected(started.error().short_text()));
+}
+
+void App::take_hand_off_target(std::uint64_t number, std::expected<transport::HandOffTarget, std::string> target) {
+  const auto pending = hand_offs_.waiting.find(number);
+  if (pending == hand_offs_.waiting.end()) return;
+  PendingHandOff& hand_off = pending->second;
+  const auto found = find_session_path(window_state_.dock_root, hand_off.session);
+  if (!found || !target) {
+    if (found) {
+      Session& session = leaf_at_path(window_state_.dock_root, found->first)->sessions[found->second];
+      show_session_failure(session, base::text_format(base::TextId::UploadFailed, {{"name", hand_off.item.name}}),
+                           std::move(target.error()));
+    }
+    drop_hand_off(number);
+    return;
+  }
+  hand_off.folder = target->folder;
+  if (!target->name_taken && settings_.ssh_files_mode == SshFilesMode::Upload) {
+    upload_hand_off(number, false);
+    return;
+  }
+  const std::string size = transport::format_byte_size(hand_off.item.size);
+  PromptDialog dialog;
+  if (target->name_taken) {
+    dialog = prompt_dialog(base::text_format(base::TextId::UploadToServer, {{"server", hand_off.server->label}}),
+                           base::text_format(base::TextId::UploadNameTaken,
+                                             {{"name", base::emphasize(hand_off.item.name)},
+                                              {"folder", base::emphasize(target->folder)},
+                                              {"size", size}}),
+                           std::string(base::text(base::TextId::Replace)),
+                           PromptAction::UploadHandOff{number, true});
+    dialog.items.front().danger = true;
+    dialog.items.front().primary = false;
+    dialog.items.insert(dialog.items.begin() + 1, DialogItem{std::string(base::text(base::TextId::KeepBoth)),
+                                                             PromptAction::UploadHandOff{number, false}, true, false});
+    dialog.focused = 1;
+  } else {
+    const std::string path = ssh_client::join_remote_path(target->folder, hand_off.item.name);
+    dialog = prompt_dialog(base::text_format(base::TextId::UploadToServer, {{"server", hand_off.server->label}}),
+                           base::text_format(base::TextId::UploadDestination,
+                                             {{"path", base::emphasize(path)}, {"size", size}}),
+                           std::string(base::text(base::TextId::Upload)), PromptAction::UploadHandOff{number, false});
+  }
+  // Cancelled or dismissed, the picture's file goes.
+  dialog.items.back().action = PromptAction::DropHandOff{number};
+  dialog.dismiss = PromptAction::DropHandOff{number};
+  dialog.owner_session = hand_off.session;
+  if (auto preview = load_image_file(hand_off.item, [this](std::span<const std::uint8_t> bytes, std::uint32_t side) {
+        return platform_->decode_picture(bytes, side);
+      })) {
+    dialog.image = std::move(preview->pixels);
+  }
+  queue_prompt(std::move(dialog));
+}
+
+bool App::upload_hand_off(std::uint64_t number, bool replace) {
+  const auto pending = hand_offs_.waiting.find(number);
+  if (pending == hand_offs_.waiting.end() || !pending->second.folder) return false;
+  PendingHandOff hand_off = std::move(pending->second);
+  hand_offs_.waiting.erase(pending);
+  std::string name = hand_off.item.name;
+  transport::transfer_jobs::Send send{replace, std::move(hand_off.folder), {std::move(hand_off.item)}};
+  const std::uint64_t id = remote_files_.transfers.enqueue(std::move(hand_off.server), std::move(send));
+  hand_offs_.uploads.emplace(id, HandOffUpload{hand_off.session, std::move(name)});
+  return true;
+}
+
+bool App::drop_hand_off(std::uint64_t number) {
+  const auto pending = hand_offs_.waiting.find(number);
+  if (pending == hand_offs_.waiting.end()) return false;
+  remove_item_file(pending->second.item);
+  hand_offs_.waiting.erase(pending);
+  return true;
+}
+
+void App::finish_hand_offs(const std::vector<TransferView>& finished) {
+  for (const TransferView& view : finished) {
+    const auto upload = hand_offs_.uploads.find(view.id);
+    if (upload == hand_offs_.uploads.end()) continue;
+    const HandOffUpload ended = std::move(upload->second);
+    hand_offs_.uploads.erase(upload);
+    const auto found = find_session_path(window_state_.dock_root, ended.session);
+    if (!found) continue;
+    if (std::holds_alternative<transport::transfer_status::Done>(view.status) && !view.sent_paths.empty()) {
+      paste_into_session(ended.session, shell_quote_path(view.sent_paths.front()));
+    } else if (const auto* failed = std::get_if<transport::transfer_status::Failed>(&view.status)) {
+      Session& session = leaf_at_path(window_state_.dock_root, found->first)->sessions[found->second];
+      show_session_failure(session, base::text_format(base::TextId::UploadFailed, {{"name", ended.name}}),
+                           failed->text);
+    }
+  }
+}
+
+}  // namespace vexa::app

@@ -1,0 +1,174 @@
+// Pictures pasted into an SSH tab, against a real sshd on loopback: the picture goes to the
+// server's temporary folder after the user agrees, and its remote path is typed into the shell,
+// which reads the very bytes back; a name already there is asked about, and Keep Both sends it
+// under a free name; Cancel sends nothing.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "app/fakes/fake_app_parts.h"
+#include "app/fakes/fake_platform_services.h"
+#include "app/fakes/fake_window_handle.h"
+#include "app/testing/run_app.h"
+#include "app/testing/screen_rows.h"
+#include "base/fake_time_source.h"
+#include "base/runtime_thread.h"
+#include "base/testing/temp_dir.h"
+#include "ssh_client/testing/sshd.h"
+
+namespace vexa::app {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A clipboard that holds only a picture, under a name of its own.
+class PictureClipboard final : public AppClipboard {
+ public:
+  PictureClipboard(std::vector<std::uint8_t> png, std::string name) : png_(std::move(png)), name_(std::move(name)) {}
+  bool write_text(std::string_view) override { return true; }
+  void read_text(TextDone done) override { done(std::nullopt); }
+  std::vector<std::string> available_formats() override { return {"image/png"}; }
+  void read(std::string_view type, BytesDone done) override {
+    done(type == "image/png" ? std::optional(png_) : std::nullopt);
+  }
+  std::optional<std::string> content_file_name() override { return name_; }
+  void write_primary_text(std::string_view) override {}
+  void read_primary_text(TextDone done) override { done(std::nullopt); }
+
+ private:
+  std::vector<std::uint8_t> png_;
+  std::string name_;
+};
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class ClipboardHandOffTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::signal(SIGPIPE, SIG_IGN);
+    ASSERT_TRUE(server_.running()) << server_.log();
+    home_.write(".ssh/config", server_.config_entry("box"));
+    home_.write(".ssh/known_hosts", server_.known_hosts_line() + "\n");
+    local_copy_ = home_.write("picture.png", std::string(png_.begin(), png_.end()));
+    services_ = transport::SshServices::create_with_home(home_.path(), "root", [](transport::SshEvent) {});
+
+    auto platform = std::make_unique<FakePlatformServices>();
+    const std::string name = "paste-" + std::to_string(::getpid()) + "-" +
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png";
+    platform->clipboard = [png = png_, name] { return std::make_unique<PictureClipboard>(png, name); };
+    AppParts parts = fake_app_parts(time_, window_, std::move(platform));
+    parts.fonts = {12.0f, 12.0f, {8, 16, 12, 4}, {8, 16, 12, 4}};
+    app_ = std::make_unique<App>(std::move(parts), services_);
+    app_->window_state().client_width = 1600;
+    app_->window_state().client_height = 600;
+
+    auto target = services_->catalog().resolve_server(ssh_client::server_id_of("box"));
+    ASSERT_TRUE(target) << target.error();
+    LaunchRequest request;
+    request.applet = Applet::Terminal;
+    request.target = std::make_shared<const ssh_client::SshTarget>(std::move(*target));
+    app_->open_initial_session(request);
+    type("echo ready-$((2*3))\n");
+    ASSERT_TRUE(run_until([&] { return screen_has("ready-6"); })) << screen();
+  }
+  void TearDown() override {
+    // What the server got lives on this machine's disk.
+    for (const TransferView& view : app_->transfers().snapshot()) {
+      for (const std::string& path : view.sent_paths) std::filesystem::remove(path);
+    }
+    app_.reset();
+    EXPECT_TRUE(base::wait_for_runtime_threads(30s));
+  }
+
+  Session& active() { return app_->window_state().active_session_mut(); }
+  void type(const std::string& text) { app_->send_input_to_active(session::Bytes(text.begin(), text.end())); }
+  bool run_until(const std::function<bool()>& done) { return testing::run_app_until(*app_, *time_, done); }
+  std::string screen() { return ::testing::PrintToString(testing::screen_rows(*active().terminal)); }
+  bool screen_has(const std::string& text) {
+    for (const std::string& line : testing::screen_rows(*active().terminal)) {
+      if (line.find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+  // Pastes, waits for the question and presses its item; the finished upload's remote path.
+  std::optional<std::string> paste_and_press(std::size_t item) {
+    const std::size_t before = app_->transfers().snapshot().size();
+    EXPECT_TRUE(app_->paste_shortcut());
+    if (!run_until([&] { return app_->prompt() != nullptr; })) {
+      ADD_FAILURE() << "never asked";
+      return std::nullopt;
+    }
+    last_title_ = app_->prompt()->title;
+    last_body_ = app_->prompt()->body;
+    app_->press_prompt_item(item);
+    std::vector<TransferView> views;
+    const bool finished = run_until([&] {
+      views = app_->transfers().snapshot();
+      return views.size() > before && std::holds_alternative<transport::transfer_status::Done>(views.front().status);
+    });
+    if (!finished || views.front().sent_paths.empty()) {
+      ADD_FAILURE() << "asked: " << last_title_ << " | " << views.size() << " jobs"
+                    << (views.empty() ? std::string() : " first: " + std::to_string(views.front().status.index()));
+      return std::nullopt;
+    }
+    return views.front().sent_paths.front();
+  }
+
+  const std::vector<std::uint8_t> png_{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0xff};
+  test_support::Sshd server_;
+  test_support::TempDir home_;
+  std::filesystem::path local_copy_;
+  std::shared_ptr<transport::SshServices> services_;
+  std::shared_ptr<base::FakeTimeSource> time_ = std::make_shared<base::FakeTimeSource>();
+  std::shared_ptr<FakeWindowHandle> window_ = std::make_shared<FakeWindowHandle>();
+  std::unique_ptr<App> app_;
+  std::string last_title_;
+  std::string last_body_;
+};
+
+TEST_F(ClipboardHandOffTest, APastedPictureGoesToTheServerAndItsPathIsTyped) {
+  type("cmp ");
+  const std::optional<std::string> sent = paste_and_press(0);
+  ASSERT_TRUE(sent) << screen();
+  EXPECT_EQ(last_title_, "Upload · " + active().ssh->files->label);
+  EXPECT_NE(last_body_.find("that path is typed into this tab"), std::string::npos) << last_body_;
+  EXPECT_EQ(read_file(*sent), std::string(png_.begin(), png_.end()));
+  // The shell reads the typed path back as the file the server wrote.
+  ASSERT_TRUE(run_until([&] { return screen_has(".png'"); })) << screen();
+  type(local_copy_.string() + " && echo same-$((20+1))\n");
+  EXPECT_TRUE(run_until([&] { return screen_has("same-21"); })) << screen();
+}
+
+TEST_F(ClipboardHandOffTest, ANameTakenIsAskedAboutAndKeepBothSendsItUnderAFreeName) {
+  const std::optional<std::string> first = paste_and_press(0);
+  ASSERT_TRUE(first) << screen();
+  const std::optional<std::string> second = paste_and_press(1);  // Replace, Keep Both, Cancel
+  ASSERT_TRUE(second) << screen();
+  EXPECT_NE(last_body_.find("is already in"), std::string::npos) << last_body_;
+  EXPECT_NE(*second, *first);
+  EXPECT_EQ(std::filesystem::path(*second).parent_path(), std::filesystem::path(*first).parent_path());
+  EXPECT_EQ(read_file(*first), read_file(*second));
+
+  // Cancel sends nothing.
+  const std::size_t jobs = app_->transfers().snapshot().size();
+  ASSERT_TRUE(app_->paste_shortcut());
+  ASSERT_TRUE(run_until([&] { return app_->prompt() != nullptr; }));
+  app_->press_prompt_item(app_->prompt()->items.size() - 1);
+  EXPECT_EQ(app_->prompt(), nullptr);
+  EXPECT_EQ(app_->transfers().snapshot().size(), jobs);
+}
+
+}  // namespace
+}  // namespace vexa::app
