@@ -12,7 +12,7 @@ using base::Duration;
 const OverlayTarget kClose = ChromePartTarget{1, {}, 0};
 const OverlayTarget kNewTab = ChromePartTarget{3, {}, 0};
 
-OverlayTip tip(std::string text) { return OverlayTip{std::move(text), std::nullopt}; }
+OverlayTip tip(std::string text) { return OverlayTip{std::move(text), std::nullopt, {}}; }
 
 TEST(HoverPopover, LifetimeCountsCharactersOfTextAndLabel) {
   struct Case {

@@ -110,5 +110,38 @@ TEST(SessionStatus, ProgressReportsByState) {
   }
 }
 
+TEST(SessionStatus, RowTextsByTheFirstRuleThatHolds) {
+  struct Case {
+    SessionRowStatus row;
+    std::string text;
+  };
+  const Case cases[] = {
+      {{}, ""},
+      {{.activity = 1, .since = ago(600)}, "working"},
+      {{.activity = 2, .since = ago(75)}, "done 1m 15s"},
+      {{.activity = 2}, "done"},
+      {{.alert = true, .activity = 2, .since = ago(5)}, "alert 5s"},
+      {{.asks = true, .failed = true, .alert = true}, "asks"},
+      {{.failed = true, .alert = true, .since = ago(7)}, "failed 7s"},
+      {{.muted = true}, "muted"},
+      {{.failed = true, .muted = true}, "failed · muted"},
+      {{.activity = 2, .muted = true, .since = base::Instant{kNow.seconds + 9, 0}}, "done 0s · muted"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(session_status_text(c.row, kNow), c.text) << c.text;
+}
+
+TEST(SessionStatus, RowStatusOfASession) {
+  Session s = terminal_session();
+  s.activity = 2;
+  s.activity_since = ago(30);
+  s.muted = true;
+  EXPECT_EQ(session_status_text(session_row_status(s, false, false, std::nullopt), kNow), "done 30s · muted");
+  EXPECT_EQ(session_status_text(session_row_status(s, false, true, ago(50)), kNow), "alert 50s · muted");
+  EXPECT_EQ(session_status_text(session_row_status(s, true, true, ago(50)), kNow), "asks · muted");
+  s.tracked_target = session::SessionNotice{};
+  s.tracked_target->tone = session::NoticeTone::Failure;
+  EXPECT_EQ(session_status_text(session_row_status(s, false, true, ago(50)), kNow), "failed · muted");
+}
+
 }  // namespace
 }  // namespace vexa::app
