@@ -29,7 +29,7 @@ TEST(HoverPopover, LifetimeCountsCharactersOfTextAndLabel) {
       {std::string(40'000, 'x'), std::string(40'000, 'y'), 8000},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(tip_lifetime({c.text, c.label}).as_millis(), c.ms) << c.text.size();
+    EXPECT_EQ(tip_lifetime({c.text, c.label, {}}).as_millis(), c.ms) << c.text.size();
   }
 }
 
