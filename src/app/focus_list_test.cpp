@@ -102,12 +102,35 @@ TEST_F(FocusListTest, RowsShowTheirSessionsStatus) {
     const auto at = std::ranges::find_if(rows, [&](const std::string& r) { return r.find(title) != std::string::npos; });
     return at == rows.end() ? std::string() : *at;
   };
-  EXPECT_TRUE(row_of("first").ends_with("alert 5s")) << row_of("first");
+  EXPECT_NE(row_of("first").find("alert 5s"), std::string::npos) << row_of("first");
   EXPECT_EQ(row_of("second").find("alert"), std::string::npos) << row_of("second");
 }
 
 // Ctrl+Shift+O needs two sessions; a second press closes the list; the chord's releases still
 // reach the shell that saw the presses.
+// The selected row's close button closes its session through the usual question, which belongs
+// to that session.
+TEST_F(FocusListTest, TheSelectedRowsCloseButtonAsksToCloseItsSession) {
+  output(0, "\x1b]2;first\x07");
+  chord(kCtrlShift, kCtrlShiftT);
+  chord(kCtrlShift, kCtrlShiftO);
+  press(kDown);  // the button shows on a highlighted row
+  frame();
+  const SessionId selected{list().selection.value};
+  const auto& hits = list().layout->list_hits;
+  const auto close = std::ranges::find_if(hits, [](const auto& h) {
+    return h.second.kind == render::FocusPopoverItem::kClose;
+  });
+  ASSERT_NE(close, hits.end());
+  const double x = close->first.x + close->first.width / 2.0;
+  const double y = close->first.y + close->first.height / 2.0;
+  mouse(PointerKind::LeftButton, false, x, y);
+  mouse(PointerKind::LeftButton, true, x, y);
+  ASSERT_NE(app_->prompt(), nullptr) << "closing asks first";
+  EXPECT_EQ(app_->prompt()->owner_session, selected);
+  EXPECT_EQ(tab_count(), 2u);
+}
+
 TEST_F(FocusListTest, GoToSessionNeedsTwoSessionsAndToggles) {
   chord(kCtrlShift, kCtrlShiftO);
   EXPECT_FALSE(app_->focus_list().has_value());
