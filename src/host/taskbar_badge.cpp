@@ -3,6 +3,7 @@
 #include <gdk/x11/gdkx.h>
 
 #include <optional>
+#include <utility>
 
 #include "host/glib_ptr.h"
 
@@ -18,6 +19,7 @@ struct TaskbarBadge::State {
   std::string app_uri;
   GObjectPtr<GCancellable> cancellable = GObjectPtr<GCancellable>::adopt(g_cancellable_new());
   GObjectPtr<GDBusConnection> connection;
+  bool connecting = false;  // asked for the bus: once a badge shows something
   bool failed = false;
   std::optional<app::TaskbarBadge> wanted;
   std::optional<app::TaskbarBadge> sent;
@@ -73,7 +75,6 @@ bool set_urgency(GtkWindow* window, bool urgent) {
 
 TaskbarBadge::TaskbarBadge(std::string desktop_id) : state_(std::make_shared<State>()) {
   state_->app_uri = "application://" + desktop_id;
-  g_bus_get(G_BUS_TYPE_SESSION, state_->cancellable.get(), on_bus, new std::weak_ptr<State>(state_));
 }
 
 TaskbarBadge::~TaskbarBadge() { g_cancellable_cancel(state_->cancellable.get()); }
@@ -84,7 +85,15 @@ void TaskbarBadge::apply(GtkWindow* window, const app::TaskbarBadge& badge) {
   }
   if (state_->failed) return;
   state_->wanted = badge;
-  send(*state_);
+  if (state_->connection) {
+    send(*state_);
+    return;
+  }
+  // An empty badge needs no bus; without a bus address GIO forks to start one, so it is not
+  // asked for on the way to the first prompt.
+  if (badge != app::TaskbarBadge{} && !std::exchange(state_->connecting, true)) {
+    g_bus_get(G_BUS_TYPE_SESSION, state_->cancellable.get(), on_bus, new std::weak_ptr<State>(state_));
+  }
 }
 
 }  // namespace vexa::host

@@ -15,7 +15,8 @@ namespace vexa::host {
 
 class TaskbarBadge {
  public:
-  // Connects to the session bus in the background; a badge asked for before then waits for it.
+  // Connects to the session bus in the background at the first badge that shows something; a
+  // badge asked for before then waits for it.
   // `desktop_id` names the desktop entry the launcher shows ("vexa.desktop").
   explicit TaskbarBadge(std::string desktop_id);
   ~TaskbarBadge();
