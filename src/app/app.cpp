@@ -440,6 +440,7 @@ void App::render() {
   renderer_->sync_visible_panes(ids);
   const base::Instant now = base::clock_now(clock_);
   more |= draw_dock_tabs(now);
+  platform_->set_taskbar_badge(taskbar_badge());
   draw_key_bar();
   const render::Scene scene = renderer_->build_scene(visible, now);
   renderer_->render(scene, clear_color(palette_));

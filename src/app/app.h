@@ -832,6 +832,12 @@ class App final : public CommandAvailability {
   void send_release_to(SessionId id, InputEncoding encoding, const KeyEvent& event);
   SessionOpenContext open_context(const render::PixelRect& pane) const;
   render::TabBarLayout dock_tab_layout(const DockLeaf& leaf, const render::PixelRect& rect);
+  void fill_sessions_button(render::TabBarState& state) const;
+  // (pinned, total) sessions while the pinned-only view is on.
+  std::optional<std::pair<std::uint64_t, std::uint64_t>> pinned_counts() const;
+  std::string sessions_button_tip() const;
+  // The waiting sessions and the focused session's progress for the taskbar entry.
+  TaskbarBadge taskbar_badge() const;
   // Opens a session for the request at the place and focuses it.
   void place_session(const LaunchPlacement& placement, const LaunchRequest& request);
   render::PixelRect first_pane_rect() const;

@@ -6,7 +6,9 @@
 
 #include "app/app.h"
 #include "app/close_prompts.h"
+#include "app/session_attention.h"
 #include "app/session_preview.h"
+#include "app/session_status.h"
 #include "app/shortcut_pages.h"
 #include "base/markup.h"
 #include "base/text.h"
@@ -18,6 +20,37 @@ namespace {
 constexpr std::uint8_t kTooltipLayer = 11;
 // A title longer than any card is cut before it is shaped.
 constexpr std::size_t kHoverTitleBytes = 1024;
+
+std::string cut_for_card(std::string_view text) {
+  std::size_t end = std::min(text.size(), kHoverTitleBytes);
+  if (end < text.size()) {
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  }
+  return std::string(text.substr(0, end));
+}
+
+// The session's status line, its notice, folder, progress and alert under the card's title,
+// each cleaned of markup and cut like the title.
+std::vector<render::TooltipLine> session_card_lines(const SessionSummary& summary) {
+  using render::TooltipInk;
+  const auto ink = [](std::uint8_t tone) {
+    if (tone == status_tone::kFailed) return TooltipInk::Danger;
+    return tone == status_tone::kQuiet ? TooltipInk::Muted : TooltipInk::Accent;
+  };
+  std::vector<render::TooltipLine> lines;
+  const auto add = [&](std::string_view text, TooltipInk shade) {
+    if (!text.empty()) lines.push_back({base::defuse_marks(cut_for_card(text)), shade});
+  };
+  if (summary.status) add(*summary.status, ink(summary.status_tone));
+  if (summary.notice) {
+    add(summary.notice->text, ink(summary.notice->tone));
+    if (summary.notice->detail) add(*summary.notice->detail, TooltipInk::Muted);
+  }
+  if (summary.working_dir) add(*summary.working_dir, TooltipInk::Muted);
+  if (summary.progress) add(summary.progress->text, ink(summary.progress->tone));
+  if (summary.alert_message) add(*summary.alert_message, TooltipInk::Muted);
+  return lines;
+}
 
 }  // namespace
 
@@ -31,20 +64,16 @@ std::optional<std::string> App::shortcut_label(CommandId command) const {
 std::optional<OverlayTip> App::chrome_tip(const ChromePartTarget& part) const {
   using base::TextId;
   const auto tip = [](TextId id, std::optional<std::string> label) {
-    return OverlayTip{std::string(base::text(id)), std::move(label)};
+    return OverlayTip{std::string(base::text(id)), std::move(label), {}};
   };
   switch (static_cast<render::ChromeButton>(part.kind)) {
     // A tab's hover card: its whole title (the tab may show it cut) over its live preview.
     case render::ChromeButton::Tab: {
       const DockLeaf* leaf = leaf_at_path(window_state_.dock_root, part.path);
       if (leaf == nullptr || part.index >= leaf->sessions.size()) return std::nullopt;
-      std::string title = session_display_title(leaf->sessions[part.index]);
-      if (title.size() > kHoverTitleBytes) {
-        std::size_t end = kHoverTitleBytes;
-        while (end > 0 && (static_cast<unsigned char>(title[end]) & 0xC0) == 0x80) --end;
-        title.resize(end);
-      }
-      return OverlayTip{base::defuse_marks(title), std::nullopt};
+      const Session& session = leaf->sessions[part.index];
+      return OverlayTip{base::defuse_marks(cut_for_card(session_display_title(session))), std::nullopt,
+                        session_card_lines(session_status_line(session, base::clock_now(clock_)))};
     }
     case render::ChromeButton::TabClose: return tip(TextId::TooltipCloseTab, shortcut_label(CommandId::TabClose));
     case render::ChromeButton::TabPin: {
@@ -55,6 +84,7 @@ std::optional<OverlayTip> App::chrome_tip(const ChromePartTarget& part) const {
                  active ? shortcut_label(CommandId::PinToggleTab) : std::nullopt);
     }
     case render::ChromeButton::NewTab: return tip(TextId::TooltipNewTab, shortcut_label(CommandId::TabNew));
+    case render::ChromeButton::Sessions: return OverlayTip{sessions_button_tip(), shortcut_label(CommandId::SessionGoTo), {}};
     case render::ChromeButton::Minimize: return tip(TextId::WindowMinimize, "Win+Down");
     case render::ChromeButton::Maximize:
       return window_->is_maximized() ? tip(TextId::WindowRestore, "Win+Down")
@@ -62,6 +92,17 @@ std::optional<OverlayTip> App::chrome_tip(const ChromePartTarget& part) const {
     case render::ChromeButton::Close: return tip(TextId::WindowClose, "Alt+F4");
     default: return std::nullopt;
   }
+}
+
+std::string App::sessions_button_tip() const {
+  using base::TextId;
+  if (const auto counts = pinned_counts()) {
+    return base::text_format(TextId::PinnedOfTotalTip, {{"pinned", std::to_string(counts->first)},
+                                                        {"total", std::to_string(counts->second)}});
+  }
+  const std::size_t waiting = waiting_session_count(window_state_.dock_root, window_state_.active_session().id);
+  if (waiting > 0) return base::text_format(TextId::SessionsWaitingCount, {{"count", std::to_string(waiting)}});
+  return std::string(base::text(TextId::Sessions));
 }
 
 void App::update_overlay() {
@@ -80,7 +121,7 @@ void App::update_overlay() {
     }};
     const auto& [text, command] = kButtons[find_bars_.hovered];
     target = SearchButtonTarget{find_bars_.hovered};
-    tip = OverlayTip{std::string(base::text(text)), shortcut_label(command)};
+    tip = OverlayTip{std::string(base::text(text)), shortcut_label(command), {}};
   } else if (tooltips_.hovered_chrome) {
     tip = chrome_tip(*tooltips_.hovered_chrome);
     target = *tooltips_.hovered_chrome;
@@ -130,8 +171,9 @@ void App::draw_tooltip() {
   if (tip) {
     const auto [font_px, cell] = page_text_metrics(true);
     const PointerPosition at = tooltips_.popover.anchor();
-    const render::TooltipText text{tip->text, tip->label ? std::optional<std::string_view>(*tip->label)
-                                                         : std::nullopt};
+    const render::TooltipText text{tip->text,
+                                   tip->label ? std::optional<std::string_view>(*tip->label) : std::nullopt,
+                                   tip->lines};
     content = render::draw_tooltip_card(palette_, text,
                                         {static_cast<float>(at.x), static_cast<float>(at.y)},
                                         {0, 0, window_state_.client_width, window_state_.client_height},

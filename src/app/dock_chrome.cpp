@@ -4,6 +4,7 @@
 #include "app/app.h"
 #include "app/dock_layout.h"
 #include "app/dock_tabs.h"
+#include "app/session_attention.h"
 #include "render/tab_bar_layout.h"
 
 namespace vexa::app {
@@ -35,6 +36,7 @@ render::TabBarLayout App::dock_tab_layout(const DockLeaf& leaf, const render::Pi
   const bool top = flags.own_frame && rect.y == content.y;
   state.caption = top;
   state.home_label = rect.y == content.y && rect.x == content.x;
+  fill_sessions_button(state);
   state.window_buttons = top && render::sat_add(rect.x, rect.width) ==
                                     render::sat_add(content.x, content.width);
   const double scale = window_->scale_factor();
@@ -47,6 +49,27 @@ render::TabBarLayout App::dock_tab_layout(const DockLeaf& leaf, const render::Pi
   const std::uint16_t before = state.scroll_offset;
   remember_dock_selection(leaf.id, leaf.active, out);
   return state.scroll_offset == before ? out : layout();
+}
+
+void App::fill_sessions_button(render::TabBarState& state) const {
+  const DockNode& root = window_state_.dock_root;
+  state.sessions_button = state.home_label && (pinned_view_on() || count_sessions(root) >= 2);
+  state.waiting_count = 0;
+  state.pinned_counts.reset();
+  if (!state.sessions_button) return;
+  state.waiting_count = waiting_session_count(root, window_state_.active_session().id);
+  state.pinned_counts = pinned_counts();
+}
+
+std::optional<std::pair<std::uint64_t, std::uint64_t>> App::pinned_counts() const {
+  if (!pinned_view_on()) return std::nullopt;
+  std::uint64_t pinned = 0;
+  std::uint64_t total = 0;
+  for_each_session(window_state_.dock_root, [&](const Session& s) {
+    ++total;
+    if (s.pinned) ++pinned;
+  });
+  return std::pair{pinned, total};
 }
 
 bool App::draw_dock_tabs(base::Instant now) {
@@ -140,7 +163,7 @@ bool App::activate_chrome_button(render::ChromeButton kind, DockPath path, std::
     case ChromeButton::AppMenu:
       return open_settings_menu(app_menu_button(path));
     case ChromeButton::Sessions:
-      return false;
+      return toggle_session_list();
   }
   return false;
 }

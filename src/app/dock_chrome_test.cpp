@@ -54,6 +54,37 @@ TEST_F(DockChromeTest, TheApplicationMenuButtonOpensTheSettingsListUnderItself) 
   ASSERT_NE(app_->current_page(), nullptr);
 }
 
+// The sessions button comes with a second session, shows how many wait in its badge, and
+// opens and closes the session list; the taskbar entry counts the same sessions.
+TEST_F(DockChromeTest, TheSessionsButtonCountsWaitingSessionsAndTogglesTheList) {
+  paint();
+  EXPECT_FALSE(app_->tab_layouts().at(0).second.sessions) << "one session has nowhere to go";
+  ASSERT_TRUE(app_->new_tab_command());
+  paint();
+  const render::TabBarLayout& layout = app_->tab_layouts().at(0).second;
+  ASSERT_TRUE(layout.sessions);
+  EXPECT_FALSE(layout.badge_text);
+  EXPECT_EQ(platform_->badges.back(), TaskbarBadge{});
+
+  output(0, "\a");
+  paint();
+  const render::TabBarLayout& rung = app_->tab_layouts().at(0).second;
+  EXPECT_EQ(rung.badge_text, "1");
+  EXPECT_EQ(platform_->badges.back().waiting, 1u);
+  EXPECT_FALSE(platform_->badges.back().urgent) << "the window is in front";
+  app_->handle_window_event(WindowEvent::Focused{false});
+  paint();
+  EXPECT_TRUE(platform_->badges.back().urgent);
+
+  const render::PixelRect button = *rung.sessions;
+  click(button.x + button.width / 2.0, button.y + button.height / 2.0);
+  ASSERT_TRUE(app_->focus_list().has_value());
+  EXPECT_EQ(app_->focus_list()->mode, FocusListMode::Sessions);
+  paint();
+  click(button.x + button.width / 2.0, button.y + button.height / 2.0);
+  EXPECT_FALSE(app_->focus_list().has_value());
+}
+
 TEST_F(DockChromeTest, ASplitGlidesAndANewLookFadesThenBothSettle) {
   ASSERT_TRUE(app_->new_tab_command());
   paint();

@@ -449,6 +449,27 @@ TEST_F(DockingTest, ThePinnedViewHidesTheRestAndRestoresTheLayoutWithItsRatios) 
   EXPECT_EQ(count_sessions(root()), 3u);
 }
 
+// A dock renamed from the session list while the pinned-only view is on keeps its name when
+// the whole tree comes back.
+TEST_F(DockingTest, ADockRenamedInThePinnedViewKeepsItsNameInTheWholeTree) {
+  open_tab();
+  open_tab({});
+  const std::uint64_t a = id_of(root(), 0), c = id_of(root(), 2);
+  ASSERT_TRUE(app_->drop_tab(SessionId{c}, {DockPath{}, true, SplitSide::Right, 0, {}, {}, {}}));
+  ASSERT_TRUE(app_->pin_only(SessionId{c}));
+  ASSERT_TRUE(app_->toggle_pin_in_view(SessionId{a}));
+  ASSERT_FALSE(root().is_leaf()) << tree();
+  ASSERT_TRUE(app_->open_focus_list(FocusListMode::Sessions));
+  ASSERT_TRUE(app_->begin_focus_rename({FocusRow::Kind::Dock, 1}));
+  app_->on_text_input({TextInput::Commit{"logs"}});
+  ASSERT_TRUE(app_->finish_focus_rename(true));
+  EXPECT_EQ(root().split()->second->leaf()->name, "logs");
+  ASSERT_TRUE(app_->show_all_sessions());
+  ASSERT_FALSE(root().is_leaf()) << tree();
+  EXPECT_EQ(root().split()->second->leaf()->name, "logs");
+  EXPECT_EQ(root().split()->first->leaf()->name, std::nullopt);
+}
+
 TEST_F(DockingTest, ThePinnedViewNeedsTwoSessions) {
   EXPECT_FALSE(app_->show_pinned_only());
   EXPECT_FALSE(app_->pin_only(app_->window_state().active_session().id));

@@ -63,6 +63,9 @@ struct FocusList {
   // The selection is drawn highlighted once the keyboard moved it or the filter changed; until
   // then the first Enter only shows it.
   bool highlight = false;
+  // The user types into the filter: from the start on the desktop, after a tap on it on a
+  // phone, whose soft keyboard then stays up (it is shown for a rename too).
+  bool typing = false;
   float scroll = 0.0f;
   std::optional<float> shown_offset;
   std::optional<render::FocusPopoverLayout> layout;

@@ -132,6 +132,7 @@ render::FocusPopoverModel App::focus_popover_model(std::vector<FocusRow>& entry_
       entry_rows.push_back({FocusRow::Kind::ShowAll, 0});
     }
     const SessionId active = window_state_.active_session().id;
+    const base::Instant now = base::clock_now(clock_);
     for (const FocusEntry& e : entries) {
       render::FocusPopoverEntry entry;
       entry.title = shown_title(e.title);
@@ -144,10 +145,16 @@ render::FocusPopoverModel App::focus_popover_model(std::vector<FocusRow>& entry_
       entry.number = e.ordinal;
       entry.pinned = pinned_view && e.pinned;
       entry.current = e.identity == active;
-      if (e.waiting && e.identity != active) {
-        entry.detail = base::text(base::TextId::SummaryAlert);
-        entry.detail_attention = true;
+      entry.closable = true;
+      SessionRowStatus status = e.status;
+      const bool asks = prompts_.asks_session(e.identity);
+      if (asks || e.identity == active) {
+        if (const Session* s = find_session_by_id(window_state_.dock_root, e.identity)) {
+          status = session_row_status(*s, asks, e.waiting && e.identity != active, e.waiting_since);
+        }
       }
+      entry.detail = session_status_text(status, now);
+      entry.detail_attention = status.asks || status.failed || status.alert;
       model.entries.push_back(std::move(entry));
       entry_rows.push_back({FocusRow::Kind::Session, e.identity.value});
     }
@@ -230,6 +237,7 @@ std::optional<bool> App::focus_list_pointer(const PointerSample::Pointer& pointe
     switch (hit.kind) {
       case render::FocusPopoverItem::kRow:
       case render::FocusPopoverItem::kPinColumn:
+      case render::FocusPopoverItem::kClose:
         if (hit.id < focus_list_->entry_rows.size()) return focus_list_->entry_rows[hit.id];
         return std::nullopt;
       case render::FocusPopoverItem::kHeader: return FocusRow{FocusRow::Kind::Dock, hit.id};
@@ -274,6 +282,8 @@ std::optional<bool> App::focus_list_pointer(const PointerSample::Pointer& pointe
   finish_focus_rename(true);
   if (!focus_list_) return true;
   if (item->kind == render::FocusPopoverItem::kFilter) {
+    focus_list_->typing = true;
+    if (!platform_->startup_flags().desktop) set_soft_keyboard(true);
     render::PixelRect box = layout.filter_box;
     box.x += layout.cell_width;
     return place_caret(focus_list_->filter, box);
@@ -287,6 +297,7 @@ std::optional<bool> App::focus_list_pointer(const PointerSample::Pointer& pointe
     pin_only(SessionId{row->value});
     return true;
   }
+  if (item->kind == render::FocusPopoverItem::kClose) return focus_list_command(CommandId::ListCloseTab, false);
   if (row->kind == FocusRow::Kind::Dock) return begin_focus_rename(*row);
   return focus_list_command(CommandId::ListChoose, false);
 }

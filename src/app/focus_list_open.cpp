@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "app/app.h"
+#include "app/pinned_tree.h"
+#include "app/session_sweeps.h"
 #include "app/printable_text.h"
 #include "app/text_edit_keys.h"
 #include "base/text_match.h"
@@ -27,12 +29,27 @@ DockLeaf* dock_by_ordinal(DockNode& node, std::uint64_t& ordinal) {
   return dock_by_ordinal(*node.split()->second, ordinal);
 }
 
+// In the pinned-only view the dock stands for the dock of the whole tree that lists its first
+// shown session, which keeps the name when the view is left.
+void rename_dock(DockNode& root, std::optional<DockSnapshot>& pinned_view, std::uint64_t position,
+                 std::optional<std::string> name) {
+  std::uint64_t ordinal = position;
+  const DockLeaf* leaf = dock_by_ordinal(root, ordinal);
+  if (pinned_view && leaf != nullptr) {
+    const auto shown = std::find_if(leaf->sessions.begin(), leaf->sessions.end(),
+                                    [](const Session& s) { return !s.hidden; });
+    if (shown != leaf->sessions.end()) rename_snapshot_leaf(*pinned_view, shown->id, name);
+  }
+  rename_leaf_at(root, position, std::move(name));
+}
+
 }  // namespace
 
 bool App::open_focus_list(FocusListMode mode) {
   FocusList list;
   list.mode = mode;
   list.highlight = keys_.keyboard_in_use();
+  list.typing = platform_->startup_flags().desktop;
   if (mode == FocusListMode::Commands) {
     list.selection = {FocusRow::Kind::Command, 0};
   } else {
@@ -65,6 +82,7 @@ bool App::dismiss_focus_list() {
   finish_focus_rename(false);
   if (!focus_list_) return false;
   focus_list_.reset();
+  if (!platform_->startup_flags().desktop) set_soft_keyboard(false);
   set_redraw_flag(kFocusListLayer);
   return true;
 }
@@ -318,6 +336,7 @@ bool App::begin_focus_rename(FocusRow target) {
   base::text_field_select_all(rename.field);
   focus_list_->selection = target;
   focus_list_->rename = std::move(rename);
+  if (!platform_->startup_flags().desktop) set_soft_keyboard(true);
   set_redraw_flag(kFocusListLayer);
   return true;
 }
@@ -326,16 +345,15 @@ bool App::finish_focus_rename(bool commit) {
   if (!focus_list_ || !focus_list_->rename) return false;
   FocusRename rename = std::move(*focus_list_->rename);
   focus_list_->rename.reset();
+  if (!platform_->startup_flags().desktop && !focus_list_->typing) set_soft_keyboard(false);
   if (commit) {
     std::string name = base::text_field_text(rename.field);
     if (rename.target.kind == FocusRow::Kind::Session) {
       rename_session(SessionId{rename.target.value}, std::move(name));
     } else {
-      std::uint64_t ordinal = rename.target.value;
-      if (DockLeaf* leaf = dock_by_ordinal(window_state_.dock_root, ordinal)) {
-        name = trimmed(name);
-        leaf->name = name.empty() ? std::nullopt : std::optional<std::string>(std::move(name));
-      }
+      name = trimmed(name);
+      rename_dock(window_state_.dock_root, docking_.pinned_view, rename.target.value,
+                  name.empty() ? std::nullopt : std::optional<std::string>(std::move(name)));
     }
   }
   if (rename.target.kind == FocusRow::Kind::Dock) {

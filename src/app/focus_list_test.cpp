@@ -72,10 +72,65 @@ class FocusListTest : public testing::ShellApp {
   void frame() { app_->render(); }
   SessionId session(std::size_t i) { return app_->window_state().focused_leaf().sessions.at(i).id; }
   const FocusList& list() { return *app_->focus_list(); }
+  // Every row of the list as drawn.
+  std::vector<std::string> drawn_rows() {
+    std::vector<std::string> rows;
+    const render::OverlaySlot* slot = app_->renderer()->overlay_slot({1001, 7});
+    if (slot == nullptr || !slot->content()) return rows;
+    for (const auto& row : slot->content()->text_rows) {
+      std::string text;
+      for (const auto& cell : row) text += cell.text;
+      rows.push_back(std::move(text));
+    }
+    return rows;
+  }
 };
+
+// A row says what its session is doing: a bell rung out of view is an alert with its age; the
+// session in front has nothing to report.
+TEST_F(FocusListTest, RowsShowTheirSessionsStatus) {
+  output(0, "\x1b]2;first\x07");
+  chord(kCtrlShift, kCtrlShiftT);
+  output(1, "\x1b]2;second\x07");
+  time_->advance(base::Duration::from_millis(300));
+  output(0, "\a");
+  time_->advance(base::Duration::from_millis(5000));
+  chord(kCtrlShift, kCtrlShiftO);
+  frame();
+  const std::vector<std::string> rows = drawn_rows();
+  const auto row_of = [&](std::string_view title) {
+    const auto at = std::ranges::find_if(rows, [&](const std::string& r) { return r.find(title) != std::string::npos; });
+    return at == rows.end() ? std::string() : *at;
+  };
+  EXPECT_NE(row_of("first").find("alert 5s"), std::string::npos) << row_of("first");
+  EXPECT_EQ(row_of("second").find("alert"), std::string::npos) << row_of("second");
+}
 
 // Ctrl+Shift+O needs two sessions; a second press closes the list; the chord's releases still
 // reach the shell that saw the presses.
+// The selected row's close button closes its session through the usual question, which belongs
+// to that session.
+TEST_F(FocusListTest, TheSelectedRowsCloseButtonAsksToCloseItsSession) {
+  output(0, "\x1b]2;first\x07");
+  chord(kCtrlShift, kCtrlShiftT);
+  chord(kCtrlShift, kCtrlShiftO);
+  press(kDown);  // the button shows on a highlighted row
+  frame();
+  const SessionId selected{list().selection.value};
+  const auto& hits = list().layout->list_hits;
+  const auto close = std::ranges::find_if(hits, [](const auto& h) {
+    return h.second.kind == render::FocusPopoverItem::kClose;
+  });
+  ASSERT_NE(close, hits.end());
+  const double x = close->first.x + close->first.width / 2.0;
+  const double y = close->first.y + close->first.height / 2.0;
+  mouse(PointerKind::LeftButton, false, x, y);
+  mouse(PointerKind::LeftButton, true, x, y);
+  ASSERT_NE(app_->prompt(), nullptr) << "closing asks first";
+  EXPECT_EQ(app_->prompt()->owner_session, selected);
+  EXPECT_EQ(tab_count(), 2u);
+}
+
 TEST_F(FocusListTest, GoToSessionNeedsTwoSessionsAndToggles) {
   chord(kCtrlShift, kCtrlShiftO);
   EXPECT_FALSE(app_->focus_list().has_value());

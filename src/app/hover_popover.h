@@ -9,9 +9,11 @@
 #include <string>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "app/dock_tree.h"
 #include "base/clock.h"
+#include "render/tooltip_card.h"
 
 namespace vexa::app {
 
@@ -33,6 +35,7 @@ using OverlayTarget = std::variant<ChromePartTarget, SearchButtonTarget>;
 struct OverlayTip {
   std::string text;
   std::optional<std::string> label;  // the keys of the command the element runs
+  std::vector<render::TooltipLine> lines;  // a tab's session status under its title
   friend bool operator==(const OverlayTip&, const OverlayTip&) = default;
 };
 

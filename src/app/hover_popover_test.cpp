@@ -12,7 +12,7 @@ using base::Duration;
 const OverlayTarget kClose = ChromePartTarget{1, {}, 0};
 const OverlayTarget kNewTab = ChromePartTarget{3, {}, 0};
 
-OverlayTip tip(std::string text) { return OverlayTip{std::move(text), std::nullopt}; }
+OverlayTip tip(std::string text) { return OverlayTip{std::move(text), std::nullopt, {}}; }
 
 TEST(HoverPopover, LifetimeCountsCharactersOfTextAndLabel) {
   struct Case {
@@ -29,7 +29,7 @@ TEST(HoverPopover, LifetimeCountsCharactersOfTextAndLabel) {
       {std::string(40'000, 'x'), std::string(40'000, 'y'), 8000},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(tip_lifetime({c.text, c.label}).as_millis(), c.ms) << c.text.size();
+    EXPECT_EQ(tip_lifetime({c.text, c.label, {}}).as_millis(), c.ms) << c.text.size();
   }
 }
 

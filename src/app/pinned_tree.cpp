@@ -115,4 +115,14 @@ std::vector<SessionId> snapshot_sessions(const DockSnapshot& snapshot) {
   return out;
 }
 
+bool rename_snapshot_leaf(DockSnapshot& snapshot, SessionId member, const std::optional<std::string>& name) {
+  if (auto* leaf = std::get_if<DockSnapshotLeaf>(&snapshot.node)) {
+    if (std::find(leaf->sessions.begin(), leaf->sessions.end(), member) == leaf->sessions.end()) return false;
+    leaf->name = name;
+    return true;
+  }
+  auto& split = std::get<DockSnapshotSplit>(snapshot.node);
+  return rename_snapshot_leaf(*split.first, member, name) || rename_snapshot_leaf(*split.second, member, name);
+}
+
 }  // namespace vexa::app

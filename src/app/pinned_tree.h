@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app/dock_tree.h"
@@ -25,6 +26,10 @@ namespace vexa::app {
 // Writes the ratios of the live tree's splits into the snapshot splits they stand for: where
 // both sides of a snapshot split hold a pinned session of the live tree.
 void carry_split_ratios(DockSnapshot& snapshot, const DockNode& live);
+
+// Names the snapshot leaf that lists the session (none clears the name); false when no leaf
+// lists it.
+bool rename_snapshot_leaf(DockSnapshot& snapshot, SessionId member, const std::optional<std::string>& name);
 
 // The sessions of the snapshot in its order.
 [[nodiscard]] std::vector<SessionId> snapshot_sessions(const DockSnapshot& snapshot);

@@ -11,6 +11,7 @@
 #include <expected>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -49,6 +50,15 @@ struct ContentArea {
   friend bool operator==(const ContentArea&, const ContentArea&) = default;
 };
 
+// What the window's taskbar entry shows: how many sessions wait (an urgent mark while the window
+// is not active) and the focused session's progress.
+struct TaskbarBadge {
+  std::uint64_t waiting = 0;
+  bool urgent = false;
+  std::optional<std::uint8_t> progress;  // percent 0..100; none hides it
+  friend bool operator==(const TaskbarBadge&, const TaskbarBadge&) = default;
+};
+
 // A system notification for a session's alert.
 struct ToastRequest {
   std::string title;     // the heading
@@ -85,6 +95,9 @@ class PlatformServices {
   // silent. remove_session_toasts withdraws what is still shown for the session.
   virtual void show_toast(const ToastRequest& toast) = 0;
   virtual void remove_session_toasts(std::uint64_t session) = 0;
+  // Applies the badge when it differs from the one applied last; failures are silent and the
+  // next call tries again.
+  virtual void set_taskbar_badge(const TaskbarBadge& badge) = 0;
   // The longest gap between the clicks of a double click.
   virtual std::chrono::milliseconds double_click_time() = 0;
   // Opens a picker without waiting for it; its outcome comes as AppEvent::FileDialogResult

@@ -1,5 +1,7 @@
 #include "app/prompt_dialog.h"
 
+#include <algorithm>
+
 #include "app/access_keys.h"
 #include "base/text.h"
 
@@ -32,6 +34,11 @@ std::vector<AccessKey> dialog_choice_access_keys(const PromptDialog& dialog) {
     labels.push_back(item.action ? std::optional<std::string_view>(item.label) : std::nullopt);
   }
   return assign_access_keys(labels);
+}
+
+bool PromptQueue::asks_session(render::SessionId session) const {
+  const auto owns = [&](const PromptDialog& d) { return d.owner_session == session; };
+  return (shown_ && owns(*shown_)) || std::any_of(waiting_.begin(), waiting_.end(), owns);
 }
 
 void PromptQueue::add(PromptDialog dialog) {

@@ -94,6 +94,8 @@ class PromptQueue {
   [[nodiscard]] PromptDialog* shown() { return shown_ ? &*shown_ : nullptr; }
   [[nodiscard]] const PromptDialog* shown() const { return shown_ ? &*shown_ : nullptr; }
   [[nodiscard]] std::size_t waiting() const { return waiting_.size(); }
+  // Whether a dialog shown or waiting belongs to the session.
+  [[nodiscard]] bool asks_session(render::SessionId session) const;
 
  private:
   std::optional<PromptDialog> shown_;

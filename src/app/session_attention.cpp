@@ -53,6 +53,7 @@ std::vector<FocusEntry> focus_activity_entries(const DockNode& root) {
       e.activity = s.activity;
       e.waiting = session_waiting(s);
       e.waiting_since = session_waiting_since(s);
+      e.status = session_row_status(s, false, e.waiting, e.waiting_since);
       if (i == 0 && docks.size() >= 2) {
         e.dock_name = docks[d]->name.value_or(std::string());
         e.dock_ordinal = d;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/dock_tree.h"
+#include "app/session_status.h"
 #include "base/clock.h"
 
 namespace vexa::app {
@@ -25,6 +26,7 @@ struct FocusEntry {
   bool waiting = false;
   bool muted = false;
   std::uint8_t activity = 0;
+  SessionRowStatus status;  // no question asked, the waiting state as its alert
 };
 
 // Unseen activity, or an instant that something needing the user happened.

@@ -10,7 +10,8 @@ namespace {
 
 constexpr base::Duration kBusyWindow{1, 500'000'000};
 constexpr base::Duration kTitleInterval = base::Duration::from_millis(200);
-constexpr base::Duration kLongCommand = base::Duration::from_millis(3000);
+// A command counts as long from four whole seconds on.
+constexpr std::uint64_t kLongCommandSeconds = 4;
 constexpr std::size_t kTitleChars = 128;
 using ProgressState = vt::Progress::State;
 
@@ -175,7 +176,7 @@ bool track_command(Session& session, base::Instant now) {
     session.command_started_at = now;
     session.command_finished_at.reset();
   } else if (!session.at_prompt && at_prompt && session.command_started_at &&
-             now - *session.command_started_at > kLongCommand) {
+             (now - *session.command_started_at).seconds >= kLongCommandSeconds) {
     session.command_finished_at = now;
   }
   session.at_prompt = at_prompt;

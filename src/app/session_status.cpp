@@ -62,6 +62,17 @@ std::string with_detail(std::string state, std::string_view detail) {
   return base::text_format(TextId::StateWithDetail, {{"state", std::move(state)}, {"detail", std::string(detail)}});
 }
 
+// A state word, its elapsed time when it has a start, and the mute mark.
+std::string status_words(std::string state, std::optional<base::Instant> since, bool muted, base::Instant now) {
+  if (!state.empty() && since) {
+    state += ' ';
+    state += format_elapsed((now - *since).seconds);  // a later instant counts as 0
+  }
+  if (!muted) return state;
+  if (state.empty()) return std::string(base::text(TextId::SummaryMuted));
+  return with_detail(std::move(state), base::text(TextId::SummaryMuted));
+}
+
 std::optional<SessionSummary::Progress> progress_of(const std::optional<vt::Progress>& progress) {
   if (!progress) return std::nullopt;
   const bool known = progress->percent.has_value();
@@ -97,6 +108,37 @@ std::optional<base::Instant> session_status_since(const Session& s) {
   return earlier(done, s.pending_alert ? std::optional(s.pending_alert->at) : std::nullopt);
 }
 
+std::string session_status_text(const SessionRowStatus& row, base::Instant now) {
+  std::optional<base::Instant> since = row.since;
+  TextId word = TextId::SummaryWorking;
+  if (row.asks) {
+    word = TextId::SummaryAsks;
+  } else if (row.failed) {
+    word = TextId::StateFailed;
+  } else if (row.alert) {
+    word = TextId::SummaryAlert;
+  } else if (row.activity == 2) {
+    word = TextId::SummaryDone;
+  } else if (row.activity == 1) {
+    since.reset();
+  } else {
+    return status_words({}, std::nullopt, row.muted, now);
+  }
+  return status_words(std::string(base::text(word)), since, row.muted, now);
+}
+
+SessionRowStatus session_row_status(const Session& s, bool asks, bool alert,
+                                    std::optional<base::Instant> alert_since) {
+  SessionRowStatus row;
+  row.asks = asks;
+  row.failed = s.tracked_target && failure(*s.tracked_target);
+  row.alert = alert;
+  row.activity = s.activity;
+  row.muted = s.muted;
+  if (!asks && !row.failed) row.since = alert ? alert_since : session_status_since(s);
+  return row;
+}
+
 SessionSummary session_status_line(const Session& s, base::Instant now) {
   SessionSummary summary;
   summary.title = std::string(unicode::trim_white_space(s.title));
@@ -104,13 +146,8 @@ SessionSummary session_status_line(const Session& s, base::Instant now) {
   if (s.working_directory) summary.working_dir = base::file_url_to_path(*s.working_directory);
 
   const State state = state_of(s);
-  std::string line(base::text(state.text));
-  if (!state.plain && state.since) {
-    line += ' ';
-    line += format_elapsed((now - *state.since).seconds);  // a later instant counts as 0
-  }
-  if (s.muted) line = with_detail(std::move(line), base::text(TextId::SummaryMuted));
-  summary.status = std::move(line);
+  summary.status = status_words(std::string(base::text(state.text)),
+                                state.plain ? std::nullopt : state.since, s.muted, now);
   summary.status_tone = state.tone;
 
   if (s.pending_alert) summary.alert_message = s.pending_alert->text;

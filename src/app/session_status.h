@@ -45,6 +45,25 @@ struct SessionSummary {
   std::optional<Progress> progress;
 };
 
+// What a session list row reports of its session.
+struct SessionRowStatus {
+  bool asks = false;    // a question waits for the user's answer
+  bool failed = false;
+  bool alert = false;
+  std::uint8_t activity = 0;  // 0 nothing to report, 1 working, 2 done
+  bool muted = false;
+  std::optional<base::Instant> since;  // when the reported state began
+  friend bool operator==(const SessionRowStatus&, const SessionRowStatus&) = default;
+};
+
+// The row's short status: "asks", "failed", "alert", "done" with their elapsed time, "working"
+// without one, then " · muted"; empty when there is nothing to report.
+[[nodiscard]] std::string session_status_text(const SessionRowStatus& row, base::Instant now);
+// The row status of a session; `asks` and `alert` are the caller's (a question shown for it, an
+// alert it raised out of view).
+[[nodiscard]] SessionRowStatus session_row_status(const Session& session, bool asks, bool alert,
+                                                  std::optional<base::Instant> alert_since);
+
 [[nodiscard]] SessionSummary session_status_line(const Session& session, base::Instant now);
 // Where the elapsed part of the status counts from.
 [[nodiscard]] std::optional<base::Instant> session_status_since(const Session& session);

@@ -110,5 +110,44 @@ TEST(SessionStatus, ProgressReportsByState) {
   }
 }
 
+TEST(SessionStatus, RowTextsByTheFirstRuleThatHolds) {
+  constexpr bool Y = true;
+  constexpr bool N = false;
+  const auto row = [](bool asks, bool failed, bool alert, std::uint8_t activity, bool muted,
+                      std::optional<base::Instant> since) {
+    return SessionRowStatus{asks, failed, alert, activity, muted, since};
+  };
+  struct Case {
+    SessionRowStatus row;
+    std::string text;
+  };
+  const Case cases[] = {
+      {row(N, N, N, 0, N, std::nullopt), ""},
+      {row(N, N, N, 1, N, ago(600)), "working"},
+      {row(N, N, N, 2, N, ago(75)), "done 1m 15s"},
+      {row(N, N, N, 2, N, std::nullopt), "done"},
+      {row(N, N, Y, 2, N, ago(5)), "alert 5s"},
+      {row(Y, Y, Y, 0, N, std::nullopt), "asks"},
+      {row(N, Y, Y, 0, N, ago(7)), "failed 7s"},
+      {row(N, N, N, 0, Y, std::nullopt), "muted"},
+      {row(N, Y, N, 0, Y, std::nullopt), "failed \u00b7 muted"},
+      {row(N, N, N, 2, Y, base::Instant{kNow.seconds + 9, 0}), "done 0s \u00b7 muted"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(session_status_text(c.row, kNow), c.text) << c.text;
+}
+
+TEST(SessionStatus, RowStatusOfASession) {
+  Session s = terminal_session();
+  s.activity = 2;
+  s.activity_since = ago(30);
+  s.muted = true;
+  EXPECT_EQ(session_status_text(session_row_status(s, false, false, std::nullopt), kNow), "done 30s · muted");
+  EXPECT_EQ(session_status_text(session_row_status(s, false, true, ago(50)), kNow), "alert 50s · muted");
+  EXPECT_EQ(session_status_text(session_row_status(s, true, true, ago(50)), kNow), "asks · muted");
+  s.tracked_target = session::SessionNotice{};
+  s.tracked_target->tone = session::NoticeTone::Failure;
+  EXPECT_EQ(session_status_text(session_row_status(s, false, true, ago(50)), kNow), "failed · muted");
+}
+
 }  // namespace
 }  // namespace vexa::app

@@ -96,5 +96,24 @@ TEST_F(TabRenameTest, HoveringATabShowsItsTitle) {
   EXPECT_EQ(app_->tooltips().popover.shown()->text, "long marked title");
 }
 
+// Under the title the card says how the session is, where it works and how far it got; text
+// from the program loses its markup characters.
+TEST_F(TabRenameTest, TheHoverCardShowsTheSessionsStateFolderAndProgress) {
+  output(0, "\x1b]7;file:///tmp/w\xee\x80\x82ork\x07\x1b]9;4;1;40\x07");
+  chord(kCtrlShift, kCtrlShiftT);
+  app_->render();
+  const render::PixelRect tab = app_->tab_layouts().front().second.tabs.front().rect;
+  mouse(PointerKind::Moved, false, tab.x + 4.0, tab.y + tab.height / 2.0);
+  time_->advance(base::Duration::from_millis(600));
+  app_->tick(base::clock_now(app_->clock()));
+  ASSERT_TRUE(app_->tooltips().popover.shown().has_value());
+  std::vector<std::string> lines;
+  for (const render::TooltipLine& line : app_->tooltips().popover.shown()->lines) lines.push_back(line.text);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "working 0s") << "it printed just now";
+  EXPECT_EQ(lines[1], "/tmp/work");
+  EXPECT_EQ(lines[2], "40%");
+}
+
 }  // namespace
 }  // namespace vexa::app

@@ -451,19 +451,23 @@ TEST_F(TerminalOutputTest, ProgressAndLongCommandsMarkTheTab) {
   EXPECT_FALSE(session(1).progress_ended_at.has_value());
   EXPECT_EQ(session(1).activity, 0);
 
-  // A command that runs past 3 s between prompt marks needs attention; a short one does not.
-  shells_[1].write("\x1b]133;A\x07$ \x1b]133;B\x07\x1b]133;C\x07");
+  // A command that runs four whole seconds or more between prompt marks needs attention; one
+  // of 3.9 s does not.
+  const auto run_for = [&](std::uint64_t ms) {
+    shells_[1].write("\x1b]133;C\x07");
+    later(20);
+    frame();
+    later(ms);
+    shells_[1].write("\x1b]133;A\x07$ ");
+    frame();
+  };
+  shells_[1].write("\x1b]133;A\x07$ \x1b]133;B\x07");
   frame();
-  later(1000);
-  shells_[1].write("\x1b]133;A\x07$ ");
-  frame();
+  run_for(1000);
   EXPECT_FALSE(session(1).command_finished_at.has_value());
-  shells_[1].write("\x1b]133;C\x07");
-  later(20);
-  frame();
-  later(3500);
-  shells_[1].write("\x1b]133;A\x07$ ");
-  frame();
+  run_for(3900);
+  EXPECT_FALSE(session(1).command_finished_at.has_value());
+  run_for(4000);
   EXPECT_EQ(session(1).command_finished_at, time_->monotonic_now());
 }
 

@@ -9,6 +9,7 @@
 #include "host/machine/container_service.h"
 #include "host/shells/shell_catalogue.h"
 #include "app/preferences_store.h"
+#include "base/product_name.h"
 
 #include <gio/gio.h>
 
@@ -25,6 +26,7 @@ PlatformState::PlatformState(std::shared_ptr<HostWindow> window, app::AppEventSe
                              std::vector<uint8_t> desktop_icon, bool phone)
     : window_(std::move(window)),
       notifier_(sender),
+      badge_(std::string(base::kProductName) + ".desktop"),
       picker_(window_->gtk_window(), std::move(sender)),
       browser_data_(std::move(browser_data)),
       desktop_icon_(std::move(desktop_icon)),
@@ -125,6 +127,8 @@ void PlatformState::show_toast(const app::ToastRequest& toast) {
 }
 
 void PlatformState::remove_session_toasts(std::uint64_t session) { notifier_.withdraw(session); }
+
+void PlatformState::set_taskbar_badge(const app::TaskbarBadge& badge) { badge_.apply(window_->gtk_window(), badge); }
 
 std::shared_ptr<app::ContainerService> PlatformState::container_service(app::JobPoster post,
                                                                         app::EngineChangePoster changed) {

@@ -6,6 +6,7 @@
 #include "host/desktop_notifier.h"
 #include "host/file_picker.h"
 #include "host/host_window.h"
+#include "host/taskbar_badge.h"
 
 #include <filesystem>
 #include <optional>
@@ -47,6 +48,8 @@ class PlatformState final : public app::PlatformServices {
   // the desktop entry the service names the program by; a failed write shows it all the same.
   void show_toast(const app::ToastRequest& toast) override;
   void remove_session_toasts(std::uint64_t session) override;
+  // The urgency hint and the launcher entry's count and progress.
+  void set_taskbar_badge(const app::TaskbarBadge& badge) override;
   // The desktop's own setting (GtkSettings).
   std::chrono::milliseconds double_click_time() override;
   // The file manager's ShowItems on the session bus, else the folder opened by its handler.
@@ -69,6 +72,7 @@ class PlatformState final : public app::PlatformServices {
  private:
   std::shared_ptr<HostWindow> window_;
   DesktopNotifier notifier_;
+  TaskbarBadge badge_;
   FilePicker picker_;
   std::optional<std::filesystem::path> browser_data_;
   std::shared_ptr<app::BrowserPlatform> browser_;

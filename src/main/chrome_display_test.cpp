@@ -315,5 +315,64 @@ TEST_F(ChromeDisplayTest, ManyTabsSqueezeAndScrollWithTheSelectedOneInView) {
   }
 }
 
+// The taskbar entry while a background session waits: the launcher entry's count on a session
+// bus of the test's own (read by dbus-monitor), and the urgency hint while another window is in
+// front.
+class TaskbarBadgeDisplayTest : public ::testing::Test, protected host::testing::AppWindow {
+ protected:
+  void SetUp() override {
+    address_ = "unix:path=" + (dir_ / "bus").string();
+    bus_ = std::make_unique<host::testing::BackgroundChild>(
+        std::vector<std::string>{"/usr/bin/dbus-daemon", "--session", "--nofork", "--address=" + address_},
+        host::testing::environment_with({}));
+    ASSERT_TRUE(wait_until([&] { return std::filesystem::exists(dir_ / "bus"); }));
+    monitor_ = std::make_unique<host::testing::BackgroundChild>(
+        std::vector<std::string>{program_path("dbus-monitor"), "--address", address_,
+                                 "type='signal',interface='com.canonical.Unity.LauncherEntry'"},
+        host::testing::environment_with({}));
+    ASSERT_TRUE(launch(VEXA_PROGRAM, {"DBUS_SESSION_BUS_ADDRESS=" + address_})) << vexa_->take_err();
+    type_line("echo ready > ready");
+    ASSERT_EQ(wait_for_file("ready"), "ready");
+  }
+  void TearDown() override {
+    monitor_.reset();
+    vexa_.reset();
+    bus_.reset();
+  }
+  // The count of the last update seen so far; -1 before any.
+  long last_count() {
+    signals_ += monitor_->take_out();
+    const std::size_t at = signals_.rfind("\"count\"");
+    if (at == std::string::npos) return -1;
+    const std::size_t number = signals_.find("int64 ", at);
+    if (number == std::string::npos) return -1;
+    return std::stol(signals_.substr(number + 6));
+  }
+  bool urgent() {
+    return display_.run({program_path("xprop"), "-id", window_, "WM_HINTS"}).out.find("urgency") !=
+           std::string::npos;
+  }
+
+  std::string address_;
+  std::string signals_;
+  std::unique_ptr<host::testing::BackgroundChild> bus_;
+  std::unique_ptr<host::testing::BackgroundChild> monitor_;
+};
+
+TEST_F(TaskbarBadgeDisplayTest, AWaitingBackgroundSessionCountsAndAsksForAttention) {
+  type_line("(sleep 2; printf '\\a') &");
+  key("ctrl+shift+t");
+  ASSERT_TRUE(wait_until([&] { return last_count() == 1; })) << signals_;
+  EXPECT_FALSE(urgent()) << "the window is in front";
+  host::testing::BackgroundChild other({program_path("xmessage"), "in front"},
+                                       host::testing::environment_with({"DISPLAY=" + display_.name()}));
+  EXPECT_TRUE(wait_until([&] { return urgent(); }));
+  xdotool({"windowactivate", "--sync", window_});
+  EXPECT_TRUE(wait_until([&] { return !urgent(); }));
+  // Looking at the session that rang clears the count.
+  key("ctrl+shift+Tab");
+  EXPECT_TRUE(wait_until([&] { return last_count() == 0; })) << signals_;
+}
+
 }  // namespace
 }  // namespace vexa::main

@@ -16,10 +16,14 @@ std::vector<ColorVertex> vertices_of(std::span<const OverlayShape> shapes) {
   return out;
 }
 
-// The new-tab plus and the window buttons.
+// The new-tab plus, the sessions button's chevron while it shows no badge or count, and the
+// window buttons.
 std::vector<ChromeIcon> band_icons(const TabBarLayout& layout, const UiPalette& palette) {
   std::vector<ChromeIcon> icons;
   if (layout.new_tab) icons.push_back({*layout.new_tab, palette.text.color.rgba, ChromeIconKind::Plus});
+  if (layout.sessions && !layout.badge_text && layout.sessions_text.empty()) {
+    icons.push_back({*layout.sessions, palette.text_muted.color.rgba, ChromeIconKind::SmallChevron});
+  }
   constexpr ChromeIconKind kCaptions[kCaptionButtons] = {
       ChromeIconKind::Minimize, ChromeIconKind::Maximize, ChromeIconKind::Close};
   for (std::size_t i = 0; i < kCaptionButtons; ++i) {

@@ -277,12 +277,19 @@ FocusPopoverLayout draw_focus_popover(const FocusPopoverModel& model, const UiPa
           detail.clear();
         }
       }
+      const std::uint32_t close_w = entry.closable && selected ? 2 : 0;
+      const std::uint32_t end = sat_sub(cols, close_w);
       const std::uint32_t detail_w = cells_width(detail);
       const std::uint32_t title_room =
-          sat_sub(sat_sub(cols, title_col), detail.empty() ? 1 : detail_w + 2);
+          sat_sub(sat_sub(end, title_col), detail.empty() ? 1 : detail_w + 2);
       place_cells(row, fit_cells(title_cells(entry, color, palette), std::max(title_room, 1u)),
                   title_col);
-      if (!detail.empty()) place_cells(row, std::move(detail), sat_sub(cols, detail_w));
+      if (!detail.empty()) place_cells(row, std::move(detail), sat_sub(end, detail_w));
+      if (close_w > 0 && end > title_col) {
+        place_cells(row, shape_cells("\u00d7", palette.text_muted.color.packed), end + 1);
+        const std::uint32_t cx = sat_add(x + cw, end * cw);
+        out.list_hits.push_back({{cx, row_y, close_w * cw, ch}, {FocusPopoverItem::kClose, index}});
+      }
     }
     if (model.numbered) {
       const std::uint32_t split = x + cw + 5 * cw;

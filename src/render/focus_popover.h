@@ -18,11 +18,13 @@
 
 namespace vexa::render {
 
-// What a part of the popover stands for: a row body or its number column by entry index, the
+// What a part of the popover stands for: a row body, its number column or its close button by
+// entry index, the
 // filter or rename field, a dock header by its id.
 struct FocusPopoverItem {
   static constexpr std::uint8_t kRow = 0;
   static constexpr std::uint8_t kPinColumn = 1;
+  static constexpr std::uint8_t kClose = 2;
   static constexpr std::uint8_t kFilter = 3;
   static constexpr std::uint8_t kRename = 4;
   static constexpr std::uint8_t kHeader = 5;
@@ -41,6 +43,7 @@ struct FocusPopoverEntry {
   bool pinned = false;
   bool current = false;
   bool detail_attention = false;
+  bool closable = false;  // the selected row shows a close button at its end
 };
 
 struct FocusPopoverModel {

@@ -87,6 +87,24 @@ TEST(FocusPopover, RowsCarryNumbersPinsAndHeaders) {
             std::nullopt);
 }
 
+// The selected row of a closable entry ends in a close button after its detail; other rows
+// keep their whole width.
+TEST(FocusPopover, TheSelectedRowCarriesItsCloseButton) {
+  FocusPopoverModel model = sessions(2);
+  for (FocusPopoverEntry& e : model.entries) {
+    e.closable = true;
+    e.detail = "alert 5s";
+  }
+  model.selected = FocusPopoverItem{FocusPopoverItem::kRow, 1};
+  const FocusPopoverLayout layout = draw_focus_popover(model, palette(), kAnchor, kArea, 16, kCell);
+  EXPECT_TRUE(row_text(layout.list, 1).ends_with("alert 5s\u00d7")) << row_text(layout.list, 1);
+  EXPECT_TRUE(row_text(layout.list, 0).ends_with("alert 5s")) << row_text(layout.list, 0);
+  const float y1 = static_cast<float>(layout.view.viewport.y + 16 + 1);
+  const float last = static_cast<float>(layout.rect.x + layout.rect.width - 10 - 5);
+  EXPECT_EQ(layout.item_at(last, y1, 0), (FocusPopoverItem{FocusPopoverItem::kClose, 1}));
+  EXPECT_EQ(layout.item_at(last, y1 - 16, 0), (FocusPopoverItem{FocusPopoverItem::kRow, 0}));
+}
+
 TEST(FocusPopover, MatchedCharactersAreAccented) {
   FocusPopoverModel model = sessions(1);
   model.entries[0].title = "prod-ssh";

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/text.h"
+
 namespace vexa::render {
 namespace {
 
@@ -28,6 +30,19 @@ std::vector<std::uint16_t> tab_widths(std::uint64_t count, std::uint16_t area, b
 }
 
 }  // namespace
+
+std::optional<std::string> count_badge_text(std::uint64_t waiting) {
+  if (waiting == 0) return std::nullopt;
+  if (waiting > 9) return std::string(base::text(base::TextId::CountOverNine));
+  return std::to_string(waiting);
+}
+
+std::string pinned_count_text(const TabBarState& state) {
+  if (!state.pinned_counts) return {};
+  return base::text_format(base::TextId::PinnedOfTotal,
+                           {{"pinned", std::to_string(state.pinned_counts->first)},
+                            {"total", std::to_string(state.pinned_counts->second)}});
+}
 
 std::uint32_t tab_band_height(const PixelRect& rect, double scale) {
   if (rect.height < 2) return 0;
@@ -69,8 +84,20 @@ TabBarLayout tab_bar_layout(std::uint64_t tab_count, const PixelRect& rect, doub
   if (state.home_label) {
     out.home_text = out.columns >= kHomeLabelMinColumns ? kHomeLabel : kHomeLabel.substr(0, 1);
     const std::size_t wanted = std::max<std::size_t>(out.home_text.size() + 2, 5);
-    out.header = to_u16(std::min<std::size_t>(wanted, remaining));
-    if (out.header > 0) out.home = PixelRect{left, rect.y, out.header * w, out.band};
+    out.home_columns = to_u16(std::min<std::size_t>(wanted, remaining));
+    if (out.home_columns > 0) out.home = PixelRect{left, rect.y, out.home_columns * w, out.band};
+    out.header = out.home_columns;
+  }
+  if (state.sessions_button) {
+    out.sessions_text = pinned_count_text(state);
+    const std::size_t wanted = out.sessions_text.empty() ? 4 : out.sessions_text.size() + 5;
+    const std::uint16_t columns = to_u16(std::min<std::size_t>(wanted, remaining - out.header));
+    if (columns > 0) {
+      out.sessions_column = out.header;
+      out.sessions = PixelRect{sat_add(left, out.header * w), rect.y, columns * w, out.band};
+      out.badge_text = count_badge_text(state.waiting_count);
+      out.header = to_u16(out.header + columns);
+    }
   }
   const std::uint16_t after_header = remaining - out.header;
   out.tab_area = after_header > kNewTabColumns ? after_header - kNewTabColumns : 0;
@@ -134,6 +161,7 @@ std::optional<ChromeHit> hit_test_tab_strip(const TabBarLayout& layout, double x
     if (layout.captions[i] && contains(*layout.captions[i], x, y)) return ChromeHit{kCaptionKinds[i], 0};
   }
   if (layout.home && contains(*layout.home, x, y)) return ChromeHit{ChromeButton::AppMenu, 0};
+  if (layout.sessions && contains(*layout.sessions, x, y)) return ChromeHit{ChromeButton::Sessions, 0};
   for (const TabBarTab& tab : layout.tabs) {
     if (!contains(tab.rect, x, y)) continue;
     if (tab.close && contains(*tab.close, x, y)) return ChromeHit{ChromeButton::TabClose, tab.slot};

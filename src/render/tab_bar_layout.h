@@ -9,7 +9,9 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "render/chrome_text.h"
@@ -38,6 +40,10 @@ struct TabBarState {
   bool window_buttons = false;      // the bar carries the caption buttons
   bool caption = false;             // the bar's empty part moves the window
   bool home_label = false;          // the bar starts with the application menu button
+  bool sessions_button = false;     // the sessions button follows it
+  std::uint64_t waiting_count = 0;  // sessions that wait for the user, the button's badge
+  // (pinned, total) while the pinned-only view is on, the button's label.
+  std::optional<std::pair<std::uint64_t, std::uint64_t>> pinned_counts;
   friend bool operator==(const TabBarState&, const TabBarState&) = default;
 };
 
@@ -72,9 +78,16 @@ struct TabBarLayout {
   std::uint32_t cell_height = 1;
   std::uint16_t columns = 0;
   std::uint16_t reserved = 0;  // columns kept for the caption buttons
-  std::uint16_t header = 0;    // columns of the application menu button, before the tabs
+  std::uint16_t header = 0;    // columns of the header buttons, before the tabs
+  std::uint16_t home_columns = 0;
   std::optional<PixelRect> home;
   std::string_view home_text;  // the button's label
+  // The sessions button after the application menu button: the waiting badge one column in,
+  // the pinned count four columns in.
+  std::optional<PixelRect> sessions;
+  std::uint16_t sessions_column = 0;
+  std::string sessions_text;
+  std::optional<std::string> badge_text;
   std::uint16_t tab_area = 0;
   std::optional<PixelRect> new_tab;
   std::array<std::optional<PixelRect>, kCaptionButtons> captions;
@@ -92,6 +105,11 @@ inline constexpr std::uint16_t kNewTabColumns = 3;
 // else its first letter.
 inline constexpr std::string_view kHomeLabel = "vexa";
 inline constexpr std::uint16_t kHomeLabelMinColumns = 72;
+
+// The sessions button's badge: none for no waiting session, the count up to 9, then "9+".
+[[nodiscard]] std::optional<std::string> count_badge_text(std::uint64_t waiting);
+// "{pinned}/{total}" while the pinned-only view is on, else empty.
+[[nodiscard]] std::string pinned_count_text(const TabBarState& state);
 
 // The band of a dock rectangle: min(height - 1, max(round(32 x scale), 1)) pixels, 0 under 2
 // pixels high; scales under 1 count as 1.

@@ -115,5 +115,41 @@ TEST(TabBarLayoutTest, TheApplicationMenuButtonComesBeforeTheTabs) {
   EXPECT_EQ(bar(20, 103, state).max_scroll, 146);
 }
 
+TEST(TabBarLayoutTest, TheSessionsButtonFollowsTheMenuButtonWithItsBadgeAndCount) {
+  TabBarState state;
+  state.home_label = true;
+  state.sessions_button = true;
+  struct Case {
+    std::uint64_t waiting;
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> pinned;
+    std::optional<std::string> badge;
+    std::string text;
+    std::uint16_t columns;
+  };
+  const Case cases[] = {
+      {0, std::nullopt, std::nullopt, "", 4},
+      {7, std::nullopt, "7", "", 4},
+      {12, std::nullopt, "9+", "", 4},
+      {1, std::pair{2, 15}, "1", "2/15", 9},
+  };
+  for (const Case& c : cases) {
+    state.waiting_count = c.waiting;
+    state.pinned_counts = c.pinned;
+    const TabBarLayout l = bar(2, 200, state);
+    EXPECT_EQ(l.badge_text, c.badge) << c.waiting;
+    EXPECT_EQ(l.sessions_text, c.text) << c.waiting;
+    ASSERT_TRUE(l.sessions) << c.waiting;
+    EXPECT_EQ(*l.sessions, (PixelRect{60, 0, c.columns * 10u, 32})) << c.waiting;
+    EXPECT_EQ(l.header, 6 + c.columns) << c.waiting;
+    EXPECT_EQ(hit_test_tab_strip(l, 61, 10), (ChromeHit{ChromeButton::Sessions, 0})) << c.waiting;
+    EXPECT_EQ(hit_test_tab_strip(l, 55, 10), (ChromeHit{ChromeButton::AppMenu, 0})) << c.waiting;
+    EXPECT_EQ(hit_test_tab_strip(l, (6 + c.columns) * 10 + 1, 10), (ChromeHit{ChromeButton::Tab, 0}));
+  }
+  // A bar with no room left after the menu button has no sessions button.
+  const TabBarLayout narrow = bar(1, 3, state);
+  EXPECT_FALSE(narrow.sessions);
+  EXPECT_EQ(narrow.header, 3);
+}
+
 }  // namespace
 }  // namespace vexa::render

@@ -105,9 +105,24 @@ TabStripDrawing draw_tab_strip(const TabBarLayout& layout, const DockTabSource& 
     RowWriter row{out.cells};
     // The name, centred in its button, in the accent colour.
     std::uint16_t col = static_cast<std::uint16_t>(
-        sat_sub(layout.header, static_cast<std::uint32_t>(layout.home_text.size())) / 2);
+        sat_sub(layout.home_columns, static_cast<std::uint32_t>(layout.home_text.size())) / 2);
     for (const char c : layout.home_text) {
       row.put(col, std::string(1, c), palette.accent.packed);
+      col = add_columns(col, 1);
+    }
+  }
+  if (layout.sessions) {
+    RowWriter row{out.cells};
+    if (layout.badge_text) {
+      std::uint16_t col = add_columns(layout.sessions_column, 1);
+      for (const char c : *layout.badge_text) {
+        row.put(col, std::string(1, c), palette.accent.packed);
+        col = add_columns(col, 1);
+      }
+    }
+    std::uint16_t col = add_columns(layout.sessions_column, 4);
+    for (const char c : layout.sessions_text) {
+      row.put(col, std::string(1, c), palette.text_muted.color.packed);
       col = add_columns(col, 1);
     }
   }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "render/chrome_cells.h"
 #include "render/testing/fake_tabs.h"
 #include "render/testing/test_palette.h"
@@ -85,6 +87,27 @@ TEST(TabStripDrawingTest, TheApplicationMenuButtonShowsTheNameInTheAccent) {
   }
   EXPECT_EQ(name, "vexa");
   EXPECT_EQ(s.layout.tabs.at(0).column, s.layout.header) << "the first tab follows the button";
+}
+
+TEST(TabStripDrawingTest, TheSessionsButtonShowsTheBadgeInTheAccentAndTheCountMuted) {
+  std::vector<FakeTab> tabs{FakeTab("one"), FakeTab("two")};
+  TabBarState state;
+  state.home_label = true;
+  state.sessions_button = true;
+  state.waiting_count = 3;
+  state.pinned_counts = std::pair{1, 2};
+  const Strip s = draw(tabs, 0.0f, state);
+  ASSERT_TRUE(s.layout.sessions);
+  const std::uint16_t at = s.layout.sessions_column;
+  std::map<std::uint16_t, std::pair<std::string, std::uint32_t>> shown;
+  for (const OverlayCell& c : s.drawing.cells) {
+    if (c.column >= at && c.column < s.layout.header) shown[c.column - at] = {c.text, c.color};
+  }
+  using Cell = std::pair<std::string, std::uint32_t>;
+  const std::uint32_t accent = test_palette().accent.packed;
+  const std::uint32_t muted = test_palette().text_muted.color.packed;
+  EXPECT_EQ(shown, (std::map<std::uint16_t, Cell>{
+                       {1, {"3", accent}}, {4, {"1", muted}}, {5, {"/", muted}}, {6, {"2", muted}}}));
 }
 
 }  // namespace

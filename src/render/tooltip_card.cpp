@@ -6,6 +6,29 @@
 #include "render/pixel_math.h"
 
 namespace vexa::render {
+namespace {
+
+// Wrapped cells keep the columns they had in the paragraph; each line starts at 0.
+void wrap_from_column_zero(CellRow paragraph, std::uint32_t width, std::vector<CellRow>& out) {
+  std::vector<CellRow> lines;
+  wrap_paragraph(std::move(paragraph), width, lines);
+  for (CellRow& line : lines) {
+    CellRow fresh;
+    place_cells(fresh, std::move(line), 0);
+    out.push_back(std::move(fresh));
+  }
+}
+
+std::uint32_t ink_color(const UiPalette& palette, TooltipInk ink) {
+  switch (ink) {
+    case TooltipInk::Accent: return palette.accent.packed;
+    case TooltipInk::Danger: return palette.danger.color.packed;
+    case TooltipInk::Muted: break;
+  }
+  return palette.text_muted.color.packed;
+}
+
+}  // namespace
 
 std::optional<OverlayContent> draw_tooltip_card(const UiPalette& palette, const TooltipText& tip,
                                                 PopoverPoint pointer, const PixelRect& bounds,
@@ -19,13 +42,7 @@ std::optional<OverlayContent> draw_tooltip_card(const UiPalette& palette, const 
       std::clamp<std::uint32_t>(sat_sub(bounds.width, 2 * cw + 2 * h) / cw, 1, kTooltipColumns);
 
   std::vector<CellRow> lines;
-  wrap_paragraph(shape_cells(tip.text, palette.text.color.packed), w, lines);
-  // Wrapped cells keep the columns they had in the paragraph; each line starts at 0.
-  for (CellRow& line : lines) {
-    CellRow fresh;
-    place_cells(fresh, std::move(line), 0);
-    line = std::move(fresh);
-  }
+  wrap_from_column_zero(shape_cells(tip.text, palette.text.color.packed), w, lines);
   if (lines.empty()) lines.emplace_back();
   if (tip.label && !tip.label->empty()) {
     CellRow label = shape_cells(*tip.label, palette.text_muted.color.packed);
@@ -35,6 +52,10 @@ std::optional<OverlayContent> draw_tooltip_card(const UiPalette& palette, const 
     } else {
       for (CellRow& piece : wrap_hard(label, w)) lines.push_back(std::move(piece));
     }
+  }
+
+  for (const TooltipLine& line : tip.lines) {
+    wrap_from_column_zero(shape_cells(line.text, ink_color(palette, line.ink)), w, lines);
   }
 
   // Never taller than the bounds.

@@ -26,7 +26,7 @@ std::string row_text(const std::vector<OverlayCell>& row) {
 
 std::optional<OverlayContent> card(std::string_view text, std::optional<std::string_view> label,
                                    PixelRect bounds = kWindow) {
-  return draw_tooltip_card(kPalette, {text, label}, {100, 40}, bounds, 12.0f, kCell);
+  return draw_tooltip_card(kPalette, {text, label, {}}, {100, 40}, bounds, 12.0f, kCell);
 }
 
 TEST(TooltipCard, EmptyTextGivesNothing) { EXPECT_FALSE(card("", "Ctrl+W")); }

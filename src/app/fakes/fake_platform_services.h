@@ -47,6 +47,7 @@ class FakePlatformServices : public PlatformServices {
   std::vector<Beep> beeps;
   std::vector<ToastRequest> toasts;
   std::vector<std::uint64_t> toast_removals;
+  std::vector<TaskbarBadge> badges;  // each change
   std::chrono::milliseconds double_click{500};
   int reveals = 0;
   struct Pick {
@@ -76,6 +77,9 @@ class FakePlatformServices : public PlatformServices {
   void beep(bool sound, bool vibration) override { beeps.push_back({sound, vibration}); }
   void show_toast(const ToastRequest& toast) override { toasts.push_back(toast); }
   void remove_session_toasts(std::uint64_t session) override { toast_removals.push_back(session); }
+  void set_taskbar_badge(const TaskbarBadge& badge) override {
+    if (badges.empty() || badges.back() != badge) badges.push_back(badge);
+  }
   std::chrono::milliseconds double_click_time() override { return double_click; }
   void reveal_settings_file() override { ++reveals; }
   bool pick_files(std::uint64_t request) override {
