@@ -33,6 +33,7 @@ struct DesktopNotifier::State {
   guint subscription = 0;
   GObjectPtr<GCancellable> cancellable = GObjectPtr<GCancellable>::adopt(g_cancellable_new());
   GObjectPtr<GDBusConnection> connection;
+  bool connecting = false;  // asked for the bus: at the first notification, not at start-up
   bool ready = false;   // connected, and the service's capabilities are known
   bool failed = false;  // no session bus: everything is dropped
   // The service may read markup in bodies, so text is escaped: until its capabilities say it
@@ -184,10 +185,7 @@ void on_bus(GObject*, GAsyncResult* result, gpointer data) {
 }  // namespace
 
 DesktopNotifier::DesktopNotifier(app::AppEventSender sender)
-    : state_(std::make_shared<State>(std::move(sender))) {
-  g_bus_get(G_BUS_TYPE_SESSION, state_->cancellable.get(), on_bus,
-            new std::weak_ptr<State>(state_));
-}
+    : state_(std::make_shared<State>(std::move(sender))) {}
 
 DesktopNotifier::~DesktopNotifier() { g_cancellable_cancel(state_->cancellable.get()); }
 
@@ -195,6 +193,12 @@ void DesktopNotifier::show(const app::ToastRequest& toast) {
   if (state_->failed) return;
   if (!state_->ready) {
     state_->waiting.insert_or_assign(toast.session, toast);
+    // Without a bus address GIO tries to start one, forking the program, so the bus is not
+    // asked for on the way to the first prompt.
+    if (!std::exchange(state_->connecting, true)) {
+      g_bus_get(G_BUS_TYPE_SESSION, state_->cancellable.get(), on_bus,
+                new std::weak_ptr<State>(state_));
+    }
     return;
   }
   notify(state_, toast);

@@ -14,7 +14,8 @@ namespace vexa::host {
 
 class DesktopNotifier {
  public:
-  // Connects to the session bus in the background; what is shown before then waits for it.
+  // Connects to the session bus in the background at the first notification, which waits for
+  // it.
   explicit DesktopNotifier(app::AppEventSender sender);
   ~DesktopNotifier();
   DesktopNotifier(const DesktopNotifier&) = delete;

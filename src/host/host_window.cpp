@@ -5,6 +5,8 @@
 #include "host/text/text_system.h"
 #include "render_software/software_backend.h"
 
+#include <gdk/x11/gdkx.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -191,6 +193,8 @@ void HostWindow::build(const MainWindowOptions& options) {
 
   gtk_window_maximize(window_);
   gtk_window_present(window_);
+  client_size_ = maximized_size();
+  size_predicted_ = sized();
 }
 
 void HostWindow::destroy() {
@@ -330,9 +334,24 @@ void HostWindow::canvas_allocated(int width, int height) {
   const double scale = device_scale();
   const app::PixelSize size{static_cast<uint32_t>(std::max(0, width) * scale),
                             static_cast<uint32_t>(std::max(0, height) * scale)};
-  if (size.width == 0 || size.height == 0 || size == client_size_) return;
+  // The first allocation is reported even when the prediction was right: it is the App's
+  // sign that the window manager has placed the window.
+  if (size.width == 0 || size.height == 0 || (size == client_size_ && !size_predicted_)) return;
+  size_predicted_ = false;
   client_size_ = size;
   push_event(app::WindowEvent::Resized{size.width, size.height});
+}
+
+app::PixelSize HostWindow::maximized_size() const {
+  GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window_));
+  if (surface == nullptr) return {};
+  GdkMonitor* monitor = gdk_display_get_monitor_at_surface(gdk_surface_get_display(surface), surface);
+  if (monitor == nullptr || !GDK_IS_X11_MONITOR(monitor)) return {};
+  GdkRectangle area{};
+  gdk_x11_monitor_get_workarea(monitor, &area);
+  const double scale = device_scale();
+  return {static_cast<uint32_t>(std::max(0, area.width) * scale),
+          static_cast<uint32_t>(std::max(0, area.height) * scale)};
 }
 
 void HostWindow::set_modifiers(uint32_t mask) {
@@ -576,9 +595,11 @@ void HostWindow::request_redraw() {
 
 app::PixelSize HostWindow::inner_size() {
   if (canvas_ == nullptr || is_minimized()) return {};
+  const int width = gtk_widget_get_width(canvas_);
+  const int height = gtk_widget_get_height(canvas_);
+  if (width <= 0 || height <= 0) return client_size_;  // not laid out yet: the predicted size
   const double scale = device_scale();
-  return {static_cast<uint32_t>(std::max(0, gtk_widget_get_width(canvas_)) * scale),
-          static_cast<uint32_t>(std::max(0, gtk_widget_get_height(canvas_)) * scale)};
+  return {static_cast<uint32_t>(width * scale), static_cast<uint32_t>(height * scale)};
 }
 
 double HostWindow::scale_factor() { return scale_override_.value_or(device_scale()); }

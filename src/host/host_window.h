@@ -45,7 +45,9 @@ class HostWindow final : public app::WindowHandle, private CanvasDelegate, priva
   ~HostWindow() override;
 
   EventPump& pump() { return pump_; }
-  // Whether the window has had a size of its own (GTK allocates it after the first map).
+  // Whether the window has a size: GTK's first allocation, or on X11 the work area that the
+  // maximised window is about to fill, so that the App and its first shell start while the
+  // window manager maps the window and GTK paints its first frame.
   bool sized() const { return client_size_.width != 0 && client_size_.height != 0; }
   // The background shown before the first frame (red, green, blue).
   void set_native_background(std::array<uint8_t, 3> rgb);
@@ -103,6 +105,9 @@ class HostWindow final : public app::WindowHandle, private CanvasDelegate, priva
   void set_modifiers(uint32_t mask) override;
 
   void on_realize();
+  // The size a maximised window gets on X11: its monitor's work area (the window is
+  // undecorated, so the canvas fills it); none elsewhere.
+  app::PixelSize maximized_size() const;
   // The X11 presenter's window leaves the rectangles of the browser layer's shown widgets to
   // the toplevel, once GTK has placed them.
   void update_presenter_cutouts();
@@ -164,6 +169,7 @@ class HostWindow final : public app::WindowHandle, private CanvasDelegate, priva
   uint8_t end_session_ = 0;
 
   app::PixelSize client_size_;
+  bool size_predicted_ = false;  // client_size_ is maximized_size() until GTK allocates
   uint32_t modifiers_ = 0;
   bool mouse_inside_ = false;
   std::optional<app::PointPx> last_mouse_;

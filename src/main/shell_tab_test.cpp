@@ -92,7 +92,13 @@ class ShellTabTest : public ::testing::TestWithParam<const char*> {
   void TearDown() override {
     app_.reset();
     runtime_.reset();
-    std::filesystem::remove_all(dir_);
+    // A hung-up shell may still be writing its history into the home folder.
+    std::error_code error;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+      std::filesystem::remove_all(dir_, error);
+      if (!error) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
   }
 
   app::LaunchRequest shell_request() const {
