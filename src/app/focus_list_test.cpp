@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/shortcut_hints.h"
 #include "app/testing/key_events.h"
 #include "app/testing/shell_app.h"
 
@@ -76,6 +77,13 @@ class FocusListTest : public testing::ShellApp {
 
 // Ctrl+Shift+O needs two sessions; a second press closes the list; the chord's releases still
 // reach the shell that saw the presses.
+// A footer hint follows the binding: a command whose keys were removed gets none.
+TEST_F(FocusListTest, KeyHintsNameTheBoundKeysAndLeaveOutUnboundCommands) {
+  EXPECT_EQ(shortcut_hint_text(*app_, CommandId::ListChoose, base::TextId::HintGo), "Enter go");
+  (void)app_->apply_shortcut_edit(SettingsAction::RemoveShortcut{CommandId::ListChoose});
+  EXPECT_EQ(shortcut_hint_text(*app_, CommandId::ListChoose, base::TextId::HintGo), std::nullopt);
+}
+
 TEST_F(FocusListTest, GoToSessionNeedsTwoSessionsAndToggles) {
   chord(kCtrlShift, kCtrlShiftO);
   EXPECT_FALSE(app_->focus_list().has_value());
