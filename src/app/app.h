@@ -34,6 +34,7 @@
 #include "app/dock_steps.h"
 #include "app/docking_state.h"
 #include "app/drag_out_state.h"
+#include "app/drag_scrolls.h"
 #include "app/find_bar.h"
 #include "app/focus_list.h"
 #include "app/hover_popover.h"
@@ -234,6 +235,15 @@ class App final : public CommandAvailability {
   bool reset_pointer_state();
   // One wheel turn at the last pointer position.
   bool on_scroll(const WindowEvent::Wheel& wheel);
+  // The wheel over the open dialog, the open menu (outside it closes it) or the shown page;
+  // none when none of them is open and the terminals get it.
+  std::optional<bool> scroll_at_cursor(const WindowEvent::Wheel& wheel);
+  // A finger on the dialog, menu or page drags its list: armed at the press, moved past the
+  // slop (none when nothing is armed), then flung or sprung back at the release (false when the
+  // finger never dragged).
+  void arm_drag_scroll(double x, double y);
+  std::optional<bool> drag_scroll_to(double x, double y);
+  bool finish_drag_scrolls();
   // How the wheel acts on the active session now.
   WheelMode wheel_mode() const;
   // The wheel as reports or cursor keys; false when the viewport is to scroll instead.
@@ -486,6 +496,21 @@ class App final : public CommandAvailability {
   // The word under a finger held still; false when there is none.
   bool text_selection_long_press(double x, double y);
   std::optional<std::string> selected_read_only_text() const;
+  // The selection's menu (Copy, Select All, Clear Selection): at the selection when the point
+  // lies on it, else at the point; nothing off the text.
+  bool point_in_text_selection(float x, float y) const;
+  // Where a text position is drawn: x, the top of its row and the row's height.
+  std::optional<std::array<float, 3>> text_position_rect(TextTarget target, TextPoint at) const;
+  // A finger on a handle of the selection shown with handles: that end follows the finger (the
+  // other stays) until it lifts; false when no handle is in reach.
+  bool grab_text_selection_handle(double x, double y);
+  // From a knob above the selection's first row to a knob below its last, at x (the end's x
+  // when none); none without a selection shown.
+  std::optional<render::PixelRect> text_selection_bounds(std::optional<float> x) const;
+  bool open_selection_menu(render::PixelRect anchor);
+  bool open_selection_menu_at(double x, double y);
+  bool run_selection_menu(SelectionMenuCommand command);
+  bool select_all_text();
   bool copy_text_selection();
   bool clear_text_selection();
   std::optional<bool> text_selection_pointer(const PointerSample::Pointer& pointer);
@@ -969,6 +994,7 @@ class App final : public CommandAvailability {
   };
   std::optional<ScrollbarGesture> scrollbar_gesture_;
   ScrollPhysics scroll_physics_;
+  DragScrolls drag_scrolls_;
   std::optional<WheelState> wheel_;
   double wheel_zoom_accumulator_ = 0.0;
   AlertState alerts_;

@@ -38,6 +38,9 @@ enum class TabMenuCommand : std::uint8_t {
   CloseToTheRight = 15,
 };
 
+// The menu of a selection in read-only text (a dialog's body, a page's text).
+enum class SelectionMenuCommand : std::uint8_t { Copy = 0, SelectAll = 1, Clear = 2 };
+
 // The text-field menu's edits.
 enum class TextFieldOp : std::uint8_t { Cut = 0, Copy = 1, Paste = 2, SelectAll = 3, Clear = 4 };
 
@@ -61,6 +64,9 @@ struct MenuAction {
     std::size_t field = 0;
     TextFieldOp op = TextFieldOp::Cut;
   };
+  struct TextSelection {
+    SelectionMenuCommand command = SelectionMenuCommand::Copy;
+  };
   // A caption row: drawn, never chosen.
   struct Heading {};
   // An entry of a tab's menu, run on that tab wherever it is by then.
@@ -74,7 +80,8 @@ struct MenuAction {
   };
 
   using Value =
-      std::variant<TerminalMenu, FieldChoice, PageEntry, TextField, Heading, TabMenu, Launch>;
+      std::variant<TerminalMenu, FieldChoice, PageEntry, TextField, TextSelection, Heading,
+                   TabMenu, Launch>;
   Value value;
 };
 

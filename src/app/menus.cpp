@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "app/app.h"
+#include "app/selection_geometry.h"
 #include "app/dock_layout.h"
 #include "app/pane_selection.h"
 #include "app/printable_text.h"
@@ -121,23 +122,13 @@ bool App::open_terminal_menu(const DockPath& path, double x, double y) {
 
   render::PixelRect anchor{render::trunc_to_u32(x), render::trunc_to_u32(y), 0, 0};
   if (selection) {
-    const terminal::Terminal& terminal = *session.terminal;
-    const render::GridLayout& pane = session.pane_layout;
-    const std::uint32_t top_row = viewport_top_row(terminal);
-    auto ends = *terminal.selection();
-    if (ends.end.row < ends.start.row) std::swap(ends.start, ends.end);
-    const std::uint32_t first = std::max(ends.start.row.value, top_row);
-    const std::uint32_t last = std::min<std::uint32_t>(ends.end.row.value, top_row + pane.rows - 1);
-    const auto cell = pane_cell_at(pane, x, y);
-    const bool inside = cell && ends.start.row.value <= top_row + cell->first &&
-                        top_row + cell->first <= ends.end.row.value;
-    if ((window_state_.touch_mode || inside) && first <= last) {
-      const float knob = std::clamp(0.9f * static_cast<float>(pane.cell_height), 12.0f, 56.0f);
-      const std::uint32_t k = render::round_to_u32(knob);
-      const std::uint32_t top = pane.y + pane.pad_top + (first - top_row) * pane.cell_height;
-      const std::uint32_t bottom = pane.y + pane.pad_top + (last - top_row + 1) * pane.cell_height;
-      anchor = {render::trunc_to_u32(std::max(x, 0.0)), render::sat_sub(top, k), 0,
-                render::sat_sub(bottom + k, render::sat_sub(top, k))};
+    // Pressed on the selection (or by a finger), the menu keeps clear of the selected rows.
+    const std::uint64_t top = viewport_top_row(*session.terminal);
+    const auto fx = static_cast<float>(x);
+    const auto ends = session.terminal->selection();
+    if (window_state_.touch_mode ||
+        point_in_selection(ends, session.pane_layout, top, fx, static_cast<float>(y))) {
+      if (const auto band = selection_band(ends, session.pane_layout, top, fx)) anchor = *band;
     }
   }
   return open_menu(anchor, std::move(items));
@@ -156,13 +147,18 @@ bool App::open_terminal_menu_at(double x, double y) {
 bool App::open_context_menu(double x, double y) {
   assert_ui_thread();
   if (close_dialog()) return true;
-  // The dialog is modal: its text has no menu of its own yet.
-  if (prompts_.shown() != nullptr) return true;
+  // The dialog is modal: only its text has a menu.
+  if (prompts_.shown() != nullptr) {
+    open_selection_menu_at(x, y);
+    return true;
+  }
   if (focus_page_under(x, y)) {
     PageRecord* record = current_page();
     if (record == nullptr) return true;
     const auto hit = hit_test_current_page(static_cast<float>(x), static_cast<float>(y), 0);
-    if (!hit) {
+    if (!hit && point_in_text_selection(static_cast<float>(x), static_cast<float>(y))) {
+      open_selection_menu_at(x, y);
+    } else if (!hit) {
       open_page_context_menu(x, y);
     } else if (const auto* input = std::get_if<render::PageHit::TextInput>(&hit->value)) {
       record->focused_field = static_cast<std::size_t>(input->field);
@@ -273,6 +269,7 @@ bool App::run_menu_action(const MenuAction& action) {
             redraw_pages();
             return true;
           },
+          [&](const MenuAction::TextSelection& entry) { return run_selection_menu(entry.command); },
           [](const MenuAction::Heading&) { return false; },
           [&](const MenuAction::TabMenu& entry) { return run_tab_menu(entry); },
           [&](const MenuAction::Launch& entry) { return run_launch_entry(entry); },

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "render/selection_handles.h"
+
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -118,6 +120,28 @@ class PagesTest : public ::testing::Test {
     return {r.x + r.width / 2.0, r.y + r.height / 2.0};
   }
   PageRecord& page() { return *app_->current_page(); }
+  // A page with one text field holding the text; the field's box.
+  std::pair<FieldPage*, render::PixelRect> open_field(const std::string& text) {
+    auto form = std::make_unique<FieldPage>();
+    FieldPage* shown = form.get();
+    base::text_field_set_text(shown->field, text);
+    app_->push_page(std::move(form));
+    frame();
+    return {shown, page().layout->rect_c(0, 0.0f).value()};
+  }
+  // A page showing its 200-line document.
+  void open_document() {
+    auto long_page = std::make_unique<TestPage>(TestPageOptions{10, 200, 5, std::nullopt});
+    long_page->select_tab(1);
+    app_->push_page(std::move(long_page));
+    frame();
+  }
+  // A point just right of a document cell's left edge, in the middle of its row.
+  std::pair<double, double> document_point(std::uint64_t row, std::uint16_t column) {
+    const render::PageLayout& layout = *page().layout;
+    return {layout.text_view.left + column * double(layout.cell_width) + 1,
+            layout.text_view.top + (row + 0.5) * layout.text_view.row_height};
+  }
 
   std::shared_ptr<base::FakeTimeSource> time_ = std::make_shared<base::FakeTimeSource>();
   std::shared_ptr<FakeWindowHandle> window_ = std::make_shared<FakeWindowHandle>();
@@ -603,16 +627,10 @@ TEST_F(PagesTest, BadIndicesAndAnEmptyPageChangeNothing) {
 // Read-only page text: a drag selects the cells it crosses and scrolls the text while held
 // below it; Ctrl+C copies; a click without a move leaves nothing selected; Escape clears.
 TEST_F(PagesTest, DraggingOverPageTextSelectsItAndCtrlCCopies) {
-  auto long_page = std::make_unique<TestPage>(TestPageOptions{10, 200, 5, std::nullopt});
-  long_page->select_tab(1);
-  app_->push_page(std::move(long_page));
-  frame();
+  open_document();
   const render::PageLayout& layout = *page().layout;
   ASSERT_EQ(layout.text_view.tag, 1);
-  const auto at = [&](std::uint64_t row, std::uint16_t column) {
-    return std::pair<double, double>{layout.text_view.left + column * double(layout.cell_width) + 1,
-                                     layout.text_view.top + (row + 0.5) * layout.text_view.row_height};
-  };
+  const auto at = [&](std::uint64_t row, std::uint16_t column) { return document_point(row, column); };
   const auto move = [&](std::pair<double, double> p) {
     PointerSample::Pointer pointer;
     pointer.position = PointPx{p.first, p.second};
@@ -653,15 +671,105 @@ TEST_F(PagesTest, DraggingOverPageTextSelectsItAndCtrlCCopies) {
   EXPECT_GT(page().text_selection->end.row, page().text_selection->start.row);
 }
 
+// A right press on selected page text opens the selection's menu against the selected rows;
+// its Copy leaves no selection behind, Select All takes every line, Clear Selection clears.
+// Off the selection the page's own menu opens.
+TEST_F(PagesTest, TheSelectionMenuCopiesSelectsAllAndClears) {
+  open_document();
+  const render::PageLayout& layout = *page().layout;
+  const auto at = [&](std::uint64_t row, std::uint16_t column) { return document_point(row, column); };
+  const auto right = [&](std::pair<double, double> p) {
+    PointerSample::Pointer pointer;
+    pointer.position = PointPx{p.first, p.second};
+    pointer.action = PointerAction::Pressed;
+    pointer.button = PointerButton{1, 0};
+    app_->on_pointer_sample({pointer});
+    pointer.action = PointerAction::Released;
+    app_->on_pointer_sample({pointer});
+    frame();
+  };
+  const auto labels = [&] {
+    std::vector<std::string> out;
+    for (const MenuItem& item : app_->menu()->items) out.push_back(item.label);
+    return out;
+  };
+  ASSERT_TRUE(app_->store_text_selection(TextTarget::Page, TextRange{{1, 0}, {2, 4}}));
+  right(at(1, 3));
+  ASSERT_TRUE(app_->menu().has_value());
+  EXPECT_EQ(labels(), (std::vector<std::string>{"Copy", "Select All", "Clear Selection"}));
+  const render::PixelRect anchor = app_->menu()->anchor;
+  EXPECT_LT(anchor.y, layout.text_view.top + layout.text_view.row_height) << "above row 1";
+  EXPECT_GT(anchor.y + anchor.height, layout.text_view.top + 3 * layout.text_view.row_height)
+      << "below row 2";
+  EXPECT_TRUE(app_->activate_menu_item(0));
+  ASSERT_EQ(clipboard_writes_.size(), 1u);
+  EXPECT_EQ(clipboard_writes_[0], "Line 2 of the test document\nLine");
+  EXPECT_FALSE(page().text_selection.has_value()) << "the menu's copy clears";
+
+  ASSERT_TRUE(app_->store_text_selection(TextTarget::Page, TextRange{{1, 0}, {1, 2}}));
+  right(at(1, 1));
+  EXPECT_TRUE(app_->activate_menu_item(1));
+  ASSERT_TRUE(page().text_selection.has_value());
+  EXPECT_EQ(page().text_selection->start.row, 0u);
+  EXPECT_EQ(page().text_selection->end.row, page().text_cache->lines.size() - 1);
+  right(at(3, 1));
+  EXPECT_TRUE(app_->activate_menu_item(2));
+  EXPECT_FALSE(page().text_selection.has_value());
+
+  ASSERT_TRUE(app_->store_text_selection(TextTarget::Page, TextRange{{1, 0}, {1, 2}}));
+  right(at(4, 1));
+  if (app_->menu()) {
+    EXPECT_NE(labels().front(), "Copy") << "off the selection";
+  }
+}
+
+// In touch mode a finger on the end handle drags that end, even back over the start, without
+// the selection ever shrinking to nothing; a finger elsewhere takes no handle.
+TEST_F(PagesTest, AFingerDragsTheSelectionsEndHandle) {
+  open_document();
+  const render::PageLayout& layout = *page().layout;
+  const double h = layout.text_view.row_height;
+  const auto col_x = [&](std::uint16_t column) {
+    return layout.text_view.left + column * double(layout.cell_width);
+  };
+  const auto row_y = [&](std::uint64_t row) { return layout.text_view.top + row * h; };
+  const auto finger = [&](PointerAction action, double x, double y) {
+    PointerSample::Pointer pointer;
+    pointer.position = PointPx{x, y};
+    pointer.device = PointerDevice::Touch;
+    pointer.pointer_id = 4;
+    pointer.action = action;
+    pointer.button = PointerButton{0, 0};
+    app_->on_pointer_sample({pointer});
+  };
+  ASSERT_TRUE(app_->store_text_selection(TextTarget::Page, TextRange{{1, 2}, {2, 6}}));
+  frame();
+  // The end knob hangs below row 2 at column 6; the finger lands a little beside its centre.
+  const double knob = render::selection_knob_size(float(h));
+  const double x = col_x(6) + 3;
+  const double y = row_y(3) + knob / 2 + 2;
+  finger(PointerAction::Pressed, x, y);
+  finger(PointerAction::Moved, x + 2 * layout.cell_width, y + 2 * h);
+  ASSERT_TRUE(page().text_selection.has_value());
+  EXPECT_EQ(page().text_selection->start.row, 1u) << "the start stays";
+  EXPECT_EQ(page().text_selection->end.row, 4u);
+  EXPECT_EQ(page().text_selection->end.column, 8u);
+  // Onto the start itself (the handle held as it was taken): the end stays where it was.
+  finger(PointerAction::Moved, col_x(2) + 3, y - h);
+  finger(PointerAction::Released, col_x(2) + 3, y - h);
+  ASSERT_TRUE(page().text_selection.has_value());
+  EXPECT_EQ(page().text_selection->end.row, 4u);
+  EXPECT_EQ(page().text_selection->end.column, 8u);
+
+  ASSERT_TRUE(app_->store_text_selection(TextTarget::Page, TextRange{{1, 2}, {2, 6}}));
+  EXPECT_FALSE(app_->grab_text_selection_handle(col_x(30), row_y(8))) << "far from both";
+}
+
 // A click in a field puts the caret under the pointer, a second selects the word, a third all
 // of it; a drag after a click extends the selection.
 TEST_F(PagesTest, ClicksInAFieldPlaceTheCaretAndSelect) {
-  auto form = std::make_unique<FieldPage>();
-  FieldPage& shown = *form;
-  base::text_field_set_text(shown.field, "alpha beta gamma");
-  app_->push_page(std::move(form));
-  frame();
-  const render::PixelRect box = page().layout->rect_c(0, 0.0f).value();
+  const auto [field_page, box] = open_field("alpha beta gamma");
+  FieldPage& shown = *field_page;
   const double cell = page().layout->cell_width;
   const double y = box.y + box.height / 2.0;
   const auto column_x = [&](int column) { return box.x + (column + 1) * cell + 1; };
@@ -681,6 +789,30 @@ TEST_F(PagesTest, ClicksInAFieldPlaceTheCaretAndSelect) {
   app_->on_pointer_sample({pointer});
   left(column_x(8), y, false);
   EXPECT_EQ(base::text_field_selected_text(shown.field), std::optional<std::string>("pha be"));
+}
+
+// A finger held on a field selects the word under it and opens the field's menu, which the
+// finger's release leaves open; its Copy takes the word.
+TEST_F(PagesTest, ALongPressOnAFieldOpensItsMenu) {
+  const auto [field_page, box] = open_field("alpha beta gamma");
+  FieldPage& shown = *field_page;
+  PointerSample::Pointer finger;
+  finger.position = PointPx{box.x + 8 * double(page().layout->cell_width) + 1, box.y + box.height / 2.0};
+  finger.device = PointerDevice::Touch;
+  finger.action = PointerAction::Pressed;
+  finger.button = PointerButton{0, 0};
+  app_->on_pointer_sample({finger});
+  time_->advance(base::Duration::from_millis(400));
+  app_->tick(base::clock_now(app_->clock()));
+  finger.action = PointerAction::Released;
+  app_->on_pointer_sample({finger});
+  EXPECT_EQ(base::text_field_selected_text(shown.field), std::optional<std::string>("beta"));
+  ASSERT_TRUE(app_->menu().has_value());
+  ASSERT_EQ(app_->menu()->items.size(), 5u);
+  EXPECT_EQ(app_->menu()->items[1].label, "Copy");
+  EXPECT_TRUE(app_->activate_menu_item(1));
+  ASSERT_EQ(clipboard_writes_.size(), 1u);
+  EXPECT_EQ(clipboard_writes_[0], "beta");
 }
 
 }  // namespace

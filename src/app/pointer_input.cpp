@@ -62,6 +62,8 @@ bool App::on_pointer_sample(const PointerSample& sample) {
   }
   const auto* pointer = std::get_if<PointerSample::Pointer>(&sample.value);
   if (pointer == nullptr) return false;
+  // Whether the last pointer was a finger: handles, menus and field clicks follow it.
+  if (pointer->position) window_state_.touch_mode = pointer->device == PointerDevice::Touch;
   // The key bar sits over everything of the touch layout.
   if (const auto taken = key_bar_pointer(*pointer)) return *taken;
   if (const auto taken = touch_pointer(*pointer)) return *taken;
@@ -299,6 +301,7 @@ bool App::report_wheel_to_terminal(std::int32_t notches) {
 
 bool App::reset_pointer_state() {
   reset_scroll_physics(scroll_physics_);
+  finish_drag_scrolls();
   wheel_.reset();
   scrollbar_gesture_.reset();
   bool changed = false;

@@ -44,4 +44,8 @@ void PromptQueue::add(PromptDialog dialog) {
 
 void PromptQueue::replace(PromptDialog dialog) { shown_ = std::move(dialog); }
 
+bool crosses_hint(float from, float to, float max) {
+  return (from > 0.5f) != (to > 0.5f) || (from < max - 0.5f) != (to < max - 0.5f);
+}
+
 }  // namespace vexa::app

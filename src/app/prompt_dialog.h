@@ -100,4 +100,8 @@ class PromptQueue {
   std::deque<PromptDialog> waiting_;
 };
 
+// Whether a scroll from one offset to another crosses the edge of a fade hint (half a pixel in
+// from either end), so that the dialog is drawn again.
+[[nodiscard]] bool crosses_hint(float from, float to, float max);
+
 }  // namespace vexa::app

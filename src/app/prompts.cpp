@@ -15,11 +15,6 @@ namespace {
 
 constexpr base::Duration kDialogSlide = base::Duration::from_millis(160);
 
-// Whether the offsets lie on different sides of a fade hint's edge.
-bool crosses_hint(float from, float to, float max) {
-  return (from > 0.5f) != (to > 0.5f) || (from < max - 0.5f) != (to < max - 0.5f);
-}
-
 }  // namespace
 
 bool App::prompt_alive(const PromptDialog& dialog) {

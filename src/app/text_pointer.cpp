@@ -144,9 +144,11 @@ bool App::long_press_page_field(double x, double y) {
   record.focused_field = field;
   text_field_press_select(text_selections_.clicks, (record.serial << 16) ^ field, *text,
                           extent->caret_column, masked, base::clock_now(clock_));
-  // A finger does not drag the selection after its long press.
+  // A finger does not drag the selection after its long press; the field's menu offers what
+  // a finger has no keys for.
   text_selections_.clicks.dragging = false;
   redraw_pages();
+  open_text_field_menu(field, x, y);
   return true;
 }
 

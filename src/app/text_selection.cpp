@@ -129,7 +129,8 @@ bool App::begin_text_selection(double x, double y) {
   if (!at) return false;
   const PageRecord* record = target == TextTarget::Page ? current_page() : nullptr;
   text_selections_.drag =
-      TextSelectionDrag{target, record != nullptr ? record->serial : 0, std::nullopt, PointPx{x, y}};
+      TextSelectionDrag{target, record != nullptr ? record->serial : 0, std::nullopt, PointPx{x, y},
+                        std::nullopt};
   return store_text_selection(target, TextRange{*at, *at});
 }
 
@@ -157,11 +158,14 @@ std::optional<std::array<float, 3>> App::text_area_band(TextTarget target) const
 bool App::extend_text_selection(double x, double y) {
   if (!text_drag_current()) return false;
   TextSelectionDrag& drag = *text_selections_.drag;
-  const auto at = text_point_at(drag.target, static_cast<float>(x), static_cast<float>(y), false);
+  const PointPx grab = drag.handle_grab.value_or(PointPx{});
+  const auto at = text_point_at(drag.target, static_cast<float>(x - grab.x),
+                                static_cast<float>(y - grab.y), false);
   if (!at) return false;
   drag.last = PointPx{x, y};
   const auto band = text_area_band(drag.target);
-  const int speed = band ? selection_scroll_speed((*band)[0], (*band)[1], (*band)[2], float(y)) : 0;
+  const int speed =
+      band ? selection_scroll_speed((*band)[0], (*band)[1], (*band)[2], float(y - grab.y)) : 0;
   if (speed == 0) {
     drag.autoscroll_at.reset();
   } else if (!drag.autoscroll_at) {
@@ -169,6 +173,7 @@ bool App::extend_text_selection(double x, double y) {
   }
   const std::optional<TextRange> shown = text_selection_of(drag.target);
   if (!shown || shown->second == *at) return false;
+  if (drag.handle_grab && shown->first == *at) return false;
   return store_text_selection(drag.target, TextRange{shown->first, *at});
 }
 
@@ -185,8 +190,9 @@ bool App::tick_text_selection(base::Instant now) {
   TextSelectionDrag& drag = *text_selections_.drag;
   if (!drag.autoscroll_at || now < *drag.autoscroll_at) return false;
   const auto band = text_area_band(drag.target);
+  const double grab_y = drag.handle_grab ? drag.handle_grab->y : 0.0;
   const int speed = band ? selection_scroll_speed((*band)[0], (*band)[1], (*band)[2],
-                                                  static_cast<float>(drag.last.y))
+                                                  static_cast<float>(drag.last.y - grab_y))
                          : 0;
   bool scrolled = false;
   if (speed != 0) {
@@ -223,6 +229,9 @@ bool App::text_selection_long_press(double x, double y) {
   const TextTarget target = text_selection_target();
   const auto at = text_point_at(target, static_cast<float>(x), static_cast<float>(y), true);
   if (!at) return false;
+  if (point_in_text_selection(static_cast<float>(x), static_cast<float>(y))) {
+    return open_selection_menu_at(x, y);
+  }
   const std::vector<std::string>& lines = *selectable_lines(target);
   const auto [start, end] = render::selection_word_at(lines[at->row], at->column);
   if (start == end) return false;

@@ -35,6 +35,9 @@ struct TextSelectionDrag {
   std::uint64_t page = 0;  // the page's serial, for a page
   std::optional<base::Instant> autoscroll_at;
   PointPx last;
+  // A handle is dragged: where the finger took it, from the text position's row middle, and the
+  // selection never shrinks to nothing under it.
+  std::optional<PointPx> handle_grab;
 };
 
 struct TextSelections {

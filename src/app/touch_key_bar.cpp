@@ -260,10 +260,25 @@ std::optional<bool> App::touch_pointer(const PointerSample::Pointer& pointer) {
       pan.id = pointer.pointer_id;
       pan.start = pan.last = *pointer.position;
       pan.down = true;
+      if (grab_text_selection_handle(pan.start.x, pan.start.y)) {
+        pan.consumed = true;
+        return true;
+      }
       pan.long_press_at = base::clock_now(clock_) + kLongPressDelay;
+      arm_drag_scroll(pan.start.x, pan.start.y);
       return false;
     case PointerAction::Moved: {
       if (!pan.down || pan.id != pointer.pointer_id || !pointer.position) return false;
+      if (text_selections_.drag && text_selections_.drag->handle_grab) {
+        return extend_text_selection(pointer.position->x, pointer.position->y);
+      }
+      if (const auto dragged = drag_scroll_to(pointer.position->x, pointer.position->y)) {
+        if (*dragged) {
+          pan.dragging = true;
+          pan.long_press_at.reset();
+        }
+        return *dragged;
+      }
       const double dy = pointer.position->y - pan.last.y;
       if (!pan.dragging && std::abs(pointer.position->y - pan.start.y) < kTouchSlop &&
           std::abs(pointer.position->x - pan.start.x) < kTouchSlop) {
@@ -279,6 +294,11 @@ std::optional<bool> App::touch_pointer(const PointerSample::Pointer& pointer) {
     case PointerAction::Released: {
       if (!pan.down || pan.id != pointer.pointer_id) return false;
       const TouchPan ended = std::exchange(pan, TouchPan{});
+      if (text_selections_.drag && text_selections_.drag->handle_grab) {
+        finish_text_selection();
+        return true;
+      }
+      if (finish_drag_scrolls()) return true;
       if (ended.consumed) return false;
       if (ended.dragging) {
         return on_scroll(WindowEvent::Wheel{WheelUnit::Pixels, 0.0f, 0.0f,
@@ -288,7 +308,8 @@ std::optional<bool> App::touch_pointer(const PointerSample::Pointer& pointer) {
     }
     case PointerAction::Cancelled:
       pan = TouchPan{};
-      return false;
+      if (text_selections_.drag && text_selections_.drag->handle_grab) finish_text_selection();
+      return finish_drag_scrolls();
     case PointerAction::Entered:
     case PointerAction::Left:
       return false;
@@ -370,6 +391,8 @@ bool App::synthesize_click(double x, double y) {
   bool changed = on_pointer_sample({pointer});
   pointer.action = PointerAction::Released;
   changed |= on_pointer_sample({pointer});
+  // The click stood for a finger: the input stays in touch mode.
+  window_state_.touch_mode = true;
   return changed;
 }
 

@@ -241,6 +241,67 @@ TEST_F(PageDisplayTest, ADragOverThePageDocumentCopiesItsText) {
   EXPECT_NE(copied.find("of the test document\nLine "), std::string::npos) << copied;
 }
 
+// A right click on the page's selection opens its menu; Copy reaches the system clipboard and
+// leaves no highlight behind.
+TEST_F(PageDisplayTest, TheSelectionMenuCopiesThePageSelection) {
+  start(VEXA_PAGE_DEMO);
+  ASSERT_TRUE(wait_for_event("opened"));
+  display_.run({"/bin/sh", "-c", "printf before | " + program_path("xclip") + " -selection clipboard"});
+  const Screenshot rows = screenshot();
+  key("ctrl+Next");  // the Document tab
+  ASSERT_TRUE(wait_for_screen([&](const Screenshot& shot) { return shot.rgb != rows.rgb; }));
+  const int x = rows.width / 2;
+  const int y = rows.height / 2;
+  ASSERT_TRUE(drag_selects(x - 150, y, x + 100, y + 50, 0, rows.width));
+  const Screenshot selected = screenshot();
+  click(x, y + 25, "3");
+  ASSERT_TRUE(wait_for_screen([&](const Screenshot& shot) { return shot.rgb != selected.rgb; }))
+      << "the right click opens the menu";
+  keep_screenshot("selection-menu");
+  key("Down");
+  key("Return");
+  std::string copied;
+  const auto deadline = Clock::now() + kDeadline;
+  while (Clock::now() < deadline &&
+         (copied = clipboard()).find("of the test document\nLine ") == std::string::npos) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_NE(copied.find("of the test document\nLine "), std::string::npos) << copied;
+  EXPECT_TRUE(wait_for_screen([&](const Screenshot& shot) {
+    return tint_box_below_tabs(shot).empty() ||
+           tint_box_below_tabs(shot).bottom - tint_box_below_tabs(shot).top < 10;
+  })) << "the highlight went with the copy";
+}
+
+// The wheel scrolls the page's document down and back to its top.
+TEST_F(PageDisplayTest, TheWheelScrollsThePageDocument) {
+  start(VEXA_PAGE_DEMO);
+  ASSERT_TRUE(wait_for_event("opened"));
+  const Screenshot rows = screenshot();
+  key("ctrl+Next");  // the Document tab
+  ASSERT_TRUE(wait_for_screen([&](const Screenshot& shot) { return shot.rgb != rows.rgb; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // The middle of the window, where the document's lines are: the shell behind the page may
+  // still be drawing its prompt meanwhile.
+  const auto middle = [](const Screenshot& shot) {
+    std::string rows;
+    const auto row_bytes = static_cast<std::size_t>(shot.width) * 3;
+    for (int y = shot.height / 3; y < shot.height * 2 / 3; ++y) {
+      rows += shot.rgb.substr(y * row_bytes + row_bytes / 3, row_bytes / 3);
+    }
+    return rows;
+  };
+  const std::string document = middle(screenshot());
+  xdotool({"mousemove", std::to_string(rows.width / 2), std::to_string(rows.height / 2), "click",
+           "5", "click", "5", "click", "5"});
+  EXPECT_TRUE(wait_for_screen([&](const Screenshot& shot) { return middle(shot) != document; }))
+      << "the document scrolled";
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  xdotool({"click", "4", "click", "4", "click", "4"});
+  EXPECT_TRUE(wait_for_screen([&](const Screenshot& shot) { return middle(shot) == document; }))
+      << "and back to its top";
+}
+
 // A shell's context menu: with a selection Copy is the first choice and reaches the system
 // clipboard; without one Paste is, and types the clipboard into the shell.
 TEST_F(PageDisplayTest, TheTerminalMenuCopiesAndPastes) {

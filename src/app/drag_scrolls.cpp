@@ -1,0 +1,175 @@
+// Scrolling the lists that sit over the terminals: the wheel at the pointer moves the open
+// dialog's body, the open menu or the shown page's body; a finger drags them, past their ends
+// with the rubber band, and a release flings them on or springs them back.
+#include <algorithm>
+#include <cmath>
+
+#include "app/app.h"
+
+namespace vexa::app {
+
+namespace {
+
+// The list follows the finger by delta px (positive when the finger moved down): what lies
+// beyond an end becomes overscroll, which the drawing shows through the rubber band.
+void follow_finger(float& offset, float& overscroll, float delta, const render::ListView& view) {
+  if (std::isnan(overscroll)) overscroll = 0.0f;
+  const float total = offset + overscroll - delta;
+  offset = view.clamp_scroll(total);
+  overscroll = total - offset;
+}
+
+// The end of a drag: an overscroll springs back; else a fling moves the offset on. The glide's
+// length, none when nothing moves.
+std::optional<base::Duration> release_list(float& offset, float& overscroll,
+                                           std::optional<float> fling,
+                                           const render::ListView& view) {
+  if (overscroll != 0.0f && !std::isnan(overscroll)) {
+    overscroll = 0.0f;
+    return DragScrolls::kRelax;
+  }
+  overscroll = 0.0f;
+  if (!fling) return std::nullopt;
+  const float next = view.clamp_scroll(offset + *fling);
+  if (next == offset) return std::nullopt;
+  offset = next;
+  return DragScrolls::kFling;
+}
+
+float first_row_height(const render::ListView& view) {
+  return view.items.empty() ? 1.0f : std::max(1.0f, float(view.items.front().rect.height));
+}
+
+}  // namespace
+
+std::optional<bool> App::scroll_at_cursor(const WindowEvent::Wheel& wheel) {
+  const bool pixels = wheel.unit == WheelUnit::Pixels;
+  const auto fx = static_cast<float>(window_state_.last_cursor_x);
+  const auto fy = static_cast<float>(window_state_.last_cursor_y);
+  if (PromptDialog* dialog = prompts_.shown()) {
+    if (!dialog->layout) return false;
+    const render::ListView& body = dialog->layout->body;
+    const float step = pixels ? wheel.dy : 4.0f * wheel.dy * dialog->layout->row_height;
+    const float old = dialog->body_scroll.offset;
+    const float next = body.clamp_scroll(old - step);
+    if (next == old) return false;
+    dialog->body_scroll.offset = next;
+    dialog->body_scroll.overscroll = 0.0f;
+    scroll_dialog(false, pixels ? base::Duration{} : DragScrolls::kNotch);
+    if (crosses_hint(old, next, body.max_scroll)) redraw_dialog();
+    return true;
+  }
+  if (menu_) {
+    if (!menu_->layout) return false;
+    if (!render::rect_contains(menu_->layout->rect, fx, fy)) return close_dialog();
+    const render::ListView& view = menu_->layout->view;
+    menu_->scroll -= pixels ? wheel.dy : 4.0f * wheel.dy * first_row_height(view);
+    menu_->overscroll = 0.0f;
+    relax_overscroll(pixels ? base::Duration{} : DragScrolls::kNotch);
+    return true;
+  }
+  if (!page_showing()) return std::nullopt;
+  PageRecord* record = current_page();
+  if (record == nullptr || !record->layout) return false;
+  const render::PageLayout& layout = *record->layout;
+  const float step = pixels ? wheel.dy : 2.0f * wheel.dy * float(layout.cell_height);
+  const float next = layout.body.clamp_scroll(record->scroll - step);
+  if (next == record->scroll) return false;
+  record->scroll = next;
+  record->overscroll = 0.0f;
+  apply_page_scroll(pixels ? base::Duration{} : DragScrolls::kNotch);
+  return true;
+}
+
+void App::arm_drag_scroll(double x, double y) {
+  drag_scrolls_.gesture.reset();
+  const double slop = std::max(kTouchSlop, kTouchSlop * std::max(window_->scale_factor(), 1.0));
+  if (prompts_.shown() != nullptr) {
+    drag_scrolls_.target = DragScrollTarget::Dialog;
+  } else if (menu_) {
+    drag_scrolls_.target = DragScrollTarget::Menu;
+  } else if (const PageRecord* record = page_showing() ? current_page() : nullptr) {
+    drag_scrolls_.target = DragScrollTarget::Page;
+    drag_scrolls_.page = record->serial;
+  } else {
+    return;
+  }
+  drag_scrolls_.gesture.emplace(x, y, slop);
+}
+
+std::optional<bool> App::drag_scroll_to(double x, double y) {
+  if (!drag_scrolls_.gesture) return std::nullopt;
+  DragGesture& drag = *drag_scrolls_.gesture;
+  const DragGesture::Step step = drag.track(x, y);
+  if (step.state == DragGesture::State::Below) return false;
+  const auto delta = static_cast<float>(step.dy);
+  drag.velocity.push(-delta, base::clock_now(clock_));
+  switch (drag_scrolls_.target) {
+    case DragScrollTarget::Dialog: {
+      PromptDialog* dialog = prompts_.shown();
+      if (dialog == nullptr || !dialog->layout) break;
+      const float old = dialog->body_scroll.offset;
+      follow_finger(dialog->body_scroll.offset, dialog->body_scroll.overscroll, delta,
+                    dialog->layout->body);
+      scroll_dialog(false, base::Duration{});
+      if (crosses_hint(old, dialog->body_scroll.offset, dialog->layout->body.max_scroll)) {
+        redraw_dialog();
+      }
+      return true;
+    }
+    case DragScrollTarget::Menu:
+      if (!menu_ || !menu_->layout) break;
+      follow_finger(menu_->scroll, menu_->overscroll, delta, menu_->layout->view);
+      relax_overscroll(base::Duration{});
+      return true;
+    case DragScrollTarget::Page: {
+      PageRecord* record = current_page();
+      if (record == nullptr || record->serial != drag_scrolls_.page || !record->layout) break;
+      follow_finger(record->scroll, record->overscroll, delta, record->layout->body);
+      apply_page_scroll(base::Duration{});
+      return true;
+    }
+  }
+  // What the finger dragged went away.
+  drag_scrolls_.gesture.reset();
+  return false;
+}
+
+bool App::finish_drag_scrolls() {
+  std::optional<DragGesture> gesture = std::exchange(drag_scrolls_.gesture, std::nullopt);
+  if (!gesture || !gesture->dragging) return false;
+  const std::optional<float> fling = sample_velocity(gesture->velocity, base::clock_now(clock_));
+  switch (drag_scrolls_.target) {
+    case DragScrollTarget::Dialog: {
+      PromptDialog* dialog = prompts_.shown();
+      if (dialog == nullptr || !dialog->layout) break;
+      const float old = dialog->body_scroll.offset;
+      const auto glide = release_list(dialog->body_scroll.offset, dialog->body_scroll.overscroll,
+                                      fling, dialog->layout->body);
+      if (glide) scroll_dialog(false, *glide);
+      if (crosses_hint(old, dialog->body_scroll.offset, dialog->layout->body.max_scroll)) {
+        redraw_dialog();
+      }
+      break;
+    }
+    case DragScrollTarget::Menu:
+      if (!menu_ || !menu_->layout) break;
+      if (const auto glide = release_list(menu_->scroll, menu_->overscroll, fling,
+                                          menu_->layout->view)) {
+        relax_overscroll(*glide);
+      }
+      break;
+    case DragScrollTarget::Page: {
+      PageRecord* record = current_page();
+      if (record == nullptr || record->serial != drag_scrolls_.page || !record->layout) break;
+      if (const auto glide =
+              release_list(record->scroll, record->overscroll, fling, record->layout->body)) {
+        apply_page_scroll(*glide);
+      }
+      break;
+    }
+  }
+  return true;
+}
+
+}  // namespace vexa::app
