@@ -31,9 +31,19 @@ std::string licence_url(std::string_view expression) {
   return "https://spdx.org/licenses/" + std::string(expression.substr(0, end)) + ".html";
 }
 
-AboutPage::AboutPage()
-    : document_(new_text_document(
-          {base::text_format(base::TextId::AboutVersion, {{"version", app_version()}})}, true)) {}
+std::vector<std::string> about_info_lines(const AppVersion& version) {
+  const std::uint32_t packed = version.release_date;
+  const std::uint32_t month = (packed >> 16) & 0xFF;
+  const std::string month_name = month >= 1 && month <= 12 ? std::string(base::text_line(base::TextId::MonthNames, month - 1))
+                                                           : std::to_string(month);
+  return {std::string(base::text(base::TextId::AboutProduct)),
+          base::text_format(base::TextId::AboutVersion, {{"version", version.version}}),
+          base::text_format(base::TextId::AboutReleaseDate, {{"month", month_name},
+                                                              {"day", std::to_string(packed >> 24)},
+                                                              {"year", std::to_string(packed & 0xFFFF)}})};
+}
+
+AboutPage::AboutPage() : document_(new_text_document(about_info_lines(app_version()), true)) {}
 
 std::string AboutPage::title() const { return std::string(base::text(base::TextId::AboutTitle)); }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "app/app_action.h"
+#include "app/licence_notices.h"
 #include "app/page.h"
 #include "app/text_document.h"
 
@@ -46,6 +47,9 @@ class PrivacyPage final : public Page {
  private:
   TextDocument document_;
 };
+
+// The About page's lines: the product, its version and its release date.
+[[nodiscard]] std::vector<std::string> about_info_lines(const AppVersion& version);
 
 // The page of the licence's text, for a licence expression's first identifier.
 [[nodiscard]] std::string licence_url(std::string_view expression);

@@ -27,6 +27,7 @@
 #include "app/app_clipboard.h"
 #include "app/app_event.h"
 #include "app/browser_bar.h"
+#include "app/browser_edit_request.h"
 #include "app/browser_panes.h"
 #include "app/edge_settings_page.h"
 #include "app/clipboard_reads.h"
@@ -551,6 +552,9 @@ class App final : public CommandAvailability {
   void open_browser_tab(const std::string& address, DockTarget dock = FocusedDock{});
   // The active browser tab's pane runs the command; false without one.
   bool browser_command(const BrowserCommand& command);
+  // One edit request for a browser tab's pane; true when its step reported success (a paste:
+  // when the clipboard was asked).
+  bool run_browser_edit_request(std::uint64_t pane_id, const BrowserEditRequest& request);
   BrowserPanes& browser_panes() { return browser_; }
   // Places the browser panes over their tabs and hands focus to the focused one.
   void sync_browser_views();
@@ -690,6 +694,8 @@ class App final : public CommandAvailability {
   // Container pages: the platform's container service, made on first use (none without one);
   // a job's run or a build's cancel; an engine change, refreshing every Containers page.
   ContainerService* container_service();
+  // The containers pages forget what they keep of containers a running machine no longer lists.
+  void forget_gone_containers(const ContainerJobResult& result);
   bool run_container_job(std::uint64_t request, ContainerJob job);
   bool cancel_container_job(std::uint64_t request);
   void container_engine_changed();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/app.h"
+#include "app/browser_bar_placement.h"
 #include "app/dock_layout.h"
 #include "app/window_activation.h"
 #include "base/overloaded.h"
@@ -30,7 +31,7 @@ std::optional<std::uint64_t> App::active_browser_pane() const {
 
 bool App::browser_command(const BrowserCommand& command) {
   const std::optional<std::uint64_t> pane = active_browser_pane();
-  return pane && browser_.command(*pane, command);
+  return pane && run_browser_edit_request(*pane, browser_edit::Command{command});
 }
 
 void App::sync_browser_views() {
@@ -49,11 +50,12 @@ void App::sync_browser_views() {
       const Session& session = leaf->sessions[i];
       if (session.kind != kBrowserSessionKind) continue;
       ids.push_back(session.id.value);
-      const BrowserBarState& bar = browser_bars_.states[session.id.value];
+      // Every browser tab has bar state from here on; the bar's drawing needs it.
+      browser_bars_.states.try_emplace(session.id.value);
       if (i == leaf->active && !session.hidden && !window_hidden_) {
         // The page goes below the bar.
-        const std::uint32_t top =
-            bar.hidden ? 0 : std::min(render::browser_bar_height(session.cell_metrics), rect.height);
+        const auto bar = browser_bar_placement(window_state_.dock_root, browser_bars_, entry, scale);
+        const std::uint32_t top = bar ? bar->height : 0;
         views.push_back({rect.x, rect.y + top, rect.width, rect.height - top, session.id.value, false, false});
       }
     }
@@ -75,11 +77,7 @@ void App::handle_browser_event(BrowserEvent& event) {
             if (session == nullptr || page == nullptr) return;
             browser_bar_navigated(state.pane_id);
             // The tab shows the page's title, else its address.
-            std::string title = page->title.value_or(page->address);
-            if (title != session->title) {
-              session->title = std::move(title);
-              update_title();
-            }
+            (void)run_browser_edit_request(state.pane_id, browser_edit::SetTitle{page->title.value_or(page->address)});
             mark_redraw();
           },
           [&](browser_event::FocusChanged& changed) {

@@ -1,6 +1,7 @@
 // The App's side of the container pages: the platform's container service, the jobs pages ask
 // for, engine changes and the containers timer. Outcomes come back as ContainerJobResults through
 // the page results, so each reaches the one page that holds its request number.
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -48,6 +49,24 @@ bool App::run_container_job(std::uint64_t request, ContainerJob job) {
   if (std::holds_alternative<jobs::Refresh>(job)) service->set_watching(true);
   service->run_job(request, std::move(job));
   return true;
+}
+
+void App::forget_gone_containers(const ContainerJobResult& result) {
+  const auto* snapshot = std::get_if<outcomes::Snapshot>(&result.outcome);
+  // A machine that is not running lists no containers, though they are all still there.
+  if (snapshot == nullptr || !snapshot->snapshot ||
+      !std::holds_alternative<machine_states::Running>(snapshot->snapshot->state)) {
+    return;
+  }
+  std::vector<std::string> gone;
+  for (const auto& [id, shell] : settings_.container_shells) {
+    const auto& listed = snapshot->snapshot->containers;
+    if (std::none_of(listed.begin(), listed.end(), [&](const ContainerRow& row) { return row.id == id; })) {
+      gone.push_back(id);
+    }
+  }
+  if (gone.empty()) return;
+  for_each_containers_page(pages_, [&](ContainersPage& page) { page.forget_container_shells(gone); });
 }
 
 bool App::cancel_container_job(std::uint64_t request) {

@@ -82,6 +82,10 @@ AppAction ContainersPage::ask(TextId title, TextId body, const std::string& name
 
 AppAction ContainersPage::engine_changed() { return refresh_or_mark(); }
 
+void ContainersPage::forget_container_shells(const std::vector<std::string>& gone) {
+  base::remove_named_entries(container_shells_, gone);
+}
+
 AppAction ContainersPage::open_action() { return start_refresh(false); }
 
 ContainersPage::TickAnswer ContainersPage::tick(base::Instant now) {

@@ -131,6 +131,8 @@ class ContainersPage final : public Page {
   [[nodiscard]] const ContainerFormSlot& form_slot() const { return form_slot_; }
   // A details page remembered a shell: later details pages start from the new choices.
   void set_container_shells(std::map<std::string, std::string> shells) { container_shells_ = std::move(shells); }
+  // Drops the shell choices of containers that are gone.
+  void forget_container_shells(const std::vector<std::string>& gone);
   // The App tried to save the machine's settings; `settings` are what it holds now.
   [[nodiscard]] AppAction machine_settings_saved(bool ok, const MachineSettings& settings) {
     return machine_.settings_saved(ok, settings);

@@ -4,6 +4,7 @@
 
 #include "app/app.h"
 #include "app/session_preview.h"
+#include "app/shortcut_hints.h"
 #include "base/markup.h"
 #include "base/text_match.h"
 #include "render/text_field_row.h"
@@ -45,12 +46,10 @@ std::string dock_number(std::uint64_t ordinal) {
 std::string key_hints(const App& app, std::initializer_list<std::pair<CommandId, base::TextId>> hints) {
   std::string out;
   for (const auto& [command, label] : hints) {
-    const std::optional<std::string> keys = app.shortcut_label(command);
-    if (!keys) continue;
+    const std::optional<std::string> hint = shortcut_hint_text(app, command, label);
+    if (!hint) continue;
     if (!out.empty()) out += "  ";
-    out += *keys;
-    out += ' ';
-    out += base::text(label);
+    out += *hint;
   }
   return out;
 }

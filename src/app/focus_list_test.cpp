@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/shortcut_hints.h"
 #include "app/testing/key_events.h"
 #include "app/testing/shell_app.h"
 
@@ -106,8 +107,6 @@ TEST_F(FocusListTest, RowsShowTheirSessionsStatus) {
   EXPECT_EQ(row_of("second").find("alert"), std::string::npos) << row_of("second");
 }
 
-// Ctrl+Shift+O needs two sessions; a second press closes the list; the chord's releases still
-// reach the shell that saw the presses.
 // The selected row's close button closes its session through the usual question, which belongs
 // to that session.
 TEST_F(FocusListTest, TheSelectedRowsCloseButtonAsksToCloseItsSession) {
@@ -131,6 +130,15 @@ TEST_F(FocusListTest, TheSelectedRowsCloseButtonAsksToCloseItsSession) {
   EXPECT_EQ(tab_count(), 2u);
 }
 
+// A footer hint follows the binding: a command whose keys were removed gets none.
+TEST_F(FocusListTest, KeyHintsNameTheBoundKeysAndLeaveOutUnboundCommands) {
+  EXPECT_EQ(shortcut_hint_text(*app_, CommandId::ListChoose, base::TextId::HintGo), "Enter go");
+  (void)app_->apply_shortcut_edit(SettingsAction::RemoveShortcut{CommandId::ListChoose});
+  EXPECT_EQ(shortcut_hint_text(*app_, CommandId::ListChoose, base::TextId::HintGo), std::nullopt);
+}
+
+// Ctrl+Shift+O needs two sessions; a second press closes the list; the chord's releases still
+// reach the shell that saw the presses.
 TEST_F(FocusListTest, GoToSessionNeedsTwoSessionsAndToggles) {
   chord(kCtrlShift, kCtrlShiftO);
   EXPECT_FALSE(app_->focus_list().has_value());

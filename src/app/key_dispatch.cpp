@@ -4,6 +4,7 @@
 #include "app/app.h"
 #include "app/key_encoding.h"
 #include "app/pane_selection.h"
+#include "app/terminal_view_geometry.h"
 
 namespace vexa::app {
 
@@ -190,10 +191,7 @@ bool App::escape_clears_selection(const KeyEvent& event) {
 
 bool App::keep_selection_on_shift(KeyCode key) {
   const Session& session = window_state_.active_session();
-  if (session.kind == kBrowserSessionKind || !session.terminal) return false;
-  if (session.terminal->alternate_screen_active() || session.terminal->mouse_tracking()) {
-    return false;
-  }
+  if (!session.terminal || !scrolls_locally(session)) return false;
   return has_selection(session) && (key == KeyCode::ShiftLeft || key == KeyCode::ShiftRight);
 }
 

@@ -98,6 +98,9 @@ TEST(MoveGridPoint, WordStepsFollowTheClassesOfCharacters) {
             {"letters beyond ASCII make words", {3, 4}, D::Right, U::Word, {3, 9}},
             {"word left skips blanks on a row's start", {3, 4}, D::Left, U::Word, {2, 6}},
             {"word right to the end of the buffer", {3, 7}, D::Right, U::Word, {3, 9}},
+            {"word right from a row's end point enters the next row", {0, 9}, D::Right, U::Word, {1, 0}},
+            {"word left from a row's end point", {1, 9}, D::Left, U::Word, {1, 7}},
+            {"word right from the buffer's end stays", {3, 9}, D::Right, U::Word, {3, 9}},
         });
 }
 
@@ -109,6 +112,14 @@ TEST(MoveGridPoint, AWordWrappedOverRowsIsOneWord) {
         {
             {"right", {0, 1}, D::Right, U::Word, {2, 3}},
             {"left", {2, 2}, D::Left, U::Word, {0, 0}},
+        });
+  // Punctuation runs wrap the same way, and blanks back to the origin give the origin.
+  const TextCells marks({U"    ", U"ab..", U"..cd"});
+  check(marks, SelectionGrid{4, 3, 3, 0},
+        {
+            {"a run of marks over a row end", {1, 2}, D::Right, U::Word, {2, 2}},
+            {"back to the start of the marks", {2, 1}, D::Left, U::Word, {1, 2}},
+            {"only blanks before", {1, 0}, D::Left, U::Word, {0, 0}},
         });
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -14,7 +15,13 @@ struct LicenceNotice {
   std::string_view licence;  // an SPDX licence expression
 };
 
-[[nodiscard]] std::string_view app_version();
+// The version text and the release date packed with the year in the low 16 bits, the month
+// (1 to 12) in the next byte and the day in the top byte.
+struct AppVersion {
+  std::string_view version;
+  std::uint32_t release_date = 0;
+};
+[[nodiscard]] AppVersion app_version();
 [[nodiscard]] std::span<const LicenceNotice> licence_notices();
 // The libraries those components link in turn.
 [[nodiscard]] std::size_t further_dependency_count();

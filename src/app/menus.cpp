@@ -11,6 +11,7 @@
 #include "app/pane_selection.h"
 #include "app/printable_text.h"
 #include "app/session_ops.h"
+#include "app/terminal_view_geometry.h"
 #include "base/overloaded.h"
 #include "base/text.h"
 
@@ -105,9 +106,7 @@ bool App::open_terminal_menu(const DockPath& path, double x, double y) {
   focus_session(path, leaf->active);
   const Session& session = window_state_.active_session();
   const bool selection = is_terminal(session) && session.terminal->selection().has_value();
-  const bool select_all = session.kind != kBrowserSessionKind && is_terminal(session) &&
-                          !session.terminal->alternate_screen_active() &&
-                          !session.terminal->mouse_tracking();
+  const bool select_all = is_terminal(session) && scrolls_locally(session);
   const bool find = !selection && command_available(CommandId::SearchFind);
   std::vector<MenuItem> items;
   items.push_back(terminal_item(base::TextId::Find, TerminalMenuCommand::Find, find, false));

@@ -12,6 +12,7 @@ using base::Overloaded;
 
 std::optional<PageEvent> App::deliver_page_result(PageEvent event) {
   assert_ui_thread();
+  if (const auto* job = std::get_if<ContainerJobResult>(&event)) forget_gone_containers(*job);
   if (const auto* files = std::get_if<RemoteFilesTaskResult>(&event);
       files != nullptr && !std::holds_alternative<transport::remote_files_results::TextProgress>(files->result)) {
     remote_files_.hub.pending.erase(files->request);

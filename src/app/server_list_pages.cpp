@@ -3,65 +3,72 @@
 #include <utility>
 
 #include "app/app_action.h"
-#include "app/ssh_servers_page.h"
 #include "base/text.h"
 
 namespace vexa::app {
 
 using base::TextId;
 
-namespace {
+ServerListPage::ServerListPage(std::shared_ptr<transport::SshServices> services, TextId kind, ServersAction opens)
+    : services_(std::move(services)), kind_(kind), opens_(opens) {}
 
-PageAction server_action(ServersAction action) { return PageAction{kServersFamily, static_cast<std::uint8_t>(action)}; }
+std::expected<void, std::string> ServerListPage::read_servers() {
+  auto listed = services_->catalog().list_servers();
+  if (!listed) return std::unexpected(std::move(listed.error()));
+  servers_ = std::move(*listed);
+  return {};
+}
 
-}  // namespace
+std::vector<ListItem> ServerListPage::list_items() const { return server_list_items(servers_, kind_); }
+
+PageAction ServerListPage::item_action(std::size_t row) const {
+  if (row >= servers_.size()) return {};
+  return PageAction{kServersFamily, static_cast<std::uint8_t>(opens_)};
+}
+
+std::vector<MenuEntry> ServerListPage::item_menu(std::size_t row) const {
+  if (row >= servers_.size()) return {};
+  return server_row_menu();
+}
+
+AppAction ServerListPage::handle_action(const PageAction& action, std::optional<std::size_t> selection) {
+  if (action.tag != kServersFamily || !selection || *selection >= servers_.size()) return AppAction::None{};
+  auto opened = server_row_action(services_, static_cast<ServersAction>(action.code), servers_[*selection]);
+  if (!opened) {
+    opening_failed(std::move(opened.error()));
+    return AppAction::None{};
+  }
+  return std::move(*opened);
+}
 
 HomePage::HomePage(std::shared_ptr<transport::SshServices> services, bool plain)
-    : services_(std::move(services)), plain_(plain) {
+    : ServerListPage(std::move(services), TextId::SshKind, ServersAction::Terminal), plain_(plain) {
   reload();
 }
 
 void HomePage::reload() {
   if (plain_) return;
-  auto listed = services_->catalog().list_servers();
-  servers_ = listed ? std::move(*listed) : std::vector<transport::ServerListEntry>{};
+  if (!read_servers()) servers_.clear();
 }
 
 std::string HomePage::title() const { return std::string(base::text(plain_ ? TextId::HomeTitle : TextId::ServersTitle)); }
-
-std::vector<ListItem> HomePage::list_items() const { return server_list_items(servers_, TextId::SshKind); }
 
 std::string HomePage::empty_message() const {
   if (!plain_ && services_->catalog().capabilities()[0]) return std::string(base::text(TextId::NoServersYet));
   return std::string(base::text(TextId::PressPlusToOpen));
 }
 
-PageAction HomePage::item_action(std::size_t row) const {
-  if (row >= servers_.size()) return {};
-  return server_action(ServersAction::Terminal);
+FilesPage::FilesPage(std::shared_ptr<transport::SshServices> services)
+    : ServerListPage(std::move(services), TextId::SftpTitle, ServersAction::Files) {
+  reload();
 }
-
-std::vector<MenuEntry> HomePage::item_menu(std::size_t row) const {
-  if (row >= servers_.size()) return {};
-  return server_row_menu();
-}
-
-AppAction HomePage::handle_action(const PageAction& action, std::optional<std::size_t> selection) {
-  if (action.tag != kServersFamily || !selection || *selection >= servers_.size()) return AppAction::None{};
-  // The home page has no banner: a server that cannot be opened opens nothing.
-  auto opened = server_row_action(services_, static_cast<ServersAction>(action.code), servers_[*selection]);
-  return opened ? std::move(*opened) : AppAction::None{};
-}
-
-FilesPage::FilesPage(std::shared_ptr<transport::SshServices> services) : services_(std::move(services)) { reload(); }
 
 void FilesPage::reload() {
-  auto listed = services_->catalog().list_servers();
-  if (!listed) {
-    banner_ = std::move(listed.error());
+  auto read = read_servers();
+  if (!read) {
+    banner_ = std::move(read.error());
     return;
   }
-  servers_ = std::move(*listed);
   banner_.reset();
 }
 
@@ -72,28 +79,6 @@ std::optional<Banner> FilesPage::banner() const {
   return Banner{*banner_, Banner::kWarning};
 }
 
-std::vector<ListItem> FilesPage::list_items() const { return server_list_items(servers_, TextId::SftpTitle); }
-
 std::string FilesPage::empty_message() const { return std::string(base::text(TextId::NoSavedServers)); }
-
-PageAction FilesPage::item_action(std::size_t row) const {
-  if (row >= servers_.size()) return {};
-  return server_action(ServersAction::Files);
-}
-
-std::vector<MenuEntry> FilesPage::item_menu(std::size_t row) const {
-  if (row >= servers_.size()) return {};
-  return server_row_menu();
-}
-
-AppAction FilesPage::handle_action(const PageAction& action, std::optional<std::size_t> selection) {
-  if (action.tag != kServersFamily || !selection || *selection >= servers_.size()) return AppAction::None{};
-  auto opened = server_row_action(services_, static_cast<ServersAction>(action.code), servers_[*selection]);
-  if (!opened) {
-    banner_ = std::move(opened.error());
-    return AppAction::None{};
-  }
-  return std::move(*opened);
-}
 
 }  // namespace vexa::app

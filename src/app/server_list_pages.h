@@ -1,59 +1,78 @@
 // The two other lists of the saved SSH servers: the home page a session shows when it has
 // nothing else (in desktop mode only "Press + to open a session"), and the Files page, where a
-// row opens that server's remote folders. Both share the servers page's rows, menu and actions.
+// row opens that server's remote folders. Both share the servers page's rows, menu and actions
+// through one base; they differ in what a row opens and in how they tell of failures.
 #pragma once
 
+#include <expected>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/page.h"
+#include "app/ssh_servers_page.h"
+#include "base/text_ids.h"
 #include "transport/ssh_services.h"
 
 namespace vexa::app {
 
-class HomePage final : public Page {
+class ServerListPage : public Page {
+ public:
+  std::vector<ListItem> list_items() const override;
+  PageAction item_action(std::size_t row) const override;
+  std::vector<MenuEntry> item_menu(std::size_t row) const override;
+  AppAction handle_action(const PageAction& action, std::optional<std::size_t> selection) override;
+  void on_resume() override { reload(); }
+
+  virtual void reload() = 0;
+
+ protected:
+  // kind: the rows' kind text; opens: what activating a row does.
+  ServerListPage(std::shared_ptr<transport::SshServices> services, base::TextId kind, ServersAction opens);
+  // The catalog's servers, or why they could not be read.
+  std::expected<void, std::string> read_servers();
+  // A server the user chose could not be opened.
+  virtual void opening_failed(std::string why) = 0;
+
+  std::shared_ptr<transport::SshServices> services_;
+  std::vector<transport::ServerListEntry> servers_;
+
+ private:
+  base::TextId kind_;
+  ServersAction opens_;
+};
+
+class HomePage final : public ServerListPage {
  public:
   // plain: desktop mode, where the home page lists nothing.
   HomePage(std::shared_ptr<transport::SshServices> services, bool plain);
 
   std::string title() const override;
-  std::vector<ListItem> list_items() const override;
   std::string empty_message() const override;
-  PageAction item_action(std::size_t row) const override;
-  std::vector<MenuEntry> item_menu(std::size_t row) const override;
-  AppAction handle_action(const PageAction& action, std::optional<std::size_t> selection) override;
-  void on_resume() override { reload(); }
-
   // A failure lists nothing; the servers page says why.
-  void reload();
+  void reload() override;
 
  private:
-  std::shared_ptr<transport::SshServices> services_;
-  std::vector<transport::ServerListEntry> servers_;
+  // The home page has no banner: a server that cannot be opened opens nothing.
+  void opening_failed(std::string) override {}
+
   bool plain_ = false;
 };
 
-class FilesPage final : public Page {
+class FilesPage final : public ServerListPage {
  public:
   explicit FilesPage(std::shared_ptr<transport::SshServices> services);
 
   std::string title() const override;
   std::optional<Banner> banner() const override;
-  std::vector<ListItem> list_items() const override;
   std::string empty_message() const override;
-  PageAction item_action(std::size_t row) const override;
-  std::vector<MenuEntry> item_menu(std::size_t row) const override;
-  AppAction handle_action(const PageAction& action, std::optional<std::size_t> selection) override;
-  void on_resume() override { reload(); }
-
   // A success clears the banner; a failure keeps the rows and shows why.
-  void reload();
+  void reload() override;
 
  private:
-  std::shared_ptr<transport::SshServices> services_;
-  std::vector<transport::ServerListEntry> servers_;
+  void opening_failed(std::string why) override { banner_ = std::move(why); }
+
   std::optional<std::string> banner_;
 };
 

@@ -288,7 +288,8 @@ TEST_F(SettingsPagesAppTest, AThemePreviewLastsUntilThePageClosesUnlessSaved) {
 
 TEST_F(SettingsPagesAppTest, AboutLeadsToTheLicencesAndThePrivacyStatement) {
   Page& about = open(Applet::About);
-  EXPECT_TRUE(about.text_document()->paragraphs.at(0).starts_with("vexa ")) << "names the version";
+  EXPECT_EQ(about.text_document()->paragraphs.at(0), "vexa");
+  EXPECT_TRUE(about.text_document()->paragraphs.at(1).starts_with("Version ")) << "names the version";
   ASSERT_EQ(button_labels(about), (std::vector<std::string>{"Licenses", "Privacy"}));
   EXPECT_TRUE(about.handle_action(PageAction{kTerminalPageTag}, std::nullopt).is_none());
 

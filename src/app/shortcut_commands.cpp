@@ -212,6 +212,9 @@ bool App::paste_shortcut() { return start_image_hand_off() || request_paste(fals
 bool App::request_paste(bool primary) {
   if (clipboard_ == nullptr) return false;
   const Session& session = window_state_.active_session();
+  if (session.kind == kBrowserSessionKind && !primary) {
+    return run_browser_edit_request(session.id.value, browser_edit::Paste{});
+  }
   if (!is_terminal(session) || !session.transport) return false;
   auto paste = [sender = sender_, id = session.id](std::optional<std::string> text) {
     if (text && !text->empty()) push_app_event(sender, AppEvent::PasteText{id, std::move(*text)});
@@ -229,6 +232,11 @@ void App::paste_into_session(SessionId id, const std::string& text) {
   if (!found) return;
   const SessionScopeGuard scope = window_state_.scope_session(found->first, id, found->second);
   Session& session = window_state_.active_session_mut();
+  if (session.kind == kBrowserSessionKind) {
+    // Typed into the page's focused field.
+    (void)run_browser_edit_request(id.value, browser_edit::Command{browser_command::InsertText{text}});
+    return;
+  }
   if (!is_terminal(session) || !session.transport) return;
   if (session.terminal->paste_text(text, session.terminal->bracketed_paste()) !=
       terminal::PasteResult::Accepted) {

@@ -26,6 +26,15 @@ TEST(RetainListedEntries, KeepsListedNamesInOrderAndComparesCase) {
   EXPECT_TRUE(entries.empty());
 }
 
+TEST(RemoveNamedEntries, RemovesOnlyTheNamedKeysAndComparesCase) {
+  std::map<std::string, std::string> shells{{"a1", "/bin/sh"}, {"B2", "/bin/zsh"}, {"c3", "/bin/bash"}};
+  remove_named_entries(shells, std::vector<std::string>{});
+  remove_named_entries(shells, std::vector<std::string>{"zz", "b2"});
+  EXPECT_EQ(shells.size(), 3u);
+  remove_named_entries(shells, std::vector<std::string>{"c3", "a1"});
+  EXPECT_EQ(shells, (std::map<std::string, std::string>{{"B2", "/bin/zsh"}}));
+}
+
 TEST(GrowRectCentered, GrowsAroundTheCentreNotPastZero) {
   struct Case {
     Rect in;

@@ -17,4 +17,12 @@ void retain_listed_entries(std::map<Key, Value>& entries, const List& listed, Na
   });
 }
 
+// Entries whose key is one of the names go; an empty list removes nothing.
+template <class Key, class Value, class Names>
+void remove_named_entries(std::map<Key, Value>& entries, const Names& names) {
+  std::erase_if(entries, [&](const auto& entry) {
+    return std::find(std::begin(names), std::end(names), entry.first) != std::end(names);
+  });
+}
+
 }  // namespace vexa::base

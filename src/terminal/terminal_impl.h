@@ -42,6 +42,8 @@ struct Terminal::Impl {
   vt::Search search;
   std::optional<vt::SelectionRange> selection;
   std::function<void(session::Bytes)> writer;
+  // Reused by row walks, so reading many rows allocates nothing per row.
+  mutable vt::LineCells row_scratch;
 };
 
 }  // namespace vexa::terminal

@@ -67,11 +67,11 @@ void Terminal::row_cell_info(base::Row row, std::vector<CellInfo>& cells) const 
   cells.clear();
   const vt::Terminal& engine = impl_->engine;
   if (row >= engine.total_rows()) return;
-  vt::LineCells line;
+  vt::LineCells& line = impl_->row_scratch;
   engine.read_row(row, line);
   const std::size_t count = std::min<std::size_t>(line.cells.size(), engine.cols().value);
-  cells.reserve(count);
-  for (std::size_t i = 0; i < count; ++i) cells.push_back(cell_info(line.cells[i]));
+  cells.resize(count);
+  for (std::size_t i = 0; i < count; ++i) cells[i] = cell_info(line.cells[i]);
 }
 
 }  // namespace vexa::terminal

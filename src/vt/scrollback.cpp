@@ -325,9 +325,16 @@ void Scrollback::read(std::size_t i, LineCells& out) const {
   while (p < end && x < cols) {
     char b = *p;
     if (x >= next_run) enter_column(x);
-    if (b >= 0x20) {  // plain ASCII, the common case
-      cells[x++] = Cell{static_cast<std::uint32_t>(b), style, link};
-      ++p;
+    if (b >= 0x20) {  // plain ASCII, the common case: a tight run up to the next style run
+      const std::size_t room = std::min<std::size_t>(std::min(cols, next_run) - x, static_cast<std::size_t>(end - p));
+      std::size_t n = 1;
+      while (n < room && p[n] >= 0x20) ++n;
+      // A loop without exits, which the compiler widens.
+      for (std::size_t i = 0; i < n; ++i) {
+        cells[x + i] = Cell{static_cast<std::uint8_t>(p[i]), style, link};
+      }
+      x = static_cast<std::uint16_t>(x + n);
+      p += n;
       continue;
     }
     Cell c{0, style, link};

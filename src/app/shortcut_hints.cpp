@@ -1,0 +1,16 @@
+#include "app/shortcut_hints.h"
+
+#include "app/app.h"
+#include "base/text.h"
+
+namespace vexa::app {
+
+std::optional<std::string> shortcut_hint_text(const App& app, CommandId command, base::TextId label) {
+  std::optional<std::string> hint = app.shortcut_label(command);
+  if (!hint) return std::nullopt;
+  hint->push_back(' ');
+  hint->append(base::text(label));
+  return hint;
+}
+
+}  // namespace vexa::app

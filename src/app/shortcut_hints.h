@@ -1,0 +1,18 @@
+// The key hints of an overlay's footer ("Enter go"): a command's key combination as it is bound
+// now, a space and what the command does there.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "app/shortcut_registry.h"
+#include "base/text_ids.h"
+
+namespace vexa::app {
+
+class App;
+
+// None when the command has no binding, so the footer leaves it out.
+[[nodiscard]] std::optional<std::string> shortcut_hint_text(const App& app, CommandId command, base::TextId label);
+
+}  // namespace vexa::app
