@@ -338,6 +338,7 @@ bool App::close_tab(const DockPath& path, std::size_t index) {
   TabRemoval removal = close_session_at(window_state_.dock_root, path, index);
   if (auto* removed = std::get_if<TabRemoval::Removed>(&removal.value)) {
     if (renderer_) renderer_->remove_terminal_view(id);
+    drop_session_hand_offs(id);
     trim_after_frame_ = true;
     window_state_.focused_path = removed->focus_path;
     relayout();

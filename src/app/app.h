@@ -397,6 +397,8 @@ class App final : public CommandAvailability {
   void take_hand_off_target(std::uint64_t number, std::expected<transport::HandOffTarget, std::string> target);
   bool upload_hand_off(std::uint64_t number, bool replace);
   bool drop_hand_off(std::uint64_t number);
+  // A closed tab's pictures that wait for their destination or its question go with it.
+  void drop_session_hand_offs(SessionId session);
   void finish_hand_offs(const std::vector<TransferView>& finished);
   // The active terminal's selection to the primary selection.
   void set_primary_from_selection();

@@ -154,6 +154,14 @@ bool App::drop_hand_off(std::uint64_t number) {
   return true;
 }
 
+void App::drop_session_hand_offs(SessionId session) {
+  std::erase_if(hand_offs_.waiting, [&](const auto& entry) {
+    if (entry.second.session != session) return false;
+    remove_item_file(entry.second.item);
+    return true;
+  });
+}
+
 void App::finish_hand_offs(const std::vector<TransferView>& finished) {
   for (const TransferView& view : finished) {
     const auto upload = hand_offs_.uploads.find(view.id);

@@ -76,10 +76,9 @@ class ClipboardHandOffTest : public ::testing::Test {
 
     auto target = services_->catalog().resolve_server(ssh_client::server_id_of("box"));
     ASSERT_TRUE(target) << target.error();
-    LaunchRequest request;
-    request.applet = Applet::Terminal;
-    request.target = std::make_shared<const ssh_client::SshTarget>(std::move(*target));
-    app_->open_initial_session(request);
+    request_.applet = Applet::Terminal;
+    request_.target = std::make_shared<const ssh_client::SshTarget>(std::move(*target));
+    app_->open_initial_session(request_);
     type("echo ready-$((2*3))\n");
     ASSERT_TRUE(run_until([&] { return screen_has("ready-6"); })) << screen();
   }
@@ -136,6 +135,7 @@ class ClipboardHandOffTest : public ::testing::Test {
   std::unique_ptr<App> app_;
   std::string last_title_;
   std::string last_body_;
+  LaunchRequest request_;
 };
 
 TEST_F(ClipboardHandOffTest, APastedPictureGoesToTheServerAndItsPathIsTyped) {
@@ -168,6 +168,30 @@ TEST_F(ClipboardHandOffTest, ANameTakenIsAskedAboutAndKeepBothSendsItUnderAFreeN
   app_->press_prompt_item(app_->prompt()->items.size() - 1);
   EXPECT_EQ(app_->prompt(), nullptr);
   EXPECT_EQ(app_->transfers().snapshot().size(), jobs);
+}
+
+// A tab closed while its picture's question waits takes the picture's file with it.
+TEST_F(ClipboardHandOffTest, ClosingTheTabWhileAskedRemovesThePicture) {
+  LaunchRequest second = request_;
+  second.dock_target = app_->window_state().focused_path;  // a tab beside the first
+  ASSERT_TRUE(app_->open_launch(second));
+  type("echo second-$((3*3))\n");
+  ASSERT_TRUE(run_until([&] { return screen_has("second-9"); })) << screen();
+  // A runtime folder of this test's own, so that the picture found there is this paste's.
+  const std::filesystem::path runtime = home_.path() / "run";
+  std::filesystem::create_directory(runtime);
+  std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+  ASSERT_EQ(::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1), 0);
+  ASSERT_TRUE(app_->paste_shortcut());
+  ASSERT_TRUE(run_until([&] { return app_->prompt() != nullptr; }));
+  std::vector<std::filesystem::path> pictures;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(runtime)) {
+    if (entry.is_regular_file()) pictures.push_back(entry.path());
+  }
+  ASSERT_EQ(pictures.size(), 1u);
+  const DockPath path = app_->window_state().focused_path;
+  ASSERT_TRUE(app_->close_tab(path, app_->window_state().focused_leaf().active));
+  EXPECT_FALSE(std::filesystem::exists(pictures.front()));
 }
 
 }  // namespace
