@@ -35,11 +35,12 @@ std::vector<CommandEntry> App::focus_command_entries() const {
   std::vector<LauncherEntry> launchers =
       openable(new_tab_entries(platform_->local_shells(), browser_.available(),
                                page_openers_.contains(Applet::Containers), running_forward_count()));
-  if (page_openers_.contains(Applet::KnownHosts)) {
+  for (const auto& [applet, title] : {std::pair{Applet::KnownHosts, base::TextId::KnownHostsTitle},
+                                       std::pair{Applet::SshKeys, base::TextId::SshKeysTitle}}) {
+    if (!page_openers_.contains(applet)) continue;
     LaunchRequest request;
-    request.applet = Applet::KnownHosts;
-    launchers.push_back(LauncherEntry{std::string(base::text(base::TextId::KnownHostsTitle)),
-                                      std::move(request), LauncherGroup::Remote});
+    request.applet = applet;
+    launchers.push_back(LauncherEntry{std::string(base::text(title)), std::move(request), LauncherGroup::Remote});
   }
   std::vector<LauncherEntry> settings = openable(settings_entries(mode, browser_.available()));
 

@@ -27,12 +27,12 @@ std::string text_of(TextId id) { return std::string(base::text(id)); }
 
 PageAction known_host_page_action(std::uint8_t action) { return PageAction{kKnownHostsFamily, action}; }
 
-std::string badge_of(std::string_view key_type) {
+}  // namespace
+
+std::string key_type_badge(std::string_view key_type) {
   while (key_type.starts_with("ssh-")) key_type.remove_prefix(4);
   return std::string(key_type);
 }
-
-}  // namespace
 
 std::string known_host_match_key(std::string_view host) {
   host = unicode::trim_white_space(host);
@@ -72,7 +72,7 @@ std::vector<ListItem> KnownHostsPage::list_items() const {
     ListItem item;
     item.title = transport::host_port_label(entry);
     item.detail = entry.fingerprint;
-    item.subtitle = badge_of(entry.key_type);
+    item.subtitle = key_type_badge(entry.key_type);
     items.push_back(std::move(item));
   }
   return items;

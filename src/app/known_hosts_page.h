@@ -107,6 +107,9 @@ class AddKnownHostPage final : public Page {
   std::optional<std::string> message_;
 };
 
+// A key type as a row's badge: every leading "ssh-" removed.
+[[nodiscard]] std::string key_type_badge(std::string_view key_type);
+
 // The host as the list compares it with saved servers: trimmed, brackets dropped, ASCII lower.
 [[nodiscard]] std::string known_host_match_key(std::string_view host);
 

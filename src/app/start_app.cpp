@@ -3,6 +3,7 @@
 #include "app/dock_tree.h"
 #include "app/forwards_page.h"
 #include "app/known_hosts_page.h"
+#include "app/ssh_keys_page.h"
 #include "app/launcher.h"
 #include "app/remote_files_opener.h"
 #include "app/settings.h"
@@ -91,6 +92,7 @@ std::expected<std::unique_ptr<App>, std::string> start_app(StartupArguments args
                                    std::move(ssh_services));
   register_forwards_page(*app);
   register_known_hosts_page(*app);
+  register_ssh_keys_page(*app);
   register_settings_pages(*app);
   register_transfers_page(*app);
   WindowState& state = app->window_state();

@@ -24,6 +24,13 @@ HttpRequest api_request(std::string_view method, std::string_view path, const nl
   return request;
 }
 
+HttpRequest podman_api_request(std::string_view method, std::string_view path) {
+  HttpRequest request;
+  request.method = method;
+  request.target = std::string(kPodmanApiPrefix).append(path);
+  return request;
+}
+
 std::string json_text(const nlohmann::json& value) {
   return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }

@@ -22,6 +22,9 @@ inline constexpr base::Duration kRequestLimit{120, 0};
 
 // The compatible API as of 1.40, the oldest the client accepts.
 inline constexpr std::string_view kApiPrefix = "/v1.40";
+// Podman's own API, for answers the compatible one makes slow (its network list looks up every
+// container of every network).
+inline constexpr std::string_view kPodmanApiPrefix = "/v4.0.0/libpod";
 
 struct EngineEndpoint {
   std::filesystem::path socket;
@@ -36,6 +39,8 @@ struct EngineAnswer {
 // A request of this method and API path (the prefix is added), with an optional JSON body.
 [[nodiscard]] HttpRequest api_request(std::string_view method, std::string_view path,
                                       const nlohmann::json* body = nullptr);
+// The same on Podman's own API.
+[[nodiscard]] HttpRequest podman_api_request(std::string_view method, std::string_view path);
 
 // One request without a stream, answered whole within kRequestLimit (at most kMaxAnswerBytes).
 // A status of 300 or more is a ServiceCall with it and the service's message.

@@ -47,20 +47,17 @@ struct Fields<RawVolume> {
                                           Field{"Mountpoint", &RawVolume::mountpoint}, Field{"Labels", &RawVolume::labels}};
 };
 template <>
-struct Fields<RawIpamConfig> {
-  static constexpr auto list = std::tuple{Field{"Subnet", &RawIpamConfig::subnet}};
+struct Fields<RawSubnet> {
+  static constexpr auto list = std::tuple{Field{"subnet", &RawSubnet::subnet}};
 };
-template <>
-struct Fields<RawIpam> {
-  static constexpr auto list = std::tuple{Field{"Config", &RawIpam::config}};
-};
+// Podman's own network list (its keys are lower case).
 template <>
 struct Fields<RawNetwork> {
   static constexpr auto list =
-      std::tuple{Field{"Id", &RawNetwork::id},         Field{"Name", &RawNetwork::name},
-                 Field{"Driver", &RawNetwork::driver}, Field{"Internal", &RawNetwork::internal},
-                 Field{"EnableIPv6", &RawNetwork::enable_ipv6}, Field{"IPAM", &RawNetwork::ipam},
-                 Field{"Labels", &RawNetwork::labels}};
+      std::tuple{Field{"id", &RawNetwork::id},         Field{"name", &RawNetwork::name},
+                 Field{"driver", &RawNetwork::driver}, Field{"internal", &RawNetwork::internal},
+                 Field{"ipv6_enabled", &RawNetwork::enable_ipv6}, Field{"subnets", &RawNetwork::subnets},
+                 Field{"labels", &RawNetwork::labels}};
 };
 template <>
 struct Fields<RawImage> {
@@ -136,8 +133,8 @@ std::expected<std::vector<NetworkSummary>, EngineError> read_network_list(std::s
   return read_elements<RawNetwork, NetworkSummary>(text, std::nullopt, kBadNetworkList, [](RawNetwork&& raw, auto& out) {
     NetworkSummary summary{std::move(raw.id), std::move(raw.name), std::move(raw.driver), raw.internal,
                            raw.enable_ipv6,   std::move(raw.labels), {}};
-    for (RawIpamConfig& config : raw.ipam.config) {
-      if (!config.subnet.empty()) summary.subnets.push_back(std::move(config.subnet));
+    for (RawSubnet& subnet : raw.subnets) {
+      if (!subnet.subnet.empty()) summary.subnets.push_back(std::move(subnet.subnet));
     }
     out.push_back(std::move(summary));
     return true;

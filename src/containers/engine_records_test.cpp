@@ -102,14 +102,16 @@ TEST(EngineListsTest, VolumesAndNetworks) {
   EXPECT_EQ(read_volume_list(R"({"Volumes":[{"Name":"a"}],"Warnings":[]})", "Volumes").value(),
             (std::vector<VolumeSummary>{{"a", "", "", {}}}));
   EXPECT_EQ(read_volume_list(R"({"Volumes":null})", "Volumes").value(), std::vector<VolumeSummary>{});
-  const auto networks = read_network_list(R"([{"Id":"1","Name":"podman","Driver":"bridge","Internal":true,
-      "IPAM":{"Config":[{"Subnet":"10.88.0.0/16"},{},{"Subnet":""}]},"Labels":null},
-      {"Name":"n","IPAM":null},{"IPAM":{"Config":null}}])");
+  const auto networks = read_network_list(R"([{"id":"1","name":"podman","driver":"bridge","internal":true,
+      "subnets":[{"subnet":"10.88.0.0/16","gateway":"10.88.0.1"},{},{"subnet":""}],"labels":null},
+      {"name":"n","subnets":null},{"ipv6_enabled":true,"labels":{"a":"b"}}])");
   ASSERT_TRUE(networks);
   ASSERT_EQ(networks->size(), 3u);
   EXPECT_EQ((*networks)[0].subnets, std::vector<std::string>{"10.88.0.0/16"});
   EXPECT_TRUE((*networks)[0].internal);
   EXPECT_TRUE((*networks)[1].subnets.empty());
+  EXPECT_TRUE((*networks)[2].enable_ipv6);
+  EXPECT_EQ((*networks)[2].labels.at("a"), "b");
 }
 
 TEST(EngineListsTest, RefusedLists) {
@@ -131,7 +133,7 @@ TEST(EngineListsTest, RefusedLists) {
   }
   // A repeated key that names no field, and one inside a map, read.
   EXPECT_EQ(read_volume_list(R"([{"X":1,"X":2,"Labels":{"a":"1","a":"2"}}])").value()[0].labels.at("a"), "2");
-  EXPECT_EQ(read_network_list(R"([{"Name":"a"},{"Name":"b","Name":"c"}])").error(), bad_answer(kBadNetworkList));
+  EXPECT_EQ(read_network_list(R"([{"name":"a"},{"name":"b","name":"c"}])").error(), bad_answer(kBadNetworkList));
 }
 
 TEST(EngineListsTest, ImagesContainersAndDeletions) {

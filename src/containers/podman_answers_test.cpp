@@ -64,8 +64,12 @@ TEST(PodmanAnswersTest, UsageEventAndLists) {
   EXPECT_EQ(event.kind, EngineEventKind::Container);
   EXPECT_EQ(event.attributes.at("name"), "web");
   EXPECT_EQ(read_volume_list(answer("volumes"), "Volumes").value().at(0).name, "data");
-  // The compatible API names Podman's default network as Docker does.
-  EXPECT_EQ(read_network_list(answer("networks")).value().at(0).name, "bridge");
+  const auto networks = read_network_list(answer("networks")).value();
+  ASSERT_EQ(networks.size(), 3u);
+  EXPECT_EQ(networks[0].name, "podman");
+  EXPECT_TRUE(networks[1].internal);
+  EXPECT_EQ(networks[2].subnets, (std::vector<std::string>{"10.89.1.0/24", "fdee:3fff:61d6:8848::/64"}));
+  EXPECT_TRUE(networks[2].enable_ipv6);
   EXPECT_EQ(read_image_list(answer("images")).value().at(0).reference, "localhost/vexa-test/busybox:1");
   const auto containers = read_container_list(answer("containers")).value();
   ASSERT_EQ(containers.size(), 1u);

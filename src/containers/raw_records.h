@@ -154,12 +154,8 @@ struct RawVolume {
   std::optional<TextMap> labels;
 };
 
-struct RawIpamConfig {
+struct RawSubnet {
   std::string subnet;
-};
-
-struct RawIpam {
-  std::vector<RawIpamConfig> config;
 };
 
 struct RawNetwork {
@@ -168,7 +164,7 @@ struct RawNetwork {
   std::string driver;
   bool internal = false;
   bool enable_ipv6 = false;
-  RawIpam ipam;
+  std::vector<RawSubnet> subnets;
   TextMap labels;
 };
 

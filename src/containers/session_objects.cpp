@@ -64,7 +64,7 @@ std::expected<void, EngineError> EngineSession::delete_volume(std::string_view n
 }
 
 std::expected<std::vector<NetworkSummary>, EngineError> EngineSession::list_networks() const {
-  const auto answer = engine_call(*endpoint_, "ListNetworks", api_request("GET", "/networks"));
+  const auto answer = engine_call(*endpoint_, "ListNetworks", podman_api_request("GET", "/networks/json"));
   if (!answer) return std::unexpected(answer.error());
   return read_network_list(answer->body);
 }

@@ -1,15 +1,20 @@
 // The Containers page in the real window with a real Podman machine: the machine is created from
 // the Machine tab; a container made from outside shows, starts from its row's menu, opens its
 // shell in a tab (what is typed there runs in the container) and its logs in another; a stopped
-// container's details page and the New Container and Build Image forms open over the page.
+// container's details page and the New Container and Build Image forms open over the page; a
+// container made on the New Container form serves a web page on a loopback port until it is
+// removed.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/launcher.h"
+#include "base/testing/commands.h"
+#include "base/testing/loopback.h"
 #include "containers/testing/podman_service.h"
 #include "host/machine/machine_session.h"
 #include "host/machine/testing/machine_fixture.h"
@@ -77,6 +82,36 @@ class ContainersDisplayTest : public ::testing::Test, protected host::testing::A
     const Screenshot before = screenshot();
     for (const std::string& k : keys) key(k);
     return wait_for_screen([&](const Screenshot& now) { return now.rgb != before.rgb; }, std::chrono::seconds(20));
+  }
+
+  // The container of that name, as the engine lists it.
+  std::optional<containers::ContainerSummary> listed(const std::string& name) {
+    auto session = host::machine::machine_session();
+    if (!session) return std::nullopt;
+    auto all = (*session)->session.list_containers(true);
+    if (!all) return std::nullopt;
+    for (const containers::ContainerSummary& container : *all) {
+      if (container.name == name) return container;
+    }
+    return std::nullopt;
+  }
+  // An image whose own command serves /srv over HTTP on port 8080, built from the registry's
+  // busybox; the busybox name is then removed, so it is the only named image on the machine.
+  bool make_httpd_image() {
+    auto session = host::machine::machine_session();
+    if (!session) return false;
+    const auto reference = containers::ImageReference::parse(std::string(host::machine::testing::kRegistryBusybox));
+    if (!reference || !(*session)->session.pull_image(*reference, {})) return false;
+    const auto context = fixture_.home() / "httpd-context";
+    std::filesystem::create_directories(context);
+    std::ofstream(context / "Dockerfile") << "FROM " << host::machine::testing::kRegistryBusybox
+                                          << "\nRUN mkdir /srv && echo served-from-the-box > /srv/index.html"
+                                          << "\nCMD [\"httpd\", \"-f\", \"-p\", \"8080\", \"-h\", \"/srv\"]\n";
+    containers::BuildRequest build;
+    build.context = context;
+    build.tag = "localhost/httpd-box:1";
+    if (!(*session)->session.build_image(build, {})) return false;
+    return (*session)->session.delete_image(host::machine::testing::kRegistryBusybox, false).has_value();
   }
 
   MachineFixture fixture_;
@@ -164,6 +199,77 @@ TEST_F(ContainersDisplayTest, DetailsAndTheFormsOpenOverThePage) {
   EXPECT_TRUE(keys_change_screen({"b"}));
   std::this_thread::sleep_for(std::chrono::seconds(1));
   keep_screenshot("build_image_form");
+}
+
+TEST_F(ContainersDisplayTest, ANewContainerServesOnLoopbackUntilDeleted) {
+  ASSERT_TRUE(fixture_.create_machine());
+  ASSERT_TRUE(make_httpd_image());
+  const std::string port = std::to_string(test_support::free_port());
+  open_page();
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  // The footer's New Container; the form's image is the machine's only named image.
+  bool form = false;
+  for (int attempt = 0; attempt < 5 && !form; ++attempt) {
+    key("Escape");
+    form = keys_change_screen({"n"});
+  }
+  ASSERT_TRUE(form);
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  // General: the name, and Runs stepped to the image's own command.
+  click(570, 240);
+  type("web-box");
+  key("Down");
+  key("Right");
+  keep_screenshot("new_container_general");
+  // Access: Ports offers Add, which opens the port editor.
+  click(400, 124);
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  click(570, 182);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  key("Down");
+  key("Return");
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  // The port editor: container port, protocol, host port, listens on (this computer only); then
+  // its Add and the form's Create.
+  click(570, 124);
+  type("8080");
+  click(570, 240);
+  type(port);
+  keep_screenshot("new_container_port");
+  click(165, 762);
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  keep_screenshot("new_container_filled");
+  click(180, 762);
+
+  ASSERT_TRUE(wait_until([&] { return listed("web-box").has_value(); }, std::chrono::seconds(60)))
+      << "Create made the container";
+  const std::string url = "http://127.0.0.1:" + port + "/";
+  std::string served;
+  wait_until(
+      [&] {
+        served = test_support::run_command("curl -s --max-time 2 " + url);
+        return served.find("served-from-the-box") != std::string::npos;
+      },
+      std::chrono::seconds(60));
+  EXPECT_NE(served.find("served-from-the-box"), std::string::npos) << served;
+  const auto container = listed("web-box");
+  ASSERT_TRUE(container);
+  ASSERT_EQ(container->ports.size(), 1u);
+  EXPECT_EQ(container->ports[0].host_address, "127.0.0.1");
+  EXPECT_EQ(container->ports[0].host_port, std::stoi(port));
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  keep_screenshot("new_container_running");
+
+  // Removed, the container no longer serves.
+  {
+    auto session = host::machine::machine_session();
+    ASSERT_TRUE(session);
+    auto made = (*session)->session.open_container(container->id);
+    ASSERT_TRUE(made);
+    ASSERT_TRUE(made->delete_container(true));
+  }
+  EXPECT_TRUE(wait_until([&] { return !listed("web-box").has_value(); }, std::chrono::seconds(20)));
+  EXPECT_EQ(test_support::run_command("curl -s --max-time 2 " + url + " || echo refused"), "refused\n");
 }
 
 }  // namespace

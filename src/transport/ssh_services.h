@@ -24,6 +24,7 @@
 #include "transport/known_hosts.h"
 #include "transport/secret_cache.h"
 #include "transport/server_catalog.h"
+#include "transport/ssh_key_store.h"
 
 namespace vexa::transport {
 
@@ -78,6 +79,10 @@ class SshServices : public std::enable_shared_from_this<SshServices> {
   [[nodiscard]] const std::shared_ptr<SecretCache>& secrets() const { return secrets_; }
   [[nodiscard]] const std::shared_ptr<SshConnectionRegistry>& connections() const { return connections_; }
   [[nodiscard]] const std::optional<std::filesystem::path>& ssh_dir() const { return ssh_dir_; }
+  // The program's own key store, or none (this program supplies none). Set before the services
+  // are shared; used on the UI thread only.
+  [[nodiscard]] SshKeyStore* key_store() const { return key_store_.get(); }
+  void set_key_store(std::unique_ptr<SshKeyStore> store) { key_store_ = std::move(store); }
 
   void post(SshEvent event) const;
 
@@ -104,6 +109,7 @@ class SshServices : public std::enable_shared_from_this<SshServices> {
   SshEventSink sink_;
   std::unique_ptr<ForwardService> forwards_;
   std::optional<std::filesystem::path> ssh_dir_;
+  std::unique_ptr<SshKeyStore> key_store_;
 };
 
 // A signed-in connection to the target with the services' known hosts and banner notices.

@@ -244,6 +244,7 @@ class WebBrowserHost final : public app::BrowserHost {
     auto found = panes_.find(pane_id);
     if (found == panes_.end()) found = panes_.emplace(pane_id, make_pane(pane_id)).first;
     navigate(*found->second, address);
+    warm_spare();
     return {};
   }
 
@@ -366,15 +367,54 @@ class WebBrowserHost final : public app::BrowserHost {
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   }
 
+  GObjectPtr<WebKitWebView> new_view() {
+    auto view = GObjectPtr<WebKitWebView>::adopt(WEBKIT_WEB_VIEW(
+        g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", session_.get(), "web-context", context_.get(),
+                     nullptr)));
+    apply_view_preferences(view.get());
+    return view;
+  }
+
+  // A view whose web process is started ahead, taken by the next pane: starting a web process is
+  // most of a new pane's time. Running a script in its empty page starts the process without a
+  // load, so the pane's history stays empty; the view is taken once the script has run.
+  void warm_spare() {
+    if (spare_) return;
+    spare_ = new_view();
+    spare_ready_ = false;
+    spare_cancel_ = GObjectPtr<GCancellable>::adopt(g_cancellable_new());
+    webkit_web_view_evaluate_javascript(
+        spare_.get(), "0", -1, nullptr, nullptr, spare_cancel_.get(),
+        +[](GObject* view, GAsyncResult* result, gpointer self) {
+          GError* error = nullptr;
+          if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error)) {
+            g_object_unref(value);
+          }
+          const bool cancelled = error != nullptr && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+          if (error != nullptr) g_error_free(error);
+          if (!cancelled) static_cast<WebBrowserHost*>(self)->spare_ready_ = true;
+        },
+        this);
+  }
+  GObjectPtr<WebKitWebView> take_view() {
+    if (!spare_ready_) return new_view();
+    GObjectPtr<WebKitWebView> view = std::move(spare_);
+    drop_spare();
+    return view;
+  }
+  void drop_spare() {
+    if (spare_cancel_) g_cancellable_cancel(spare_cancel_.get());
+    spare_cancel_.reset();
+    spare_ready_ = false;
+    spare_.reset();
+  }
+
   std::unique_ptr<Pane> make_pane(std::uint64_t id) {
     auto pane = std::make_unique<Pane>();
     pane->id = id;
     pane->host = this;
-    pane->view = GObjectPtr<WebKitWebView>::adopt(WEBKIT_WEB_VIEW(
-        g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", session_.get(), "web-context", context_.get(),
-                     nullptr)));
+    pane->view = take_view();
     WebKitWebView* view = pane->view.get();
-    apply_view_preferences(view);
     GtkWidget* widget = GTK_WIDGET(view);
     gtk_widget_set_visible(widget, FALSE);
     // Filled to the rectangle the overlay places it in: a start alignment would shrink the view
@@ -398,7 +438,10 @@ class WebBrowserHost final : public app::BrowserHost {
     if (gtk_widget_has_focus(GTK_WIDGET(view))) platform_.window().focus_canvas();
     webkit_web_view_terminate_web_process(view);
     gtk_overlay_remove_overlay(layer_.get(), GTK_WIDGET(view));
-    return panes_.erase(it);
+    auto next = panes_.erase(it);
+    // The spare serves only while there are panes.
+    if (panes_.empty()) drop_spare();
+    return next;
   }
 
   void navigate(Pane& pane, const std::string& address) {
@@ -677,6 +720,10 @@ class WebBrowserHost final : public app::BrowserHost {
   GObjectPtr<WebKitNetworkSession> session_;
   GObjectPtr<GCancellable> cancel_;
   GObjectPtr<WebKitWebContext> context_;
+  // A pane's view made ahead (see warm_spare); no handlers.
+  GObjectPtr<WebKitWebView> spare_;
+  GObjectPtr<GCancellable> spare_cancel_;
+  bool spare_ready_ = false;
   GObjectPtr<GtkOverlay> layer_;
   std::vector<SignalHandler> signals_;
   PaneMap panes_;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
+#include <webkit/webkit.h>
 
 #include <chrono>
 #include <filesystem>
@@ -132,6 +133,15 @@ class BrowserDisplay : public ::testing::Test {
       pump_for(std::chrono::milliseconds(20));
     }
   }
+  // Runs the loop until this process has that many web processes.
+  bool wait_until_processes(std::size_t count) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (descendants_named("WebKitWebProces").size() != count) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      pump_for(std::chrono::milliseconds(20));
+    }
+    return true;
+  }
   // Runs the loop for a while; the events seen go to seen_.
   void pump_for(std::chrono::milliseconds time) {
     const auto end = std::chrono::steady_clock::now() + time;
@@ -208,6 +218,33 @@ TEST_F(BrowserDisplay, NavigatesAndReportsAddressTitleHistoryAndFailures) {
     return s.web_error_status.has_value();
   }));
   screenshot("load_failure");
+}
+
+// A second pane takes the view made ahead with its web process already started: it starts with
+// no history of its own and loads on a process of its own.
+TEST_F(BrowserDisplay, ASecondPaneStartsWithNoHistoryOnAProcessStartedAhead) {
+  write_file(site_ / "one.html", "<title>One</title>one");
+  ASSERT_TRUE(host_->open_pane(8, url("one.html")).has_value());
+  show(8);
+  ASSERT_TRUE(wait_loaded(8, "One"));
+  // The first pane's process and the one started for the next pane.
+  EXPECT_TRUE(wait_until_processes(2));
+  pump_for(std::chrono::seconds(1));
+  ASSERT_TRUE(host_->open_pane(9, url("one.html")).has_value());
+  ASSERT_TRUE(host_->sync_views({8, 9}, {{0, 0, 200, 300, 8, false, false}, {200, 0, 200, 300, 9, false, false}})
+                  .has_value());
+  const auto second = wait_loaded(9, "One");
+  ASSERT_TRUE(second);
+  EXPECT_FALSE(second->can_go_back);
+  EXPECT_EQ(second->source, url("one.html"));
+  for (const auto& event : seen_) {
+    if (const auto* state = std::get_if<be::NavigationState>(&event); state && state->pane_id == 9) {
+      EXPECT_NE(state->source, "about:blank");
+    }
+  }
+  // Each pane on its own process, and one started ahead again.
+  EXPECT_TRUE(wait_until_processes(3));
+  ASSERT_TRUE(host_->sync_views({}, {}).has_value());
 }
 
 // The window gets the X focus and the pane the GTK focus, as a user clicking into it would.
@@ -470,6 +507,52 @@ TEST_F(BrowserDisplay, ANotificationRequestFromAClickIsAskedAndAnswered) {
     EXPECT_EQ(asked->question, "Allow notifications?");
     ASSERT_TRUE(platform_->answer_permission_request(asked->request_id, allow));
     EXPECT_TRUE(wait_loaded(pane, allow ? "notify:granted" : "notify:denied"));
+    ASSERT_TRUE(host_->sync_views({}, {}).has_value());
+  }
+}
+
+// The camera is asked for from a click; the page reports what getUserMedia gave it. Xvfb has
+// no camera: with none, WebKit refuses before any question (the page gets OverconstrainedError),
+// so the test turns on WebKit's stand-in cameras in the views, as the program never does.
+TEST_F(BrowserDisplay, ACameraRequestIsAskedAndThePageGetsTheAnswer) {
+  write_file(site_ / "camera.html",
+             "<title>ready</title><style>html,body{margin:0;height:100%}</style>"
+             "<body onclick=\"navigator.mediaDevices.getUserMedia({video: true})"
+             ".then(s => { s.getTracks().forEach(t => t.stop()); document.title = 'camera:granted'; },"
+             " e => { document.title = 'camera:' + e.name; })\"></body>");
+  const std::string window = display_->wait_for_window("browser-test");
+  ASSERT_FALSE(window.empty());
+  const std::string xdotool = testing::program_path("xdotool");
+  const auto click = [&](std::uint64_t pane, bool stand_in_cameras) {
+    ASSERT_TRUE(host_->open_pane(pane, url("camera.html")).has_value());
+    GtkOverlay* layer = (*window_)->browser_layer();
+    for (GtkWidget* child = gtk_widget_get_first_child(GTK_WIDGET(layer)); child != nullptr;
+         child = gtk_widget_get_next_sibling(child)) {
+      if (WEBKIT_IS_WEB_VIEW(child)) {
+        webkit_settings_set_enable_mock_capture_devices(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(child)),
+                                                        stand_in_cameras);
+      }
+    }
+    show(pane);
+    ASSERT_TRUE(wait_loaded(pane, "ready"));
+    display_->run({xdotool, "windowactivate", "--sync", window});
+    display_->run({xdotool, "mousemove", "--window", window, "200", "150", "click", "1"});
+  };
+
+  click(15, false);
+  EXPECT_TRUE(wait_loaded(15, "camera:OverconstrainedError")) << "no camera, no question";
+  for (const auto& event : seen_) EXPECT_FALSE(std::holds_alternative<be::PermissionRequested>(event));
+  ASSERT_TRUE(host_->sync_views({}, {}).has_value());
+
+  for (const bool allow : {true, false}) {
+    const std::uint64_t pane = allow ? 16 : 17;
+    click(pane, true);
+    const auto asked = wait_for<be::PermissionRequested>([](const be::PermissionRequested&) { return true; });
+    ASSERT_TRUE(asked) << "no question for the camera";
+    EXPECT_EQ(asked->question, "Allow access to your camera?");
+    EXPECT_EQ(asked->message, "http://127.0.0.1:" + std::to_string(server_.port()) + " wants to use your camera.");
+    ASSERT_TRUE(platform_->answer_permission_request(asked->request_id, allow));
+    EXPECT_TRUE(wait_loaded(pane, allow ? "camera:granted" : "camera:NotAllowedError"));
     ASSERT_TRUE(host_->sync_views({}, {}).has_value());
   }
 }
