@@ -192,6 +192,7 @@ std::optional<base::Instant> App::tick(base::Instant now) {
   if (sweep_session_ticks(window_state_.dock_root, now) && !window_hidden_) window_->request_redraw();
   if (pointer_.autoscroll(window_state_, now)) mark_redraw();
   tick_text_selection(now);
+  autoscroll_terminal_handle(now);
   if (service_touch_long_press(now)) mark_redraw();
   if (poll_content_area(now)) mark_redraw();
   step_strip_autoscroll(now);
@@ -206,6 +207,7 @@ std::optional<base::Instant> App::tick(base::Instant now) {
           ? std::optional<base::Instant>(scrollbar_gesture_->next_page)
           : std::nullopt;
   return earliest_deadline({frame_deadline_, pointer_.autoscroll_deadline(), text_selection_deadline(),
+                            terminal_handle_deadline(),
                             touch_long_press_deadline(), content_poll_deadline(), docking_.autoscroll_at,
                             scroll_physics_deadline(scroll_physics_), page_repeat,
                             earliest_sync_output_deadline(), earliest_title_deadline(), earliest_pane_deadline(),

@@ -56,6 +56,7 @@
 #include "app/pane_selection.h"
 #include "app/platform_services.h"
 #include "app/pointer_selection.h"
+#include "app/terminal_handle_drag.h"
 #include "app/scroll_physics.h"
 #include "app/scrollbar_gesture.h"
 #include "app/session_open.h"
@@ -525,6 +526,15 @@ class App final : public CommandAvailability {
   // A finger on a handle of the selection shown with handles: that end follows the finger (the
   // other stays) until it lifts; false when no handle is in reach.
   bool grab_text_selection_handle(double x, double y);
+  // The same for the touch handles of a terminal pane's selection; held past the pane's top or
+  // bottom, the text scrolls in. Finishing sets the primary selection.
+  bool grab_terminal_selection_handle(double x, double y);
+  bool drag_terminal_selection_handle(double x, double y);
+  bool autoscroll_terminal_handle(base::Instant now);
+  std::optional<base::Instant> terminal_handle_deadline() const;
+  bool finish_terminal_handle_drag();
+  // In touch mode, the handles of the session's selection, in its pane's pixels.
+  void draw_terminal_selection_handles(Session& session, std::vector<render::ShapeVertex>& out) const;
   // From a knob above the selection's first row to a knob below its last, at x (the end's x
   // when none); none without a selection shown.
   std::optional<render::PixelRect> text_selection_bounds(std::optional<float> x) const;
@@ -1032,6 +1042,7 @@ class App final : public CommandAvailability {
   Tooltips tooltips_;
   TouchKeyBar key_bar_;
   TextSelections text_selections_;
+  std::optional<TerminalHandleDrag> terminal_handle_drag_;
   std::optional<base::Instant> caption_pressed_at_;
   BrowserPanes browser_;
   BrowserBars browser_bars_;

@@ -21,14 +21,6 @@ class DragScrollsTest : public testing::ShellApp {
     frame();
   }
   void frame() { app_->handle_window_event(WindowEvent::Paint{}); }
-  void finger(PointerKind kind, bool up, PointPx at) {
-    PointerEvent event;
-    event.position = at;
-    event.source = {PointerDevice::Touch, 3};
-    event.kind = kind;
-    event.released = up;
-    app_->handle_window_event(event);
-  }
   void move_to(double y) { finger(PointerKind::Moved, false, {x_, y}); }
   const DialogScroll& body() { return app_->prompt()->body_scroll; }
   float max_scroll() { return app_->prompt()->layout->body.max_scroll; }

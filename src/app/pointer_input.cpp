@@ -63,7 +63,12 @@ bool App::on_pointer_sample(const PointerSample& sample) {
   const auto* pointer = std::get_if<PointerSample::Pointer>(&sample.value);
   if (pointer == nullptr) return false;
   // Whether the last pointer was a finger: handles, menus and field clicks follow it.
-  if (pointer->position) window_state_.touch_mode = pointer->device == PointerDevice::Touch;
+  if (pointer->position && window_state_.touch_mode != (pointer->device == PointerDevice::Touch)) {
+    window_state_.touch_mode = pointer->device == PointerDevice::Touch;
+    // The terminal's selection handles show in touch mode only.
+    window_state_.active_session_mut().dirty |= dirty::selection;
+    mark_redraw();
+  }
   // The key bar sits over everything of the touch layout.
   if (const auto taken = key_bar_pointer(*pointer)) return *taken;
   if (const auto taken = touch_pointer(*pointer)) return *taken;
@@ -312,6 +317,8 @@ bool App::reset_pointer_state() {
   held_buttons_ = 0;
   // Whatever the releases answered, no gesture outlives a reset.
   changed |= pointer_.cancel(window_state_, *window_);
+  changed |= terminal_handle_drag_.has_value();
+  terminal_handle_drag_.reset();
   changed |= cancel_dock_gesture();
   if (changed) redraw_requested_ = true;
   return changed;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "render/selection_handles.h"
+#include "render/shape_quads.h"
 
 namespace vexa::app {
 
@@ -95,23 +96,41 @@ bool drag_later_end(const terminal::Selection& selection, const render::GridLayo
   return std::abs(at - after_later) < std::abs(at - earlier);
 }
 
+namespace {
+
+std::optional<HandlePlace> selection_handle_place(const render::GridLayout& pane,
+                                                  std::uint64_t top, std::uint64_t row,
+                                                  std::uint32_t column, bool is_end) {
+  if (row < top || row - top >= pane.rows) return std::nullopt;
+  HandlePlace at;
+  at.height = float(pane.cell_height);
+  at.x = std::round(float(std::min<std::uint32_t>(column, pane.columns)) * float(pane.cell_width) +
+                    grid_left(pane));
+  at.row_top = float(row - top) * at.height + grid_top(pane);
+  const float row_bottom = at.row_top + at.height;
+  at.knob = render::selection_knob_size(at.height);
+  const float r = at.knob / 2.0f;
+  const auto area_top = float(pane.y);
+  const float area_bottom = float(pane.y) + float(pane.height);
+  at.knob_y = is_end ? (area_bottom >= row_bottom + at.knob ? row_bottom + r
+                                                            : std::max(at.row_top - r, area_top + r))
+                     : (at.row_top - at.knob >= area_top ? at.row_top - r
+                                                         : std::min(row_bottom + r, area_bottom - r));
+  return at;
+}
+
+}  // namespace
+
 std::optional<float> selection_handle_hit(const render::GridLayout& pane, std::uint64_t top,
                                           std::uint64_t row, std::uint32_t column, bool is_end,
                                           float reach, float x, float y) {
-  if (row < top || row - top >= pane.rows) return std::nullopt;
-  const auto h = float(pane.cell_height);
-  const float hx = std::round(float(std::min<std::uint32_t>(column, pane.columns)) *
-                                  float(pane.cell_width) + grid_left(pane));
-  const float row_top = float(row - top) * h + grid_top(pane);
-  const float row_bottom = row_top + h;
-  const float d = render::selection_knob_size(h);
-  const float r = d / 2.0f;
-  const auto area_top = float(pane.y);
-  const float area_bottom = float(pane.y) + float(pane.height);
-  const float centre = is_end ? (area_bottom >= row_bottom + d ? row_bottom + r
-                                                               : std::max(row_top - r, area_top + r))
-                              : (row_top - d >= area_top ? row_top - r
-                                                         : std::min(row_bottom + r, area_bottom - r));
+  const std::optional<HandlePlace> at = selection_handle_place(pane, top, row, column, is_end);
+  if (!at) return std::nullopt;
+  const float hx = at->x;
+  const float row_top = at->row_top;
+  const float row_bottom = row_top + at->height;
+  const float r = at->knob / 2.0f;
+  const float centre = at->knob_y;
   if (!(std::abs(x - hx) <= reach / 2.0f)) return std::nullopt;
   const float lo = std::min(row_top, centre - r);
   const float hi = std::max(row_bottom, centre + r);
@@ -121,6 +140,35 @@ std::optional<float> selection_handle_hit(const render::GridLayout& pane, std::u
   }
   const float axis_y = std::clamp(y, std::min(row_top, centre), std::max(row_bottom, centre));
   return std::hypot(x - hx, y - axis_y);
+}
+
+std::optional<HandlePlace> selection_handle_place(const terminal::Selection& selection,
+                                                  const render::GridLayout& pane, std::uint64_t top,
+                                                  SelectionHandle handle) {
+  const terminal::Selection s = ordered(selection);
+  if (handle == SelectionHandle::Start) {
+    return selection_handle_place(pane, top, s.start.row.value, s.start.column.value, false);
+  }
+  const std::uint32_t end_column = std::min<std::uint32_t>(s.end.column.value + 1u, pane.columns);
+  return selection_handle_place(pane, top, s.end.row.value, end_column, true);
+}
+
+void draw_selection_handles(std::vector<render::ShapeVertex>& out,
+                            const std::optional<terminal::Selection>& selection,
+                            const render::GridLayout& pane, std::uint64_t top, render::Rgba color) {
+  if (!selection) return;
+  const float bar = render::selection_bar_width(float(pane.cell_width));
+  for (const SelectionHandle handle : {SelectionHandle::Start, SelectionHandle::End}) {
+    const std::optional<HandlePlace> at = selection_handle_place(*selection, pane, top, handle);
+    if (!at) continue;
+    // The pane's shapes are drawn from its own corner.
+    const float x = at->x - float(pane.x);
+    const float row_top = at->row_top - float(pane.y);
+    const float knob_y = at->knob_y - float(pane.y);
+    render::push_shape_quad(out, x - bar / 2.0f, row_top, bar, at->height, 0.0f, color);
+    render::push_shape_quad(out, x - at->knob / 2.0f, knob_y - at->knob / 2.0f, at->knob, at->knob,
+                            at->knob / 2.0f, color);
+  }
 }
 
 std::optional<SelectionHandle> selection_handle_at(const std::optional<terminal::Selection>& selection,

@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "base/clock.h"
+#include "render/backend_types.h"
 #include "render/grid_layout.h"
 #include "render/pixel_math.h"
 #include "terminal/input_records.h"
@@ -42,6 +44,25 @@ enum class SelectionHandle : std::uint8_t { Start = 0, End = 1 };
                                                         std::uint64_t top, std::uint64_t row,
                                                         std::uint32_t column, bool is_end,
                                                         float reach, float x, float y);
+
+// Where a touch handle stands in window pixels: its bar at x from the row's top, its round knob
+// centred at knob_y (above the start, below the end, flipped inside the pane at its edges).
+struct HandlePlace {
+  float x = 0;
+  float row_top = 0;
+  float height = 0;
+  float knob = 0;
+  float knob_y = 0;
+};
+// None when the handle's row is not shown.
+[[nodiscard]] std::optional<HandlePlace> selection_handle_place(
+    const terminal::Selection& selection, const render::GridLayout& pane, std::uint64_t top,
+    SelectionHandle handle);
+
+// Appends both handles' shapes in pane-local pixels, those whose rows show.
+void draw_selection_handles(std::vector<render::ShapeVertex>& out,
+                            const std::optional<terminal::Selection>& selection,
+                            const render::GridLayout& pane, std::uint64_t top, render::Rgba color);
 
 // The handle a finger at (x, y) takes: the nearer of the two in reach, the earlier on a tie.
 [[nodiscard]] std::optional<SelectionHandle> selection_handle_at(

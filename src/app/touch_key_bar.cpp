@@ -276,6 +276,7 @@ void App::update_finger_pointer(Session& session, render::Renderer& renderer) {
     render::draw_finger_pointer(out, pane, static_cast<float>(key_bar_.finger->x - pane.x),
                                 static_cast<float>(key_bar_.finger->y - pane.y), kind);
   }
+  draw_terminal_selection_handles(session, out);
   access->view.grid.selection_handles.upload(access->backend, out);
 }
 
@@ -315,7 +316,8 @@ std::optional<bool> App::touch_pointer(const PointerSample::Pointer& pointer) {
       pan.id = pointer.pointer_id;
       pan.start = pan.last = *pointer.position;
       pan.down = true;
-      if (grab_text_selection_handle(pan.start.x, pan.start.y)) {
+      if (grab_text_selection_handle(pan.start.x, pan.start.y) ||
+          grab_terminal_selection_handle(pan.start.x, pan.start.y)) {
         pan.consumed = true;
         return true;
       }
@@ -326,6 +328,9 @@ std::optional<bool> App::touch_pointer(const PointerSample::Pointer& pointer) {
       if (!pan.down || pan.id != pointer.pointer_id || !pointer.position) return false;
       if (text_selections_.drag && text_selections_.drag->handle_grab) {
         return extend_text_selection(pointer.position->x, pointer.position->y);
+      }
+      if (terminal_handle_drag_) {
+        return drag_terminal_selection_handle(pointer.position->x, pointer.position->y);
       }
       if (const auto dragged = drag_scroll_to(pointer.position->x, pointer.position->y)) {
         if (*dragged) {
@@ -353,6 +358,7 @@ std::optional<bool> App::touch_pointer(const PointerSample::Pointer& pointer) {
         finish_text_selection();
         return true;
       }
+      if (finish_terminal_handle_drag()) return true;
       if (finish_drag_scrolls()) return true;
       if (ended.consumed) return false;
       if (ended.dragging) {
@@ -364,6 +370,7 @@ std::optional<bool> App::touch_pointer(const PointerSample::Pointer& pointer) {
     case PointerAction::Cancelled:
       pan = TouchPan{};
       if (text_selections_.drag && text_selections_.drag->handle_grab) finish_text_selection();
+      terminal_handle_drag_.reset();
       return finish_drag_scrolls();
     case PointerAction::Entered:
     case PointerAction::Left:

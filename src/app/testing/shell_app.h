@@ -80,6 +80,15 @@ class ShellApp : public ::testing::Test {
     event.released = up;
     app_->handle_window_event(event);
   }
+  // A finger's contact, as the touch screen reports it.
+  void finger(PointerKind kind, bool up, PointPx at, std::uint64_t id = 3) {
+    PointerEvent event;
+    event.position = at;
+    event.source = {PointerDevice::Touch, id};
+    event.kind = kind;
+    event.released = up;
+    app_->handle_window_event(event);
+  }
   // The window point in the middle of a cell of the active pane.
   PointPx cell(std::uint16_t row, std::uint16_t column) {
     const render::GridLayout& pane = active().pane_layout;
