@@ -291,7 +291,8 @@ TEST(WindowDisplayTest, MinimisingReportsVisibility) {
   TestDisplay display;
   LoopRun run;
   LoggingDriver driver(display, run.sender,
-                       {"sleep", "0.3", "search", "--name", "vexa-test", "windowminimize", "sleep",
+                       // GTK's hidden leader window has the name too: only the shown one.
+                       {"sleep", "0.3", "search", "--onlyvisible", "--name", "vexa-test", "windowminimize", "sleep",
                         "0.5", "windowactivate", "%@"},
                        0);
   const auto visibility = [](const std::vector<app::WindowEvent>& events) {
