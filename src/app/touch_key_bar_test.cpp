@@ -32,14 +32,6 @@ class TouchKeyBarTest : public testing::ShellApp {
     }
     return std::nullopt;
   }
-  void finger(PointerKind kind, bool up, PointPx at, std::uint64_t id = 7) {
-    PointerEvent event;
-    event.position = at;
-    event.source = {PointerDevice::Touch, id};
-    event.kind = kind;
-    event.released = up;
-    app_->handle_window_event(event);
-  }
   // A press and release on the key, by the mouse or a finger; then a frame.
   void tap(KeyBarKind kind, bool touch = false) {
     const PointPx at = key_centre(kind).value();
