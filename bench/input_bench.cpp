@@ -144,11 +144,13 @@ void pointer_figures(long calls) {
   std::printf("input.wheel_report.ns %.1f\n", nanoseconds_per_call(calls / 10, [&] {
                 sink = rig.app->on_scroll(WindowEvent::Wheel{WheelUnit::Steps, 0, 1});
               }));
-  // The pane under the pointer, found by the move step of a mouse over 200 tabs.
+  // What lies under a point in a pane, every layer above it asked first, over 200 tabs.
   PointerRig many(200);
   const PointPx over = many.in_pane();
   std::printf("input.hit_test.ns %.1f\n", nanoseconds_per_call(calls, [&] {
-                sink = many.app->on_pointer_moved(over.x, over.y);
+                sink = many.app->hit_test(static_cast<float>(over.x), static_cast<float>(over.y),
+                                          false)
+                           .is<PressTarget::TerminalCell>();
               }));
 }
 

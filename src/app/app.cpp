@@ -134,8 +134,8 @@ bool App::handle_window_event(WindowEvent event) {
                    if (!focused.focused) {
                      keys_.keyboard_lost();
                      close_overlay();
-                     // A drag does not outlive the focus: nothing moves.
-                     cancel_dock_gesture();
+                     // No gesture outlives the focus: nothing moves, nothing is held.
+                     finish_pointer_gesture(GestureEnd::Cancelled);
                    }
                    if (window_state_.dock_layout.empty()) return;
                    const Session& active = window_state_.active_session();
@@ -194,6 +194,7 @@ std::optional<base::Instant> App::tick(base::Instant now) {
   tick_text_selection(now);
   autoscroll_terminal_handle(now);
   if (service_touch_long_press(now)) mark_redraw();
+  if (service_press_feedback(now)) mark_redraw();
   if (poll_content_area(now)) mark_redraw();
   step_strip_autoscroll(now);
   if (step_scroll_coast(now)) mark_redraw();
@@ -208,7 +209,8 @@ std::optional<base::Instant> App::tick(base::Instant now) {
           : std::nullopt;
   return earliest_deadline({frame_deadline_, pointer_.autoscroll_deadline(), text_selection_deadline(),
                             terminal_handle_deadline(),
-                            touch_long_press_deadline(), content_poll_deadline(), docking_.autoscroll_at,
+                            touch_long_press_deadline(), press_feedback_deadline(),
+                            content_poll_deadline(), docking_.autoscroll_at,
                             scroll_physics_deadline(scroll_physics_), page_repeat,
                             earliest_sync_output_deadline(), earliest_title_deadline(), earliest_pane_deadline(),
                             earliest_blink_deadline(), earliest_tracked_target_deadline(),

@@ -56,6 +56,8 @@
 #include "app/pane_selection.h"
 #include "app/platform_services.h"
 #include "app/pointer_selection.h"
+#include "app/press_feedback.h"
+#include "app/press_target.h"
 #include "app/terminal_handle_drag.h"
 #include "app/scroll_physics.h"
 #include "app/scrollbar_gesture.h"
@@ -233,8 +235,13 @@ class App final : public CommandAvailability {
   bool track_pointer(WindowEvent event);
   bool on_mouse_button(PointerButton button, bool pressed);
   bool on_pointer_moved(double x, double y);
+  // What lies under a window point, the topmost layer first; a finger's targets are larger.
+  PressTarget hit_test(float x, float y, bool touch);
   // Ends every gesture and releases every held button; true when a redraw is needed.
   bool reset_pointer_state();
+  // Ends the pointer gesture under way: a release applies it, a cancel drops every gesture.
+  enum class GestureEnd : std::uint8_t { Released, Cancelled };
+  bool finish_pointer_gesture(GestureEnd end);
   // One wheel turn at the last pointer position.
   bool on_scroll(const WindowEvent::Wheel& wheel);
   // The wheel over the open dialog, the open menu (outside it closes it) or the shown page;
@@ -680,6 +687,7 @@ class App final : public CommandAvailability {
   // Closes the menu; false when none was open.
   bool close_dialog();
   const std::optional<MenuState>& menu() const { return menu_; }
+  const StatusCards& status_cards() const { return status_cards_; }
   // Clears the active terminal's screen but for the prompt line.
   bool clear_terminal();
 
@@ -811,6 +819,20 @@ class App final : public CommandAvailability {
     std::pair<std::uint16_t, std::uint16_t> cell;
   };
   std::optional<PaneHit> terminal_pane_at(double x, double y) const;
+  // The pane layer of the hit test: a session's page, its status card, scrollbar or cell.
+  PressTarget pane_hit_test(float x, float y, std::uint32_t slack) const;
+  // A finger's press plate (press_feedback.h): the element's rectangle, shown or cleared; a
+  // press starts it, a move off its target drops it; a release on a row or menu item defers
+  // its tap behind it (none when the tap acts now), run when due or at the next sample.
+  std::optional<render::PixelRect> press_highlight_rect(const PressTarget& target) const;
+  bool show_press_highlight(const PressTarget& target, bool released);
+  bool clear_press_highlight();
+  bool begin_press_feedback(double x, double y);
+  bool follow_press_feedback(double x, double y);
+  std::optional<bool> defer_tap(double x, double y);
+  bool run_deferred_tap();
+  bool service_press_feedback(base::Instant now);
+  std::optional<base::Instant> press_feedback_deadline() const;
   // Web links under the pointer with Ctrl held: the hover's underline and hand, and the click
   // that asks before a link opens. True when the hover changed or the click was taken.
   std::optional<std::pair<PaneHit, std::string>> web_link_at(double x, double y) const;
@@ -1043,6 +1065,7 @@ class App final : public CommandAvailability {
   TouchKeyBar key_bar_;
   TextSelections text_selections_;
   std::optional<TerminalHandleDrag> terminal_handle_drag_;
+  PressFeedback press_feedback_;
   std::optional<base::Instant> caption_pressed_at_;
   BrowserPanes browser_;
   BrowserBars browser_bars_;

@@ -487,6 +487,132 @@ TEST_F(PagesTest, StatusButtonsReconnectAndClose) {
   EXPECT_EQ(app_->window_state().focused_leaf().sessions.size(), 1u);
 }
 
+// The hit test asks the layers from the top: the menu claims the whole window, then the page,
+// then the pane's status card (its buttons and its text) over the cells.
+TEST_F(PagesTest, TheHitTestAsksTheLayersFromTheTop) {
+  using T = PressTarget;
+  frame();
+  const render::GridLayout& pane = app_->window_state().active_session().pane_layout;
+  const auto inside = [&](float dx, float dy) {
+    return std::pair{static_cast<float>(pane.x + pane.pad_left + dx),
+                     static_cast<float>(pane.y + pane.pad_top + dy)};
+  };
+  const auto [cx, cy] = inside(pane.cell_width * 2.5f, pane.cell_height * 1.5f);
+  const PressTarget cell = app_->hit_test(cx, cy, false);
+  ASSERT_TRUE(cell.is<T::TerminalCell>());
+  EXPECT_EQ(cell.get<T::TerminalCell>()->cell, (std::pair<std::uint16_t, std::uint16_t>{1, 2}));
+
+  ASSERT_TRUE(app_->open_context_menu(cx, cy));
+  frame();
+  const render::PixelRect menu = app_->menu()->layout->rect;
+  EXPECT_TRUE(app_->hit_test(menu.x + 4.0f, menu.y + menu.height - 4.0f, false).is<T::MenuItem>());
+  const float far_x = menu.x > 40 ? 10.0f : menu.x + menu.width + 10.0f;
+  EXPECT_TRUE(app_->hit_test(far_x, menu.y + 4.0f, false).is<T::OutsideMenu>());
+  key(NamedKey::Escape);
+  ASSERT_FALSE(app_->menu());
+
+  push_test_page();
+  const auto [rx, ry] = row_centre(1);
+  const PressTarget row = app_->hit_test(static_cast<float>(rx), static_cast<float>(ry), false);
+  ASSERT_TRUE(row.is<T::PageElement>());
+  EXPECT_EQ(row.get<T::PageElement>()->element,
+            (render::PageHit{render::PageHit::Row{1}}));
+  ASSERT_TRUE(app_->close_all_pages());
+
+  shells_[0].exit.send({std::nullopt, std::nullopt, session::NoticeTone::Normal,
+                        session::ExitReason::ShellExited});
+  shells_[0].notifier.notify();
+  time_->advance(base::Duration::from_millis(50));
+  app_->handle_events({AppEvent::RequestFrame{}});
+  frame();
+  const SessionId id = app_->window_state().active_session().id;
+  const render::SessionStatusRecord* card = app_->status_cards().card(id);
+  ASSERT_NE(card, nullptr);
+  ASSERT_FALSE(card->button_rects.empty());
+  const render::PixelRect button = card->button_rects[0];
+  EXPECT_EQ(app_->hit_test(button.x + 2.0f, button.y + 2.0f, false),
+            (PressTarget{T::StatusCard{id, 0}}));
+  EXPECT_EQ(app_->hit_test(card->panel.x + 3.0f, card->panel.y + 3.0f, false),
+            (PressTarget{T::StatusCard{id, std::nullopt}}));
+}
+
+// A finger's tap on a status card's button presses it, as a click does (it only focused the
+// pane before).
+TEST_F(PagesTest, AFingerTapPressesAStatusCardButton) {
+  shells_[0].exit.send({std::nullopt, std::nullopt, session::NoticeTone::Normal,
+                        session::ExitReason::ShellExited});
+  shells_[0].notifier.notify();
+  time_->advance(base::Duration::from_millis(50));
+  app_->handle_events({AppEvent::RequestFrame{}});
+  frame();
+  const render::SessionStatusRecord* card =
+      app_->status_cards().card(app_->window_state().active_session().id);
+  ASSERT_NE(card, nullptr);
+  ASSERT_EQ(status_action_row(app_->window_state().active_session()).front(),
+            StatusAction::Reconnect);
+  const render::PixelRect button = card->button_rects[0];
+  PointerSample::Pointer finger;
+  finger.device = PointerDevice::Touch;
+  finger.pointer_id = 7;
+  finger.primary = true;
+  finger.position = PointPx{button.x + button.width / 2.0, button.y + button.height / 2.0};
+  finger.button = PointerButton{0, 0};
+  finger.action = PointerAction::Pressed;
+  app_->on_pointer_sample({finger});
+  finger.action = PointerAction::Released;
+  app_->on_pointer_sample({finger});
+  EXPECT_EQ(shells_.size(), 2u) << "Reconnect started a fresh shell";
+}
+
+// A finger on a page row shows its plate only after 100 ms, so a scroll that starts at once
+// never flashes it; the tap shows the plate and acts 100 ms after the lift, or at once when the
+// next sample comes first. A finger that drags takes the plate away.
+TEST_F(PagesTest, AFingerOnAPageRowShowsItsPlateLateAndTapsBehindIt) {
+  push_test_page();
+  const auto plate = [&] {
+    const render::OverlaySlot* slot =
+        app_->renderer()->overlay_slot({kPressHighlightSlot, kPressHighlightLayer});
+    return slot != nullptr && slot->content().has_value();
+  };
+  const auto touch = [&](PointerAction action, std::pair<double, double> at) {
+    PointerSample::Pointer finger;
+    finger.device = PointerDevice::Touch;
+    finger.pointer_id = 5;
+    finger.position = PointPx{at.first, at.second};
+    finger.button = PointerButton{0, 0};
+    finger.action = action;
+    app_->on_pointer_sample({finger});
+  };
+  const auto wait = [&](int ms) {
+    time_->advance(base::Duration::from_millis(ms));
+    app_->tick(base::clock_now(app_->clock()));
+  };
+  touch(PointerAction::Pressed, row_centre(3));
+  EXPECT_FALSE(plate());
+  wait(99);
+  EXPECT_FALSE(plate());
+  wait(1);
+  EXPECT_TRUE(plate());
+  touch(PointerAction::Released, row_centre(3));
+  EXPECT_NE(page().focused_row, 3u) << "the tap waits behind its plate";
+  EXPECT_TRUE(plate());
+  wait(100);
+  EXPECT_FALSE(plate());
+  EXPECT_EQ(page().focused_row, 3u);
+
+  touch(PointerAction::Pressed, row_centre(5));
+  touch(PointerAction::Released, row_centre(5));
+  EXPECT_NE(page().focused_row, 5u);
+  touch(PointerAction::Pressed, row_centre(1));
+  EXPECT_EQ(page().focused_row, 5u) << "the next sample runs the waiting tap first";
+  touch(PointerAction::Moved, {row_centre(1).first, row_centre(1).second + 40});
+  wait(150);
+  EXPECT_FALSE(plate()) << "a drag shows no plate";
+  touch(PointerAction::Released, {row_centre(1).first, row_centre(1).second + 40});
+  wait(150);
+  EXPECT_EQ(page().focused_row, 5u) << "a drag taps nothing";
+}
+
 // Launching a shell records it as the last shell; launching it again writes nothing.
 TEST_F(PagesTest, TheLastShellIsSavedOncePerChange) {
   const std::filesystem::path file = dir_ / "vexa.ini";

@@ -62,6 +62,11 @@ bool App::on_pointer_sample(const PointerSample& sample) {
   }
   const auto* pointer = std::get_if<PointerSample::Pointer>(&sample.value);
   if (pointer == nullptr) return false;
+  // A tap that waits behind its plate acts before anything newer does.
+  if (press_feedback_.tap) {
+    const bool tapped = run_deferred_tap();
+    return on_pointer_sample(sample) || tapped;
+  }
   // Whether the last pointer was a finger: handles, menus and field clicks follow it.
   if (pointer->position && window_state_.touch_mode != (pointer->device == PointerDevice::Touch)) {
     window_state_.touch_mode = pointer->device == PointerDevice::Touch;
@@ -191,16 +196,7 @@ bool App::on_mouse_button(PointerButton button, bool pressed) {
     const std::optional<SessionId> program = std::exchange(owner, std::nullopt);
     if (!program) {
       if (button.code != 0) return false;
-      if (scrollbar_gesture_) {
-        scrollbar_gesture_.reset();
-        return false;
-      }
-      const PointerRelease release = pointer_.release(window_state_, *window_);
-      if (release.copy) {
-        copy_terminal_selection();
-        set_primary_from_selection();
-      }
-      return release.changed;
+      return finish_pointer_gesture(GestureEnd::Released);
     }
     const auto found = find_session_path(window_state_.dock_root, *program);
     if (!found) return false;
@@ -306,22 +302,8 @@ bool App::report_wheel_to_terminal(std::int32_t notches) {
 
 bool App::reset_pointer_state() {
   reset_scroll_physics(scroll_physics_);
-  finish_drag_scrolls();
   wheel_.reset();
-  scrollbar_gesture_.reset();
-  bool changed = false;
-  // A program that saw a press sees its release; a selection drag is cancelled, not finished.
-  for (std::int16_t code = 0; code < std::int16_t(press_owner_.size()); ++code) {
-    if (press_owner_[std::size_t(code)]) changed |= on_mouse_button(PointerButton{code, 0}, false);
-  }
-  held_buttons_ = 0;
-  // Whatever the releases answered, no gesture outlives a reset.
-  changed |= pointer_.cancel(window_state_, *window_);
-  changed |= terminal_handle_drag_.has_value();
-  terminal_handle_drag_.reset();
-  changed |= cancel_dock_gesture();
-  if (changed) redraw_requested_ = true;
-  return changed;
+  return finish_pointer_gesture(GestureEnd::Cancelled);
 }
 
 bool App::click_to_prompt_cursor(std::uint16_t row, std::uint16_t column) {

@@ -29,9 +29,14 @@ std::optional<render::SessionStatusRecord> card_of(const Session& session,
 bool StatusCards::has(SessionId id) const { return cards_.has(id); }
 
 std::optional<std::size_t> StatusCards::button_at(SessionId id, float x, float y) const {
-  const std::optional<render::SessionStatusRecord>* card = cards_.find(id);
-  if (card == nullptr || !*card) return std::nullopt;
-  return render::status_button_at(**card, x, y);
+  const render::SessionStatusRecord* shown = card(id);
+  if (shown == nullptr) return std::nullopt;
+  return render::status_button_at(*shown, x, y);
+}
+
+const render::SessionStatusRecord* StatusCards::card(SessionId id) const {
+  const std::optional<render::SessionStatusRecord>* found = cards_.find(id);
+  return found != nullptr && *found ? &**found : nullptr;
 }
 
 void StatusCards::update(const Session& session, std::vector<render::Chip> buttons,

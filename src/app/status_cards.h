@@ -28,6 +28,8 @@ class StatusCards {
               const render::UiPalette& palette);
   // The index of the session's card button under a point.
   std::optional<std::size_t> button_at(SessionId id, float x, float y) const;
+  // The session's card as drawn; null when it shows none.
+  const render::SessionStatusRecord* card(SessionId id) const;
 
  private:
   PaneSlots<render::SessionStatusRecord> cards_{render::kSessionStatusLayer};

@@ -11,8 +11,9 @@ namespace vexa::app {
 
 std::optional<bool> App::text_selection_pointer(const PointerSample::Pointer& pointer) {
   if (pointer.action == PointerAction::Cancelled) {
-    text_selections_.field_drag.reset();
-    finish_text_selection();
+    if (text_selections_.field_drag || text_selections_.drag) {
+      finish_pointer_gesture(GestureEnd::Cancelled);
+    }
     return std::nullopt;
   }
   if (menu_ || !pointer.position) return std::nullopt;
@@ -29,13 +30,8 @@ std::optional<bool> App::text_selection_pointer(const PointerSample::Pointer& po
       return true;
     case PointerAction::Released:
       if (pointer.button.code != 0) return std::nullopt;
-      if (text_selections_.field_drag) {
-        text_selections_.field_drag.reset();
-        return true;
-      }
-      if (!text_selections_.drag) return std::nullopt;
-      finish_text_selection();
-      return true;
+      if (!text_selections_.field_drag && !text_selections_.drag) return std::nullopt;
+      return finish_pointer_gesture(GestureEnd::Released);
     case PointerAction::Pressed:
       break;
     case PointerAction::Entered:

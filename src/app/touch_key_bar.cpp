@@ -323,7 +323,7 @@ std::optional<bool> App::touch_pointer(const PointerSample::Pointer& pointer) {
       }
       pan.long_press_at = base::clock_now(clock_) + kLongPressDelay;
       arm_drag_scroll(pan.start.x, pan.start.y);
-      return false;
+      return begin_press_feedback(pan.start.x, pan.start.y);
     case PointerAction::Moved: {
       if (!pan.down || pan.id != pointer.pointer_id || !pointer.position) return false;
       if (text_selections_.drag && text_selections_.drag->handle_grab) {
@@ -336,16 +336,18 @@ std::optional<bool> App::touch_pointer(const PointerSample::Pointer& pointer) {
         if (*dragged) {
           pan.dragging = true;
           pan.long_press_at.reset();
+          clear_press_highlight();
         }
         return *dragged;
       }
       const double dy = pointer.position->y - pan.last.y;
       if (!pan.dragging && std::abs(pointer.position->y - pan.start.y) < kTouchSlop &&
           std::abs(pointer.position->x - pan.start.x) < kTouchSlop) {
-        return false;
+        return follow_press_feedback(pointer.position->x, pointer.position->y);
       }
       pan.dragging = true;
       pan.long_press_at.reset();
+      clear_press_highlight();
       pan.last = *pointer.position;
       window_state_.last_cursor_x = pan.start.x;
       window_state_.last_cursor_y = pan.start.y;
@@ -354,24 +356,20 @@ std::optional<bool> App::touch_pointer(const PointerSample::Pointer& pointer) {
     case PointerAction::Released: {
       if (!pan.down || pan.id != pointer.pointer_id) return false;
       const TouchPan ended = std::exchange(pan, TouchPan{});
-      if (text_selections_.drag && text_selections_.drag->handle_grab) {
-        finish_text_selection();
-        return true;
-      }
-      if (finish_terminal_handle_drag()) return true;
-      if (finish_drag_scrolls()) return true;
+      if (ended.consumed || ended.dragging) clear_press_highlight();
+      const bool handle = (text_selections_.drag && text_selections_.drag->handle_grab) ||
+                          terminal_handle_drag_ || drag_scrolls_.gesture;
+      if (handle && finish_pointer_gesture(GestureEnd::Released)) return true;
       if (ended.consumed) return false;
       if (ended.dragging) {
         return on_scroll(WindowEvent::Wheel{WheelUnit::Pixels, 0.0f, 0.0f,
                                             static_cast<std::uint8_t>(GesturePhase::Ended)});
       }
+      if (const auto deferred = defer_tap(ended.start.x, ended.start.y)) return *deferred;
       return touch_tap(ended.start.x, ended.start.y);
     }
     case PointerAction::Cancelled:
-      pan = TouchPan{};
-      if (text_selections_.drag && text_selections_.drag->handle_grab) finish_text_selection();
-      terminal_handle_drag_.reset();
-      return finish_drag_scrolls();
+      return finish_pointer_gesture(GestureEnd::Cancelled);
     case PointerAction::Entered:
     case PointerAction::Left:
       return false;
@@ -384,19 +382,20 @@ bool App::service_touch_long_press(base::Instant now) {
   if (!pan.down || pan.dragging || !pan.long_press_at || now < *pan.long_press_at) return false;
   pan.long_press_at.reset();
   pan.consumed = true;
+  clear_press_highlight();
   const double x = pan.start.x;
   const double y = pan.start.y;
   if (long_press_page_field(x, y) || text_selection_long_press(x, y)) return true;
-  if (menu_ || prompts_.shown() != nullptr) return false;
-  if (auto hit = chrome_hit_at(x, y)) {
-    if (hit->second.kind != render::ChromeButton::Tab) return false;
+  const PressTarget target = hit_test(static_cast<float>(x), static_cast<float>(y), true);
+  if (const auto* chrome = target.get<PressTarget::Chrome>()) {
+    if (chrome->hit.kind != render::ChromeButton::Tab) return false;
     window_state_.last_cursor_x = x;
     window_state_.last_cursor_y = y;
-    pan.handed_on = press_tab(std::move(hit->first), hit->second.index, static_cast<float>(x),
+    pan.handed_on = press_tab(chrome->path, chrome->hit.index, static_cast<float>(x),
                               static_cast<float>(y));
     return pan.handed_on;
   }
-  return select_word_under_finger(x, y);
+  return target.is<PressTarget::TerminalCell>() && select_word_under_finger(x, y);
 }
 
 std::optional<base::Instant> App::touch_long_press_deadline() const {
@@ -420,28 +419,39 @@ bool App::select_word_under_finger(double x, double y) {
 }
 
 bool App::touch_tap(double x, double y) {
-  const auto fx = static_cast<float>(x);
-  const auto fy = static_cast<float>(y);
-  // The menu, the dialog, the focus list, the toasts and the pages take a tap as a click of
-  // their own.
-  const bool on_page = !pages_.app_stack().empty() ||
-                       std::ranges::any_of(page_panes(), [&](const PagePane& pane) {
-                         return render::rect_contains(pane.rect, fx, fy);
-                       });
-  if (menu_ || prompts_.shown() != nullptr || focus_list_ || on_page ||
-      (!toasts_.list.empty() && alert_toast_at(fx, fy).second != render::kToastOutside)) {
+  using T = PressTarget;
+  const PressTarget target = hit_test(static_cast<float>(x), static_cast<float>(y), true);
+  const auto* card = target.get<T::StatusCard>();
+  // The menu, the dialog, the focus list, the toasts, the pages and the status card's buttons
+  // take a tap as a click of their own.
+  if (focus_list_ || target.is<T::MenuItem>() || target.is<T::OutsideMenu>() ||
+      target.is<T::DialogElement>() || target.is<T::OutsideDialog>() ||
+      target.is<T::PageElement>() || target.is<T::OutsidePage>() ||
+      target.is<T::UnfocusedPagePane>() || target.is<T::ToastButton>() ||
+      (card != nullptr && card->button)) {
     return synthesize_click(x, y);
   }
-  if (auto hit = chrome_hit_at(x, y)) {
-    if (hit->second.kind == render::ChromeButton::Tab) {
-      const bool pressed = press_tab(std::move(hit->first), hit->second.index,
-                                     static_cast<float>(x), static_cast<float>(y));
+  if (const auto* chrome = target.get<T::Chrome>()) {
+    if (chrome->hit.kind == render::ChromeButton::Tab) {
+      const bool pressed = press_tab(chrome->path, chrome->hit.index, static_cast<float>(x),
+                                     static_cast<float>(y));
       // A tap is a press and its release at once: no drag follows.
       return cancel_dock_gesture() || pressed;
     }
-    return activate_chrome_button(hit->second.kind, std::move(hit->first), hit->second.index);
+    return activate_chrome_button(chrome->hit.kind, chrome->path, chrome->hit.index);
   }
-  if (const auto hit = terminal_pane_at(x, y)) return focus_session(hit->path, hit->index);
+  if (const auto* cell = target.get<T::TerminalCell>()) return focus_session(cell->path, cell->index);
+  if (const auto* thumb = target.get<T::ScrollbarThumb>()) {
+    return focus_session(thumb->path, thumb->index);
+  }
+  if (const auto* track = target.get<T::ScrollbarTrack>()) {
+    return focus_session(track->path, track->index);
+  }
+  if (card != nullptr) {
+    if (const auto found = find_session_path(window_state_.dock_root, card->session)) {
+      return focus_session(found->first, found->second);
+    }
+  }
   return false;
 }
 

@@ -59,10 +59,11 @@ struct ScrollHint {
 };
 
 struct DialogTarget {
-  struct Item { std::uint64_t id = 0; };
-  struct Close {};
-  struct Hint { std::uint8_t side = 0; };
+  struct Item { std::uint64_t id = 0; friend bool operator==(const Item&, const Item&) = default; };
+  struct Close { friend bool operator==(const Close&, const Close&) = default; };
+  struct Hint { std::uint8_t side = 0; friend bool operator==(const Hint&, const Hint&) = default; };
   std::variant<Item, Close, Hint> value;
+  friend bool operator==(const DialogTarget&, const DialogTarget&) = default;
 };
 
 struct MessageDialogLayout {

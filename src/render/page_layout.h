@@ -65,23 +65,24 @@ struct TextViewGeometry {
 };
 
 struct PageHit {
-  struct Button { std::uint64_t id = 0; };
-  struct SubtitlePicker {};
-  struct Field { std::uint64_t field = 0; };
-  struct FieldPart { std::uint64_t field = 0; std::uint8_t part = 0; };
-  struct TextInput { std::uint64_t field = 0; };
+  struct Button { std::uint64_t id = 0; friend bool operator==(const Button&, const Button&) = default; };
+  struct SubtitlePicker { friend bool operator==(const SubtitlePicker&, const SubtitlePicker&) = default; };
+  struct Field { std::uint64_t field = 0; friend bool operator==(const Field&, const Field&) = default; };
+  struct FieldPart { std::uint64_t field = 0; std::uint8_t part = 0; friend bool operator==(const FieldPart&, const FieldPart&) = default; };
+  struct TextInput { std::uint64_t field = 0; friend bool operator==(const TextInput&, const TextInput&) = default; };
   // Not produced by the hit test: callers that know a row's menu button ask for it.
-  struct RowMenu { std::uint64_t row = 0; };
-  struct RowPart { std::uint64_t row = 0; std::uint64_t entry = 0; };
-  struct Banner {};
-  struct Tab { std::uint64_t id = 0; };
-  struct BackButton {};
-  struct TabArrow { std::uint8_t direction = 0; };
-  struct Row { std::uint64_t row = 0; };
+  struct RowMenu { std::uint64_t row = 0; friend bool operator==(const RowMenu&, const RowMenu&) = default; };
+  struct RowPart { std::uint64_t row = 0; std::uint64_t entry = 0; friend bool operator==(const RowPart&, const RowPart&) = default; };
+  struct Banner { friend bool operator==(const Banner&, const Banner&) = default; };
+  struct Tab { std::uint64_t id = 0; friend bool operator==(const Tab&, const Tab&) = default; };
+  struct BackButton { friend bool operator==(const BackButton&, const BackButton&) = default; };
+  struct TabArrow { std::uint8_t direction = 0; friend bool operator==(const TabArrow&, const TabArrow&) = default; };
+  struct Row { std::uint64_t row = 0; friend bool operator==(const Row&, const Row&) = default; };
 
   using Value = std::variant<Button, SubtitlePicker, Field, FieldPart, TextInput, RowMenu,
                              RowPart, Banner, Tab, BackButton, TabArrow, Row>;
   Value value;
+  friend bool operator==(const PageHit&, const PageHit&) = default;
 };
 
 // Where a point falls in the text of a field control.

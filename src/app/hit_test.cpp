@@ -1,0 +1,105 @@
+// What lies under a window point, layer by layer from the top. A mouse asks with exact
+// rectangles; a finger's key bar, dialog and page targets get the touch target as slack, and
+// it finds the chrome before a divider (a mouse finds the divider first).
+#include "app/app.h"
+#include "app/dock_layout.h"
+#include "app/pane_selection.h"
+#include "app/press_target.h"
+#include "app/scrollbar_gesture.h"
+#include "render/hit_rects.h"
+
+namespace vexa::app {
+
+PressTarget App::hit_test(float x, float y, bool touch) {
+  using T = PressTarget;
+  const std::uint32_t slack = touch ? render::touch_target_size(window_->scale_factor()) : 0;
+  if (!window_state_.desktop_mode && key_bar_.layout &&
+      render::rect_contains(key_bar_.layout->bar, x, y)) {
+    return {T::KeyBarKey{render::key_bar_key_at(*key_bar_.layout, x, y, slack)}};
+  }
+  if (menu_) {
+    if (!menu_->layout) return {T::OutsideMenu{}};
+    if (const auto row = menu_->layout->item_at(
+            x, y, render::rubber_offset(menu_->scroll, menu_->overscroll))) {
+      return {T::MenuItem{row}};
+    }
+    if (render::rect_contains(menu_->layout->rect, x, y)) return {T::MenuItem{}};
+    return {T::OutsideMenu{}};
+  }
+  if (const PromptDialog* dialog = prompts_.shown()) {
+    if (!dialog->layout) return {T::DialogElement{}};
+    if (auto element = dialog->layout->target_at(x, y, slack, dialog->strip_scroll.offset)) {
+      return {T::DialogElement{std::move(element)}};
+    }
+    if (render::rect_contains(dialog->layout->box, x, y)) return {T::DialogElement{}};
+    return {T::OutsideDialog{}};
+  }
+  if (!pages_.app_stack().empty()) {
+    if (!point_in_page_card(x, y)) return {T::OutsidePage{}};
+    return {T::PageElement{hit_test_current_page(x, y, slack)}};
+  }
+  if (focus_list_) {
+    if (!focus_list_->layout) return {T::FocusListItem{}};
+    const render::FocusPopoverLayout& list = *focus_list_->layout;
+    if (auto item = list.item_at(x, y, focus_list_->scroll)) return {T::FocusListItem{item}};
+    if (list.contains(x, y)) return {T::FocusListItem{}};
+    // The sessions button still toggles the list.
+    if (auto hit = chrome_hit_at(x, y); hit && hit->second.kind == render::ChromeButton::Sessions) {
+      return {T::Chrome{std::move(hit->first), hit->second}};
+    }
+    return {T::OutsideFocusList{}};
+  }
+  if (const auto [toast, part] = alert_toast_at(x, y); part != render::kToastOutside) {
+    return {T::ToastButton{toast, part}};
+  }
+  if (!touch) {
+    if (auto divider = split_divider_at(x, y)) return {T::Divider{std::move(*divider)}};
+  }
+  if (auto hit = chrome_hit_at(x, y)) return {T::Chrome{std::move(hit->first), hit->second}};
+  if (touch) {
+    if (auto divider = split_divider_at(x, y)) return {T::Divider{std::move(*divider)}};
+  }
+  return pane_hit_test(x, y, slack);
+}
+
+PressTarget App::pane_hit_test(float x, float y, std::uint32_t slack) const {
+  using T = PressTarget;
+  for (const DockLayoutEntry& entry : window_state_.dock_layout) {
+    if (!render::rect_contains(entry.rect, x, y)) continue;
+    const DockLeaf* leaf = leaf_at_path(window_state_.dock_root, entry.path);
+    if (leaf == nullptr || leaf->active >= leaf->sessions.size()) return {T::None{}};
+    const Session& session = leaf->sessions[leaf->active];
+    if (pages_.showing(session.id)) {
+      if (entry.path != window_state_.focused_path) {
+        return {T::UnfocusedPagePane{entry.path, leaf->active}};
+      }
+      const PageRecord* record = pages_.current(session.id);
+      return {T::PageElement{record != nullptr && record->layout
+                                 ? record->layout->hit_test(
+                                       x, y, slack, render::rubber_offset(record->scroll, record->overscroll),
+                                       record->tab_scroll)
+                                 : std::nullopt}};
+    }
+    if (const render::SessionStatusRecord* card = status_cards_.card(session.id);
+        card != nullptr && render::rect_contains(card->panel, x, y)) {
+      return {T::StatusCard{session.id, render::status_button_at(*card, x, y)}};
+    }
+    const render::GridLayout& pane = session.pane_layout;
+    if (is_terminal(session)) {
+      const auto bar = session.terminal->scrollbar();
+      const auto geometry =
+          bar ? scrollbar_geometry(*bar, pane, renderer_ ? renderer_->scale() : 1.0) : std::nullopt;
+      if (const auto part = geometry ? scrollbar_hit(*geometry, x - pane.x, y - pane.y) : std::nullopt) {
+        if (*part == ScrollbarPart::Thumb) return {T::ScrollbarThumb{entry.path, leaf->active}};
+        return {T::ScrollbarTrack{entry.path, leaf->active}};
+      }
+    }
+    if (const auto cell = pane_cell_at(pane, x, y)) {
+      return {T::TerminalCell{entry.path, leaf->active, *cell}};
+    }
+    return {T::None{}};
+  }
+  return {T::None{}};
+}
+
+}  // namespace vexa::app

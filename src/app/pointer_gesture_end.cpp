@@ -1,0 +1,59 @@
+// The one place a pointer gesture ends. A release applies what the gesture did (a tab lands, a
+// divider keeps its last place, a selection is kept and copied, a dragged list flings); a
+// cancel (a reset, a cancelled touch, the window losing the focus) drops every gesture with its
+// traces, and a program that saw a press still gets its release.
+#include "app/app.h"
+
+namespace vexa::app {
+
+bool App::finish_pointer_gesture(GestureEnd end) {
+  if (end == GestureEnd::Released) {
+    if (!std::holds_alternative<std::monostate>(docking_.gesture)) {
+      return dock_pointer_release(static_cast<float>(window_state_.last_cursor_x),
+                                  static_cast<float>(window_state_.last_cursor_y), true);
+    }
+    if (text_selections_.field_drag) {
+      text_selections_.field_drag.reset();
+      return true;
+    }
+    if (text_selections_.drag) {
+      finish_text_selection();
+      return true;
+    }
+    if (finish_terminal_handle_drag()) return true;
+    if (finish_drag_scrolls()) return true;
+    if (scrollbar_gesture_) {
+      scrollbar_gesture_.reset();
+      return false;
+    }
+    const PointerRelease release = pointer_.release(window_state_, *window_);
+    if (release.copy) {
+      copy_terminal_selection();
+      set_primary_from_selection();
+    }
+    return release.changed;
+  }
+  bool changed = finish_drag_scrolls();
+  scrollbar_gesture_.reset();
+  // A program that saw a press sees its release; a selection drag is cancelled, not finished.
+  for (std::int16_t code = 0; code < std::int16_t(press_owner_.size()); ++code) {
+    if (press_owner_[std::size_t(code)]) changed |= on_mouse_button(PointerButton{code, 0}, false);
+  }
+  held_buttons_ = 0;
+  // Whatever the releases answered, no gesture outlives a cancel.
+  changed |= pointer_.cancel(window_state_, *window_);
+  changed |= terminal_handle_drag_.has_value();
+  terminal_handle_drag_.reset();
+  changed |= cancel_dock_gesture();
+  text_selections_.field_drag.reset();
+  changed |= finish_text_selection();
+  page_press_.reset();
+  // A finger held still does not long-press after its contact was cancelled.
+  key_bar_.pan = TouchPan{};
+  press_feedback_.tap.reset();
+  changed |= clear_press_highlight();
+  if (changed) redraw_requested_ = true;
+  return changed;
+}
+
+}  // namespace vexa::app
