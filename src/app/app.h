@@ -524,6 +524,10 @@ class App final : public CommandAvailability {
   std::optional<base::Instant> text_selection_deadline() const;
   // The word under a finger held still; false when there is none.
   bool text_selection_long_press(double x, double y);
+  // The text position under a point in the status card being selected.
+  std::optional<TextPoint> status_card_point(float x, float y, bool inside_only) const;
+  // A press on a status card's text: focuses its pane and starts a selection there.
+  bool press_status_card_text(SessionId id, double x, double y);
   std::optional<std::string> selected_read_only_text() const;
   // The selection's menu (Copy, Select All, Clear Selection): at the selection when the point
   // lies on it, else at the point; nothing off the text.

@@ -120,6 +120,15 @@ class PagesTest : public ::testing::Test {
     return {r.x + r.width / 2.0, r.y + r.height / 2.0};
   }
   PageRecord& page() { return *app_->current_page(); }
+  // The first shell exits: its pane shows the exit's status card.
+  void end_first_shell() {
+    shells_[0].exit.send({std::nullopt, std::nullopt, session::NoticeTone::Normal,
+                          session::ExitReason::ShellExited});
+    shells_[0].notifier.notify();
+    time_->advance(base::Duration::from_millis(50));
+    app_->handle_events({AppEvent::RequestFrame{}});
+    frame();
+  }
   // A page with one text field holding the text; the field's box.
   std::pair<FieldPage*, render::PixelRect> open_field(const std::string& text) {
     auto form = std::make_unique<FieldPage>();
@@ -519,12 +528,7 @@ TEST_F(PagesTest, TheHitTestAsksTheLayersFromTheTop) {
             (render::PageHit{render::PageHit::Row{1}}));
   ASSERT_TRUE(app_->close_all_pages());
 
-  shells_[0].exit.send({std::nullopt, std::nullopt, session::NoticeTone::Normal,
-                        session::ExitReason::ShellExited});
-  shells_[0].notifier.notify();
-  time_->advance(base::Duration::from_millis(50));
-  app_->handle_events({AppEvent::RequestFrame{}});
-  frame();
+  end_first_shell();
   const SessionId id = app_->window_state().active_session().id;
   const render::SessionStatusRecord* card = app_->status_cards().card(id);
   ASSERT_NE(card, nullptr);
@@ -539,12 +543,7 @@ TEST_F(PagesTest, TheHitTestAsksTheLayersFromTheTop) {
 // A finger's tap on a status card's button presses it, as a click does (it only focused the
 // pane before).
 TEST_F(PagesTest, AFingerTapPressesAStatusCardButton) {
-  shells_[0].exit.send({std::nullopt, std::nullopt, session::NoticeTone::Normal,
-                        session::ExitReason::ShellExited});
-  shells_[0].notifier.notify();
-  time_->advance(base::Duration::from_millis(50));
-  app_->handle_events({AppEvent::RequestFrame{}});
-  frame();
+  end_first_shell();
   const render::SessionStatusRecord* card =
       app_->status_cards().card(app_->window_state().active_session().id);
   ASSERT_NE(card, nullptr);
@@ -795,6 +794,47 @@ TEST_F(PagesTest, DraggingOverPageTextSelectsItAndCtrlCCopies) {
   EXPECT_GT(*next, base::clock_now(app_->clock())) << "the next step is ahead, never past";
   left(x0, view.y + view.height + 2.0, false);
   EXPECT_GT(page().text_selection->end.row, page().text_selection->start.row);
+}
+
+// The status card's text is selected like a page's: a drag over it draws the selection under
+// the text, Ctrl+C copies it, and a press elsewhere lets it go.
+TEST_F(PagesTest, DraggingOverAStatusCardSelectsItsText) {
+  end_first_shell();
+  const SessionId id = app_->window_state().active_session().id;
+  const render::SessionStatusRecord* card = app_->status_cards().card(id);
+  ASSERT_NE(card, nullptr);
+  const std::vector<std::string> lines = *app_->status_cards().lines(id);
+  const std::size_t shapes = card->shapes.size();
+  const render::GridLayout& g = card->grid;
+  const auto at = [&](std::uint16_t row, std::uint16_t column) {
+    return std::pair{g.x + g.pad_left + column * double(g.cell_width) + 1.0,
+                     g.y + g.pad_top + (row + 0.5) * double(g.cell_height)};
+  };
+  const std::size_t start = lines[0].find_first_not_of(' ');
+  ASSERT_NE(start, std::string::npos);
+  ASSERT_GT(lines[0].size(), start + 4);
+  left(at(0, static_cast<std::uint16_t>(start)).first, at(0, 0).second, true);
+  PointerSample::Pointer moved;
+  moved.position = PointPx{at(0, static_cast<std::uint16_t>(start + 4)).first, at(0, 0).second};
+  moved.action = PointerAction::Moved;
+  app_->on_pointer_sample({moved});
+  left(moved.position->x, moved.position->y, false);
+  frame();
+  ASSERT_EQ(app_->status_cards().text_selection(),
+            (TextRange{{0, static_cast<std::uint16_t>(start)}, {0, static_cast<std::uint16_t>(start + 4)}}));
+  const render::OverlaySlot* slot = app_->renderer()->overlay_slot({0, render::kSessionStatusLayer});
+  ASSERT_NE(slot, nullptr);
+  ASSERT_TRUE(slot->content().has_value());
+  EXPECT_GT(slot->content()->shapes.size(), shapes) << "the selection is drawn";
+  app_->handle_window_event(WindowEvent::ModifiersChanged{modifier::ctrl});
+  app_->handle_window_event(char_key("c", KeyCode::KeyC, "c"));
+  app_->handle_window_event(WindowEvent::ModifiersChanged{0});
+  ASSERT_EQ(clipboard_writes_.size(), 1u);
+  EXPECT_EQ(clipboard_writes_[0], lines[0].substr(start, 4));
+
+  const render::GridLayout& pane = app_->window_state().active_session().pane_layout;
+  press(pane.x + 4.0, pane.y + pane.height - 4.0);
+  EXPECT_FALSE(app_->status_cards().text_selection().has_value());
 }
 
 // A right press on selected page text opens the selection's menu against the selected rows;

@@ -25,6 +25,12 @@ class PaneSlots {
     return found == records_.end() ? nullptr : &found->value;
   }
 
+  std::optional<std::uint64_t> index_of(SessionId id) const {
+    const auto found = std::ranges::find_if(records_, [id](const Record& r) { return r.session == id; });
+    if (found == records_.end()) return std::nullopt;
+    return static_cast<std::uint64_t>(found - records_.begin());
+  }
+
   // The session's record (made empty when missing) and its slot index, after dropping the
   // records of sessions that are neither shown nor this one.
   std::pair<std::optional<T>&, std::uint64_t> entry(SessionId id,

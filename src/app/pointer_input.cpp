@@ -90,6 +90,11 @@ bool App::on_pointer_sample(const PointerSample& sample) {
     tooltips_.hovered_chrome.reset();
     close_overlay();
   }
+  // A press anywhere lets a status card's selection go; a press on its text starts another.
+  if (pressed && status_cards_.text_selection() && renderer_) {
+    status_cards_.select(*status_cards_.text_session(), std::nullopt, *renderer_, palette_);
+    mark_redraw();
+  }
   // The menu and the dialog sit over everything; a right press opens the context menu of what
   // lies under it (or closes an open menu), unless a program tracking the mouse takes it.
   if (const auto taken = menu_pointer(*pointer)) return *taken;
@@ -114,15 +119,17 @@ bool App::on_pointer_sample(const PointerSample& sample) {
       if (done) redraw_requested_ = true;
       return done;
     }
-    // A button of the status card over the pane.
-    const auto px = static_cast<float>(pointer->position->x);
-    const auto py = static_cast<float>(pointer->position->y);
-    if (const Session* shown = session_shown_at(px, py)) {
-      if (const auto button = status_cards_.button_at(shown->id, px, py)) {
-        const SessionId id = shown->id;
-        const bool done = run_status_action(id, *button);
+    // The status card over the pane: its buttons act, a press on its text selects.
+    const PressTarget target = hit_test(static_cast<float>(pointer->position->x),
+                                        static_cast<float>(pointer->position->y), false);
+    if (const auto* card = target.get<PressTarget::StatusCard>()) {
+      if (card->button) {
+        const bool done = run_status_action(card->session, *card->button);
         mark_redraw();
         return done;
+      }
+      if (pointer->device != PointerDevice::Touch) {
+        return press_status_card_text(card->session, pointer->position->x, pointer->position->y);
       }
     }
   }

@@ -18,6 +18,14 @@ std::optional<std::array<float, 3>> App::text_position_rect(TextTarget target, T
     const float scroll = render::rubber_offset(dialog->body_scroll.offset, dialog->body_scroll.overscroll);
     return dialog->layout->cell_rect(at.row, at.column, scroll);
   }
+  if (target == TextTarget::Card) {
+    const render::SessionStatusRecord* card = status_cards_.card(*status_cards_.text_session());
+    if (card == nullptr) return std::nullopt;
+    const render::GridLayout& g = card->grid;
+    return std::array<float, 3>{float(g.x + g.pad_left) + float(at.column) * float(g.cell_width),
+                                float(g.y + g.pad_top) + float(at.row) * float(g.cell_height),
+                                float(g.cell_height)};
+  }
   const PageRecord* page = target == TextTarget::Page ? current_page() : nullptr;
   if (page == nullptr || !page->layout || page->layout->text_view.tag == 2) return std::nullopt;
   const render::PageLayout& layout = *page->layout;

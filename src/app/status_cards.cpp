@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "render/selection_handles.h"
+
 namespace vexa::app {
 
 namespace {
@@ -39,6 +41,61 @@ const render::SessionStatusRecord* StatusCards::card(SessionId id) const {
   return found != nullptr && *found ? &**found : nullptr;
 }
 
+const std::vector<std::string>* StatusCards::lines(SessionId id) const {
+  const render::SessionStatusRecord* shown = card(id);
+  if (shown == nullptr) return nullptr;
+  lines_.clear();
+  for (const std::vector<render::OverlayCell>& row : shown->rows) {
+    std::string line;
+    std::uint32_t column = 0;
+    for (const render::OverlayCell& cell : row) {
+      for (; column < cell.column; ++column) line += ' ';
+      line += cell.text;
+      column += cell.width;
+    }
+    lines_.push_back(std::move(line));
+  }
+  return &lines_;
+}
+
+void StatusCards::show(std::size_t index, const render::SessionStatusRecord* shown,
+                       render::Renderer& renderer, const render::UiPalette& palette) const {
+  if (shown == nullptr) {
+    renderer.set_overlay(index, render::kSessionStatusLayer, std::nullopt);
+    return;
+  }
+  render::OverlayContent content = render::status_overlay_content(*shown, palette);
+  const std::optional<SessionId> selected = text_session_;
+  if (text_selection_ && selected && card(*selected) == shown) {
+    const render::GridLayout& g = shown->grid;
+    const render::TextBlock block{0, g.x + g.pad_left, g.y + g.pad_top, g.cell_width, g.cell_height};
+    const std::vector<std::string>& text = *lines(*selected);
+    const std::vector<std::string_view> views(text.begin(), text.end());
+    const auto end = [](const TextPoint& p) {
+      return render::SelectionEnd{static_cast<std::uint32_t>(std::min<std::uint64_t>(p.row, 0xFFFF'FFFF)),
+                                  p.column};
+    };
+    const render::TextSelection range{end(text_selection_->first), end(text_selection_->second)};
+    std::vector<render::OverlayShape> under;
+    for (const render::ColorSpan& span : render::text_selection_spans(palette, range, views, block, false)) {
+      under.push_back({span.rect, span.color, true});
+    }
+    content.shapes.insert(content.shapes.begin(), under.begin(), under.end());
+  }
+  renderer.set_overlay(index, render::kSessionStatusLayer, content);
+}
+
+void StatusCards::select(SessionId id, std::optional<TextRange> range, render::Renderer& renderer,
+                         const render::UiPalette& palette) {
+  const std::optional<SessionId> before = text_session_;
+  text_session_ = id;
+  text_selection_ = range;
+  if (before && *before != id) {
+    if (const auto index = cards_.index_of(*before)) show(*index, card(*before), renderer, palette);
+  }
+  if (const auto index = cards_.index_of(id)) show(*index, card(id), renderer, palette);
+}
+
 void StatusCards::update(const Session& session, std::vector<render::Chip> buttons,
                          std::span<const render::VisibleSession> shown, render::Renderer& renderer,
                          const render::UiPalette& palette) {
@@ -46,9 +103,13 @@ void StatusCards::update(const Session& session, std::vector<render::Chip> butto
   std::optional<render::SessionStatusRecord> card = card_of(session, std::move(buttons), palette);
   if (card == shown_card) return;
   shown_card = std::move(card);
-  const std::optional<render::OverlayContent> content =
-      shown_card ? std::optional(render::status_overlay_content(*shown_card, palette)) : std::nullopt;
-  renderer.set_overlay(index, render::kSessionStatusLayer, content);
+  // The selection was of the text the card no longer shows.
+  if (text_session_ == session.id) text_selection_.reset();
+  if (text_session_ && !cards_.has(*text_session_)) {
+    text_session_.reset();
+    text_selection_.reset();
+  }
+  show(index, shown_card ? &*shown_card : nullptr, renderer, palette);
 }
 
 }  // namespace vexa::app

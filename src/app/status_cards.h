@@ -10,6 +10,7 @@
 
 #include "app/pane_slots.h"
 #include "app/session.h"
+#include "app/text_selection.h"
 #include "render/renderer.h"
 #include "render/session_status_overlay.h"
 #include "render/ui_palette.h"
@@ -31,8 +32,24 @@ class StatusCards {
   // The session's card as drawn; null when it shows none.
   const render::SessionStatusRecord* card(SessionId id) const;
 
+  // The card whose text the pointer selects, and the selection over its rows. One card holds a
+  // selection at a time; it goes when that card changes or goes.
+  std::optional<SessionId> text_session() const { return text_session_; }
+  std::optional<TextRange> text_selection() const { return text_selection_; }
+  // The card's rows as lines of text, each cell at its column, for selection and copy.
+  const std::vector<std::string>* lines(SessionId id) const;
+  // Selects in the session's card (none clears), drawing the selection under its text.
+  void select(SessionId id, std::optional<TextRange> range, render::Renderer& renderer,
+              const render::UiPalette& palette);
+
  private:
+  void show(std::size_t index, const render::SessionStatusRecord* card, render::Renderer& renderer,
+            const render::UiPalette& palette) const;
+
   PaneSlots<render::SessionStatusRecord> cards_{render::kSessionStatusLayer};
+  std::optional<SessionId> text_session_;
+  std::optional<TextRange> text_selection_;
+  mutable std::vector<std::string> lines_;
 };
 
 }  // namespace vexa::app

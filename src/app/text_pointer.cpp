@@ -63,6 +63,7 @@ std::optional<bool> App::text_selection_pointer(const PointerSample::Pointer& po
       if (!text_point_at(TextTarget::Page, fx, fy, true)) return std::nullopt;
       return begin_text_selection(x, y);
     }
+    case TextTarget::Card:
     case TextTarget::None:
       break;
   }

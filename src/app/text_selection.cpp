@@ -52,7 +52,34 @@ std::optional<TextRange> from_dialog(
 TextTarget App::text_selection_target() const {
   if (prompts_.shown() != nullptr) return TextTarget::Dialog;
   if (page_showing() && current_page() != nullptr) return TextTarget::Page;
+  if (const std::optional<SessionId> card = status_cards_.text_session();
+      card && !window_state_.dock_layout.empty() && window_state_.active_session().id == *card &&
+      status_cards_.card(*card) != nullptr) {
+    return TextTarget::Card;
+  }
   return TextTarget::None;
+}
+
+std::optional<TextPoint> App::status_card_point(float x, float y, bool inside_only) const {
+  const std::optional<SessionId> id = status_cards_.text_session();
+  const render::SessionStatusRecord* card = id ? status_cards_.card(*id) : nullptr;
+  if (card == nullptr || (inside_only && !render::rect_contains(card->panel, x, y))) return std::nullopt;
+  const render::GridLayout& g = card->grid;
+  const float column = std::round(std::max((x - float(g.x + g.pad_left)) / float(std::max(g.cell_width, 1u)), 0.0f));
+  const float row = std::floor(std::max((y - float(g.y + g.pad_top)) / float(std::max(g.cell_height, 1u)), 0.0f));
+  return TextPoint{static_cast<std::uint64_t>(std::min(row, 65535.0f)),
+                   static_cast<std::uint16_t>(std::min(column, 65535.0f))};
+}
+
+bool App::press_status_card_text(SessionId id, double x, double y) {
+  if (const auto found = find_session_path(window_state_.dock_root, id)) {
+    focus_session(found->first, found->second);
+  }
+  if (!renderer_) return false;
+  status_cards_.select(id, std::nullopt, *renderer_, palette_);
+  begin_text_selection(x, y);
+  mark_redraw();
+  return true;
 }
 
 const std::vector<std::string>* App::selectable_lines(TextTarget target) const {
@@ -64,6 +91,7 @@ const std::vector<std::string>* App::selectable_lines(TextTarget target) const {
     const PageRecord* record = current_page();
     return record != nullptr && record->text_cache ? &record->text_cache->lines : nullptr;
   }
+  if (target == TextTarget::Card) return status_cards_.lines(*status_cards_.text_session());
   return nullptr;
 }
 
@@ -72,7 +100,9 @@ std::optional<TextPoint> App::text_point_at(TextTarget target, float x, float y,
   const std::vector<std::string>* lines = selectable_lines(target);
   if (lines == nullptr || lines->empty()) return std::nullopt;
   std::optional<TextPoint> at;
-  if (target == TextTarget::Dialog) {
+  if (target == TextTarget::Card) {
+    at = status_card_point(x, y, inside_only);
+  } else if (target == TextTarget::Dialog) {
     const PromptDialog& dialog = *prompts_.shown();
     const float scroll = render::rubber_offset(dialog.body_scroll.offset, dialog.body_scroll.overscroll);
     if (const auto p = dialog.layout->cell_at(x, y, scroll, inside_only)) at = TextPoint{p->row, p->column};
@@ -99,6 +129,7 @@ std::optional<TextRange> App::text_selection_of(TextTarget target) const {
     const PageTextSelection& s = *record->text_selection;
     return TextRange{{s.start.row, s.start.column}, {s.end.row, s.end.column}};
   }
+  if (target == TextTarget::Card) return status_cards_.text_selection();
   return std::nullopt;
 }
 
@@ -111,6 +142,12 @@ bool App::store_text_selection(TextTarget target, std::optional<TextRange> range
                        render::DialogTextPoint{r.second.row, r.second.column}};
     });
     set_redraw_flag(8);
+    return true;
+  }
+  if (target == TextTarget::Card) {
+    if (!renderer_) return false;
+    status_cards_.select(*status_cards_.text_session(), range, *renderer_, palette_);
+    mark_redraw();
     return true;
   }
   PageRecord* record = target == TextTarget::Page ? current_page() : nullptr;

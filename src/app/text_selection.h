@@ -19,7 +19,8 @@
 
 namespace vexa::app {
 
-enum class TextTarget : std::uint8_t { Dialog = 0, Page = 1, None = 255 };
+// Card: the status card of the active session.
+enum class TextTarget : std::uint8_t { Dialog = 0, Page = 1, Card = 2, None = 255 };
 
 struct TextPoint {
   std::uint64_t row = 0;
