@@ -123,7 +123,7 @@ class PagesTest : public ::testing::Test {
   // The first shell exits: its pane shows the exit's status card.
   void end_first_shell() {
     shells_[0].exit.send({std::nullopt, std::nullopt, session::NoticeTone::Normal,
-                          session::ExitReason::ShellExited});
+                          session::ExitReason::ShellExited, 0});
     shells_[0].notifier.notify();
     time_->advance(base::Duration::from_millis(50));
     app_->handle_events({AppEvent::RequestFrame{}});
