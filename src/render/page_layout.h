@@ -70,7 +70,6 @@ struct PageHit {
   struct Field { std::uint64_t field = 0; };
   struct FieldPart { std::uint64_t field = 0; std::uint8_t part = 0; };
   struct TextInput { std::uint64_t field = 0; };
-  // Not produced by the hit test: callers that know a row's menu button ask for it.
   struct RowMenu { std::uint64_t row = 0; };
   struct RowPart { std::uint64_t row = 0; std::uint64_t entry = 0; };
   struct Banner {};
