@@ -162,7 +162,7 @@ int main(int argc, char** argv) {
   const auto read_start = Clock::now();
   if (!vexa::containers::read_container_list(body->body, 0)) return 1;
   std::printf("containers_page.read_list_%d.ms %.2f\n", count, ms_since(read_start));
-  std::vector<double> again, own, theirs, before;
+  std::vector<double> again, own, compatible_list, as_before;
   for (int i = 0; i < 7; ++i) {
     const auto start = Clock::now();
     if (snapshot_into_rows(*attached) < 0) return 1;
@@ -172,17 +172,17 @@ int main(int argc, char** argv) {
     own.push_back(ms_since(listed));
     const auto old_list = Clock::now();
     if (!compatible()) return 1;
-    theirs.push_back(ms_since(old_list));
-    before.push_back(again.back() - own.back() + theirs.back());
+    compatible_list.push_back(ms_since(old_list));
+    as_before.push_back(again.back() - own.back() + compatible_list.back());
   }
   const auto median = [](std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
   };
   std::printf("containers_page.snapshot_%d.warm_ms %.1f\n", count, median(again));
-  std::printf("containers_page.snapshot_%d.compatible_list_warm_ms %.1f\n", count, median(before));
+  std::printf("containers_page.snapshot_%d.compatible_list_warm_ms %.1f\n", count, median(as_before));
   std::printf("containers_page.list_containers_%d.warm_ms %.1f\n", count, median(own));
-  std::printf("containers_page.list_containers_compatible_%d.warm_ms %.1f\n", count, median(theirs));
+  std::printf("containers_page.list_containers_compatible_%d.warm_ms %.1f\n", count, median(compatible_list));
 
   const std::string id = fixture.start_busybox();
   if (id.empty()) return 1;

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <map>
 
 #include <nlohmann/json.hpp>
 
@@ -129,9 +130,9 @@ TEST(ContainerLifecyclePodmanTest, CreatedWithEverythingAndReadBack) {
 }
 
 // Podman's own list, which the client reads, gives no status text: the client's wording of it
-// is the compatible list's, and its order too (newest first), for a running, an exited and a
-// created container. The texts are compared within a second, since the compatible list counts
-// from finer times.
+// is the compatible list's, for a running, an exited and a created container, compared within a
+// second (the compatible list counts from finer times). The newest comes first, as in the
+// compatible list (which orders by whole seconds only).
 TEST(ContainerLifecyclePodmanTest, TheListIsWordedAsTheCompatibleListWordsIt) {
   PodmanService podman;
   ASSERT_TRUE(podman.running()) << podman.failure();
@@ -141,18 +142,23 @@ TEST(ContainerLifecyclePodmanTest, TheListIsWordedAsTheCompatibleListWordsIt) {
   auto exited = session.create_container(busybox({"sh", "-c", "exit 3"}));
   ASSERT_TRUE(exited && exited->start());
   ASSERT_TRUE(eventually([&] { return !is_running(*exited); }));
-  ASSERT_TRUE(session.create_container(busybox({"true"})));
+  auto created = session.create_container(busybox({"true"}));
+  ASSERT_TRUE(created);
 
-  const auto compatible = nlohmann::json::parse(podman.curl("/v4.0.0/containers/json?all=true"));
+  std::map<std::string, std::string> compatible;
+  for (const auto& entry : nlohmann::json::parse(podman.curl("/v4.0.0/containers/json?all=true"))) {
+    compatible[entry["Id"].get<std::string>()] = entry["Status"].get<std::string>();
+  }
   const std::string own = podman.curl("/v4.0.0/libpod/containers/json?all=true");
   const auto now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
   std::vector<std::vector<ContainerSummary>> read;
   for (const std::int64_t off : {-1, 0, 1}) read.push_back(read_container_list(own, now.count() + off).value());
   ASSERT_EQ(compatible.size(), 3u);
   ASSERT_EQ(read[1].size(), 3u);
+  EXPECT_EQ(read[1][0].id, created->id());
+  EXPECT_EQ(read[1][2].id, running->id());
   for (std::size_t i = 0; i < 3; ++i) {
-    EXPECT_EQ(read[1][i].id, compatible[i]["Id"].get<std::string>()) << "the same order";
-    const std::string status = compatible[i]["Status"].get<std::string>();
+    const std::string& status = compatible[read[1][i].id];
     EXPECT_TRUE(status == read[0][i].status || status == read[1][i].status || status == read[2][i].status)
         << status << " against " << read[1][i].status.value_or("none");
   }
