@@ -498,7 +498,7 @@ TEST_F(ContainersAppTest, MachineSettingsAndShellChoicesAreSaved) {
 // From the keyboard: "n" opens the New Container form with the focus in its Name field, so typed
 // letters ("c" too, Create's key) go into the name; after Create the focus is on the list, not a
 // footer button, and moves to the new container's row once a snapshot lists it, where Enter
-// opens its shell. Down on a list without a focused row lands on the first row.
+// opens its shell.
 TEST_F(ContainersAppTest, TheFormStartsInItsNameAndCreateFocusesTheNewRow) {
   LaunchRequest request;
   request.applet = Applet::Containers;
@@ -543,8 +543,7 @@ TEST_F(ContainersAppTest, TheFormStartsInItsNameAndCreateFocusesTheNewRow) {
   app_->focus_session(app_->window_state().focused_path, containers_tab);
   ASSERT_EQ(current(), page);
   PageRecord& again = *app_->current_page();
-  again.focused_row.reset();
-  app_->dispatch_key(testing::named_key(NamedKey::ArrowDown));
+  app_->dispatch_key(testing::named_key(NamedKey::ArrowUp));
   EXPECT_EQ(again.focused_row, 0u);
   (void)app_->run_page_action(action(act::kRefresh), std::nullopt);
   service_->post(service_->jobs.back().first, outcomes::Snapshot{snapshot});

@@ -323,8 +323,7 @@ bool App::move_page_focus(int delta) {
   if (delta > 0 && record->tab_focus) return focus_page_start();
   const std::size_t rows = record->page->list_items().size();
   if (rows == 0) return false;
-  // Without a focused row (rows that came after the page opened), Down lands on the first.
-  const std::int64_t from = record->focused_row ? static_cast<std::int64_t>(*record->focused_row) : (delta > 0 ? -1 : 0);
+  const std::int64_t from = record->focused_row ? static_cast<std::int64_t>(*record->focused_row) : 0;
   const auto next = static_cast<std::size_t>(
       std::clamp<std::int64_t>(from + delta, 0, static_cast<std::int64_t>(rows) - 1));
   if (record->focused_row == next && !record->focused_button) return false;
