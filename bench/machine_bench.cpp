@@ -1,7 +1,8 @@
 // The container machine against a real Podman service (the machine tests' fixture: a temporary
 // HOME, the local registry): the cold start of the machine until its service answers, the
 // attach of a second instance to the running machine, a snapshot of 200 containers read
-// into the page's rows (with each engine list alone, and warm), `yes` through a shell tab beside Podman's own `exec -t` in a
+// into the page's rows (with each engine list alone, and warm, beside the compatible container
+// list the page read before), `yes` through a shell tab beside Podman's own `exec -t` in a
 // pseudo-terminal, and the memory a tab that stops draining adds. Prints `name value` lines.
 // `--quick` makes 20 containers and smaller streams.
 #include <asio/executor_work_guard.hpp>
@@ -18,7 +19,11 @@
 #include <string>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "app/containers_page.h"
+#include "containers/engine_call.h"
+#include "containers/engine_lists.h"
 #include "host/machine/container_job_runner.h"
 #include "host/machine/machine_lock.h"
 #include "host/machine/machine_session.h"
@@ -90,6 +95,7 @@ double timed_shell(const std::string& command) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
   testing::MachineFixture fixture;
   if (!fixture.failure().empty()) {
@@ -140,14 +146,43 @@ int main(int argc, char** argv) {
   part("list_images", [&] { return engine.list_images(); });
   part("list_volumes", [&] { return engine.list_volumes(); });
   part("list_networks", [&] { return engine.list_networks(); });
-  std::vector<double> again;
-  for (int i = 0; i < 5; ++i) {
+  // The page once read the compatible container list; its answer, read into a tree, is timed in
+  // the same rounds as Podman's own list and the whole snapshot, so the snapshot as it was is
+  // the snapshot less the one list plus the other.
+  const vexa::containers::EngineEndpoint endpoint{engine.socket()};
+  const auto compatible = [&] {
+    auto answer = vexa::containers::engine_call(endpoint, "ListContainers",
+                                                vexa::containers::api_request("GET", "/containers/json?all=true"));
+    return answer && !nlohmann::json::parse(answer->body, nullptr, false).is_discarded();
+  };
+  // Reading Podman's answer alone: what of the list is the client's parsing.
+  const auto body = vexa::containers::engine_call(endpoint, "ListContainers",
+                                                  vexa::containers::podman_api_request("GET", "/containers/json?all=true"));
+  if (!body) return 1;
+  const auto read_start = Clock::now();
+  if (!vexa::containers::read_container_list(body->body, 0)) return 1;
+  std::printf("containers_page.read_list_%d.ms %.2f\n", count, ms_since(read_start));
+  std::vector<double> again, own, compatible_list, as_before;
+  for (int i = 0; i < 7; ++i) {
     const auto start = Clock::now();
     if (snapshot_into_rows(*attached) < 0) return 1;
     again.push_back(ms_since(start));
+    const auto listed = Clock::now();
+    if (!engine.list_containers(true)) return 1;
+    own.push_back(ms_since(listed));
+    const auto old_list = Clock::now();
+    if (!compatible()) return 1;
+    compatible_list.push_back(ms_since(old_list));
+    as_before.push_back(again.back() - own.back() + compatible_list.back());
   }
-  std::sort(again.begin(), again.end());
-  std::printf("containers_page.snapshot_%d.warm_ms %.1f\n", count, again[again.size() / 2]);
+  const auto median = [](std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+  };
+  std::printf("containers_page.snapshot_%d.warm_ms %.1f\n", count, median(again));
+  std::printf("containers_page.snapshot_%d.compatible_list_warm_ms %.1f\n", count, median(as_before));
+  std::printf("containers_page.list_containers_%d.warm_ms %.1f\n", count, median(own));
+  std::printf("containers_page.list_containers_compatible_%d.warm_ms %.1f\n", count, median(compatible_list));
 
   const std::string id = fixture.start_busybox();
   if (id.empty()) return 1;

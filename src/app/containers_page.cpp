@@ -361,6 +361,7 @@ AppAction ContainersPage::apply_job_outcome(JobOutcome outcome) {
   const auto* create = descriptor ? std::get_if<ds::CreateContainer>(&*descriptor) : nullptr;
   if (created != nullptr && create != nullptr) {
     const std::string name = create->name.empty() ? created->id.substr(0, 12) : create->name;
+    focus_container_ = created->id;
     if (create->open_shell) {
       ready_notice_ = ReadyNotice{name, created->id};
     } else {

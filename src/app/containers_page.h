@@ -110,6 +110,7 @@ class ContainersPage final : public Page {
   bool has_footer() const override { return true; }
   PageAction item_action(std::size_t row) const override;
   void prepare_item_menu(std::size_t row) override;
+  std::optional<std::size_t> take_row_focus() override;
   std::vector<MenuEntry> item_menu(std::size_t row) const override;
   PageAction command_action(std::uint8_t command) const override;
   AppAction handle_action(const PageAction& action, std::optional<std::size_t> selection) override;
@@ -182,6 +183,8 @@ class ContainersPage final : public Page {
   std::optional<std::string> message_;
   bool message_is_error_ = false;
   std::optional<ReadyNotice> ready_notice_;
+  // A container just made, whose row takes the focus once a snapshot lists it.
+  std::optional<std::string> focus_container_;
   std::optional<std::string> confirm_target_;
   std::optional<std::string> signal_target_;
   std::optional<std::size_t> signal_menu_row_;

@@ -18,6 +18,10 @@
 #include "app/container_details_page.h"
 #include "app/fakes/fake_app_parts.h"
 #include "app/fakes/fake_platform_services.h"
+#include "app/fakes/fake_window_handle.h"
+#include "app/new_container_form.h"
+#include "app/testing/key_events.h"
+#include "render/testing/recording_backend.h"
 #include "base/testing/temp_dir.h"
 #include "app/testing/page_answers.h"
 #include "base/text.h"
@@ -387,6 +391,12 @@ class ContainersAppTest : public ::testing::Test {
       return service_;
     };
     AppParts parts = fake_app_parts(time_, window_, std::move(platform));
+    const render::UiPalette palette = render::build_ui_palette(render::AppearanceSettings::defaults(true), true);
+    parts.renderer = std::make_unique<render::Renderer>(std::make_unique<render::testing::RecordingBackend>(),
+                                                        window_->size.width, window_->size.height, 1.0,
+                                                        base::clock_new(time_), palette);
+    parts.palette = palette;
+    parts.fonts = FontSizes{16.0f, 16.0f, {8, 16, 12, 4}, {8, 16, 12, 4}};
     app_.emplace(std::move(parts));
     app_->window_state().client_width = window_->size.width;
     app_->window_state().client_height = window_->size.height;
@@ -483,6 +493,62 @@ TEST_F(ContainersAppTest, MachineSettingsAndShellChoicesAreSaved) {
   service_->post(service_->jobs.back().first, outcomes::Details{inspected});
   events();
   EXPECT_EQ(again->form_fields()[1].value, "zsh") << "the page's copy of the shell choices was renewed";
+}
+
+// From the keyboard: "n" opens the New Container form with the focus in its Name field, so typed
+// letters ("c" too, Create's key) go into the name; after Create the focus is on the list, not a
+// footer button, and moves to the new container's row once a snapshot lists it, where Enter
+// opens its shell.
+TEST_F(ContainersAppTest, TheFormStartsInItsNameAndCreateFocusesTheNewRow) {
+  LaunchRequest request;
+  request.applet = Applet::Containers;
+  ASSERT_TRUE(app_->launch(request));
+  auto snapshot = running_machine();
+  snapshot->images = {ImageRow{"i1", "localhost/busybox:latest", 10, 0}};
+  service_->post(service_->jobs[0].first, outcomes::Snapshot{snapshot});
+  events();
+  const auto type = [&](std::string_view text) {
+    for (const char c : text) app_->dispatch_key(testing::char_key(std::string(1, c)));
+  };
+  type("n");
+  auto* form = dynamic_cast<NewContainerPage*>(app_->current_page()->page.get());
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(app_->current_page()->focused_field, 1u);
+  type("cache");
+  ASSERT_EQ(app_->current_page()->page.get(), form) << "no letter reached Create";
+  EXPECT_EQ(base::text_field_text(*form->text_field_mut(1)), "cache");
+  ASSERT_TRUE(app_->activate_default_button());
+
+  ContainersPage* page = current();
+  ASSERT_NE(page, nullptr);
+  const PageRecord& record = *app_->current_page();
+  EXPECT_FALSE(record.focused_button);
+  ASSERT_TRUE(std::holds_alternative<jobs::CreateContainer>(service_->jobs.back().second));
+  service_->post(service_->jobs.back().first, outcomes::Created{"c2222222222222"});
+  events();
+  ASSERT_TRUE(std::holds_alternative<jobs::Refresh>(service_->jobs.back().second));
+  snapshot = running_machine();
+  snapshot->containers = {container("c1", "web", ContainerRowState::Running),
+                          container("c2222222222222", "cache", ContainerRowState::Running)};
+  service_->post(service_->jobs.back().first, outcomes::Snapshot{snapshot});
+  events();
+  EXPECT_EQ(record.focused_row, 1u);
+  EXPECT_FALSE(record.focused_button);
+  const std::size_t tabs = app_->window_state().focused_leaf().sessions.size();
+  const std::size_t containers_tab = app_->window_state().focused_leaf().active;
+  app_->dispatch_key(testing::named_key(NamedKey::Enter));
+  EXPECT_EQ(app_->window_state().focused_leaf().sessions.size(), tabs + 1) << "the new container's shell";
+
+  // A later snapshot leaves the focus where the user puts it.
+  app_->focus_session(app_->window_state().focused_path, containers_tab);
+  ASSERT_EQ(current(), page);
+  PageRecord& again = *app_->current_page();
+  app_->dispatch_key(testing::named_key(NamedKey::ArrowUp));
+  EXPECT_EQ(again.focused_row, 0u);
+  (void)app_->run_page_action(action(act::kRefresh), std::nullopt);
+  service_->post(service_->jobs.back().first, outcomes::Snapshot{snapshot});
+  events();
+  EXPECT_EQ(again.focused_row, 0u);
 }
 
 // Without a container service every job is answered with the missing service's text.

@@ -394,6 +394,21 @@ void ContainersPage::prepare_item_menu(std::size_t row) {
   signal_menu_row_.reset();
 }
 
+std::optional<std::size_t> ContainersPage::take_row_focus() {
+  if (!focus_container_) return std::nullopt;
+  // The user went to another tab meanwhile: the focus stays where the user put it.
+  if (tab_ != ContainersTab::Containers) {
+    focus_container_.reset();
+    return std::nullopt;
+  }
+  if (!snapshot_) return std::nullopt;
+  const std::vector<ContainerRow>& rows = snapshot_->containers;
+  const auto found = std::find_if(rows.begin(), rows.end(), [&](const ContainerRow& row) { return row.id == *focus_container_; });
+  if (found == rows.end()) return std::nullopt;
+  focus_container_.reset();
+  return static_cast<std::size_t>(found - rows.begin());
+}
+
 std::vector<MenuEntry> ContainersPage::item_menu(std::size_t row) const {
   if (signal_menu_open_ && tab_ == ContainersTab::Containers) {
     std::vector<MenuEntry> signals;

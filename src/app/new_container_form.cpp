@@ -211,6 +211,8 @@ std::vector<FormField> NewContainerPage::form_fields() const {
   return fields;
 }
 
+std::size_t NewContainerPage::first_focused_field() const { return kName; }
+
 std::optional<std::vector<FieldChoice>> NewContainerPage::field_choices(std::size_t field) const {
   if (field >= kFieldCount || field == kName || field == kUser || field == kWorkingFolder) return std::nullopt;
   const auto id = static_cast<std::uint8_t>(field);

@@ -41,6 +41,8 @@ class NewContainerPage final : public Page {
   std::string title() const override;
   std::optional<Banner> banner() const override;
   std::vector<FormField> form_fields() const override;
+  // The name: typing starts there, so the first letters never reach the Create key.
+  std::size_t first_focused_field() const override;
   std::optional<std::vector<FieldChoice>> field_choices(std::size_t field) const override;
   base::TextField* text_field_mut(std::size_t field) override;
   std::vector<FooterButton> buttons() const override;

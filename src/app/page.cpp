@@ -1,5 +1,6 @@
 #include "app/page.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "app/app_action.h"
@@ -22,7 +23,9 @@ std::atomic<std::uint64_t> next_serial{1};
 PageRecord::PageRecord(std::unique_ptr<Page> owned, bool keyboard)
     : serial(next_serial.fetch_add(1, std::memory_order_relaxed)), page(std::move(owned)) {
   if (!page->list_items().empty()) focused_row = 0;
-  if (!page->form_fields().empty()) focused_field = 0;
+  if (const std::size_t fields = page->form_fields().size(); fields > 0) {
+    focused_field = std::min(page->first_focused_field(), fields - 1);
+  }
   row_focus_mode = keyboard ? kInputKeyboard : kInputNone;
 }
 
@@ -34,6 +37,16 @@ void page_row_count(PageRecord& record) {
   } else {
     record.focused_row = std::min(*record.focused_row, rows - 1);
   }
+}
+
+void take_page_row_focus(PageRecord& record) {
+  const std::optional<std::size_t> row = record.page->take_row_focus();
+  if (!row || *row >= record.page->list_items().size()) return;
+  record.focused_row = row;
+  record.focused_button.reset();
+  record.tab_focus = false;
+  record.reveal_pending = true;
+  if (record.row_focus_mode == kInputNone) record.row_focus_mode = kInputNavigated;
 }
 
 }  // namespace vexa::app

@@ -145,6 +145,8 @@ class Page {
   }
   [[nodiscard]] virtual const TextDocument* text_document() const { return nullptr; }
   [[nodiscard]] virtual std::vector<FormField> form_fields() const { return {}; }
+  // The field that has the focus when the page opens.
+  [[nodiscard]] virtual std::size_t first_focused_field() const { return 0; }
   [[nodiscard]] virtual std::optional<std::vector<FieldChoice>> field_choices(
       std::size_t /*field*/) const {
     return std::nullopt;
@@ -178,6 +180,9 @@ class Page {
     return std::nullopt;
   }
   virtual void prepare_item_menu(std::size_t /*row*/) {}
+  // A row the page asks to have focused once, such as one it has just made; asked after each
+  // task result it takes.
+  [[nodiscard]] virtual std::optional<std::size_t> take_row_focus() { return std::nullopt; }
   // In touch use a tap activates the row at once (otherwise the first tap selects it and a
   // second opens its menu).
   [[nodiscard]] virtual bool tap_activates_row(std::size_t /*row*/) const { return true; }

@@ -111,5 +111,7 @@ struct PageRecord {
 
 // Keeps the focused row inside the rows: none when there are none, else at most the last.
 void page_row_count(PageRecord& record);
+// Moves the focus to the row the page asks for, when it asks for one that is shown.
+void take_page_row_focus(PageRecord& record);
 
 }  // namespace vexa::app

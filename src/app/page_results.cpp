@@ -27,6 +27,7 @@ std::optional<PageEvent> App::deliver_page_result(PageEvent event) {
       answer = record->page->on_task_result(slot);
       if (slot) continue;
       page_row_count(*record);
+      take_page_row_focus(*record);
       taker = record->serial;
       return true;
     }

@@ -261,7 +261,8 @@ TEST_F(PagesTest, TabAndKeyLettersActAsTheFirstKeyInPointerMode) {
   EXPECT_EQ(app_->current_page(), nullptr);
 }
 
-// A mouse press on an unfocused row focuses it; a press on the focused row opens it on release.
+// A mouse press on an unfocused row focuses it; a press on the focused row opens it on release;
+// a press on its menu button opens its menu instead.
 TEST_F(PagesTest, AClickSelectsARowAndASecondOneOpensIt) {
   TestPage& shown = push_test_page();
   const auto [x, y] = row_centre(3);
@@ -276,6 +277,14 @@ TEST_F(PagesTest, AClickSelectsARowAndASecondOneOpensIt) {
   left(x4, y4, true);
   left(x, y, false);
   EXPECT_EQ(shown.events().back(), "activate 3");
+
+  const std::size_t seen = shown.events().size();
+  const render::PixelRect button = page().layout->rect_b(3, page().scroll).value();
+  press(button.x + button.width / 2.0, button.y + button.height / 2.0);
+  ASSERT_TRUE(app_->menu()) << "the row's menu opened";
+  EXPECT_EQ(app_->menu()->items.front().label, "Rename");
+  EXPECT_EQ(shown.events().size(), seen) << "the row was not opened";
+  EXPECT_EQ(page().focused_row, 3u);
 }
 
 // Closing every application page runs their close actions top first; the session page under

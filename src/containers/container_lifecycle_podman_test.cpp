@@ -1,15 +1,21 @@
 // Containers against a real Podman service: one made with ports, a host folder, a volume,
 // labels, limits and capabilities, served through its published port and read back through
-// inspect, stats and the list (and through curl on the socket); every signal of kill; and the
-// refusals the service gives for names, ports, images, networks and states.
+// inspect, stats and the list (and through curl on the socket); the list worded as the
+// compatible list words it; every signal of kill; and the refusals the service gives for names,
+// ports, images, networks and states.
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <map>
 
+#include <nlohmann/json.hpp>
+
+#include "containers/engine_lists.h"
 #include "containers/request_texts.h"
 #include "containers/testing/podman_service.h"
 #include "base/testing/commands.h"
@@ -121,6 +127,42 @@ TEST(ContainerLifecyclePodmanTest, CreatedWithEverythingAndReadBack) {
   ASSERT_TRUE(web.delete_container(true));
   EXPECT_EQ(web.inspect(false).error().kind(), EngineErrorKind::NoSuchContainer);
   EXPECT_EQ(session.open_container("web").error().kind(), EngineErrorKind::NoSuchContainer);
+}
+
+// Podman's own list, which the client reads, gives no status text: the client's wording of it
+// is the compatible list's, for a running, an exited and a created container, compared within a
+// second (the compatible list counts from finer times). The newest comes first, as in the
+// compatible list (which orders by whole seconds only).
+TEST(ContainerLifecyclePodmanTest, TheListIsWordedAsTheCompatibleListWordsIt) {
+  PodmanService podman;
+  ASSERT_TRUE(podman.running()) << podman.failure();
+  auto& session = podman.session();
+  auto running = session.create_container(busybox({"sleep", "1000"}));
+  ASSERT_TRUE(running && running->start());
+  auto exited = session.create_container(busybox({"sh", "-c", "exit 3"}));
+  ASSERT_TRUE(exited && exited->start());
+  ASSERT_TRUE(eventually([&] { return !is_running(*exited); }));
+  auto created = session.create_container(busybox({"true"}));
+  ASSERT_TRUE(created);
+
+  std::map<std::string, std::string> compatible;
+  for (const auto& entry : nlohmann::json::parse(podman.curl("/v4.0.0/containers/json?all=true"))) {
+    compatible[entry["Id"].get<std::string>()] = entry["Status"].get<std::string>();
+  }
+  const std::string own = podman.curl("/v4.0.0/libpod/containers/json?all=true");
+  const auto now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
+  std::vector<std::vector<ContainerSummary>> read;
+  for (const std::int64_t off : {-1, 0, 1}) read.push_back(read_container_list(own, now.count() + off).value());
+  ASSERT_EQ(compatible.size(), 3u);
+  ASSERT_EQ(read[1].size(), 3u);
+  EXPECT_EQ(read[1][0].id, created->id());
+  EXPECT_EQ(read[1][2].id, running->id());
+  for (std::size_t i = 0; i < 3; ++i) {
+    const std::string& status = compatible[read[1][i].id];
+    EXPECT_TRUE(status == read[0][i].status || status == read[1][i].status || status == read[2][i].status)
+        << status << " against " << read[1][i].status.value_or("none");
+  }
+  EXPECT_EQ(session.list_containers(true).value().size(), 3u);
 }
 
 TEST(ContainerLifecyclePodmanTest, KillWithEachSignal) {

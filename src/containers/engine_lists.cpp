@@ -1,6 +1,9 @@
 // Reading the lists element by element.
 #include "containers/engine_lists.h"
 
+#include <algorithm>
+
+#include "containers/container_status_text.h"
 #include "containers/json_read.h"
 #include "containers/raw_records.h"
 
@@ -16,11 +19,14 @@ struct RawImage {
   std::int64_t created = 0;
 };
 
+// Podman's own container list: its ports are ranges, its times seconds since 1970 (a time that
+// never happened is far before it) and its creation time a text.
 struct RawPort {
-  std::string ip;
-  std::uint64_t private_port = 0;
-  std::uint64_t public_port = 0;
-  std::string type;
+  std::string host_ip;
+  std::uint64_t container_port = 0;
+  std::uint64_t host_port = 0;
+  std::uint64_t range = 1;
+  std::string protocol;
 };
 
 struct RawContainer {
@@ -28,9 +34,11 @@ struct RawContainer {
   std::optional<std::vector<std::string>> names;
   std::string image;
   std::string state;
-  std::optional<std::string> status;
+  std::int32_t exit_code = 0;
+  std::int64_t started_at = 0;
+  std::int64_t exited_at = 0;
+  std::string created;
   std::optional<std::vector<RawPort>> ports;
-  std::int64_t created = 0;
 };
 
 struct RawDeletion {
@@ -68,16 +76,19 @@ struct Fields<RawImage> {
 };
 template <>
 struct Fields<RawPort> {
-  static constexpr auto list = std::tuple{Field{"IP", &RawPort::ip}, Field{"PrivatePort", &RawPort::private_port},
-                                          Field{"PublicPort", &RawPort::public_port}, Field{"Type", &RawPort::type}};
+  static constexpr auto list =
+      std::tuple{Field{"host_ip", &RawPort::host_ip}, Field{"container_port", &RawPort::container_port},
+                 Field{"host_port", &RawPort::host_port}, Field{"range", &RawPort::range},
+                 Field{"protocol", &RawPort::protocol}};
 };
 template <>
 struct Fields<RawContainer> {
   static constexpr auto list =
-      std::tuple{Field{"Id", &RawContainer::id},         Field{"Names", &RawContainer::names},
-                 Field{"Image", &RawContainer::image},   Field{"State", &RawContainer::state},
-                 Field{"Status", &RawContainer::status}, Field{"Ports", &RawContainer::ports},
-                 Field{"Created", &RawContainer::created}};
+      std::tuple{Field{"Id", &RawContainer::id},           Field{"Names", &RawContainer::names},
+                 Field{"Image", &RawContainer::image},     Field{"State", &RawContainer::state},
+                 Field{"ExitCode", &RawContainer::exit_code}, Field{"StartedAt", &RawContainer::started_at},
+                 Field{"ExitedAt", &RawContainer::exited_at}, Field{"Created", &RawContainer::created},
+                 Field{"Ports", &RawContainer::ports}};
 };
 template <>
 struct Fields<RawDeletion> {
@@ -149,9 +160,11 @@ std::expected<std::vector<ImageSummary>, EngineError> read_image_list(std::strin
   });
 }
 
-std::expected<std::vector<ContainerSummary>, EngineError> read_container_list(std::string_view text) {
-  return read_elements<RawContainer, ContainerSummary>(
-      text, std::nullopt, kBadContainerList, [](RawContainer&& raw, auto& out) {
+std::expected<std::vector<ContainerSummary>, EngineError> read_container_list(std::string_view text,
+                                                                           std::int64_t now) {
+  std::vector<std::int64_t> made;
+  auto listed = read_elements<RawContainer, ContainerSummary>(
+      text, std::nullopt, kBadContainerList, [&](RawContainer&& raw, auto& out) {
         ContainerSummary summary;
         summary.id = std::move(raw.id);
         if (raw.names && !raw.names->empty()) {
@@ -159,21 +172,33 @@ std::expected<std::vector<ContainerSummary>, EngineError> read_container_list(st
           summary.name = name.substr(std::min(name.find_first_not_of('/'), name.size()));
         }
         summary.image = std::move(raw.image);
-        if (raw.ports) {
-          for (const RawPort& port : *raw.ports) {
-            // Exposed but not published ports have no host side.
-            if (port.public_port == 0 || port.public_port > 65535 || port.private_port > 65535) continue;
-            summary.ports.push_back({port.type == "udp" ? "udp" : "tcp", port.ip,
-                                     static_cast<std::uint16_t>(port.private_port),
-                                     static_cast<std::uint16_t>(port.public_port)});
+        for (const RawPort& port : raw.ports.value_or(std::vector<RawPort>{})) {
+          // Exposed but not published ports have no host side.
+          if (port.host_port == 0 || port.container_port == 0 || port.range == 0) continue;
+          for (std::uint64_t i = 0; i < port.range; ++i) {
+            if (port.host_port + i > 65535 || port.container_port + i > 65535) break;
+            summary.ports.push_back({port.protocol == "udp" ? "udp" : "tcp", port.host_ip,
+                                     static_cast<std::uint16_t>(port.container_port + i),
+                                     static_cast<std::uint16_t>(port.host_port + i)});
           }
         }
-        summary.status = std::move(raw.status);
-        summary.extra_value = raw.created;
+        summary.status = container_status_text(raw.state, raw.exit_code, raw.started_at, raw.exited_at, now);
+        const std::optional<std::int64_t> created = unix_nanoseconds(raw.created);
+        summary.extra_value = created ? *created / 1'000'000'000 : 0;
         summary.state = container_state_of(raw.state);
+        made.push_back(created.value_or(0));
         out.push_back(std::move(summary));
         return true;
       });
+  if (!listed) return listed;
+  // Newest first, as the compatible list gives them; Podman's own lists the oldest first.
+  std::vector<std::size_t> order(listed->size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return made[a] > made[b]; });
+  std::vector<ContainerSummary> sorted;
+  sorted.reserve(order.size());
+  for (const std::size_t i : order) sorted.push_back(std::move((*listed)[i]));
+  return sorted;
 }
 
 std::expected<std::vector<DeletedImage>, EngineError> read_image_deletion(std::string_view text) {

@@ -82,7 +82,10 @@ struct ContainerSummary {
     std::string_view text, std::optional<std::string_view> wrapper_key = std::nullopt);
 [[nodiscard]] std::expected<std::vector<NetworkSummary>, EngineError> read_network_list(std::string_view text);
 [[nodiscard]] std::expected<std::vector<ImageSummary>, EngineError> read_image_list(std::string_view text);
-[[nodiscard]] std::expected<std::vector<ContainerSummary>, EngineError> read_container_list(std::string_view text);
+// Podman's own container list, newest first, each status worded as the compatible list words it
+// at `now` (seconds since 1970).
+[[nodiscard]] std::expected<std::vector<ContainerSummary>, EngineError> read_container_list(std::string_view text,
+                                                                                         std::int64_t now);
 [[nodiscard]] std::expected<std::vector<DeletedImage>, EngineError> read_image_deletion(std::string_view text);
 
 // The state word of a container list entry.

@@ -7,6 +7,7 @@
 
 #include "containers/container_usage.h"
 #include "containers/engine_event.h"
+#include "containers/container_status_text.h"
 #include "containers/engine_lists.h"
 
 namespace vexa::containers {
@@ -143,20 +144,65 @@ TEST(EngineListsTest, ImagesContainersAndDeletions) {
                 .value(),
             (std::vector<ImageSummary>{{"sha256:1", "localhost/bb:1", std::nullopt, 1000, 1700000000},
                                        {"2", std::nullopt, "localhost/bb@sha256:ab", 0, 0}}));
-  const auto containers = read_container_list(R"([{"Id":"c1","Names":["/web"],"Image":"bb","State":"running",
-      "Status":"Up 3 seconds","Created":5,"Ports":[{"IP":"127.0.0.1","PrivatePort":80,"PublicPort":18080,"Type":"tcp"},
-      {"PrivatePort":53,"Type":"udp"},{"PrivatePort":70000,"PublicPort":1,"Type":"tcp"}]},
-      {"Id":"c2","Names":null,"State":"exited","Ports":null},{"Id":"c3","State":"removing"},{"Id":"c4","State":"paused"}])");
+  // Podman's own shape: port ranges, times in seconds, the newest first whatever the order given.
+  const auto containers = read_container_list(R"([
+      {"Id":"c2","Names":null,"State":"exited","ExitCode":137,"ExitedAt":940,"Created":"2026-01-01T00:00:01Z",
+       "Ports":null},
+      {"Id":"c1","Names":["web"],"Image":"bb","State":"running","StartedAt":997,"Created":"2026-01-01T00:00:02.5Z",
+       "Ports":[{"host_ip":"127.0.0.1","container_port":80,"host_port":18080,"range":2,"protocol":"tcp"},
+                {"container_port":53,"protocol":"udp"},{"container_port":70000,"host_port":1,"range":1}]},
+      {"Id":"c3","State":"removing","Created":"2026-01-01T00:00:02.25Z"},
+      {"Id":"c4","State":"paused","StartedAt":0,"Created":"bad"}])",
+                                              1000);
   ASSERT_TRUE(containers);
   ASSERT_EQ(containers->size(), 4u);
+  EXPECT_EQ((*containers)[0].id, "c1");
   EXPECT_EQ((*containers)[0].name, "web");
-  EXPECT_EQ((*containers)[0].ports, (std::vector<PortMapping>{{"tcp", "127.0.0.1", 80, 18080}}));
+  EXPECT_EQ((*containers)[0].ports,
+            (std::vector<PortMapping>{{"tcp", "127.0.0.1", 80, 18080}, {"tcp", "127.0.0.1", 81, 18081}}));
   EXPECT_EQ((*containers)[0].state, ContainerState::Running);
-  EXPECT_EQ((*containers)[1].state, ContainerState::Exited);
-  EXPECT_EQ((*containers)[2].state, ContainerState::Gone);
+  EXPECT_EQ((*containers)[0].status, "Up 3 seconds");
+  EXPECT_EQ((*containers)[0].extra_value, 1767225602);
+  EXPECT_EQ((*containers)[1].id, "c3");
+  EXPECT_EQ((*containers)[1].state, ContainerState::Gone);
+  EXPECT_EQ((*containers)[2].state, ContainerState::Exited);
+  EXPECT_EQ((*containers)[2].status, "Exited (137) About a minute ago");
   EXPECT_EQ((*containers)[3].state, ContainerState::Unknown);
+  EXPECT_EQ((*containers)[3].status, "Up 16 minutes (Paused)");
+  EXPECT_EQ((*containers)[3].extra_value, 0) << "an unreadable creation time";
+  EXPECT_FALSE(read_container_list(R"([{"Id":"c1","ExitCode":"x"}])", 0)) << "a field of the wrong kind";
   EXPECT_EQ(read_image_deletion(R"([{"Untagged":"localhost/bb:1"},{"Deleted":"sha256:1"}])").value(),
             (std::vector<DeletedImage>{{false, "localhost/bb:1"}, {true, "sha256:1"}}));
+}
+
+// The status text, worded as the compatible list words it.
+TEST(ContainerStatusTextTest, SpansStatesAndTimes) {
+  const struct {
+    std::int64_t seconds;
+    const char* text;
+  } spans[] = {
+      {-5, "Less than a second"}, {0, "Less than a second"}, {1, "1 second"}, {59, "59 seconds"},
+      {60, "About a minute"},     {119, "About a minute"},   {120, "2 minutes"}, {3599, "59 minutes"},
+      {3600, "About an hour"},    {5399, "About an hour"},   {5400, "2 hours"}, {47 * 3600, "47 hours"},
+      {48 * 3600, "2 days"},      {14 * 86400, "2 weeks"},   {60 * 86400, "2 months"}, {730 * 86400, "2 years"},
+  };
+  for (const auto& span : spans) EXPECT_EQ(human_duration(span.seconds), span.text) << span.seconds;
+  const struct {
+    const char* state;
+    const char* text;
+  } states[] = {
+      {"created", "Created"}, {"configured", "Created"}, {"exited", "Exited (2) 10 seconds ago"},
+      {"stopped", "Exited (2) 10 seconds ago"}, {"running", "Up 20 seconds"}, {"stopping", "Stopping"},
+      {"removing", "Removal In Progress"}, {"dead", "Unknown"},
+  };
+  for (const auto& state : states) EXPECT_EQ(container_status_text(state.state, 2, 80, 90, 100), state.text);
+
+  EXPECT_EQ(unix_nanoseconds("1970-01-01T00:00:01.5Z"), 1'500'000'000);
+  EXPECT_EQ(unix_nanoseconds("1970-01-01T01:00:00+01:00"), 0);
+  EXPECT_EQ(unix_nanoseconds("1970-01-01T00:00:00-00:30"), 1'800'000'000'000);
+  for (const char* bad : {"", "1970-01-01T00:00:00", "1970-13-01T00:00:00Z", "1970-01-01T00:00:00Zx", "9999-01-01T00:00:00Z"}) {
+    EXPECT_FALSE(unix_nanoseconds(bad)) << bad;
+  }
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)read_volume_list(text, "Volumes");
   (void)read_network_list(text);
   (void)read_image_list(text);
-  (void)read_container_list(text);
+  (void)read_container_list(text, 0);
   (void)read_image_deletion(text);
   if (auto tree = json::parse_tree(text)) {
     const auto plain = container_inspect_from_tree(*tree);

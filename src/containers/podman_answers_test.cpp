@@ -1,6 +1,7 @@
 // Answers captured from the real Podman 4.3 service (testdata/podman_*.json: a container with a
-// published port, a volume and a read-only bind, created and then running), read by the same
-// roads the client takes, so a change to an adapter or a reader shows against real shapes.
+// published port, a volume and a read-only bind, created and then running; Podman's own list of a
+// running, an exited and a created container), read by the same roads the client takes, so a
+// change to an adapter or a reader shows against real shapes.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -71,11 +72,18 @@ TEST(PodmanAnswersTest, UsageEventAndLists) {
   EXPECT_EQ(networks[2].subnets, (std::vector<std::string>{"10.89.1.0/24", "fdee:3fff:61d6:8848::/64"}));
   EXPECT_TRUE(networks[2].enable_ipv6);
   EXPECT_EQ(read_image_list(answer("images")).value().at(0).reference, "localhost/vexa-test/busybox:1");
-  const auto containers = read_container_list(answer("containers")).value();
-  ASSERT_EQ(containers.size(), 1u);
-  EXPECT_EQ(containers[0].name, "web");
-  EXPECT_EQ(containers[0].state, ContainerState::Running);
-  EXPECT_EQ(containers[0].ports, (std::vector<PortMapping>{{"tcp", "127.0.0.1", 80, 18099}}));
+  // Captured two seconds after the second container exited; the compatible list said "Up 2
+  // seconds", "Exited (3) 2 seconds ago" and "Created" then.
+  const auto containers = read_container_list(answer("containers"), 1797747141).value();
+  ASSERT_EQ(containers.size(), 3u);
+  EXPECT_EQ(containers[0].name, "fresh");
+  EXPECT_EQ(containers[0].status, "Created");
+  EXPECT_EQ(containers[1].status, "Exited (3) 2 seconds ago");
+  EXPECT_EQ(containers[1].state, ContainerState::Exited);
+  EXPECT_EQ(containers[2].name, "web");
+  EXPECT_EQ(containers[2].state, ContainerState::Running);
+  EXPECT_EQ(containers[2].status, "Up 2 seconds");
+  EXPECT_EQ(containers[2].ports, (std::vector<PortMapping>{{"tcp", "127.0.0.1", 80, 18099}}));
 }
 
 }  // namespace

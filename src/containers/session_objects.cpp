@@ -1,4 +1,6 @@
 // Volumes, networks, images and containers of a session.
+#include <chrono>
+
 #include "containers/engine_session.h"
 #include "containers/json_read.h"
 #include "containers/request_texts.h"
@@ -107,10 +109,12 @@ std::expected<EngineContainer, EngineError> EngineSession::open_container(std::s
 }
 
 std::expected<std::vector<ContainerSummary>, EngineError> EngineSession::list_containers(bool all) const {
+  // Podman's own list: the compatible one costs the service more for the same containers.
   const auto answer = engine_call(*endpoint_, "ListContainers",
-                                  api_request("GET", "/containers/json" + query({{"all", all ? "true" : "false"}})));
+                                  podman_api_request("GET", "/containers/json" + query({{"all", all ? "true" : "false"}})));
   if (!answer) return std::unexpected(answer.error());
-  return read_container_list(answer->body);
+  const auto now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
+  return read_container_list(answer->body, now.count());
 }
 
 std::expected<EngineContainer, EngineError> EngineSession::create_container(const ContainerSpec& spec) const {

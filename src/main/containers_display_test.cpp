@@ -3,7 +3,7 @@
 // shell in a tab (what is typed there runs in the container) and its logs in another; a stopped
 // container's details page and the New Container and Build Image forms open over the page; a
 // container made on the New Container form serves a web page on a loopback port until it is
-// removed.
+// removed from its row's menu.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -215,9 +215,9 @@ TEST_F(ContainersDisplayTest, ANewContainerServesOnLoopbackUntilDeleted) {
   }
   ASSERT_TRUE(form);
   std::this_thread::sleep_for(std::chrono::seconds(1));
-  // General: the name, and Runs stepped to the image's own command.
-  click(570, 240);
-  type("web-box");
+  // General: the form starts in the name, so it is typed at once (its first letter is Create's
+  // key letter); then Runs stepped to the image's own command.
+  type("cache-box");
   key("Down");
   key("Right");
   keep_screenshot("new_container_general");
@@ -241,7 +241,7 @@ TEST_F(ContainersDisplayTest, ANewContainerServesOnLoopbackUntilDeleted) {
   keep_screenshot("new_container_filled");
   click(180, 762);
 
-  ASSERT_TRUE(wait_until([&] { return listed("web-box").has_value(); }, std::chrono::seconds(60)))
+  ASSERT_TRUE(wait_until([&] { return listed("cache-box").has_value(); }, std::chrono::seconds(60)))
       << "Create made the container";
   const std::string url = "http://127.0.0.1:" + port + "/";
   std::string served;
@@ -252,7 +252,7 @@ TEST_F(ContainersDisplayTest, ANewContainerServesOnLoopbackUntilDeleted) {
       },
       std::chrono::seconds(60));
   EXPECT_NE(served.find("served-from-the-box"), std::string::npos) << served;
-  const auto container = listed("web-box");
+  const auto container = listed("cache-box");
   ASSERT_TRUE(container);
   ASSERT_EQ(container->ports.size(), 1u);
   EXPECT_EQ(container->ports[0].host_address, "127.0.0.1");
@@ -260,15 +260,20 @@ TEST_F(ContainersDisplayTest, ANewContainerServesOnLoopbackUntilDeleted) {
   std::this_thread::sleep_for(std::chrono::seconds(1));
   keep_screenshot("new_container_running");
 
-  // Removed, the container no longer serves.
-  {
-    auto session = host::machine::machine_session();
-    ASSERT_TRUE(session);
-    auto made = (*session)->session.open_container(container->id);
-    ASSERT_TRUE(made);
-    ASSERT_TRUE(made->delete_container(true));
-  }
-  EXPECT_TRUE(wait_until([&] { return !listed("web-box").has_value(); }, std::chrono::seconds(20)));
+  // Removed from its row's menu, as a user does: the row's menu button (the new row is the
+  // first), Delete (the menu's last entry), then the question's Delete ("d").
+  const Screenshot listed_page = screenshot();
+  click(1137, 273);
+  ASSERT_TRUE(wait_for_screen([&](const Screenshot& now) { return now.rgb != listed_page.rgb; }, std::chrono::seconds(10)))
+      << "the row's menu opened";
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  keep_screenshot("new_container_row_menu");
+  key("End");
+  EXPECT_TRUE(keys_change_screen({"Return"}));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  keep_screenshot("delete_container_question");
+  key("d");
+  EXPECT_TRUE(wait_until([&] { return !listed("cache-box").has_value(); }, std::chrono::seconds(20)));
   EXPECT_EQ(test_support::run_command("curl -s --max-time 2 " + url + " || echo refused"), "refused\n");
 }
 

@@ -85,6 +85,8 @@ std::optional<PageHit> PageLayout::hit_test(float x, float y, std::uint32_t min_
     return PageHit{PageHit::Field{*id}};
   }
   if (const auto id = exact_id(field_rows, x, cy)) return PageHit{PageHit::Field{*id}};
+  // A row's menu button lies inside its row, so it is asked first.
+  if (const auto id = item_at_point(row_menus, min_target, x, cy)) return PageHit{PageHit::RowMenu{*id}};
   if (const auto id = exact_id(list_rows, x, cy)) return PageHit{PageHit::Row{*id}};
   return std::nullopt;
 }

@@ -70,7 +70,6 @@ struct PageHit {
   struct Field { std::uint64_t field = 0; friend bool operator==(const Field&, const Field&) = default; };
   struct FieldPart { std::uint64_t field = 0; std::uint8_t part = 0; friend bool operator==(const FieldPart&, const FieldPart&) = default; };
   struct TextInput { std::uint64_t field = 0; friend bool operator==(const TextInput&, const TextInput&) = default; };
-  // Not produced by the hit test: callers that know a row's menu button ask for it.
   struct RowMenu { std::uint64_t row = 0; friend bool operator==(const RowMenu&, const RowMenu&) = default; };
   struct RowPart { std::uint64_t row = 0; std::uint64_t entry = 0; friend bool operator==(const RowPart&, const RowPart&) = default; };
   struct Banner { friend bool operator==(const Banner&, const Banner&) = default; };

@@ -54,6 +54,21 @@ TEST(PageLayoutHitTest, FixedElementsComeFirstAndTheTabStripEndsTheSearch) {
   EXPECT_FALSE(layout.hit_test(10, 500, 0, 0, 0)) << "outside the body";
 }
 
+// A row's menu button is inside its row: a press on it is the button's, scrolled with the body;
+// the rest of the row is the row's.
+TEST(PageLayoutHitTest, ARowsMenuButtonIsHitBeforeItsRow) {
+  PageLayout layout;
+  layout.body.viewport = {0, 0, 400, 400};
+  layout.list_rows = {hit(0, 0, 400, 40, 0), hit(0, 40, 400, 40, 1)};
+  layout.row_menus = {hit(380, 0, 20, 40, 0), hit(380, 40, 20, 40, 1)};
+  const auto menu = layout.hit_test(390, 10, 0, 40.0f, 0);
+  ASSERT_TRUE(is<PageHit::RowMenu>(menu));
+  EXPECT_EQ(std::get<PageHit::RowMenu>(menu->value).row, 1u);
+  const auto row = layout.hit_test(370, 10, 0, 40.0f, 0);
+  ASSERT_TRUE(is<PageHit::Row>(row));
+  EXPECT_EQ(std::get<PageHit::Row>(row->value).row, 1u);
+}
+
 TEST(PageLayoutLookups, ScrolledRectanglesControlsAndCells) {
   PageLayout layout;
   layout.cell_width = 10;
