@@ -81,4 +81,9 @@ std::string format_elapsed(std::uint64_t s) {
   return text;
 }
 
+std::uint64_t next_elapsed_change(std::uint64_t s) {
+  // Seconds show below an hour, then minutes.
+  return s + 1 < 3600 ? s + 1 : (s / 60 + 1) * 60;
+}
+
 }  // namespace vexa::app
