@@ -946,6 +946,9 @@ class App final : public CommandAvailability {
   // Reads the previewed screen again when its program printed since; redraws the list when an
   // age on it changed.
   void tick_focus_list(base::Instant now);
+  void refresh_focus_preview(base::Instant now);
+  // A browser pane's picture came.
+  void take_browser_preview(std::uint64_t pane);
   // The session printed: its preview beside the list is read again, at most every 250 ms.
   void note_preview_output(SessionId session, base::Instant now);
   void draw_tab_rename();

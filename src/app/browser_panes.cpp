@@ -59,6 +59,7 @@ void BrowserPanes::sync(const std::vector<std::uint64_t>& pane_ids,
   std::erase_if(snapshots_, [&](const auto& entry) { return !pages_.contains(entry.first); });
   std::erase_if(previews_, [&](const auto& entry) { return !pages_.contains(entry.first); });
   std::erase_if(preview_requests_, [&](std::uint64_t pane) { return !pages_.contains(pane); });
+  std::erase_if(preview_failures_, [&](std::uint64_t pane) { return !pages_.contains(pane); });
   if (focused_ && !pages_.contains(*focused_)) focused_.reset();
   std::set<std::uint64_t> shown;
   for (const BrowserView& view : views) shown.insert(view.pane_id);
@@ -73,7 +74,9 @@ void BrowserPanes::sync(const std::vector<std::uint64_t>& pane_ids,
   }
   // Asked while the page is still shown: the picture is what the user last saw of it.
   for (const std::uint64_t pane : left) {
-    if (!shown_.contains(pane) && pages_.contains(pane)) request_preview(pane);
+    if (shown_.contains(pane) || !pages_.contains(pane)) continue;
+    preview_failures_.erase(pane);
+    request_preview(pane);
   }
   if (host_) (void)host_->sync_views(pane_ids, views);
 }
@@ -84,11 +87,14 @@ std::shared_ptr<const terminal::RgbaImage> BrowserPanes::preview(std::uint64_t p
 }
 
 bool BrowserPanes::request_preview(std::uint64_t pane_id) {
-  // Twice the widest preview card's size: enough for a sharp picture, a fraction of a page's.
+  // As large as a preview card gets on a wide window; the card scales it down.
   constexpr std::uint32_t kMaxWidth = 1280;
   constexpr std::uint32_t kMaxHeight = 800;
-  if (!host_ || !pages_.contains(pane_id)) return false;
-  if (!host_->page_preview(pane_id, kMaxWidth, kMaxHeight)) return false;
+  if (!host_ || !pages_.contains(pane_id) || preview_failures_.contains(pane_id)) return false;
+  if (!host_->page_preview(pane_id, kMaxWidth, kMaxHeight)) {
+    preview_failures_.insert(pane_id);
+    return false;
+  }
   preview_requests_.insert(pane_id);
   return true;
 }
@@ -154,8 +160,13 @@ bool BrowserPanes::take_event(const BrowserEvent& event) {
             if (host_) host_->cancel_page_preview(taken.pane_id);
             preview_requests_.erase(taken.pane_id);
             const auto* picture = std::get_if<BrowserPreview>(&taken.result);
-            if (picture == nullptr || !picture->pixels || !pages_.contains(taken.pane_id)) return true;
-            if (picture->pixels->size() != std::size_t{picture->width} * picture->height * 4) return true;
+            const bool whole = picture != nullptr && picture->pixels &&
+                               picture->pixels->size() == std::size_t{picture->width} * picture->height * 4;
+            if (!whole) {
+              preview_failures_.insert(taken.pane_id);
+              return true;
+            }
+            if (!pages_.contains(taken.pane_id)) return true;
             auto image = std::make_shared<terminal::RgbaImage>();
             image->pixels = *picture->pixels;
             image->width = picture->width;

@@ -89,7 +89,8 @@ class BrowserPanes {
   // hidden from then on.
   std::shared_ptr<const terminal::RgbaImage> preview(std::uint64_t pane_id) const;
   bool preview_pending(std::uint64_t pane_id) const { return preview_requests_.contains(pane_id); }
-  // False without a host, for a pane it does not know, or when it refused.
+  // False without a host, for a pane it does not know, when it refused, or when the last picture
+  // of the pane failed (until the pane leaves the screen again).
   bool request_preview(std::uint64_t pane_id);
 
  private:
@@ -109,6 +110,7 @@ class BrowserPanes {
   std::map<std::uint64_t, BrowserSnapshot> snapshots_;
   std::map<std::uint64_t, std::shared_ptr<const terminal::RgbaImage>> previews_;
   std::set<std::uint64_t> preview_requests_;
+  std::set<std::uint64_t> preview_failures_;
   std::uint64_t preview_generation_ = 0;
   std::set<std::uint64_t> shown_;  // the panes the last sync placed on the screen
   std::vector<PendingPermission> permissions_;

@@ -115,7 +115,12 @@ void App::tick_focus_list(base::Instant now) {
     focus_list_->ages_change_at.reset();
     set_redraw_flag(kFocusListLayer);
   }
-  if (!focus_list_->preview || !focus_list_->preview->refresh_at || *focus_list_->preview->refresh_at > now) return;
+  if (focus_list_->preview && focus_list_->preview->refresh_at && *focus_list_->preview->refresh_at <= now) {
+    refresh_focus_preview(now);
+  }
+}
+
+void App::refresh_focus_preview(base::Instant now) {
   FocusListPreview& shown = *focus_list_->preview;
   shown.refresh_at.reset();
   shown.taken_at = now;
@@ -126,6 +131,13 @@ void App::tick_focus_list(base::Instant now) {
   shown.preview = std::move(fresh);
   shown.card.reset();
   set_redraw_flag(kFocusListLayer);
+}
+
+void App::take_browser_preview(std::uint64_t pane) {
+  // The picture replaces "Loading…" at once; one of another pane waits in the cache.
+  if (focus_list_ && focus_list_->preview && focus_list_->preview->session == SessionId{pane}) {
+    refresh_focus_preview(base::clock_now(clock_));
+  }
 }
 
 std::optional<base::Instant> App::focus_list_deadline() const {

@@ -13,11 +13,22 @@ namespace {
 
 constexpr std::uint32_t kMinColumns = 20;
 
-std::uint32_t packed(const vt::ResolvedColor& c) {
-  return (std::uint32_t{c.r} << 24) | (std::uint32_t{c.g} << 16) | (std::uint32_t{c.b} << 8) | 0xFF;
+struct CardCells {
+  std::uint32_t width;
+  std::uint32_t height;
+};
+
+// The cell size, when the room holds a card of 20 columns and one line inside its frame.
+std::optional<CardCells> card_cells(const render::CellMetrics& cell, const render::PixelRect& room) {
+  const std::uint32_t cw = std::max(cell.width, 1u);
+  const std::uint32_t ch = std::max(cell.height, 1u);
+  if (room.width / cw < kMinColumns + 2 || room.height / ch < 2) return std::nullopt;
+  return CardCells{cw, ch};
 }
 
-render::Rgba rgba(const vt::ResolvedColor& c) { return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1.0f}; }
+std::uint32_t packed(const vt::Rgb& c) { return terminal::packed_rgb(c.r, c.g, c.b); }
+
+render::Rgba rgba(const vt::Rgb& c) { return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1.0f}; }
 
 render::OverlayContent framed(const render::UiPalette& palette, const render::CellMetrics& cell, float font_px) {
   render::OverlayContent card;
@@ -28,7 +39,7 @@ render::OverlayContent framed(const render::UiPalette& palette, const render::Ce
   return card;
 }
 
-void shape(render::OverlayContent& card, render::PixelRect rect, const vt::ResolvedColor& color) {
+void shape(render::OverlayContent& card, render::PixelRect rect, const vt::Rgb& color) {
   // Runs of one colour in a row become one rectangle.
   if (!card.shapes.empty()) {
     render::OverlayShape& last = card.shapes.back();
@@ -44,9 +55,9 @@ void shape(render::OverlayContent& card, render::PixelRect rect, const vt::Resol
 std::optional<render::OverlayContent> rows_card(const vt::ResolvedRegion& region, const render::UiPalette& palette,
                                                 const render::CellMetrics& cell, float font_px,
                                                 const render::PixelRect& room) {
-  const std::uint32_t cw = std::max(cell.width, 1u);
-  const std::uint32_t ch = std::max(cell.height, 1u);
-  if (room.width / cw < kMinColumns + 2 || room.height / ch < 2) return std::nullopt;
+  const std::optional<CardCells> cells_of = card_cells(cell, room);
+  if (!cells_of) return std::nullopt;
+  const auto [cw, ch] = *cells_of;
   const std::uint32_t columns = std::min<std::uint32_t>(room.width / cw - 2, kPreviewColumns);
   const std::size_t fit = room.height / ch - 1;
   const std::size_t first = region.rows.size() > fit ? region.rows.size() - fit : 0;
@@ -89,10 +100,9 @@ std::optional<render::OverlayContent> picture_card(const std::shared_ptr<const t
                                                    const render::UiPalette& palette,
                                                    const render::CellMetrics& cell, float font_px,
                                                    const render::PixelRect& room) {
-  const std::uint32_t cw = std::max(cell.width, 1u);
-  const std::uint32_t ch = std::max(cell.height, 1u);
-  if (!picture || picture->width == 0 || picture->height == 0) return std::nullopt;
-  if (room.width / cw < kMinColumns + 2 || room.height / ch < 2) return std::nullopt;
+  const std::optional<CardCells> cells_of = card_cells(cell, room);
+  if (!cells_of || !picture || picture->width == 0 || picture->height == 0) return std::nullopt;
+  const auto [cw, ch] = *cells_of;
   const double scale = std::min({1.0, static_cast<double>(room.width - cw) / picture->width,
                                  static_cast<double>(room.height - ch) / picture->height});
   const auto width = std::max<std::uint32_t>(1, static_cast<std::uint32_t>(picture->width * scale));
@@ -109,9 +119,9 @@ std::optional<render::OverlayContent> picture_card(const std::shared_ptr<const t
 std::optional<render::OverlayContent> text_card(const std::string& text, const render::UiPalette& palette,
                                                 const render::CellMetrics& cell, float font_px,
                                                 const render::PixelRect& room) {
-  const std::uint32_t cw = std::max(cell.width, 1u);
-  const std::uint32_t ch = std::max(cell.height, 1u);
-  if (room.width / cw < kMinColumns + 2 || room.height / ch < 2) return std::nullopt;
+  const std::optional<CardCells> cells_of = card_cells(cell, room);
+  if (!cells_of) return std::nullopt;
+  const auto [cw, ch] = *cells_of;
   const std::uint32_t columns = std::min<std::uint32_t>(room.width / cw - 2, kPreviewColumns);
   render::CellRow cells = render::fit_cells(render::shape_cells(text, palette.text_muted.color.packed), columns);
   const std::uint32_t width = std::max(render::cells_width(cells), 1u);

@@ -14,19 +14,17 @@ struct Defaults {
   Rgb background;
 };
 
-ResolvedColor resolved(const Rgb& c) { return {c.r, c.g, c.b}; }
-
-ResolvedColor resolve(const Colors& colors, const Color& color, const Rgb& fallback, bool bold) {
+Rgb resolve(const Colors& colors, const Color& color, const Rgb& fallback, bool bold) {
   switch (color.kind) {
     case Color::Kind::palette:
       // Bold text in one of the eight base colours takes its bright variant, as the panes draw it.
-      return resolved(colors.palette[bold && color.r < 8 ? color.r + 8 : color.r]);
+      return colors.palette[bold && color.r < 8 ? color.r + 8 : color.r];
     case Color::Kind::rgb:
       return {color.r, color.g, color.b};
     case Color::Kind::default_color:
       break;
   }
-  return resolved(fallback);
+  return fallback;
 }
 
 void resolve_row(const Terminal& terminal, const Defaults& defaults, const LineCells& line,
@@ -74,7 +72,7 @@ void read_resolved_region(const Terminal& terminal, const CellRegion& region, Re
   // Reverse video (DECSCNM) swaps the defaults; cells with colours of their own keep them.
   Defaults defaults{terminal.colors().foreground, terminal.colors().background};
   if (terminal.reverse_video()) std::swap(defaults.foreground, defaults.background);
-  out.background = resolved(defaults.background);
+  out.background = defaults.background;
   const std::uint32_t screen_rows = terminal.rows().value;
   const std::uint32_t top = std::min(region.top.value, screen_rows);
   const std::uint32_t count = std::min(region.rows.value, screen_rows - top);

@@ -26,19 +26,12 @@ struct CellRegion {
   ColCount cols;
 };
 
-struct ResolvedColor {
-  std::uint8_t r = 0;
-  std::uint8_t g = 0;
-  std::uint8_t b = 0;
-  friend bool operator==(const ResolvedColor&, const ResolvedColor&) = default;
-};
-
 // One cell that shows text or a colour of its own; blank cells in the default background and
 // the right halves of wide characters are not listed.
 struct ResolvedCell {
   char32_t cp = 0;  // 0: nothing drawn (a blank or concealed cell with a background)
-  ResolvedColor fg;
-  ResolvedColor bg;
+  Rgb fg;
+  Rgb bg;
   std::uint16_t column = 0;  // from the region's left edge
   std::uint8_t width = 1;    // 2 for a wide character
   bool own_background = false;
@@ -58,7 +51,7 @@ struct ResolvedRow {
 // The region's rows, top to bottom, one per row (empty rows included); `background` is the
 // default background in force, the colour of every cell not listed.
 struct ResolvedRegion {
-  ResolvedColor background;
+  Rgb background;
   std::vector<ResolvedRow> rows;
   friend bool operator==(const ResolvedRegion&, const ResolvedRegion&) = default;
 };

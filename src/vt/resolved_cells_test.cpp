@@ -12,8 +12,6 @@ namespace {
 
 using testing::TestTerminal;
 
-ResolvedColor rgb(const Rgb& c) { return {c.r, c.g, c.b}; }
-
 ResolvedRegion read(const TestTerminal& t, std::uint32_t top, std::uint32_t rows, std::uint16_t left,
                     std::uint16_t cols) {
   ResolvedRegion out;
@@ -26,20 +24,20 @@ TEST(ResolvedCells, ColoursAreResolvedAsThePanesDrawThem) {
   struct Case {
     const char* name;
     std::string input;
-    ResolvedColor fg;
-    ResolvedColor bg;
+    Rgb fg;
+    Rgb bg;
     bool own_background;
   };
   const std::vector<Case> cases = {
-      {"palette", "\x1b[31;44mA", rgb(c.palette[1]), rgb(c.palette[4]), true},
-      {"defaults", "A", rgb(c.foreground), rgb(c.background), false},
-      {"inverse of the defaults", "\x1b[7mA", rgb(c.background), rgb(c.foreground), true},
-      {"inverse of palette colours", "\x1b[7;31;44mA", rgb(c.palette[4]), rgb(c.palette[1]), true},
-      {"bold brightens the base colours", "\x1b[1;31mA", rgb(c.palette[9]), rgb(c.background), false},
-      {"bold keeps the cube", "\x1b[1;38;5;100mA", rgb(c.palette[100]), rgb(c.background), false},
+      {"palette", "\x1b[31;44mA", c.palette[1], c.palette[4], true},
+      {"defaults", "A", c.foreground, c.background, false},
+      {"inverse of the defaults", "\x1b[7mA", c.background, c.foreground, true},
+      {"inverse of palette colours", "\x1b[7;31;44mA", c.palette[4], c.palette[1], true},
+      {"bold brightens the base colours", "\x1b[1;31mA", c.palette[9], c.background, false},
+      {"bold keeps the cube", "\x1b[1;38;5;100mA", c.palette[100], c.background, false},
       {"direct colour", "\x1b[38;2;1;2;3;48;2;4;5;6mA", {1, 2, 3}, {4, 5, 6}, true},
-      {"reverse video swaps the defaults", "\x1b[?5hA", rgb(c.background), rgb(c.foreground), false},
-      {"an OSC default background", "\x1b]11;#102030\x07" "A", rgb(c.foreground), {0x10, 0x20, 0x30}, false},
+      {"reverse video swaps the defaults", "\x1b[?5hA", c.background, c.foreground, false},
+      {"an OSC default background", "\x1b]11;#102030\x07" "A", c.foreground, {0x10, 0x20, 0x30}, false},
   };
   for (const Case& k : cases) {
     TestTerminal t(10, 3);
