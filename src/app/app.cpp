@@ -407,6 +407,7 @@ void App::render() {
   if (!renderer_ || window_state_.resize_hold) return;
   switch (renderer_->acquire_frame()) {
     case render::FrameStatus::Ready:
+      redraw_requested_ = false;
       break;
     case render::FrameStatus::Skip:
       return;

@@ -132,10 +132,16 @@ bool App::send_key_to_session(const KeyEvent& event, std::uint32_t modifiers) {
   if (!bytes || bytes->empty()) return false;
 
   if (!event.released && !is_modifier_key(event)) {
-    clear_terminal_selection(active_selection_target(), false);
-    session.terminal->scroll_viewport(terminal::ScrollTarget::Bottom);
-    session.dirty |= dirty::content | dirty::scrollbar | dirty::selection;
-    redraw_requested_ = true;
+    // Only a change asks for a frame: one sent for nothing holds the echo's frame back.
+    bool changed = clear_terminal_selection(active_selection_target(), false);
+    if (!session.terminal->viewport_at_bottom()) {
+      session.terminal->scroll_viewport(terminal::ScrollTarget::Bottom);
+      changed = true;
+    }
+    if (changed) {
+      session.dirty |= dirty::content | dirty::scrollbar | dirty::selection;
+      redraw_requested_ = true;
+    }
     if (settings_.hide_mouse && !window_state_.cursor_forced) {
       window_->set_cursor_visible(false);
       keys_.note_pointer_hidden();

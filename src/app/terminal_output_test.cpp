@@ -601,6 +601,35 @@ TEST_F(TerminalRenderTest, FirstFrameSendsEveryRowAndLaterOnlyChangedOnes) {
   EXPECT_EQ(rows_sent(), 0u) << "nothing changed";
 }
 
+// A typed key asks for a frame only when it changes what is shown (a selection cleared, the
+// view scrolled back down): a frame for nothing would hold the echo's frame back a paint gap.
+TEST_F(TerminalRenderTest, TypingAsksForAFrameOnlyWhenItChangesTheView) {
+  app_->handle_window_event(WindowEvent::Focused{true});
+  shells_[0].write("line\r\n", 300);
+  later(20);
+  frame();
+  paint();
+  const KeyEvent x = press(LogicalKey{LogicalKey::Character{"x"}}, KeyCode::KeyX, "x");
+  const auto redraws_for = [&](const KeyEvent& key) {
+    const int before = window_->redraw_requests;
+    app_->handle_window_event(WindowEvent::Key{key});
+    app_->handle_window_event(WindowEvent::Key{release(key)});
+    return window_->redraw_requests - before;
+  };
+  EXPECT_EQ(redraws_for(x), 0) << "at the bottom with nothing selected";
+
+  session(0).terminal->scroll_viewport(terminal::ScrollTarget::DeltaRows, -10);
+  ASSERT_FALSE(session(0).terminal->viewport_at_bottom());
+  EXPECT_GT(redraws_for(x), 0) << "scrolled back: the key brings the view down";
+  EXPECT_TRUE(session(0).terminal->viewport_at_bottom());
+  paint();
+  EXPECT_EQ(redraws_for(x), 0) << "drawing clears the request";
+
+  ASSERT_TRUE(session(0).terminal->set_selection(screen_point(0, 0), screen_point(0, 3)).has_value());
+  EXPECT_GT(redraws_for(x), 0) << "the selection goes";
+  EXPECT_EQ(shells_[0].typed(), "xxxx");
+}
+
 // An unfocused pane shows a hollow cursor; a program in synchronized output keeps its old rows
 // until it ends the block or its second runs out.
 TEST_F(TerminalRenderTest, HollowCursorWhenUnfocusedAndSynchronizedOutputHeldBack) {

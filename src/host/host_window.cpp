@@ -243,6 +243,11 @@ double HostWindow::device_scale() const {
 void HostWindow::on_realize() {
   GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window_));
   if (surface != nullptr && !presenter_is_gtk()) x11_presenter_ = X11Presenter::attach(surface);
+  // The first frame will be the maximised window's: its image is made while GTK maps the window.
+  if (x11_presenter_) {
+    const app::PixelSize predicted = maximized_size();
+    x11_presenter_->prepare(predicted.width, predicted.height);
+  }
   frame_clock_ = gtk_widget_get_frame_clock(canvas_);
   if (frame_clock_ == nullptr) return;
   frame_update_ = SignalHandler(frame_clock_, "update", callback(+[](GdkFrameClock*, gpointer self) {

@@ -6,10 +6,13 @@
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/shape.h>
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <thread>
 
 namespace vexa::host {
 
@@ -36,8 +39,12 @@ struct X11Presenter::Image {
   XImage* image = nullptr;
   XShmSegmentInfo shm{};
   bool shared = false;
+  // Faults the fresh pages in while the start-up goes on elsewhere, so the first frame's copy
+  // does not take them one by one on the UI thread.
+  std::thread populating;
 
   ~Image() {
+    ready();
     if (image == nullptr) return;
     if (shared) {
       XShmDetach(dpy, &shm);
@@ -46,6 +53,21 @@ struct X11Presenter::Image {
       shmdt(shm.shmaddr);
     }
     XDestroyImage(image);
+  }
+
+  void populate() {
+    char* data = image->data;
+    const size_t length = static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(image->height);
+    populating = std::thread([data, length] {
+      if (madvise(data, length, MADV_POPULATE_WRITE) == 0) return;
+      // Kernels before 5.14: one write per page does the same.
+      const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+      for (size_t at = 0; at < length; at += page) data[at] = 0;
+    });
+  }
+  // The image may be written.
+  void ready() {
+    if (populating.joinable()) populating.join();
   }
 
   uint32_t* row(uint32_t y) const {
@@ -154,10 +176,16 @@ X11Presenter::~X11Presenter() {
   image_.reset();
 }
 
+void X11Presenter::prepare(uint32_t width, uint32_t height) {
+  if (image_ || width == 0 || height == 0) return;
+  image_ = Image::make(*x_, width, height);
+  if (image_) image_->populate();
+}
+
 bool X11Presenter::present(const render::FramePixels& frame, int x, int y) {
   const bool resized = !image_ || static_cast<uint32_t>(image_->image->width) != frame.width ||
                        static_cast<uint32_t>(image_->image->height) != frame.height;
-  const bool moved = x != at_x_ || y != at_y_;
+  const bool moved = x != at_x_ || y != at_y_ || frame.width != placed_width_ || frame.height != placed_height_;  // or resized
   const auto rects = rects_to_copy(frame, shown_, resized || moved);
   if (!rects || rects->empty()) return false;
   finish_puts();
@@ -167,10 +195,13 @@ bool X11Presenter::present(const render::FramePixels& frame, int x, int y) {
     image_ = Image::make(*x_, frame.width, frame.height);
     if (!image_) return false;
   }
-  if (resized || moved) {
+  image_->ready();
+  if (moved) {
     XMoveResizeWindow(x_->dpy, x_->window, x, y, frame.width, frame.height);
     at_x_ = x;
     at_y_ = y;
+    placed_width_ = frame.width;
+    placed_height_ = frame.height;
   }
   if (!x_->mapped) {
     XMapWindow(x_->dpy, x_->window);

@@ -36,6 +36,9 @@ class X11Presenter {
   // whole) with its top left corner at (x, y) of the toplevel's X window, in device pixels.
   // Returns whether anything was put.
   bool present(const render::FramePixels& frame, int x, int y);
+  // Makes the image for frames of this size ahead of the first one, its memory faulted in on
+  // another thread; nothing once an image exists.
+  void prepare(uint32_t width, uint32_t height);
   // The next frame is put whole.
   void invalidate() { shown_.valid = false; }
   // The rectangles, in the window's pixels (the canvas's device pixels), where the toplevel
@@ -59,6 +62,8 @@ class X11Presenter {
   bool puts_pending_ = false;
   int at_x_ = 0;
   int at_y_ = 0;
+  uint32_t placed_width_ = 0;  // the window's size, set with its place
+  uint32_t placed_height_ = 0;
   SignalHandler xevents_;
 };
 

@@ -1,5 +1,6 @@
 // The X11 present path on a real X server: a frame's damaged bands, and only those, reach the
-// screen; a frame after an invalidation or a move goes whole.
+// screen; a frame after an invalidation or a move goes whole, and so does the first one into an
+// image made ahead.
 // gtest goes before Xlib, whose macros (None, Bool) would break it.
 #include <gtest/gtest.h>
 
@@ -66,9 +67,7 @@ unsigned long pixel_once(GtkWidget* window, int x, int y, unsigned long expected
   return seen;
 }
 
-TEST(X11PresenterTest, PutsOnlyTheDamagedBands) {
-  testing::TestDisplay display;
-  ASSERT_TRUE(gtk_init_check());
+GtkWidget* shown_window() {
   GtkWidget* window = gtk_window_new();
   gtk_window_set_default_size(GTK_WINDOW(window), 80, 60);
   gtk_window_present(GTK_WINDOW(window));
@@ -76,6 +75,19 @@ TEST(X11PresenterTest, PutsOnlyTheDamagedBands) {
   while (!gtk_widget_get_mapped(window) && std::chrono::steady_clock::now() < deadline) {
     g_main_context_iteration(nullptr, FALSE);
   }
+  return window;
+}
+
+void close_window(GtkWidget* window) {
+  gtk_window_destroy(GTK_WINDOW(window));
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
+}
+
+TEST(X11PresenterTest, PutsOnlyTheDamagedBands) {
+  testing::TestDisplay display;
+  ASSERT_TRUE(gtk_init_check());
+  GtkWidget* window = shown_window();
   ASSERT_TRUE(gtk_widget_get_mapped(window));
   auto presenter = X11Presenter::attach(gtk_native_get_surface(GTK_NATIVE(window)));
   ASSERT_TRUE(presenter);
@@ -110,9 +122,33 @@ TEST(X11PresenterTest, PutsOnlyTheDamagedBands) {
   EXPECT_EQ(pixel_at(window, 5, 3 + 23), 0x00FF00u);
 
   presenter.reset();
-  gtk_window_destroy(GTK_WINDOW(window));
-  while (g_main_context_iteration(nullptr, FALSE)) {
-  }
+  close_window(window);
+}
+
+// An image made ahead of the first frame takes it whole at the window's corner; a frame of
+// another size gets an image of its own.
+TEST(X11PresenterTest, AnImageMadeAheadTakesTheFirstFrame) {
+  testing::TestDisplay display;
+  ASSERT_TRUE(gtk_init_check());
+  GtkWidget* window = shown_window();
+  ASSERT_TRUE(gtk_widget_get_mapped(window));
+  auto presenter = X11Presenter::attach(gtk_native_get_surface(GTK_NATIVE(window)));
+  ASSERT_TRUE(presenter);
+  presenter->prepare(32, 24);
+
+  Frame frame(32, 24, kRed);
+  frame.damage = {{0, 0, 32, 8}};
+  EXPECT_TRUE(presenter->present(frame.view(), 0, 0));
+  EXPECT_EQ(pixel_once(window, 0, 0, 0xFF0000u), 0xFF0000u);
+  EXPECT_EQ(pixel_once(window, 31, 23, 0xFF0000u), 0xFF0000u) << "the window has the frame's size";
+
+  Frame larger(40, 30, kGreen);
+  larger.damage = {{0, 0, 40, 30}};
+  EXPECT_TRUE(presenter->present(larger.view(), 0, 0));
+  EXPECT_EQ(pixel_once(window, 39, 29, 0x00FF00u), 0x00FF00u);
+
+  presenter.reset();
+  close_window(window);
 }
 
 }  // namespace

@@ -55,11 +55,16 @@ int run_main(int argc, char** argv, Driver::StartApp start) {
   const std::string name(kProductName);
   g_set_prgname(name.c_str());
   g_set_application_name(name.c_str());
-  host::text::check_primary_family();
+  std::future<bool> font_found = host::text::look_for_primary_family();
   // Before any terminal exists.
   vt::install_png_decoder(&host::decode_terminal_png);
   const IconPixels icon = draw_app_icon();
   auto window = host::HostWindow::create({line.scale, icon, kIconSize, std::string(kProductName)});
+  if (!font_found.get()) {
+    // Nothing can be drawn: the window goes before the message shows.
+    if (window) window->reset();
+    host::text::report_missing_primary_family();
+  }
   if (!window) {
     const std::string display_error =
         base::text_format(base::TextId::DisplayNotOpened, {{"error", window.error()}});

@@ -14,7 +14,8 @@ namespace vexa::host::text {
 namespace {
 
 void show_message_box(const std::string& message) {
-  if (!gtk_init_check()) return;
+  // After a failed first call GTK answers true without a display.
+  if (!gtk_init_check() || gdk_display_get_default() == nullptr) return;
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
                                              GTK_BUTTONS_OK, "%s", message.c_str());
@@ -35,8 +36,11 @@ void show_message_box(const std::string& message) {
 
 }  // namespace
 
-void check_primary_family() {
-  if (FontCatalog().primary_family()) return;
+std::future<bool> look_for_primary_family() {
+  return std::async(std::launch::async, [] { return FontCatalog().primary_family().has_value(); });
+}
+
+void report_missing_primary_family() {
   const std::string message =
       base::text_format(base::TextId::FontMissing, {{"font", kPreferredFamily}});
   std::fprintf(stderr, "vexa: %s\n", message.c_str());

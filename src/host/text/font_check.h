@@ -1,12 +1,17 @@
-// The start-up check of the text system: the primary family must resolve before the window
-// opens; without it the program shows why and ends with status 1.
+// The start-up check of the text system: the primary family must resolve before the first
+// frame; without it the program shows why and ends with status 1.
 #pragma once
+
+#include <future>
 
 namespace vexa::host::text {
 
-// Returns when "Cascadia Mono" or fontconfig's monospace match exists. Otherwise writes the
-// message to standard error, shows it in a message box when a display can be opened, and
+// Starts looking for "Cascadia Mono" or fontconfig's monospace match on a thread of its own:
+// fontconfig's first load takes milliseconds that the toolkit's start can run beside.
+std::future<bool> look_for_primary_family();
+
+// Writes why to standard error, shows it in a message box when a display can be opened, and
 // ends the process with exit status 1.
-void check_primary_family();
+[[noreturn]] void report_missing_primary_family();
 
 }  // namespace vexa::host::text
