@@ -37,8 +37,9 @@ class BrowserPreviewTest : public ::testing::Test {
     app_->open_initial_session(fake_shell_request());
     app_->render();
   }
-  std::uint64_t open_browser_tab() {
-    app_->open_browser_tab("about:blank");
+  // A browser tab beside the others in the one dock.
+  std::uint64_t open_browser_tab(const std::string& address) {
+    app_->open_browser_tab(address, DockTarget{DockPath{}});
     app_->render();
     return app_->window_state().active_session().id.value;
   }
@@ -79,8 +80,8 @@ class BrowserPreviewTest : public ::testing::Test {
 };
 
 TEST_F(BrowserPreviewTest, APaneLeavingTheScreenIsPicturedAndThePictureReplacesLoading) {
-  const std::uint64_t first = open_browser_tab();
-  const std::uint64_t second = open_browser_tab();
+  const std::uint64_t first = open_browser_tab("https://one.example/");
+  const std::uint64_t second = open_browser_tab("https://two.example/");
   EXPECT_EQ(browser_->previews, (std::vector<std::uint64_t>{first})) << "the first pane left the screen";
   list_on(first);
   EXPECT_EQ(card_text(), "Loading…");
@@ -96,7 +97,7 @@ TEST_F(BrowserPreviewTest, APaneLeavingTheScreenIsPicturedAndThePictureReplacesL
 }
 
 TEST_F(BrowserPreviewTest, AFailedPictureIsNotAskedForAgainUntilThePaneIsShownAgain) {
-  const std::uint64_t pane = open_browser_tab();
+  const std::uint64_t pane = open_browser_tab("https://one.example/");
   app_->focus_session({}, 0);
   app_->render();
   ASSERT_EQ(browser_->previews, (std::vector<std::uint64_t>{pane}));
