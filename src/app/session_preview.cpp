@@ -16,6 +16,7 @@ constexpr std::uint32_t kMinColumns = 20;
 struct CardCells {
   std::uint32_t width;
   std::uint32_t height;
+  std::uint32_t columns;  // of text inside the frame
 };
 
 // The cell size, when the room holds a card of 20 columns and one line inside its frame.
@@ -23,7 +24,7 @@ std::optional<CardCells> card_cells(const render::CellMetrics& cell, const rende
   const std::uint32_t cw = std::max(cell.width, 1u);
   const std::uint32_t ch = std::max(cell.height, 1u);
   if (room.width / cw < kMinColumns + 2 || room.height / ch < 2) return std::nullopt;
-  return CardCells{cw, ch};
+  return CardCells{cw, ch, std::min<std::uint32_t>(room.width / cw - 2, kPreviewColumns)};
 }
 
 std::uint32_t packed(const vt::Rgb& c) { return terminal::packed_rgb(c.r, c.g, c.b); }
@@ -52,13 +53,10 @@ void shape(render::OverlayContent& card, render::PixelRect rect, const vt::Rgb& 
   card.shapes.push_back({rect, rgba(color), true});
 }
 
-std::optional<render::OverlayContent> rows_card(const vt::ResolvedRegion& region, const render::UiPalette& palette,
-                                                const render::CellMetrics& cell, float font_px,
-                                                const render::PixelRect& room) {
-  const std::optional<CardCells> cells_of = card_cells(cell, room);
-  if (!cells_of) return std::nullopt;
-  const auto [cw, ch] = *cells_of;
-  const std::uint32_t columns = std::min<std::uint32_t>(room.width / cw - 2, kPreviewColumns);
+render::OverlayContent rows_card(const vt::ResolvedRegion& region, const CardCells& at,
+                                 const render::UiPalette& palette, const render::CellMetrics& cell, float font_px,
+                                 const render::PixelRect& room) {
+  const auto [cw, ch, columns] = at;
   const std::size_t fit = room.height / ch - 1;
   const std::size_t first = region.rows.size() > fit ? region.rows.size() - fit : 0;
   const auto count = static_cast<std::uint32_t>(region.rows.size() - first);
@@ -97,12 +95,12 @@ std::optional<render::OverlayContent> rows_card(const vt::ResolvedRegion& region
 }
 
 std::optional<render::OverlayContent> picture_card(const std::shared_ptr<const terminal::RgbaImage>& picture,
-                                                   const render::UiPalette& palette,
+                                                   const CardCells& at, const render::UiPalette& palette,
                                                    const render::CellMetrics& cell, float font_px,
                                                    const render::PixelRect& room) {
-  const std::optional<CardCells> cells_of = card_cells(cell, room);
-  if (!cells_of || !picture || picture->width == 0 || picture->height == 0) return std::nullopt;
-  const auto [cw, ch] = *cells_of;
+  if (!picture || picture->width == 0 || picture->height == 0) return std::nullopt;
+  const std::uint32_t cw = at.width;
+  const std::uint32_t ch = at.height;
   const double scale = std::min({1.0, static_cast<double>(room.width - cw) / picture->width,
                                  static_cast<double>(room.height - ch) / picture->height});
   const auto width = std::max<std::uint32_t>(1, static_cast<std::uint32_t>(picture->width * scale));
@@ -116,13 +114,9 @@ std::optional<render::OverlayContent> picture_card(const std::shared_ptr<const t
   return card;
 }
 
-std::optional<render::OverlayContent> text_card(const std::string& text, const render::UiPalette& palette,
-                                                const render::CellMetrics& cell, float font_px,
-                                                const render::PixelRect& room) {
-  const std::optional<CardCells> cells_of = card_cells(cell, room);
-  if (!cells_of) return std::nullopt;
-  const auto [cw, ch] = *cells_of;
-  const std::uint32_t columns = std::min<std::uint32_t>(room.width / cw - 2, kPreviewColumns);
+render::OverlayContent text_card(const std::string& text, const CardCells& at, const render::UiPalette& palette,
+                                 const render::CellMetrics& cell, float font_px, const render::PixelRect& room) {
+  const auto [cw, ch, columns] = at;
   render::CellRow cells = render::fit_cells(render::shape_cells(text, palette.text_muted.color.packed), columns);
   const std::uint32_t width = std::max(render::cells_width(cells), 1u);
   render::OverlayContent card = framed(palette, cell, font_px);
@@ -151,14 +145,16 @@ std::optional<render::OverlayContent> session_preview_card(const SessionPreview&
                                                            const render::UiPalette& palette,
                                                            const render::CellMetrics& cell, float font_px,
                                                            const render::PixelRect& room) {
+  const std::optional<CardCells> at = card_cells(cell, room);
+  if (!at) return std::nullopt;
   if (const auto* rows = std::get_if<vt::ResolvedRegion>(&preview.content)) {
-    return rows_card(*rows, palette, cell, font_px, room);
+    return rows_card(*rows, *at, palette, cell, font_px, room);
   }
   if (const auto* picture = std::get_if<std::shared_ptr<const terminal::RgbaImage>>(&preview.content)) {
-    return picture_card(*picture, palette, cell, font_px, room);
+    return picture_card(*picture, *at, palette, cell, font_px, room);
   }
   if (const auto* text = std::get_if<std::string>(&preview.content)) {
-    return text_card(*text, palette, cell, font_px, room);
+    return text_card(*text, *at, palette, cell, font_px, room);
   }
   return std::nullopt;
 }
