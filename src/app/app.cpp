@@ -7,6 +7,7 @@
 #include "app/clear_color.h"
 #include "app/dock_layout.h"
 #include "app/dock_steps.h"
+#include "app/session_exit_notice.h"
 #include "app/session_sweeps.h"
 #include "app/terminal_timers.h"
 #include "base/free_heap.h"
@@ -110,7 +111,14 @@ bool App::handle_window_event(WindowEvent event) {
   bool redraw = false;
   bool quit = false;
   std::visit(Overloaded{
-                 [&](WindowEvent::CloseRequested&) { quit = request_quit(); },
+                 [&](WindowEvent::CloseRequested&) {
+                   // A phone's close shows which sessions have ended before anything is asked.
+                   if (!window_state_.desktop_mode && refresh_exit_notices(window_state_.dock_root)) {
+                     frame_dirty_ |= dirty::content;
+                     redraw = true;
+                   }
+                   quit = request_quit();
+                 },
                  [&](WindowEvent::Resized& resized) {
                    window_state_.client_width = resized.width;
                    window_state_.client_height = resized.height;

@@ -499,6 +499,8 @@ class App final : public CommandAvailability {
   // The finger-as-mouse pointer in the pane's selection-handle shapes.
   void update_finger_pointer(Session& session, render::Renderer& renderer);
   void mark_finger_session();
+  // The pane the finger pointer is drawn in: the finger's last, else the active session's.
+  render::SessionId finger_pointer_session() const;
 
   // Selections in the dialog's body and the current page's text, and clicks in page fields.
   TextTarget text_selection_target() const;

@@ -471,7 +471,7 @@ TEST_F(PagesTest, StatusButtonsReconnectAndClose) {
   ASSERT_EQ(shells_.size(), 2u);
   const auto exit_shell = [&](FakeShell& shell) {
     shell.exit.send({std::nullopt, std::nullopt, session::NoticeTone::Normal,
-                     session::ExitReason::ShellExited});
+                     session::ExitReason::ShellExited, 0});
     shell.notifier.notify();
     time_->advance(base::Duration::from_millis(50));
     app_->handle_events({AppEvent::RequestFrame{}});

@@ -7,8 +7,8 @@
 namespace vexa::app {
 
 bool record_session_exit(Session& session) {
-  if (!session.transport) return false;
-  const std::optional<session::NoticeKind> kind = session::request_disconnect(*session.transport);
+  if (!session.transport || !session.transport->exit_status()) return false;
+  const std::optional<session::NoticeKind> kind = session.transport->exit_notice_kind();
   if (!kind) return false;
   session::SessionNotice notice = session::status_notice_new(
       *kind, session::NoticeTone::Normal, base::text(base::TextId::NoticeDisconnecting),
@@ -19,7 +19,11 @@ bool record_session_exit(Session& session) {
 
 bool refresh_exit_notices(DockNode& root) {
   bool changed = false;
-  for_each_session(root, [&](Session& session) { changed |= record_session_exit(session); });
+  for_each_session(root, [&](Session& session) {
+    if (!record_session_exit(session)) return;
+    session.dirty |= dirty::cursor | dirty::tracked_target;
+    changed = true;
+  });
   return changed;
 }
 

@@ -145,5 +145,46 @@ TEST_F(SshTabTest, ATitledLaunchIsLabelledWithItsTitle) {
   EXPECT_EQ(active().ssh->label, "prod box");
 }
 
+// In the touch layout a close request marks the tabs whose shell has ended as disconnecting
+// before the close question shows; a tab still running is not stopped by it and keeps working.
+TEST_F(SshTabTest, APhoneCloseMarksEndedSessionsAndLeavesRunningOnesConnected) {
+  app_->window_state().desktop_mode = false;
+  const LaunchRequest request = box_request();
+  ASSERT_TRUE(request.target);
+  app_->open_initial_session(request);
+  const SessionId ended = active().id;
+  LaunchRequest second = request;
+  second.dock_target = DockPath{};
+  ASSERT_TRUE(app_->launch(second));
+  const SessionId running = active().id;
+  ASSERT_NE(ended, running);
+  const auto find = [&](SessionId id) -> Session& {
+    Session* found = find_session_by_id_mut(app_->window_state().dock_root, id);
+    if (found == nullptr) ADD_FAILURE() << "gone " << id.value;
+    return *found;
+  };
+  type("echo up-$((5*5))\n");
+  ASSERT_TRUE(run_until([&] { return screen_has_line_ending("up-25"); }));
+
+  app_->activate_session(ended);
+  type("exit 3\n");
+  ASSERT_TRUE(run_until([&] { return find(ended).transport->exited(); }));
+  ASSERT_EQ(find(ended).transport->exit_status(), 3U);
+  ASSERT_TRUE(find(ended).tracked_target);
+  EXPECT_NE(find(ended).tracked_target->text, "Disconnecting");
+
+  EXPECT_FALSE(app_->handle_window_event(WindowEvent::CloseRequested{})) << "the close asks first";
+  EXPECT_TRUE(app_->prompt());
+  ASSERT_TRUE(find(ended).tracked_target);
+  EXPECT_EQ(find(ended).tracked_target->text, "Disconnecting");
+  EXPECT_FALSE(find(running).tracked_target && find(running).tracked_target->text == "Disconnecting");
+
+  app_->activate_session(running);
+  type("echo still-$((6*6))\n");
+  ASSERT_TRUE(run_until([&] { return screen_has_line_ending("still-36"); }))
+      << ::testing::PrintToString(testing::screen_rows(*active().terminal));
+  EXPECT_FALSE(find(running).transport->exited());
+}
+
 }  // namespace
 }  // namespace vexa::app

@@ -89,11 +89,16 @@ bool App::scroll_key_bar(float dx) {
 }
 
 void App::mark_finger_session() {
-  if (const auto found = find_session_path(window_state_.dock_root, key_bar_.finger_session)) {
+  if (const auto found = find_session_path(window_state_.dock_root, finger_pointer_session())) {
     leaf_at_path(window_state_.dock_root, found->first)->sessions[found->second].dirty |=
         dirty::selection;
   }
   refresh_key_bar();
+}
+
+render::SessionId App::finger_pointer_session() const {
+  if (find_session_path(window_state_.dock_root, key_bar_.finger_session)) return key_bar_.finger_session;
+  return window_state_.dock_layout.empty() ? render::SessionId{} : window_state_.active_session().id;
 }
 
 void App::refresh_key_bar() {
@@ -164,7 +169,10 @@ void App::press_key_bar_key(render::KeyBarKind kind) {
   switch (kind) {
     case K::Keyboard: set_soft_keyboard(!key_bar_.keyboard_requested); break;
     case K::PointerMode:
-      if (is_terminal(window_state_.active_session())) key_bar_.finger_mouse = !key_bar_.finger_mouse;
+      if (is_terminal(window_state_.active_session())) {
+        key_bar_.finger_mouse = !key_bar_.finger_mouse;
+        mark_finger_session();
+      }
       break;
     case K::Find: open_search_bar(); break;
     case K::Paste: paste_shortcut(); break;
@@ -269,12 +277,17 @@ void App::update_finger_pointer(Session& session, render::Renderer& renderer) {
   std::vector<render::ShapeVertex>& out = access->view.vertices.selection_handles;
   out.clear();
   const render::GridLayout& pane = session.pane_layout;
-  if (key_bar_.finger_mouse && key_bar_.finger && session.id == key_bar_.finger_session) {
+  if (key_bar_.finger_mouse && session.id == finger_pointer_session()) {
     // The hourglass until the session's program runs.
     const auto kind = session.transport ? render::FingerPointerKind::Arrow
                                         : render::FingerPointerKind::Hourglass;
-    render::draw_finger_pointer(out, pane, static_cast<float>(key_bar_.finger->x - pane.x),
-                                static_cast<float>(key_bar_.finger->y - pane.y), kind);
+    // Where the finger last was, kept inside the pane; the pane's middle until one lands.
+    const bool landed = key_bar_.finger && session.id == key_bar_.finger_session;
+    const double x = landed ? std::clamp(key_bar_.finger->x - pane.x, 0.0, static_cast<double>(pane.width))
+                            : pane.width / 2.0;
+    const double y = landed ? std::clamp(key_bar_.finger->y - pane.y, 0.0, static_cast<double>(pane.height))
+                            : pane.height / 2.0;
+    render::draw_finger_pointer(out, pane, static_cast<float>(x), static_cast<float>(y), kind);
   }
   draw_terminal_selection_handles(session, out);
   access->view.grid.selection_handles.upload(access->backend, out);
@@ -290,13 +303,14 @@ std::optional<bool> App::touch_pointer(const PointerSample::Pointer& pointer) {
     if (!pointer.primary) return false;
     const bool up =
         pointer.action == PointerAction::Released || pointer.action == PointerAction::Cancelled;
-    if (up) {
-      key_bar_.finger.reset();
-    } else if (pointer.position) {
+    if (!up && pointer.position) {
       key_bar_.finger = pointer.position;
       if (const auto hit = terminal_pane_at(pointer.position->x, pointer.position->y)) {
-        key_bar_.finger_session =
+        const render::SessionId landed =
             leaf_at_path(window_state_.dock_root, hit->path)->sessions[hit->index].id;
+        // The pointer leaves the pane it was in.
+        if (landed != key_bar_.finger_session) mark_finger_session();
+        key_bar_.finger_session = landed;
       }
     }
     mark_finger_session();

@@ -66,7 +66,7 @@ struct TouchKeyBar {
   std::optional<base::Instant> next_poll;
   std::optional<ContentArea> polled_area;
   TouchPan pan;
-  // Where the finger acting as the mouse is, while it is down.
+  // Where the finger acting as the mouse last was, and the pane it was in; its pointer stays.
   std::optional<PointPx> finger;
   render::SessionId finger_session;
   // What was drawn last, and its layout.

@@ -171,6 +171,40 @@ TEST_F(TouchKeyBarTest, KbdAsksForTheSoftKeyboardAndMouseMakesTheFingerAMouse) {
   EXPECT_EQ(typed(), "\x1b[<0;4;3M\x1b[<0;4;3m");
 }
 
+// "Mouse" shows the finger pointer at once, in the pane's middle; a finger moves it and it stays
+// where the finger lifted; "Touch" takes it away.
+TEST_F(TouchKeyBarTest, TheFingerPointerShowsWhileTheFingerActsAsTheMouse) {
+  // The top-left corner of the drawn vertices (they are pane-relative), in window pixels; none
+  // without any.
+  const auto pointer_at = [&]() -> std::optional<PointPx> {
+    frame();
+    const auto& drawn = app_->renderer()->find_terminal_view(active().id)->vertices.selection_handles;
+    if (drawn.empty()) return std::nullopt;
+    PointPx low{drawn[0].position[0], drawn[0].position[1]};
+    for (const render::ShapeVertex& v : drawn) {
+      low = {std::min<double>(low.x, v.position[0]), std::min<double>(low.y, v.position[1])};
+    }
+    return PointPx{low.x + active().pane_layout.x, low.y + active().pane_layout.y};
+  };
+  EXPECT_FALSE(pointer_at());
+  tap(KeyBarKind::PointerMode);
+  const std::optional<PointPx> middle = pointer_at();
+  ASSERT_TRUE(middle) << "drawn before any finger lands";
+  const render::GridLayout& pane = active().pane_layout;
+  EXPECT_NEAR(middle->x, pane.x + pane.width / 2.0, 20.0);
+  EXPECT_NEAR(middle->y, pane.y + pane.height / 2.0, 20.0);
+
+  finger(PointerKind::LeftButton, false, cell(2, 3));
+  finger(PointerKind::LeftButton, true, cell(2, 3));
+  const std::optional<PointPx> lifted = pointer_at();
+  ASSERT_TRUE(lifted) << "it stays after the lift";
+  EXPECT_NEAR(lifted->x, cell(2, 3).x, 20.0);
+  EXPECT_NEAR(lifted->y, cell(2, 3).y, 20.0);
+
+  tap(KeyBarKind::PointerMode);
+  EXPECT_FALSE(pointer_at());
+}
+
 // In touch mode a finger that moves less than 10 px taps; one that moves further scrolls the
 // viewport and taps nothing.
 TEST_F(TouchKeyBarTest, AFingerDragScrollsTheViewport) {

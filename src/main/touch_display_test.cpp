@@ -156,5 +156,50 @@ TEST_F(TouchDisplayTest, TheKeyBarSendsKeysLatchesCtrlAndPages) {
   EXPECT_GT(marks(paged), 0) << "the back arrow";
 }
 
+// The window manager's close in the touch layout marks a pane whose shell has ended
+// "Disconnecting" before the quit question shows: the card at the pane's top-right corner
+// takes the new text. While the shell runs, the close puts no card there.
+TEST_F(TouchDisplayTest, ACloseMarksAnEndedShellDisconnecting) {
+  const auto lit = [](int r, int g, int b) { return std::max({r, g, b}) > 40; };
+  const auto corner_lit = [&](const Screenshot& shot) {
+    return shot.count_in(shot.width * 3 / 5, 40, shot.width, shot.height / 4, lit);
+  };
+  // The right end of the card's blue text and buttons: "Disconnecting" is longer than "Shell
+  // exited", which the quit question's dimming alone would not change.
+  const auto corner_right = [](const Screenshot& shot) {
+    int right = -1;
+    for (int y = 40; y < shot.height / 4; ++y) {
+      for (int x = shot.width * 3 / 5; x < shot.width; ++x) {
+        const auto p = pixel(shot, x, y);
+        if (p[2] > p[0] + 40) right = std::max(right, x);
+      }
+    }
+    return right;
+  };
+  const auto close_window = [&] { display_.run({program_path("wmctrl"), "-i", "-c", window_}); };
+  type_line("clear");
+  ASSERT_TRUE(wait_for_screen([&](const Screenshot& shot) { return corner_lit(shot) == 0; }));
+
+  close_window();
+  EXPECT_FALSE(vexa_->wait(std::chrono::milliseconds(800)).has_value()) << "the close asks first";
+  EXPECT_EQ(corner_lit(screenshot()), 0) << "a running shell gets no notice";
+  xdotool({"windowactivate", "--sync", window_});
+  xdotool({"key", "Escape"});
+
+  type_line("exit 3");
+  ASSERT_TRUE(wait_for_screen([&](const Screenshot& shot) { return corner_lit(shot) > 200; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const int exited = corner_right(screenshot());
+  keep_screenshot("touch-shell-exited");
+  close_window();
+  int closing = exited;
+  EXPECT_TRUE(wait_for_screen([&](const Screenshot& shot) {
+    closing = corner_right(shot);
+    return closing > exited + 4;
+  })) << "the card shows Disconnecting: " << exited << " then " << closing;
+  keep_screenshot("touch-close-disconnecting");
+  EXPECT_FALSE(vexa_->wait(std::chrono::milliseconds(200)).has_value());
+}
+
 }  // namespace
 }  // namespace vexa::main

@@ -172,7 +172,8 @@ std::optional<KeyBarLayout> touch_key_bar_layout(const KeyBarInput& in, const Ui
                                 : on        ? palette.on_accent.color.packed
                                             : palette.text.color.packed;
     Rgba background = on ? palette.accent.rgba : palette.surface_raised.color.rgba;
-    if (in.transparent_keys || unavailable) background.a = 0.0f;
+    // A latched key keeps its plate: its label is in the plate's colour.
+    if ((in.transparent_keys && !on) || unavailable) background.a = 0.0f;
     auto plate = key_plate(key_x, widths[i], top, key_h, strip, key_bar_label(kind, in.pointer_mode),
                            color, background, metrics, font_px);
     if (!plate) continue;

@@ -75,6 +75,13 @@ TEST(KeyBar, LatchedKeysTakeTheAccentAndAMissingTerminalGreysTheModeKey) {
   EXPECT_EQ(row_text_from(on.plates[1].text_rows[0], 0), "Mouse");
   EXPECT_EQ(on.plates[1].surface_color, kPalette.accent.rgba);
 
+  // Transparent keys lose their plates, but a latched key's label needs its own.
+  in.transparent_keys = true;
+  const KeyBarLayout bare = touch_key_bar_layout(in, kPalette, kCell, 12.0f).value();
+  EXPECT_EQ(bare.plates[6].surface_color, kPalette.accent.rgba) << "Ctrl";
+  EXPECT_EQ(bare.plates[7].surface_color.value().a, 0.0f) << "Alt";
+  in.transparent_keys = false;
+
   in.pointer_mode = 2;
   const KeyBarLayout off = touch_key_bar_layout(in, kPalette, kCell, 12.0f).value();
   EXPECT_EQ(row_text_from(off.plates[1].text_rows[0], 0), "Touch");

@@ -41,6 +41,7 @@ struct SessionExit {
   std::optional<std::string> detail;
   NoticeTone tone = NoticeTone::Normal;
   ExitReason reason = ExitReason::Unspecified;
+  std::optional<std::uint32_t> exit_code;  // the program's, when its end carries one
 };
 
 // A notice with the normal tone and no progress; text and detail pass through

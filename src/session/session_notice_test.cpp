@@ -68,9 +68,9 @@ TEST(SessionExitText, MessageWinsOverTheReasonTitle) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);
-    EXPECT_EQ(session_exit_text({std::nullopt, std::nullopt, NoticeTone::Normal, c.reason}), c.title);
+    EXPECT_EQ(session_exit_text({std::nullopt, std::nullopt, NoticeTone::Normal, c.reason, std::nullopt}), c.title);
   }
-  EXPECT_EQ(session_exit_text({"Custom", std::nullopt, NoticeTone::Failure, ExitReason::Failed}),
+  EXPECT_EQ(session_exit_text({"Custom", std::nullopt, NoticeTone::Failure, ExitReason::Failed, 1}),
             "Custom");
 }
 

@@ -87,6 +87,7 @@ void TransportSession::take_exit() {
     pending_notices_.push_back(std::move(notice));
   }
   exited_ = true;
+  exit_code_ = report->exit_code;
   first_activity();
 }
 

@@ -91,6 +91,10 @@ class TransportSession {
   [[nodiscard]] bool exited() const { return exited_; }
   [[nodiscard]] std::uint64_t session_identity() const { return session_identity_; }
   [[nodiscard]] TransportKind transport_kind() const { return channels_.transport_kind; }
+  [[nodiscard]] std::optional<NoticeKind> exit_notice_kind() const { return channels_.exit_notice_kind; }
+  // The program's exit code once the exit report has been taken and carried one; asks nothing
+  // of the transport.
+  [[nodiscard]] std::optional<std::uint32_t> exit_status() const { return exit_code_; }
 
   friend PumpResult pump_session_output(TransportSession& session, SessionTerminal& terminal,
                                         std::uint32_t budget, std::optional<PumpDeadline> deadline);
@@ -113,6 +117,7 @@ class TransportSession {
   std::shared_ptr<std::atomic<bool>> first_activity_;
   std::optional<base::Instant> last_input_at_;
   bool exited_ = false;
+  std::optional<std::uint32_t> exit_code_;
   bool win32_input_mode_ = false;
 };
 

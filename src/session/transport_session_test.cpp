@@ -189,8 +189,10 @@ TEST(Pump, SshExitGivesOneNoticeAndTheTabStaysOpen) {
   ASSERT_TRUE(t.notices.try_send(session_notice(NoticeKind::Ssh, "Connecting", std::nullopt, false)));
   TransportSession session(std::move(t.channels), std::make_shared<RecordingWaker>(), 1);
   FakeTerminal terminal;
-  t.exit.send(SessionExit{std::nullopt, std::nullopt, NoticeTone::Normal, ExitReason::Disconnected});
+  t.exit.send(SessionExit{std::nullopt, std::nullopt, NoticeTone::Normal, ExitReason::Disconnected, 7});
+  EXPECT_EQ(session.exit_status(), std::nullopt) << "the report is taken by a pump only";
   auto result = pump_session_output(session, terminal, 4);
+  EXPECT_EQ(session.exit_status(), 7U);
   ASSERT_EQ(result.notices.size(), 2U);
   EXPECT_EQ(result.notices[0].text, "Connecting");
   EXPECT_EQ(result.notices[1].text, "Disconnected");
@@ -208,7 +210,7 @@ TEST(Pump, LocalShellFinishesAfterItsLastOutputAndDropsInputAfterTheExit) {
   session.send_input({'l', 's'}, {5, 0});
   EXPECT_EQ(t.input.try_receive(), (Bytes{'l', 's'}));
   for (int i = 0; i < 40; ++i) t.print("z");
-  t.exit.send(SessionExit{std::nullopt, std::nullopt, NoticeTone::Normal, ExitReason::Unspecified});
+  t.exit.send(SessionExit{std::nullopt, std::nullopt, NoticeTone::Normal, ExitReason::Unspecified, std::nullopt});
   auto first = pump_session_output(session, terminal, 1);
   EXPECT_FALSE(first.finished);
   EXPECT_TRUE(first.more);
@@ -225,7 +227,7 @@ TEST(Pump, AnExitTitleThatIsBlankEndsWithoutANotice) {
   FakeTransport t(TransportKind::LocalShell);
   TransportSession session(std::move(t.channels), std::make_shared<RecordingWaker>(), 1);
   FakeTerminal terminal;
-  t.exit.send(SessionExit{std::string("  "), std::nullopt, NoticeTone::Normal, ExitReason::Unspecified});
+  t.exit.send(SessionExit{std::string("  "), std::nullopt, NoticeTone::Normal, ExitReason::Unspecified, std::nullopt});
   auto result = pump_session_output(session, terminal, 1);
   EXPECT_TRUE(result.notices.empty());
   EXPECT_TRUE(result.finished);

@@ -177,6 +177,7 @@ TEST_F(SshSessionTest, AShellRunsEchoesResizesAndReportsItsExitStatus) {
   EXPECT_EQ(notice->detail, "The server ended it with an error.");
   EXPECT_EQ(notice->tone, NoticeTone::Failure);
   EXPECT_EQ(notice->kind, NoticeKind::Ssh);
+  EXPECT_EQ(tab.session().exit_status(), 3U);
   EXPECT_TRUE(home.events().empty());
 }
 
@@ -194,15 +195,18 @@ TEST_F(SshSessionTest, ACleanExitAndADisconnect) {
     EXPECT_EQ(notice->text, "Session closed");
     EXPECT_FALSE(notice->detail);
     EXPECT_EQ(notice->tone, NoticeTone::Normal);
+    EXPECT_EQ(tab.session().exit_status(), 0U);
   }
   Tab tab(home, home.target("box"));
   ASSERT_TRUE(tab.pump_until([&] { return tab.connected(); }));
+  EXPECT_EQ(tab.session().exit_status(), std::nullopt) << "running";
   EXPECT_FALSE(cancel_connecting(tab.session()));
   EXPECT_EQ(request_disconnect(tab.session()), NoticeKind::Ssh);
   const auto notice = tab.exit_notice();
   ASSERT_TRUE(notice);
   EXPECT_EQ(notice->text, "Disconnected");
   EXPECT_EQ(notice->tone, NoticeTone::Normal);
+  EXPECT_EQ(tab.session().exit_status(), std::nullopt) << "a stopped shell reports no code";
 }
 
 TEST_F(SshSessionTest, AnUnknownHostKeyIsAskedAboutThenTrustedAndSshReadsTheStore) {

@@ -61,13 +61,34 @@ SessionExit make_exit(std::optional<std::string> message, std::optional<std::str
   if (message) message = normalize_line_endings(std::move(*message));
   if (detail) detail = normalize_line_endings(std::move(*detail));
   if (detail && detail->empty()) detail.reset();
-  return SessionExit{std::move(message), std::move(detail), tone, reason};
+  return SessionExit{std::move(message), std::move(detail), tone, reason, std::nullopt};
 }
 
 bool is_sign_in_failure(const SshError& error) {
   if (error.is<errors::Authentication>() || error.is<errors::AuthenticationTimeout>()) return true;
   const auto* jump = error.get<errors::Jump>();
   return jump != nullptr && jump->server && jump->error->is<errors::Authentication>();
+}
+
+// What an orderly end reports, without the program's exit code.
+SessionExit ended_report(const SshSessionEnd& end) {
+  switch (end.reason) {
+    case SshEndReason::Closed:
+      if (end.exit_status == 0U && !end.signalled) {
+        return make_exit(std::nullopt, std::nullopt, NoticeTone::Normal, ExitReason::Closed);
+      }
+      return make_exit(ui(TextId::SessionClosed), ui(TextId::ServerEndedWithError), NoticeTone::Failure, ExitReason::Failed);
+    case SshEndReason::Stopped:
+      return make_exit(std::nullopt, std::nullopt, NoticeTone::Normal, ExitReason::Disconnected);
+    case SshEndReason::ConnectionLost: {
+      const auto* text = std::get_if<std::string>(&end.detail);
+      return make_exit(ui(TextId::ConnectionLost), text != nullptr ? *text : ui(TextId::ServerStoppedAnswering), NoticeTone::Failure, ExitReason::ConnectionLost);
+    }
+    case SshEndReason::OutputClosed: return make_exit(ui(TextId::SessionClosed), ui(TextId::OutputChannelClosed), NoticeTone::Failure, ExitReason::Failed);
+    case SshEndReason::InputClosed: return make_exit(ui(TextId::SessionClosed), ui(TextId::InputChannelClosed), NoticeTone::Failure, ExitReason::Failed);
+    case SshEndReason::ResizeClosed: return make_exit(ui(TextId::SessionClosed), ui(TextId::ResizeChannelClosed), NoticeTone::Failure, ExitReason::Failed);
+  }
+  return make_exit(std::nullopt, std::nullopt, NoticeTone::Normal, ExitReason::Closed);
 }
 
 }  // namespace
@@ -86,24 +107,9 @@ SessionExit ssh_session_exit(const std::expected<SshSessionEnd, SshError>& outco
     return make_exit(ui(is_sign_in_failure(error) ? TextId::CouldNotSignIn : TextId::CouldNotConnect), ssh_client::ssh_error_message(error),
                      NoticeTone::Failure, ExitReason::Failed);
   }
-  const SshSessionEnd& end = *outcome;
-  switch (end.reason) {
-    case SshEndReason::Closed:
-      if (end.exit_status == 0U && !end.signalled) {
-        return make_exit(std::nullopt, std::nullopt, NoticeTone::Normal, ExitReason::Closed);
-      }
-      return make_exit(ui(TextId::SessionClosed), ui(TextId::ServerEndedWithError), NoticeTone::Failure, ExitReason::Failed);
-    case SshEndReason::Stopped:
-      return make_exit(std::nullopt, std::nullopt, NoticeTone::Normal, ExitReason::Disconnected);
-    case SshEndReason::ConnectionLost: {
-      const auto* text = std::get_if<std::string>(&end.detail);
-      return make_exit(ui(TextId::ConnectionLost), text != nullptr ? *text : ui(TextId::ServerStoppedAnswering), NoticeTone::Failure, ExitReason::ConnectionLost);
-    }
-    case SshEndReason::OutputClosed: return make_exit(ui(TextId::SessionClosed), ui(TextId::OutputChannelClosed), NoticeTone::Failure, ExitReason::Failed);
-    case SshEndReason::InputClosed: return make_exit(ui(TextId::SessionClosed), ui(TextId::InputChannelClosed), NoticeTone::Failure, ExitReason::Failed);
-    case SshEndReason::ResizeClosed: return make_exit(ui(TextId::SessionClosed), ui(TextId::ResizeChannelClosed), NoticeTone::Failure, ExitReason::Failed);
-  }
-  return make_exit(std::nullopt, std::nullopt, NoticeTone::Normal, ExitReason::Closed);
+  SessionExit exit = ended_report(*outcome);
+  if (outcome->exit_status && !outcome->signalled) exit.exit_code = outcome->exit_status;
+  return exit;
 }
 
 std::expected<SshSessionEnd, SshError> wait_session_end(

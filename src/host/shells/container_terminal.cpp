@@ -178,8 +178,13 @@ SessionExit shell_session(SessionEnds& ends, const container_targets::Shell& tar
   pump_output(streams.reader, ends.output, ends.notifier, false);
   // Nothing writes to a stream whose reader has ended.
   containers::cancel_io(*process);
-  (void)process->process->wait_exit(kExitWait);
-  return {};
+  SessionExit exit;
+  if (const auto status = process->process->wait_exit(kExitWait)) {
+    if (const auto* exited = std::get_if<containers::process_status::Exited>(&*status)) {
+      exit.exit_code = static_cast<std::uint32_t>(exited->code);
+    }
+  }
+  return exit;
 }
 
 SessionExit container_terminal_session(SessionEnds& ends, const ContainerTerminalTarget& target) {

@@ -100,11 +100,12 @@ TEST_F(ContainerTerminal, AShellRunsCommandsAndFollowsTheTabsSize) {
   std::this_thread::sleep_for(500ms);
   type(tab, "stty size\r");
   EXPECT_TRUE(read_until(tab, seen, "30 100")) << seen;
-  type(tab, "exit\r");
+  type(tab, "exit 4\r");
   const auto exit = exit_within(tab, 10s);
   ASSERT_TRUE(exit);
   EXPECT_EQ(exit->reason, session::ExitReason::Unspecified);
   EXPECT_FALSE(exit->message);
+  EXPECT_EQ(exit->exit_code, 4U) << "the shell's own code";
 }
 
 TEST_F(ContainerTerminal, AShellTheImageLacksEndsTheTabWithItsText) {

@@ -187,13 +187,14 @@ TEST_P(PtySession, ExitCodesAndSignalsAreReported) {
   struct Case {
     std::string script;
     std::optional<std::string> notice;
+    std::optional<std::uint32_t> code;  // a signal carries none
   };
   const std::string name = GetParam();
   const Case cases[] = {
-      {"exit 0", std::nullopt},
-      {"exit 3", name + " exited with error code 0x00000003"},
-      {"kill -KILL $$", name + " exited with error code SIGKILL"},
-      {"kill -TERM $$", name + " exited with error code SIGTERM"},
+      {"exit 0", std::nullopt, 0},
+      {"exit 3", name + " exited with error code 0x00000003", 3},
+      {"kill -KILL $$", name + " exited with error code SIGKILL", std::nullopt},
+      {"kill -TERM $$", name + " exited with error code SIGTERM", std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
@@ -209,6 +210,7 @@ TEST_P(PtySession, ExitCodesAndSignalsAreReported) {
       EXPECT_TRUE(shell.seen().notices.empty());
     }
     EXPECT_EQ(shell.seen().exit->reason, ExitReason::ShellExited);
+    EXPECT_EQ(shell.seen().exit->exit_code, c.code);
   }
 }
 

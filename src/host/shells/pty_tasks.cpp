@@ -73,6 +73,9 @@ asio::awaitable<void> pty_exit_task(ExitState s) {
   }
   SessionExit report;
   report.reason = ExitReason::ShellExited;
+  if (status) {
+    if (const auto* code = std::get_if<desktop::ShellExitStatus::Code>(&status->value)) report.exit_code = code->value;
+  }
   (void)s.exit.send(std::move(report));
   notify_output(s.notifier);
 }
