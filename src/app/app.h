@@ -348,6 +348,8 @@ class App final : public CommandAvailability {
   bool toggle_palette();
   bool dismiss_focus_list();
   const std::optional<FocusList>& focus_list() const { return focus_list_; }
+  // When the open list next needs the clock: a fresh read of its preview, or an age that changes.
+  std::optional<base::Instant> focus_list_deadline() const;
   // The rows the keyboard walks, in display order.
   std::vector<FocusRow> focus_list_rows() const;
   // Selects the row and scrolls it into view.
@@ -964,14 +966,27 @@ class App final : public CommandAvailability {
   std::optional<OverlayTip> chrome_tip(const ChromePartTarget& part) const;
   void draw_menu_layer();
   void draw_focus_list();
-  // The selected session's screen in a card beside the list; none without room or a terminal.
-  std::optional<render::OverlayContent> focus_preview_card(const render::PixelRect& beside) const;
+  // The selected session's preview in a card beside the list; none without room or a preview.
+  const std::optional<render::OverlayContent>& focus_preview_card(const render::PixelRect& beside);
+  // What a session's preview shows now: its screen, or its browser pane's last picture (asked
+  // for when there is none).
+  SessionPreview session_preview(const Session& session);
+  // Reads the previewed screen again when its program printed since; redraws the list when an
+  // age on it changed.
+  void tick_focus_list(base::Instant now);
+  void refresh_focus_preview(base::Instant now);
+  // A browser pane's picture came.
+  void take_browser_preview(std::uint64_t pane);
+  // The session printed: its preview beside the list is read again, at most every 250 ms.
+  void note_preview_output(SessionId session, base::Instant now);
   void draw_tab_rename();
   void scroll_focus_list(base::Duration duration);
   // The session rows the list shows: every session, filtered by the query.
   std::vector<FocusEntry> shown_focus_entries() const;
-  // Fills `entry_rows` with the row each model entry stands for.
-  render::FocusPopoverModel focus_popover_model(std::vector<FocusRow>& entry_rows) const;
+  // Fills `entry_rows` with the row each model entry stands for, and `ages_change_at` with when
+  // an age the rows show next changes.
+  render::FocusPopoverModel focus_popover_model(std::vector<FocusRow>& entry_rows,
+                                                std::optional<base::Instant>& ages_change_at) const;
   void after_focus_filter_change();
   void request_focus_paste();
   void scroll_dialog(bool strip, base::Duration duration);

@@ -7,6 +7,7 @@
 
 #include "app/app.h"
 #include "app/fakes/fake_app_parts.h"
+#include "app/fakes/fake_browser.h"
 #include "app/fakes/fake_clipboard.h"
 #include "app/fakes/fake_platform_services.h"
 #include "app/fakes/fake_shells.h"
@@ -15,67 +16,6 @@
 
 namespace vexa::app {
 namespace {
-
-// A browser host that keeps the editing commands it is sent.
-class RecordingHost final : public BrowserHost {
- public:
-  explicit RecordingHost(std::vector<BrowserCommand>& sent) : sent_(sent) {}
-  BrowserResult sync_views(const std::vector<std::uint64_t>&, const std::vector<BrowserView>&) override { return {}; }
-  void capture_snapshot(const std::vector<BrowserView>&, std::uint64_t) override {}
-  void cancel_snapshot(std::uint64_t, std::uint64_t) override {}
-  BrowserResult page_preview(std::uint64_t, std::uint32_t, std::uint32_t) override { return {}; }
-  void cancel_page_preview(std::uint64_t) override {}
-  BrowserResult set_preferences(const BrowserPreferences&) override { return {}; }
-  BrowserResult clear_browsing_data() override { return {}; }
-  void release_pending() override {}
-  bool has_panes() const override { return true; }
-  std::vector<std::pair<std::uint64_t, std::string>> pane_ids() const override { return {}; }
-  BrowserResult parent_moved() override { return {}; }
-  BrowserResult open_pane(std::uint64_t, const std::string&) override { return {}; }
-  BrowserResult editing_command(std::uint64_t, const BrowserCommand& command) override {
-    sent_.push_back(command);
-    return {};
-  }
-  std::expected<bool, std::string> focus(std::uint64_t, std::uint8_t) override { return true; }
-  void activate_window() override {}
-  void set_capture() override {}
-  BrowserResult release_capture() override { return {}; }
-  std::expected<bool, std::string> mouse_move(std::uint64_t, MousePoint, MouseState) override { return false; }
-  std::expected<bool, std::string> mouse_leave(std::uint64_t) override { return false; }
-  std::expected<bool, std::string> mouse_leave_all() override { return false; }
-  std::expected<bool, std::string> mouse_button(std::uint64_t, std::uint8_t, std::uint8_t, MousePoint,
-                                                MouseState) override {
-    return false;
-  }
-  std::expected<bool, std::string> mouse_wheel(std::uint64_t, std::uint8_t, std::uint32_t, MousePoint,
-                                               MouseState) override {
-    return false;
-  }
-
- private:
-  std::vector<BrowserCommand>& sent_;
-};
-
-class RecordingBrowserPlatform final : public BrowserPlatform {
- public:
-  std::expected<std::unique_ptr<BrowserHost>, std::string> create_browser_host(AppEventSender, BrowserOptions,
-                                                                               std::uint64_t) override {
-    return std::make_unique<RecordingHost>(sent);
-  }
-  std::optional<std::filesystem::path> user_data_folder(const std::optional<std::filesystem::path>&) override {
-    return std::nullopt;
-  }
-  void set_browser_shortcuts(std::vector<std::pair<KeyCombo, CommandId>>) override {}
-  bool answer_permission_request(std::uint64_t, bool) override { return false; }
-
-  std::vector<BrowserCommand> sent;
-};
-
-class BrowserPlatformServices final : public FakePlatformServices {
- public:
-  std::shared_ptr<BrowserPlatform> browser_platform() override { return browser; }
-  std::shared_ptr<BrowserPlatform> browser;
-};
 
 // An App with a shell tab and, when asked, a browser platform whose host records commands.
 class BrowserEditTest : public ::testing::Test {

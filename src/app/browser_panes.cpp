@@ -57,7 +57,13 @@ void BrowserPanes::sync(const std::vector<std::uint64_t>& pane_ids,
     return std::find(pane_ids.begin(), pane_ids.end(), entry.first) == pane_ids.end();
   });
   std::erase_if(snapshots_, [&](const auto& entry) { return !pages_.contains(entry.first); });
+  std::erase_if(previews_, [&](const auto& entry) { return !pages_.contains(entry.first); });
+  std::erase_if(preview_requests_, [&](std::uint64_t pane) { return !pages_.contains(pane); });
+  std::erase_if(preview_failures_, [&](std::uint64_t pane) { return !pages_.contains(pane); });
   if (focused_ && !pages_.contains(*focused_)) focused_.reset();
+  std::set<std::uint64_t> shown;
+  for (const BrowserView& view : views) shown.insert(view.pane_id);
+  const std::set<std::uint64_t> left = std::exchange(shown_, std::move(shown));
   if (pane_ids.empty()) {
     if (clearing_) return;
     // The host ends with the last browser tab; its panes' questions are denied as it goes.
@@ -66,7 +72,31 @@ void BrowserPanes::sync(const std::vector<std::uint64_t>& pane_ids,
     restarts_ = 0;
     return;
   }
+  // Asked while the page is still shown: the picture is what the user last saw of it.
+  for (const std::uint64_t pane : left) {
+    if (shown_.contains(pane) || !pages_.contains(pane)) continue;
+    preview_failures_.erase(pane);
+    request_preview(pane);
+  }
   if (host_) (void)host_->sync_views(pane_ids, views);
+}
+
+std::shared_ptr<const terminal::RgbaImage> BrowserPanes::preview(std::uint64_t pane_id) const {
+  const auto found = previews_.find(pane_id);
+  return found == previews_.end() ? nullptr : found->second;
+}
+
+bool BrowserPanes::request_preview(std::uint64_t pane_id) {
+  // As large as a preview card gets on a wide window; the card scales it down.
+  constexpr std::uint32_t kMaxWidth = 1280;
+  constexpr std::uint32_t kMaxHeight = 800;
+  if (!host_ || !pages_.contains(pane_id) || preview_failures_.contains(pane_id)) return false;
+  if (!host_->page_preview(pane_id, kMaxWidth, kMaxHeight)) {
+    preview_failures_.insert(pane_id);
+    return false;
+  }
+  preview_requests_.insert(pane_id);
+  return true;
 }
 
 bool BrowserPanes::command(std::uint64_t pane_id, const BrowserCommand& command) {
@@ -124,6 +154,25 @@ bool BrowserPanes::take_event(const BrowserEvent& event) {
             if (const auto* taken = std::get_if<BrowserSnapshot>(&snapshot.result)) {
               if (pages_.contains(snapshot.pane_id)) snapshots_[snapshot.pane_id] = *taken;
             }
+            return true;
+          },
+          [&](const browser_event::PagePreview& taken) {
+            if (host_) host_->cancel_page_preview(taken.pane_id);
+            preview_requests_.erase(taken.pane_id);
+            const auto* picture = std::get_if<BrowserPreview>(&taken.result);
+            const bool whole = picture != nullptr && picture->pixels &&
+                               picture->pixels->size() == std::size_t{picture->width} * picture->height * 4;
+            if (!whole) {
+              preview_failures_.insert(taken.pane_id);
+              return true;
+            }
+            if (!pages_.contains(taken.pane_id)) return true;
+            auto image = std::make_shared<terminal::RgbaImage>();
+            image->pixels = *picture->pixels;
+            image->width = picture->width;
+            image->height = picture->height;
+            image->generation = ++preview_generation_;
+            previews_[taken.pane_id] = std::move(image);
             return true;
           },
           [&](const browser_event::BrowsingDataCleared&) {

@@ -8,11 +8,13 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/browser_event.h"
 #include "app/browser_host.h"
+#include "terminal/image_placement.h"
 
 namespace vexa::app {
 
@@ -82,6 +84,15 @@ class BrowserPanes {
   // The last snapshot taken of each pane, for its tab preview.
   const BrowserSnapshot* snapshot(std::uint64_t pane_id) const;
 
+  // Session previews: the pane's last picture (none before the first), and whether one was asked
+  // for and has not come. A pane that leaves the screen is asked for one, its page being
+  // hidden from then on.
+  std::shared_ptr<const terminal::RgbaImage> preview(std::uint64_t pane_id) const;
+  bool preview_pending(std::uint64_t pane_id) const { return preview_requests_.contains(pane_id); }
+  // False without a host, for a pane it does not know, when it refused, or when the last picture
+  // of the pane failed (until the pane leaves the screen again).
+  bool request_preview(std::uint64_t pane_id);
+
  private:
   BrowserHost* ensure_host();
   void on_host_lost(std::uint64_t tag);
@@ -97,6 +108,11 @@ class BrowserPanes {
   std::optional<std::uint64_t> focused_;
   std::map<std::uint64_t, BrowserPageState> pages_;
   std::map<std::uint64_t, BrowserSnapshot> snapshots_;
+  std::map<std::uint64_t, std::shared_ptr<const terminal::RgbaImage>> previews_;
+  std::set<std::uint64_t> preview_requests_;
+  std::set<std::uint64_t> preview_failures_;
+  std::uint64_t preview_generation_ = 0;
+  std::set<std::uint64_t> shown_;  // the panes the last sync placed on the screen
   std::vector<PendingPermission> permissions_;
 };
 

@@ -12,6 +12,7 @@
 
 #include "app/launcher.h"
 #include "app/session_attention.h"
+#include "app/session_preview.h"
 #include "app/shortcut_registry.h"
 #include "base/text_field.h"
 #include "render/focus_popover.h"
@@ -55,6 +56,19 @@ struct FocusRename {
   FocusRow target;  // a session or a dock
 };
 
+// The preview beside the list: one session's, kept while that session stays selected and read
+// again only after its program printed (at most every 250 ms), so that a keystroke in the filter
+// rebuilds nothing; its card is made again only when the preview or its room changed.
+struct FocusListPreview {
+  SessionId session;
+  SessionPreview preview;
+  base::Instant taken_at;
+  std::optional<base::Instant> refresh_at;
+  std::optional<render::PixelRect> room;
+  std::optional<render::OverlayContent> card;
+  bool uploaded = false;  // the card is in its slot
+};
+
 struct FocusList {
   FocusListMode mode = FocusListMode::Sessions;
   base::TextField filter;
@@ -71,6 +85,9 @@ struct FocusList {
   std::optional<render::FocusPopoverLayout> layout;
   // The row each drawn entry stands for.
   std::vector<FocusRow> entry_rows;
+  std::optional<FocusListPreview> preview;
+  // When an age shown on a row next reads differently; none while no row shows one.
+  std::optional<base::Instant> ages_change_at;
 };
 
 // The rows in display order: the pinned-only row while that view is on, then each session

@@ -56,25 +56,100 @@ std::string key_hints(const App& app, std::initializer_list<std::pair<CommandId,
 
 }  // namespace
 
-std::optional<render::OverlayContent> App::focus_preview_card(const render::PixelRect& beside) const {
-  if (!focus_list_ || focus_list_->mode != FocusListMode::Sessions ||
-      focus_list_->selection.kind != FocusRow::Kind::Session) {
-    return std::nullopt;
+SessionPreview App::session_preview(const Session& session) {
+  if (session.kind == kBrowserSessionKind) {
+    if (auto picture = browser_.preview(session.id.value)) return {std::move(picture)};
+    if (browser_.preview_pending(session.id.value) || browser_.request_preview(session.id.value)) {
+      return {std::string(base::text(base::TextId::PreviewLoading))};
+    }
+    return {std::string(base::text(base::TextId::NoPreviewYet))};
   }
-  const auto at = find_session_path(window_state_.dock_root, SessionId{focus_list_->selection.value});
-  if (!at) return std::nullopt;
+  if (!is_terminal(session)) return {};
+  return terminal_preview(*session.terminal);
+}
+
+const std::optional<render::OverlayContent>& App::focus_preview_card(const render::PixelRect& beside) {
+  static const std::optional<render::OverlayContent> none;
+  FocusList& list = *focus_list_;
+  if (list.mode != FocusListMode::Sessions || list.selection.kind != FocusRow::Kind::Session) {
+    list.preview.reset();
+    return none;
+  }
+  const SessionId id{list.selection.value};
+  const Session* session = find_session_by_id(window_state_.dock_root, id);
+  if (session == nullptr) {
+    list.preview.reset();
+    return none;
+  }
+  const base::Instant now = base::clock_now(clock_);
+  if (!list.preview || list.preview->session != id) {
+    list.preview = FocusListPreview{id, session_preview(*session), now, std::nullopt, std::nullopt, std::nullopt};
+  }
   const auto [font_px, cell] = page_text_metrics(true);
   const render::PixelRect area = window_area();
   const std::uint32_t left = beside.x + beside.width + cell.width;
   const std::uint32_t right = area.x + area.width;
   const std::uint32_t bottom = area.y + area.height;
-  if (right <= left + cell.width || bottom <= beside.y + cell.height) return std::nullopt;
-  return session_preview_card(
-      leaf_at_path(window_state_.dock_root, at->first)->sessions[at->second], palette_, cell, font_px,
-      {left, beside.y, right - left - cell.width, bottom - beside.y - cell.height});
+  std::optional<render::PixelRect> room;
+  if (right > left + cell.width && bottom > beside.y + cell.height) {
+    room = render::PixelRect{left, beside.y, right - left - cell.width, bottom - beside.y - cell.height};
+  }
+  FocusListPreview& shown = *list.preview;
+  if (room != shown.room || (room && !shown.card)) {
+    shown.room = room;
+    shown.card = room ? session_preview_card(shown.preview, palette_, cell, font_px, *room) : std::nullopt;
+    shown.uploaded = false;
+  }
+  return shown.card;
 }
 
-render::FocusPopoverModel App::focus_popover_model(std::vector<FocusRow>& entry_rows) const {
+void App::note_preview_output(SessionId session, base::Instant now) {
+  if (!focus_list_ || !focus_list_->preview || focus_list_->preview->session != session) return;
+  FocusListPreview& shown = *focus_list_->preview;
+  if (!shown.refresh_at) shown.refresh_at = std::max(now, shown.taken_at + base::Duration::from_millis(250));
+}
+
+void App::tick_focus_list(base::Instant now) {
+  if (!focus_list_) return;
+  if (focus_list_->ages_change_at && *focus_list_->ages_change_at <= now) {
+    focus_list_->ages_change_at.reset();
+    set_redraw_flag(kFocusListLayer);
+  }
+  if (focus_list_->preview && focus_list_->preview->refresh_at && *focus_list_->preview->refresh_at <= now) {
+    refresh_focus_preview(now);
+  }
+}
+
+void App::refresh_focus_preview(base::Instant now) {
+  FocusListPreview& shown = *focus_list_->preview;
+  shown.refresh_at.reset();
+  shown.taken_at = now;
+  const Session* session = find_session_by_id(window_state_.dock_root, shown.session);
+  if (session == nullptr) return;
+  SessionPreview fresh = session_preview(*session);
+  if (fresh == shown.preview) return;
+  shown.preview = std::move(fresh);
+  shown.card.reset();
+  set_redraw_flag(kFocusListLayer);
+}
+
+void App::take_browser_preview(std::uint64_t pane) {
+  // The picture replaces "Loading…" at once; one of another pane waits in the cache.
+  if (focus_list_ && focus_list_->preview && focus_list_->preview->session == SessionId{pane}) {
+    refresh_focus_preview(base::clock_now(clock_));
+  }
+}
+
+std::optional<base::Instant> App::focus_list_deadline() const {
+  if (!focus_list_) return std::nullopt;
+  const std::optional<base::Instant> preview = focus_list_->preview ? focus_list_->preview->refresh_at : std::nullopt;
+  if (!preview) return focus_list_->ages_change_at;
+  if (!focus_list_->ages_change_at) return preview;
+  return std::min(*preview, *focus_list_->ages_change_at);
+}
+
+render::FocusPopoverModel App::focus_popover_model(std::vector<FocusRow>& entry_rows,
+                                                   std::optional<base::Instant>& ages_change_at) const {
   render::FocusPopoverModel model;
   const FocusList& list = *focus_list_;
   model.filter = &list.filter;
@@ -153,6 +228,9 @@ render::FocusPopoverModel App::focus_popover_model(std::vector<FocusRow>& entry_
         }
       }
       entry.detail = session_status_text(status, now);
+      if (const auto changes = session_status_changes_at(status, now)) {
+        ages_change_at = ages_change_at ? std::min(*ages_change_at, *changes) : *changes;
+      }
       entry.detail_attention = status.asks || status.failed || status.alert;
       model.entries.push_back(std::move(entry));
       entry_rows.push_back({FocusRow::Kind::Session, e.identity.value});
@@ -187,7 +265,9 @@ void App::draw_focus_list() {
     return;
   }
   std::vector<FocusRow> entry_rows;
-  const render::FocusPopoverModel model = focus_popover_model(entry_rows);
+  std::optional<base::Instant> ages_change_at;
+  const render::FocusPopoverModel model = focus_popover_model(entry_rows, ages_change_at);
+  focus_list_->ages_change_at = ages_change_at;
   const auto [font_px, cell] = page_text_metrics(false);
   render::PixelRect anchor{content_rect().x, content_rect().y, content_rect().width, 0};
   for (const auto& [path, layout] : tab_layouts_) {
@@ -197,7 +277,12 @@ void App::draw_focus_list() {
       render::draw_focus_popover(model, palette_, anchor, window_area(), font_px, cell);
   renderer_->set_overlay(kPanelSlot, kFocusListLayer, layout.panel);
   renderer_->set_overlay(kListSlot, kFocusListLayer, layout.list);
-  renderer_->set_overlay(kPreviewSlot, kFocusListLayer, focus_preview_card(layout.rect));
+  const std::optional<render::OverlayContent>& card = focus_preview_card(layout.rect);
+  // An unchanged card is not even compared with the one shown.
+  if (!focus_list_->preview || !focus_list_->preview->uploaded) {
+    renderer_->set_overlay(kPreviewSlot, kFocusListLayer, card);
+    if (focus_list_->preview) focus_list_->preview->uploaded = true;
+  }
   if (!focus_list_->layout) focus_list_->shown_offset.reset();
   focus_list_->layout = std::move(layout);
   focus_list_->entry_rows = std::move(entry_rows);

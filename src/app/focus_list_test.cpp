@@ -267,5 +267,110 @@ TEST_F(FocusListTest, EscapeAbandonsARenameAndKeepsTheList) {
   EXPECT_EQ(active().title, title);
 }
 
+// The preview beside the list: its cells in their own colours, read again only after the
+// previewed program printed, and never on a filter keystroke.
+class FocusPreviewTest : public FocusListTest {
+ protected:
+  const render::OverlayContent* card() {
+    const render::OverlaySlot* slot = app_->renderer()->overlay_slot({1002, 7});
+    return slot != nullptr && slot->content() ? &*slot->content() : nullptr;
+  }
+  const render::OverlayCell* cell_of(std::string_view text) {
+    if (card() == nullptr) return nullptr;
+    for (const auto& row : card()->text_rows) {
+      for (const auto& c : row) {
+        if (c.text == text) return &c;
+      }
+    }
+    return nullptr;
+  }
+  std::uint32_t palette_color(std::size_t i) {
+    return app_->window_state().focused_leaf().sessions.at(0).palette->colors[i];
+  }
+  // The list open on the first of two sessions.
+  void open_on_first() {
+    chord(kCtrlShift, kCtrlShiftT);
+    chord(kCtrlShift, kCtrlShiftO);
+    press(kUp);
+    frame();
+  }
+};
+
+TEST_F(FocusPreviewTest, CellsKeepTheirOwnColours) {
+  output(0, "\x1b[31mR\x1b[0m \x1b[1;32mG\x1b[0m \x1b[44mB\x1b[0m \x1b[7mI\x1b[0m");
+  open_on_first();
+  ASSERT_NE(card(), nullptr);
+  ASSERT_NE(cell_of("R"), nullptr);
+  EXPECT_EQ(cell_of("R")->color, palette_color(1));
+  EXPECT_EQ(cell_of("G")->color, palette_color(10)) << "bold brightens, as in the pane";
+  EXPECT_EQ(cell_of("B")->color, palette_color(256));
+  EXPECT_EQ(cell_of("I")->color, palette_color(257)) << "inverse";
+  const auto has_ground = [&](std::uint32_t packed) {
+    const render::Rgba want{((packed >> 24) & 0xFF) / 255.0f, ((packed >> 16) & 0xFF) / 255.0f,
+                            ((packed >> 8) & 0xFF) / 255.0f, 1.0f};
+    return std::ranges::any_of(card()->shapes, [&](const render::OverlayShape& s) { return s.color == want; });
+  };
+  EXPECT_TRUE(has_ground(palette_color(4))) << "the blue background";
+  EXPECT_TRUE(has_ground(palette_color(256))) << "the inverse cell's background";
+}
+
+TEST_F(FocusPreviewTest, OutputIsShownAfterAQuarterSecondAndQuietScreensWakeNothing) {
+  output(0, "before");
+  open_on_first();
+  EXPECT_EQ(app_->focus_list_deadline(), std::nullopt) << "nothing printed, nothing to read";
+  const base::Instant taken = list().preview->taken_at;
+  output(0, "\r\nafter");
+  ASSERT_TRUE(app_->focus_list_deadline().has_value());
+  EXPECT_EQ(*app_->focus_list_deadline(), taken + base::Duration::from_millis(250));
+  EXPECT_EQ(cell_of("a"), nullptr) << "not read before it is due";
+  time_->advance(base::Duration::from_millis(250));
+  app_->tick(base::clock_now(app_->clock()));
+  frame();
+  EXPECT_NE(cell_of("a"), nullptr);
+  EXPECT_EQ(app_->focus_list_deadline(), std::nullopt);
+}
+
+TEST_F(FocusPreviewTest, AFilterKeystrokeKeepsTheCardOfTheSameSession) {
+  output(0, "\x1b]2;alpha\x07text");
+  open_on_first();
+  const render::OverlayContent* before = card();
+  ASSERT_NE(before, nullptr);
+  const base::Instant taken = list().preview->taken_at;
+  time_->advance(base::Duration::from_millis(500));
+  type("alp");
+  frame();
+  ASSERT_EQ(list().selection, (FocusRow{K::Session, session(0).value}));
+  EXPECT_EQ(list().preview->taken_at, taken) << "the screen was not read again";
+  EXPECT_TRUE(list().preview->uploaded);
+  EXPECT_EQ(card(), before);
+}
+
+// The rows' ages tick while the list stays open, woken only when a shown age changes.
+TEST_F(FocusListTest, AgesTickWhileTheListStaysOpen) {
+  output(0, "\x1b]2;first\x07");
+  chord(kCtrlShift, kCtrlShiftT);
+  output(1, "\x1b]2;second\x07");
+  chord(kCtrlShift, kCtrlShiftO);
+  frame();
+  EXPECT_EQ(app_->focus_list_deadline(), std::nullopt) << "no row shows an age";
+  press(kEscape);
+  time_->advance(base::Duration::from_millis(300));
+  output(0, "\a");
+  chord(kCtrlShift, kCtrlShiftO);
+  frame();
+  const auto row_of = [&](std::string_view title) {
+    const std::vector<std::string> rows = drawn_rows();
+    const auto at = std::ranges::find_if(rows, [&](const std::string& r) { return r.find(title) != std::string::npos; });
+    return at == rows.end() ? std::string() : *at;
+  };
+  ASSERT_NE(row_of("first").find("alert 0s"), std::string::npos) << row_of("first");
+  const auto due = app_->focus_list_deadline();
+  ASSERT_TRUE(due.has_value());
+  time_->advance(*due - base::clock_now(app_->clock()));
+  app_->tick(base::clock_now(app_->clock()));
+  frame();
+  EXPECT_NE(row_of("first").find("alert 1s"), std::string::npos) << row_of("first");
+}
+
 }  // namespace
 }  // namespace vexa::app

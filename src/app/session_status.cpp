@@ -127,6 +127,13 @@ std::string session_status_text(const SessionRowStatus& row, base::Instant now) 
   return status_words(std::string(base::text(word)), since, row.muted, now);
 }
 
+std::optional<base::Instant> session_status_changes_at(const SessionRowStatus& row, base::Instant now) {
+  const bool aged = row.asks || row.failed || row.alert || row.activity == 2;
+  if (!aged || !row.since) return std::nullopt;
+  const std::uint64_t shown = (now - *row.since).seconds;  // a later instant counts as 0
+  return *row.since + base::Duration{next_elapsed_change(shown), 0};
+}
+
 SessionRowStatus session_row_status(const Session& s, bool asks, bool alert,
                                     std::optional<base::Instant> alert_since) {
   SessionRowStatus row;

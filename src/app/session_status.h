@@ -59,6 +59,9 @@ struct SessionRowStatus {
 // The row's short status: "asks", "failed", "alert", "done" with their elapsed time, "working"
 // without one, then " · muted"; empty when there is nothing to report.
 [[nodiscard]] std::string session_status_text(const SessionRowStatus& row, base::Instant now);
+// When that text next reads differently as time passes; none when it shows no age.
+[[nodiscard]] std::optional<base::Instant> session_status_changes_at(const SessionRowStatus& row,
+                                                                     base::Instant now);
 // The row status of a session; `asks` and `alert` are the caller's (a question shown for it, an
 // alert it raised out of view).
 [[nodiscard]] SessionRowStatus session_row_status(const Session& session, bool asks, bool alert,

@@ -81,4 +81,11 @@ std::string format_elapsed(std::uint64_t s) {
   return text;
 }
 
+std::uint64_t next_elapsed_change(std::uint64_t s) {
+  // Seconds show below an hour, then minutes; the end of the clock never changes.
+  if (s + 1 < 3600) return s + 1;
+  const std::uint64_t minute = s / 60 + 1;
+  return minute > UINT64_MAX / 60 ? UINT64_MAX : minute * 60;
+}
+
 }  // namespace vexa::app

@@ -23,5 +23,7 @@ namespace vexa::app {
 [[nodiscard]] std::string duration_text(std::uint64_t seconds);
 // A session's elapsed state time: "7s", "5m 07s", "26h 03m" (hours without bound).
 [[nodiscard]] std::string format_elapsed(std::uint64_t seconds);
+// The first whole second after `seconds` at which format_elapsed reads differently.
+[[nodiscard]] std::uint64_t next_elapsed_change(std::uint64_t seconds);
 
 }  // namespace vexa::app

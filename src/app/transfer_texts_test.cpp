@@ -57,5 +57,15 @@ TEST(TransferTexts, ElapsedStateTimesPadTheSmallerUnit) {
   for (const auto& [seconds, text] : cases) EXPECT_EQ(format_elapsed(seconds), text) << seconds;
 }
 
+// The next change of an elapsed text is the first second at which it reads differently.
+TEST(TransferTexts, ElapsedTextsChangeAtTheNextSecondOrMinute) {
+  for (const std::uint64_t s : {0ull, 58ull, 59ull, 3598ull, 3599ull, 3600ull, 3659ull, 3661ull, 93'780ull}) {
+    const std::uint64_t next = next_elapsed_change(s);
+    EXPECT_EQ(format_elapsed(next - 1), format_elapsed(s)) << s;
+    EXPECT_NE(format_elapsed(next), format_elapsed(s)) << s;
+  }
+  EXPECT_EQ(next_elapsed_change(UINT64_MAX - 1), UINT64_MAX) << "no wrap to a time long past";
+}
+
 }  // namespace
 }  // namespace vexa::app

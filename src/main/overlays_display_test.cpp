@@ -76,6 +76,28 @@ TEST_F(OverlaysDisplayTest, SessionListAndPaletteSwitchTabs) {
   EXPECT_EQ(first.str(), "one\n") << "the palette's text reached the first shell";
 }
 
+// The session list's preview of the first tab shows its cells in their own colours: a block of
+// red background and a run of green text, neither of which the shown tab has.
+TEST_F(OverlaysDisplayTest, SessionPreviewShowsTheCellsColours) {
+  type_line("for i in 1 2 3 4; do printf '\\033[48;2;255;0;0m%40s\\033[0m\\n' ''; done; "
+            "printf '\\033[38;2;0;255;0m%s\\033[0m\\n' '################'; echo ready > ready1");
+  ASSERT_EQ(wait_for_file("ready1"), "ready");
+  key("ctrl+shift+t");
+  pause();
+  const auto red = [](int r, int g, int b) { return r > 220 && g < 40 && b < 40; };
+  const auto green = [](int r, int g, int b) { return r < 40 && g > 220 && b < 40; };
+  const Screenshot before = screenshot();
+  EXPECT_LT(before.count(red), 100) << "the shown tab has no red";
+  key("ctrl+shift+o");
+  key("Up");
+  ASSERT_TRUE(wait_for_screen([&](const Screenshot& shot) { return shot.count(red) > 2000; }))
+      << "no red preview";
+  const Screenshot shown = screenshot();
+  keep_screenshot("overlays_coloured_preview");
+  EXPECT_GT(shown.count(green), 100) << "the green text";
+  key("Escape");
+}
+
 // A bell in the background tab raises a toast in the bottom-right corner.
 TEST_F(OverlaysDisplayTest, BellInABackgroundTabRaisesAToast) {
   // The second tab rings two seconds on, while the first is shown.

@@ -26,6 +26,8 @@ struct CellColor {
 // Cell style codes: 0 regular, 1 bold, 2 italic, 3 faint, 4 bold italic, 5 bold faint, 6 italic
 // faint, 7 all three.
 inline constexpr std::uint8_t kStyleRegular = 0;
+// The style code of the engine's attribute bits (vt::attr).
+[[nodiscard]] std::uint8_t cell_style_code(std::uint16_t attr_flags);
 
 enum class Decoration : std::uint8_t {
   Underline = 0,

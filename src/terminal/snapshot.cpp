@@ -23,20 +23,6 @@ CellColor cell_color(const vt::Color& color, CellColor::Kind default_kind) {
   return {default_kind, 0, 0};
 }
 
-// 0 regular, 1 bold, 2 italic, 3 faint, 4 bold italic, 5 bold faint, 6 italic faint, 7 all.
-std::uint8_t style_code(std::uint16_t flags) {
-  const bool bold = (flags & vt::attr::bold) != 0;
-  const bool italic = (flags & vt::attr::italic) != 0;
-  const bool faint = (flags & vt::attr::faint) != 0;
-  if (bold && italic && faint) return 7;
-  if (italic && faint) return 6;
-  if (bold && faint) return 5;
-  if (bold && italic) return 4;
-  if (faint) return 3;
-  if (italic) return 2;
-  return bold ? 1 : 0;
-}
-
 std::optional<Decoration> underline_kind(vt::Underline underline) {
   switch (underline) {
     case vt::Underline::single:
@@ -113,11 +99,29 @@ void fill_row(SnapshotRow& row, const vt::LineCells& line, std::uint16_t cols) {
         for (const char32_t cp : *tail) unicode::append_utf8(text, cp);
       }
     }
-    row.cells.push_back({SmallText(text), fg, x, width, style_code(style.flags)});
+    row.cells.push_back({SmallText(text), fg, x, width, cell_style_code(style.flags)});
   }
 }
 
 }  // namespace
+
+// 0 regular, 1 bold, 2 italic, 3 faint, 4 bold italic, 5 bold faint, 6 italic faint, 7 all.
+std::uint8_t cell_style_code(std::uint16_t flags) {
+  const bool bold = (flags & vt::attr::bold) != 0;
+  const bool italic = (flags & vt::attr::italic) != 0;
+  const bool faint = (flags & vt::attr::faint) != 0;
+  if (bold && italic && faint) return 7;
+  if (italic && faint) return 6;
+  if (bold && faint) return 5;
+  if (bold && italic) return 4;
+  if (faint) return 3;
+  if (italic) return 2;
+  return bold ? 1 : 0;
+}
+
+void Terminal::read_resolved_region(const vt::CellRegion& region, vt::ResolvedRegion& out) const {
+  vt::read_resolved_region(impl_->engine, region, out);
+}
 
 std::expected<RenderSnapshot, TerminalError> Terminal::snapshot() {
   vt::Terminal& engine = impl_->engine;

@@ -19,6 +19,7 @@
 
 #include "base/grid_coordinates.h"
 #include "vt/clipboard_read.h"
+#include "vt/resolved_cells.h"
 #include "session/session_terminal.h"
 #include "terminal/image_placement.h"
 #include "terminal/input_records.h"
@@ -215,6 +216,9 @@ class Terminal final : public session::SessionTerminal {
   [[nodiscard]] std::optional<CellInfo> cell_info_at(base::Row row, base::Col column) const;
   // A whole row's cells at once, for walks over many cells; empty for a row past the buffer.
   void row_cell_info(base::Row row, std::vector<CellInfo>& cells) const;
+  // The viewport's cells in the region with every colour resolved to RGB, for pictures of the
+  // screen; reading takes no change away from the next snapshot.
+  void read_resolved_region(const vt::CellRegion& region, vt::ResolvedRegion& out) const;
 
   // Kitty graphics. image_placements is none while nothing changed since the last call;
   // forgetting the generation makes the next call answer.

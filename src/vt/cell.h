@@ -14,6 +14,13 @@
 
 namespace vexa::vt {
 
+struct Rgb {
+  std::uint8_t r = 0;
+  std::uint8_t g = 0;
+  std::uint8_t b = 0;
+  friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
 struct Color {
   enum class Kind : std::uint8_t { default_color, palette, rgb };
   Kind kind = Kind::default_color;

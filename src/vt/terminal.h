@@ -28,13 +28,6 @@
 
 namespace vexa::vt {
 
-struct Rgb {
-  std::uint8_t r = 0;
-  std::uint8_t g = 0;
-  std::uint8_t b = 0;
-  friend bool operator==(const Rgb&, const Rgb&) = default;
-};
-
 struct Colors {
   std::array<Rgb, 256> palette{};
   Rgb foreground{};
