@@ -192,8 +192,7 @@ void HostWindow::build(const MainWindowOptions& options) {
   }
 
   gtk_window_maximize(window_);
-  gtk_window_present(window_);
-  client_size_ = maximized_size();
+  gtk_window_present(window_);  // realizes the window, which predicts its size
   size_predicted_ = sized();
 }
 
@@ -243,11 +242,10 @@ double HostWindow::device_scale() const {
 void HostWindow::on_realize() {
   GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window_));
   if (surface != nullptr && !presenter_is_gtk()) x11_presenter_ = X11Presenter::attach(surface);
-  // The first frame will be the maximised window's: its image is made while GTK maps the window.
-  if (x11_presenter_) {
-    const app::PixelSize predicted = maximized_size();
-    x11_presenter_->prepare(predicted.width, predicted.height);
-  }
+  // The size the maximised window is about to get; the first frame's image is made for it
+  // while GTK maps the window.
+  client_size_ = maximized_size();
+  if (x11_presenter_) x11_presenter_->prepare(client_size_.width, client_size_.height);
   frame_clock_ = gtk_widget_get_frame_clock(canvas_);
   if (frame_clock_ == nullptr) return;
   frame_update_ = SignalHandler(frame_clock_, "update", callback(+[](GdkFrameClock*, gpointer self) {

@@ -185,8 +185,8 @@ void X11Presenter::prepare(uint32_t width, uint32_t height) {
 bool X11Presenter::present(const render::FramePixels& frame, int x, int y) {
   const bool resized = !image_ || static_cast<uint32_t>(image_->image->width) != frame.width ||
                        static_cast<uint32_t>(image_->image->height) != frame.height;
-  const bool moved = x != at_x_ || y != at_y_ || frame.width != placed_width_ || frame.height != placed_height_;  // or resized
-  const auto rects = rects_to_copy(frame, shown_, resized || moved);
+  const bool replaced = x != at_x_ || y != at_y_ || frame.width != placed_width_ || frame.height != placed_height_;
+  const auto rects = rects_to_copy(frame, shown_, resized || replaced);
   if (!rects || rects->empty()) return false;
   finish_puts();
   if (resized) {
@@ -196,7 +196,7 @@ bool X11Presenter::present(const render::FramePixels& frame, int x, int y) {
     if (!image_) return false;
   }
   image_->ready();
-  if (moved) {
+  if (replaced) {
     XMoveResizeWindow(x_->dpy, x_->window, x, y, frame.width, frame.height);
     at_x_ = x;
     at_y_ = y;

@@ -12,6 +12,7 @@
 #include <X11/Xutil.h>
 
 #include <chrono>
+#include <memory>
 #include <vector>
 
 namespace vexa::host {
@@ -67,30 +68,35 @@ unsigned long pixel_once(GtkWidget* window, int x, int y, unsigned long expected
   return seen;
 }
 
-GtkWidget* shown_window() {
-  GtkWidget* window = gtk_window_new();
-  gtk_window_set_default_size(GTK_WINDOW(window), 80, 60);
-  gtk_window_present(GTK_WINDOW(window));
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-  while (!gtk_widget_get_mapped(window) && std::chrono::steady_clock::now() < deadline) {
-    g_main_context_iteration(nullptr, FALSE);
+// A shown toplevel with a presenter attached to it.
+class X11PresenterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(gtk_init_check());
+    window = gtk_window_new();
+    gtk_window_set_default_size(GTK_WINDOW(window), 80, 60);
+    gtk_window_present(GTK_WINDOW(window));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (!gtk_widget_get_mapped(window) && std::chrono::steady_clock::now() < deadline) {
+      g_main_context_iteration(nullptr, FALSE);
+    }
+    ASSERT_TRUE(gtk_widget_get_mapped(window));
+    presenter = X11Presenter::attach(gtk_native_get_surface(GTK_NATIVE(window)));
+    ASSERT_TRUE(presenter);
   }
-  return window;
-}
-
-void close_window(GtkWidget* window) {
-  gtk_window_destroy(GTK_WINDOW(window));
-  while (g_main_context_iteration(nullptr, FALSE)) {
+  void TearDown() override {
+    presenter.reset();
+    if (window != nullptr) gtk_window_destroy(GTK_WINDOW(window));
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
   }
-}
 
-TEST(X11PresenterTest, PutsOnlyTheDamagedBands) {
   testing::TestDisplay display;
-  ASSERT_TRUE(gtk_init_check());
-  GtkWidget* window = shown_window();
-  ASSERT_TRUE(gtk_widget_get_mapped(window));
-  auto presenter = X11Presenter::attach(gtk_native_get_surface(GTK_NATIVE(window)));
-  ASSERT_TRUE(presenter);
+  GtkWidget* window = nullptr;
+  std::unique_ptr<X11Presenter> presenter;
+};
+
+TEST_F(X11PresenterTest, PutsOnlyTheDamagedBands) {
 
   Frame frame(32, 24, kRed);
   frame.damage = {{0, 0, 32, 8}};
@@ -120,20 +126,11 @@ TEST(X11PresenterTest, PutsOnlyTheDamagedBands) {
   EXPECT_TRUE(presenter->present(frame.view(), 5, 3));
   EXPECT_EQ(pixel_at(window, 5, 3), 0x00FF00u);
   EXPECT_EQ(pixel_at(window, 5, 3 + 23), 0x00FF00u);
-
-  presenter.reset();
-  close_window(window);
 }
 
 // An image made ahead of the first frame takes it whole at the window's corner; a frame of
 // another size gets an image of its own.
-TEST(X11PresenterTest, AnImageMadeAheadTakesTheFirstFrame) {
-  testing::TestDisplay display;
-  ASSERT_TRUE(gtk_init_check());
-  GtkWidget* window = shown_window();
-  ASSERT_TRUE(gtk_widget_get_mapped(window));
-  auto presenter = X11Presenter::attach(gtk_native_get_surface(GTK_NATIVE(window)));
-  ASSERT_TRUE(presenter);
+TEST_F(X11PresenterTest, AnImageMadeAheadTakesTheFirstFrame) {
   presenter->prepare(32, 24);
 
   Frame frame(32, 24, kRed);
@@ -146,9 +143,6 @@ TEST(X11PresenterTest, AnImageMadeAheadTakesTheFirstFrame) {
   larger.damage = {{0, 0, 40, 30}};
   EXPECT_TRUE(presenter->present(larger.view(), 0, 0));
   EXPECT_EQ(pixel_once(window, 39, 29, 0x00FF00u), 0x00FF00u);
-
-  presenter.reset();
-  close_window(window);
 }
 
 }  // namespace
