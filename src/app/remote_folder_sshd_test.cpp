@@ -196,9 +196,11 @@ TEST_F(RemoteFolderTest, UploadsAndDownloadsRunThroughTheQueueWithTheirQuestions
   act(RemoteFolderPage::kDownload, row_of("notes.txt"));
   ASSERT_TRUE(run_until([&] { return newest_is(status::Done{}) && transfers().size() == 2; }));
   EXPECT_EQ(read(local_.path() / "notes.txt"), "hello remote\nsecond line\n");
-  // The banner sums up the server's transfers, the newest first.
-  ASSERT_TRUE(page.banner());
-  EXPECT_EQ(page.banner()->text, "Download · notes.txt · Done +1 more");
+  // The banner sums up the server's transfers, the newest first; it follows the queue's own
+  // refresh, which can come a moment after the entry ended.
+  const auto banner_text = [&] { return page.banner() ? page.banner()->text : std::string(); };
+  EXPECT_TRUE(run_until([&] { return banner_text() == "Download · notes.txt · Done +1 more"; }))
+      << banner_text();
 
   // The same download again meets its own file: Cancel keeps it as it was, Replace writes it.
   fs::resize_file(local_.path() / "notes.txt", 3);
