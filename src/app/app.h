@@ -231,6 +231,8 @@ class App final : public CommandAvailability {
   // motion go to a program that tracks the mouse, else to the selection drag; wheel turns
   // report, send cursor keys or scroll the viewport. True when a redraw is needed.
   bool on_pointer_sample(const PointerSample& sample);
+  // A mouse's (or the App's own click's) button or motion, past the key bar and the fingers.
+  bool route_pointer(const PointerSample::Pointer& pointer);
   // Passes a window event through the input tracker and handles its samples.
   bool track_pointer(WindowEvent event);
   bool on_mouse_button(PointerButton button, bool pressed);
@@ -248,11 +250,11 @@ class App final : public CommandAvailability {
   // none when none of them is open and the terminals get it.
   std::optional<bool> scroll_at_cursor(const WindowEvent::Wheel& wheel);
   // A finger on the dialog, menu or page drags its list: armed at the press, moved past the
-  // slop (none when nothing is armed), then flung or sprung back at the release (false when the
-  // finger never dragged).
+  // slop (none when nothing is armed), then flung or sprung back at the release, only sprung
+  // back when cancelled (false when the finger never dragged).
   void arm_drag_scroll(double x, double y);
   std::optional<bool> drag_scroll_to(double x, double y);
-  bool finish_drag_scrolls();
+  bool finish_drag_scrolls(GestureEnd end);
   // How the wheel acts on the active session now.
   WheelMode wheel_mode() const;
   // The wheel as reports or cursor keys; false when the viewport is to scroll instead.
@@ -487,7 +489,6 @@ class App final : public CommandAvailability {
   // A window drawing its own frame keeps a caption band over a split root.
   bool caption_band_shown() const;
   std::optional<render::PixelRect> caption_band_rect() const;
-  std::optional<bool> caption_pointer(const PointerSample::Pointer& pointer);
   // Asks the platform for the soft keyboard, or to hide it; the content area is then polled
   // every 16 ms for 900 ms. False when nothing changed.
   bool set_soft_keyboard(bool visible);
@@ -530,12 +531,20 @@ class App final : public CommandAvailability {
   bool text_selection_long_press(double x, double y);
   // The text position under a point in the status card being selected.
   std::optional<TextPoint> status_card_point(float x, float y, bool inside_only) const;
+  // Focuses the card's pane and makes its text the one selected in (another card's selection
+  // goes); true when either changed.
+  bool bind_status_card_text(SessionId id);
   // A press on a status card's text: focuses its pane and starts a selection there.
   bool press_status_card_text(SessionId id, double x, double y);
+  // A finger's tap on selectable text: within the selection it opens the selection's menu,
+  // elsewhere it lets the selection go; none when the point is on no selection target.
+  std::optional<bool> tap_selectable_text(const PressTarget& target, double x, double y);
   std::optional<std::string> selected_read_only_text() const;
   // The selection's menu (Copy, Select All, Clear Selection): at the selection when the point
   // lies on it, else at the point; nothing off the text.
   bool point_in_text_selection(float x, float y) const;
+  // The same for the status card being selected in, only within its panel.
+  bool point_in_card_selection(float x, float y) const;
   // Where a text position is drawn: x, the top of its row and the row's height.
   std::optional<std::array<float, 3>> text_position_rect(TextTarget target, TextPoint at) const;
   // A finger on a handle of the selection shown with handles: that end follows the finger (the
@@ -838,6 +847,12 @@ class App final : public CommandAvailability {
   bool begin_press_feedback(double x, double y);
   bool follow_press_feedback(double x, double y);
   std::optional<bool> defer_tap(double x, double y);
+  // At a tap's lift: a plate still due shows for a while, one shown goes.
+  bool hold_press_highlight();
+  // A mouse press's plate: shown before the press acts, taken away after it when the press
+  // closed the layer it landed on, else at the release.
+  std::optional<PressTarget> mouse_press_plate(const PointerSample::Pointer& pointer);
+  bool follow_mouse_plate(const PointerSample::Pointer& pointer, const std::optional<PressTarget>& pressed);
   bool run_deferred_tap();
   bool service_press_feedback(base::Instant now);
   std::optional<base::Instant> press_feedback_deadline() const;
@@ -1087,7 +1102,6 @@ class App final : public CommandAvailability {
   TextSelections text_selections_;
   std::optional<TerminalHandleDrag> terminal_handle_drag_;
   PressFeedback press_feedback_;
-  std::optional<base::Instant> caption_pressed_at_;
   BrowserPanes browser_;
   BrowserBars browser_bars_;
   EdgeSettingsStatus edge_status_;

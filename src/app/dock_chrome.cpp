@@ -5,6 +5,7 @@
 #include "app/dock_layout.h"
 #include "app/dock_tabs.h"
 #include "app/session_attention.h"
+#include "render/hit_rects.h"
 #include "render/tab_bar_layout.h"
 
 namespace vexa::app {
@@ -108,6 +109,12 @@ std::optional<std::pair<DockPath, render::ChromeHit>> App::chrome_hit_at(double 
                                                                          double y) const {
   for (const auto& [path, layout] : tab_layouts_) {
     if (const auto hit = render::hit_test_tab_strip(layout, x, y)) return std::pair{path, *hit};
+  }
+  // The caption band over a split root belongs to the first dock, as a strip's caption does.
+  if (const auto band = caption_band_rect();
+      band && render::rect_contains(*band, static_cast<float>(x), static_cast<float>(y))) {
+    return std::pair{first_leaf_path(window_state_.dock_root),
+                     render::ChromeHit{render::ChromeButton::Caption, 0}};
   }
   return std::nullopt;
 }

@@ -81,10 +81,11 @@ std::optional<bool> App::dock_pointer(const PointerSample::Pointer& pointer) {
         window_->begin_resize_drag(static_cast<ResizeEdge>(edge));
         return true;
       }
-      std::optional<SplitDividerHit> hit = split_divider_at(x, y);
-      if (!hit) return std::nullopt;
-      docking_.gesture = DividerDrag{hit->path};
-      docking_.hovered_divider = std::move(hit);
+      PressTarget target = hit_test(x, y, false);
+      auto* hit = std::get_if<PressTarget::Divider>(&target.value);
+      if (hit == nullptr) return std::nullopt;
+      docking_.gesture = DividerDrag{hit->divider.path};
+      docking_.hovered_divider = std::move(hit->divider);
       upload_dividers();
       update_cursor(x, y);
       mark_redraw();

@@ -233,6 +233,28 @@ TEST_F(DockingTest, DividersDragWithTheirCursorAndBadPointersStayInRange) {
   EXPECT_FALSE(app_->resize_split({0}, 10, 10)) << "a leaf has no seam";
 }
 
+// A divider held when the window loses the focus is let go: the pointer moving on with the
+// button still down drags it no further.
+TEST_F(DockingTest, FocusLossEndsADividerDrag) {
+  open_tab();
+  ASSERT_TRUE(app_->drop_tab(SessionId{id_of(root(), 1)},
+                             {DockPath{}, true, SplitSide::Right, 0, {}, std::nullopt, std::nullopt}));
+  const double seam = dock_rect(1).x;
+  const double mid = dock_rect(0).y + dock_rect(0).height / 2.0;
+  paint();
+  press({seam, mid});
+  move({seam + 100, mid});
+  paint();
+  app_->handle_window_event(WindowEvent::Focused{false});
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(app_->dock_gesture()));
+  const float ratio = root().split()->ratio;
+  app_->handle_window_event(WindowEvent::Focused{true});
+  move({seam + 200, mid});
+  release({seam + 200, mid});
+  paint();
+  EXPECT_FLOAT_EQ(root().split()->ratio, ratio);
+}
+
 TEST_F(DockingTest, APaneWhoseProgramHasNotStartedShowsTheBusyArrow) {
   paint();
   const PixelRect r = dock_rect(0);

@@ -135,9 +135,11 @@ std::optional<bool> App::drag_scroll_to(double x, double y) {
   return false;
 }
 
-bool App::finish_drag_scrolls() {
+bool App::finish_drag_scrolls(GestureEnd end) {
   std::optional<DragGesture> gesture = std::exchange(drag_scrolls_.gesture, std::nullopt);
   if (!gesture || !gesture->dragging) return false;
+  // A cancelled drag springs back from past an end but does not fling.
+  if (end == GestureEnd::Cancelled) gesture->velocity = VelocityWindow{};
   const std::optional<float> fling = sample_velocity(gesture->velocity, base::clock_now(clock_));
   switch (drag_scrolls_.target) {
     case DragScrollTarget::Dialog: {

@@ -168,6 +168,10 @@ bool App::open_context_menu(double x, double y) {
     }
     return true;
   }
+  if (point_in_card_selection(static_cast<float>(x), static_cast<float>(y))) {
+    open_selection_menu_at(x, y);
+    return true;
+  }
   if (const auto chrome = chrome_hit_at(x, y)) {
     const auto& [path, hit] = *chrome;
     switch (hit.kind) {

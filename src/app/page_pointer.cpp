@@ -25,10 +25,10 @@ std::optional<bool> App::menu_pointer(const PointerSample::Pointer& pointer) {
   if (!menu_ || !pointer.position) return std::nullopt;
   const auto x = static_cast<float>(pointer.position->x);
   const auto y = static_cast<float>(pointer.position->y);
-  const std::optional<std::size_t> item =
-      menu_->layout ? menu_->layout->item_at(x, y, render::rubber_offset(menu_->scroll, menu_->overscroll))
-                    : std::nullopt;
   if (pointer.action == PointerAction::Moved) {
+    const std::optional<std::size_t> item =
+        menu_->layout ? menu_->layout->item_at(x, y, render::rubber_offset(menu_->scroll, menu_->overscroll))
+                      : std::nullopt;
     if (!item || item == menu_->hovered) return true;
     menu_->hovered = item;
     menu_->highlighted = item;
@@ -37,8 +37,11 @@ std::optional<bool> App::menu_pointer(const PointerSample::Pointer& pointer) {
     return true;
   }
   if (left_press(pointer)) {
-    if (item) return activate_menu_item(*item);
-    if (!menu_->layout || !render::rect_contains(menu_->layout->rect, x, y)) close_dialog();
+    const PressTarget target = hit_test(x, y, false);
+    if (const auto* item = target.get<PressTarget::MenuItem>(); item != nullptr && item->row) {
+      return activate_menu_item(*item->row);
+    }
+    if (target.is<PressTarget::OutsideMenu>()) close_dialog();
     return true;
   }
   if (left_button(pointer)) return true;
@@ -51,11 +54,17 @@ std::optional<bool> App::dialog_pointer(const PointerSample::Pointer& pointer) {
   if (!dialog->layout) return true;
   const auto x = static_cast<float>(pointer.position->x);
   const auto y = static_cast<float>(pointer.position->y);
-  const std::optional<render::DialogTarget> target =
-      dialog->layout->target_at(x, y, 0, dialog->strip_scroll.offset);
-  const auto* item = target ? std::get_if<render::DialogTarget::Item>(&target->value) : nullptr;
-  const bool on_close = target && std::holds_alternative<render::DialogTarget::Close>(target->value);
+  const auto item_of = [](const std::optional<render::DialogTarget>& target) {
+    return target ? std::get_if<render::DialogTarget::Item>(&target->value) : nullptr;
+  };
+  const auto close_of = [](const std::optional<render::DialogTarget>& target) {
+    return target && std::holds_alternative<render::DialogTarget::Close>(target->value);
+  };
   if (pointer.action == PointerAction::Moved) {
+    const std::optional<render::DialogTarget> target =
+        dialog->layout->target_at(x, y, 0, dialog->strip_scroll.offset);
+    const auto* item = item_of(target);
+    const bool on_close = close_of(target);
     const std::optional<std::size_t> hovered =
         item ? std::optional<std::size_t>(static_cast<std::size_t>(item->id)) : std::nullopt;
     if (hovered != dialog->hovered || on_close != dialog->close_hovered) {
@@ -67,8 +76,14 @@ std::optional<bool> App::dialog_pointer(const PointerSample::Pointer& pointer) {
   }
   if (left_press(pointer)) {
     dialog->input_mode = window_state_.touch_mode ? (dialog->input_mode == 2 ? 2 : 0) : 1;
-    if (item) return press_prompt_item(static_cast<std::size_t>(item->id));
-    if (on_close || !render::rect_contains(dialog->layout->box, x, y)) return run_pending_prompt();
+    const PressTarget target = hit_test(x, y, false);
+    if (target.is<PressTarget::OutsideDialog>()) return run_pending_prompt();
+    const auto* element = target.get<PressTarget::DialogElement>();
+    if (element == nullptr) return true;
+    if (const auto* item = item_of(element->element)) {
+      return press_prompt_item(static_cast<std::size_t>(item->id));
+    }
+    if (close_of(element->element)) return run_pending_prompt();
     return true;
   }
   if (left_button(pointer)) return true;
@@ -95,20 +110,37 @@ std::optional<bool> App::page_pointer(const PointerSample::Pointer& pointer) {
   if (!left_button(pointer) || !pointer.position) return std::nullopt;
   const double x = pointer.position->x;
   const double y = pointer.position->y;
+  const auto page_hit = [this, x, y]() -> std::optional<PressTarget> {
+    PressTarget target = hit_test(static_cast<float>(x), static_cast<float>(y), false);
+    if (target.is<PressTarget::PageElement>() || target.is<PressTarget::OutsidePage>() ||
+        target.is<PressTarget::UnfocusedPagePane>()) {
+      return target;
+    }
+    return std::nullopt;
+  };
   if (pointer.action == PointerAction::Pressed) {
     page_press_.reset();
-    if (!focus_page_under(x, y)) return std::nullopt;
-    const auto hit = hit_test_current_page(static_cast<float>(x), static_cast<float>(y), 0);
-    if (!hit) return true;
-    return handle_page_input(*hit);
+    std::optional<PressTarget> target = page_hit();
+    if (!target) return std::nullopt;
+    // A press on another dock's page focuses that dock and acts there.
+    if (const auto* pane = target->get<PressTarget::UnfocusedPagePane>()) {
+      focus_session(pane->path, pane->index);
+      target = page_hit();
+    }
+    const auto* element = target ? target->get<PressTarget::PageElement>() : nullptr;
+    if (element == nullptr || !element->element) return true;
+    return handle_page_input(*element->element);
   }
   const std::optional<PageRowPress> press = std::exchange(page_press_, std::nullopt);
   if (!page_showing()) return std::nullopt;
   if (!press || !press->activate) return true;
   const PageRecord* record = current_page();
   if (record == nullptr || record->serial != press->page) return true;
-  const auto hit = hit_test_current_page(static_cast<float>(x), static_cast<float>(y), 0);
-  const auto* row = hit ? std::get_if<render::PageHit::Row>(&hit->value) : nullptr;
+  const std::optional<PressTarget> target = page_hit();
+  const auto* element = target ? target->get<PressTarget::PageElement>() : nullptr;
+  const auto* row = element != nullptr && element->element
+                        ? std::get_if<render::PageHit::Row>(&element->element->value)
+                        : nullptr;
   if (row == nullptr || row->row != press->row) return true;
   return activate_page_row(press->row);
 }

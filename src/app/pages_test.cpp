@@ -24,12 +24,14 @@
 #include "app/fakes/fake_shells.h"
 #include "app/fakes/fake_window_handle.h"
 #include "app/pane_selection.h"
+#include "app/press_feedback.h"
 #include "app/session_ops.h"
 #include "app/testing/key_events.h"
 #include "app/testing/terminal_sessions.h"
 #include "app/testing/test_page.h"
 #include "base/fake_time_source.h"
 #include "base/testing/temp_dir.h"
+#include "render/chrome_text.h"
 #include "render/testing/recording_backend.h"
 
 namespace vexa::app {
@@ -844,6 +846,217 @@ TEST_F(PagesTest, DraggingOverAStatusCardSelectsItsText) {
   const render::GridLayout& pane = app_->window_state().active_session().pane_layout;
   press(pane.x + 4.0, pane.y + pane.height - 4.0);
   EXPECT_FALSE(app_->status_cards().text_selection().has_value());
+}
+
+// A finger selects in a status card as it does in a page: a long press takes the word with
+// its handles drawn, the end handle drags that end, a tap on the selection opens its menu
+// (whose Select All brings the menu back for the finger), a tap beside it lets it go; a right
+// press on the selection opens the same menu.
+TEST_F(PagesTest, AFingerSelectsInAStatusCard) {
+  end_first_shell();
+  const SessionId id = app_->window_state().active_session().id;
+  const render::SessionStatusRecord* card = app_->status_cards().card(id);
+  ASSERT_NE(card, nullptr);
+  const std::vector<std::string> lines = *app_->status_cards().lines(id);
+  const render::GridLayout& g = card->grid;
+  const auto at = [&](std::uint16_t row, double column) {
+    return PointPx{g.x + g.pad_left + column * double(g.cell_width),
+                   g.y + g.pad_top + (row + 0.5) * double(g.cell_height)};
+  };
+  const auto finger = [&](PointerAction action, PointPx p) {
+    PointerSample::Pointer pointer;
+    pointer.device = PointerDevice::Touch;
+    pointer.pointer_id = 4;
+    pointer.primary = true;
+    pointer.position = p;
+    pointer.button = PointerButton{0, 0};
+    pointer.action = action;
+    app_->on_pointer_sample({pointer});
+  };
+  const auto wait = [&](int ms) {
+    time_->advance(base::Duration::from_millis(ms));
+    app_->tick(base::clock_now(app_->clock()));
+  };
+  const auto hold = [&](PointPx p) {
+    finger(PointerAction::Pressed, p);
+    wait(400);
+    finger(PointerAction::Released, p);
+    frame();
+  };
+  const auto tap = [&](PointPx p) {
+    finger(PointerAction::Pressed, p);
+    finger(PointerAction::Released, p);
+    wait(100);
+    frame();
+  };
+  const auto shapes = [&] {
+    const render::OverlaySlot* slot = app_->renderer()->overlay_slot({0, render::kSessionStatusLayer});
+    return slot != nullptr && slot->content() ? slot->content()->shapes.size() : 0u;
+  };
+  // The first word of three cells or more, with room after it.
+  const std::uint16_t width = render::chrome_text_width(lines[0]);
+  std::uint16_t start = 0;
+  while (start < width && render::selection_word_at(lines[0], start).second -
+                                  render::selection_word_at(lines[0], start).first < 3) {
+    ++start;
+  }
+  const auto [word_start, word_end] = render::selection_word_at(lines[0], start);
+  ASSERT_GE(word_end - word_start, 3);
+  ASSERT_GT(width, word_end + 3u);
+  const std::size_t plain = shapes();
+
+  hold(at(0, start + 1.5));
+  using Range = std::optional<TextRange>;
+  EXPECT_EQ(app_->status_cards().text_selection(), (Range{TextRange{{0, word_start}, {0, word_end}}}));
+  EXPECT_EQ(shapes(), plain + 5) << "the highlight and both handles, bar and knob";
+
+  const std::array<float, 3> end = app_->text_position_rect(TextTarget::Card, {0, word_end}).value();
+  const PointPx knob{end[0], end[1] + end[2] + render::selection_knob_size(end[2]) / 2};
+  finger(PointerAction::Pressed, knob);
+  finger(PointerAction::Moved, {knob.x + 2.0 * g.cell_width, knob.y});
+  finger(PointerAction::Released, {knob.x + 2.0 * g.cell_width, knob.y});
+  const auto moved_end = static_cast<std::uint16_t>(word_end + 2);
+  EXPECT_EQ(app_->status_cards().text_selection(),
+            (Range{TextRange{{0, word_start}, {0, moved_end}}}));
+
+  tap(at(0, (word_start + moved_end) / 2.0));
+  ASSERT_TRUE(app_->menu().has_value()) << "a tap on the selection opens its menu";
+  EXPECT_EQ(app_->menu()->items.at(1).label, "Select All");
+  EXPECT_TRUE(app_->activate_menu_item(1));
+  EXPECT_TRUE(app_->menu().has_value()) << "after a finger's Select All the menu is back";
+  const std::uint64_t last = lines.size() - 1;
+  EXPECT_EQ(app_->status_cards().text_selection(),
+            (Range{TextRange{{0, 0}, {last, render::chrome_text_width(lines[last])}}}));
+  EXPECT_TRUE(app_->activate_menu_item(0));
+  ASSERT_EQ(clipboard_writes_.size(), 1u);
+  EXPECT_EQ(app_->status_cards().text_selection(), std::nullopt) << "the menu's copy clears";
+
+  hold(at(0, start + 1.5));
+  ASSERT_TRUE(app_->status_cards().text_selection().has_value());
+  tap(at(0, word_end + 2.5));
+  EXPECT_EQ(app_->status_cards().text_selection(), std::nullopt) << "a tap beside it lets it go";
+  EXPECT_FALSE(app_->menu().has_value());
+
+  hold(at(0, start + 1.5));
+  PointerSample::Pointer right;
+  right.position = at(0, start + 1.5);
+  right.button = PointerButton{1, 0};
+  right.action = PointerAction::Pressed;
+  app_->on_pointer_sample({right});
+  ASSERT_TRUE(app_->menu().has_value());
+  EXPECT_EQ(app_->menu()->items.at(0).label, "Copy");
+  EXPECT_TRUE(app_->menu()->items.at(0).enabled) << "the right press kept the selection";
+}
+
+// Losing the focus mid-gesture ends each kind of gesture; what the pointer does afterwards
+// (until a new press) continues none of them.
+TEST_F(PagesTest, FocusLossEndsEachGestureKind) {
+  const auto pointer = [&](PointerAction action, PointPx p, PointerDevice device) {
+    PointerSample::Pointer sample;
+    sample.device = device;
+    sample.pointer_id = 6;
+    sample.primary = true;
+    sample.position = p;
+    sample.button = PointerButton{0, 0};
+    sample.action = action;
+    app_->on_pointer_sample({sample});
+  };
+  const auto mouse = [&](PointerAction a, PointPx p) { pointer(a, p, PointerDevice::Mouse); };
+  const auto finger = [&](PointerAction a, PointPx p) { pointer(a, p, PointerDevice::Touch); };
+  const auto wait = [&](int ms) {
+    time_->advance(base::Duration::from_millis(ms));
+    app_->tick(base::clock_now(app_->clock()));
+  };
+  const auto plate = [&] {
+    const render::OverlaySlot* slot =
+        app_->renderer()->overlay_slot({kPressHighlightSlot, kPressHighlightLayer});
+    return slot != nullptr && slot->content().has_value();
+  };
+  const auto doc = [&](std::uint64_t row, std::uint16_t column) {
+    const auto [x, y] = document_point(row, column);
+    return PointPx{x, y};
+  };
+  const auto row = [&](std::size_t r) {
+    const auto [x, y] = row_centre(r);
+    return PointPx{x, y};
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> begin;  // starts the gesture
+    std::function<void()> after;  // moves on and lifts after the focus came back; checks
+  };
+  const std::vector<Case> cases = {
+      {"a mouse drag over page text",
+       [&] {
+         open_document();
+         mouse(PointerAction::Pressed, doc(1, 0));
+         mouse(PointerAction::Moved, doc(3, 0));
+       },
+       [&] {
+         mouse(PointerAction::Moved, doc(6, 0));
+         mouse(PointerAction::Released, doc(6, 0));
+         ASSERT_TRUE(page().text_selection.has_value());
+         EXPECT_EQ(page().text_selection->end.row, 3u) << "the selection stays where it was";
+       }},
+      {"a finger dragging a page's list",
+       [&] {
+         push_test_page(40);
+         const PointPx from = row(4);
+         finger(PointerAction::Pressed, from);
+         wait(200);
+         finger(PointerAction::Moved, {from.x, from.y - 60});
+         wait(200);
+         ASSERT_GT(page().scroll, 0.0f);
+       },
+       [&] {
+         const float scroll = page().scroll;
+         const PointPx from = row(4);
+         finger(PointerAction::Moved, {from.x, from.y - 120});
+         finger(PointerAction::Released, {from.x, from.y - 120});
+         EXPECT_EQ(page().scroll, scroll) << "the list no longer follows the finger";
+       }},
+      {"a finger held on a page row",
+       [&] {
+         push_test_page();
+         finger(PointerAction::Pressed, row(3));
+         wait(100);
+         ASSERT_TRUE(plate());
+       },
+       [&] {
+         EXPECT_FALSE(plate()) << "the plate went with the press";
+         wait(400);
+         finger(PointerAction::Released, row(3));
+         wait(150);
+         EXPECT_NE(page().focused_row, 3u) << "the lift taps nothing";
+       }},
+      {"a mouse drag over a status card",
+       [&] {
+         end_first_shell();
+         const render::GridLayout& g = app_->status_cards().card(app_->window_state().active_session().id)->grid;
+         const auto start = app_->status_cards().lines(app_->window_state().active_session().id)->at(0).find_first_not_of(' ');
+         const double y = g.y + g.pad_top + g.cell_height / 2.0;
+         mouse(PointerAction::Pressed, {g.x + g.pad_left + start * double(g.cell_width), y});
+         mouse(PointerAction::Moved, {g.x + g.pad_left + (start + 2) * double(g.cell_width), y});
+       },
+       [&] {
+         const TextRange held = app_->status_cards().text_selection().value();
+         const render::GridLayout& g = app_->status_cards().card(app_->window_state().active_session().id)->grid;
+         const PointPx far{g.x + g.pad_left + (held.second.column + 3) * double(g.cell_width),
+                           g.y + g.pad_top + g.cell_height / 2.0};
+         mouse(PointerAction::Moved, far);
+         mouse(PointerAction::Released, far);
+         EXPECT_EQ(app_->status_cards().text_selection(), held);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.begin();
+    app_->handle_window_event(WindowEvent::Focused{false});
+    app_->handle_window_event(WindowEvent::Focused{true});
+    c.after();
+    app_->close_all_pages();
+    frame();
+  }
 }
 
 // A right press on selected page text opens the selection's menu against the selected rows;

@@ -21,7 +21,7 @@ bool App::finish_pointer_gesture(GestureEnd end) {
       return true;
     }
     if (finish_terminal_handle_drag()) return true;
-    if (finish_drag_scrolls()) return true;
+    if (finish_drag_scrolls(GestureEnd::Released)) return true;
     if (scrollbar_gesture_) {
       scrollbar_gesture_.reset();
       return false;
@@ -33,7 +33,7 @@ bool App::finish_pointer_gesture(GestureEnd end) {
     }
     return release.changed;
   }
-  bool changed = finish_drag_scrolls();
+  bool changed = finish_drag_scrolls(GestureEnd::Cancelled);
   scrollbar_gesture_.reset();
   // A program that saw a press sees its release; a selection drag is cancelled, not finished.
   for (std::int16_t code = 0; code < std::int16_t(press_owner_.size()); ++code) {
@@ -48,8 +48,10 @@ bool App::finish_pointer_gesture(GestureEnd end) {
   text_selections_.field_drag.reset();
   changed |= finish_text_selection();
   page_press_.reset();
-  // A finger held still does not long-press after its contact was cancelled.
+  // A finger held still does not long-press after its contact was cancelled, nor does a
+  // finger on the key bar press its key when it lifts.
   key_bar_.pan = TouchPan{};
+  key_bar_.finger_on_bar.reset();
   press_feedback_.tap.reset();
   changed |= clear_press_highlight();
   if (changed) redraw_requested_ = true;

@@ -70,49 +70,63 @@ bool App::on_pointer_sample(const PointerSample& sample) {
   // Whether the last pointer was a finger: handles, menus and field clicks follow it.
   if (pointer->position && window_state_.touch_mode != (pointer->device == PointerDevice::Touch)) {
     window_state_.touch_mode = pointer->device == PointerDevice::Touch;
-    // The terminal's selection handles show in touch mode only.
+    // The terminal's and a status card's selection handles show in touch mode only.
     window_state_.active_session_mut().dirty |= dirty::selection;
+    if (const auto card = status_cards_.text_session(); card && status_cards_.text_selection() && renderer_) {
+      status_cards_.select(*card, status_cards_.text_selection(), window_state_.touch_mode, *renderer_,
+                           palette_);
+    }
     mark_redraw();
   }
   // The key bar sits over everything of the touch layout.
   if (const auto taken = key_bar_pointer(*pointer)) return *taken;
   if (const auto taken = touch_pointer(*pointer)) return *taken;
-  if (pointer->position) {
-    window_state_.last_cursor_x = pointer->position->x;
-    window_state_.last_cursor_y = pointer->position->y;
+  const std::optional<PressTarget> plate = mouse_press_plate(*pointer);
+  const bool changed = route_pointer(*pointer);
+  return follow_mouse_plate(*pointer, plate) || changed;
+}
+
+bool App::route_pointer(const PointerSample::Pointer& pointer) {
+  if (pointer.position) {
+    window_state_.last_cursor_x = pointer.position->x;
+    window_state_.last_cursor_y = pointer.position->y;
   }
-  const bool pressed = pointer->action == PointerAction::Pressed;
-  if (pressed && pointer->button.code >= 0 && pointer->button.code <= 2) {
+  const bool pressed = pointer.action == PointerAction::Pressed;
+  if (pressed && pointer.button.code >= 0 && pointer.button.code <= 2) {
     keys_.note_pointer_button();
   }
   // A press or the pointer leaving ends the tooltip; the next move finds the part again.
-  if (pressed || pointer->action == PointerAction::Left) {
+  if (pressed || pointer.action == PointerAction::Left) {
     tooltips_.hovered_chrome.reset();
     close_overlay();
   }
-  // A press anywhere lets a status card's selection go; a press on its text starts another.
-  if (pressed && status_cards_.text_selection() && renderer_) {
-    status_cards_.select(*status_cards_.text_session(), std::nullopt, *renderer_, palette_);
+  // A press anywhere lets a status card's selection go (a press on its text starts another),
+  // except the right press on it that opens its menu.
+  if (pressed && status_cards_.text_selection() && renderer_ &&
+      !(pointer.button.code == 1 && pointer.position &&
+        point_in_card_selection(static_cast<float>(pointer.position->x),
+                                static_cast<float>(pointer.position->y)))) {
+    status_cards_.select(*status_cards_.text_session(), std::nullopt, false, *renderer_, palette_);
     mark_redraw();
   }
   // The menu and the dialog sit over everything; a right press opens the context menu of what
   // lies under it (or closes an open menu), unless a program tracking the mouse takes it.
-  if (const auto taken = menu_pointer(*pointer)) return *taken;
-  if (const auto taken = text_selection_pointer(*pointer)) return *taken;
-  if (const auto taken = dialog_pointer(*pointer)) return *taken;
-  if (const auto taken = focus_list_pointer(*pointer)) return *taken;
-  if (const auto taken = tab_rename_pointer(*pointer)) return *taken;
-  if (const auto taken = toast_pointer(*pointer)) return *taken;
-  // Then the window's edges, its caption band, the dividers and a tab held or dragged.
-  if (const auto taken = caption_pointer(*pointer)) return *taken;
-  if (const auto taken = dock_pointer(*pointer)) return *taken;
-  // Then a left press on a dock's tab strip, over the pages and the terminals.
-  if (pressed && pointer->button.code == 0 && pointer->position) {
-    if (auto hit = chrome_hit_at(pointer->position->x, pointer->position->y)) {
+  if (const auto taken = menu_pointer(pointer)) return *taken;
+  if (const auto taken = text_selection_pointer(pointer)) return *taken;
+  if (const auto taken = dialog_pointer(pointer)) return *taken;
+  if (const auto taken = focus_list_pointer(pointer)) return *taken;
+  if (const auto taken = tab_rename_pointer(pointer)) return *taken;
+  if (const auto taken = toast_pointer(pointer)) return *taken;
+  // Then the window's edges, the dividers and a tab held or dragged.
+  if (const auto taken = dock_pointer(pointer)) return *taken;
+  // Then a left press on a dock's tab strip or the caption band, over the pages and the
+  // terminals.
+  if (pressed && pointer.button.code == 0 && pointer.position) {
+    if (auto hit = chrome_hit_at(pointer.position->x, pointer.position->y)) {
       if (hit->second.kind == render::ChromeButton::Tab) {
         return press_tab(std::move(hit->first), hit->second.index,
-                         static_cast<float>(pointer->position->x),
-                         static_cast<float>(pointer->position->y));
+                         static_cast<float>(pointer.position->x),
+                         static_cast<float>(pointer.position->y));
       }
       const bool done =
           activate_chrome_button(hit->second.kind, std::move(hit->first), hit->second.index);
@@ -120,36 +134,36 @@ bool App::on_pointer_sample(const PointerSample& sample) {
       return done;
     }
     // The status card over the pane: its buttons act, a press on its text selects.
-    const PressTarget target = hit_test(static_cast<float>(pointer->position->x),
-                                        static_cast<float>(pointer->position->y), false);
+    const PressTarget target = hit_test(static_cast<float>(pointer.position->x),
+                                        static_cast<float>(pointer.position->y), false);
     if (const auto* card = target.get<PressTarget::StatusCard>()) {
       if (card->button) {
         const bool done = run_status_action(card->session, *card->button);
         mark_redraw();
         return done;
       }
-      if (pointer->device != PointerDevice::Touch) {
-        return press_status_card_text(card->session, pointer->position->x, pointer->position->y);
+      if (pointer.device != PointerDevice::Touch) {
+        return press_status_card_text(card->session, pointer.position->x, pointer.position->y);
       }
     }
   }
-  if (pressed && pointer->button.code == 1 && pointer->position &&
+  if (pressed && pointer.button.code == 1 && pointer.position &&
       (menu_ || prompts_.shown() != nullptr ||
-       !program_takes_press(pointer->position->x, pointer->position->y))) {
-    return open_context_menu(pointer->position->x, pointer->position->y);
+       !program_takes_press(pointer.position->x, pointer.position->y))) {
+    return open_context_menu(pointer.position->x, pointer.position->y);
   }
-  if (const auto taken = page_pointer(*pointer)) return *taken;
-  switch (pointer->action) {
+  if (const auto taken = page_pointer(pointer)) return *taken;
+  switch (pointer.action) {
     case PointerAction::Moved: {
-      if (!pointer->position) return false;
+      if (!pointer.position) return false;
       // Both run: the move reaches the program and the hover target follows the pointer.
-      const bool moved = on_pointer_moved(pointer->position->x, pointer->position->y);
+      const bool moved = on_pointer_moved(pointer.position->x, pointer.position->y);
       const bool hover_changed = update_hover_target();
       return moved || hover_changed;
     }
     case PointerAction::Pressed:
     case PointerAction::Released:
-      return on_mouse_button(pointer->button, pointer->action == PointerAction::Pressed);
+      return on_mouse_button(pointer.button, pointer.action == PointerAction::Pressed);
     case PointerAction::Cancelled:
       return reset_pointer_state();
     case PointerAction::Entered:

@@ -313,6 +313,32 @@ TEST_F(PointerRoadTest, TheScrollbarThumbDragsAndItsTrackPages) {
   EXPECT_EQ(viewport_top(), bottom - 2 * page);
 }
 
+// A focus loss lets the scrollbar go: neither a held thumb nor a held track moves the
+// viewport afterwards.
+TEST_F(PointerRoadTest, FocusLossLetsTheScrollbarGo) {
+  fill_scrollback();
+  const render::GridLayout& pane = active().pane_layout;
+  const double bar_x = pane.x + pane.width - 4.0;
+  const std::uint64_t bottom = viewport_top();
+  mouse(PointerKind::LeftButton, false, bar_x, pane.y + pane.height - 2.0);
+  mouse(PointerKind::Moved, false, bar_x, pane.y + pane.height / 2.0);
+  const std::uint64_t held = viewport_top();
+  ASSERT_LT(held, bottom);
+  app_->handle_window_event(WindowEvent::Focused{false});
+  app_->handle_window_event(WindowEvent::Focused{true});
+  mouse(PointerKind::Moved, false, bar_x, pane.y - 100.0);
+  EXPECT_EQ(viewport_top(), held) << "the thumb no longer follows";
+
+  active().terminal->scroll_viewport(terminal::ScrollTarget::Bottom);
+  const std::uint64_t page = active().terminal->scrollbar()->visible;
+  mouse(PointerKind::LeftButton, false, bar_x, pane.y + 2.0);
+  ASSERT_EQ(viewport_top(), bottom - page);
+  app_->handle_window_event(WindowEvent::Focused{false});
+  time_->advance(Duration::from_millis(100));
+  app_->tick(time_->monotonic_now());
+  EXPECT_EQ(viewport_top(), bottom - page) << "the track no longer pages";
+}
+
 TEST_F(PointerRoadTest, ACloseRequestAsksBeforeItEndsTheLoop) {
   EXPECT_FALSE(app_->handle_window_event(WindowEvent::CloseRequested{}));
   ASSERT_NE(app_->prompt(), nullptr);

@@ -6,6 +6,7 @@
 #include "app/app.h"
 #include "base/text.h"
 #include "render/chrome_text.h"
+#include "render/hit_rects.h"
 #include "render/list_view.h"
 #include "render/selection_handles.h"
 
@@ -45,6 +46,12 @@ bool App::point_in_text_selection(float x, float y) const {
   if (!at) return false;
   const auto [start, end] = std::minmax(shown->first, shown->second);
   return start <= *at && *at <= end;
+}
+
+bool App::point_in_card_selection(float x, float y) const {
+  if (text_selection_target() != TextTarget::Card) return false;
+  const render::SessionStatusRecord* card = status_cards_.card(*status_cards_.text_session());
+  return card != nullptr && render::rect_contains(card->panel, x, y) && point_in_text_selection(x, y);
 }
 
 std::optional<render::PixelRect> App::text_selection_bounds(std::optional<float> x) const {
@@ -94,8 +101,15 @@ bool App::select_all_text() {
   if (lines == nullptr || lines->empty()) return false;
   text_selections_.drag.reset();
   const std::uint64_t last = lines->size() - 1;
-  return store_text_selection(
-      target, TextRange{{0, 0}, {last, render::chrome_text_width((*lines)[last])}});
+  if (!store_text_selection(target,
+                            TextRange{{0, 0}, {last, render::chrome_text_width((*lines)[last])}})) {
+    return false;
+  }
+  // A finger has no Ctrl+C: the menu comes back at the selection.
+  if (window_state_.touch_mode) {
+    if (const auto bounds = text_selection_bounds(std::nullopt)) open_selection_menu(*bounds);
+  }
+  return true;
 }
 
 bool App::run_selection_menu(SelectionMenuCommand command) {

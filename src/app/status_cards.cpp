@@ -77,7 +77,7 @@ void StatusCards::show(std::size_t index, const render::SessionStatusRecord* sho
     };
     const render::TextSelection range{end(text_selection_->first), end(text_selection_->second)};
     std::vector<render::OverlayShape> under;
-    for (const render::ColorSpan& span : render::text_selection_spans(palette, range, views, block, false)) {
+    for (const render::ColorSpan& span : render::text_selection_spans(palette, range, views, block, handles_)) {
       under.push_back({span.rect, span.color, true});
     }
     content.shapes.insert(content.shapes.begin(), under.begin(), under.end());
@@ -85,11 +85,12 @@ void StatusCards::show(std::size_t index, const render::SessionStatusRecord* sho
   renderer.set_overlay(index, render::kSessionStatusLayer, content);
 }
 
-void StatusCards::select(SessionId id, std::optional<TextRange> range, render::Renderer& renderer,
-                         const render::UiPalette& palette) {
+void StatusCards::select(SessionId id, std::optional<TextRange> range, bool handles,
+                         render::Renderer& renderer, const render::UiPalette& palette) {
   const std::optional<SessionId> before = text_session_;
   text_session_ = id;
   text_selection_ = range;
+  handles_ = handles;
   if (before && *before != id) {
     if (const auto index = cards_.index_of(*before)) show(*index, card(*before), renderer, palette);
   }

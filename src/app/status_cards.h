@@ -38,8 +38,9 @@ class StatusCards {
   std::optional<TextRange> text_selection() const { return text_selection_; }
   // The card's rows as lines of text, each cell at its column, for selection and copy.
   const std::vector<std::string>* lines(SessionId id) const;
-  // Selects in the session's card (none clears), drawing the selection under its text.
-  void select(SessionId id, std::optional<TextRange> range, render::Renderer& renderer,
+  // Selects in the session's card (none clears), drawing the selection under its text, with
+  // `handles` its touch handles.
+  void select(SessionId id, std::optional<TextRange> range, bool handles, render::Renderer& renderer,
               const render::UiPalette& palette);
 
  private:
@@ -49,6 +50,7 @@ class StatusCards {
   PaneSlots<render::SessionStatusRecord> cards_{render::kSessionStatusLayer};
   std::optional<SessionId> text_session_;
   std::optional<TextRange> text_selection_;
+  bool handles_ = false;
   mutable std::vector<std::string> lines_;
 };
 

@@ -71,12 +71,24 @@ std::optional<TextPoint> App::status_card_point(float x, float y, bool inside_on
                    static_cast<std::uint16_t>(std::min(column, 65535.0f))};
 }
 
-bool App::press_status_card_text(SessionId id, double x, double y) {
+bool App::bind_status_card_text(SessionId id) {
+  bool changed = false;
   if (const auto found = find_session_path(window_state_.dock_root, id)) {
-    focus_session(found->first, found->second);
+    changed = focus_session(found->first, found->second);
   }
+  // Another card's selection goes; this card's stays for its handles and its menu.
+  if (renderer_ && status_cards_.text_session() != id) {
+    status_cards_.select(id, std::nullopt, false, *renderer_, palette_);
+    mark_redraw();
+    changed = true;
+  }
+  return changed;
+}
+
+bool App::press_status_card_text(SessionId id, double x, double y) {
+  bind_status_card_text(id);
   if (!renderer_) return false;
-  status_cards_.select(id, std::nullopt, *renderer_, palette_);
+  status_cards_.select(id, std::nullopt, false, *renderer_, palette_);
   begin_text_selection(x, y);
   mark_redraw();
   return true;
@@ -146,7 +158,8 @@ bool App::store_text_selection(TextTarget target, std::optional<TextRange> range
   }
   if (target == TextTarget::Card) {
     if (!renderer_) return false;
-    status_cards_.select(*status_cards_.text_session(), range, *renderer_, palette_);
+    status_cards_.select(*status_cards_.text_session(), range, window_state_.touch_mode, *renderer_,
+                         palette_);
     mark_redraw();
     return true;
   }

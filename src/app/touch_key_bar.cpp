@@ -125,6 +125,8 @@ std::optional<bool> App::key_bar_pointer(const PointerSample::Pointer& pointer) 
       render::key_bar_key_at(*key_bar_.layout, x, y, touch ? render::touch_target_size(window_->scale_factor()) : 0);
   if (touch) {
     key_bar_.finger_on_bar = KeyBarFinger{pointer.pointer_id, pointer.position->x, pointer.position->x, kind, false};
+    // The key's plate comes late: the finger may only pan the row.
+    begin_press_feedback(pointer.position->x, pointer.position->y);
   } else if (kind) {
     press_key_bar_key(*kind);
   }
@@ -137,17 +139,25 @@ bool App::follow_key_bar_finger(const PointerSample::Pointer& pointer) {
     case PointerAction::Moved:
       if (!pointer.position || !std::isfinite(pointer.position->x)) return true;
       if (!finger.panning && std::abs(pointer.position->x - finger.start_x) < kTouchSlop) return true;
-      finger.panning = true;
+      if (!std::exchange(finger.panning, true)) clear_press_highlight();
       // The row follows the finger.
       scroll_key_bar(static_cast<float>(finger.last_x - pointer.position->x));
       finger.last_x = pointer.position->x;
       return true;
     case PointerAction::Released: {
       const KeyBarFinger lifted = *std::exchange(key_bar_.finger_on_bar, std::nullopt);
-      if (!lifted.panning && lifted.kind) press_key_bar_key(*lifted.kind);
+      if (lifted.panning || !lifted.kind) {
+        clear_press_highlight();
+        return true;
+      }
+      hold_press_highlight();
+      press_key_bar_key(*lifted.kind);
       return true;
     }
-    case PointerAction::Cancelled: key_bar_.finger_on_bar.reset(); return true;
+    case PointerAction::Cancelled:
+      key_bar_.finger_on_bar.reset();
+      clear_press_highlight();
+      return true;
     case PointerAction::Pressed:
     case PointerAction::Entered:
     case PointerAction::Left: return true;
@@ -399,8 +409,13 @@ bool App::service_touch_long_press(base::Instant now) {
   clear_press_highlight();
   const double x = pan.start.x;
   const double y = pan.start.y;
-  if (long_press_page_field(x, y) || text_selection_long_press(x, y)) return true;
+  if (long_press_page_field(x, y)) return true;
   const PressTarget target = hit_test(static_cast<float>(x), static_cast<float>(y), true);
+  // A status card's text is selected as a page's is, once it is the text being selected.
+  if (const auto* card = target.get<PressTarget::StatusCard>(); card != nullptr && !card->button) {
+    bind_status_card_text(card->session);
+  }
+  if (text_selection_long_press(x, y)) return true;
   if (const auto* chrome = target.get<PressTarget::Chrome>()) {
     if (chrome->hit.kind != render::ChromeButton::Tab) return false;
     window_state_.last_cursor_x = x;
@@ -435,6 +450,7 @@ bool App::select_word_under_finger(double x, double y) {
 bool App::touch_tap(double x, double y) {
   using T = PressTarget;
   const PressTarget target = hit_test(static_cast<float>(x), static_cast<float>(y), true);
+  if (const auto tapped = tap_selectable_text(target, x, y)) return *tapped;
   const auto* card = target.get<T::StatusCard>();
   // The menu, the dialog, the focus list, the toasts, the pages and the status card's buttons
   // take a tap as a click of their own.
@@ -461,12 +477,30 @@ bool App::touch_tap(double x, double y) {
   if (const auto* track = target.get<T::ScrollbarTrack>()) {
     return focus_session(track->path, track->index);
   }
-  if (card != nullptr) {
-    if (const auto found = find_session_path(window_state_.dock_root, card->session)) {
-      return focus_session(found->first, found->second);
+  return false;
+}
+
+std::optional<bool> App::tap_selectable_text(const PressTarget& target, double x, double y) {
+  using T = PressTarget;
+  const auto* card = target.get<T::StatusCard>();
+  const auto* dialog = target.get<T::DialogElement>();
+  const auto* page = target.get<T::PageElement>();
+  if (!(card != nullptr && !card->button) && !(dialog != nullptr && !dialog->element) &&
+      !(page != nullptr && !page->element)) {
+    return std::nullopt;
+  }
+  const bool focused = card != nullptr && bind_status_card_text(card->session);
+  const auto fx = static_cast<float>(x);
+  const auto fy = static_cast<float>(y);
+  // On the text itself: a tap beside the rows is not one on the selection's clamped end.
+  if (text_point_at(text_selection_target(), fx, fy, true) && point_in_text_selection(fx, fy)) {
+    if (const auto bounds = text_selection_bounds(std::nullopt)) {
+      return open_selection_menu(*bounds) || focused;
     }
   }
-  return false;
+  // A dialog's and a page's text take the tap as their own click, which lets it go.
+  if (card == nullptr) return std::nullopt;
+  return clear_text_selection() || focused;
 }
 
 bool App::synthesize_click(double x, double y) {
@@ -474,9 +508,11 @@ bool App::synthesize_click(double x, double y) {
   pointer.position = PointPx{x, y};
   pointer.button = PointerButton{0, 0};
   pointer.action = PointerAction::Pressed;
+  const bool outer = std::exchange(press_feedback_.synthesizing, true);
   bool changed = on_pointer_sample({pointer});
   pointer.action = PointerAction::Released;
   changed |= on_pointer_sample({pointer});
+  press_feedback_.synthesizing = outer;
   // The click stood for a finger: the input stays in touch mode.
   window_state_.touch_mode = true;
   return changed;

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "app/press_feedback.h"
 #include "app/prompt_dialog.h"
 #include "app/testing/key_events.h"
 #include "app/testing/shell_app.h"
@@ -149,6 +150,53 @@ TEST_F(TouchKeyBarTest, AFingerPansTheRowAndATapPressesOnTheLift) {
   frame();
   EXPECT_EQ(app_->key_bar().scroll, bar().max_scroll);
   finger(PointerKind::LeftButton, true, {esc.x - 5000.0, esc.y});
+}
+
+// A finger's key shows its plate 100 ms after it landed, so a pan never flashes it; a quicker
+// tap shows it for 100 ms after the key acted; a pan takes it away. A focus loss while the
+// finger is down ends its press: the lift presses nothing.
+TEST_F(TouchKeyBarTest, AFingerOnAKeyShowsItsPlateLate) {
+  const auto plate = [&] {
+    const render::OverlaySlot* slot =
+        app_->renderer()->overlay_slot({kPressHighlightSlot, kPressHighlightLayer});
+    return slot != nullptr && slot->content().has_value();
+  };
+  const auto wait = [&](int ms) {
+    time_->advance(base::Duration::from_millis(ms));
+    app_->tick(base::clock_now(app_->clock()));
+  };
+  const PointPx esc = key_centre(KeyBarKind::Escape).value();
+  typed();
+  finger(PointerKind::LeftButton, false, esc);
+  EXPECT_FALSE(plate());
+  wait(100);
+  EXPECT_TRUE(plate());
+  finger(PointerKind::LeftButton, true, esc);
+  EXPECT_EQ(typed(), "\x1b");
+  EXPECT_FALSE(plate()) << "a plate shown goes with the lift";
+
+  finger(PointerKind::LeftButton, false, esc);
+  wait(30);
+  finger(PointerKind::LeftButton, true, esc);
+  EXPECT_EQ(typed(), "\x1b");
+  EXPECT_TRUE(plate()) << "a quick tap still shows its key";
+  wait(99);
+  EXPECT_TRUE(plate());
+  wait(1);
+  EXPECT_FALSE(plate());
+
+  finger(PointerKind::LeftButton, false, esc);
+  finger(PointerKind::Moved, false, {esc.x + 30.0, esc.y});
+  wait(150);
+  EXPECT_FALSE(plate()) << "a pan shows no plate";
+  finger(PointerKind::LeftButton, true, {esc.x + 30.0, esc.y});
+
+  finger(PointerKind::LeftButton, false, esc);
+  app_->handle_window_event(WindowEvent::Focused{false});
+  app_->handle_window_event(WindowEvent::Focused{true});
+  finger(PointerKind::LeftButton, true, esc);
+  EXPECT_EQ(typed(), "") << "neither the pan nor the cancelled press pressed the key";
+  EXPECT_FALSE(plate());
 }
 
 TEST_F(TouchKeyBarTest, KbdAsksForTheSoftKeyboardAndMouseMakesTheFingerAMouse) {
