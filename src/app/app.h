@@ -983,9 +983,11 @@ class App final : public CommandAvailability {
   void draw_focus_list();
   // The selected session's preview in a card beside the list; none without room or a preview.
   const std::optional<render::OverlayContent>& focus_preview_card(const render::PixelRect& beside);
-  // What a session's preview shows now: its screen, or its browser pane's last picture (asked
-  // for when there is none).
+  // What a session's preview shows now: its page's rows, its screen, or its browser pane's last
+  // picture (asked for when there is none).
   SessionPreview session_preview(const Session& session);
+  // ArrowLeft or ArrowRight over the list: the preview shows other columns of a wide screen.
+  void step_preview_column(bool right);
   // Reads the previewed screen again when its program printed since; redraws the list when an
   // age on it changed.
   void tick_focus_list(base::Instant now);

@@ -66,6 +66,8 @@ struct FocusListPreview {
   std::optional<base::Instant> refresh_at;
   std::optional<render::PixelRect> room;
   std::optional<render::OverlayContent> card;
+  std::uint16_t card_column = 0;   // the first column the card shows
+  std::uint32_t card_columns = 0;  // how many it shows
   bool uploaded = false;  // the card is in its slot
 };
 
@@ -74,6 +76,8 @@ struct FocusList {
   base::TextField filter;
   std::optional<FocusRename> rename;
   FocusRow selection;
+  // The first column of the selected session's preview shown; back to 0 on another row.
+  std::uint16_t preview_column = 0;
   // The selection is drawn highlighted once the keyboard moved it or the filter changed; until
   // then the first Enter only shows it.
   bool highlight = false;
@@ -88,6 +92,11 @@ struct FocusList {
   std::optional<FocusListPreview> preview;
   // When an age shown on a row next reads differently; none while no row shows one.
   std::optional<base::Instant> ages_change_at;
+
+  void select(const FocusRow& row) {
+    if (row != selection) preview_column = 0;
+    selection = row;
+  }
 };
 
 // The rows in display order: the pinned-only row while that view is on, then each session

@@ -64,8 +64,33 @@ SessionPreview App::session_preview(const Session& session) {
     }
     return {std::string(base::text(base::TextId::NoPreviewYet))};
   }
+  if (const auto pages = pages_.session_pages().find(session.id);
+      pages != pages_.session_pages().end() && !pages->second.empty()) {
+    // On the background of the session's own terminal, as a terminal's preview is.
+    const terminal::Rgb8 theme = palette_.terminal.background;
+    vt::ResolvedRegion colors{{theme.r, theme.g, theme.b}, {}};
+    if (session.terminal) {
+      session.terminal->read_resolved_region({vt::Row(0), vt::RowCount(0), vt::Col(0), vt::ColCount(0)}, colors);
+    }
+    const vt::Rgb background = colors.background;
+    return page_preview(*pages->second.back().page, background, palette_);
+  }
   if (!is_terminal(session)) return {};
   return terminal_preview(*session.terminal);
+}
+
+void App::step_preview_column(bool right) {
+  FocusList& list = *focus_list_;
+  if (!list.preview || !list.preview->card || list.selection.kind != FocusRow::Kind::Session ||
+      list.preview->session != SessionId{list.selection.value}) {
+    return;
+  }
+  const FocusListPreview& shown = *list.preview;
+  const std::uint16_t column =
+      stepped_preview_column(list.preview_column, right, shown.preview.width, shown.card_columns);
+  if (column == list.preview_column) return;
+  list.preview_column = column;
+  set_redraw_flag(kFocusListLayer);
 }
 
 const std::optional<render::OverlayContent>& App::focus_preview_card(const render::PixelRect& beside) {
@@ -95,9 +120,12 @@ const std::optional<render::OverlayContent>& App::focus_preview_card(const rende
     room = render::PixelRect{left, beside.y, right - left - cell.width, bottom - beside.y - cell.height};
   }
   FocusListPreview& shown = *list.preview;
-  if (room != shown.room || (room && !shown.card)) {
+  if (room != shown.room || (room && !shown.card) || shown.card_column != list.preview_column) {
     shown.room = room;
-    shown.card = room ? session_preview_card(shown.preview, palette_, cell, font_px, *room) : std::nullopt;
+    shown.card_column = list.preview_column;
+    shown.card_columns = room ? preview_card_columns(cell, *room) : 0;
+    shown.card = room ? session_preview_card(shown.preview, palette_, cell, font_px, *room, list.preview_column)
+                      : std::nullopt;
     shown.uploaded = false;
   }
   return shown.card;
@@ -332,7 +360,7 @@ std::optional<bool> App::focus_list_pointer(const PointerSample::Pointer& pointe
     // The selection follows the pointer over the rows.
     if (item && !focus_list_->rename) {
       if (const auto row = row_of(*item); row && *row != focus_list_->selection) {
-        focus_list_->selection = *row;
+        focus_list_->select(*row);
         focus_list_->highlight = true;
         set_redraw_flag(kFocusListLayer);
       }
@@ -374,7 +402,7 @@ std::optional<bool> App::focus_list_pointer(const PointerSample::Pointer& pointe
   }
   const std::optional<FocusRow> row = row_of(*item);
   if (!row) return true;
-  focus_list_->selection = *row;
+  focus_list_->select(*row);
   focus_list_->highlight = true;
   set_redraw_flag(kFocusListLayer);
   if (item->kind == render::FocusPopoverItem::kPinColumn && row->kind == FocusRow::Kind::Session) {

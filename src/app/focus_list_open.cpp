@@ -103,7 +103,7 @@ std::vector<FocusRow> App::focus_list_rows() const {
 bool App::select_focus_row(FocusRow row) {
   if (!focus_list_) return false;
   // Drawing brings the selected row into view.
-  focus_list_->selection = row;
+  focus_list_->select(row);
   set_redraw_flag(kFocusListLayer);
   return true;
 }
@@ -126,7 +126,8 @@ void App::after_focus_filter_change() {
   const auto first = std::find_if(rows.begin(), rows.end(), [&](const FocusRow& r) {
     return r.kind == FocusRow::Kind::Command || r.kind == FocusRow::Kind::Session;
   });
-  if (first != rows.end()) focus_list_->selection = *first;
+  if (first != rows.end()) focus_list_->select(*first);
+  focus_list_->preview_column = 0;
   focus_list_->scroll = 0.0f;
   focus_list_->highlight = true;
   set_redraw_flag(kFocusListLayer);
@@ -186,7 +187,17 @@ bool App::focus_list_key(const KeyEvent& event) {
         if (rows.empty()) return true;
         return select_focus_row(*key == ui_key::Home ? rows.front() : rows.back());
       }
-      // The arrows across move nothing in the list; they do not reach the shell either.
+      // The arrows across show other columns of the preview, or leave the pinned-only row;
+      // with text in the filter they move its caret.
+      case ui_key::Left:
+      case ui_key::Right:
+        if (!filter_empty) return false;
+        if (focus_list_->selection.kind == FocusRow::Kind::ShowAll) {
+          return move_focus_selection(*key == ui_key::Right ? 1 : -1);
+        }
+        step_preview_column(*key == ui_key::Right);
+        return true;
+      // Tab and Shift+Tab move nothing in the list; they do not reach the shell either.
       case ui_key::Previous:
       case ui_key::Next: return filter_empty;
       default: return false;
@@ -306,7 +317,7 @@ bool App::focus_list_command(CommandId command, bool shift) {
       const bool asked = confirm_close_tab(at->first, at->second);
       if (focus_list_ && !find_session_path(window_state_.dock_root, SessionId{selected.value})) {
         std::erase(rows, selected);
-        if (const auto next = moved_selection(rows, selected, 1)) focus_list_->selection = *next;
+        if (const auto next = moved_selection(rows, selected, 1)) focus_list_->select(*next);
         set_redraw_flag(kFocusListLayer);
       }
       return asked;
@@ -334,7 +345,7 @@ bool App::begin_focus_rename(FocusRow target) {
   if (!focus_list_) return false;
   FocusRename rename{base::TextField(text, kTabRenameChars), target};
   base::text_field_select_all(rename.field);
-  focus_list_->selection = target;
+  focus_list_->select(target);
   focus_list_->rename = std::move(rename);
   if (!platform_->startup_flags().desktop) set_soft_keyboard(true);
   set_redraw_flag(kFocusListLayer);
@@ -361,7 +372,7 @@ bool App::finish_focus_rename(bool commit) {
     const std::vector<FocusRow> rows = focus_list_rows();
     const auto header = std::find(rows.begin(), rows.end(), rename.target);
     if (header != rows.end() && header + 1 != rows.end()) {
-      focus_list_->selection = *(header + 1);
+      focus_list_->select(*(header + 1));
       focus_list_->highlight = true;
     }
   }

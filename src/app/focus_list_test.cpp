@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "app/app.h"
+#include "app/page.h"
 #include "app/shortcut_hints.h"
 #include "app/testing/key_events.h"
 #include "app/testing/shell_app.h"
@@ -27,6 +29,8 @@ const KeyEvent kEnter = named_key(NamedKey::Enter, KeyCode::Enter);
 const KeyEvent kEscape = named_key(NamedKey::Escape, KeyCode::Escape);
 const KeyEvent kDown = named_key(NamedKey::ArrowDown, KeyCode::ArrowDown);
 const KeyEvent kUp = named_key(NamedKey::ArrowUp, KeyCode::ArrowUp);
+const KeyEvent kLeft = named_key(NamedKey::ArrowLeft, KeyCode::ArrowLeft);
+const KeyEvent kRight = named_key(NamedKey::ArrowRight, KeyCode::ArrowRight);
 const KeyEvent kPageUp = named_key(NamedKey::PageUp, KeyCode::PageUp);
 const KeyEvent kF2 = named_key(NamedKey::F2, KeyCode::F2);
 
@@ -71,7 +75,8 @@ class FocusListTest : public testing::ShellApp {
   FocusListTest() : ShellApp(true) {}
   void type(std::string text) { app_->on_text_input({TextInput::Commit{std::move(text)}}); }
   void frame() { app_->render(); }
-  SessionId session(std::size_t i) { return app_->window_state().focused_leaf().sessions.at(i).id; }
+  const Session& session_at(std::size_t i) { return app_->window_state().focused_leaf().sessions.at(i); }
+  SessionId session(std::size_t i) { return session_at(i).id; }
   const FocusList& list() { return *app_->focus_list(); }
   // Every row of the list as drawn.
   std::vector<std::string> drawn_rows() {
@@ -343,6 +348,79 @@ TEST_F(FocusPreviewTest, AFilterKeystrokeKeepsTheCardOfTheSameSession) {
   EXPECT_EQ(list().preview->taken_at, taken) << "the screen was not read again";
   EXPECT_TRUE(list().preview->uploaded);
   EXPECT_EQ(card(), before);
+}
+
+// A screen wider than the card: the arrows across show its other columns, four at a time, up to
+// one past its last; another row starts again at the left edge.
+TEST_F(FocusPreviewTest, ArrowsAcrossShowTheColumnsOfAWideScreen) {
+  output(0, "L\x1b[999GR");  // R in the last column
+  open_on_first();
+  ASSERT_TRUE(list().preview.has_value());
+  const std::uint32_t columns = session_at(0).terminal->size().columns;
+  const std::uint32_t shown = list().preview->card_columns;
+  ASSERT_GT(shown, 20u);
+  ASSERT_LT(shown, columns - 1);
+  EXPECT_NE(cell_of("L"), nullptr);
+  EXPECT_EQ(cell_of("R"), nullptr);
+  for (int i = 0; i < 30; ++i) press(kRight);
+  frame();
+  EXPECT_EQ(list().preview_column, columns + 1 - shown) << "stops one past the last column";
+  EXPECT_EQ(cell_of("L"), nullptr);
+  ASSERT_NE(cell_of("R"), nullptr);
+  EXPECT_EQ(cell_of("R")->column, shown - 2);
+  press(kLeft);
+  frame();
+  EXPECT_EQ(list().preview_column, columns - 3 - shown);
+  press(kDown);
+  press(kUp);
+  frame();
+  EXPECT_EQ(list().preview_column, 0u);
+  EXPECT_NE(cell_of("L"), nullptr);
+}
+
+// A page's tab is previewed as its title, subtitle and rows, read again once the page changed.
+class ServersPage final : public Page {
+ public:
+  std::string title() const override { return "Servers"; }
+  std::optional<std::string> subtitle() const override { return std::to_string(hosts_.size()) + " hosts"; }
+  std::vector<ListItem> list_items() const override {
+    std::vector<ListItem> items;
+    for (const std::string& host : hosts_) items.push_back({host, "ssh", std::nullopt});
+    return items;
+  }
+  AppAction on_task_result(std::optional<PageEvent>& event) override {
+    if (const auto* result = std::get_if<PageTaskResult>(&*event); result != nullptr && result->outcome) {
+      hosts_.push_back(*result->outcome);
+      event.reset();
+    }
+    return {};
+  }
+
+ private:
+  std::vector<std::string> hosts_{"alpha", "beta"};
+};
+
+TEST_F(FocusPreviewTest, APageIsShownAsItsRowsAndReadAgainWhenItChanges) {
+  ASSERT_TRUE(app_->push_session_page(session(0), std::make_unique<ServersPage>()));
+  open_on_first();
+  ASSERT_NE(card(), nullptr);
+  const auto rows = [&] {
+    std::vector<std::string> texts;
+    for (const auto& row : card()->text_rows) {
+      std::string text;
+      for (const auto& c : row) text += c.text;
+      texts.push_back(std::move(text));
+    }
+    return texts;
+  };
+  EXPECT_EQ(rows(), (std::vector<std::string>{"Servers", "2 hosts", "alphassh", "betassh"}));
+  EXPECT_FALSE(app_->deliver_page_result(PageTaskResult{1, std::string("gamma")}).has_value());
+  frame();
+  EXPECT_EQ(rows().size(), 4u) << "not read before it is due";
+  time_->advance(base::Duration::from_millis(250));
+  app_->tick(base::clock_now(app_->clock()));
+  frame();
+  EXPECT_EQ(rows(), (std::vector<std::string>{"Servers", "3 hosts", "alphassh", "betassh", "gammassh"}));
 }
 
 // The rows' ages tick while the list stays open, woken only when a shown age changes.

@@ -41,6 +41,10 @@ std::vector<App::PagePane> App::page_panes() const {
 
 void App::redraw_pages() {
   set_redraw_flag(6);
+  // A page's preview beside the focus list may read differently now.
+  if (focus_list_ && focus_list_->preview && pages_.session_pages().contains(focus_list_->preview->session)) {
+    note_preview_output(focus_list_->preview->session, base::clock_now(clock_));
+  }
 }
 
 bool App::push_page(std::unique_ptr<Page> page) {

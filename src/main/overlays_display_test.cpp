@@ -1,11 +1,13 @@
 // The overlays in the real window with real shells: the session list and the palette jump
-// between tabs and send nothing to the shells, the inline rename names a tab, and a bell in a
+// between tabs and send nothing to the shells, its preview shows a session's colours, the other
+// columns of a wide screen and a page's rows, the inline rename names a tab, and a bell in a
 // background tab raises a toast.
 #include "host/testing/app_window.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -98,6 +100,29 @@ TEST_F(OverlaysDisplayTest, SessionPreviewShowsTheCellsColours) {
   key("Escape");
 }
 
+// The arrows across move the preview over a screen wider than it: a red block at the right end
+// of the first tab's screen comes into view, and goes again on the way back.
+TEST_F(OverlaysDisplayTest, PreviewScrollsSidewaysOverAWideScreen) {
+  type_line("for i in 1 2 3; do printf '%*s\\033[48;2;255;0;0m%8s\\033[0m\\n' $(( $(tput cols) - 9 )) '' ''; "
+            "done; echo ready > ready1");
+  ASSERT_EQ(wait_for_file("ready1"), "ready");
+  key("ctrl+shift+t");
+  pause();
+  const auto red = [](int r, int g, int b) { return r > 220 && g < 40 && b < 40; };
+  key("ctrl+shift+o");
+  key("Up");
+  pause();
+  EXPECT_LT(screenshot().count(red), 50) << "the block lies past the card's columns";
+  for (int i = 0; i < 40; ++i) key("Right");
+  ASSERT_TRUE(wait_for_screen([&](const Screenshot& shot) { return shot.count(red) > 500; }))
+      << "the block never came into view";
+  keep_screenshot("overlays_preview_scrolled");
+  for (int i = 0; i < 40; ++i) key("Left");
+  EXPECT_TRUE(wait_for_screen([&](const Screenshot& shot) { return shot.count(red) < 50; }))
+      << "back at the left edge";
+  key("Escape");
+}
+
 // A bell in the background tab raises a toast in the bottom-right corner.
 TEST_F(OverlaysDisplayTest, BellInABackgroundTabRaisesAToast) {
   // The second tab rings two seconds on, while the first is shown.
@@ -145,6 +170,42 @@ TEST_F(OverlaysDisplayTest, TooltipShowsWhileThePointerRests) {
   EXPECT_TRUE(wait_for_screen([&](const Screenshot& shot) { return under_band_changed(shot) < 50; },
                               std::chrono::seconds(15)))
       << "the tooltip stayed";
+}
+
+// A page's tab (the Containers page) is previewed in the session list as its title and subtitle.
+class PagePreviewDisplayTest : public ::testing::Test, protected host::testing::AppWindow {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(launch(VEXA_APPLET_DEMO, {"VEXA_TEST_APPLET=15"})) << vexa_->take_err();
+  }
+};
+
+bool light(int r, int g, int b) { return r > 150 && g > 150 && b > 150; }
+
+TEST_F(PagePreviewDisplayTest, APageTabsPreviewShowsItsTitle) {
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  key("ctrl+shift+t");
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  key("ctrl+shift+o");
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  const Screenshot shell_selected = screenshot();
+  key("Up");
+  // Right of the list, where the shell's card was.
+  const auto card_changed = [&](const Screenshot& shot) {
+    int changed = 0;
+    for (int y = 0; y < shot.height; ++y) {
+      for (int x = shot.width * 3 / 10; x < shot.width; ++x) {
+        const auto [r, g, b] = shot.at(x, y);
+        const auto [sr, sg, sb] = shell_selected.at(x, y);
+        changed += (light(r, g, b) != light(sr, sg, sb)) ? 1 : 0;
+      }
+    }
+    return changed > 150;
+  };
+  const bool text_shown = wait_for_screen(card_changed);
+  keep_screenshot("overlays_page_preview");
+  EXPECT_TRUE(text_shown) << "no text in the page's preview";
+  key("Escape");
 }
 
 }  // namespace
