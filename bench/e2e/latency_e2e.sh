@@ -10,10 +10,12 @@
 #                                              and its CPU time, IDLE_S focused + IDLE_S unfocused
 #   mem.T.start.rss_mb, mem.T.start.pss_anon_mb  /proc/PID/smaps_rollup 2 s after the prompt
 #   start.T.prompt_ms                          launch to the first output drawn (a red bar the
-#                                              command keeps printing), median of START_RUNS
+#                                              command keeps printing), median of START_RUNS,
+#                                              the terminals taking turns
 # Usage: bash bench/e2e/latency_e2e.sh   (env: WORK=/tmp/latency-e2e DISP=:78 SAMPLES=60
 #                                       IDLE_S=60 START_RUNS=5 TERMS="vexa xterm st urxvt
-#                                       alacritty kitty" VEXA=build/default/src/main/vexa)
+#                                       alacritty kitty" PARTS="start echo"
+#                                       VEXA=build/default/src/main/vexa)
 # VEXA_ENV adds environment to vexa only; the terminal vexa_gtk is vexa on GTK's own present path.
 # Needs the packages of terminals_e2e.sh and libx11-dev libxext-dev libxtst-dev.
 set -u
@@ -26,6 +28,7 @@ SAMPLES=${SAMPLES:-60}
 IDLE_S=${IDLE_S:-60}
 START_RUNS=${START_RUNS:-5}
 TERMS=${TERMS:-"vexa xterm st urxvt alacritty kitty"}
+PARTS=${PARTS:-"start echo"}
 VEXA_ENV=${VEXA_ENV:-}
 FONT="DejaVu Sans Mono"
 PT=9
@@ -104,7 +107,7 @@ command_of() {  # command_of TERM [COMMAND]: sets CMD to the terminal's command 
 launch() {  # for the calibration: launch vexa
   command_of vexa ""; exec "${CMD[@]}"
 }
-case " $TERMS " in *" vexa"*) calibrate_vexa || exit 1 ;; esac
+case " $TERMS :$PARTS " in *" vexa"*echo*) calibrate_vexa || exit 1 ;; esac
 
 window_of() {  # window_of PID: its visible window (vexa's made 200x50 cells)
   local w=""
@@ -143,24 +146,31 @@ q = lambda p: v[min(len(v) - 1, int(round(p * (len(v) - 1))))] if v else float("
 print("%.1f %.1f" % (q(0.5), q(0.99)))' "$1"
 }
 
-# start.T.prompt_ms and mem.T.start.*
+# start.T.prompt_ms and mem.T.start.*: the terminals take turns, so that a change in the machine's
+# load falls on all of them alike
+start_one() {  # start_one TERM RUN: appends the time to $WORK/starts/TERM
+  local t=$1 r=$2
+  rm -rf "$WORK/run"; mkdir -p "$WORK/run" "$WORK/starts"
+  command_of "$t" "$PROMPT_LOOP"
+  "$PROBE" start "$WORK/run/start" "${CMD[@]}" > "$WORK/log/$t.start.$r.log" 2>&1
+  local pid ms; read -r pid ms < "$WORK/run/start"
+  PIDS="$pid"
+  echo "$ms" >> "$WORK/starts/$t"
+  if [ "$r" = 1 ]; then
+    sleep 2
+    put "mem.$t.start.rss_mb" "$(awk '/^Rss:/ { printf "%.1f", $2 / 1024 }' /proc/"$pid"/smaps_rollup)"
+    put "mem.$t.start.pss_anon_mb" "$(awk '/^Pss_Anon:/ { printf "%.1f", $2 / 1024 }' /proc/"$pid"/smaps_rollup)"
+  fi
+  stop_pid "$pid"; PIDS=""; sleep 0.5
+}
 start_runs() {
-  local t=$1 times=()
+  rm -rf "$WORK/starts"
   for r in $(seq 1 "$START_RUNS"); do
-    rm -rf "$WORK/run"; mkdir -p "$WORK/run"
-    command_of "$t" "$PROMPT_LOOP"
-    "$PROBE" start "$WORK/run/start" "${CMD[@]}" > "$WORK/log/$t.start.$r.log" 2>&1
-    local pid ms; read -r pid ms < "$WORK/run/start"
-    PIDS="$pid"
-    times+=("$ms")
-    if [ "$r" = 1 ]; then
-      sleep 2
-      put "mem.$t.start.rss_mb" "$(awk '/^Rss:/ { printf "%.1f", $2 / 1024 }' /proc/"$pid"/smaps_rollup)"
-      put "mem.$t.start.pss_anon_mb" "$(awk '/^Pss_Anon:/ { printf "%.1f", $2 / 1024 }' /proc/"$pid"/smaps_rollup)"
-    fi
-    stop_pid "$pid"; PIDS=""; sleep 0.5
+    for t in $TERMS; do start_one "$t" "$r"; done
   done
-  put "start.$t.prompt_ms" "$(printf '%s\n' "${times[@]}" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')"
+  for t in $TERMS; do
+    put "start.$t.prompt_ms" "$(sort -n "$WORK/starts/$t" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')"
+  done
 }
 
 # latency.key_echo.MODE.T.* (and the idle run on the idle window)
@@ -215,9 +225,11 @@ echo_run() {
 }
 
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg)"
-for t in $TERMS; do
-  start_runs "$t"
-  echo_run "$t" idle
-  echo_run "$t" flood
-done
+case " $PARTS " in *" start "*) start_runs ;; esac
+case " $PARTS " in *" echo "*)
+  for t in $TERMS; do
+    echo_run "$t" idle
+    echo_run "$t" flood
+  done ;;
+esac
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg)"
