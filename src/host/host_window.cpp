@@ -82,6 +82,7 @@ std::expected<std::shared_ptr<HostWindow>, std::string> HostWindow::create(
                            (display != nullptr ? display : "(none set)"));
   }
   std::shared_ptr<HostWindow> window(new HostWindow());
+  if (!presenter_is_gtk()) window->open_x11_presenter();
   window->build(options);
   if (cairo) g_unsetenv("GSK_RENDERER");
   return window;
@@ -239,11 +240,27 @@ double HostWindow::device_scale() const {
   return canvas_ != nullptr ? gtk_widget_get_scale_factor(canvas_) : 1.0;
 }
 
+// Before the window is built: the first frame's image is made for the maximised size on the
+// first monitor, where the window is about to be placed, while GTK builds and maps the window.
+void HostWindow::open_x11_presenter() {
+  GdkDisplay* display = gdk_display_get_default();
+  x11_presenter_ = X11Presenter::open(display);
+  if (!x11_presenter_) return;
+  GObjectPtr<GdkMonitor> monitor = GObjectPtr<GdkMonitor>::adopt(
+      static_cast<GdkMonitor*>(g_list_model_get_item(gdk_display_get_monitors(display), 0)));
+  if (!monitor || !GDK_IS_X11_MONITOR(monitor.get())) return;
+  GdkRectangle area{};
+  gdk_x11_monitor_get_workarea(monitor.get(), &area);
+  const int scale = gdk_monitor_get_scale_factor(monitor.get());
+  x11_presenter_->prepare(static_cast<uint32_t>(std::max(0, area.width * scale)),
+                          static_cast<uint32_t>(std::max(0, area.height * scale)));
+}
+
 void HostWindow::on_realize() {
   GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window_));
-  if (surface != nullptr && !presenter_is_gtk()) x11_presenter_ = X11Presenter::attach(surface);
-  // The size the maximised window is about to get; the first frame's image is made for it
-  // while GTK maps the window.
+  if (x11_presenter_ && !x11_presenter_->attach(surface)) x11_presenter_.reset();
+  // The size the maximised window is about to get, now that its monitor is known; the first
+  // frame's image is made again only where it was predicted for another size.
   client_size_ = maximized_size();
   if (x11_presenter_) x11_presenter_->prepare(client_size_.width, client_size_.height);
   frame_clock_ = gtk_widget_get_frame_clock(canvas_);

@@ -136,6 +136,7 @@ class HostWindow final : public app::WindowHandle, private CanvasDelegate, priva
   // The canvas's top left corner in the toplevel surface, in device pixels.
   app::PointPx canvas_origin() const;
   double device_scale() const;
+  void open_x11_presenter();
 
   GtkWindow* window_ = nullptr;
   GtkWidget* canvas_ = nullptr;

@@ -21,6 +21,7 @@ struct X11Presenter::Handles {
   Display* dpy = nullptr;
   Visual* visual = nullptr;
   int depth = 0;
+  Colormap colormap = 0;
   Window window = 0;
   GC gc = nullptr;
   bool mapped = false;
@@ -134,33 +135,37 @@ bool screen_takes_frames(Display* dpy, Screen* screen) {
 
 }  // namespace
 
-std::unique_ptr<X11Presenter> X11Presenter::attach(GdkSurface* toplevel) {
-  GdkDisplay* display = gdk_surface_get_display(toplevel);
-  if (!GDK_IS_X11_DISPLAY(display)) return nullptr;
+std::unique_ptr<X11Presenter> X11Presenter::open(GdkDisplay* display) {
+  if (display == nullptr || !GDK_IS_X11_DISPLAY(display)) return nullptr;
   auto x = std::make_unique<Handles>();
   x->display = display;
   x->dpy = gdk_x11_display_get_xdisplay(display);
-  const Window parent = gdk_x11_surface_get_xid(toplevel);
-  XWindowAttributes parent_attrs;
-  if (XGetWindowAttributes(x->dpy, parent, &parent_attrs) == 0) return nullptr;
-  Screen* screen = parent_attrs.screen;
+  Screen* screen = DefaultScreenOfDisplay(x->dpy);
   if (!screen_takes_frames(x->dpy, screen)) return nullptr;
   x->visual = DefaultVisualOfScreen(screen);
   x->depth = DefaultDepthOfScreen(screen);
+  x->colormap = DefaultColormapOfScreen(screen);
+  // Made on the root, it serves every drawable of the screen's depth: the window and the
+  // scratch band of the server's first read.
+  x->gc = XCreateGC(x->dpy, RootWindowOfScreen(screen), 0, nullptr);
+  return std::unique_ptr<X11Presenter>(new X11Presenter(std::move(x)));
+}
 
+bool X11Presenter::attach(GdkSurface* toplevel) {
+  if (x_->window != 0 || toplevel == nullptr || gdk_surface_get_display(toplevel) != x_->display) return false;
+  const Window parent = gdk_x11_surface_get_xid(toplevel);
   XSetWindowAttributes attrs{};
   attrs.background_pixmap = None;  // what shows before a put is whatever was there
   attrs.border_pixel = 0;
-  attrs.colormap = DefaultColormapOfScreen(screen);
+  attrs.colormap = x_->colormap;
   attrs.event_mask = ExposureMask;
   attrs.bit_gravity = NorthWestGravity;
-  x->window = XCreateWindow(x->dpy, parent, 0, 0, 1, 1, 0, x->depth, InputOutput, x->visual,
-                            CWBackPixmap | CWBorderPixel | CWColormap | CWEventMask | CWBitGravity, &attrs);
-  if (x->window == 0) return nullptr;
+  x_->window = XCreateWindow(x_->dpy, parent, 0, 0, 1, 1, 0, x_->depth, InputOutput, x_->visual,
+                             CWBackPixmap | CWBorderPixel | CWColormap | CWEventMask | CWBitGravity, &attrs);
+  if (x_->window == 0) return false;
   // No input shape: pointer events fall through to the toplevel, with no crossing in between.
-  XShapeCombineRectangles(x->dpy, x->window, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
-  x->gc = XCreateGC(x->dpy, x->window, 0, nullptr);
-  return std::unique_ptr<X11Presenter>(new X11Presenter(std::move(x)));
+  XShapeCombineRectangles(x_->dpy, x_->window, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
+  return true;
 }
 
 X11Presenter::X11Presenter(std::unique_ptr<Handles> handles) : x_(std::move(handles)) {
@@ -177,12 +182,39 @@ X11Presenter::~X11Presenter() {
 }
 
 void X11Presenter::prepare(uint32_t width, uint32_t height) {
-  if (image_ || width == 0 || height == 0) return;
+  if (width == 0 || height == 0 || shown_.valid) return;
+  if (image_ && static_cast<uint32_t>(image_->image->width) == width &&
+      static_cast<uint32_t>(image_->image->height) == height) {
+    return;
+  }
+  image_.reset();
   image_ = Image::make(*x_, width, height);
-  if (image_) image_->populate();
+  if (!image_) return;
+  image_->populate();
+  warm_server_mapping();
+}
+
+// The server maps a shared segment's pages one fault at a time on its first read of them, which
+// made the first frame's put take several times as long as later ones. Reading the whole image
+// once now, into a scratch band, has the server do that while GTK builds and maps the window.
+void X11Presenter::warm_server_mapping() {
+  if (!image_->shared) return;
+  constexpr unsigned kBandRows = 64;
+  const auto width = static_cast<unsigned>(image_->image->width);
+  const auto height = static_cast<unsigned>(image_->image->height);
+  const Pixmap band = XCreatePixmap(x_->dpy, DefaultRootWindow(x_->dpy), width, std::min(kBandRows, height),
+                                    static_cast<unsigned>(x_->depth));
+  for (unsigned y = 0; y < height; y += kBandRows) {
+    XShmPutImage(x_->dpy, band, x_->gc, image_->image, 0, static_cast<int>(y), 0, 0, width,
+                 std::min(kBandRows, height - y), False);
+  }
+  XFreePixmap(x_->dpy, band);
+  XFlush(x_->dpy);
+  puts_pending_ = true;
 }
 
 bool X11Presenter::present(const render::FramePixels& frame, int x, int y) {
+  if (x_->window == 0) return false;
   const bool resized = !image_ || static_cast<uint32_t>(image_->image->width) != frame.width ||
                        static_cast<uint32_t>(image_->image->height) != frame.height;
   const bool replaced = x != at_x_ || y != at_y_ || frame.width != placed_width_ || frame.height != placed_height_;
@@ -225,7 +257,7 @@ bool X11Presenter::present(const render::FramePixels& frame, int x, int y) {
 }
 
 void X11Presenter::set_cutouts(std::vector<render::DamageRect> rects) {
-  if (rects == cutouts_) return;
+  if (x_->window == 0 || rects == cutouts_) return;
   cutouts_ = std::move(rects);
   if (cutouts_.empty()) {
     XShapeCombineMask(x_->dpy, x_->window, ShapeBounding, 0, 0, 0, ShapeSet);

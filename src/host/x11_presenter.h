@@ -25,9 +25,13 @@ namespace vexa::host {
 
 class X11Presenter {
  public:
-  // None when the surface is not on X11 or the screen is not 24-bit true colour with 32-bit
-  // pixels; the caller keeps GTK's path then.
-  static std::unique_ptr<X11Presenter> attach(GdkSurface* toplevel);
+  // None when the display is not X11 or its screen is not 24-bit true colour with 32-bit
+  // pixels; the caller keeps GTK's path then. Opened before the window exists, it can make the
+  // first frame's image while GTK builds the window.
+  static std::unique_ptr<X11Presenter> open(GdkDisplay* display);
+  // Makes the frames' window, a child of the toplevel's X window; false when it cannot. Nothing
+  // is put before.
+  bool attach(GdkSurface* toplevel);
   ~X11Presenter();
   X11Presenter(const X11Presenter&) = delete;
   X11Presenter& operator=(const X11Presenter&) = delete;
@@ -37,7 +41,7 @@ class X11Presenter {
   // Returns whether anything was put.
   bool present(const render::FramePixels& frame, int x, int y);
   // Makes the image for frames of this size ahead of the first one, its memory faulted in on
-  // another thread; nothing once an image exists.
+  // another thread and by the server; nothing once a frame was put or the image has the size.
   void prepare(uint32_t width, uint32_t height);
   // The next frame is put whole.
   void invalidate() { shown_.valid = false; }
@@ -51,6 +55,7 @@ class X11Presenter {
   explicit X11Presenter(std::unique_ptr<Handles> handles);
   // Before the image is written again, the server must be done reading the last puts.
   void finish_puts();
+  void warm_server_mapping();
   void put(const render::DamageRect& rect);
   // Exposures of our window are repainted from the image; true for every event of our window.
   bool on_xevent(const void* xevent);

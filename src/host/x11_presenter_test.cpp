@@ -68,11 +68,13 @@ unsigned long pixel_once(GtkWidget* window, int x, int y, unsigned long expected
   return seen;
 }
 
-// A shown toplevel with a presenter attached to it.
+// A presenter opened on the display, and a shown toplevel to attach it to.
 class X11PresenterTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(gtk_init_check());
+    presenter = X11Presenter::open(gdk_display_get_default());
+    ASSERT_TRUE(presenter);
     window = gtk_window_new();
     gtk_window_set_default_size(GTK_WINDOW(window), 80, 60);
     gtk_window_present(GTK_WINDOW(window));
@@ -81,9 +83,8 @@ class X11PresenterTest : public ::testing::Test {
       g_main_context_iteration(nullptr, FALSE);
     }
     ASSERT_TRUE(gtk_widget_get_mapped(window));
-    presenter = X11Presenter::attach(gtk_native_get_surface(GTK_NATIVE(window)));
-    ASSERT_TRUE(presenter);
   }
+  bool attach() { return presenter->attach(gtk_native_get_surface(GTK_NATIVE(window))); }
   void TearDown() override {
     presenter.reset();
     if (window != nullptr) gtk_window_destroy(GTK_WINDOW(window));
@@ -97,9 +98,11 @@ class X11PresenterTest : public ::testing::Test {
 };
 
 TEST_F(X11PresenterTest, PutsOnlyTheDamagedBands) {
-
   Frame frame(32, 24, kRed);
   frame.damage = {{0, 0, 32, 8}};
+  EXPECT_FALSE(presenter->present(frame.view(), 2, 3)) << "nothing is put before the window";
+  ASSERT_TRUE(attach());
+  EXPECT_FALSE(attach()) << "one window";
   // The first frame goes whole; the toplevel may become viewable only after it, and then the
   // exposure is repainted from what was put.
   EXPECT_TRUE(presenter->present(frame.view(), 2, 3));
@@ -128,9 +131,11 @@ TEST_F(X11PresenterTest, PutsOnlyTheDamagedBands) {
   EXPECT_EQ(pixel_at(window, 5, 3 + 23), 0x00FF00u);
 }
 
-// An image made ahead of the first frame takes it whole at the window's corner; a frame of
-// another size gets an image of its own.
+// An image made ahead of the window (and made again for a size predicted better) takes the
+// first frame whole at the window's corner; a frame of another size gets an image of its own.
 TEST_F(X11PresenterTest, AnImageMadeAheadTakesTheFirstFrame) {
+  presenter->prepare(64, 48);
+  ASSERT_TRUE(attach());
   presenter->prepare(32, 24);
 
   Frame frame(32, 24, kRed);
