@@ -304,6 +304,10 @@ void SoftwareBackend::render_span(const Scene& scene, std::uint32_t clear, std::
 void SoftwareBackend::render(const Scene& scene, const render::ClearColor& clear_colour) {
   const std::uint32_t w = width_, h = height_;
   const std::size_t count = std::size_t{w} * h;
+  if (first_pixels_.valid()) {
+    std::vector<std::uint32_t> made = first_pixels_.get();
+    if (pixels_.empty() && made.size() == count) pixels_ = std::move(made);
+  }
   if (pixels_.size() != count || (previous_ && (previous_->width != w || previous_->height != h))) {
     pixels_.assign(count, 0);
     previous_.reset();

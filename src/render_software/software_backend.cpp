@@ -44,7 +44,12 @@ SoftwareBackend::SoftwareBackend(std::unique_ptr<TextRasterizer> rasterizer,
       queue_(render::ReleaseQueueRef::make()),
       width_(config.width),
       height_(config.height),
-      scale_(config.scale) {}
+      scale_(config.scale) {
+  const std::size_t count = std::size_t{width_} * height_;
+  if (count > 0) {
+    first_pixels_ = std::async(std::launch::async, [count] { return std::vector<std::uint32_t>(count, 0); });
+  }
+}
 
 void SoftwareBackend::resize_surface(std::uint32_t, std::uint32_t) {}
 

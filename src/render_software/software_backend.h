@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -100,6 +101,9 @@ class SoftwareBackend final : public render::RenderBackend {
   void hash_bands(const render::Scene& scene, std::uint32_t overhang);
 
   std::vector<std::uint32_t> pixels_;
+  // The first frame's buffer, allocated and its pages touched on a thread of its own while the
+  // rest of the start goes on: for a maximised window that is megabytes of page faults.
+  std::future<std::vector<std::uint32_t>> first_pixels_;
   std::vector<render::DamageRect> damage_;
   std::vector<std::uint64_t> band_scratch_;
   std::unique_ptr<TextSystem> text_;
