@@ -209,8 +209,9 @@ void X11Presenter::warm_server_mapping() {
                  std::min(kBandRows, height - y), False);
   }
   XFreePixmap(x_->dpy, band);
+  // Not waited for before the image is written: what the band gets does not matter, and the
+  // first frame must not wait on a server busy with the window manager's work on the window.
   XFlush(x_->dpy);
-  puts_pending_ = true;
 }
 
 bool X11Presenter::present(const render::FramePixels& frame, int x, int y) {
