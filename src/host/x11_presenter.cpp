@@ -125,6 +125,16 @@ struct X11Presenter::Image {
 
 namespace {
 
+// Bytes R, G, B, A in memory become the word 0x00RRGGBB. The pointers do not alias and the
+// count is the function's own, so the loop is vectorised (inline in the caller, the count was
+// read again after every store, and a full frame took five times as long).
+void to_server_words(const uint32_t* __restrict src, uint32_t* __restrict dst, uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t v = src[i];
+    dst[i] = ((v & 0xFF) << 16) | (v & 0xFF00) | ((v >> 16) & 0xFF);
+  }
+}
+
 // Words of 0x00RRGGBB, the only layout the conversion writes, and windows that can be shaped.
 bool screen_takes_frames(Display* dpy, Screen* screen) {
   const Visual* visual = DefaultVisualOfScreen(screen);
@@ -242,13 +252,7 @@ bool X11Presenter::present(const render::FramePixels& frame, int x, int y) {
   }
   for (const render::DamageRect& r : *rects) {
     for (uint32_t row = r.y; row < r.y + r.height; ++row) {
-      const uint32_t* src = frame.pixels.data() + size_t{row} * frame.width + r.x;
-      uint32_t* dst = image_->row(row) + r.x;
-      // Bytes R, G, B, A in memory become the word 0x00RRGGBB.
-      for (uint32_t i = 0; i < r.width; ++i) {
-        const uint32_t v = src[i];
-        dst[i] = ((v & 0xFF) << 16) | (v & 0xFF00) | ((v >> 16) & 0xFF);
-      }
+      to_server_words(frame.pixels.data() + size_t{row} * frame.width + r.x, image_->row(row) + r.x, r.width);
     }
   }
   for (const render::DamageRect& r : *rects) put(r);
