@@ -195,6 +195,10 @@ bool App::on_activated() {
 std::optional<base::Instant> App::tick(base::Instant now) {
   assert_ui_thread();
   if (frame_deadline_ && *frame_deadline_ <= now) advance_frame(now);
+  if (animation_frame_at_ && *animation_frame_at_ <= now) {
+    animation_frame_at_.reset();
+    window_->request_redraw();
+  }
   update_ime_area();
   serve_session_deadlines(now);
   if (sweep_session_ticks(window_state_.dock_root, now) && !window_hidden_) window_->request_redraw();
@@ -216,7 +220,7 @@ std::optional<base::Instant> App::tick(base::Instant now) {
       scrollbar_gesture_ && !scrollbar_gesture_->grab
           ? std::optional<base::Instant>(scrollbar_gesture_->next_page)
           : std::nullopt;
-  return earliest_deadline({frame_deadline_, pointer_.autoscroll_deadline(), text_selection_deadline(),
+  return earliest_deadline({frame_deadline_, animation_frame_at_, pointer_.autoscroll_deadline(), text_selection_deadline(),
                             terminal_handle_deadline(),
                             touch_long_press_deadline(), press_feedback_deadline(),
                             content_poll_deadline(), docking_.autoscroll_at,
@@ -470,8 +474,13 @@ void App::render() {
     renderer_->trim_caches();
     base::return_free_heap();
   }
-  // Overlays that still move or fade need the next frame too.
-  if (more || overlay_redraw_ != 0 || renderer_->overlays_animating(now)) window_->request_redraw();
+  if (overlay_redraw_ != 0) window_->request_redraw();
+  // Whatever still moves or fades gets its next frame a frame interval on: asked for at once,
+  // the host would draw again within a few milliseconds, as often as it can, and a fade after
+  // a screenful of output took the UI thread from the output still coming.
+  animation_frame_at_ = more || renderer_->overlays_animating(now)
+                            ? std::optional<base::Instant>(now + kFrameInterval)
+                            : std::nullopt;
 }
 
 void App::assert_ui_thread() const {

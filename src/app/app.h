@@ -1060,6 +1060,7 @@ class App final : public CommandAvailability {
   std::uint32_t frame_dirty_ = 0;
   std::optional<base::Instant> last_frame_at_;
   std::optional<base::Instant> frame_deadline_;
+  std::optional<base::Instant> animation_frame_at_;  // the next frame of a fade or move under way
 
   bool window_active_ = false;
   bool window_hidden_ = false;

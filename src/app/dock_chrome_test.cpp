@@ -1,6 +1,6 @@
 // The tab band through the App over fake shells and the recording renderer: the application
 // menu button opens the settings list under itself, a split glides into place and a new look
-// fades in over the old one; frames keep coming until each has settled.
+// fades in over the old one; frames keep coming, a frame interval apart, until each has settled.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,10 +25,11 @@ class DockChromeTest : public testing::ShellApp {
   int frames_until_still() {
     int n = 0;
     for (; n < 100; ++n) {
-      window_->redraw_requests = 0;
       paint();
-      if (window_->redraw_requests == 0) break;
       time_->advance(base::Duration::from_millis(20));
+      window_->redraw_requests = 0;
+      app_->tick(time_->monotonic_now());
+      if (window_->redraw_requests == 0) break;
     }
     return n;
   }
@@ -99,6 +100,16 @@ TEST_F(DockChromeTest, ASplitGlidesAndANewLookFadesThenBothSettle) {
                        [&](const auto& e) { return e.second.transition.is_running(base::clock_now(app_->clock())); });
   };
   EXPECT_TRUE(running()) << "the panes glide to their halves";
+  // The glide's next frame is asked for a frame interval after the last one, not at once.
+  window_->redraw_requests = 0;
+  paint();
+  EXPECT_EQ(window_->redraw_requests, 0);
+  time_->advance(base::Duration::from_millis(15));
+  EXPECT_EQ(app_->tick(time_->monotonic_now()), time_->monotonic_now() + base::Duration::from_millis(1));
+  EXPECT_EQ(window_->redraw_requests, 0);
+  time_->advance(base::Duration::from_millis(1));
+  app_->tick(time_->monotonic_now());
+  EXPECT_EQ(window_->redraw_requests, 1);
   EXPECT_GT(frames_until_still(), 3);
   EXPECT_FALSE(running());
 
