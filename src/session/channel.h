@@ -201,6 +201,12 @@ class QueueSender {
     return !end_->receiver_alive;
   }
 
+  // Whether values sent before still wait for the receiver.
+  [[nodiscard]] bool has_queued() const {
+    std::lock_guard lock(end_->mutex);
+    return !end_->items.empty();
+  }
+
   // Waitable: ready when there is room or the receiver is gone.
   bool register_waiter(const std::shared_ptr<AsyncWaiter>& waiter) {
     std::lock_guard lock(end_->mutex);

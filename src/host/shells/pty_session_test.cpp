@@ -152,6 +152,18 @@ TEST_P(PtySession, OutputArrivesCompleteAndInOrder) {
   EXPECT_EQ(shell.seen().exit->message, std::nullopt);
 }
 
+// While the UI takes nothing, a flood's reads join into large chunks rather than one chunk a
+// read (a read gives at most a few KiB): the UI's bound of chunks per frame then holds much more.
+TEST_P(PtySession, AFloodWaitingForTheUiComesInFewLargeChunks) {
+  constexpr std::size_t kBytes = 2 * 1024 * 1024;
+  Session shell = start(script_spec(GetParam(), "head -c " + std::to_string(kBytes) + " /dev/zero | tr '\\0' x"));
+  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(shell.wait_exit());
+  EXPECT_EQ(shell.seen().output, std::string(kBytes, 'x'));
+  for (const std::size_t size : shell.seen().chunk_sizes) EXPECT_LE(size, kMaxChunk);
+  EXPECT_LT(shell.seen().chunk_sizes.size(), kBytes / 16384) << "chunks of 16 KiB on average at least";
+}
+
 TEST_P(PtySession, LargePasteArrivesUnchanged) {
   const std::filesystem::path file = std::filesystem::temp_directory_path() /
                                      ("vexa-paste-" + GetParam() + std::to_string(::getpid()));

@@ -32,6 +32,16 @@ Ready wait_ready(int master, short events, const StopSignal& stop) {
   }
 }
 
+// Whether the pty has output within `ms` milliseconds (false on a stop or an error too).
+bool readable_within(int master, int ms, const StopSignal& stop) {
+  pollfd fds[2] = {{master, POLLIN, 0}, {stop.fd(), POLLIN, 0}};
+  for (;;) {
+    const int n = ::poll(fds, 2, ms);
+    if (n < 0 && errno == EINTR) continue;
+    return n > 0 && (fds[1].revents & POLLIN) == 0 && fds[0].revents != 0;
+  }
+}
+
 std::size_t bytes_waiting(int fd) {
   int waiting = 0;
   if (::ioctl(fd, FIONREAD, &waiting) != 0 || waiting < 0) return 0;
@@ -76,6 +86,14 @@ class OutputReader {
         want = std::min(kMaxChunk - chunk.size(), kReadSize);
         n = read_onto(s_.master.get(), chunk, want);
         if (n <= 0) break;
+      }
+      // While the UI has not taken the chunks before, it looks at this one no sooner: what the
+      // program writes meanwhile joins it, so a flood reaches the UI in a few large chunks
+      // instead of one per read (whose count per frame is bounded). Nothing waits while the
+      // UI has taken everything, and the wait for more is short.
+      while (chunk.size() < kMaxChunk && s_.output.has_queued() &&
+             readable_within(s_.master.get(), kJoinWaitMs, *s_.stop)) {
+        if (read_onto(s_.master.get(), chunk, std::min(kMaxChunk - chunk.size(), kReadSize)) <= 0) break;
       }
       if (!deliver(std::move(chunk))) break;
     }

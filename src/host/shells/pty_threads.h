@@ -18,6 +18,8 @@ namespace vexa::host::shells {
 // Read size and the most bytes one chunk holds.
 inline constexpr std::size_t kReadSize = 8192;
 inline constexpr std::size_t kMaxChunk = 65'536;
+// How long a chunk waits for more output while the UI has chunks it has not taken yet.
+inline constexpr int kJoinWaitMs = 1;
 
 struct ReaderState {
   session::OneshotSender<session::Unit> end_of_output;  // sent once when the reader stops
