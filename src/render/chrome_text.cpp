@@ -108,9 +108,12 @@ std::string clean_chrome_controls(std::string_view text) {
     const unicode::Decoded d = unicode::decode_utf8(text, pos);
     const std::size_t len = std::max<std::size_t>(d.length, 1);
     const bool well_formed = unicode::is_well_formed(text, pos, d);
-    if (well_formed && is_control(d.cp)) {
+    if (!well_formed) {
+      // Kept raw, stray bytes on either side of a dropped mark would join into a mark.
+      out += "\xEF\xBF\xBD";
+    } else if (is_control(d.cp)) {
       out += ' ';
-    } else if (!(well_formed && is_markup(d.cp))) {
+    } else if (!is_markup(d.cp)) {
       out.append(text.substr(pos, len));
     }
     pos += len;

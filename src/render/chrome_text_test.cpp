@@ -66,6 +66,8 @@ TEST(ChromeTextShaperTest, OutsideTextCannotDriveTheTerminal) {
   EXPECT_EQ(cells_text(shape_chrome_str(shaper, "c1\xc2\x9b" "5Cq")), "c1 5Cq");
   // The interface's own markup characters are taken out of outside text.
   EXPECT_EQ(cells_text(shape_chrome_str(shaper, "a\ue002b\ue000c\ue005")), "abc");
+  // Stray bytes around a mark do not join into one once it is gone: they show as U+FFFD.
+  EXPECT_EQ(clean_chrome_controls("\xEE\xEE\x80\x80\x80\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
 TEST(ChromeTextShaperTest, HugeTitlesAreCutBeforeShaping) {
