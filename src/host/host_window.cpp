@@ -51,6 +51,16 @@ bool presenter_is_gtk() {
   return presenter != nullptr && std::strcmp(presenter, "gtk") == 0;
 }
 
+// The work area of an X11 monitor (where a maximised window goes) in device pixels; none
+// elsewhere.
+app::PixelSize workarea_size(GdkMonitor* monitor, double scale) {
+  if (monitor == nullptr || !GDK_IS_X11_MONITOR(monitor)) return {};
+  GdkRectangle area{};
+  gdk_x11_monitor_get_workarea(monitor, &area);
+  return {static_cast<uint32_t>(std::max(0, area.width) * scale),
+          static_cast<uint32_t>(std::max(0, area.height) * scale)};
+}
+
 // Whether GDK will open an X11 display, where the frames go straight to an X window.
 bool frames_go_to_x11() {
   if (presenter_is_gtk() || g_getenv("DISPLAY") == nullptr) return false;
@@ -248,12 +258,9 @@ void HostWindow::open_x11_presenter() {
   if (!x11_presenter_) return;
   GObjectPtr<GdkMonitor> monitor = GObjectPtr<GdkMonitor>::adopt(
       static_cast<GdkMonitor*>(g_list_model_get_item(gdk_display_get_monitors(display), 0)));
-  if (!monitor || !GDK_IS_X11_MONITOR(monitor.get())) return;
-  GdkRectangle area{};
-  gdk_x11_monitor_get_workarea(monitor.get(), &area);
-  const int scale = gdk_monitor_get_scale_factor(monitor.get());
-  x11_presenter_->prepare(static_cast<uint32_t>(std::max(0, area.width * scale)),
-                          static_cast<uint32_t>(std::max(0, area.height * scale)));
+  if (!monitor) return;
+  const app::PixelSize size = workarea_size(monitor.get(), gdk_monitor_get_scale_factor(monitor.get()));
+  x11_presenter_->prepare(size.width, size.height);
 }
 
 void HostWindow::on_realize() {
@@ -365,13 +372,8 @@ void HostWindow::canvas_allocated(int width, int height) {
 app::PixelSize HostWindow::maximized_size() const {
   GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window_));
   if (surface == nullptr) return {};
-  GdkMonitor* monitor = gdk_display_get_monitor_at_surface(gdk_surface_get_display(surface), surface);
-  if (monitor == nullptr || !GDK_IS_X11_MONITOR(monitor)) return {};
-  GdkRectangle area{};
-  gdk_x11_monitor_get_workarea(monitor, &area);
-  const double scale = device_scale();
-  return {static_cast<uint32_t>(std::max(0, area.width) * scale),
-          static_cast<uint32_t>(std::max(0, area.height) * scale)};
+  return workarea_size(gdk_display_get_monitor_at_surface(gdk_surface_get_display(surface), surface),
+                       device_scale());
 }
 
 void HostWindow::set_modifiers(uint32_t mask) {

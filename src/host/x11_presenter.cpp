@@ -71,6 +71,10 @@ struct X11Presenter::Image {
     if (populating.joinable()) populating.join();
   }
 
+  bool has_size(uint32_t width, uint32_t height) const {
+    return static_cast<uint32_t>(image->width) == width && static_cast<uint32_t>(image->height) == height;
+  }
+
   uint32_t* row(uint32_t y) const {
     return reinterpret_cast<uint32_t*>(image->data + static_cast<size_t>(y) * image->bytes_per_line);
   }
@@ -193,10 +197,7 @@ X11Presenter::~X11Presenter() {
 
 void X11Presenter::prepare(uint32_t width, uint32_t height) {
   if (width == 0 || height == 0 || shown_.valid) return;
-  if (image_ && static_cast<uint32_t>(image_->image->width) == width &&
-      static_cast<uint32_t>(image_->image->height) == height) {
-    return;
-  }
+  if (image_ && image_->has_size(width, height)) return;
   image_.reset();
   image_ = Image::make(*x_, width, height);
   if (!image_) return;
@@ -226,8 +227,7 @@ void X11Presenter::warm_server_mapping() {
 
 bool X11Presenter::present(const render::FramePixels& frame, int x, int y) {
   if (x_->window == 0) return false;
-  const bool resized = !image_ || static_cast<uint32_t>(image_->image->width) != frame.width ||
-                       static_cast<uint32_t>(image_->image->height) != frame.height;
+  const bool resized = !image_ || !image_->has_size(frame.width, frame.height);
   const bool replaced = x != at_x_ || y != at_y_ || frame.width != placed_width_ || frame.height != placed_height_;
   const auto rects = rects_to_copy(frame, shown_, resized || replaced);
   if (!rects || rects->empty()) return false;
