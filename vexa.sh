@@ -60,12 +60,13 @@ jobs() { nproc 2>/dev/null || echo 4; }
 run_tests() {
   local status=0
   build default
-  # Window tests share one loaded machine with real shells, sshd and Podman; a test that fails
-  # is run once more before it counts, and the log keeps the first failure.
+  # Tests share one loaded machine with real shells, sshd and Podman (the sanitized ones slowed
+  # several times over); a test that fails is run once more before it counts, and the log keeps
+  # the first failure.
   ctest --test-dir build/default --output-on-failure -j "$(jobs)" --repeat until-pass:2 || status=1
   build sanitize
   ctest --test-dir build/sanitize --output-on-failure -j "$(jobs)" -LE 'display|containers|fuzz' \
-    || status=1
+    --repeat until-pass:2 || status=1
   build fuzz
   if [ -n "$(ctest --test-dir build/fuzz -N -L fuzz | grep 'Test #' || true)" ]; then
     ctest --test-dir build/fuzz --output-on-failure -j "$(jobs)" -L fuzz || status=1

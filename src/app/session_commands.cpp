@@ -76,7 +76,8 @@ bool App::reconnect_session(SessionId id) {
   const auto found = find_session_path(window_state_.dock_root, id);
   if (!found) return false;
   const Session& session = leaf_at_path(window_state_.dock_root, found->first)->sessions[found->second];
-  if (!session.launch || !session.transport || !session.transport->exited()) return false;
+  // A sign-in or trust answered before this frame's pump still finds the end it follows.
+  if (!session.launch || !session.transport || !session.transport->take_arrived_exit()) return false;
   const std::shared_ptr<const LaunchRequest> launch = session.launch;
   const SshLaunch* ssh = launch->target ? std::get_if<SshLaunch>(&*launch->target) : nullptr;
   if (ssh != nullptr && *ssh && ssh_services_) {

@@ -89,6 +89,12 @@ class TransportSession {
 
   [[nodiscard]] std::optional<base::Instant> last_input_at() const { return last_input_at_; }
   [[nodiscard]] bool exited() const { return exited_; }
+  // Takes an exit report that has already arrived, for a caller that acts on the end before
+  // the next pump; true once the transport has exited.
+  bool take_arrived_exit() {
+    take_exit();
+    return exited_;
+  }
   [[nodiscard]] std::uint64_t session_identity() const { return session_identity_; }
   [[nodiscard]] TransportKind transport_kind() const { return channels_.transport_kind; }
   [[nodiscard]] std::optional<NoticeKind> exit_notice_kind() const { return channels_.exit_notice_kind; }

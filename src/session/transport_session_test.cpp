@@ -201,6 +201,20 @@ TEST(Pump, SshExitGivesOneNoticeAndTheTabStaysOpen) {
   EXPECT_FALSE(pump_session_output(session, terminal, 4).finished);
 }
 
+// A reconnect asked for between the thread's end and the next pump finds the exit.
+TEST(Pump, AnArrivedExitIsTakenBeforeThePumpAndItsNoticeStillComes) {
+  FakeTransport t(TransportKind::Ssh);
+  TransportSession session(std::move(t.channels), std::make_shared<RecordingWaker>(), 1);
+  FakeTerminal terminal;
+  EXPECT_FALSE(session.take_arrived_exit());
+  t.exit.send(SessionExit{std::nullopt, std::nullopt, NoticeTone::Normal, ExitReason::Disconnected, 7});
+  EXPECT_TRUE(session.take_arrived_exit());
+  EXPECT_TRUE(session.exited());
+  auto result = pump_session_output(session, terminal, 4);
+  ASSERT_EQ(result.notices.size(), 1U);
+  EXPECT_EQ(result.notices[0].text, "Disconnected");
+}
+
 TEST(Pump, LocalShellFinishesAfterItsLastOutputAndDropsInputAfterTheExit) {
   FakeTransport t(TransportKind::LocalShell);
   TransportSession session(std::move(t.channels), std::make_shared<RecordingWaker>(), 1);

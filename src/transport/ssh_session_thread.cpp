@@ -189,6 +189,9 @@ TransportChannels start_ssh_session(std::shared_ptr<SshServices> services, std::
     const std::uint64_t session = inputs->session_identity;
     auto outcome = wait_session_end([inputs]() { return ssh_session_driver(std::move(*inputs)); });
 
+    // The exit goes first: the prompt or page these events open reconnects only an ended session.
+    exit_slot->send(ssh_session_exit(outcome));
+    notify_output(notifier);
     if (!outcome) {
       if (const auto* host_key = outcome.error().get<ssh_client::ssh_errors::HostKey>()) {
         services->post(ssh_events::HostKeyPrompt{*host_key->prompt, session});
@@ -197,8 +200,6 @@ TransportChannels start_ssh_session(std::shared_ptr<SshServices> services, std::
         services->post(ssh_events::OpenSessionPage{failed->hop, session});
       }
     }
-    exit_slot->send(ssh_session_exit(outcome));
-    notify_output(notifier);
     guard.reset();
     // The thread's output sender goes with the closure: the output channel closes after it.
     output = QueueSender<OutputChunk>();
