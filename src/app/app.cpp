@@ -194,7 +194,14 @@ bool App::on_activated() {
 
 std::optional<base::Instant> App::tick(base::Instant now) {
   assert_ui_thread();
-  if (frame_deadline_ && *frame_deadline_ <= now) advance_frame(now);
+  // Output already fed is drawn before a frame feeds the other tabs, which takes their share:
+  // the frame follows at the next tick.
+  const bool frame_due = frame_deadline_ && *frame_deadline_ <= now;
+  if (output_unseen_ && (frame_due || (output_frame_at_ && *output_frame_at_ <= now))) {
+    draw_fed_output(now);
+  } else if (frame_due) {
+    advance_frame(now);
+  }
   if (animation_frame_at_ && *animation_frame_at_ <= now) {
     animation_frame_at_.reset();
     window_->request_redraw();
@@ -220,7 +227,7 @@ std::optional<base::Instant> App::tick(base::Instant now) {
       scrollbar_gesture_ && !scrollbar_gesture_->grab
           ? std::optional<base::Instant>(scrollbar_gesture_->next_page)
           : std::nullopt;
-  return earliest_deadline({frame_deadline_, animation_frame_at_, pointer_.autoscroll_deadline(), text_selection_deadline(),
+  return earliest_deadline({frame_deadline_, output_frame_at_, animation_frame_at_, pointer_.autoscroll_deadline(), text_selection_deadline(),
                             terminal_handle_deadline(),
                             touch_long_press_deadline(), press_feedback_deadline(),
                             content_poll_deadline(), docking_.autoscroll_at,
@@ -251,6 +258,22 @@ void App::on_request_frame() {
   }
   const base::Instant due = *last_frame_at_ + kFrameInterval;
   if (!frame_deadline_ || due < *frame_deadline_) frame_deadline_ = due;
+  // Waiting out the interval, the end of a burst and a key's echo under another tab's flood
+  // would show up to a frame late: the focused tab's output is fed now, and drawn when it pauses.
+  if (window_hidden_ || window_state_.client_width == 0 || window_state_.client_height == 0) return;
+  if (pump_terminal_output(kVisibleBatchBudget, std::nullopt, true).redraw) {
+    output_unseen_ = true;
+    const base::Instant drawn = std::max(*last_frame_at_, last_output_draw_at_.value_or(*last_frame_at_));
+    output_frame_at_ = std::max(now + kOutputPause, drawn + kOutputFrameGap);
+  }
+}
+
+// Only draws: the other tabs' output keeps to the frames, so that no run of such draws holds
+// it back.
+void App::draw_fed_output(base::Instant now) {
+  output_frame_at_.reset();
+  last_output_draw_at_ = now;
+  if (std::exchange(output_unseen_, false) && !window_hidden_) window_->request_redraw();
 }
 
 void App::advance_frame(base::Instant now) {
@@ -260,12 +283,14 @@ void App::advance_frame(base::Instant now) {
       unseen ? pump_terminal_output(kHiddenBatchBudget, std::nullopt)
              : pump_terminal_output(kVisibleBatchBudget, kBackgroundShare);
   last_frame_at_ = now;
+  output_frame_at_.reset();
   if (report.pending) {
     frame_deadline_ = now + kFrameInterval;
   } else {
     frame_deadline_.reset();
   }
-  if (report.redraw && !window_hidden_) window_->request_redraw();
+  const bool fed_before = std::exchange(output_unseen_, false);
+  if ((report.redraw || fed_before) && !window_hidden_) window_->request_redraw();
 }
 
 SessionOpenContext App::open_context(const render::PixelRect& pane) const {
@@ -422,6 +447,8 @@ void App::render() {
   switch (renderer_->acquire_frame()) {
     case render::FrameStatus::Ready:
       redraw_requested_ = false;
+      // Whatever drew this frame shows the output fed since: it needs no draw of its own.
+      if (std::exchange(output_unseen_, false)) output_frame_at_.reset();
       break;
     case render::FrameStatus::Skip:
       return;

@@ -123,6 +123,10 @@ class App final : public CommandAvailability {
   // While the window is seen, the tabs other than the focused one share this much of a frame's
   // time, so the focused tab's echo is not drawn behind another tab's flood.
   static constexpr base::Duration kBackgroundShare = base::Duration::from_millis(4);
+  // Between frames the focused tab's output is fed as it comes and drawn once it has paused this
+  // long, though not sooner than kOutputFrameGap after the frame or such draw before.
+  static constexpr base::Duration kOutputPause = base::Duration::from_millis(1);
+  static constexpr base::Duration kOutputFrameGap = base::Duration::from_millis(8);
   // How long quitting waits for the SSH session and forward threads to end.
   static constexpr std::chrono::seconds kShutdownWait{5};
 
@@ -203,7 +207,8 @@ class App final : public CommandAvailability {
   // frame.
   void advance_frame(base::Instant now);
   // `share`: the time the unfocused sessions together may take, none for no bound.
-  TerminalOutputReport pump_terminal_output(std::uint64_t budget, std::optional<base::Duration> share);
+  TerminalOutputReport pump_terminal_output(std::uint64_t budget, std::optional<base::Duration> share,
+                                            bool focused_only = false);
 
   // Lays the docks out in the window's content area and fits every pane to its rectangle.
   void relayout();
@@ -795,6 +800,7 @@ class App final : public CommandAvailability {
   };
 
   void on_request_frame();
+  void draw_fed_output(base::Instant now);
   void handle_browser_event(BrowserEvent& event);
   // The shortcut command a key in a browser pane stood for.
   void run_browser_accelerator(CommandId command);
@@ -1061,6 +1067,9 @@ class App final : public CommandAvailability {
   std::optional<base::Instant> last_frame_at_;
   std::optional<base::Instant> frame_deadline_;
   std::optional<base::Instant> animation_frame_at_;  // the next frame of a fade or move under way
+  std::optional<base::Instant> output_frame_at_;     // the focused tab's output paused: draw it
+  std::optional<base::Instant> last_output_draw_at_;
+  bool output_unseen_ = false;                       // output fed between frames, not yet drawn
 
   bool window_active_ = false;
   bool window_hidden_ = false;

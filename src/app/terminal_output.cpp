@@ -34,7 +34,7 @@ bool at_bottom(const terminal::Terminal& terminal) {
 }  // namespace
 
 TerminalOutputReport App::pump_terminal_output(std::uint64_t budget,
-                                               std::optional<base::Duration> share) {
+                                               std::optional<base::Duration> share, bool focused_only) {
   TerminalOutputReport report;
   const auto sessions = collect_dock_sessions(window_state_.dock_layout, window_state_.dock_root);
   // Each unfocused session may run until its part of the share has passed since the first
@@ -54,6 +54,7 @@ TerminalOutputReport App::pump_terminal_output(std::uint64_t budget,
     if (index >= leaf->sessions.size()) base::fatal("dock session missing");
     const bool active_in_dock = index == leaf->active;
     const bool focused = is_focused(path, index);
+    if (focused_only && !focused) continue;
     std::optional<base::Instant> until;
     if (share && !focused) {
       const std::uint64_t nanos = share->seconds * base::kNanosPerSecond + share->nanos;

@@ -158,6 +158,53 @@ TEST_F(TerminalOutputTest, FloodingSessionDoesNotStarveAnother) {
   EXPECT_EQ(cursor(1), (std::pair<std::uint16_t, std::uint16_t>{11, 0}));
 }
 
+// Between frames the focused tab's output is fed as it comes and drawn once it pauses, though
+// not sooner than the least gap after the frame before; a background tab's waits for the frame.
+TEST_F(TerminalOutputTest, FocusedOutputBetweenFramesIsFedAtOnceAndDrawnOnceItPauses) {
+  using Cell = std::pair<std::uint16_t, std::uint16_t>;
+  open_second_tab();
+  app_->focus_session(DockPath{}, 1);
+  frame();
+  const Instant last_frame = time_->monotonic_now();
+  const int redraws = window_->redraw_requests;
+
+  later(2);
+  shells_[0].write("bg");
+  shells_[1].write("hi");
+  frame();
+  EXPECT_EQ(cursor(1), (Cell{2, 0})) << "fed on arrival";
+  EXPECT_EQ(cursor(0), (Cell{0, 0})) << "the background tab waits for the frame";
+  EXPECT_EQ(window_->redraw_requests, redraws);
+  EXPECT_EQ(app_->tick(time_->monotonic_now()), last_frame + App::kOutputFrameGap);
+
+  later(7);
+  shells_[1].write("!");
+  frame();
+  EXPECT_EQ(cursor(1), (Cell{3, 0}));
+  EXPECT_EQ(app_->tick(time_->monotonic_now()), time_->monotonic_now() + App::kOutputPause)
+      << "more output moves the pause on";
+  EXPECT_EQ(window_->redraw_requests, redraws);
+
+  later(1);
+  const Instant drawn = time_->monotonic_now();
+  EXPECT_EQ(app_->tick(drawn), last_frame + App::kFrameInterval) << "the frame stays where it was";
+  EXPECT_EQ(window_->redraw_requests, redraws + 1) << "drawn once it paused";
+  EXPECT_EQ(cursor(0), (Cell{0, 0})) << "only drawn: the background tab still waits for the frame";
+
+  later(1);
+  shells_[1].write("?");
+  frame();
+  later(1);
+  app_->tick(time_->monotonic_now());
+  EXPECT_EQ(window_->redraw_requests, redraws + 1) << "paused, but within the gap after that draw";
+  later(4);
+  app_->tick(time_->monotonic_now());
+  EXPECT_EQ(window_->redraw_requests, redraws + 2);
+  EXPECT_EQ(cursor(0), (Cell{0, 0})) << "the frame that is due comes after that draw";
+  app_->tick(time_->monotonic_now());
+  EXPECT_EQ(cursor(0), (Cell{2, 0})) << "the frame fed it";
+}
+
 // The pane's size reaches the transport when the window is resized, and typed keys reach the
 // session's input.
 TEST_F(TerminalOutputTest, ResizeReachesTheTransportAndKeysTheInput) {

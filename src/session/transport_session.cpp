@@ -2,6 +2,9 @@
 // notifier that closes the race with a producer queuing just before the flag is cleared.
 #include "session/transport_session.h"
 
+#include <algorithm>
+#include <span>
+
 #include "unicode/white_space.h"
 
 namespace vexa::session {
@@ -10,6 +13,9 @@ namespace {
 
 constexpr std::size_t kBatchChunks = 32;
 constexpr std::size_t kBatchBytes = 65'536;
+// Under a deadline a batch is fed this much at a time: a whole batch of scrolling lines takes
+// several milliseconds, and the share it runs over is what the focused tab's echo waits for.
+constexpr std::size_t kDeadlineSlice = 4096;
 
 }  // namespace
 
@@ -124,15 +130,25 @@ PumpResult pump_session_output(TransportSession& session, SessionTerminal& termi
     if (!batch) break;
     session.first_activity();
     if (batch->empty()) continue;
-    if (local_shell) terminal.scan_win32_input_mode(*batch);
-    terminal.feed(*batch);
-    switch (terminal.take_win32_input_mode()) {
-      case Win32InputModeChange::Disabled: session.win32_input_mode_ = false; break;
-      case Win32InputModeChange::Enabled: session.win32_input_mode_ = local_shell; break;
-      case Win32InputModeChange::None: break;
+    const std::span<const std::uint8_t> bytes(*batch);
+    const std::size_t slice = deadline ? kDeadlineSlice : bytes.size();
+    bool past = false;
+    std::size_t at = 0;
+    while (at < bytes.size() && !past) {
+      const std::span<const std::uint8_t> part = bytes.subspan(at, std::min(slice, bytes.size() - at));
+      if (local_shell) terminal.scan_win32_input_mode(part);
+      terminal.feed(part);
+      switch (terminal.take_win32_input_mode()) {
+        case Win32InputModeChange::Disabled: session.win32_input_mode_ = false; break;
+        case Win32InputModeChange::Enabled: session.win32_input_mode_ = local_shell; break;
+        case Win32InputModeChange::None: break;
+      }
+      at += part.size();
+      past = deadline && base::clock_now(*deadline->clock) >= deadline->until;
     }
     result.fed = true;
-    if (deadline && base::clock_now(*deadline->clock) >= deadline->until) break;
+    if (at < bytes.size()) session.current_batch_ = Bytes(batch->begin() + static_cast<std::ptrdiff_t>(at), batch->end());
+    if (past) break;
   }
 
   session.collect_notices();

@@ -131,23 +131,27 @@ TEST(Pump, ABatchStopsGrowingOnceItHolds65536Bytes) {
   EXPECT_EQ(terminal.fed[1].size(), 10U);
 }
 
-TEST(Pump, ADeadlineThatHasPassedStillFeedsOneBatch) {
+// Under a deadline a batch goes in 4 KiB slices, so a flood overruns its share by one slice,
+// not one batch; what is left waits, in order, and counts as the next batch.
+TEST(Pump, UnderADeadlineABatchIsFedInSlicesAndTheRestWaits) {
   FakeTransport t(TransportKind::LocalShell);
   for (int i = 0; i < 3; ++i) t.print(std::string(70'000, 'a'));
+  t.print("b");
   TransportSession session(std::move(t.channels), std::make_shared<RecordingWaker>(), 1);
   FakeTerminal terminal;
   auto source = std::make_shared<base::FakeTimeSource>();
   const base::Clock clock = base::clock_new(source);
+  const auto fed_bytes = [&] { return joined(terminal.fed).size(); };
   const PumpDeadline passed{&clock, base::clock_now(clock)};
   auto first = pump_session_output(session, terminal, 8, passed);
-  EXPECT_EQ(terminal.fed.size(), 1U);
+  EXPECT_EQ(fed_bytes(), 4096U) << "a passed deadline still feeds one slice";
   EXPECT_TRUE(first.more);
   // Before the deadline the budget in batches is what stops the pump.
   const PumpDeadline later{&clock, base::clock_now(clock) + base::Duration::from_millis(5)};
   pump_session_output(session, terminal, 1, later);
-  EXPECT_EQ(terminal.fed.size(), 2U);
-  pump_session_output(session, terminal, 8, later);
-  EXPECT_EQ(terminal.fed.size(), 3U);
+  EXPECT_EQ(fed_bytes(), 70'000U);
+  EXPECT_FALSE(pump_session_output(session, terminal, 8, later).more);
+  EXPECT_EQ(joined(terminal.fed), std::string(210'000, 'a') + "b");
 }
 
 TEST(Pump, AfterTheQueueRanDryTheNextOutputWakesAgain) {
