@@ -370,7 +370,9 @@ TEST_F(KittyMediaTest, TemporaryFilesAreDeletedOnlyWhenTheyLookLikeOnes) {
   if (outside_tmp) {
     EXPECT_TRUE(std::filesystem::exists(here));
   }
-  // A TMPDIR of the program's choosing counts as a temporary directory.
+  // A TMPDIR of the program's choosing counts as a temporary directory (the file again: in a
+  // checkout under /tmp the send above took it as a temporary file and deleted it).
+  std::ofstream(here, std::ios::binary) << png;
   setenv("TMPDIR", std::filesystem::current_path().c_str(), 1);
   EXPECT_TRUE(is_protocol_temp_file(here));
   if (old_tmpdir) {
