@@ -197,7 +197,7 @@ std::optional<base::Instant> App::tick(base::Instant now) {
   // Output already fed is drawn before a frame feeds the other tabs, which takes their share:
   // the frame follows at the next tick.
   const bool frame_due = frame_deadline_ && *frame_deadline_ <= now;
-  if (output_unseen_ && (frame_due || (output_frame_at_ && *output_frame_at_ <= now))) {
+  if (output_frame_at_ && (frame_due || *output_frame_at_ <= now)) {
     draw_fed_output(now);
   } else if (frame_due) {
     advance_frame(now);
@@ -260,11 +260,9 @@ void App::on_request_frame() {
   if (!frame_deadline_ || due < *frame_deadline_) frame_deadline_ = due;
   // Waiting out the interval, the end of a burst and a key's echo under another tab's flood
   // would show up to a frame late: the focused tab's output is fed now, and drawn when it pauses.
-  if (window_hidden_ || window_state_.client_width == 0 || window_state_.client_height == 0) return;
+  if (window_unseen()) return;
   if (pump_terminal_output(kVisibleBatchBudget, std::nullopt, true).redraw) {
-    output_unseen_ = true;
-    const base::Instant drawn = std::max(*last_frame_at_, last_output_draw_at_.value_or(*last_frame_at_));
-    output_frame_at_ = std::max(now + kOutputPause, drawn + kOutputFrameGap);
+    output_frame_at_ = std::max(now + kOutputPause, *last_drawn_at_ + kOutputFrameGap);
   }
 }
 
@@ -272,24 +270,26 @@ void App::on_request_frame() {
 // it back.
 void App::draw_fed_output(base::Instant now) {
   output_frame_at_.reset();
-  last_output_draw_at_ = now;
-  if (std::exchange(output_unseen_, false) && !window_hidden_) window_->request_redraw();
+  last_drawn_at_ = now;
+  if (!window_hidden_) window_->request_redraw();
+}
+
+bool App::window_unseen() const {
+  return window_hidden_ || window_state_.client_width == 0 || window_state_.client_height == 0;
 }
 
 void App::advance_frame(base::Instant now) {
-  const bool unseen = window_hidden_ || window_state_.client_width == 0 ||
-                      window_state_.client_height == 0;
   const TerminalOutputReport report =
-      unseen ? pump_terminal_output(kHiddenBatchBudget, std::nullopt)
-             : pump_terminal_output(kVisibleBatchBudget, kBackgroundShare);
+      window_unseen() ? pump_terminal_output(kHiddenBatchBudget, std::nullopt)
+                      : pump_terminal_output(kVisibleBatchBudget, kBackgroundShare);
   last_frame_at_ = now;
-  output_frame_at_.reset();
+  last_drawn_at_ = now;
+  const bool fed_before = std::exchange(output_frame_at_, std::nullopt).has_value();
   if (report.pending) {
     frame_deadline_ = now + kFrameInterval;
   } else {
     frame_deadline_.reset();
   }
-  const bool fed_before = std::exchange(output_unseen_, false);
   if ((report.redraw || fed_before) && !window_hidden_) window_->request_redraw();
 }
 
@@ -448,7 +448,7 @@ void App::render() {
     case render::FrameStatus::Ready:
       redraw_requested_ = false;
       // Whatever drew this frame shows the output fed since: it needs no draw of its own.
-      if (std::exchange(output_unseen_, false)) output_frame_at_.reset();
+      output_frame_at_.reset();
       break;
     case render::FrameStatus::Skip:
       return;

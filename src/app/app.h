@@ -801,6 +801,8 @@ class App final : public CommandAvailability {
 
   void on_request_frame();
   void draw_fed_output(base::Instant now);
+  // Minimised, or not yet given a size: nothing is drawn.
+  [[nodiscard]] bool window_unseen() const;
   void handle_browser_event(BrowserEvent& event);
   // The shortcut command a key in a browser pane stood for.
   void run_browser_accelerator(CommandId command);
@@ -1067,9 +1069,9 @@ class App final : public CommandAvailability {
   std::optional<base::Instant> last_frame_at_;
   std::optional<base::Instant> frame_deadline_;
   std::optional<base::Instant> animation_frame_at_;  // the next frame of a fade or move under way
-  std::optional<base::Instant> output_frame_at_;     // the focused tab's output paused: draw it
-  std::optional<base::Instant> last_output_draw_at_;
-  bool output_unseen_ = false;                       // output fed between frames, not yet drawn
+  // Set while output fed between frames waits to be drawn: when it is.
+  std::optional<base::Instant> output_frame_at_;
+  std::optional<base::Instant> last_drawn_at_;  // the last frame step or draw of fed output
 
   bool window_active_ = false;
   bool window_hidden_ = false;

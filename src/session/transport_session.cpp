@@ -147,7 +147,10 @@ PumpResult pump_session_output(TransportSession& session, SessionTerminal& termi
       past = deadline && base::clock_now(*deadline->clock) >= deadline->until;
     }
     result.fed = true;
-    if (at < bytes.size()) session.current_batch_ = Bytes(batch->begin() + static_cast<std::ptrdiff_t>(at), batch->end());
+    if (at < bytes.size()) {
+      batch->erase(batch->begin(), batch->begin() + static_cast<std::ptrdiff_t>(at));
+      session.current_batch_ = std::move(batch);
+    }
     if (past) break;
   }
 

@@ -17,28 +17,20 @@ namespace vexa::host::shells {
 
 namespace {
 
-enum class Ready { Pty, Stop, Error };
+enum class Ready { Pty, Stop, Timeout, Error };
 
-// Waits until the master is ready for `events` or the stop signal is raised.
-Ready wait_ready(int master, short events, const StopSignal& stop) {
+// Waits until the master is ready for `events`, the stop signal is raised or `timeout_ms` has
+// passed (-1: no limit).
+Ready wait_ready(int master, short events, const StopSignal& stop, int timeout_ms = -1) {
   pollfd fds[2] = {{master, events, 0}, {stop.fd(), POLLIN, 0}};
   for (;;) {
-    const int n = ::poll(fds, 2, -1);
+    const int n = ::poll(fds, 2, timeout_ms);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return Ready::Error;
+    if (n == 0) return Ready::Timeout;
     if ((fds[1].revents & POLLIN) != 0) return Ready::Stop;
     // A hang-up or an error shows in the next read or write.
     if (fds[0].revents != 0) return Ready::Pty;
-  }
-}
-
-// Whether the pty has output within `ms` milliseconds (false on a stop or an error too).
-bool readable_within(int master, int ms, const StopSignal& stop) {
-  pollfd fds[2] = {{master, POLLIN, 0}, {stop.fd(), POLLIN, 0}};
-  for (;;) {
-    const int n = ::poll(fds, 2, ms);
-    if (n < 0 && errno == EINTR) continue;
-    return n > 0 && (fds[1].revents & POLLIN) == 0 && fds[0].revents != 0;
   }
 }
 
@@ -92,7 +84,7 @@ class OutputReader {
       // instead of one per read (whose count per frame is bounded). Nothing waits while the
       // UI has taken everything, and the wait for more is short.
       while (chunk.size() < kMaxChunk && s_.output.has_queued() &&
-             readable_within(s_.master.get(), kJoinWaitMs, *s_.stop)) {
+             wait_ready(s_.master.get(), POLLIN, *s_.stop, kJoinWaitMs) == Ready::Pty) {
         if (read_onto(s_.master.get(), chunk, std::min(kMaxChunk - chunk.size(), kReadSize)) <= 0) break;
       }
       if (!deliver(std::move(chunk))) break;
