@@ -44,8 +44,10 @@ TerminalOutputReport App::pump_terminal_output(std::uint64_t budget,
     const DockLeaf* leaf = leaf_at_path(window_state_.dock_root, path);
     return leaf != nullptr && index == leaf->active && path == window_state_.focused_path;
   };
-  const auto others = static_cast<std::uint64_t>(std::ranges::count_if(
-      sessions, [&](const auto& entry) { return !is_focused(entry.first, entry.second); }));
+  // Counted only for a share: the focused tab's feeding between frames runs on every wake.
+  const auto others = share ? static_cast<std::uint64_t>(std::ranges::count_if(
+                                  sessions, [&](const auto& entry) { return !is_focused(entry.first, entry.second); }))
+                            : std::uint64_t{0};
   std::uint64_t other = 0;
   bool started = false;
   for (auto& [path, index] : sessions) {
