@@ -76,14 +76,15 @@ CAT="exec cat"
 . "$REPO/bench/e2e/vexa_window.sh"
 write_vexa_conditions '\n[terminal.cursor]\nblink = false\n'
 # vexa's shell: the size for the calibration, the flood in the first tab of a flood run, else
-# the command.
+# the command, run by this shell itself: the peers run it in one `sh -c`, and a second shell
+# would put its start into vexa's figures alone.
 cat > "$WORK/vexa-shell" <<EOF
 #!/bin/sh
 if [ -z "\$VEXA_E2E_COMMAND" ]; then
   while :; do stty size > "$WORK/vexa-size.tmp" && mv "$WORK/vexa-size.tmp" "$WORK/vexa-size"; sleep 0.05; done
 fi
 if [ -n "\${VEXA_E2E_FLOOD:-}" ] && mkdir "$WORK/run/flooding" 2>/dev/null; then exec yes; fi
-exec sh -c "\$VEXA_E2E_COMMAND"
+eval "\$VEXA_E2E_COMMAND"
 EOF
 chmod +x "$WORK/vexa-shell"
 
@@ -152,7 +153,15 @@ start_one() {  # start_one TERM RUN: appends the time to $WORK/starts/TERM
   local t=$1 r=$2
   rm -rf "$WORK/run"; mkdir -p "$WORK/run" "$WORK/starts"
   command_of "$t" "$PROMPT_LOOP"
-  "$PROBE" start "$WORK/run/start" "${CMD[@]}" > "$WORK/log/$t.start.$r.log" 2>&1
+  # vexa's variables go to the probe, which passes them on: an `env` started inside the timed
+  # start would count against vexa alone.
+  local vars=()
+  if [ "${CMD[0]}" = env ]; then
+    local i=1
+    while [[ "${CMD[$i]}" == *=* ]]; do vars+=("${CMD[$i]}"); i=$((i + 1)); done
+    CMD=("${CMD[@]:$i}")
+  fi
+  env "${vars[@]}" "$PROBE" start "$WORK/run/start" "${CMD[@]}" > "$WORK/log/$t.start.$r.log" 2>&1
   local pid ms; read -r pid ms < "$WORK/run/start"
   PIDS="$pid"
   echo "$ms" >> "$WORK/starts/$t"
