@@ -12,7 +12,6 @@
 #include <optional>
 #include <string>
 #include <thread>
-#include <vector>
 
 namespace vexa::main {
 
@@ -26,13 +25,13 @@ class AsyncRuntime {
   AsyncRuntime& operator=(const AsyncRuntime&) = delete;
 
   asio::any_io_executor executor() { return context_.get_executor(); }
-  size_t worker_count() const { return workers_.size(); }
 
  private:
   AsyncRuntime();
   asio::io_context context_;
   std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work_;
-  std::vector<std::thread> workers_;
+  // The first worker, which starts and joins the others.
+  std::thread first_;
 };
 
 }  // namespace vexa::main
