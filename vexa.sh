@@ -12,7 +12,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # libraries
   libutf8proc-dev libicu-dev zlib1g-dev libpng-dev
-  libasio-dev libssh-dev libssl-dev libargon2-dev nlohmann-json3-dev libarchive-dev
+  libasio-dev libssh-dev libssl-dev libargon2-dev nlohmann-json3-dev
   libfreetype-dev libharfbuzz-dev libfontconfig-dev libgtk-4-dev libx11-dev libxext-dev libxi-dev libxfixes-dev
   libwebkitgtk-6.0-dev
   fonts-dejavu-core fonts-noto-color-emoji fonts-droid-fallback
@@ -25,7 +25,7 @@ PACKAGES=(
   # the arm64 cross build (CTest label cross): compiler, emulator and the arm64 libraries
   g++-aarch64-linux-gnu qemu-user-static libc6:arm64 libstdc++6:arm64
   libutf8proc-dev:arm64 libicu-dev:arm64 zlib1g-dev:arm64 libpng-dev:arm64
-  libssl-dev:arm64 libssh-dev:arm64 libargon2-dev:arm64 libarchive-dev:arm64
+  libssl-dev:arm64 libssh-dev:arm64 libargon2-dev:arm64
   libgtest-dev:arm64 libgmock-dev:arm64
 )
 

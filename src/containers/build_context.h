@@ -1,19 +1,16 @@
-// The context of an image build as a tar stream (libarchive), written piece by piece to a
+// The context of an image build as a tar stream, written piece by piece to a
 // sink so that a large folder never sits in memory. Links are stored as links, never followed,
 // so nothing outside the folder enters the tar; sockets, devices and the like are left out.
 #pragma once
 
 #include <expected>
 #include <filesystem>
-#include <functional>
 #include <string_view>
 
 #include "containers/engine_error.h"
+#include "containers/tar_writer.h"
 
 namespace vexa::containers {
-
-// Takes the next piece of the tar; false stops the writing (the connection failed).
-using TarSink = std::function<bool(std::string_view piece)>;
 
 // DockerfileUnreadable when the folder or the Dockerfile (a relative path inside it, without
 // "..") cannot be read; a ServiceCall "BuildImage" when the sink stopped or the tar failed.
