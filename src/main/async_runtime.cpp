@@ -30,7 +30,7 @@ std::expected<std::unique_ptr<AsyncRuntime>, std::string> AsyncRuntime::create(u
   if (workers == 0) workers = std::max(1u, std::thread::hardware_concurrency());
   std::unique_ptr<AsyncRuntime> runtime(new AsyncRuntime());
   // The UI thread builds the runtime on the way to the first prompt: it starts one worker, and
-  // that one the others, while the window is made.
+  // that one the others while the App starts.
   try {
     runtime->first_ = std::thread([&context = runtime->context_, workers] {
       std::vector<std::thread> others;

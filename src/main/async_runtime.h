@@ -17,7 +17,8 @@ namespace vexa::main {
 
 class AsyncRuntime {
  public:
-  // workers: 0 for one per processor. The error is the system's reason a thread would not start.
+  // workers: 0 for one per processor. The error is the system's reason the first would not start;
+  // where the others run short, fewer run and standard error says so.
   static std::expected<std::unique_ptr<AsyncRuntime>, std::string> create(unsigned workers = 0);
   // Stops the context and joins every worker.
   ~AsyncRuntime();
