@@ -27,7 +27,7 @@ AttemptResult from_auth_code(int rc, ssh_session session) {
 
 asio::awaitable<AttemptResult> try_password(SessionIo& io, ClientHandler& handler, const AuthPassword& m) {
   const int rc = co_await io.drive(
-      [&] { return ssh_userauth_password(io.session(), nullptr, m.secret.c_str()); }, SSH_AUTH_AGAIN);
+      [&] { return libssh().ssh_userauth_password(io.session(), nullptr, m.secret.c_str()); }, SSH_AUTH_AGAIN);
   handler.poll_banner(io.session());
   co_return from_auth_code(rc, io.session());
 }
@@ -36,7 +36,7 @@ asio::awaitable<AttemptResult> try_private_key(SessionIo& io, ClientHandler& han
   auto key = import_private_key(m.key_text.view(), m.passphrase ? m.passphrase->view() : std::string_view());
   if (!key) co_return std::unexpected(SshError{ssh_errors::PrivateKey{key.error()}});
   const int rc = co_await io.drive(
-      [&] { return ssh_userauth_publickey(io.session(), nullptr, key->get()); }, SSH_AUTH_AGAIN);
+      [&] { return libssh().ssh_userauth_publickey(io.session(), nullptr, key->get()); }, SSH_AUTH_AGAIN);
   handler.poll_banner(io.session());
   co_return from_auth_code(rc, io.session());
 }
@@ -44,24 +44,24 @@ asio::awaitable<AttemptResult> try_private_key(SessionIo& io, ClientHandler& han
 asio::awaitable<AttemptResult> try_keyboard_interactive(SessionIo& io, ClientHandler& handler,
                                                         const AuthKeyboardInteractive& m) {
   ssh_session s = io.session();
-  int rc = co_await io.drive([&] { return ssh_userauth_kbdint(s, nullptr, ""); }, SSH_AUTH_AGAIN);
+  int rc = co_await io.drive([&] { return libssh().ssh_userauth_kbdint(s, nullptr, ""); }, SSH_AUTH_AGAIN);
   for (int examined = 0;; ++examined) {
     handler.poll_banner(s);
     if (examined == kKeyboardInteractiveRounds) co_return std::unexpected(authentication());
     if (rc != SSH_AUTH_INFO) co_return from_auth_code(rc, s);
-    const int count = ssh_userauth_kbdint_getnprompts(s);
+    const int count = libssh().ssh_userauth_kbdint_getnprompts(s);
     std::vector<bool> echo;
     for (int i = 0; i < count; ++i) {
       char echoed = 0;
-      ssh_userauth_kbdint_getprompt(s, static_cast<unsigned>(i), &echoed);
+      libssh().ssh_userauth_kbdint_getprompt(s, static_cast<unsigned>(i), &echoed);
       echo.push_back(echoed != 0);
     }
     // The answers point at the secret itself: no copy of it is left behind.
     const auto answers = keyboard_interactive_answers(echo, m.secret.view());
     for (std::size_t i = 0; i < answers.size(); ++i) {
-      ssh_userauth_kbdint_setanswer(s, static_cast<unsigned>(i), answers[i].empty() ? "" : m.secret.c_str());
+      libssh().ssh_userauth_kbdint_setanswer(s, static_cast<unsigned>(i), answers[i].empty() ? "" : m.secret.c_str());
     }
-    rc = co_await io.drive([&] { return ssh_userauth_kbdint(s, nullptr, ""); }, SSH_AUTH_AGAIN);
+    rc = co_await io.drive([&] { return libssh().ssh_userauth_kbdint(s, nullptr, ""); }, SSH_AUTH_AGAIN);
   }
 }
 
@@ -69,10 +69,10 @@ asio::awaitable<AttemptResult> try_agent(SessionIo& io, ClientHandler& handler) 
   // Without an agent there is nothing to try; a failing agent only ends this attempt.
   const char* socket = std::getenv("SSH_AUTH_SOCK");
   if (socket == nullptr || *socket == '\0') co_return std::unexpected(authentication());
-  const int rc = co_await io.drive([&] { return ssh_userauth_agent(io.session(), nullptr); }, SSH_AUTH_AGAIN);
+  const int rc = co_await io.drive([&] { return libssh().ssh_userauth_agent(io.session(), nullptr); }, SSH_AUTH_AGAIN);
   handler.poll_banner(io.session());
   if (rc == SSH_AUTH_SUCCESS) co_return Outcome::Accepted;
-  if (rc == SSH_AUTH_ERROR && !ssh_is_connected(io.session())) {
+  if (rc == SSH_AUTH_ERROR && !libssh().ssh_is_connected(io.session())) {
     co_return std::unexpected(SshError{ssh_errors::Channel{libssh_error(io.session())}});
   }
   co_return std::unexpected(authentication());
@@ -80,7 +80,8 @@ asio::awaitable<AttemptResult> try_agent(SessionIo& io, ClientHandler& handler) 
 
 asio::awaitable<AttemptResult> try_auth_method(SessionIo& io, ClientHandler& handler, const SshAuthMethod& method) {
   if (std::holds_alternative<AuthNone>(method.kind)) {
-    const int rc = co_await io.drive([&] { return ssh_userauth_none(io.session(), nullptr); }, SSH_AUTH_AGAIN);
+    const int rc =
+        co_await io.drive([&] { return libssh().ssh_userauth_none(io.session(), nullptr); }, SSH_AUTH_AGAIN);
     handler.poll_banner(io.session());
     co_return from_auth_code(rc, io.session());
   }

@@ -17,11 +17,11 @@ class ChannelStream : public ByteStream {
     for (;;) {
       if (!channel_) co_return 0;
       const std::uint64_t seen = carrier_->changed().generation();
-      const int got = ssh_channel_read_nonblocking(channel_.get(), buffer.data(),
+      const int got = libssh().ssh_channel_read_nonblocking(channel_.get(), buffer.data(),
                                                    static_cast<std::uint32_t>(buffer.size()), 0);
       if (got > 0) co_return static_cast<std::size_t>(got);
       if (got == SSH_ERROR) co_return std::unexpected(failure());
-      if (ssh_channel_is_eof(channel_.get()) || ssh_channel_is_closed(channel_.get())) co_return 0;
+      if (libssh().ssh_channel_is_eof(channel_.get()) || libssh().ssh_channel_is_closed(channel_.get())) co_return 0;
       if (carrier_->input_pending()) continue;
       co_await carrier_->changed().wait(seen);
     }
@@ -36,7 +36,7 @@ class ChannelStream : public ByteStream {
         continue;
       }
       const std::size_t n = std::min(bytes.size(), kChannelWriteChunk);
-      const int written = ssh_channel_write(channel_.get(), bytes.data(), static_cast<std::uint32_t>(n));
+      const int written = libssh().ssh_channel_write(channel_.get(), bytes.data(), static_cast<std::uint32_t>(n));
       if (written == SSH_ERROR) co_return std::unexpected(failure());
       if (written > 0) {
         carrier_->flush_outbound();
@@ -51,12 +51,12 @@ class ChannelStream : public ByteStream {
   }
 
   void shutdown_write() override {
-    if (channel_ && ssh_channel_is_open(channel_.get())) ssh_channel_send_eof(channel_.get());
+    if (channel_ && libssh().ssh_channel_is_open(channel_.get())) libssh().ssh_channel_send_eof(channel_.get());
   }
 
   void close() override {
     if (!channel_) return;
-    if (ssh_channel_is_open(channel_.get())) ssh_channel_close(channel_.get());
+    if (libssh().ssh_channel_is_open(channel_.get())) libssh().ssh_channel_close(channel_.get());
     channel_.reset();
   }
 

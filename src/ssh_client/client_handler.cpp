@@ -29,11 +29,11 @@ bool is_certificate(enum ssh_keytypes_e type) {
 
 std::optional<ServerKeyTexts> server_key_texts(ssh_session session) {
   ssh_key raw = nullptr;
-  if (ssh_get_server_publickey(session, &raw) != SSH_OK) return std::nullopt;
+  if (libssh().ssh_get_server_publickey(session, &raw) != SSH_OK) return std::nullopt;
   const KeyHandle key(raw);
-  if (is_certificate(ssh_key_type(key.get()))) return std::nullopt;
+  if (is_certificate(libssh().ssh_key_type(key.get()))) return std::nullopt;
   char* exported = nullptr;
-  if (ssh_pki_export_pubkey_base64(key.get(), &exported) != SSH_OK) return std::nullopt;
+  if (libssh().ssh_pki_export_pubkey_base64(key.get(), &exported) != SSH_OK) return std::nullopt;
   const LibsshString base64(exported);
   const auto blob = base::base64_decode(base64.get(), base::Base64Rules::Strict);
   if (!blob) return std::nullopt;
@@ -63,7 +63,7 @@ std::expected<void, SshError> ClientHandler::verify_server_key(ssh_session sessi
 }
 
 void ClientHandler::poll_banner(ssh_session session) {
-  const LibsshString banner(ssh_get_issue_banner(session));
+  const LibsshString banner(libssh().ssh_get_issue_banner(session));
   if (!banner) return;
   std::string text(banner.get());
   if (last_banner_ == text) return;

@@ -35,7 +35,7 @@ asio::awaitable<std::expected<std::shared_ptr<SessionIo>, SshError>> ssh_handsha
   if (!started) co_return std::unexpected(std::move(started.error()));
   CloseUnlessKept guard{*started};
   SessionIo& io = **started;
-  const int rc = co_await io.drive([&] { return ssh_connect(io.session()); });
+  const int rc = co_await io.drive([&] { return libssh().ssh_connect(io.session()); });
   if (rc != SSH_OK) co_return std::unexpected(SshError{ssh_errors::Channel{libssh_error(io.session())}});
   if (auto verified = handler.verify_server_key(io.session()); !verified) {
     co_return std::unexpected(std::move(verified.error()));
@@ -177,11 +177,11 @@ asio::awaitable<std::expected<SshConnection, SshError>> connect_over_channel(
   OwnedChannel channel = carrier.new_channel();
   if (!channel) co_return std::unexpected(SshError{ssh_errors::Channel{libssh_error(carrier.session())}});
   const int rc = co_await carrier.drive([&] {
-    return ssh_channel_open_forward(channel.get(), next.host.c_str(), next.port, "127.0.0.1", 0);
+    return libssh().ssh_channel_open_forward(channel.get(), next.host.c_str(), next.port, "127.0.0.1", 0);
   });
   if (rc != SSH_OK) {
     // The jump host answered with a channel-open failure, or its connection is gone.
-    if (ssh_get_error_code(carrier.session()) == SSH_REQUEST_DENIED && !carrier.transport_ended()) {
+    if (libssh().ssh_get_error_code(carrier.session()) == SSH_REQUEST_DENIED && !carrier.transport_ended()) {
       co_return std::unexpected(SshError{ssh_errors::JumpRefused{ssh_endpoint_label(jump_target), jump_destination(next)}});
     }
     std::optional<ServerRef> server;

@@ -1,9 +1,12 @@
-// The loader: a missing library or function is an error naming the library, never a crash.
+// The loader: a missing library or function is an error naming the library, never a crash;
+// libssh loads whole.
 #include "ssh_client/loaded_library.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+
+#include "ssh_client/libssh_api.h"
 
 namespace vexa::ssh_client {
 namespace {
@@ -38,6 +41,11 @@ TEST(LoadedLibrary, AMissingLibraryOrFunctionIsAnErrorNamingTheLibrary) {
   const auto& found = LazyTable<StringTable<kLibc, kStrlen>>::load();
   ASSERT_TRUE(found) << found.error();
   EXPECT_EQ(found->length("four"), 4U);
+}
+
+TEST(LoadedLibrary, LibsshLoadsWithEveryFunction) {
+  const auto& ssh = load_libssh();
+  ASSERT_TRUE(ssh) << ssh.error();
 }
 
 }  // namespace

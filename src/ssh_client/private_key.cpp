@@ -35,6 +35,7 @@ bool is_encrypted(std::string_view text) {
 }  // namespace
 
 std::expected<KeyHandle, std::string> import_private_key(std::string_view text, std::string_view passphrase) {
+  if (auto ready = ensure_libssh_initialised(); !ready) return std::unexpected(std::move(ready.error()));
   SecretString key_text(text);
   if (is_putty_key(text)) {
     auto converted = putty_key_to_openssh(text, passphrase);
@@ -46,8 +47,8 @@ std::expected<KeyHandle, std::string> import_private_key(std::string_view text, 
   }
   const SecretString pass(passphrase);
   ssh_key key = nullptr;
-  const int rc = ssh_pki_import_privkey_base64(key_text.c_str(), passphrase.empty() ? nullptr : pass.c_str(),
-                                               nullptr, nullptr, &key);
+  const int rc = libssh().ssh_pki_import_privkey_base64(
+      key_text.c_str(), passphrase.empty() ? nullptr : pass.c_str(), nullptr, nullptr, &key);
   if (rc != SSH_OK || key == nullptr) {
     if (!passphrase.empty() && is_encrypted(text)) return std::unexpected(std::string("The passphrase does not open the key"));
     return std::unexpected(std::string("Could not read key"));

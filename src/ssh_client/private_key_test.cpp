@@ -25,7 +25,7 @@ std::string file_text(const std::filesystem::path& path) {
 
 std::string public_of(const KeyHandle& key) {
   char* text = nullptr;
-  ssh_pki_export_pubkey_base64(key.get(), &text);
+  libssh().ssh_pki_export_pubkey_base64(key.get(), &text);
   const LibsshString owned(text);
   return owned.get();
 }

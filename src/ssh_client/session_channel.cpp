@@ -17,7 +17,7 @@ constexpr auto kEnvironmentWindow = 750ms;
 SshError channel_error(SessionIo& io) { return SshError{ssh_errors::Channel{libssh_error(io.session())}}; }
 
 // A request the server refused leaves the channel usable; a dead connection does not.
-bool connection_alive(SessionIo& io) { return ssh_is_connected(io.session()) && !io.transport_ended(); }
+bool connection_alive(SessionIo& io) { return libssh().ssh_is_connected(io.session()) && !io.transport_ended(); }
 
 }  // namespace
 
@@ -26,7 +26,7 @@ asio::awaitable<std::expected<OwnedChannel, SshError>> open_session_channel(SshC
   OwnedChannel channel = io.new_channel();
   if (!channel) co_return std::unexpected(channel_error(io));
   const int rc = co_await io.drive([&] {
-    return channel ? ssh_channel_open_session(channel.get()) : SSH_ERROR;
+    return channel ? libssh().ssh_channel_open_session(channel.get()) : SSH_ERROR;
   });
   if (rc != SSH_OK) co_return std::unexpected(channel_error(io));
   co_return std::move(channel);
@@ -47,9 +47,10 @@ asio::awaitable<std::expected<ShellChannel, SshError>> open_shell_channel(SshCon
 
   // libssh waits for the answer to the pseudo-terminal request; a refusal still leaves the
   // channel for the shell, whose output tells the user.
-  if (co_await request([&](ssh_channel c) { return ssh_channel_request_pty_size(c, "xterm-256color", columns, rows); }) !=
-          SSH_OK &&
-      !connection_alive(io)) {
+  const auto pty = [&](ssh_channel c) {
+    return libssh().ssh_channel_request_pty_size(c, "xterm-256color", columns, rows);
+  };
+  if (co_await request(pty) != SSH_OK && !connection_alive(io)) {
     co_return std::unexpected(channel_error(io));
   }
 
@@ -59,18 +60,18 @@ asio::awaitable<std::expected<ShellChannel, SshError>> open_shell_channel(SshCon
   const auto deadline = std::chrono::steady_clock::now() + kEnvironmentWindow;
   for (std::size_t i = 0; i < kTerminalVariableNames.size(); ++i) {
     const auto remaining = deadline - std::chrono::steady_clock::now();
+    const auto env = [&](ssh_channel c) {
+      return libssh().ssh_channel_request_env(c, kTerminalVariableNames[i], kTerminalVariableValues[i]);
+    };
     auto answer = co_await session::with_timeout(
-        request([&](ssh_channel c) { return ssh_channel_request_env(c, kTerminalVariableNames[i], kTerminalVariableValues[i]); }),
-        std::max<std::chrono::steady_clock::duration>(remaining, std::chrono::nanoseconds::zero()));
+        request(env), std::max<std::chrono::steady_clock::duration>(remaining, std::chrono::nanoseconds::zero()));
     if (!answer) {
-      (void)co_await request([&](ssh_channel c) {
-        return ssh_channel_request_env(c, kTerminalVariableNames[i], kTerminalVariableValues[i]);
-      });
+      (void)co_await request(env);
       break;
     }
     if (*answer == SSH_OK) {
       shell.environment_answers[i] = EnvironmentAnswer::Accepted;
-    } else if (connection_alive(io) && channel() != nullptr && !ssh_channel_is_closed(channel())) {
+    } else if (connection_alive(io) && channel() != nullptr && !libssh().ssh_channel_is_closed(channel())) {
       shell.environment_answers[i] = EnvironmentAnswer::Refused;
     } else {
       break;
@@ -78,7 +79,7 @@ asio::awaitable<std::expected<ShellChannel, SshError>> open_shell_channel(SshCon
   }
 
   const int shell_rc = co_await request([&](ssh_channel c) {
-    return command ? ssh_channel_request_exec(c, command->c_str()) : ssh_channel_request_shell(c);
+    return command ? libssh().ssh_channel_request_exec(c, command->c_str()) : libssh().ssh_channel_request_shell(c);
   });
   if (shell_rc != SSH_OK && !connection_alive(io)) co_return std::unexpected(channel_error(io));
   co_return shell;

@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <linux/sockios.h>
 #include <sys/ioctl.h>
-#include <libssh/server.h>
 #include <openssl/crypto.h>
 #include <sys/socket.h>
 
@@ -44,15 +43,18 @@ std::atomic<int> pair_send_buffer{0};
 
 void set_pair_send_buffer(int bytes) { pair_send_buffer.store(bytes, std::memory_order_relaxed); }
 
-void ensure_libssh_initialised() {
+std::expected<void, std::string> ensure_libssh_initialised() {
+  const auto& loaded = load_libssh();
+  if (!loaded) return std::unexpected(loaded.error());
   static std::once_flag once;
-  std::call_once(once, [] { ssh_init(); });
+  std::call_once(once, [] { libssh().ssh_init(); });
+  return {};
 }
 
 void release_thread_crypto_state() { OPENSSL_thread_stop(); }
 
 std::string libssh_error(ssh_session session) {
-  const char* text = ssh_get_error(session);
+  const char* text = libssh().ssh_get_error(session);
   return text != nullptr ? text : "";
 }
 
@@ -65,8 +67,8 @@ SessionIo::~SessionIo() {
     if (auto slot = weak.lock()) slot->channel = nullptr;
   }
   if (event_ != nullptr) {
-    ssh_event_remove_session(event_, session_.get());
-    ssh_event_free(event_);
+    libssh().ssh_event_remove_session(event_, session_.get());
+    libssh().ssh_event_free(event_);
   }
   session_.reset();
   if (libssh_fd_ >= 0) ::close(libssh_fd_);
@@ -75,19 +77,19 @@ SessionIo::~SessionIo() {
 void SessionIo::process_input() {
   if (!session_ || closed_) return;
   if (event_ == nullptr) {
-    event_ = ssh_event_new();
-    if (event_ != nullptr && ssh_event_add_session(event_, session_.get()) != SSH_OK) {
-      ssh_event_free(event_);
+    event_ = libssh().ssh_event_new();
+    if (event_ != nullptr && libssh().ssh_event_add_session(event_, session_.get()) != SSH_OK) {
+      libssh().ssh_event_free(event_);
       event_ = nullptr;
     }
   }
-  if (event_ != nullptr) ssh_event_dopoll(event_, 0);
+  if (event_ != nullptr) libssh().ssh_event_dopoll(event_, 0);
 }
 
 std::expected<std::shared_ptr<SessionIo>, SshError> SessionIo::start(
     asio::any_io_executor executor, std::unique_ptr<ByteStream> transport,
     const SessionEndpoint& endpoint) {
-  ensure_libssh_initialised();
+  if (auto ready = ensure_libssh_initialised(); !ready) return std::unexpected(library_unavailable(ready.error()));
   std::shared_ptr<SessionIo> io(new SessionIo(executor, std::move(transport)));
   int fds[2];
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, fds) != 0) {
@@ -104,7 +106,7 @@ std::expected<std::shared_ptr<SessionIo>, SshError> SessionIo::start(
     return std::unexpected(SshError{ssh_errors::Runtime{base::IoError::from_errno(error.value())}});
   }
 
-  io->session_.reset(ssh_new());
+  io->session_.reset(libssh().ssh_new());
   ssh_session s = io->session_.get();
   if (s == nullptr) return std::unexpected(SshError{ssh_errors::Channel{"could not create an SSH session"}});
   // libssh reads neither the OpenSSH configuration nor known_hosts: the program's own reader
@@ -115,20 +117,17 @@ std::expected<std::shared_ptr<SessionIo>, SshError> SessionIo::start(
   const std::uint32_t rekey_seconds = 3600;
   const unsigned port = endpoint.port;
   socket_t fd = io->libssh_fd_;
-  const bool ok =
-      ssh_options_set(s, SSH_OPTIONS_PROCESS_CONFIG, &no) == SSH_OK &&
-      ssh_options_set(s, SSH_OPTIONS_LOG_VERBOSITY, &quiet) == SSH_OK &&
-      ssh_options_set(s, SSH_OPTIONS_HOST, endpoint.host.c_str()) == SSH_OK &&
-      ssh_options_set(s, SSH_OPTIONS_PORT, &port) == SSH_OK &&
-      ssh_options_set(s, SSH_OPTIONS_USER, endpoint.user.c_str()) == SSH_OK &&
-      ssh_options_set(s, SSH_OPTIONS_KNOWNHOSTS, "/dev/null") == SSH_OK &&
-      ssh_options_set(s, SSH_OPTIONS_GLOBAL_KNOWNHOSTS, "/dev/null") == SSH_OK &&
-      ssh_options_set(s, SSH_OPTIONS_REKEY_DATA, &rekey_bytes) == SSH_OK &&
-      ssh_options_set(s, SSH_OPTIONS_REKEY_TIME, &rekey_seconds) == SSH_OK &&
-      ssh_options_set(s, SSH_OPTIONS_PUBLICKEY_ACCEPTED_TYPES, kPublicKeyTypes) == SSH_OK &&
-      ssh_options_set(s, SSH_OPTIONS_FD, &fd) == SSH_OK;
+  const auto set = [&](ssh_options_e option, const void* value) {
+    return libssh().ssh_options_set(s, option, value) == SSH_OK;
+  };
+  const bool ok = set(SSH_OPTIONS_PROCESS_CONFIG, &no) && set(SSH_OPTIONS_LOG_VERBOSITY, &quiet) &&
+                  set(SSH_OPTIONS_HOST, endpoint.host.c_str()) && set(SSH_OPTIONS_PORT, &port) &&
+                  set(SSH_OPTIONS_USER, endpoint.user.c_str()) && set(SSH_OPTIONS_KNOWNHOSTS, "/dev/null") &&
+                  set(SSH_OPTIONS_GLOBAL_KNOWNHOSTS, "/dev/null") && set(SSH_OPTIONS_REKEY_DATA, &rekey_bytes) &&
+                  set(SSH_OPTIONS_REKEY_TIME, &rekey_seconds) &&
+                  set(SSH_OPTIONS_PUBLICKEY_ACCEPTED_TYPES, kPublicKeyTypes) && set(SSH_OPTIONS_FD, &fd);
   if (!ok) return std::unexpected(SshError{ssh_errors::Channel{libssh_error(s)}});
-  ssh_set_blocking(s, 0);
+  libssh().ssh_set_blocking(s, 0);
 
   asio::co_spawn(executor, io->pump_inbound(), asio::detached);
   asio::co_spawn(executor, io->pump_outbound(), asio::detached);
@@ -163,7 +162,7 @@ void SessionIo::keep_nonblocking() {
 
 void SessionIo::flush_outbound() {
   // A poll that finds room has libssh write what it holds, as much as fits.
-  if (session_ && !closed_ && (ssh_get_poll_flags(session_.get()) & SSH_WRITE_PENDING) != 0) {
+  if (session_ && !closed_ && (libssh().ssh_get_poll_flags(session_.get()) & SSH_WRITE_PENDING) != 0) {
     process_input();
     keep_nonblocking();
   }
@@ -171,7 +170,7 @@ void SessionIo::flush_outbound() {
 
 OwnedChannel SessionIo::new_channel() {
   auto slot = std::make_shared<OwnedChannel::Slot>();
-  slot->channel = ssh_channel_new(session_.get());
+  slot->channel = libssh().ssh_channel_new(session_.get());
   if (slot->channel == nullptr) return {};
   std::erase_if(channels_, [](const auto& weak) { return weak.expired(); });
   channels_.push_back(slot);
@@ -224,7 +223,7 @@ asio::awaitable<void> SessionIo::pump_outbound() {
 
 asio::awaitable<std::expected<void, SshError>> SessionIo::disconnect() {
   auto self = shared_from_this();
-  if (closed_ || transport_ended_ || !ssh_is_connected(session_.get())) {
+  if (closed_ || transport_ended_ || !libssh().ssh_is_connected(session_.get())) {
     const std::string text = libssh_error(session_.get());
     co_return std::unexpected(SshError{ssh_errors::Channel{text.empty() ? "the connection is closed" : text}});
   }
@@ -233,7 +232,7 @@ asio::awaitable<std::expected<void, SshError>> SessionIo::disconnect() {
   for (const auto& weak : channels_) {
     if (auto slot = weak.lock()) slot->channel = nullptr;
   }
-  ssh_disconnect(session_.get());
+  libssh().ssh_disconnect(session_.get());
   // libssh writes no more after this: the pump forwards what it has and then ends its stream.
   ::shutdown(libssh_fd_, SHUT_WR);
   while (!outbound_done_ && !closed_) co_await changed_.wait(changed_.generation());
@@ -242,7 +241,7 @@ asio::awaitable<std::expected<void, SshError>> SessionIo::disconnect() {
 
 void SessionIo::note_failure() {
   if (!session_) return;
-  if (ssh_get_disconnect_message(session_.get()) != nullptr) return;
+  if (libssh().ssh_get_disconnect_message(session_.get()) != nullptr) return;
   const std::string text = libssh_error(session_.get());
   if (!text.empty()) cause_->record_text(ssh_error_text(SshError{ssh_errors::Channel{text}}));
 }
@@ -252,7 +251,7 @@ asio::awaitable<void> SessionIo::ping() {
   const std::uint64_t target = pings_answered_ + 1;
   if (!ping_in_flight_) {
     ping_in_flight_ = true;
-    ssh_send_keepalive(session_.get());
+    libssh().ssh_send_keepalive(session_.get());
     asio::co_spawn(executor_, reply_poller(), asio::detached);
   }
   while (pings_answered_ < target) co_await ping_answers_.wait(ping_answers_.generation());
@@ -262,7 +261,7 @@ asio::awaitable<void> SessionIo::reply_poller() {
   auto self = shared_from_this();
   // While a global request waits for its reply, this call sends nothing: it only reports that
   // reply once it came (or the session failed), which is how the keepalive's answer is seen.
-  co_await drive([&] { return ssh_channel_cancel_forward(session_.get(), "", 0); });
+  co_await drive([&] { return libssh().ssh_channel_cancel_forward(session_.get(), "", 0); });
   ping_in_flight_ = false;
   ++pings_answered_;
   ping_answers_.notify();
@@ -294,7 +293,7 @@ asio::awaitable<void> SessionIo::keepalive_loop() {
     ++unanswered_keepalives_;
     if (!ping_in_flight_) {
       ping_in_flight_ = true;
-      ssh_send_keepalive(session_.get());
+      libssh().ssh_send_keepalive(session_.get());
       asio::co_spawn(executor_, reply_poller(), asio::detached);
     }
     deadline = now + kKeepaliveInterval;

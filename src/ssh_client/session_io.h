@@ -55,7 +55,7 @@ class OwnedChannel {
   [[nodiscard]] ssh_channel get() const { return slot_ ? slot_->channel : nullptr; }
   explicit operator bool() const { return get() != nullptr; }
   void reset() {
-    if (slot_ && slot_->channel != nullptr) ssh_channel_free(slot_->channel);
+    if (slot_ && slot_->channel != nullptr) libssh().ssh_channel_free(slot_->channel);
     if (slot_) slot_->channel = nullptr;
     slot_.reset();
   }

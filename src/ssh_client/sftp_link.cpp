@@ -39,7 +39,7 @@ asio::awaitable<RemoteResult<SftpChannelStream>> request_sftp_subsystem(SshConne
   // libssh waits for the server's answer to the request; a refusal is known at once.
   SessionIo& io = connection.io();
   const int rc = co_await io.drive([&] {
-    return channel->get() != nullptr ? ssh_channel_request_subsystem(channel->get(), "sftp") : SSH_ERROR;
+    return channel->get() != nullptr ? libssh().ssh_channel_request_subsystem(channel->get(), "sftp") : SSH_ERROR;
   });
   if (rc != SSH_OK) co_return std::unexpected(RemoteFilesError{errors::SftpUnavailable{}});
   CancelToken lost;

@@ -42,6 +42,10 @@ std::string with_error(TextId id, std::string_view error) {
 
 }  // namespace
 
+SshError library_unavailable(std::string text) {
+  return SshError{Runtime{base::IoError::custom(std::errc::not_supported, std::move(text))}};
+}
+
 std::string shortest_seconds(std::chrono::nanoseconds duration) {
   char buffer[32];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, seconds_of(duration));

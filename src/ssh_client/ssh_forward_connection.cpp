@@ -25,7 +25,8 @@ class PendingOpen : public PendingChannel {
 
   std::unique_ptr<ByteStream> confirm() override {
     OwnedChannel channel = io_->new_channel();
-    const bool accepted = channel && ssh_message_channel_request_open_reply_accept_channel(message_, channel.get()) == SSH_OK;
+    const bool accepted =
+        channel && libssh().ssh_message_channel_request_open_reply_accept_channel(message_, channel.get()) == SSH_OK;
     release();
     if (!accepted) return nullptr;
     return make_channel_stream(io_, std::move(channel));
@@ -34,13 +35,13 @@ class PendingOpen : public PendingChannel {
   // libssh 0.10 can only refuse with reason 1; that is what the server gets.
   void refuse_connect_failed() override {
     if (message_ == nullptr) return;
-    ssh_message_reply_default(message_);
+    libssh().ssh_message_reply_default(message_);
     release();
   }
 
  private:
   void release() {
-    ssh_message_free(message_);
+    libssh().ssh_message_free(message_);
     message_ = nullptr;
     io_->changed().notify();  // the answer waits in libssh's output for the pump
   }
@@ -62,7 +63,7 @@ std::shared_ptr<SshForwardConnection> SshForwardConnection::start(SshConnection 
 }
 
 bool SshForwardConnection::ended() const {
-  return connection_.io().transport_ended() || ssh_is_connected(connection_.session()) == 0;
+  return connection_.io().transport_ended() || libssh().ssh_is_connected(connection_.session()) == 0;
 }
 
 asio::awaitable<std::unique_ptr<ByteStream>> SshForwardConnection::open_direct_tcpip(std::string host,
@@ -75,7 +76,7 @@ asio::awaitable<std::unique_ptr<ByteStream>> SshForwardConnection::open_direct_t
   if (!channel) co_return nullptr;
   const std::string origin = originator.address().to_string();
   const int rc = co_await io.drive([&] {
-    return ssh_channel_open_forward(channel.get(), host.c_str(), port, origin.c_str(), originator.port());
+    return libssh().ssh_channel_open_forward(channel.get(), host.c_str(), port, origin.c_str(), originator.port());
   });
   if (rc != SSH_OK) co_return nullptr;
   co_return make_channel_stream(connection_.shared_io(), std::move(channel));
@@ -86,8 +87,8 @@ asio::awaitable<GlobalRequestReply> SshForwardConnection::global_request(bool ca
   ssh_session session = connection_.session();
   int bound = 0;
   const int rc = co_await connection_.io().drive([&] {
-    return cancel ? ssh_channel_cancel_forward(session, kRemoteListenAddress, port)
-                  : ssh_channel_listen_forward(session, kRemoteListenAddress, port, &bound);
+    return cancel ? libssh().ssh_channel_cancel_forward(session, kRemoteListenAddress, port)
+                  : libssh().ssh_channel_listen_forward(session, kRemoteListenAddress, port, &bound);
   });
   if (rc == SSH_OK) co_return GlobalRequestReply::Accepted;
   co_return ended() ? GlobalRequestReply::Failed : GlobalRequestReply::Refused;
@@ -117,15 +118,16 @@ asio::awaitable<void> SshForwardConnection::serve_channel_opens() {
     const std::uint64_t seen = changed.generation();
     // Without a message callback libssh queues the server's requests; this takes them off
     // without waiting.
-    while (ssh_message message = ssh_message_get(connection_.session())) {
-      if (ssh_message_type(message) == SSH_REQUEST_CHANNEL_OPEN &&
-          ssh_message_subtype(message) == SSH_CHANNEL_FORWARDED_TCPIP) {
-        const auto port = static_cast<std::uint32_t>(ssh_message_channel_request_open_destination_port(message));
+    while (ssh_message message = libssh().ssh_message_get(connection_.session())) {
+      if (libssh().ssh_message_type(message) == SSH_REQUEST_CHANNEL_OPEN &&
+          libssh().ssh_message_subtype(message) == SSH_CHANNEL_FORWARDED_TCPIP) {
+        const auto port =
+            static_cast<std::uint32_t>(libssh().ssh_message_channel_request_open_destination_port(message));
         accept_forwarded_tcpip(executor_, table_, port,
                                std::make_unique<PendingOpen>(connection_.shared_io(), message));
       } else {
-        ssh_message_reply_default(message);
-        ssh_message_free(message);
+        libssh().ssh_message_reply_default(message);
+        libssh().ssh_message_free(message);
       }
     }
     if (ended()) break;

@@ -18,6 +18,7 @@ using session::RecvError;
 using session::TerminalSize;
 using session::Unit;
 using session::WatchReceiver;
+using ssh_client::libssh;
 
 namespace {
 
@@ -61,7 +62,7 @@ asio::awaitable<WriteResult> write_channel(ssh_client::SessionIo& io, ssh_client
       continue;
     }
     const std::size_t n = std::min(bytes.size(), ssh_client::kChannelWriteChunk);
-    const int written = ssh_channel_write(channel.get(), bytes.data(), static_cast<std::uint32_t>(n));
+    const int written = libssh().ssh_channel_write(channel.get(), bytes.data(), static_cast<std::uint32_t>(n));
     if (written == SSH_ERROR) co_return WriteResult::Failed;
     if (written > 0) {
       io.flush_outbound();
@@ -78,7 +79,7 @@ asio::awaitable<WriteResult> write_channel(ssh_client::SessionIo& io, ssh_client
 }
 
 void close_channel(ssh_client::OwnedChannel& channel) {
-  if (channel && ssh_channel_is_open(channel.get())) ssh_channel_close(channel.get());
+  if (channel && libssh().ssh_channel_is_open(channel.get())) libssh().ssh_channel_close(channel.get());
 }
 
 }  // namespace
@@ -113,7 +114,7 @@ asio::awaitable<std::expected<IoLoopEnd, SshError>> channel_io_loop(ssh_client::
         co_return IoLoopEnd::Stopped;
       }
       if (written == WriteResult::Failed) co_return std::unexpected(channel_error(io));
-      if (end_of_input && (!channel || ssh_channel_send_eof(channel.get()) == SSH_ERROR)) {
+      if (end_of_input && (!channel || libssh().ssh_channel_send_eof(channel.get()) == SSH_ERROR)) {
         co_return std::unexpected(channel_error(io));
       }
       continue;
@@ -123,7 +124,7 @@ asio::awaitable<std::expected<IoLoopEnd, SshError>> channel_io_loop(ssh_client::
     }
     if (auto size = resize.try_changed()) {
       // libssh sends no pixel sizes with a window change.
-      if (!channel || ssh_channel_change_pty_size(channel.get(), size->columns, size->rows) == SSH_ERROR) {
+      if (!channel || libssh().ssh_channel_change_pty_size(channel.get(), size->columns, size->rows) == SSH_ERROR) {
         co_return std::unexpected(channel_error(io));
       }
     } else if (size.error() == RecvError::Closed) {
@@ -162,14 +163,16 @@ asio::awaitable<ChannelReadOutcome> shell_output_reader(std::shared_ptr<ssh_clie
   callbacks.channel_exit_status_function = on_exit_status;
   callbacks.channel_exit_signal_function = on_exit_signal;
   ssh_channel registered = channel->get();
-  if (registered != nullptr) ssh_add_channel_callbacks(registered, &callbacks);
+  if (registered != nullptr) libssh().ssh_add_channel_callbacks(registered, &callbacks);
   // The callbacks live in this frame: they come off the channel however the reader ends.
   struct Unregister {
     std::shared_ptr<ssh_client::OwnedChannel> channel;
     ssh_channel registered;
     ssh_channel_callbacks_struct* callbacks;
     ~Unregister() {
-      if (registered != nullptr && channel->get() == registered) ssh_remove_channel_callbacks(registered, callbacks);
+      if (registered != nullptr && channel->get() == registered) {
+        libssh().ssh_remove_channel_callbacks(registered, callbacks);
+      }
     }
   } unregister{channel, registered, &callbacks};
 
@@ -181,7 +184,8 @@ asio::awaitable<ChannelReadOutcome> shell_output_reader(std::shared_ptr<ssh_clie
     if (c == nullptr) co_return outcome(ReaderEnd::ChannelEnded);
     bool got_any = false;
     for (const int stream : {0, 1}) {
-      const int got = ssh_channel_read_nonblocking(c, buffer.data(), static_cast<std::uint32_t>(buffer.size()), stream);
+      const int got =
+          libssh().ssh_channel_read_nonblocking(c, buffer.data(), static_cast<std::uint32_t>(buffer.size()), stream);
       if (got == SSH_ERROR) {
         io->note_failure();
         co_return outcome(ReaderEnd::ChannelEnded);
@@ -197,10 +201,10 @@ asio::awaitable<ChannelReadOutcome> shell_output_reader(std::shared_ptr<ssh_clie
     if (got_any) continue;
     io->process_input();
     if (channel->get() == nullptr) co_return outcome(ReaderEnd::ChannelEnded);
-    if (ssh_channel_is_closed(c) || (ssh_channel_is_eof(c) && !ssh_channel_is_open(c))) {
+    if (libssh().ssh_channel_is_closed(c) || (libssh().ssh_channel_is_eof(c) && !libssh().ssh_channel_is_open(c))) {
       co_return outcome(ReaderEnd::ChannelEnded);
     }
-    if (io->transport_ended() && !ssh_is_connected(io->session())) {
+    if (io->transport_ended() && !libssh().ssh_is_connected(io->session())) {
       io->note_failure();
       co_return outcome(ReaderEnd::ChannelEnded);
     }
