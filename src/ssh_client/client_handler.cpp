@@ -3,6 +3,7 @@
 
 #include "base/base64.h"
 #include "ssh_client/key_blob.h"
+#include "ssh_client/libcrypto_api.h"
 #include "ssh_client/libssh_handles.h"
 
 namespace vexa::ssh_client {
@@ -39,8 +40,9 @@ std::optional<ServerKeyTexts> server_key_texts(ssh_session session) {
   if (!blob) return std::nullopt;
   // The algorithm name as the blob carries it ("ecdsa-sha2-nistp256", "ssh-rsa", ...).
   const auto type = blob_key_type(*blob);
-  if (!type) return std::nullopt;
-  return ServerKeyTexts{*type, sha256_fingerprint(*blob), base64.get()};
+  const auto fingerprint = sha256_fingerprint(*blob);
+  if (!type || !fingerprint) return std::nullopt;
+  return ServerKeyTexts{*type, *fingerprint, base64.get()};
 }
 
 ClientHandler::ClientHandler(std::string host, std::uint16_t port, std::string endpoint,
@@ -52,6 +54,8 @@ ClientHandler::ClientHandler(std::string host, std::uint16_t port, std::string e
       banner_seen_(std::move(banner_seen)) {}
 
 std::expected<void, SshError> ClientHandler::verify_server_key(ssh_session session) {
+  // The fingerprint needs libcrypto: a failed load is reported as itself, not as a refused key.
+  if (const auto& crypto = load_libcrypto(); !crypto) return std::unexpected(library_unavailable(crypto.error()));
   const auto texts = server_key_texts(session);
   // A host certificate is refused without asking the store (libssh 0.10 never negotiates one).
   if (!texts) return std::unexpected(SshError{ssh_errors::Channel{"the server's host key is not accepted"}});

@@ -61,7 +61,7 @@ class ClientHandler {
 };
 
 // The presented key's three texts: algorithm name, fingerprint and known_hosts key field. None
-// for a host certificate or a key libssh cannot export.
+// for a host certificate, a key libssh cannot export, or without libcrypto.
 struct ServerKeyTexts {
   std::string key_type;
   std::string fingerprint;

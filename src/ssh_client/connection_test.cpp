@@ -152,7 +152,7 @@ TEST_F(SshConnectTest, AnUnknownHostKeyStopsBeforeSignInWithTheQuestion) {
   ASSERT_NE(host_key, nullptr) << ssh_error_text(*connection.error);
   EXPECT_EQ(host_key->prompt->public_key, host_key_base64(server));
   const auto blob = base::base64_decode(host_key_base64(server), base::Base64Rules::Strict);
-  EXPECT_EQ(host_key->prompt->fingerprint, sha256_fingerprint(*blob));
+  EXPECT_EQ(host_key->prompt->fingerprint, sha256_fingerprint(*blob).value());
   EXPECT_EQ(server.log().find("Accepted publickey"), std::string::npos);
 }
 

@@ -1,12 +1,10 @@
-// Key blob helpers on OpenSSL.
+// Key blob helpers on libcrypto.
 #include "ssh_client/key_blob.h"
-
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
 
 #include <cstdint>
 
 #include "base/base64.h"
+#include "ssh_client/libcrypto_api.h"
 
 namespace vexa::ssh_client {
 
@@ -18,19 +16,21 @@ std::optional<std::string> blob_key_type(std::string_view blob) {
   return std::string(blob.substr(4, length));
 }
 
-std::string sha256_fingerprint(std::string_view blob) {
+std::expected<std::string, std::string> sha256_fingerprint(std::string_view blob) {
+  if (const auto& loaded = load_libcrypto(); !loaded) return std::unexpected(loaded.error());
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int size = 0;
-  EVP_Digest(blob.data(), blob.size(), digest, &size, EVP_sha256(), nullptr);
+  libcrypto().EVP_Digest(blob.data(), blob.size(), digest, &size, libcrypto().EVP_sha256(), nullptr);
   const std::string_view bytes(reinterpret_cast<char*>(digest), size);
   return "SHA256:" + base::base64_encode(bytes, false);
 }
 
-std::string hmac_sha1(std::string_view key, std::string_view message) {
+std::expected<std::string, std::string> hmac_sha1(std::string_view key, std::string_view message) {
+  if (const auto& loaded = load_libcrypto(); !loaded) return std::unexpected(loaded.error());
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int size = 0;
-  HMAC(EVP_sha1(), key.data(), static_cast<int>(key.size()),
-       reinterpret_cast<const unsigned char*>(message.data()), message.size(), digest, &size);
+  libcrypto().HMAC(libcrypto().EVP_sha1(), key.data(), static_cast<int>(key.size()),
+                   reinterpret_cast<const unsigned char*>(message.data()), message.size(), digest, &size);
   return std::string(reinterpret_cast<char*>(digest), size);
 }
 

@@ -29,7 +29,8 @@ using LibsshString = std::unique_ptr<char, CStringFree>;
 [[nodiscard]] std::expected<void, std::string> ensure_libssh_initialised();
 
 // Frees the calling thread's OpenSSL state (its random generators) now instead of when the
-// thread has ended, for threads the process does not wait for to the end.
+// thread has ended, for threads the process does not wait for to the end. Does nothing (and
+// loads nothing) while libcrypto is not in the process.
 void release_thread_crypto_state();
 
 // The library's text of the session's last error.

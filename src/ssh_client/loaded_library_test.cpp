@@ -1,12 +1,15 @@
-// The loader: a missing library or function is an error naming the library, never a crash;
-// libssh loads whole.
+// The loaders: a missing library or function is an error naming the library, never a crash;
+// the program's two libraries load whole; ending a thread's crypto state maps nothing.
 #include "ssh_client/loaded_library.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+#include "ssh_client/libcrypto_api.h"
 #include "ssh_client/libssh_api.h"
+#include "ssh_client/libssh_handles.h"
 
 namespace vexa::ssh_client {
 namespace {
@@ -35,6 +38,15 @@ void expect_load_error(const char* soname, const char* reason) {
   }
 }
 
+// First, so that a run of the whole test program meets libcrypto unmapped.
+TEST(LoadedLibrary, ReleasingThreadCryptoStateLoadsNoLibcrypto) {
+  const auto mapped = [] { return ::dlopen(LibcryptoApi::kSoname, RTLD_NOW | RTLD_NOLOAD) != nullptr; };
+  if (mapped()) GTEST_SKIP() << "libcrypto was mapped by an earlier test of this process";
+  release_thread_crypto_state();
+  EXPECT_FALSE(mapped());
+  EXPECT_EQ(libcrypto_if_mapped(), nullptr);
+}
+
 TEST(LoadedLibrary, AMissingLibraryOrFunctionIsAnErrorNamingTheLibrary) {
   expect_load_error<StringTable<kAbsentLibrary, kStrlen>>(kAbsentLibrary, "No such file");
   expect_load_error<StringTable<kLibc, kAbsentFunction>>(kLibc, kAbsentFunction);
@@ -43,9 +55,12 @@ TEST(LoadedLibrary, AMissingLibraryOrFunctionIsAnErrorNamingTheLibrary) {
   EXPECT_EQ(found->length("four"), 4U);
 }
 
-TEST(LoadedLibrary, LibsshLoadsWithEveryFunction) {
+TEST(LoadedLibrary, LibsshAndLibcryptoLoadWithEveryFunction) {
   const auto& ssh = load_libssh();
   ASSERT_TRUE(ssh) << ssh.error();
+  const auto& crypto = load_libcrypto();
+  ASSERT_TRUE(crypto) << crypto.error();
+  EXPECT_NE(libcrypto_if_mapped(), nullptr);
 }
 
 }  // namespace

@@ -4,9 +4,6 @@
 #include "ssh_client/putty_key.h"
 
 #include <argon2.h>
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
-#include <openssl/rand.h>
 
 #include <charconv>
 #include <cstdint>
@@ -16,6 +13,7 @@
 
 #include "base/base64.h"
 #include "base/secret_buffer.h"
+#include "ssh_client/libcrypto_api.h"
 #include "ssh_client/text_rules.h"
 
 namespace vexa::ssh_client {
@@ -95,7 +93,7 @@ std::string hex_decode(std::string_view hex) {
 void append_sha1(std::string_view data, SecretBytes& out) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int size = 0;
-  EVP_Digest(data.data(), data.size(), digest, &size, EVP_sha1(), nullptr);
+  libcrypto().EVP_Digest(data.data(), data.size(), digest, &size, libcrypto().EVP_sha1(), nullptr);
   out.get().append(reinterpret_cast<char*>(digest), size);
   base::secure_zero(digest, sizeof digest);
 }
@@ -103,25 +101,27 @@ void append_sha1(std::string_view data, SecretBytes& out) {
 std::string hmac(const EVP_MD* md, std::string_view key, std::string_view data) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int size = 0;
-  HMAC(md, key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(data.data()),
-       data.size(), digest, &size);
+  libcrypto().HMAC(md, key.data(), static_cast<int>(key.size()),
+                   reinterpret_cast<const unsigned char*>(data.data()), data.size(), digest, &size);
   return std::string(reinterpret_cast<char*>(digest), size);
 }
 
 std::optional<SecretBytes> aes256_cbc_decrypt(std::string_view key, std::string_view iv, std::string_view data) {
   if (data.size() % 16 != 0) return std::nullopt;
-  EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+  EVP_CIPHER_CTX* ctx = libcrypto().EVP_CIPHER_CTX_new();
   SecretBytes out(std::string(data.size(), '\0'));
   int written = 0;
   int finished = 0;
+  const auto* const key_bytes = reinterpret_cast<const unsigned char*>(key.data());
+  const auto* const iv_bytes = reinterpret_cast<const unsigned char*>(iv.data());
+  auto* const plain = reinterpret_cast<unsigned char*>(out.get().data());
   const bool ok =
-      EVP_DecryptInit_ex(ctx, EVP_aes_256_cbc(), nullptr, reinterpret_cast<const unsigned char*>(key.data()),
-                         reinterpret_cast<const unsigned char*>(iv.data())) == 1 &&
-      EVP_CIPHER_CTX_set_padding(ctx, 0) == 1 &&
-      EVP_DecryptUpdate(ctx, reinterpret_cast<unsigned char*>(out.get().data()), &written,
-                        reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size())) == 1 &&
-      EVP_DecryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(out.get().data()) + written, &finished) == 1;
-  EVP_CIPHER_CTX_free(ctx);
+      libcrypto().EVP_DecryptInit_ex(ctx, libcrypto().EVP_aes_256_cbc(), nullptr, key_bytes, iv_bytes) == 1 &&
+      libcrypto().EVP_CIPHER_CTX_set_padding(ctx, 0) == 1 &&
+      libcrypto().EVP_DecryptUpdate(ctx, plain, &written, reinterpret_cast<const unsigned char*>(data.data()),
+                                    static_cast<int>(data.size())) == 1 &&
+      libcrypto().EVP_DecryptFinal_ex(ctx, plain + written, &finished) == 1;
+  libcrypto().EVP_CIPHER_CTX_free(ctx);
   if (!ok) return std::nullopt;
   return out;
 }
@@ -277,7 +277,7 @@ bool write_openssh_private(const PuttyFile& file, std::string_view private_blob,
 SecretString to_openssh_text(const PuttyFile& file, std::string_view private_blob, std::string& error) {
   WireWriter section;
   std::uint32_t check = 0;
-  RAND_bytes(reinterpret_cast<unsigned char*>(&check), sizeof check);
+  libcrypto().RAND_bytes(reinterpret_cast<unsigned char*>(&check), sizeof check);
   section.u32(check);
   section.u32(check);
   if (!write_openssh_private(file, private_blob, section)) {
@@ -307,6 +307,7 @@ SecretString to_openssh_text(const PuttyFile& file, std::string_view private_blo
 bool is_putty_key(std::string_view text) { return trim_white_space(text).starts_with(kPrefix); }
 
 std::expected<SecretString, std::string> putty_key_to_openssh(std::string_view text, std::string_view passphrase) {
+  if (const auto& loaded = load_libcrypto(); !loaded) return std::unexpected(loaded.error());
   const auto file = parse_putty_file(text);
   if (!file) return std::unexpected(std::string("The key is corrupt"));
   const bool encrypted = file->encryption == "aes256-cbc";
@@ -326,8 +327,8 @@ std::expected<SecretString, std::string> putty_key_to_openssh(std::string_view t
   mac_data.string(file->comment);
   mac_data.string(file->public_blob);
   mac_data.string(private_blob.get());
-  const std::string mac = hmac(file->version == 2 ? EVP_sha1() : EVP_sha256(), keys->mac_key.get(),
-                               mac_data.bytes().get());
+  const EVP_MD* const mac_digest = file->version == 2 ? libcrypto().EVP_sha1() : libcrypto().EVP_sha256();
+  const std::string mac = hmac(mac_digest, keys->mac_key.get(), mac_data.bytes().get());
   if (mac != file->mac) {
     return std::unexpected(std::string(encrypted ? "The passphrase does not open the key" : "The key is corrupt"));
   }

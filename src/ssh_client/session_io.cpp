@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <linux/sockios.h>
 #include <sys/ioctl.h>
-#include <openssl/crypto.h>
 #include <sys/socket.h>
 
 #include <array>
@@ -16,6 +15,8 @@
 #include <asio/detached.hpp>
 #include <asio/read.hpp>
 #include <asio/write.hpp>
+
+#include "ssh_client/libcrypto_api.h"
 
 namespace vexa::ssh_client {
 
@@ -51,7 +52,9 @@ std::expected<void, std::string> ensure_libssh_initialised() {
   return {};
 }
 
-void release_thread_crypto_state() { OPENSSL_thread_stop(); }
+void release_thread_crypto_state() {
+  if (const LibcryptoApi* crypto = libcrypto_if_mapped()) crypto->OPENSSL_thread_stop();
+}
 
 std::string libssh_error(ssh_session session) {
   const char* text = libssh().ssh_get_error(session);

@@ -141,8 +141,8 @@ struct SshError {
 // The user text; server and destination names are emphasised.
 [[nodiscard]] std::string ssh_error_message(const SshError& error);
 
-// A library loaded on first use (libssh) that could not be: the connection does not start, and
-// the text names the library and the reason.
+// A library loaded on first use (libssh, libcrypto) that could not be: the connection does not
+// start, and the text names the library and the reason.
 [[nodiscard]] SshError library_unavailable(std::string text);
 
 // The seconds of a duration as a 32-bit float in the shortest form that reads back the same

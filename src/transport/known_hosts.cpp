@@ -30,11 +30,13 @@ struct HostPattern {
   std::string salt;  // hashed: decoded salt and digest
   std::string digest;
 
-  // Whether the pattern names host H (lower-cased) at the port.
+  // Whether the pattern names host H (lower-cased) at the port. Without libcrypto a hashed name
+  // names no host (a connect fails before it asks: its host-key check loads libcrypto first).
   bool matches(std::string_view h, std::uint16_t p) const {
     if (!hashed) return host == h && port == p;
     const std::string name = p == 22 ? std::string(h) : '[' + std::string(h) + "]:" + std::to_string(p);
-    return ssh_client::hmac_sha1(salt, name) == digest;
+    const auto mac = ssh_client::hmac_sha1(salt, name);
+    return mac && *mac == digest;
   }
 };
 
@@ -192,14 +194,15 @@ std::expected<std::vector<KnownHostEntry>, std::string> parse_known_host_line(st
   }
   const auto blob = decode_key(words[1], words[2]);
   if (!blob) return std::unexpected(blob.error());
-  const std::string fingerprint = ssh_client::sha256_fingerprint(*blob);
+  const auto fingerprint = ssh_client::sha256_fingerprint(*blob);
+  if (!fingerprint) return std::unexpected(fingerprint.error());
   std::vector<KnownHostEntry> entries;
   for (const HostPattern& pattern : patterns) {
     const bool seen = std::any_of(entries.begin(), entries.end(), [&](const KnownHostEntry& e) {
       return e.host == pattern.host && e.port == pattern.port;
     });
     if (seen) continue;
-    entries.push_back({pattern.host, pattern.port, std::string(words[1]), fingerprint, std::string(words[2])});
+    entries.push_back({pattern.host, pattern.port, std::string(words[1]), *fingerprint, std::string(words[2])});
   }
   return entries;
 }
@@ -278,7 +281,9 @@ std::expected<HostKeyVerdict, std::string> KnownHostsFile::check_host_key(
   SshHostKeyPrompt prompt{h, port, std::string(endpoint), std::string(key_type),
                           std::string(fingerprint), std::string(public_key), ssh_client::HostKeyUnknown{}};
   if (known != nullptr) {
-    prompt.kind = ssh_client::HostKeyChanged{known->key_type, ssh_client::sha256_fingerprint(known->blob)};
+    auto known_fingerprint = ssh_client::sha256_fingerprint(known->blob);
+    if (!known_fingerprint) return std::unexpected(std::move(known_fingerprint.error()));
+    prompt.kind = ssh_client::HostKeyChanged{known->key_type, std::move(*known_fingerprint)};
   }
   return prompt;
 }
@@ -315,10 +320,11 @@ std::expected<std::vector<KnownHostEntry>, std::string> KnownHostsFile::list_kno
   std::vector<KnownHostEntry> entries;
   for (const StoredLine& line : parse_file(*text)) {
     if (!line.parsed || line.marker != Marker::None) continue;
-    const std::string fingerprint = ssh_client::sha256_fingerprint(line.blob);
+    const auto fingerprint = ssh_client::sha256_fingerprint(line.blob);
+    if (!fingerprint) return std::unexpected(fingerprint.error());
     for (const HostPattern& pattern : line.patterns) {
       if (pattern.hashed) continue;
-      entries.push_back({pattern.host, pattern.port, line.key_type, fingerprint, line.public_key});
+      entries.push_back({pattern.host, pattern.port, line.key_type, *fingerprint, line.public_key});
     }
   }
   return entries;

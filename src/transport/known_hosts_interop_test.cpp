@@ -33,7 +33,7 @@ PublicKey generate_key(const vexa::test_support::TempDir& dir, const std::string
 
 ssh_client::SshHostKeyPrompt prompt_for(std::string host, std::uint16_t port, const PublicKey& key) {
   const auto blob = base::base64_decode(key.base64, base::Base64Rules::Strict);
-  return {host, port, host, key.type, ssh_client::sha256_fingerprint(*blob), key.base64,
+  return {host, port, host, key.type, ssh_client::sha256_fingerprint(*blob).value(), key.base64,
           ssh_client::HostKeyUnknown{}};
 }
 
@@ -64,7 +64,7 @@ TEST(KnownHostsInterop, SshKeygenFindsWhatTheStoreWritesAndTheStoreReadsHashedFi
   ASSERT_EQ(text.str().find("alpha.example"), std::string::npos) << "ssh-keygen -H hashed nothing";
   const auto check = [&](const char* host, std::uint16_t port, const PublicKey& key) {
     const auto blob = base::base64_decode(key.base64, base::Base64Rules::Strict);
-    return store.check_host_key(host, port, host, key.type, ssh_client::sha256_fingerprint(*blob), key.base64);
+    return store.check_host_key(host, port, host, key.type, ssh_client::sha256_fingerprint(*blob).value(), key.base64);
   };
   EXPECT_TRUE(std::holds_alternative<HostKeyTrusted>(*check("alpha.example", 22, ed)));
   EXPECT_TRUE(std::holds_alternative<HostKeyTrusted>(*check("beta.example", 2222, ec)));

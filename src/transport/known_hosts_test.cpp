@@ -33,7 +33,7 @@ std::string key(std::string_view type, char seed) {
 }
 
 std::string fingerprint(const std::string& base64) {
-  return ssh_client::sha256_fingerprint(*base::base64_decode(base64, base::Base64Rules::Strict));
+  return ssh_client::sha256_fingerprint(*base::base64_decode(base64, base::Base64Rules::Strict)).value();
 }
 
 std::string read(const std::filesystem::path& path) {
@@ -46,7 +46,7 @@ std::string read(const std::filesystem::path& path) {
 // A hashed name as ssh-keygen -H writes it.
 std::string hashed(std::string_view name, std::string_view salt) {
   return "|1|" + base::base64_encode(salt) + "|" +
-         base::base64_encode(ssh_client::hmac_sha1(salt, name));
+         base::base64_encode(ssh_client::hmac_sha1(salt, name).value());
 }
 
 class KnownHostsTest : public testing::Test {
