@@ -2,6 +2,7 @@
 #include "host/shells/pty_output.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace vexa::host::shells {
 
@@ -12,7 +13,15 @@ bool has_visible_output(std::span<const std::uint8_t> bytes) {
 
 bool KittyRequestRecognizer::feed(std::span<const std::uint8_t> bytes) {
   bool completed = false;
-  for (const std::uint8_t b : bytes) {
+  const std::uint8_t* at = bytes.data();
+  const std::uint8_t* const end = at + bytes.size();
+  while (at != end) {
+    // Outside a sequence only an ESC matters: most output has none, so skip to it.
+    if (state_ == State::Idle) {
+      at = static_cast<const std::uint8_t*>(std::memchr(at, 0x1B, static_cast<std::size_t>(end - at)));
+      if (at == nullptr) break;
+    }
+    const std::uint8_t b = *at++;
     if (b == 0x1B) {
       state_ = State::Escape;
       continue;
