@@ -22,6 +22,7 @@
 #include "app/testing/screen_rows.h"
 #include "base/fake_time_source.h"
 #include "base/runtime_thread.h"
+#include "base/testing/scoped_env.h"
 #include "base/testing/temp_dir.h"
 #include "ssh_client/testing/sshd.h"
 
@@ -181,7 +182,7 @@ TEST_F(ClipboardHandOffTest, ClosingTheTabWhileAskedRemovesThePicture) {
   const std::filesystem::path runtime = home_.path() / "run";
   std::filesystem::create_directory(runtime);
   std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-  ASSERT_EQ(::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1), 0);
+  const test_support::ScopedEnv runtime_dir("XDG_RUNTIME_DIR", runtime.c_str());
   ASSERT_TRUE(app_->paste_shortcut());
   ASSERT_TRUE(run_until([&] { return app_->prompt() != nullptr; }));
   std::vector<std::filesystem::path> pictures;

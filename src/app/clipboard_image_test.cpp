@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "base/testing/scoped_env.h"
 #include "base/testing/temp_dir.h"
 
 namespace vexa::app {
@@ -24,7 +25,7 @@ TEST(ClipboardImage, NamesComeFromTheHintOrTheTime) {
 
 TEST(ClipboardImage, FilesArePrivateNewAndNeverWrittenThroughALink) {
   test_support::TempDir dir;
-  ::setenv("XDG_RUNTIME_DIR", "relative/not/used", 1);
+  const test_support::ScopedEnv runtime("XDG_RUNTIME_DIR", "relative/not/used");
   const auto folder = private_image_folder(dir.path() / "data");
   ASSERT_TRUE(folder);
   EXPECT_EQ(*folder, dir.path() / "data" / "clipboard");
@@ -47,10 +48,9 @@ TEST(ClipboardImage, FilesArePrivateNewAndNeverWrittenThroughALink) {
 
   // A runtime folder whose "vexa" is a link is refused for the private fallback.
   fs::create_directory(dir.path() / "elsewhere");
-  ::setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
+  runtime.set(dir.path().c_str());
   fs::create_directory_symlink(dir.path() / "elsewhere", dir.path() / "vexa");
   EXPECT_EQ(private_image_folder(dir.path() / "data"), dir.path() / "data" / "clipboard");
-  ::unsetenv("XDG_RUNTIME_DIR");
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "render/testing/recording_backend.h"
 #include "ssh_client/testing/http_server.h"
 #include "ssh_client/testing/sshd.h"
+#include "base/testing/scoped_env.h"
 #include "base/testing/temp_dir.h"
 #include "transport/forward_service.h"
 
@@ -31,7 +32,7 @@ TEST(StartAppSsh, AForwardSavedToStartAtLaunchListensOnceTheAppHasStarted) {
   test_support::TempDir home;
   home.write(".ssh/config", server.config_entry("box"));
   home.write(".ssh/known_hosts", server.known_hosts_line() + "\n");
-  ::setenv("HOME", home.path().c_str(), 1);
+  const test_support::ScopedEnv home_env("HOME", home.path().c_str());
 
   test_support::TempDir settings;
   const std::uint16_t port = test_support::free_port();

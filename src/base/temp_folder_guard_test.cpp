@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "base/testing/scoped_env.h"
 #include "base/testing/temp_dir.h"
 
 namespace vexa::base {
@@ -16,28 +17,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Points $XDG_RUNTIME_DIR at a test folder for the test's length.
-class RuntimeDir {
- public:
-  explicit RuntimeDir(const fs::path& path) {
-    if (const char* old = std::getenv("XDG_RUNTIME_DIR")) old_ = old;
-    ::setenv("XDG_RUNTIME_DIR", path.c_str(), 1);
-  }
-  ~RuntimeDir() {
-    if (old_) {
-      ::setenv("XDG_RUNTIME_DIR", old_->c_str(), 1);
-    } else {
-      ::unsetenv("XDG_RUNTIME_DIR");
-    }
-  }
-
- private:
-  std::optional<std::string> old_;
-};
 
 TEST(TempFolderGuardTest, MakesAFreshPrivateFolderBesideNamesOthersPlanted) {
   test_support::TempDir root;
-  const RuntimeDir runtime(root.path());
+  const test_support::ScopedEnv runtime("XDG_RUNTIME_DIR", root.path().c_str());
   // What another user could plant at the names a counter would give.
   const fs::path victim = root.write("victim/keep.txt", "mine");
   const std::string pid = std::to_string(::getpid());
@@ -90,20 +73,13 @@ TEST(TempFolderGuardTest, LeavesAloneWhatWasPutInItsPlace) {
 
 TEST(TempFolderGuardTest, FallsBackToTmpdirAndReportsAFolderItCannotMake) {
   test_support::TempDir root;
-  const RuntimeDir runtime("relative/path");
-  const char* old_tmp = std::getenv("TMPDIR");
-  const std::string saved = old_tmp != nullptr ? old_tmp : "";
-  ::setenv("TMPDIR", root.path().c_str(), 1);
+  const test_support::ScopedEnv runtime("XDG_RUNTIME_DIR", "relative/path");
+  const test_support::ScopedEnv tmpdir("TMPDIR", root.path().c_str());
   EXPECT_EQ(temp_folder_root(), root.path());
-  ::setenv("TMPDIR", (root.path() / "missing").c_str(), 1);
+  tmpdir.set((root.path() / "missing").c_str());
   const auto refused = TempFolderGuard::create("x-");
   ASSERT_FALSE(refused.has_value());
   EXPECT_EQ(refused.error().code, std::errc::no_such_file_or_directory);
-  if (old_tmp != nullptr) {
-    ::setenv("TMPDIR", saved.c_str(), 1);
-  } else {
-    ::unsetenv("TMPDIR");
-  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "app/pane_selection.h"
 #include "app/session_ops.h"
 #include "app/testing/screen_rows.h"
+#include "base/testing/scoped_env.h"
 #include "host/local_time.h"
 #include "host/shells/shell_catalogue.h"
 #include "main/async_runtime.h"
@@ -21,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -56,7 +58,7 @@ class ShellTabTest : public ::testing::TestWithParam<const char*> {
     dir_ = pattern;
     // The login shells read start-up files from an empty home, not the user's own, which can be
     // slow or wait on locks a hung-up shell left behind.
-    ASSERT_EQ(setenv("HOME", dir_.c_str(), 1), 0);
+    home_.emplace("HOME", dir_.c_str());
     auto runtime = AsyncRuntime::create(2);
     ASSERT_TRUE(runtime.has_value());
     runtime_ = std::move(*runtime);
@@ -149,6 +151,7 @@ class ShellTabTest : public ::testing::TestWithParam<const char*> {
   }
 
   std::filesystem::path dir_;
+  std::optional<test_support::ScopedEnv> home_;
   std::unique_ptr<AsyncRuntime> runtime_;
   app::AppEventSender sender_{std::make_shared<app::FakeUiWaker>()};
   std::shared_ptr<app::FakeWindowHandle> window_ = std::make_shared<app::FakeWindowHandle>();

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "base/base64.h"
+#include "base/testing/scoped_env.h"
 #include "ssh_client/key_blob.h"
 #include "ssh_client/testing/run_async.h"
 #include "ssh_client/testing/sshd.h"
@@ -191,7 +192,7 @@ TEST_F(SshConnectTest, AnAgentHoldingTheKey) {
   const auto socket = server.dir() / "agent.sock";
   const std::string agent = "ssh-agent -a " + socket.string() + " > " + (server.dir() / "agent.env").string();
   ASSERT_EQ(test_support::run(agent), 0);
-  ::setenv("SSH_AUTH_SOCK", socket.c_str(), 1);
+  const test_support::ScopedEnv agent_socket("SSH_AUTH_SOCK", socket.c_str());
   HostKeys keys({host_key_base64(server)});
   // An empty agent and no other method: refused; with the key added: signed in.
   auto empty = connect(target_for(server, "root", methods(SshAuthMethod{AuthAgent{}})), keys.callbacks());
@@ -203,7 +204,6 @@ TEST_F(SshConnectTest, AnAgentHoldingTheKey) {
   EXPECT_TRUE(signed_in(connection));
   test_support::run("SSH_AUTH_SOCK=" + socket.string() + " ssh-agent -k >/dev/null 2>&1; . " +
                     (server.dir() / "agent.env").string() + " >/dev/null; ssh-agent -k >/dev/null 2>&1");
-  ::unsetenv("SSH_AUTH_SOCK");
 }
 
 TEST_F(SshConnectTest, ABannerBecomesOneNoticeWithTheEndpoint) {

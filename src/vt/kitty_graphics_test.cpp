@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "base/base64.h"
+#include "base/testing/scoped_env.h"
 #include "vt/detail/kitty_graphics_media.h"
 #include "vt/testing/libpng_codec.h"
 
@@ -362,9 +363,7 @@ TEST_F(KittyMediaTest, TemporaryFilesAreDeletedOnlyWhenTheyLookLikeOnes) {
   // With the marker but outside the temporary directories: kept.
   std::string here = std::filesystem::current_path().string() + "/tty-graphics-protocol-x.png";
   std::ofstream(here, std::ios::binary) << png;
-  const char* old_tmpdir = std::getenv("TMPDIR");
-  std::string saved = old_tmpdir ? old_tmpdir : "";
-  unsetenv("TMPDIR");
+  const test_support::ScopedEnv tmpdir("TMPDIR", nullptr);
   bool outside_tmp = !is_protocol_temp_file(here);
   EXPECT_EQ(send("i=3,f=100,t=t", here), ok("i=3"));
   if (outside_tmp) {
@@ -373,13 +372,8 @@ TEST_F(KittyMediaTest, TemporaryFilesAreDeletedOnlyWhenTheyLookLikeOnes) {
   // A TMPDIR of the program's choosing counts as a temporary directory (the file again: in a
   // checkout under /tmp the send above took it as a temporary file and deleted it).
   std::ofstream(here, std::ios::binary) << png;
-  setenv("TMPDIR", std::filesystem::current_path().c_str(), 1);
+  tmpdir.set(std::filesystem::current_path().c_str());
   EXPECT_TRUE(is_protocol_temp_file(here));
-  if (old_tmpdir) {
-    setenv("TMPDIR", saved.c_str(), 1);
-  } else {
-    unsetenv("TMPDIR");
-  }
   std::filesystem::remove(here);
 }
 

@@ -72,9 +72,9 @@ PodmanService::PodmanService(bool with_registry)
              "network_config_dir = \"" + (t / "networks").string() + "\"\n");
   dir_.write("storage.conf", "[storage]\ndriver = \"vfs\"\ngraphroot = \"" + (t / "storage").string() +
                                  "\"\nrunroot = \"" + (t / "run" / "test").string() + "\"\n");
-  ::setenv("CONTAINERS_CONF", (t / "containers.conf").c_str(), 1);
-  ::setenv("CONTAINERS_STORAGE_CONF", (t / "storage.conf").c_str(), 1);
-  ::setenv("CONTAINERS_REGISTRIES_CONF", (t / "registries.conf").c_str(), 1);
+  env_.emplace_back("CONTAINERS_CONF", (t / "containers.conf").c_str());
+  env_.emplace_back("CONTAINERS_STORAGE_CONF", (t / "storage.conf").c_str());
+  env_.emplace_back("CONTAINERS_REGISTRIES_CONF", (t / "registries.conf").c_str());
   if (with_registry && !start_registry()) {
     failure_ = "the local registry did not start";
     return;

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <filesystem>
 #include <optional>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "containers/engine_session.h"
+#include "base/testing/scoped_env.h"
 #include "base/testing/temp_dir.h"
 
 namespace vexa::containers::testing {
@@ -59,6 +61,8 @@ class PodmanService {
   bool start_registry();
 
   test_support::TempDir dir_;
+  // The client's configuration points into dir_ while the service lives.
+  std::deque<test_support::ScopedEnv> env_;
   int lock_fd_ = -1;
   EngineService service_;
   SessionSpec spec_;

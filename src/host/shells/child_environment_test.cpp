@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include "base/testing/scoped_env.h"
 
 namespace vexa::host::shells {
 namespace {
@@ -21,12 +21,12 @@ TEST(ChildEnvironment, AdditionsWinAndTheResultIsSortedByName) {
 }
 
 TEST(ChildEnvironment, ProcessEnvironmentIsReadAtEachCall) {
-  ::setenv("VEXA_ENV_TEST", "a=b", 1);
+  const test_support::ScopedEnv variable("VEXA_ENV_TEST", "a=b");
   std::vector<EnvPair> env = process_environment();
   const std::string* value = find_env(env, "VEXA_ENV_TEST");
   ASSERT_NE(value, nullptr);
   EXPECT_EQ(*value, "a=b");
-  ::unsetenv("VEXA_ENV_TEST");
+  variable.set(nullptr);
   env = process_environment();
   EXPECT_EQ(find_env(env, "VEXA_ENV_TEST"), nullptr);
   EXPECT_EQ(env_strings(std::vector<EnvPair>{{"A", "1=2"}}), std::vector<std::string>{"A=1=2"});
