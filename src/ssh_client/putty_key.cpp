@@ -3,8 +3,6 @@
 // and the key's parts rewritten as an unencrypted "openssh-key-v1" file for libssh.
 #include "ssh_client/putty_key.h"
 
-#include <argon2.h>
-
 #include <charconv>
 #include <cstdint>
 #include <map>
@@ -13,6 +11,7 @@
 
 #include "base/base64.h"
 #include "base/secret_buffer.h"
+#include "ssh_client/libargon2_api.h"
 #include "ssh_client/libcrypto_api.h"
 #include "ssh_client/text_rules.h"
 
@@ -228,7 +227,7 @@ std::optional<Keys> derive_keys(const PuttyFile& file, std::string_view passphra
   }
   const std::string salt = hex_decode(field("Argon2-Salt"));
   SecretBytes derived(std::string(80, '\0'));
-  const int rc = argon2_hash(passes, memory, parallelism, passphrase.data(), passphrase.size(), salt.data(),
+  const int rc = libargon2().argon2_hash(passes, memory, parallelism, passphrase.data(), passphrase.size(), salt.data(),
                              salt.size(), derived.get().data(), derived.get().size(), nullptr, 0, type,
                              ARGON2_VERSION_13);
   if (rc != ARGON2_OK) return std::nullopt;
@@ -313,6 +312,9 @@ std::expected<SecretString, std::string> putty_key_to_openssh(std::string_view t
   const bool encrypted = file->encryption == "aes256-cbc";
   if (!encrypted && file->encryption != "none") return std::unexpected(std::string("Could not read key"));
   if (encrypted && passphrase.empty()) return std::unexpected(std::string("The key is encrypted"));
+  if (encrypted && file->version == 3) {
+    if (const auto& loaded = load_libargon2(); !loaded) return std::unexpected(loaded.error());
+  }
   auto keys = derive_keys(*file, passphrase);
   if (!keys) return std::unexpected(std::string("Could not read key"));
   SecretBytes private_blob(file->private_blob);
