@@ -1,5 +1,5 @@
 // libargon2, loaded on first use (a PuTTY v3 key with a passphrase) instead of at every start.
-// Calls go through the table, as `libargon2().argon2_hash(...)`.
+// Calls go through the loaded table, as `load_libargon2()->argon2_hash(...)`.
 #pragma once
 
 #include <argon2.h>
@@ -19,8 +19,5 @@ VEXA_LIBRARY_TABLE(Libargon2Api, "libargon2.so.1", VEXA_LIBARGON2_FUNCTIONS);
 [[nodiscard]] inline const std::expected<Libargon2Api, std::string>& load_libargon2() {
   return LazyTable<Libargon2Api>::load();
 }
-
-// Only for code behind a successful `load_libargon2`.
-[[nodiscard]] inline const Libargon2Api& libargon2() { return LazyTable<Libargon2Api>::get(); }
 
 }  // namespace vexa::ssh_client

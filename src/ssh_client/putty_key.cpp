@@ -188,7 +188,9 @@ struct Keys {
   SecretBytes mac_key;
 };
 
-std::optional<Keys> derive_keys(const PuttyFile& file, std::string_view passphrase) {
+// The keys for the file; the error is the text the import reports.
+std::expected<Keys, std::string> derive_keys(const PuttyFile& file, std::string_view passphrase) {
+  const auto unreadable = [] { return std::unexpected(std::string("Could not read key")); };
   Keys keys;
   const bool encrypted = file.encryption == "aes256-cbc";
   if (file.version == 2) {
@@ -215,7 +217,7 @@ std::optional<Keys> derive_keys(const PuttyFile& file, std::string_view passphra
   };
   const std::string kdf = field("Key-Derivation");
   const argon2_type type = kdf == "Argon2id" ? Argon2_id : kdf == "Argon2i" ? Argon2_i : Argon2_d;
-  if (kdf != "Argon2id" && kdf != "Argon2i" && kdf != "Argon2d") return std::nullopt;
+  if (kdf != "Argon2id" && kdf != "Argon2i" && kdf != "Argon2d") return unreadable();
   std::uint32_t memory = 0, passes = 0, parallelism = 0;
   const std::string m = field("Argon2-Memory"), p = field("Argon2-Passes"), l = field("Argon2-Parallelism");
   std::from_chars(m.data(), m.data() + m.size(), memory);
@@ -223,14 +225,16 @@ std::optional<Keys> derive_keys(const PuttyFile& file, std::string_view passphra
   std::from_chars(l.data(), l.data() + l.size(), parallelism);
   // A hostile file could ask for gigabytes and hours; PuTTY's own values are far below this.
   if (memory == 0 || memory > (1U << 20) || passes == 0 || passes > 1000 || parallelism == 0 || parallelism > 64) {
-    return std::nullopt;
+    return unreadable();
   }
   const std::string salt = hex_decode(field("Argon2-Salt"));
+  const auto& argon2 = load_libargon2();
+  if (!argon2) return std::unexpected(argon2.error());
   SecretBytes derived(std::string(80, '\0'));
-  const int rc = libargon2().argon2_hash(passes, memory, parallelism, passphrase.data(), passphrase.size(), salt.data(),
-                             salt.size(), derived.get().data(), derived.get().size(), nullptr, 0, type,
-                             ARGON2_VERSION_13);
-  if (rc != ARGON2_OK) return std::nullopt;
+  const int rc = argon2->argon2_hash(passes, memory, parallelism, passphrase.data(), passphrase.size(), salt.data(),
+                                     salt.size(), derived.get().data(), derived.get().size(), nullptr, 0, type,
+                                     ARGON2_VERSION_13);
+  if (rc != ARGON2_OK) return unreadable();
   keys.cipher_key = SecretBytes(derived.get().substr(0, 32));
   keys.iv = SecretBytes(derived.get().substr(32, 16));
   keys.mac_key = SecretBytes(derived.get().substr(48, 32));
@@ -312,11 +316,8 @@ std::expected<SecretString, std::string> putty_key_to_openssh(std::string_view t
   const bool encrypted = file->encryption == "aes256-cbc";
   if (!encrypted && file->encryption != "none") return std::unexpected(std::string("Could not read key"));
   if (encrypted && passphrase.empty()) return std::unexpected(std::string("The key is encrypted"));
-  if (encrypted && file->version == 3) {
-    if (const auto& loaded = load_libargon2(); !loaded) return std::unexpected(loaded.error());
-  }
   auto keys = derive_keys(*file, passphrase);
-  if (!keys) return std::unexpected(std::string("Could not read key"));
+  if (!keys) return std::unexpected(std::move(keys.error()));
   SecretBytes private_blob(file->private_blob);
   if (encrypted) {
     auto decrypted = aes256_cbc_decrypt(keys->cipher_key.get(), keys->iv.get(), file->private_blob);
