@@ -735,17 +735,17 @@ class App final : public CommandAvailability {
   void set_page_opener(Applet applet, PageOpener opener);
   // Container pages: the platform's container service, made on first use (none without one);
   // a job's run or a build's cancel; an engine change, refreshing every Containers page.
-  ContainerService* container_service();
+  machine::ContainerService* container_service();
   // The containers pages forget what they keep of containers a running machine no longer lists.
   void forget_gone_containers(const ContainerJobResult& result);
-  bool run_container_job(std::uint64_t request, ContainerJob job);
+  bool run_container_job(std::uint64_t request, machine::ContainerJob job);
   bool cancel_container_job(std::uint64_t request);
   void container_engine_changed();
   // The containers timer: ticks every Containers page when due.
   void tick_container_pages(base::Instant now);
   std::unique_ptr<Page> open_containers_page();
   // Saves the machine's settings, hands them to the machine and tells every Containers page.
-  bool save_machine_settings(MachineSettings settings);
+  bool save_machine_settings(machine::MachineSettings settings);
   bool remember_container_shell(std::string id, std::string shell);
   // The browser settings page and what its Save and Clear Data ask.
   void register_edge_settings_page();

@@ -127,7 +127,7 @@ AppAction BuildImagePage::handle_action(const PageAction& action, std::optional<
         attempted_ = true;
         return {};
       }
-      jobs::BuildImage job;
+      machine::jobs::BuildImage job;
       job.folder = trimmed_field_text(folder_);
       job.name = trimmed_field_text(image_name_);
       job.build_args = *build_args_;

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "app/app_action.h"
-#include "app/container_error.h"
+#include "machine/container_error.h"
 #include "app/container_tabs.h"
 #include "app/containers_page.h"
 #include "app/transfer_texts.h"
@@ -102,12 +102,12 @@ std::string memory_limit_text(std::uint64_t n) {
 std::vector<DetailRow> build_container_detail_rows(const ContainerDetailsState& state) {
   std::vector<DetailRow> rows;
   if (!state.details) {
-    rows.push_back({label(kImage), section(0), std::string(image_preset_name(state.image))});
+    rows.push_back({label(kImage), section(0), std::string(machine::image_preset_name(state.image))});
     return rows;
   }
-  const ContainerDetails& d = *state.details;
+  const machine::ContainerDetails& d = *state.details;
   const auto add = [&](std::size_t line, std::string value) { rows.push_back({label(line), std::nullopt, std::move(value)}); };
-  rows.push_back({label(kImage), section(0), std::string(image_preset_name(d.image))});
+  rows.push_back({label(kImage), section(0), std::string(machine::image_preset_name(d.image))});
   const std::string shell = state.chosen_shell ? *state.chosen_shell : d.shell.value_or("/bin/sh");
   add(kShell, std::string(container_shell_name(shell)));
   add(kStatus, d.status);
@@ -134,7 +134,7 @@ std::vector<DetailRow> build_container_detail_rows(const ContainerDetailsState& 
   add_section(rows, std::move(network), 1, kAddresses);
 
   std::vector<std::pair<std::string, std::string>> storage;
-  for (const DetailMount& mount : d.mounts) {
+  for (const machine::DetailMount& mount : d.mounts) {
     storage.emplace_back(mount.destination,
                          mount.source + " \u00b7 " +
                              std::string(base::text_line(TextId::MountAccessLabels, mount.read_write ? 1 : 0)));
@@ -154,7 +154,7 @@ std::vector<DetailRow> build_container_detail_rows(const ContainerDetailsState& 
   return rows;
 }
 
-ContainerDetailsPage::ContainerDetailsPage(const ContainerRow& row, std::optional<std::string> chosen_shell)
+ContainerDetailsPage::ContainerDetailsPage(const machine::ContainerRow& row, std::optional<std::string> chosen_shell)
     : id_(row.id), name_(row.name), row_state_(row.state) {
   state_.image = row.image;
   state_.chosen_shell = std::move(chosen_shell);
@@ -162,7 +162,7 @@ ContainerDetailsPage::ContainerDetailsPage(const ContainerRow& row, std::optiona
 }
 
 bool ContainerDetailsPage::running() const {
-  return state_.details ? state_.details->running : row_state_ == ContainerRowState::Running;
+  return state_.details ? state_.details->running : row_state_ == machine::ContainerRowState::Running;
 }
 
 void ContainerDetailsPage::rebuild() { rows_ = build_container_detail_rows(state_); }
@@ -215,11 +215,11 @@ std::vector<FooterButton> ContainerDetailsPage::buttons() const {
           button(act::kLogs, TextId::Logs, FooterButton::kPlain)};
 }
 
-AppAction ContainerDetailsPage::read(std::uint8_t kind, ContainerJob job) {
+AppAction ContainerDetailsPage::read(std::uint8_t kind, machine::ContainerJob job) {
   return container_job_action(read_.renew(kind).first, std::move(job));
 }
 
-AppAction ContainerDetailsPage::read_details() { return read(kReadDetails, jobs::Inspect{id_}); }
+AppAction ContainerDetailsPage::read_details() { return read(kReadDetails, machine::jobs::Inspect{id_}); }
 
 AppAction ContainerDetailsPage::open_action() {
   if (!read_.request.empty() && read_.kind == kReadDetails) return {};
@@ -229,7 +229,7 @@ AppAction ContainerDetailsPage::open_action() {
 AppAction ContainerDetailsPage::handle_action(const PageAction& action, std::optional<std::size_t>) {
   if (action.tag != kContainersFamily || action.flag != kDetailsPageGroup || action_pending()) return {};
   banner_.reset();
-  const auto post = [&](ContainerJob job) {
+  const auto post = [&](machine::ContainerJob job) {
     op_first_seen_.reset();
     op_last_seen_.reset();
     return container_job_action(action_.renew(kStartStop).first, std::move(job));
@@ -244,36 +244,36 @@ AppAction ContainerDetailsPage::handle_action(const PageAction& action, std::opt
       return AppAction::ChangeSettings{SettingsAction{SettingsAction::RememberContainerShell{id_, std::move(path)}}};
     }
     case act::kLogs: return open_container_logs_tab(name_, id_);
-    case act::kStart: return post(jobs::Start{id_});
-    case act::kStop: return post(jobs::Stop{id_});
+    case act::kStart: return post(machine::jobs::Start{id_});
+    case act::kStop: return post(machine::jobs::Stop{id_});
     default: return {};
   }
 }
 
 AppAction ContainerDetailsPage::on_task_result(std::optional<PageEvent>& event) {
   auto* result = std::get_if<ContainerJobResult>(&*event);
-  if (result == nullptr || !is_final_outcome(result->outcome)) return {};
+  if (result == nullptr || !machine::is_final_outcome(result->outcome)) return {};
   if (const std::optional<std::uint8_t> kind = read_.take(result->request)) {
-    JobOutcome outcome = std::move(result->outcome);
+    machine::JobOutcome outcome = std::move(result->outcome);
     event.reset();
-    if (auto* details = std::get_if<outcomes::Details>(&outcome); details && *kind == kReadDetails) {
+    if (auto* details = std::get_if<machine::outcomes::Details>(&outcome); details && *kind == kReadDetails) {
       state_.details = std::move(details->details);
       shell_choosable_ = true;
       rebuild();
-      if (state_.details && state_.details->running) return read(kReadUsage, jobs::Stats{id_});
-    } else if (auto* usage = std::get_if<outcomes::Usage>(&outcome); usage && *kind == kReadUsage) {
+      if (state_.details && state_.details->running) return read(kReadUsage, machine::jobs::Stats{id_});
+    } else if (auto* usage = std::get_if<machine::outcomes::Usage>(&outcome); usage && *kind == kReadUsage) {
       state_.usage = usage->usage;
       rebuild();
-    } else if (const auto* failed = std::get_if<outcomes::Failed>(&outcome); failed && *kind == kReadDetails) {
-      banner_ = Banner{container_error_text(failed->error), Banner::kWarning};
+    } else if (const auto* failed = std::get_if<machine::outcomes::Failed>(&outcome); failed && *kind == kReadDetails) {
+      banner_ = Banner{machine::container_error_text(failed->error), Banner::kWarning};
     }
     return {};
   }
   if (!action_.take(result->request)) return {};
-  const JobOutcome outcome = std::move(result->outcome);
+  const machine::JobOutcome outcome = std::move(result->outcome);
   event.reset();
-  if (const auto* failed = std::get_if<outcomes::Failed>(&outcome)) {
-    banner_ = Banner{container_error_text(failed->error), Banner::kWarning};
+  if (const auto* failed = std::get_if<machine::outcomes::Failed>(&outcome)) {
+    banner_ = Banner{machine::container_error_text(failed->error), Banner::kWarning};
   }
   state_.usage.reset();
   rebuild();

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/container_job.h"
+#include "machine/container_job.h"
 #include "app/page.h"
 #include "app/page_requests.h"
 #include "base/clock.h"
@@ -47,7 +47,7 @@ struct DetailRow {
 // What the rows are built from.
 struct ContainerDetailsState {
   std::optional<containers::ContainerUsage> usage;
-  std::shared_ptr<const ContainerDetails> details;
+  std::shared_ptr<const machine::ContainerDetails> details;
   std::string image;  // the list row's, shown until details arrive
   std::optional<std::string> chosen_shell;
 };
@@ -62,7 +62,7 @@ struct ContainerDetailsState {
 
 class ContainerDetailsPage final : public Page {
  public:
-  ContainerDetailsPage(const ContainerRow& row, std::optional<std::string> chosen_shell);
+  ContainerDetailsPage(const machine::ContainerRow& row, std::optional<std::string> chosen_shell);
 
   std::string title() const override { return name_; }
   std::optional<std::string> subtitle() const override;
@@ -90,13 +90,13 @@ class ContainerDetailsPage final : public Page {
 
   [[nodiscard]] bool running() const;
   void rebuild();
-  AppAction read(std::uint8_t kind, ContainerJob job);
+  AppAction read(std::uint8_t kind, machine::ContainerJob job);
   AppAction read_details();
 
   ContainerDetailsState state_;
   std::string id_;
   std::string name_;
-  ContainerRowState row_state_ = ContainerRowState::Unknown;
+  machine::ContainerRowState row_state_ = machine::ContainerRowState::Unknown;
   std::vector<DetailRow> rows_;
   RequestSlot read_;
   RequestSlot action_;

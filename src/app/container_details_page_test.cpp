@@ -27,8 +27,8 @@ PageAction details_action_of(std::uint8_t code, std::uint64_t value = 0) {
 }
 
 
-ContainerRow row_of(ContainerRowState state) {
-  ContainerRow row;
+machine::ContainerRow row_of(machine::ContainerRowState state) {
+  machine::ContainerRow row;
   row.id = "c1";
   row.name = "web";
   row.image = "localhost/busybox:latest";
@@ -68,7 +68,7 @@ TEST(ContainerDetailsRowsTest, RowsFollowTheDetails) {
             (std::vector<DetailRow>{{"Image", "General", "localhost/busybox:latest"}}))
       << "only the image until details arrive, whatever the usage";
 
-  auto details = std::make_shared<ContainerDetails>();
+  auto details = std::make_shared<machine::ContainerDetails>();
   details->image = "localhost/busybox:latest";
   details->status = "exited";
   details->exit_code = -1;
@@ -78,7 +78,7 @@ TEST(ContainerDetailsRowsTest, RowsFollowTheDetails) {
   details->shell = "/usr/bin/fish";
   details->ports = {containers::PortBinding{80, "tcp", "127.0.0.1", 8080},
                     containers::PortBinding{53, "udp", "0.0.0.0", 5353}};
-  details->mounts = {DetailMount{"/home/me/src", "/src", false, true}};
+  details->mounts = {machine::DetailMount{"/home/me/src", "/src", false, true}};
   state.details = details;
   std::vector<DetailRow> rows = build_container_detail_rows(state);
   EXPECT_EQ(value_of(rows, "Shell"), "sh") << "a shell outside the table";
@@ -123,27 +123,27 @@ TEST(ContainerDetailsRowsTest, RowsFollowTheDetails) {
 // Opening reads the details, then the usage of a running container; Stop runs in its own slot,
 // its end reads the details again; stale and unfinished outcomes are left alone.
 TEST(ContainerDetailsPageTest, ReadsActionsAndShellChoice) {
-  ContainerDetailsPage page(row_of(ContainerRowState::Exited), std::nullopt);
+  ContainerDetailsPage page(row_of(machine::ContainerRowState::Exited), std::nullopt);
   EXPECT_EQ(labels(page.buttons()), (std::vector<std::string>{"Start", "Logs"}));
   AppAction open = page.open_action();
   const auto inspect = job_of(open);
   ASSERT_TRUE(inspect);
-  EXPECT_TRUE(std::holds_alternative<jobs::Inspect>(inspect->job));
+  EXPECT_TRUE(std::holds_alternative<machine::jobs::Inspect>(inspect->job));
   EXPECT_TRUE(page.is_refreshing());
   EXPECT_TRUE(page.field_choices(1)->empty()) << "no shell choice before details";
 
-  const auto deliver = [&](std::uint64_t request, JobOutcome outcome) {
+  const auto deliver = [&](std::uint64_t request, machine::JobOutcome outcome) {
     std::optional<PageEvent> event = PageEvent{ContainerJobResult{request, std::move(outcome)}};
     AppAction answer = page.on_task_result(event);
     return std::pair{!event.has_value(), std::move(answer)};
   };
-  auto details = std::make_shared<ContainerDetails>();
+  auto details = std::make_shared<machine::ContainerDetails>();
   details->running = true;
-  auto [taken, usage_read] = deliver(inspect->request, outcomes::Details{details});
+  auto [taken, usage_read] = deliver(inspect->request, machine::outcomes::Details{details});
   EXPECT_TRUE(taken);
   const auto stats = job_of(usage_read);
   ASSERT_TRUE(stats) << "a running container's usage is read once";
-  EXPECT_TRUE(std::holds_alternative<jobs::Stats>(stats->job));
+  EXPECT_TRUE(std::holds_alternative<machine::jobs::Stats>(stats->job));
   EXPECT_EQ(labels(page.buttons()), (std::vector<std::string>{"Open Shell", "Logs", "Stop"}));
   EXPECT_FALSE(page.is_refreshing());
 
@@ -164,18 +164,18 @@ TEST(ContainerDetailsPageTest, ReadsActionsAndShellChoice) {
   page.tick(base::Instant{13, 0});
   EXPECT_EQ(page.subtitle(), "Stopping the container\u2026 3.0 s");
   EXPECT_TRUE(page.handle_action(details_action_of(act::kStart), std::nullopt).is_none());
-  EXPECT_FALSE(deliver(stopping->request, outcomes::Stage{JobStage::Starting, 0}).first);
-  EXPECT_FALSE(deliver(stopping->request + 99, outcomes::Done{}).first);
+  EXPECT_FALSE(deliver(stopping->request, machine::outcomes::Stage{machine::JobStage::Starting, 0}).first);
+  EXPECT_FALSE(deliver(stopping->request + 99, machine::outcomes::Done{}).first);
 
   auto [stop_taken, reread] =
-      deliver(stopping->request, outcomes::Failed{ContainerError(ContainerErrorKind::ServiceMissing)});
+      deliver(stopping->request, machine::outcomes::Failed{machine::ContainerError(machine::ContainerErrorKind::ServiceMissing)});
   EXPECT_TRUE(stop_taken);
   const auto again = job_of(reread);
   ASSERT_TRUE(again) << "the details are read again after the stop, replacing the usage read";
-  EXPECT_TRUE(std::holds_alternative<jobs::Inspect>(again->job));
+  EXPECT_TRUE(std::holds_alternative<machine::jobs::Inspect>(again->job));
   ASSERT_TRUE(page.banner());
   EXPECT_EQ(page.banner()->tone, Banner::kWarning);
-  EXPECT_FALSE(deliver(stats->request, outcomes::Usage{}).first) << "the replaced usage read";
+  EXPECT_FALSE(deliver(stats->request, machine::outcomes::Usage{}).first) << "the replaced usage read";
 }
 
 }  // namespace

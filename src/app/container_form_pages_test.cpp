@@ -61,11 +61,11 @@ TEST(NewContainerFormTest, ImagesLimitsAndShell) {
             (std::vector<std::string>{"No limit", "512 MB", "1 GB", "2 GB", "4 GB", "8 GB", "16 GB"}));
   EXPECT_EQ(labels(NewContainerPage(nullptr, 0, slot).field_choices(6)), (std::vector<std::string>{"No limit", "0.5", "1"}));
 
-  MachineSnapshot snapshot;
-  snapshot.images = {ImageRow{"sha256:1", std::nullopt, 0, 0},
-                     ImageRow{"sha256:2", "public.ecr.aws/docker/library/alpine:3.22", 0, 0},
-                     ImageRow{"sha256:3", "localhost/mine:1", 0, 0}};
-  snapshot.networks = {NetworkRow{"inner", "bridge", {}, false, false}};
+  machine::MachineSnapshot snapshot;
+  snapshot.images = {machine::ImageRow{"sha256:1", std::nullopt, 0, 0},
+                     machine::ImageRow{"sha256:2", "public.ecr.aws/docker/library/alpine:3.22", 0, 0},
+                     machine::ImageRow{"sha256:3", "localhost/mine:1", 0, 0}};
+  snapshot.networks = {machine::NetworkRow{"inner", "bridge", {}, false, false}};
   NewContainerPage page(&snapshot, 8, slot);
   std::vector<std::string> names;
   for (const ImageChoice& image : page.image_choices()) names.push_back(image.display_name);
@@ -129,8 +129,8 @@ TEST(NewContainerFormTest, ChecksAndCreate) {
 // Editors add to the form's request; the form lists and removes the entries.
 TEST(NewContainerFormTest, ListEditorsAddEntries) {
   auto slot = std::make_shared<std::optional<ContainerFormResult>>();
-  MachineSnapshot snapshot;
-  snapshot.volumes = {VolumeRow{"data", "local"}};
+  machine::MachineSnapshot snapshot;
+  snapshot.volumes = {machine::VolumeRow{"data", "local"}};
   NewContainerPage form(&snapshot, 4, slot);
 
   std::unique_ptr<Page> port = pushed(form.handle_action(of_form(kNewContainerForm, nc::kAdd, 0), 7));
@@ -192,7 +192,7 @@ TEST(NewContainerFormTest, ListEditorsAddEntries) {
 }
 
 TEST(ListItemEditorTest, VolumesFoldersAndThePicker) {
-  auto request = std::make_shared<NewContainerRequest>();
+  auto request = std::make_shared<machine::NewContainerRequest>();
   ListItemEditorPage no_volumes(request, ListEntryKind::Volume, {});
   EXPECT_EQ(no_volumes.banner()->text, ui_text(TextId::NoVolumesYet)) << "shown before anything is typed";
 
@@ -251,7 +251,7 @@ TEST(BuildImageFormTest, ChecksArgumentsAndBuild) {
   (void)page.handle_action(of_form(kBuildImageForm, bi::kChoose, 4, 1), 4);
   (void)page.handle_action(of_form(kBuildImageForm, bi::kChoose, 5, 1), 5);
   ASSERT_TRUE(closes(page.handle_action(of_form(kBuildImageForm, bi::kBuild), std::nullopt)));
-  const jobs::BuildImage& job = std::get<form_results::BuildImage>(**slot).job;
+  const machine::jobs::BuildImage& job = std::get<form_results::BuildImage>(**slot).job;
   EXPECT_EQ(job.folder, "/home/me/tool");
   EXPECT_EQ(job.name, "my-tool:V1");
   EXPECT_EQ(job.build_args, std::vector<std::string>{"_VERSION=2"});

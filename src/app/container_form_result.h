@@ -7,15 +7,15 @@
 #include <string>
 #include <variant>
 
-#include "app/container_job.h"
+#include "machine/container_job.h"
 
 namespace vexa::app {
 
 namespace form_results {
-struct NewContainer { std::shared_ptr<const NewContainerRequest> request; };
+struct NewContainer { std::shared_ptr<const machine::NewContainerRequest> request; };
 struct NewVolume { std::string name; };
 struct NewNetwork { std::string name; bool internal = false; bool enable_ipv6 = false; };
-struct BuildImage { jobs::BuildImage job; };
+struct BuildImage { machine::jobs::BuildImage job; };
 }  // namespace form_results
 using ContainerFormResult = std::variant<form_results::NewContainer, form_results::NewVolume,
                                          form_results::NewNetwork, form_results::BuildImage>;

@@ -5,7 +5,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/container_service.h"
+#include "machine/container_service.h"
 #include "base/clock.h"
 
 namespace vexa::app {
@@ -13,7 +13,7 @@ namespace vexa::app {
 struct ContainerLink {
   static constexpr base::Duration kTickInterval{1, 0};
 
-  std::shared_ptr<ContainerService> service;
+  std::shared_ptr<machine::ContainerService> service;
   bool asked = false;  // the platform was asked for the service (it may have none)
   std::optional<base::Instant> timer;
 };

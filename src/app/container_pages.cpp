@@ -23,12 +23,12 @@ void for_each_containers_page(PageStacks& pages, Visit&& visit) {
 
 }  // namespace
 
-ContainerService* App::container_service() {
+machine::ContainerService* App::container_service() {
   if (!containers_.asked) {
     containers_.asked = true;
     const AppEventSender sender = sender_;
     containers_.service = platform_->container_service(
-        [sender](std::uint64_t request, JobOutcome outcome) {
+        [sender](std::uint64_t request, machine::JobOutcome outcome) {
           push_app_event(sender, AppEvent::PageTask{ContainerJobResult{request, std::move(outcome)}});
         },
         [sender] { push_app_event(sender, AppEvent::ContainerEngineChanged{}); });
@@ -36,32 +36,32 @@ ContainerService* App::container_service() {
   return containers_.service.get();
 }
 
-bool App::run_container_job(std::uint64_t request, ContainerJob job) {
+bool App::run_container_job(std::uint64_t request, machine::ContainerJob job) {
   const base::Instant due = base::clock_now(clock_) + ContainerLink::kTickInterval;
   if (!containers_.timer || *containers_.timer > due) containers_.timer = due;
-  ContainerService* service = container_service();
+  machine::ContainerService* service = container_service();
   if (service == nullptr) {
     // Answered like any job, after the page that asked has finished its own step.
     push_app_event(sender_, AppEvent::PageTask{ContainerJobResult{
-                                request, outcomes::Failed{ContainerError(ContainerErrorKind::ServiceMissing)}}});
+                                request, machine::outcomes::Failed{machine::ContainerError(machine::ContainerErrorKind::ServiceMissing)}}});
     return true;
   }
-  if (std::holds_alternative<jobs::Refresh>(job)) service->set_watching(true);
+  if (std::holds_alternative<machine::jobs::Refresh>(job)) service->set_watching(true);
   service->run_job(request, std::move(job));
   return true;
 }
 
 void App::forget_gone_containers(const ContainerJobResult& result) {
-  const auto* snapshot = std::get_if<outcomes::Snapshot>(&result.outcome);
+  const auto* snapshot = std::get_if<machine::outcomes::Snapshot>(&result.outcome);
   // A machine that is not running lists no containers, though they are all still there.
   if (snapshot == nullptr || !snapshot->snapshot ||
-      !std::holds_alternative<machine_states::Running>(snapshot->snapshot->state)) {
+      !std::holds_alternative<machine::machine_states::Running>(snapshot->snapshot->state)) {
     return;
   }
   std::vector<std::string> gone;
   for (const auto& [id, shell] : settings_.container_shells) {
     const auto& listed = snapshot->snapshot->containers;
-    if (std::none_of(listed.begin(), listed.end(), [&](const ContainerRow& row) { return row.id == id; })) {
+    if (std::none_of(listed.begin(), listed.end(), [&](const machine::ContainerRow& row) { return row.id == id; })) {
       gone.push_back(id);
     }
   }
@@ -70,7 +70,7 @@ void App::forget_gone_containers(const ContainerJobResult& result) {
 }
 
 bool App::cancel_container_job(std::uint64_t request) {
-  if (ContainerService* service = container_service()) service->cancel_job(request);
+  if (machine::ContainerService* service = container_service()) service->cancel_job(request);
   return true;
 }
 
@@ -116,20 +116,20 @@ void App::tick_container_pages(base::Instant now) {
 
 std::unique_ptr<Page> App::open_containers_page() {
   ContainersPageSetup setup;
-  if (ContainerService* service = container_service()) setup.host = service->host_capacity();
+  if (machine::ContainerService* service = container_service()) setup.host = service->host_capacity();
   setup.container_shells = settings_.container_shells;
   setup.machine = settings_.containers;
-  if (ContainerService* service = container_service()) setup.machine_name = service->machine_name();
+  if (machine::ContainerService* service = container_service()) setup.machine_name = service->machine_name();
   return std::make_unique<ContainersPage>(std::move(setup));
 }
 
-bool App::save_machine_settings(MachineSettings settings) {
+bool App::save_machine_settings(machine::MachineSettings settings) {
   Settings next = settings_;
   next.containers = std::move(settings);
   const bool ok = platform_->preferences_store().save(next).has_value();
   if (ok) {
     settings_ = std::move(next);
-    if (ContainerService* service = container_service()) service->set_machine_settings(settings_.containers);
+    if (machine::ContainerService* service = container_service()) service->set_machine_settings(settings_.containers);
   }
   std::vector<AppAction> answers;
   for_each_containers_page(pages_, [&](ContainersPage& page) {

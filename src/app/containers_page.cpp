@@ -7,7 +7,7 @@
 
 #include "app/build_image_form.h"
 #include "app/container_details_page.h"
-#include "app/container_error.h"
+#include "machine/container_error.h"
 #include "app/container_object_forms.h"
 #include "app/container_tabs.h"
 #include "app/new_container_form.h"
@@ -34,7 +34,7 @@ bool needs_running_machine(std::uint8_t code) {
 
 }  // namespace
 
-AppAction container_job_action(std::uint64_t request, ContainerJob job) {
+AppAction container_job_action(std::uint64_t request, machine::ContainerJob job) {
   return AppAction::Request{PageRequest::RunContainerJob{request, std::move(job)}};
 }
 
@@ -50,7 +50,7 @@ ContainersPage::ContainersPage(ContainersPageSetup setup)
 AppAction ContainersPage::start_refresh(bool start_machine) {
   refresh_again_ = false;
   starting_machine_ = start_machine;
-  return container_job_action(refresh_.renew().first, jobs::Refresh{start_machine});
+  return container_job_action(refresh_.renew().first, machine::jobs::Refresh{start_machine});
 }
 
 AppAction ContainersPage::refresh_or_mark() {
@@ -62,7 +62,7 @@ AppAction ContainersPage::refresh_or_mark() {
 }
 
 template <class Descriptor>
-AppAction ContainersPage::run_job(ContainerJob job, Descriptor descriptor) {
+AppAction ContainersPage::run_job(machine::ContainerJob job, Descriptor descriptor) {
   message_.reset();
   stage_.reset();
   layer_status_.reset();
@@ -108,10 +108,10 @@ AppAction ContainersPage::take_form_result() {
   return std::visit(
       base::Overloaded{
           [&](form_results::NewVolume& volume) {
-            return run_job(jobs::CreateVolume{std::move(volume.name)}, ds::Plain{});
+            return run_job(machine::jobs::CreateVolume{std::move(volume.name)}, ds::Plain{});
           },
           [&](form_results::NewNetwork& network) {
-            return run_job(jobs::CreateNetwork{std::move(network.name), network.internal, network.enable_ipv6},
+            return run_job(machine::jobs::CreateNetwork{std::move(network.name), network.internal, network.enable_ipv6},
                            ds::Plain{});
           },
           [&](form_results::BuildImage& build) {
@@ -121,28 +121,28 @@ AppAction ContainersPage::take_form_result() {
           },
           [&](form_results::NewContainer& create) {
             tab_ = ContainersTab::Containers;
-            const NewContainerRequest& request = *create.request;
+            const machine::NewContainerRequest& request = *create.request;
             const bool on_machine =
                 snapshot_ && std::any_of(snapshot_->images.begin(), snapshot_->images.end(),
-                                         [&](const ImageRow& image) { return image.name == request.image; });
-            ds::CreateContainer descriptor{std::string(image_preset_name(request.image)),
+                                         [&](const machine::ImageRow& image) { return image.name == request.image; });
+            ds::CreateContainer descriptor{std::string(machine::image_preset_name(request.image)),
                                            request.name.value_or(std::string()), request.keep_running,
                                            !on_machine};
-            return run_job(jobs::CreateContainer{std::move(create.request)}, std::move(descriptor));
+            return run_job(machine::jobs::CreateContainer{std::move(create.request)}, std::move(descriptor));
           },
       },
       *result);
 }
 
-AppAction ContainersPage::row_action(std::uint8_t code, const ContainerRow& row) {
+AppAction ContainersPage::row_action(std::uint8_t code, const machine::ContainerRow& row) {
   switch (code) {
     case act::kOpenShell:
       if (ready_notice_ && ready_notice_->id == row.id) ready_notice_.reset();
       return open_container_shell_tab(row.name, row.id);
     case act::kLogs: return open_container_logs_tab(row.name, row.id);
-    case act::kStart: return run_job(jobs::Start{row.id}, ds::Plain{});
-    case act::kStop: return run_job(jobs::Stop{row.id}, ds::Plain{});
-    case act::kRestart: return run_job(jobs::Restart{row.id}, ds::Plain{});
+    case act::kStart: return run_job(machine::jobs::Start{row.id}, ds::Plain{});
+    case act::kStop: return run_job(machine::jobs::Stop{row.id}, ds::Plain{});
+    case act::kRestart: return run_job(machine::jobs::Restart{row.id}, ds::Plain{});
     case act::kAskDelete:
       return ask(TextId::DeleteContainerTitle, TextId::DeleteContainerBody, row.name, row.id, act::kDelete);
     default: return {};
@@ -171,13 +171,13 @@ AppAction ContainersPage::handle_action(const PageAction& action, std::optional<
     case act::kStop:
     case act::kRestart:
     case act::kAskDelete: {
-      const ContainerRow* row = container_at(selection);
+      const machine::ContainerRow* row = container_at(selection);
       if (row == nullptr) return {};
-      const ContainerRow copy = *row;
+      const machine::ContainerRow copy = *row;
       return row_action(code, copy);
     }
     case act::kDetails: {
-      const ContainerRow* row = container_at(selection);
+      const machine::ContainerRow* row = container_at(selection);
       if (row == nullptr) return {};
       std::optional<std::string> shell;
       if (const auto chosen = container_shells_.find(row->id); chosen != container_shells_.end()) shell = chosen->second;
@@ -190,18 +190,18 @@ AppAction ContainersPage::handle_action(const PageAction& action, std::optional<
     case act::kUntagImage: {
       std::string target = take_target();
       if (target.empty()) return {};
-      if (code == act::kDelete) return run_job(jobs::Delete{std::move(target)}, ds::Plain{});
-      if (code == act::kDeleteVolume) return run_job(jobs::DeleteVolume{std::move(target)}, ds::Plain{});
-      if (code == act::kDeleteNetwork) return run_job(jobs::DeleteNetwork{std::move(target)}, ds::Plain{});
-      if (code == act::kUntagImage) return run_job(jobs::DeleteImage{std::move(target), true}, ds::Plain{});
+      if (code == act::kDelete) return run_job(machine::jobs::Delete{std::move(target)}, ds::Plain{});
+      if (code == act::kDeleteVolume) return run_job(machine::jobs::DeleteVolume{std::move(target)}, ds::Plain{});
+      if (code == act::kDeleteNetwork) return run_job(machine::jobs::DeleteNetwork{std::move(target)}, ds::Plain{});
+      if (code == act::kUntagImage) return run_job(machine::jobs::DeleteImage{std::move(target), true}, ds::Plain{});
       std::string reference = target;
-      return run_job(jobs::DeleteImage{std::move(target), false}, ds::DeleteImage{std::move(reference)});
+      return run_job(machine::jobs::DeleteImage{std::move(target), false}, ds::DeleteImage{std::move(reference)});
     }
     case act::kAskDeleteImage: {
       if (!snapshot_ || !selection || *selection >= snapshot_->images.size()) return {};
-      const ImageRow& image = snapshot_->images[*selection];
+      const machine::ImageRow& image = snapshot_->images[*selection];
       std::string target = image.name ? *image.name : image.id;
-      const std::string name(image_preset_name(target));
+      const std::string name(machine::image_preset_name(target));
       return ask(TextId::DeleteImageTitle, TextId::DeleteImageBody, name, std::move(target), act::kDeleteImage);
     }
     case act::kAskDeleteVolume: {
@@ -224,10 +224,10 @@ AppAction ContainersPage::handle_action(const PageAction& action, std::optional<
       message_.reset();
       refresh_again_ = false;
       creating_machine_ = true;
-      return container_job_action(refresh_.renew().first, jobs::CreateMachine{});
+      return container_job_action(refresh_.renew().first, machine::jobs::CreateMachine{});
     case act::kChooseSignal: {
-      const ContainerRow* row = container_at(selection);
-      if (row == nullptr || row->state != ContainerRowState::Running) return {};
+      const machine::ContainerRow* row = container_at(selection);
+      if (row == nullptr || row->state != machine::ContainerRowState::Running) return {};
       signal_target_ = row->id;
       signal_menu_row_ = *selection;
       return AppAction::OpenRowMenu{*selection};
@@ -235,7 +235,7 @@ AppAction ContainersPage::handle_action(const PageAction& action, std::optional<
     case act::kSendSignal: {
       std::optional<std::string> target = std::exchange(signal_target_, std::nullopt);
       if (!target || target->empty() || action.arg >= 4) return {};
-      return run_job(jobs::Kill{std::move(*target), action.arg}, ds::Plain{});
+      return run_job(machine::jobs::Kill{std::move(*target), action.arg}, ds::Plain{});
     }
     case act::kOpenReadyShell: {
       std::optional<ReadyNotice> notice = std::exchange(ready_notice_, std::nullopt);
@@ -247,7 +247,7 @@ AppAction ContainersPage::handle_action(const PageAction& action, std::optional<
     case act::kNewVolume: return AppAction::PushPage{std::make_unique<NewVolumePage>(form_slot_)};
     case act::kBuildImage: return AppAction::PushPage{std::make_unique<BuildImagePage>(form_slot_)};
     case act::kNewNetwork: return AppAction::PushPage{std::make_unique<NewNetworkPage>(form_slot_)};
-    case act::kSizes: return run_job(jobs::Sizes{}, ds::Sizes{});
+    case act::kSizes: return run_job(machine::jobs::Sizes{}, ds::Sizes{});
     case act::kRefresh:
       message_.reset();
       return refresh_or_mark();
@@ -259,12 +259,12 @@ AppAction ContainersPage::on_task_result(std::optional<PageEvent>& event) {
   auto* result = std::get_if<ContainerJobResult>(&*event);
   if (result == nullptr) return {};
   if (refresh_.awaits(result->request)) {
-    if (!is_final_outcome(result->outcome)) {
+    if (!machine::is_final_outcome(result->outcome)) {
       event.reset();
       return {};
     }
     (void)refresh_.take(result->request);
-    JobOutcome outcome = std::move(result->outcome);
+    machine::JobOutcome outcome = std::move(result->outcome);
     event.reset();
     return apply_refresh(std::move(outcome));
   }
@@ -273,20 +273,20 @@ AppAction ContainersPage::on_task_result(std::optional<PageEvent>& event) {
     return refresh_or_mark();
   }
   if (!job_.request.awaits(result->request)) return {};
-  JobOutcome outcome = std::move(result->outcome);
+  machine::JobOutcome outcome = std::move(result->outcome);
   event.reset();
   return apply_job_outcome(std::move(outcome));
 }
 
-AppAction ContainersPage::apply_refresh(JobOutcome outcome) {
+AppAction ContainersPage::apply_refresh(machine::JobOutcome outcome) {
   starting_machine_ = false;
   const bool was_creating = std::exchange(creating_machine_, false);
-  if (auto* snapshot = std::get_if<outcomes::Snapshot>(&outcome)) {
+  if (auto* snapshot = std::get_if<machine::outcomes::Snapshot>(&outcome)) {
     if (ready_notice_) {
       const auto row = std::find_if(snapshot->snapshot->containers.begin(), snapshot->snapshot->containers.end(),
-                                    [&](const ContainerRow& container) {
+                                    [&](const machine::ContainerRow& container) {
                                       return container.id == ready_notice_->id &&
-                                             container.state == ContainerRowState::Running;
+                                             container.state == machine::ContainerRowState::Running;
                                     });
       if (row == snapshot->snapshot->containers.end()) {
         ready_notice_.reset();
@@ -299,65 +299,65 @@ AppAction ContainersPage::apply_refresh(JobOutcome outcome) {
       message_is_error_ = false;
     }
     base::retain_listed_entries(written_sizes_, snapshot->snapshot->containers,
-                                [](const ContainerRow& row) -> const std::string& { return row.id; });
+                                [](const machine::ContainerRow& row) -> const std::string& { return row.id; });
     machine_.take_snapshot(*snapshot->snapshot);
     snapshot_ = std::move(snapshot->snapshot);
-  } else if (const auto* failed = std::get_if<outcomes::Failed>(&outcome)) {
+  } else if (const auto* failed = std::get_if<machine::outcomes::Failed>(&outcome)) {
     if (!snapshot_) {
-      auto empty = std::make_shared<MachineSnapshot>();
-      empty->state = machine_states::Stopped{};
+      auto empty = std::make_shared<machine::MachineSnapshot>();
+      empty->state = machine::machine_states::Stopped{};
       snapshot_ = std::move(empty);
     }
-    message_ = container_error_text(failed->error);
+    message_ = machine::container_error_text(failed->error);
     message_is_error_ = true;
   }
   if (refresh_again_) return start_refresh(false);
   return {};
 }
 
-AppAction ContainersPage::apply_job_outcome(JobOutcome outcome) {
-  if (auto* stage = std::get_if<outcomes::Stage>(&outcome)) {
+AppAction ContainersPage::apply_job_outcome(machine::JobOutcome outcome) {
+  if (auto* stage = std::get_if<machine::outcomes::Stage>(&outcome)) {
     stage_ = stage->stage;
     fraction_ = stage->fraction;
     return {};
   }
-  if (auto* layer = std::get_if<outcomes::LayerStatus>(&outcome)) {
+  if (auto* layer = std::get_if<machine::outcomes::LayerStatus>(&outcome)) {
     layer_status_ = std::move(*layer);
     return {};
   }
-  if (auto* line = std::get_if<outcomes::OutputLine>(&outcome)) {
+  if (auto* line = std::get_if<machine::outcomes::OutputLine>(&outcome)) {
     output_line_ = std::move(line->line);
     return {};
   }
   std::optional<JobDescriptor> descriptor = job_.take(job_.request.number());
   stage_.reset();
   output_line_.reset();
-  const auto* failed = std::get_if<outcomes::Failed>(&outcome);
+  const auto* failed = std::get_if<machine::outcomes::Failed>(&outcome);
   const auto show = [&](std::string text, bool error) {
     message_ = std::move(text);
     message_is_error_ = error;
   };
   if (const auto* build = descriptor ? std::get_if<ds::Build>(&*descriptor) : nullptr) {
-    if (failed != nullptr && failed->error.kind == ContainerErrorKind::BuildStopped) {
+    if (failed != nullptr && failed->error.kind == machine::ContainerErrorKind::BuildStopped) {
       show(std::string(base::text(TextId::BuildStopped)), false);
     } else if (failed != nullptr) {
-      show(container_error_text(failed->error), true);
+      show(machine::container_error_text(failed->error), true);
     } else {
       show(base::text_format(TextId::ImageBuilt, {{"name", build->image}}), false);
     }
     return refresh_or_mark();
   }
   if (const auto* image = descriptor ? std::get_if<ds::DeleteImage>(&*descriptor) : nullptr;
-      image != nullptr && failed != nullptr && failed->error.kind == ContainerErrorKind::ImageInUse) {
-    const std::string name(image_preset_name(image->reference));
+      image != nullptr && failed != nullptr && failed->error.kind == machine::ContainerErrorKind::ImageInUse) {
+    const std::string name(machine::image_preset_name(image->reference));
     return ask(TextId::UntagImageTitle, TextId::UntagImageBody, name, image->reference, act::kUntagImage);
   }
-  if (auto* sizes = std::get_if<outcomes::Sizes>(&outcome)) {
+  if (auto* sizes = std::get_if<machine::outcomes::Sizes>(&outcome)) {
     written_sizes_.clear();
-    for (ContainerSize& size : sizes->sizes) written_sizes_.insert_or_assign(std::move(size.id), size.size);
+    for (machine::ContainerSize& size : sizes->sizes) written_sizes_.insert_or_assign(std::move(size.id), size.size);
     return {};
   }
-  const auto* created = std::get_if<outcomes::Created>(&outcome);
+  const auto* created = std::get_if<machine::outcomes::Created>(&outcome);
   const auto* create = descriptor ? std::get_if<ds::CreateContainer>(&*descriptor) : nullptr;
   if (created != nullptr && create != nullptr) {
     const std::string name = create->name.empty() ? created->id.substr(0, 12) : create->name;
@@ -368,7 +368,7 @@ AppAction ContainersPage::apply_job_outcome(JobOutcome outcome) {
       show(base::text_format(TextId::ContainerCreated, {{"name", name}}), false);
     }
   } else if (failed != nullptr) {
-    show(container_error_text(failed->error), true);
+    show(machine::container_error_text(failed->error), true);
   }
   return refresh_or_mark();
 }

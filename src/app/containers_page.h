@@ -14,8 +14,8 @@
 
 #include "app/app_action.h"
 #include "app/container_form_result.h"
-#include "app/container_job.h"
-#include "app/container_service.h"
+#include "machine/container_job.h"
+#include "machine/container_service.h"
 #include "app/machine_tab.h"
 #include "app/page.h"
 #include "app/page_requests.h"
@@ -77,9 +77,9 @@ using JobDescriptor = std::variant<job_descriptors::Plain, job_descriptors::Dele
 
 
 struct ContainersPageSetup {
-  HostCapacity host;
+  machine::HostCapacity host;
   std::map<std::string, std::string> container_shells;
-  MachineSettings machine;
+  machine::MachineSettings machine;
   std::string machine_name;
 };
 
@@ -135,7 +135,7 @@ class ContainersPage final : public Page {
   // Drops the shell choices of containers that are gone.
   void forget_container_shells(const std::vector<std::string>& gone);
   // The App tried to save the machine's settings; `settings` are what it holds now.
-  [[nodiscard]] AppAction machine_settings_saved(bool ok, const MachineSettings& settings) {
+  [[nodiscard]] AppAction machine_settings_saved(bool ok, const machine::MachineSettings& settings) {
     return machine_.settings_saved(ok, settings);
   }
 
@@ -148,7 +148,7 @@ class ContainersPage final : public Page {
   [[nodiscard]] bool machine_running() const;
   [[nodiscard]] bool refresh_in_flight() const { return !refresh_.empty(); }
   [[nodiscard]] bool building() const;
-  [[nodiscard]] const ContainerRow* container_at(std::optional<std::size_t> row) const;
+  [[nodiscard]] const machine::ContainerRow* container_at(std::optional<std::size_t> row) const;
   [[nodiscard]] std::vector<ListItem> rows_of(ContainersTab tab) const;
   [[nodiscard]] std::optional<std::string> job_status_line() const;
   [[nodiscard]] std::string summary_line() const;
@@ -157,18 +157,18 @@ class ContainersPage final : public Page {
   AppAction refresh_or_mark();
   // Descriptor is one of the JobDescriptor alternatives, built in place.
   template <class Descriptor>
-  AppAction run_job(ContainerJob job, Descriptor descriptor);
+  AppAction run_job(machine::ContainerJob job, Descriptor descriptor);
   AppAction ask(base::TextId title, base::TextId body, const std::string& name, std::string target,
                 std::uint8_t confirm);
   AppAction take_form_result();
-  AppAction apply_refresh(JobOutcome outcome);
-  AppAction apply_job_outcome(JobOutcome outcome);
-  AppAction row_action(std::uint8_t code, const ContainerRow& row);
+  AppAction apply_refresh(machine::JobOutcome outcome);
+  AppAction apply_job_outcome(machine::JobOutcome outcome);
+  AppAction row_action(std::uint8_t code, const machine::ContainerRow& row);
 
   std::uint32_t host_processors_;
   MachineTab machine_;
   std::map<std::string, std::string> container_shells_;
-  std::shared_ptr<const MachineSnapshot> snapshot_;
+  std::shared_ptr<const machine::MachineSnapshot> snapshot_;
   ContainersTab tab_ = ContainersTab::Containers;
   std::map<std::string, std::int64_t> written_sizes_;
   RequestHolder refresh_;
@@ -176,9 +176,9 @@ class ContainersPage final : public Page {
   bool refresh_again_ = false;
   bool starting_machine_ = false;
   bool creating_machine_ = false;
-  std::optional<JobStage> stage_;
+  std::optional<machine::JobStage> stage_;
   float fraction_ = 0;
-  std::optional<outcomes::LayerStatus> layer_status_;
+  std::optional<machine::outcomes::LayerStatus> layer_status_;
   std::optional<std::string> output_line_;
   std::optional<std::string> message_;
   bool message_is_error_ = false;
@@ -194,7 +194,7 @@ class ContainersPage final : public Page {
 };
 
 // A container job's request for the App, or the cancel of a running build.
-[[nodiscard]] AppAction container_job_action(std::uint64_t request, ContainerJob job);
+[[nodiscard]] AppAction container_job_action(std::uint64_t request, machine::ContainerJob job);
 [[nodiscard]] AppAction cancel_container_job_action(std::uint64_t request);
 
 // Sizes as the machine's disk line writes them: MB, GB, TB or PB in steps of 1024, one decimal

@@ -40,9 +40,9 @@ std::string ui_text(TextId id) { return std::string(base::text(id)); }
 PageAction action(std::uint8_t code, std::uint8_t arg = 0) { return PageAction{kContainersFamily, code, arg, 0, 0}; }
 
 
-ContainerRow container(std::string id, std::string name, ContainerRowState state,
+machine::ContainerRow container(std::string id, std::string name, machine::ContainerRowState state,
                        std::optional<std::string> status = std::nullopt) {
-  ContainerRow row;
+  machine::ContainerRow row;
   row.id = std::move(id);
   row.name = std::move(name);
   row.image = "localhost/busybox:latest";
@@ -51,9 +51,9 @@ ContainerRow container(std::string id, std::string name, ContainerRowState state
   return row;
 }
 
-std::shared_ptr<MachineSnapshot> running_machine() {
-  auto snapshot = std::make_shared<MachineSnapshot>();
-  snapshot->state = machine_states::Running{};
+std::shared_ptr<machine::MachineSnapshot> running_machine() {
+  auto snapshot = std::make_shared<machine::MachineSnapshot>();
+  snapshot->state = machine::machine_states::Running{};
   return snapshot;
 }
 
@@ -61,18 +61,18 @@ std::shared_ptr<MachineSnapshot> running_machine() {
 class ContainersPageTest : public ::testing::Test {
  protected:
   // The answer to an outcome of the request.
-  AppAction deliver(std::uint64_t request, JobOutcome outcome) {
+  AppAction deliver(std::uint64_t request, machine::JobOutcome outcome) {
     std::optional<PageEvent> event = PageEvent{ContainerJobResult{request, std::move(outcome)}};
     AppAction answer = page_.on_task_result(event);
     taken_ = !event.has_value();
     return answer;
   }
   // Opens the page and answers its first refresh with the snapshot.
-  void show(std::shared_ptr<MachineSnapshot> snapshot) {
+  void show(std::shared_ptr<machine::MachineSnapshot> snapshot) {
     AppAction open = page_.open_action();
     const auto refresh = job_of(open);
     ASSERT_TRUE(refresh);
-    EXPECT_TRUE(deliver(refresh->request, outcomes::Snapshot{std::move(snapshot)}).is_none());
+    EXPECT_TRUE(deliver(refresh->request, machine::outcomes::Snapshot{std::move(snapshot)}).is_none());
   }
   // Runs a page action that starts a job: its request number.
   std::uint64_t start(PageAction a, std::optional<std::size_t> row = std::nullopt) {
@@ -93,24 +93,24 @@ TEST_F(ContainersPageTest, RefreshesAreOneAtATimeAndStaleAnswersAreIgnored) {
   AppAction open = page_.open_action();
   const auto first = job_of(open);
   ASSERT_TRUE(first);
-  EXPECT_TRUE(std::holds_alternative<jobs::Refresh>(first->job));
+  EXPECT_TRUE(std::holds_alternative<machine::jobs::Refresh>(first->job));
   EXPECT_EQ(page_.subtitle(), ui_text(TextId::MachineReading));
   EXPECT_TRUE(page_.list_items().empty());
   EXPECT_TRUE(page_.empty_message().empty());
   EXPECT_TRUE(page_.is_refreshing());
 
   EXPECT_TRUE(page_.engine_changed().is_none()) << "a refresh is in flight";
-  EXPECT_TRUE(deliver(first->request, outcomes::Stage{JobStage::MachineReady, 0}).is_none());
+  EXPECT_TRUE(deliver(first->request, machine::outcomes::Stage{machine::JobStage::MachineReady, 0}).is_none());
   EXPECT_TRUE(taken_) << "a refresh's stages are its own";
   auto snapshot = running_machine();
-  snapshot->containers.push_back(container("c1", "web", ContainerRowState::Running));
-  AppAction again = deliver(first->request, outcomes::Snapshot{snapshot});
+  snapshot->containers.push_back(container("c1", "web", machine::ContainerRowState::Running));
+  AppAction again = deliver(first->request, machine::outcomes::Snapshot{snapshot});
   const auto second = job_of(again);
   ASSERT_TRUE(second) << "the marked refresh follows";
   EXPECT_NE(second->request, first->request);
   EXPECT_EQ(page_.list_items().size(), 1u);
 
-  (void)deliver(first->request, outcomes::Snapshot{running_machine()});
+  (void)deliver(first->request, machine::outcomes::Snapshot{running_machine()});
   EXPECT_FALSE(taken_) << "the old request is no longer the page's";
   EXPECT_EQ(page_.list_items().size(), 1u);
 }
@@ -118,8 +118,8 @@ TEST_F(ContainersPageTest, RefreshesAreOneAtATimeAndStaleAnswersAreIgnored) {
 // Rows of each tab as the snapshot lists them.
 TEST_F(ContainersPageTest, RowsOfEachTab) {
   auto snapshot = running_machine();
-  snapshot->containers = {container("c1", "web", ContainerRowState::Running),
-                          container("c2", "job", ContainerRowState::Exited, "Exited (0) 2 minutes ago")};
+  snapshot->containers = {container("c1", "web", machine::ContainerRowState::Running),
+                          container("c2", "job", machine::ContainerRowState::Exited, "Exited (0) 2 minutes ago")};
   snapshot->images = {{"sha256:abc", std::nullopt, 1500, 0}, {"sha256:def", "localhost/busybox:latest", 2'000'000, 0}};
   snapshot->volumes = {{"data", "local"}};
   snapshot->networks = {{"inner", "bridge", {"10.89.0.0/24", "fd00::/64"}, true, true}};
@@ -150,8 +150,8 @@ TEST_F(ContainersPageTest, RowsOfEachTab) {
 // The status line's counts, the disk line and the machine's size steps.
 TEST_F(ContainersPageTest, SummaryLineAndDiskSizes) {
   auto snapshot = running_machine();
-  snapshot->containers = {container("c1", "web", ContainerRowState::Running)};
-  snapshot->disk = MachineDiskUsage{3'670'016, 1'099'511'627'776, 0};
+  snapshot->containers = {container("c1", "web", machine::ContainerRowState::Running)};
+  snapshot->disk = machine::MachineDiskUsage{3'670'016, 1'099'511'627'776, 0};
   show(snapshot);
   EXPECT_EQ(page_.subtitle(), "1 container \u00b7 3.5 MB on this computer \u00b7 1.0 TB free");
   page_.select_tab(static_cast<std::size_t>(ContainersTab::Volumes));
@@ -170,7 +170,7 @@ TEST_F(ContainersPageTest, AFailedFirstRefreshShowsAnOffMachine) {
   AppAction open = page_.open_action();
   const auto refresh = job_of(open);
   ASSERT_TRUE(refresh);
-  (void)deliver(refresh->request, outcomes::Failed{ContainerError(ContainerErrorKind::ServiceMissing)});
+  (void)deliver(refresh->request, machine::outcomes::Failed{machine::ContainerError(machine::ContainerErrorKind::ServiceMissing)});
   ASSERT_TRUE(page_.banner());
   EXPECT_EQ(page_.banner()->text, ui_text(TextId::PodmanMissing));
   EXPECT_EQ(page_.banner()->tone, Banner::kWarning);
@@ -181,7 +181,7 @@ TEST_F(ContainersPageTest, AFailedFirstRefreshShowsAnOffMachine) {
   AppAction start_machine = page_.handle_action(action(act::kStartMachine), std::nullopt);
   const auto run = job_of(start_machine);
   ASSERT_TRUE(run);
-  EXPECT_TRUE(std::get<jobs::Refresh>(run->job).start);
+  EXPECT_TRUE(std::get<machine::jobs::Refresh>(run->job).start);
   EXPECT_FALSE(page_.banner()) << "the old error is cleared";
   EXPECT_EQ(page_.status_badge()->text, "Starting\u2026");
   EXPECT_FALSE(page_.buttons_enabled());
@@ -190,8 +190,8 @@ TEST_F(ContainersPageTest, AFailedFirstRefreshShowsAnOffMachine) {
 // Footer buttons and menus by machine state and row, and what a busy page refuses.
 TEST_F(ContainersPageTest, ButtonsAndMenusFollowTheMachineAndTheJob) {
   auto snapshot = running_machine();
-  snapshot->containers = {container("c1", "web", ContainerRowState::Running),
-                          container("c2", "old", ContainerRowState::Exited)};
+  snapshot->containers = {container("c1", "web", machine::ContainerRowState::Running),
+                          container("c2", "old", machine::ContainerRowState::Exited)};
   show(snapshot);
   EXPECT_EQ(labels(page_.buttons()), (std::vector<std::string>{"Refresh", "New Container", "Calculate Sizes"}));
   std::vector<std::string> running_menu;
@@ -211,8 +211,8 @@ TEST_F(ContainersPageTest, ButtonsAndMenusFollowTheMachineAndTheJob) {
   AppAction kill = page_.handle_action(signals[3].action, 0);
   const auto sent = job_of(kill);
   ASSERT_TRUE(sent);
-  EXPECT_EQ(std::get<jobs::Kill>(sent->job).signal, 3);
-  EXPECT_EQ(std::get<jobs::Kill>(sent->job).id, "c1");
+  EXPECT_EQ(std::get<machine::jobs::Kill>(sent->job).signal, 3);
+  EXPECT_EQ(std::get<machine::jobs::Kill>(sent->job).id, "c1");
 
   // While the kill runs the page is busy: no menu, no activation, no commands, no new job.
   EXPECT_TRUE(page_.busy());
@@ -225,7 +225,7 @@ TEST_F(ContainersPageTest, ButtonsAndMenusFollowTheMachineAndTheJob) {
   EXPECT_EQ(page_.subtitle(), ui_text(TextId::Working));
 
   // A failure ends it with its text and a refresh.
-  AppAction after = deliver(sent->request, outcomes::Failed{ContainerError(ContainerErrorKind::ContainerNotRunning)});
+  AppAction after = deliver(sent->request, machine::outcomes::Failed{machine::ContainerError(machine::ContainerErrorKind::ContainerNotRunning)});
   EXPECT_TRUE(job_of(after));
   EXPECT_FALSE(page_.busy());
   EXPECT_EQ(page_.banner()->text, ui_text(TextId::ContainerNotRunning));
@@ -237,7 +237,7 @@ TEST_F(ContainersPageTest, ButtonsAndMenusFollowTheMachineAndTheJob) {
 // opening it once clears the offer. Its shell tab opens without a shell of its own.
 TEST_F(ContainersPageTest, ANewContainerKeptRunningOffersItsShell) {
   show(running_machine());
-  auto request = std::make_shared<NewContainerRequest>();
+  auto request = std::make_shared<machine::NewContainerRequest>();
   request->image = "localhost/busybox:latest";
   request->keep_running = true;
   *page_.form_slot() = form_results::NewContainer{request};
@@ -246,16 +246,16 @@ TEST_F(ContainersPageTest, ANewContainerKeptRunningOffersItsShell) {
   ASSERT_TRUE(run);
   EXPECT_EQ(page_.subtitle(), base::text_format(TextId::ImageFetching, {{"image", "localhost/busybox:latest"}}))
       << "the image is not on the machine yet";
-  (void)deliver(run->request, outcomes::Stage{JobStage::Fetching, 0.5f});
-  (void)deliver(run->request, outcomes::LayerStatus{"abc", "Downloading"});
+  (void)deliver(run->request, machine::outcomes::Stage{machine::JobStage::Fetching, 0.5f});
+  (void)deliver(run->request, machine::outcomes::LayerStatus{"abc", "Downloading"});
   EXPECT_EQ(page_.subtitle(), "Fetching localhost/busybox:latest: 50% \u00b7 abc: Downloading");
 
   const std::string id = "0123456789abcdef0123";
-  AppAction created = deliver(run->request, outcomes::Created{id});
+  AppAction created = deliver(run->request, machine::outcomes::Created{id});
   ASSERT_TRUE(job_of(created)) << "a refresh follows";
   auto snapshot = running_machine();
-  snapshot->containers = {container(id, "quirky_name", ContainerRowState::Running)};
-  (void)deliver(job_of(created)->request, outcomes::Snapshot{snapshot});
+  snapshot->containers = {container(id, "quirky_name", machine::ContainerRowState::Running)};
+  (void)deliver(job_of(created)->request, machine::outcomes::Snapshot{snapshot});
   EXPECT_EQ(page_.banner()->text, "quirky_name is ready. Open its shell.");
   EXPECT_EQ(labels(page_.buttons()),
             (std::vector<std::string>{"Refresh", "Open Shell", "New Container", "Calculate Sizes"}));
@@ -280,7 +280,7 @@ TEST_F(ContainersPageTest, DeletingAnImageInUseOffersToTakeItsNameOff) {
   AppAction ask = page_.handle_action(action(act::kAskDeleteImage), 0);
   ASSERT_TRUE(std::holds_alternative<AppAction::Prompt>(ask.value));
   const std::uint64_t request = start(action(act::kDeleteImage));
-  AppAction in_use = deliver(request, outcomes::Failed{ContainerError(ContainerErrorKind::ImageInUse)});
+  AppAction in_use = deliver(request, machine::outcomes::Failed{machine::ContainerError(machine::ContainerErrorKind::ImageInUse)});
   auto* prompt = std::get_if<AppAction::Prompt>(&in_use.value);
   ASSERT_NE(prompt, nullptr);
   EXPECT_EQ(prompt->title, ui_text(TextId::UntagImageTitle));
@@ -288,15 +288,15 @@ TEST_F(ContainersPageTest, DeletingAnImageInUseOffersToTakeItsNameOff) {
   AppAction untag = page_.handle_action(confirm.action, std::nullopt);
   const auto forced = job_of(untag);
   ASSERT_TRUE(forced);
-  EXPECT_EQ(std::get<jobs::DeleteImage>(forced->job).name, "localhost/busybox:latest");
-  EXPECT_TRUE(std::get<jobs::DeleteImage>(forced->job).force);
+  EXPECT_EQ(std::get<machine::jobs::DeleteImage>(forced->job).name, "localhost/busybox:latest");
+  EXPECT_TRUE(std::get<machine::jobs::DeleteImage>(forced->job).force);
 }
 
 // While a build runs only Stop Build shows, enabled, on every tab; it cancels the build, whose
 // end reads as stopped, not as an error.
 TEST_F(ContainersPageTest, StopBuildIsTheOnlyButtonWhileBuilding) {
   show(running_machine());
-  jobs::BuildImage build;
+  machine::jobs::BuildImage build;
   build.folder = "/tmp/context";
   build.name = "localhost/mine:1";
   *page_.form_slot() = form_results::BuildImage{build};
@@ -304,7 +304,7 @@ TEST_F(ContainersPageTest, StopBuildIsTheOnlyButtonWhileBuilding) {
   const auto run = job_of(started);
   ASSERT_TRUE(run);
   EXPECT_EQ(page_.selected_tab(), static_cast<std::size_t>(ContainersTab::Images));
-  (void)deliver(run->request, outcomes::OutputLine{"STEP 2/3: RUN sleep 30"});
+  (void)deliver(run->request, machine::outcomes::OutputLine{"STEP 2/3: RUN sleep 30"});
   EXPECT_EQ(page_.subtitle(), "Building localhost/mine:1: STEP 2/3: RUN sleep 30");
   for (std::size_t tab = 0; tab < page_.tabs().size(); ++tab) {
     page_.select_tab(tab);
@@ -315,7 +315,7 @@ TEST_F(ContainersPageTest, StopBuildIsTheOnlyButtonWhileBuilding) {
   auto* request = std::get_if<AppAction::Request>(&stop.value);
   ASSERT_NE(request, nullptr);
   EXPECT_EQ(std::get<PageRequest::CancelContainerJob>(request->request.value).request, run->request);
-  (void)deliver(run->request, outcomes::Failed{ContainerError(ContainerErrorKind::BuildStopped)});
+  (void)deliver(run->request, machine::outcomes::Failed{machine::ContainerError(machine::ContainerErrorKind::BuildStopped)});
   EXPECT_EQ(page_.banner()->text, ui_text(TextId::BuildStopped));
   EXPECT_EQ(page_.banner()->tone, Banner::kInfo);
 }
@@ -323,61 +323,61 @@ TEST_F(ContainersPageTest, StopBuildIsTheOnlyButtonWhileBuilding) {
 // Calculate Sizes fills the written sizes; the next snapshot drops those of containers gone.
 TEST_F(ContainersPageTest, WrittenSizesArePrunedByTheNextSnapshot) {
   auto snapshot = running_machine();
-  snapshot->containers = {container("c1", "web", ContainerRowState::Running),
-                          container("c2", "old", ContainerRowState::Exited)};
+  snapshot->containers = {container("c1", "web", machine::ContainerRowState::Running),
+                          container("c2", "old", machine::ContainerRowState::Exited)};
   show(snapshot);
   const std::uint64_t sizes = start(action(act::kSizes));
   EXPECT_EQ(page_.subtitle(), ui_text(TextId::CountingWrites));
-  EXPECT_TRUE(deliver(sizes, outcomes::Sizes{{{"c1", 2000}, {"c2", 3000}}}).is_none());
+  EXPECT_TRUE(deliver(sizes, machine::outcomes::Sizes{{{"c1", 2000}, {"c2", 3000}}}).is_none());
   EXPECT_EQ(page_.subtitle(), "2 containers \u00b7 5.0 kB written");
   EXPECT_EQ(page_.list_items()[1].detail, "localhost/busybox:latest \u00b7 Exited \u00b7 3.0 kB written");
   AppAction refresh = page_.handle_action(action(act::kRefresh), std::nullopt);
   auto fewer = running_machine();
-  fewer->containers = {container("c1", "web", ContainerRowState::Running)};
-  (void)deliver(job_of(refresh)->request, outcomes::Snapshot{fewer});
+  fewer->containers = {container("c1", "web", machine::ContainerRowState::Running)};
+  (void)deliver(job_of(refresh)->request, machine::outcomes::Snapshot{fewer});
   EXPECT_EQ(page_.subtitle(), "1 container \u00b7 2.0 kB written");
 }
 
 // A machine that is off is read again every 5 seconds by the tick, and not while a job runs;
 // a running machine nobody else changes is not polled.
 TEST_F(ContainersPageTest, TheTickPollsAMachineThatIsOff) {
-  auto off = std::make_shared<MachineSnapshot>();
-  off->state = machine_states::Stopped{};
+  auto off = std::make_shared<machine::MachineSnapshot>();
+  off->state = machine::machine_states::Stopped{};
   show(off);
   const base::Instant t0{100, 0};
   ContainersPage::TickAnswer first = page_.tick(t0);
   EXPECT_TRUE(first.keep_ticking);
   const auto poll = job_of(first.action);
   ASSERT_TRUE(poll);
-  (void)deliver(poll->request, outcomes::Snapshot{off});
+  (void)deliver(poll->request, machine::outcomes::Snapshot{off});
   EXPECT_TRUE(page_.tick(base::Instant{104, 0}).action.is_none());
   ContainersPage::TickAnswer fifth = page_.tick(base::Instant{105, 0});
   const auto again = job_of(fifth.action);
   ASSERT_TRUE(again);
-  (void)deliver(again->request, outcomes::Snapshot{running_machine()});
+  (void)deliver(again->request, machine::outcomes::Snapshot{running_machine()});
   ContainersPage::TickAnswer running = page_.tick(base::Instant{120, 0});
   EXPECT_TRUE(running.action.is_none());
   EXPECT_FALSE(running.keep_ticking);
 }
 
 // A service that records the jobs it is given and answers nothing by itself.
-class RecordingContainerService final : public ContainerService {
+class RecordingContainerService final : public machine::ContainerService {
  public:
-  void run_job(std::uint64_t request, ContainerJob job) override { jobs.emplace_back(request, std::move(job)); }
+  void run_job(std::uint64_t request, machine::ContainerJob job) override { jobs.emplace_back(request, std::move(job)); }
   void cancel_job(std::uint64_t request) override { cancels.push_back(request); }
   void set_watching(bool on) override { watching.push_back(on); }
   void engine_change_taken() override { ++changes_taken; }
-  void set_machine_settings(MachineSettings settings) override { machine_settings.push_back(std::move(settings)); }
-  HostCapacity host_capacity() override { return {16384, 8}; }
+  void set_machine_settings(machine::MachineSettings settings) override { machine_settings.push_back(std::move(settings)); }
+  machine::HostCapacity host_capacity() override { return {16384, 8}; }
   std::string machine_name() override { return "vexa"; }
 
-  std::vector<std::pair<std::uint64_t, ContainerJob>> jobs;
+  std::vector<std::pair<std::uint64_t, machine::ContainerJob>> jobs;
   std::vector<std::uint64_t> cancels;
   std::vector<bool> watching;
-  std::vector<MachineSettings> machine_settings;
+  std::vector<machine::MachineSettings> machine_settings;
   int changes_taken = 0;
-  JobPoster post;
-  EngineChangePoster changed;
+  machine::JobPoster post;
+  machine::EngineChangePoster changed;
 };
 
 class ContainersAppTest : public ::testing::Test {
@@ -385,7 +385,7 @@ class ContainersAppTest : public ::testing::Test {
   ContainersAppTest() {
     auto platform = std::make_unique<FakePlatformServices>();
     platform->preferences_file = settings_dir_.path() / "vexa.ini";
-    platform->containers = [this](JobPoster post, EngineChangePoster changed) {
+    platform->containers = [this](machine::JobPoster post, machine::EngineChangePoster changed) {
       service_->post = std::move(post);
       service_->changed = std::move(changed);
       return service_;
@@ -425,13 +425,13 @@ TEST_F(ContainersAppTest, TheLaunchedPageRunsItsJobsThroughTheService) {
   ContainersPage* page = current();
   ASSERT_NE(page, nullptr);
   ASSERT_EQ(service_->jobs.size(), 1u);
-  EXPECT_TRUE(std::holds_alternative<jobs::Refresh>(service_->jobs[0].second));
+  EXPECT_TRUE(std::holds_alternative<machine::jobs::Refresh>(service_->jobs[0].second));
   EXPECT_EQ(service_->watching, std::vector<bool>{true});
 
   auto snapshot = running_machine();
-  snapshot->containers = {container("c1", "web", ContainerRowState::Running)};
+  snapshot->containers = {container("c1", "web", machine::ContainerRowState::Running)};
   std::thread([post = service_->post, id = service_->jobs[0].first, snapshot] {
-    post(id, outcomes::Snapshot{snapshot});
+    post(id, machine::outcomes::Snapshot{snapshot});
   }).join();
   events();
   EXPECT_EQ(page->list_items().size(), 1u);
@@ -440,7 +440,7 @@ TEST_F(ContainersAppTest, TheLaunchedPageRunsItsJobsThroughTheService) {
   events();
   EXPECT_EQ(service_->changes_taken, 1);
   ASSERT_EQ(service_->jobs.size(), 2u);
-  EXPECT_TRUE(std::holds_alternative<jobs::Refresh>(service_->jobs[1].second));
+  EXPECT_TRUE(std::holds_alternative<machine::jobs::Refresh>(service_->jobs[1].second));
 
   const std::size_t tabs = app_->window_state().focused_leaf().sessions.size();
   ASSERT_TRUE(app_->run_page_action(action(act::kOpenShell), 0));
@@ -457,8 +457,8 @@ TEST_F(ContainersAppTest, MachineSettingsAndShellChoicesAreSaved) {
   ContainersPage* page = current();
   ASSERT_NE(page, nullptr);
   auto snapshot = running_machine();
-  snapshot->containers = {container("c1", "web", ContainerRowState::Exited)};
-  service_->post(service_->jobs[0].first, outcomes::Snapshot{snapshot});
+  snapshot->containers = {container("c1", "web", machine::ContainerRowState::Exited)};
+  service_->post(service_->jobs[0].first, machine::outcomes::Snapshot{snapshot});
   events();
 
   page->select_tab(static_cast<std::size_t>(ContainersTab::Machine));
@@ -480,8 +480,8 @@ TEST_F(ContainersAppTest, MachineSettingsAndShellChoicesAreSaved) {
   (void)app_->run_page_action(action(act::kDetails), 0);
   auto* details = dynamic_cast<ContainerDetailsPage*>(app_->current_page()->page.get());
   ASSERT_NE(details, nullptr);
-  auto inspected = std::make_shared<ContainerDetails>();
-  service_->post(service_->jobs.back().first, outcomes::Details{inspected});
+  auto inspected = std::make_shared<machine::ContainerDetails>();
+  service_->post(service_->jobs.back().first, machine::outcomes::Details{inspected});
   events();
   (void)app_->run_page_action(PageAction{kContainersFamily, details_action::kChooseShell, 0, kDetailsPageGroup, 2}, 1);
   EXPECT_EQ(app_->settings().container_shells.at("c1"), "/bin/zsh");
@@ -490,7 +490,7 @@ TEST_F(ContainersAppTest, MachineSettingsAndShellChoicesAreSaved) {
   (void)app_->run_page_action(action(act::kDetails), 0);
   auto* again = dynamic_cast<ContainerDetailsPage*>(app_->current_page()->page.get());
   ASSERT_NE(again, nullptr);
-  service_->post(service_->jobs.back().first, outcomes::Details{inspected});
+  service_->post(service_->jobs.back().first, machine::outcomes::Details{inspected});
   events();
   EXPECT_EQ(again->form_fields()[1].value, "zsh") << "the page's copy of the shell choices was renewed";
 }
@@ -504,8 +504,8 @@ TEST_F(ContainersAppTest, TheFormStartsInItsNameAndCreateFocusesTheNewRow) {
   request.applet = Applet::Containers;
   ASSERT_TRUE(app_->launch(request));
   auto snapshot = running_machine();
-  snapshot->images = {ImageRow{"i1", "localhost/busybox:latest", 10, 0}};
-  service_->post(service_->jobs[0].first, outcomes::Snapshot{snapshot});
+  snapshot->images = {machine::ImageRow{"i1", "localhost/busybox:latest", 10, 0}};
+  service_->post(service_->jobs[0].first, machine::outcomes::Snapshot{snapshot});
   events();
   const auto type = [&](std::string_view text) {
     for (const char c : text) app_->dispatch_key(testing::char_key(std::string(1, c)));
@@ -523,14 +523,14 @@ TEST_F(ContainersAppTest, TheFormStartsInItsNameAndCreateFocusesTheNewRow) {
   ASSERT_NE(page, nullptr);
   const PageRecord& record = *app_->current_page();
   EXPECT_FALSE(record.focused_button);
-  ASSERT_TRUE(std::holds_alternative<jobs::CreateContainer>(service_->jobs.back().second));
-  service_->post(service_->jobs.back().first, outcomes::Created{"c2222222222222"});
+  ASSERT_TRUE(std::holds_alternative<machine::jobs::CreateContainer>(service_->jobs.back().second));
+  service_->post(service_->jobs.back().first, machine::outcomes::Created{"c2222222222222"});
   events();
-  ASSERT_TRUE(std::holds_alternative<jobs::Refresh>(service_->jobs.back().second));
+  ASSERT_TRUE(std::holds_alternative<machine::jobs::Refresh>(service_->jobs.back().second));
   snapshot = running_machine();
-  snapshot->containers = {container("c1", "web", ContainerRowState::Running),
-                          container("c2222222222222", "cache", ContainerRowState::Running)};
-  service_->post(service_->jobs.back().first, outcomes::Snapshot{snapshot});
+  snapshot->containers = {container("c1", "web", machine::ContainerRowState::Running),
+                          container("c2222222222222", "cache", machine::ContainerRowState::Running)};
+  service_->post(service_->jobs.back().first, machine::outcomes::Snapshot{snapshot});
   events();
   EXPECT_EQ(record.focused_row, 1u);
   EXPECT_FALSE(record.focused_button);
@@ -546,7 +546,7 @@ TEST_F(ContainersAppTest, TheFormStartsInItsNameAndCreateFocusesTheNewRow) {
   app_->dispatch_key(testing::named_key(NamedKey::ArrowUp));
   EXPECT_EQ(again.focused_row, 0u);
   (void)app_->run_page_action(action(act::kRefresh), std::nullopt);
-  service_->post(service_->jobs.back().first, outcomes::Snapshot{snapshot});
+  service_->post(service_->jobs.back().first, machine::outcomes::Snapshot{snapshot});
   events();
   EXPECT_EQ(again.focused_row, 0u);
 }

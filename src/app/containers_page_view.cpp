@@ -41,10 +41,10 @@ std::uint64_t add_saturated(std::uint64_t a, std::uint64_t b) {
   return b > std::numeric_limits<std::uint64_t>::max() - a ? std::numeric_limits<std::uint64_t>::max() : a + b;
 }
 
-std::string image_reference(const ImageRow& image) { return image.name ? *image.name : image.id; }
+std::string image_reference(const machine::ImageRow& image) { return image.name ? *image.name : image.id; }
 
-std::string container_detail(const ContainerRow& row, const std::map<std::string, std::int64_t>& sizes) {
-  std::string detail(image_preset_name(row.image));
+std::string container_detail(const machine::ContainerRow& row, const std::map<std::string, std::int64_t>& sizes) {
+  std::string detail(machine::image_preset_name(row.image));
   detail += kDot;
   detail += row.status ? *row.status : line(TextId::ContainerStateLabels, static_cast<std::size_t>(row.state));
   if (const auto size = sizes.find(row.id); size != sizes.end()) {
@@ -56,7 +56,7 @@ std::string container_detail(const ContainerRow& row, const std::map<std::string
   return detail;
 }
 
-std::string network_detail(const NetworkRow& row) {
+std::string network_detail(const machine::NetworkRow& row) {
   std::string detail = row.driver;
   const auto add = [&](std::string_view part) {
     if (!detail.empty()) detail += kDot;
@@ -95,7 +95,7 @@ std::string machine_size_text(std::uint64_t bytes) {
 }
 
 bool ContainersPage::machine_running() const {
-  return snapshot_ && std::holds_alternative<machine_states::Running>(snapshot_->state);
+  return snapshot_ && std::holds_alternative<machine::machine_states::Running>(snapshot_->state);
 }
 
 bool ContainersPage::busy() const { return starting_machine_ || creating_machine_ || job_.payload.has_value(); }
@@ -104,7 +104,7 @@ bool ContainersPage::building() const {
   return job_.payload && std::holds_alternative<job_descriptors::Build>(*job_.payload);
 }
 
-const ContainerRow* ContainersPage::container_at(std::optional<std::size_t> row) const {
+const machine::ContainerRow* ContainersPage::container_at(std::optional<std::size_t> row) const {
   if (!snapshot_ || !row || *row >= snapshot_->containers.size()) return nullptr;
   return &snapshot_->containers[*row];
 }
@@ -129,25 +129,25 @@ std::vector<ListItem> ContainersPage::rows_of(ContainersTab tab) const {
   switch (tab) {
     case ContainersTab::Containers:
       rows.reserve(snapshot_->containers.size());
-      for (const ContainerRow& row : snapshot_->containers) {
+      for (const machine::ContainerRow& row : snapshot_->containers) {
         rows.push_back({row.name, container_detail(row, written_sizes_), std::nullopt});
       }
       break;
     case ContainersTab::Images:
       rows.reserve(snapshot_->images.size());
-      for (const ImageRow& image : snapshot_->images) {
+      for (const machine::ImageRow& image : snapshot_->images) {
         const std::string reference = image_reference(image);
-        std::string title(image_preset_name(reference));
+        std::string title(machine::image_preset_name(reference));
         std::string size = transport::format_byte_size(image.size);
         std::string detail = title != reference ? reference + std::string(kDot) + size : std::move(size);
         rows.push_back({std::move(title), std::move(detail), std::nullopt});
       }
       break;
     case ContainersTab::Volumes:
-      for (const VolumeRow& volume : snapshot_->volumes) rows.push_back({volume.name, volume.driver, std::nullopt});
+      for (const machine::VolumeRow& volume : snapshot_->volumes) rows.push_back({volume.name, volume.driver, std::nullopt});
       break;
     case ContainersTab::Networks:
-      for (const NetworkRow& network : snapshot_->networks) {
+      for (const machine::NetworkRow& network : snapshot_->networks) {
         rows.push_back({network.name, network_detail(network), std::nullopt});
       }
       break;
@@ -177,7 +177,7 @@ std::vector<ListItem> ContainersPage::tab_items() const {
 std::string ContainersPage::empty_message() const {
   if (!snapshot_ || tab_ == ContainersTab::Machine) return {};
   if (machine_running()) return line(TextId::ContainersEmptyLabels, static_cast<std::size_t>(tab_));
-  if (std::holds_alternative<machine_states::NotCreated>(snapshot_->state)) {
+  if (std::holds_alternative<machine::machine_states::NotCreated>(snapshot_->state)) {
     return ui_text(TextId::MachineNotCreatedNothingShown);
   }
   return ui_text(TextId::MachineOffNothingShown);
@@ -190,11 +190,11 @@ std::optional<Banner> ContainersPage::status_badge() const {
   if (!snapshot_) return std::nullopt;
   return std::visit(
       base::Overloaded{
-          [](const machine_states::Running&) { return Banner{line(TextId::MachineStateLabels, 0), Banner::kInfo}; },
-          [](const machine_states::NotCreated&) {
+          [](const machine::machine_states::Running&) { return Banner{line(TextId::MachineStateLabels, 0), Banner::kInfo}; },
+          [](const machine::machine_states::NotCreated&) {
             return Banner{line(TextId::MachineStateLabels, 5), Banner::kNeutral};
           },
-          [](const machine_states::Stopped& stopped) {
+          [](const machine::machine_states::Stopped& stopped) {
             return stopped.unexpected_end ? Banner{line(TextId::MachineStateLabels, 2), Banner::kWarning}
                                           : Banner{line(TextId::MachineStateLabels, 1), Banner::kNeutral};
           },
@@ -206,8 +206,8 @@ std::optional<std::string> ContainersPage::job_status_line() const {
   if (!job_.payload) return std::nullopt;
   const JobDescriptor& job = *job_.payload;
   if (const auto* build = std::get_if<job_descriptors::Build>(&job)) {
-    if (stage_ == JobStage::Busy) return ui_text(TextId::MachineBusyElsewhere);
-    if (stage_ == JobStage::MachineReady && !output_line_) return ui_text(TextId::MachineStarting);
+    if (stage_ == machine::JobStage::Busy) return ui_text(TextId::MachineBusyElsewhere);
+    if (stage_ == machine::JobStage::MachineReady && !output_line_) return ui_text(TextId::MachineStarting);
     if (output_line_) return base::text_format(TextId::ImageBuildingStep, {{"image", build->image}, {"step", *output_line_}});
     return base::text_format(TextId::ImageBuilding, {{"image", build->image}});
   }
@@ -215,13 +215,13 @@ std::optional<std::string> ContainersPage::job_status_line() const {
   const std::string image = create != nullptr ? create->image : std::string();
   if (stage_) {
     switch (*stage_) {
-      case JobStage::Busy: return ui_text(TextId::MachineBusyElsewhere);
-      case JobStage::MachineReady: return ui_text(TextId::MachineStarting);
-      case JobStage::Fetching:
-      case JobStage::Unpacking: {
+      case machine::JobStage::Busy: return ui_text(TextId::MachineBusyElsewhere);
+      case machine::JobStage::MachineReady: return ui_text(TextId::MachineStarting);
+      case machine::JobStage::Fetching:
+      case machine::JobStage::Unpacking: {
         const std::string percent = std::to_string(percent_of(fraction_));
         std::string progress = base::text_format(
-            *stage_ == JobStage::Fetching ? TextId::ImageFetchProgress : TextId::ImageUnpackProgress,
+            *stage_ == machine::JobStage::Fetching ? TextId::ImageFetchProgress : TextId::ImageUnpackProgress,
             {{"image", image}, {"percent", percent}});
         if (!layer_status_) return progress;
         if (layer_status_->layer) {
@@ -231,8 +231,8 @@ std::optional<std::string> ContainersPage::job_status_line() const {
         }
         return base::text_format(TextId::PullProgress, {{"progress", progress}, {"status", layer_status_->status}});
       }
-      case JobStage::Creating: return ui_text(TextId::ContainerCreating);
-      case JobStage::Starting: return ui_text(TextId::ContainerStarting);
+      case machine::JobStage::Creating: return ui_text(TextId::ContainerCreating);
+      case machine::JobStage::Starting: return ui_text(TextId::ContainerStarting);
     }
   }
   if (std::holds_alternative<job_descriptors::Sizes>(job)) return ui_text(TextId::CountingWrites);
@@ -265,7 +265,7 @@ std::string ContainersPage::summary_line() const {
       }
       case ContainersTab::Images: {
         std::uint64_t total = 0;
-        for (const ImageRow& image : snapshot_->images) total = add_saturated(total, image.size);
+        for (const machine::ImageRow& image : snapshot_->images) total = add_saturated(total, image.size);
         const std::string size = transport::format_byte_size(total);
         add(counted(snapshot_->images.size(), TextId::ImageCountOne, TextId::ImageCount, {{"size", size}}));
         break;
@@ -332,15 +332,15 @@ std::vector<FooterButton> ContainersPage::buttons() const {
     tab_button(FooterButton::kPrimary);
   } else if (!snapshot_->busy) {
     std::visit(base::Overloaded{
-                   [&](const machine_states::NotCreated&) {
+                   [&](const machine::machine_states::NotCreated&) {
                      buttons.push_back({page_action(act::kCreateMachine), ui_text(TextId::CreateMachine),
                                         FooterButton::kPrimary});
                    },
-                   [&](const machine_states::Stopped&) {
+                   [&](const machine::machine_states::Stopped&) {
                      buttons.push_back({page_action(act::kStartMachine), ui_text(TextId::StartMachine),
                                         FooterButton::kPrimary});
                    },
-                   [&](const machine_states::Running&) {
+                   [&](const machine::machine_states::Running&) {
                      tab_button(shell_offered ? FooterButton::kPlain : FooterButton::kPrimary);
                    },
                },
@@ -377,8 +377,8 @@ PageAction ContainersPage::item_action(std::size_t row) const {
   if (busy()) return {};
   switch (tab_) {
     case ContainersTab::Containers: {
-      const ContainerRow* container = container_at(row);
-      const bool running = container != nullptr && container->state == ContainerRowState::Running;
+      const machine::ContainerRow* container = container_at(row);
+      const bool running = container != nullptr && container->state == machine::ContainerRowState::Running;
       return page_action(running ? act::kOpenShell : act::kDetails);
     }
     case ContainersTab::Images:
@@ -402,8 +402,8 @@ std::optional<std::size_t> ContainersPage::take_row_focus() {
     return std::nullopt;
   }
   if (!snapshot_) return std::nullopt;
-  const std::vector<ContainerRow>& rows = snapshot_->containers;
-  const auto found = std::find_if(rows.begin(), rows.end(), [&](const ContainerRow& row) { return row.id == *focus_container_; });
+  const std::vector<machine::ContainerRow>& rows = snapshot_->containers;
+  const auto found = std::find_if(rows.begin(), rows.end(), [&](const machine::ContainerRow& row) { return row.id == *focus_container_; });
   if (found == rows.end()) return std::nullopt;
   focus_container_.reset();
   return static_cast<std::size_t>(found - rows.begin());
@@ -420,9 +420,9 @@ std::vector<MenuEntry> ContainersPage::item_menu(std::size_t row) const {
   if (busy()) return {};
   switch (tab_) {
     case ContainersTab::Containers: {
-      const ContainerRow* container = container_at(row);
+      const machine::ContainerRow* container = container_at(row);
       if (container == nullptr) return {};
-      if (container->state == ContainerRowState::Running) {
+      if (container->state == machine::ContainerRowState::Running) {
         return {{ui_text(TextId::OpenShell), page_action(act::kOpenShell), 0},
                 {ui_text(TextId::Logs), page_action(act::kLogs), 0},
                 {ui_text(TextId::Details), page_action(act::kDetails), 0},

@@ -155,14 +155,14 @@ std::variant<ListItemEditorPage::Entry, TextId> ListItemEditorPage::parse() cons
         host_port = parse_port(host);
         if (!host_port) return TextId::ContainerPortInvalid;
       }
-      return Entry{PortRequest{host_port, *container_port, protocol_, public_}};
+      return Entry{machine::PortRequest{host_port, *container_port, protocol_, public_}};
     }
     case ListEntryKind::Folder: {
       const std::string folder = trimmed_field_text(first_);
       if (folder.empty()) return TextId::HostFolderMissing;
       std::string path = trimmed_field_text(second_);
       if (!valid_container_path(path)) return TextId::ContainerPathInvalid;
-      return Entry{FolderRequest{folder, std::move(path), writable_}};
+      return Entry{machine::FolderRequest{folder, std::move(path), writable_}};
     }
     case ListEntryKind::Volume: {
       if (volume_index_ >= volume_names_.size() || !valid_object_name(volume_names_[volume_index_])) {
@@ -170,7 +170,7 @@ std::variant<ListItemEditorPage::Entry, TextId> ListItemEditorPage::parse() cons
       }
       std::string path = trimmed_field_text(first_);
       if (!valid_container_path(path)) return TextId::ContainerPathInvalid;
-      return Entry{VolumeRequest{volume_names_[volume_index_], std::move(path), writable_}};
+      return Entry{machine::VolumeRequest{volume_names_[volume_index_], std::move(path), writable_}};
     }
     case ListEntryKind::Variable:
     case ListEntryKind::BuildArgument: {
@@ -204,11 +204,11 @@ std::vector<FooterButton> ListItemEditorPage::buttons() const {
 
 void ListItemEditorPage::add(Entry entry) {
   std::visit(base::Overloaded{
-                 [&](const std::shared_ptr<NewContainerRequest>& request) {
+                 [&](const std::shared_ptr<machine::NewContainerRequest>& request) {
                    std::visit(base::Overloaded{
-                                  [&](PortRequest& port) { request->ports.push_back(port); },
-                                  [&](FolderRequest& folder) { request->folders.push_back(std::move(folder)); },
-                                  [&](VolumeRequest& volume) { request->volumes.push_back(std::move(volume)); },
+                                  [&](machine::PortRequest& port) { request->ports.push_back(port); },
+                                  [&](machine::FolderRequest& folder) { request->folders.push_back(std::move(folder)); },
+                                  [&](machine::VolumeRequest& volume) { request->volumes.push_back(std::move(volume)); },
                                   [&](std::string& variable) { request->variables.push_back(std::move(variable)); },
                                   [&](Capability& capability) {
                                     std::erase(request->cap_add, capability.name);

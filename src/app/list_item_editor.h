@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/container_job.h"
+#include "machine/container_job.h"
 #include "app/page.h"
 #include "app/page_requests.h"
 #include "base/text.h"
@@ -38,7 +38,7 @@ inline constexpr std::array<std::string_view, 21> kCapabilityNames{
 
 // Whose list the entry joins: a new container's request or a build's arguments.
 using ListEditorTarget =
-    std::variant<std::shared_ptr<NewContainerRequest>, std::shared_ptr<std::vector<std::string>>>;
+    std::variant<std::shared_ptr<machine::NewContainerRequest>, std::shared_ptr<std::vector<std::string>>>;
 
 // Takes a folder picker's answer to the pending pick: a chosen folder replaces the field's text.
 // False when the event is not that answer, which is then left for other pages.
@@ -63,7 +63,7 @@ class ListItemEditorPage final : public Page {
     std::string name;
     bool take_away = false;
   };
-  using Entry = std::variant<PortRequest, FolderRequest, VolumeRequest, std::string, Capability>;
+  using Entry = std::variant<machine::PortRequest, machine::FolderRequest, machine::VolumeRequest, std::string, Capability>;
 
   [[nodiscard]] std::vector<std::uint8_t> field_ids() const;
   [[nodiscard]] const base::TextField* text_of(std::uint8_t id) const;

@@ -4,7 +4,7 @@
 #include <array>
 #include <utility>
 
-#include "app/container_error.h"
+#include "machine/container_error.h"
 #include "app/containers_page.h"
 #include "app/transfer_texts.h"
 #include "base/overloaded.h"
@@ -30,9 +30,9 @@ PageAction tab_action(std::uint8_t code, std::uint8_t field = 0, std::uint64_t v
 std::string line(TextId id, std::size_t index) { return std::string(base::text_line(id, index)); }
 std::string ui_text(TextId id) { return std::string(base::text(id)); }
 
-MachineSettings form_defaults() { return MachineSettings{}; }
+machine::MachineSettings form_defaults() { return machine::MachineSettings{}; }
 
-bool machine_file_fields_differ(const MachineSettings& a, const MachineSettings& b) {
+bool machine_file_fields_differ(const machine::MachineSettings& a, const machine::MachineSettings& b) {
   return a.processors != b.processors || a.memory_mb != b.memory_mb || a.idle_seconds != b.idle_seconds ||
          a.network != b.network || a.gpu != b.gpu;
 }
@@ -50,7 +50,7 @@ std::string machine_disk_text(std::uint32_t gb) {
   return std::to_string(gb / 1024) + " TB";
 }
 
-MachineTab::MachineTab(MachineSettings settings, HostCapacity host, std::string machine_name)
+MachineTab::MachineTab(machine::MachineSettings settings, machine::HostCapacity host, std::string machine_name)
     : saved_(settings),
       edited_(settings),
       machine_name_(std::move(machine_name)),
@@ -59,11 +59,11 @@ MachineTab::MachineTab(MachineSettings settings, HostCapacity host, std::string 
   apply_settings(settings);
 }
 
-void MachineTab::take_snapshot(const MachineSnapshot& snapshot) {
+void MachineTab::take_snapshot(const machine::MachineSnapshot& snapshot) {
   view_ = std::visit(base::Overloaded{
-                         [](const machine_states::NotCreated&) { return MachineView::NotCreated; },
-                         [](const machine_states::Running&) { return MachineView::Running; },
-                         [](const machine_states::Stopped& stopped) {
+                         [](const machine::machine_states::NotCreated&) { return MachineView::NotCreated; },
+                         [](const machine::machine_states::Running&) { return MachineView::Running; },
+                         [](const machine::machine_states::Stopped& stopped) {
                            return stopped.unexpected_end ? MachineView::StoppedUnexpectedly : MachineView::Off;
                          },
                      },
@@ -266,26 +266,26 @@ base::TextField* MachineTab::text_field(std::size_t field) {
   return &dns_text_;
 }
 
-std::optional<MachineSettings> MachineTab::form_settings() const {
-  MachineSettings settings = edited_;
+std::optional<machine::MachineSettings> MachineTab::form_settings() const {
+  machine::MachineSettings settings = edited_;
   switch (dns_choice_) {
-    case 0: settings.dns = DnsSetting{DnsSetting::Kind::Machine, {}}; break;
-    case 1: settings.dns = DnsSetting{DnsSetting::Kind::Computer, {}}; break;
+    case 0: settings.dns = machine::DnsSetting{machine::DnsSetting::Kind::Machine, {}}; break;
+    case 1: settings.dns = machine::DnsSetting{machine::DnsSetting::Kind::Computer, {}}; break;
     default: {
       std::optional<std::vector<std::string>> servers = parse_dns_servers(base::text_field_text(dns_text_));
       if (!servers) return std::nullopt;
-      settings.dns = DnsSetting{DnsSetting::Kind::Servers, std::move(*servers)};
+      settings.dns = machine::DnsSetting{machine::DnsSetting::Kind::Servers, std::move(*servers)};
     }
   }
   return settings;
 }
 
 bool MachineTab::has_changes() const {
-  const std::optional<MachineSettings> settings = form_settings();
+  const std::optional<machine::MachineSettings> settings = form_settings();
   return settings && *settings != saved_;
 }
 
-void MachineTab::apply_settings(const MachineSettings& settings) {
+void MachineTab::apply_settings(const machine::MachineSettings& settings) {
   dns_choice_ = static_cast<std::uint8_t>(settings.dns.kind);
   std::string servers;
   for (const std::string& server : settings.dns.servers) {
@@ -296,7 +296,7 @@ void MachineTab::apply_settings(const MachineSettings& settings) {
   edited_ = settings;
 }
 
-bool MachineTab::runs_with_other_settings(const MachineSettings& settings) const {
+bool MachineTab::runs_with_other_settings(const machine::MachineSettings& settings) const {
   return view_ == MachineView::Running && running_ && machine_file_fields_differ(settings, *running_);
 }
 
@@ -352,7 +352,7 @@ std::vector<FooterButton> MachineTab::buttons() const {
       break;
     case MachineView::Unknown: break;
   }
-  const std::optional<MachineSettings> settings = form_settings();
+  const std::optional<machine::MachineSettings> settings = form_settings();
   if (!settings || *settings != form_defaults()) {
     out.push_back({tab_action(act::kRestoreAll), ui_text(TextId::RestoreAll), FooterButton::kPlain});
   }
@@ -385,7 +385,7 @@ void MachineTab::apply_choice(MachineField field, std::uint64_t value) {
       if (value < kIdleSeconds.size()) edited_.idle_seconds = kIdleSeconds[value];
       break;
     case MachineField::Mode:
-      if (value < 2) edited_.network = static_cast<NetworkMode>(value);
+      if (value < 2) edited_.network = static_cast<machine::NetworkMode>(value);
       break;
     case MachineField::Dns:
       if (value < 3) dns_choice_ = static_cast<std::uint8_t>(value);
@@ -398,7 +398,7 @@ void MachineTab::apply_choice(MachineField field, std::uint64_t value) {
   }
 }
 
-AppAction MachineTab::post_job(std::uint8_t code, ContainerJob job) {
+AppAction MachineTab::post_job(std::uint8_t code, machine::ContainerJob job) {
   status_.reset();
   op_first_seen_.reset();
   op_last_seen_.reset();
@@ -433,35 +433,35 @@ AppAction MachineTab::handle_action(const PageAction& action) {
       return confirm(TextId::StopMachineTitle, TextId::MachineStopsContainers, TextId::StopMachine, act::kStop);
     case act::kStop:
       if (!running) return {};
-      return post_job(act::kStop, jobs::StopMachine{});
+      return post_job(act::kStop, machine::jobs::StopMachine{});
     case act::kAskRestart:
       if (!running) return {};
       return confirm(TextId::RestartMachineTitle, TextId::MachineStopsContainers, TextId::RestartMachine,
                      act::kRestart);
     case act::kRestart:
       if (!running) return {};
-      return post_job(act::kRestart, jobs::RestartMachine{});
+      return post_job(act::kRestart, machine::jobs::RestartMachine{});
     case act::kAskDelete:
       if (!machine_exists()) return {};
       return confirm(TextId::DeleteMachineTitle, TextId::DeleteMachineBody, TextId::Delete, act::kDelete);
     case act::kDelete:
       if (!machine_exists()) return {};
-      return post_job(act::kDelete, jobs::DeleteMachine{});
+      return post_job(act::kDelete, machine::jobs::DeleteMachine{});
     case act::kStart:
       if (view_ == MachineView::NotCreated || view_ == MachineView::Running) return {};
-      return post_job(act::kStart, jobs::RestartMachine{});
+      return post_job(act::kStart, machine::jobs::RestartMachine{});
     case act::kCreate:
       if (view_ != MachineView::NotCreated) return {};
       if (has_changes()) {
         create_after_save_ = true;
         return AppAction::ChangeSettings{SettingsAction{SettingsAction::SaveMachine{*form_settings()}}};
       }
-      return post_job(act::kCreate, jobs::CreateMachine{});
+      return post_job(act::kCreate, machine::jobs::CreateMachine{});
     default: return {};
   }
 }
 
-AppAction MachineTab::settings_saved(bool ok, const MachineSettings& settings) {
+AppAction MachineTab::settings_saved(bool ok, const machine::MachineSettings& settings) {
   saved_ = settings;
   const bool create = std::exchange(create_after_save_, false);
   if (!ok) {
@@ -478,10 +478,10 @@ AppAction MachineTab::settings_saved(bool ok, const MachineSettings& settings) {
 }
 
 bool MachineTab::on_job_outcome(const ContainerJobResult& result) {
-  if (!job_pending() || !job_.request.awaits(result.request) || !is_final_outcome(result.outcome)) return false;
+  if (!job_pending() || !job_.request.awaits(result.request) || !machine::is_final_outcome(result.outcome)) return false;
   const std::optional<std::uint8_t> code = job_.take(result.request);
-  if (const auto* failed = std::get_if<outcomes::Failed>(&result.outcome)) {
-    status_ = Banner{container_error_text(failed->error), kToneError};
+  if (const auto* failed = std::get_if<machine::outcomes::Failed>(&result.outcome)) {
+    status_ = Banner{machine::container_error_text(failed->error), kToneError};
     return true;
   }
   TextId text = TextId::MachineRestarted;

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/app_action.h"
-#include "app/container_job.h"
-#include "app/container_service.h"
+#include "machine/container_job.h"
+#include "machine/container_service.h"
 #include "app/page.h"
 #include "app/page_requests.h"
 #include "app/settings.h"
@@ -57,18 +57,18 @@ enum class MachineView : std::uint8_t { Unknown, NotCreated, Off, Running, Stopp
 
 class MachineTab {
  public:
-  MachineTab(MachineSettings settings, HostCapacity host, std::string machine_name);
+  MachineTab(machine::MachineSettings settings, machine::HostCapacity host, std::string machine_name);
 
   // What the page's snapshot says of the machine.
-  void take_snapshot(const MachineSnapshot& snapshot);
+  void take_snapshot(const machine::MachineSnapshot& snapshot);
 
   [[nodiscard]] std::vector<MachineField> fields() const;
   [[nodiscard]] std::vector<FormField> form_fields() const;
   [[nodiscard]] std::optional<std::vector<FieldChoice>> field_choices(std::size_t field) const;
   [[nodiscard]] base::TextField* text_field(std::size_t field);
-  [[nodiscard]] std::optional<MachineSettings> form_settings() const;
+  [[nodiscard]] std::optional<machine::MachineSettings> form_settings() const;
   [[nodiscard]] bool has_changes() const;
-  void apply_settings(const MachineSettings& settings);
+  void apply_settings(const machine::MachineSettings& settings);
   [[nodiscard]] std::string value_text(MachineField field) const;
   [[nodiscard]] std::optional<Banner> banner() const;
   [[nodiscard]] std::optional<Banner> badge() const;
@@ -77,7 +77,7 @@ class MachineTab {
   // Takes the final outcome of the tab's own machine job; stages and older requests are left.
   [[nodiscard]] bool on_job_outcome(const ContainerJobResult& result);
   // The App tried to save; `settings` are what it holds now.
-  [[nodiscard]] AppAction settings_saved(bool ok, const MachineSettings& settings);
+  [[nodiscard]] AppAction settings_saved(bool ok, const machine::MachineSettings& settings);
   // The page's tick while a machine job runs, for the badge's elapsed time.
   void tick(base::Instant now);
   [[nodiscard]] bool job_pending() const { return !job_.request.empty(); }
@@ -90,18 +90,18 @@ class MachineTab {
   [[nodiscard]] std::vector<std::optional<std::uint32_t>> memory_values() const;
   [[nodiscard]] std::vector<std::uint32_t> disk_values() const;
   [[nodiscard]] std::vector<FieldChoice> choices_of(MachineField field) const;
-  [[nodiscard]] bool runs_with_other_settings(const MachineSettings& settings) const;
+  [[nodiscard]] bool runs_with_other_settings(const machine::MachineSettings& settings) const;
   void apply_choice(MachineField field, std::uint64_t value);
-  AppAction post_job(std::uint8_t code, ContainerJob job);
+  AppAction post_job(std::uint8_t code, machine::ContainerJob job);
   AppAction confirm(base::TextId title, base::TextId body, base::TextId button, std::uint8_t code) const;
 
   base::TextField dns_text_;
-  std::optional<MachineDiskUsage> disk_;
+  std::optional<machine::MachineDiskUsage> disk_;
   RequestSlot job_;
   std::optional<Banner> status_;
-  MachineSettings saved_;
-  MachineSettings edited_;
-  std::optional<MachineSettings> running_;
+  machine::MachineSettings saved_;
+  machine::MachineSettings edited_;
+  std::optional<machine::MachineSettings> running_;
   MachineView view_ = MachineView::Unknown;
   std::optional<std::uint32_t> made_disk_gb_;
   std::optional<base::Instant> op_first_seen_;

@@ -26,8 +26,8 @@ PageAction tab_action(std::uint8_t code, MachineField field = MachineField::Proc
   return PageAction{kContainersFamily, code, static_cast<std::uint8_t>(field), kMachineTabGroup, value};
 }
 
-MachineSnapshot snapshot_of(MachineState state) {
-  MachineSnapshot snapshot;
+machine::MachineSnapshot snapshot_of(machine::MachineState state) {
+  machine::MachineSnapshot snapshot;
   snapshot.state = state;
   return snapshot;
 }
@@ -51,7 +51,7 @@ std::optional<std::vector<std::string>> choices_of(const MachineTab& tab, Machin
 }
 
 
-std::optional<MachineSettings> saved_settings(AppAction& answer) {
+std::optional<machine::MachineSettings> saved_settings(AppAction& answer) {
   auto* change = std::get_if<AppAction::ChangeSettings>(&answer.value);
   if (change == nullptr) return std::nullopt;
   auto* save = std::get_if<SettingsAction::SaveMachine>(&change->action.value);
@@ -80,9 +80,9 @@ TEST(MachineTabTest, DnsServersText) {
       {"192.0.2.1, abc", std::nullopt},
   };
   for (const auto& [text, servers] : cases) {
-    MachineTab tab(MachineSettings{}, {8192, 4}, "vexa");
+    MachineTab tab(machine::MachineSettings{}, {8192, 4}, "vexa");
     choose_dns_servers(tab, text);
-    const std::optional<MachineSettings> settings = tab.form_settings();
+    const std::optional<machine::MachineSettings> settings = tab.form_settings();
     ASSERT_EQ(settings.has_value(), servers.has_value()) << text;
     if (settings) {
       EXPECT_EQ(settings->dns.servers, *servers) << text;
@@ -98,7 +98,7 @@ TEST(MachineTabTest, DnsServersText) {
     }
   }
   // Back to the service's own servers: the field goes, its text stays, nothing has changed.
-  MachineTab tab(MachineSettings{}, {8192, 4}, "vexa");
+  MachineTab tab(machine::MachineSettings{}, {8192, 4}, "vexa");
   choose_dns_servers(tab, "192.0.2.1");
   (void)tab.handle_action(tab_action(act::kChoose, MachineField::Dns, 0));
   EXPECT_FALSE(tab.has_changes());
@@ -108,14 +108,14 @@ TEST(MachineTabTest, DnsServersText) {
 
 // Choice lists follow the host's processors, memory and drive.
 TEST(MachineTabTest, ChoiceListsFollowTheHost) {
-  const MachineTab one_cpu(MachineSettings{}, {3000, 1}, "vexa");
+  const MachineTab one_cpu(machine::MachineSettings{}, {3000, 1}, "vexa");
   EXPECT_EQ(choices_of(one_cpu, MachineField::Processors), (std::vector<std::string>{"All (1)", "1"}));
   EXPECT_EQ(choices_of(one_cpu, MachineField::Memory),
             (std::vector<std::string>{"Half (1500 MB)", "1 GB", "2 GB"}));
-  const MachineTab big(MachineSettings{}, {16384, 2}, "vexa");
+  const MachineTab big(machine::MachineSettings{}, {16384, 2}, "vexa");
   EXPECT_EQ(choices_of(big, MachineField::Memory),
             (std::vector<std::string>{"Half (8 GB)", "1 GB", "2 GB", "4 GB", "8 GB", "16 GB"}));
-  const MachineTab small(MachineSettings{}, {512, 2}, "vexa");
+  const MachineTab small(machine::MachineSettings{}, {512, 2}, "vexa");
   EXPECT_EQ(choices_of(small, MachineField::Memory), (std::vector<std::string>{"Half (256 MB)", "1 GB"}));
   EXPECT_EQ(choices_of(small, MachineField::IdleStop),
             (std::vector<std::string>{"30 s", "1 min 0 s", "5 min 0 s", "15 min 0 s", "1 h 0 min"}));
@@ -127,17 +127,17 @@ TEST(MachineTabTest, ChoiceListsFollowTheHost) {
            {512ULL << 20, {"1 GB"}, "1 GB"},
            {4096ULL << 30, {"64 GB", "128 GB", "256 GB", "512 GB", "1 TB", "2 TB", "4 TB"}, "1 TB"},
        }) {
-    MachineTab tab(MachineSettings{}, {8192, 4}, "vexa");
-    MachineSnapshot snapshot = snapshot_of(machine_states::NotCreated{});
-    snapshot.disk = MachineDiskUsage{0, 0, total};
+    MachineTab tab(machine::MachineSettings{}, {8192, 4}, "vexa");
+    machine::MachineSnapshot snapshot = snapshot_of(machine::machine_states::NotCreated{});
+    snapshot.disk = machine::MachineDiskUsage{0, 0, total};
     tab.take_snapshot(snapshot);
     EXPECT_EQ(choices_of(tab, MachineField::DiskSize), sizes) << total;
     EXPECT_EQ(tab.value_text(MachineField::DiskSize), shown) << total;
   }
 
   // A made machine keeps its disk: no choices, the size it was made with.
-  MachineTab made(MachineSettings{}, {8192, 4}, "vexa");
-  MachineSnapshot snapshot = snapshot_of(machine_states::Running{});
+  MachineTab made(machine::MachineSettings{}, {8192, 4}, "vexa");
+  machine::MachineSnapshot snapshot = snapshot_of(machine::machine_states::Running{});
   snapshot.settings_file.made_disk_gb = 256;
   made.take_snapshot(snapshot);
   EXPECT_EQ(choices_of(made, MachineField::DiskSize), std::vector<std::string>{});
@@ -151,11 +151,11 @@ TEST(MachineTabTest, ChoiceListsFollowTheHost) {
 
 // Fields appear once the state and disk are known, in the fixed order, with their sections.
 TEST(MachineTabTest, FieldsAndSections) {
-  MachineTab tab(MachineSettings{}, {8192, 4}, "vexa");
+  MachineTab tab(machine::MachineSettings{}, {8192, 4}, "vexa");
   EXPECT_EQ(tab.fields().front(), MachineField::Processors) << "no session name before a snapshot";
   EXPECT_TRUE(tab.buttons().empty()) << "defaults, no changes, no machine state";
-  MachineSnapshot snapshot = snapshot_of(machine_states::Stopped{});
-  snapshot.disk = MachineDiskUsage{3'670'016, 1ULL << 40, 2ULL << 40};
+  machine::MachineSnapshot snapshot = snapshot_of(machine::machine_states::Stopped{});
+  snapshot.disk = machine::MachineDiskUsage{3'670'016, 1ULL << 40, 2ULL << 40};
   tab.take_snapshot(snapshot);
   const std::vector<FormField> fields = tab.form_fields();
   std::vector<std::pair<std::string, std::string>> shown;
@@ -180,27 +180,27 @@ TEST(MachineTabTest, FieldsAndSections) {
 
 // What a save says depends on whether the running machine was started with other settings.
 TEST(MachineTabTest, SaveMessages) {
-  MachineSettings started;
-  MachineSnapshot running = snapshot_of(machine_states::Running{});
+  machine::MachineSettings started;
+  machine::MachineSnapshot running = snapshot_of(machine::machine_states::Running{});
   running.settings_file.containers = started;
-  const auto save_after = [&](MachineField field, std::uint64_t value, const MachineSnapshot& snapshot) {
+  const auto save_after = [&](MachineField field, std::uint64_t value, const machine::MachineSnapshot& snapshot) {
     MachineTab tab(started, {8192, 4}, "vexa");
     tab.take_snapshot(snapshot);
     (void)tab.handle_action(tab_action(act::kChoose, field, value));
     AppAction save = tab.handle_action(tab_action(act::kSave));
-    const std::optional<MachineSettings> settings = saved_settings(save);
+    const std::optional<machine::MachineSettings> settings = saved_settings(save);
     EXPECT_TRUE(settings);
-    EXPECT_TRUE(tab.settings_saved(true, settings.value_or(MachineSettings{})).is_none());
+    EXPECT_TRUE(tab.settings_saved(true, settings.value_or(machine::MachineSettings{})).is_none());
     return tab.banner().value_or(Banner{}).text;
   };
   EXPECT_EQ(save_after(MachineField::Processors, 2, running), ui_text(TextId::SavedRestartMachine));
   EXPECT_EQ(save_after(MachineField::KeepRunning, 1, running), ui_text(TextId::Saved));
   EXPECT_EQ(save_after(MachineField::Dns, 1, running), ui_text(TextId::Saved));
-  EXPECT_EQ(save_after(MachineField::Processors, 2, snapshot_of(machine_states::Stopped{})), ui_text(TextId::Saved));
+  EXPECT_EQ(save_after(MachineField::Processors, 2, snapshot_of(machine::machine_states::Stopped{})), ui_text(TextId::Saved));
 
   // The saved settings differ from the running ones: the banner asks for a restart.
   MachineTab tab(started, {8192, 4}, "vexa");
-  MachineSnapshot other = running;
+  machine::MachineSnapshot other = running;
   other.settings_file.containers->gpu = true;
   tab.take_snapshot(other);
   EXPECT_EQ(tab.banner()->text, ui_text(TextId::MachineSettingsPending));
@@ -215,17 +215,17 @@ TEST(MachineTabTest, SaveMessages) {
 // Create Machine with changes saves first and creates only after the save went through; with
 // an invalid form it creates at once with the saved settings.
 TEST(MachineTabTest, CreateSavesFirst) {
-  MachineTab tab(MachineSettings{}, {8192, 4}, "vexa");
-  tab.take_snapshot(snapshot_of(machine_states::NotCreated{}));
+  MachineTab tab(machine::MachineSettings{}, {8192, 4}, "vexa");
+  tab.take_snapshot(snapshot_of(machine::machine_states::NotCreated{}));
   EXPECT_EQ(labels(tab.buttons()), std::vector<std::string>{"Create Machine"});
   (void)tab.handle_action(tab_action(act::kChoose, MachineField::Memory, 2));
   EXPECT_EQ(labels(tab.buttons()), (std::vector<std::string>{"Save", "Create Machine", "Restore All"}));
   EXPECT_EQ(tab.buttons()[0].style, FooterButton::kPlain);
   AppAction create = tab.handle_action(tab_action(act::kCreate));
-  const std::optional<MachineSettings> settings = saved_settings(create);
+  const std::optional<machine::MachineSettings> settings = saved_settings(create);
   ASSERT_TRUE(settings);
   EXPECT_EQ(settings->memory_mb.fixed, 2048u);
-  EXPECT_TRUE(tab.settings_saved(false, MachineSettings{}).is_none()) << "no create after a failed save";
+  EXPECT_TRUE(tab.settings_saved(false, machine::MachineSettings{}).is_none()) << "no create after a failed save";
   EXPECT_FALSE(tab.job_pending());
 
   AppAction again = tab.handle_action(tab_action(act::kCreate));
@@ -233,23 +233,23 @@ TEST(MachineTabTest, CreateSavesFirst) {
   AppAction after_save = tab.settings_saved(true, *saved_settings(again));
   const auto job = job_of(after_save);
   ASSERT_TRUE(job);
-  EXPECT_TRUE(std::holds_alternative<jobs::CreateMachine>(job->job));
+  EXPECT_TRUE(std::holds_alternative<machine::jobs::CreateMachine>(job->job));
   EXPECT_EQ(tab.badge()->text, "Creating\u2026");
 
-  MachineTab invalid(MachineSettings{}, {8192, 4}, "vexa");
-  invalid.take_snapshot(snapshot_of(machine_states::NotCreated{}));
+  MachineTab invalid(machine::MachineSettings{}, {8192, 4}, "vexa");
+  invalid.take_snapshot(snapshot_of(machine::machine_states::NotCreated{}));
   choose_dns_servers(invalid, "abc");
   AppAction direct = invalid.handle_action(tab_action(act::kCreate));
   const auto direct_job = job_of(direct);
   ASSERT_TRUE(direct_job);
-  EXPECT_TRUE(std::holds_alternative<jobs::CreateMachine>(direct_job->job));
+  EXPECT_TRUE(std::holds_alternative<machine::jobs::CreateMachine>(direct_job->job));
 }
 
 // Machine jobs: confirmations, one at a time, the badge with the time taken, and only the
 // tab's own final outcome taken.
 TEST(MachineTabTest, JobsAndTheirOutcomes) {
-  MachineTab tab(MachineSettings{}, {8192, 4}, "vexa");
-  tab.take_snapshot(snapshot_of(machine_states::Running{}));
+  MachineTab tab(machine::MachineSettings{}, {8192, 4}, "vexa");
+  tab.take_snapshot(snapshot_of(machine::machine_states::Running{}));
   EXPECT_EQ(labels(tab.buttons()), (std::vector<std::string>{"Restart Machine", "Stop Machine", "Delete Machine"}));
   AppAction ask = tab.handle_action(tab_action(act::kAskStop));
   auto* prompt = std::get_if<AppAction::Prompt>(&ask.value);
@@ -261,7 +261,7 @@ TEST(MachineTabTest, JobsAndTheirOutcomes) {
   AppAction stop = tab.handle_action(tab_action(act::kStop));
   const auto job = job_of(stop);
   ASSERT_TRUE(job);
-  EXPECT_TRUE(std::holds_alternative<jobs::StopMachine>(job->job));
+  EXPECT_TRUE(std::holds_alternative<machine::jobs::StopMachine>(job->job));
   EXPECT_TRUE(tab.handle_action(tab_action(act::kRestart)).is_none()) << "one machine job at a time";
   (void)tab.handle_action(tab_action(act::kChoose, MachineField::Gpu, 1));
   EXPECT_FALSE(tab.has_changes()) << "no choices while a job runs";
@@ -269,30 +269,30 @@ TEST(MachineTabTest, JobsAndTheirOutcomes) {
   tab.tick(base::Instant{112, 0});
   EXPECT_EQ(tab.badge()->text, "Stopping\u2026 12 s");
 
-  EXPECT_FALSE(tab.on_job_outcome({job->request + 1, outcomes::Done{}})) << "another request";
-  EXPECT_FALSE(tab.on_job_outcome({job->request, outcomes::Stage{JobStage::MachineReady, 0}})) << "not final";
-  EXPECT_TRUE(tab.on_job_outcome({job->request, outcomes::Done{}}));
+  EXPECT_FALSE(tab.on_job_outcome({job->request + 1, machine::outcomes::Done{}})) << "another request";
+  EXPECT_FALSE(tab.on_job_outcome({job->request, machine::outcomes::Stage{machine::JobStage::MachineReady, 0}})) << "not final";
+  EXPECT_TRUE(tab.on_job_outcome({job->request, machine::outcomes::Done{}}));
   EXPECT_FALSE(tab.job_pending());
   EXPECT_EQ(tab.banner()->text, ui_text(TextId::MachineOff));
 
-  tab.take_snapshot(snapshot_of(machine_states::Stopped{}));
+  tab.take_snapshot(snapshot_of(machine::machine_states::Stopped{}));
   AppAction start = tab.handle_action(tab_action(act::kStart));
   const auto started = job_of(start);
   ASSERT_TRUE(started);
-  EXPECT_TRUE(std::holds_alternative<jobs::RestartMachine>(started->job));
-  EXPECT_TRUE(tab.on_job_outcome({started->request, outcomes::Failed{ContainerError(ContainerErrorKind::ServiceMissing)}}));
+  EXPECT_TRUE(std::holds_alternative<machine::jobs::RestartMachine>(started->job));
+  EXPECT_TRUE(tab.on_job_outcome({started->request, machine::outcomes::Failed{machine::ContainerError(machine::ContainerErrorKind::ServiceMissing)}}));
   EXPECT_EQ(tab.banner()->tone, Banner::kWarning);
 }
 
 // The Containers page hands the Machine tab its fields, buttons and actions on that tab only.
 TEST(MachineTabTest, TheContainersPageShowsTheTab) {
-  ContainersPage page(ContainersPageSetup{{8192, 4}, {}, MachineSettings{}, "vexa"});
+  ContainersPage page(ContainersPageSetup{{8192, 4}, {}, machine::MachineSettings{}, "vexa"});
   AppAction open = page.open_action();
   const auto refresh = job_of(open);
   ASSERT_TRUE(refresh);
-  auto snapshot = std::make_shared<MachineSnapshot>();
-  snapshot->state = machine_states::Running{};
-  std::optional<PageEvent> event = PageEvent{ContainerJobResult{refresh->request, outcomes::Snapshot{snapshot}}};
+  auto snapshot = std::make_shared<machine::MachineSnapshot>();
+  snapshot->state = machine::machine_states::Running{};
+  std::optional<PageEvent> event = PageEvent{ContainerJobResult{refresh->request, machine::outcomes::Snapshot{snapshot}}};
   (void)page.on_task_result(event);
   EXPECT_TRUE(page.form_fields().empty());
   ASSERT_EQ(page.tabs().size(), 5u);
@@ -303,12 +303,12 @@ TEST(MachineTabTest, TheContainersPageShowsTheTab) {
   const auto job = job_of(stop);
   ASSERT_TRUE(job);
   EXPECT_FALSE(page.buttons_enabled());
-  event = PageEvent{ContainerJobResult{job->request, outcomes::Done{}}};
+  event = PageEvent{ContainerJobResult{job->request, machine::outcomes::Done{}}};
   AppAction after = page.on_task_result(event);
   EXPECT_FALSE(event.has_value());
   const auto next = job_of(after);
   ASSERT_TRUE(next) << "the page refreshes after a machine job";
-  EXPECT_TRUE(std::holds_alternative<jobs::Refresh>(next->job));
+  EXPECT_TRUE(std::holds_alternative<machine::jobs::Refresh>(next->job));
 }
 
 }  // namespace

@@ -85,18 +85,18 @@ std::string access_text(bool writable) { return line(TextId::MountAccessLabels, 
 
 }  // namespace
 
-NewContainerPage::NewContainerPage(const MachineSnapshot* snapshot, std::uint32_t host_processors,
+NewContainerPage::NewContainerPage(const machine::MachineSnapshot* snapshot, std::uint32_t host_processors,
                                    ContainerFormSlot slot)
     : slot_(std::move(slot)), host_processors_(host_processors) {
   if (snapshot != nullptr) {
-    for (const ImageRow& image : snapshot->images) {
-      if (image.name) images_.push_back({std::string(image_preset_name(*image.name)), *image.name});
+    for (const machine::ImageRow& image : snapshot->images) {
+      if (image.name) images_.push_back({std::string(machine::image_preset_name(*image.name)), *image.name});
     }
-    for (const VolumeRow& volume : snapshot->volumes) volume_names_.push_back(volume.name);
-    for (const NetworkRow& network : snapshot->networks) network_names_.push_back(network.name);
+    for (const machine::VolumeRow& volume : snapshot->volumes) volume_names_.push_back(volume.name);
+    for (const machine::NetworkRow& network : snapshot->networks) network_names_.push_back(network.name);
   }
   const std::size_t on_machine = images_.size();
-  for (const ImagePreset& preset : image_presets()) {
+  for (const machine::ImagePreset& preset : machine::image_presets()) {
     const bool listed = std::any_of(images_.begin(), images_.begin() + static_cast<std::ptrdiff_t>(on_machine),
                                     [&](const ImageChoice& image) { return image.reference == preset.reference; });
     if (!listed) images_.push_back({std::string(preset.display_name), std::string(preset.reference)});
@@ -117,11 +117,11 @@ std::vector<double> NewContainerPage::processor_values() const {
 }
 
 std::vector<std::string> NewContainerPage::entries_of(std::uint8_t list) const {
-  const NewContainerRequest& r = *request_;
+  const machine::NewContainerRequest& r = *request_;
   std::vector<std::string> out;
   switch (list) {
     case kPortList:
-      for (const PortRequest& port : r.ports) {
+      for (const machine::PortRequest& port : r.ports) {
         std::string text = port.host_port ? std::to_string(*port.host_port) : ui_text(TextId::AnyFreePort);
         text += kArrow;
         text += std::to_string(port.container_port);
@@ -133,7 +133,7 @@ std::vector<std::string> NewContainerPage::entries_of(std::uint8_t list) const {
       }
       break;
     case kFolderList:
-      for (const FolderRequest& folder : r.folders) {
+      for (const machine::FolderRequest& folder : r.folders) {
         std::string text = folder.host_folder.string();
         text += kArrow;
         text += folder.container_path;
@@ -143,7 +143,7 @@ std::vector<std::string> NewContainerPage::entries_of(std::uint8_t list) const {
       }
       break;
     case kVolumeList:
-      for (const VolumeRequest& volume : r.volumes) {
+      for (const machine::VolumeRequest& volume : r.volumes) {
         std::string text = volume.name;
         text += kArrow;
         text += volume.container_path;
@@ -167,12 +167,12 @@ std::vector<std::string> NewContainerPage::entries_of(std::uint8_t list) const {
 }
 
 std::string NewContainerPage::value_of(std::size_t field) const {
-  const NewContainerRequest& r = *request_;
+  const machine::NewContainerRequest& r = *request_;
   switch (field) {
-    case kImage: return std::string(image_preset_name(r.image));
+    case kImage: return std::string(machine::image_preset_name(r.image));
     case kRuns: return line(TextId::ContainerRunsLabels, r.keep_running ? 0 : 1);
     case kShell:
-      return std::string(container_shell_name(r.shell ? std::string_view(*r.shell) : image_preset_shell(r.image)));
+      return std::string(container_shell_name(r.shell ? std::string_view(*r.shell) : machine::image_preset_shell(r.image)));
     case kRestart: return line(TextId::RestartPolicyLabels, r.restart ? 1 : 0);
     case kMemoryLimit: return r.memory_limit ? memory_limit_text(*r.memory_limit) : ui_text(TextId::NoLimit);
     case kProcessorLimit: return r.processor_limit ? processor_limit_text(*r.processor_limit) : ui_text(TextId::NoLimit);
@@ -282,7 +282,7 @@ std::vector<FooterButton> NewContainerPage::buttons() const {
 }
 
 void NewContainerPage::choose(std::uint8_t field, std::uint64_t k) {
-  NewContainerRequest& r = *request_;
+  machine::NewContainerRequest& r = *request_;
   switch (field) {
     case kImage:
       if (k < images_.size()) r.image = images_[k].reference;
@@ -311,7 +311,7 @@ void NewContainerPage::choose(std::uint8_t field, std::uint64_t k) {
 }
 
 void NewContainerPage::remove(std::uint8_t list, std::uint64_t index) {
-  NewContainerRequest& r = *request_;
+  machine::NewContainerRequest& r = *request_;
   const auto erase_at = [&](auto& entries, std::uint64_t at) {
     if (at < entries.size()) entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(at));
   };
@@ -342,7 +342,7 @@ AppAction NewContainerPage::handle_action(const PageAction& action, std::optiona
     case act::kRemove: remove(action.arg, action.value); return {};
     case act::kCreate: {
       if (refusal()) return {};
-      auto request = std::make_shared<NewContainerRequest>(*request_);
+      auto request = std::make_shared<machine::NewContainerRequest>(*request_);
       request->name = present(trimmed_field_text(name_));
       request->user = present(trimmed_field_text(user_));
       request->working_dir = present(trimmed_field_text(working_folder_));

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/container_form_result.h"
-#include "app/container_job.h"
+#include "machine/container_job.h"
 #include "app/page.h"
 #include "base/text.h"
 #include "base/text_field.h"
@@ -36,7 +36,7 @@ struct ImageChoice {
 class NewContainerPage final : public Page {
  public:
   // The machine's named images first, then the presets not among them.
-  NewContainerPage(const MachineSnapshot* snapshot, std::uint32_t host_processors, ContainerFormSlot slot);
+  NewContainerPage(const machine::MachineSnapshot* snapshot, std::uint32_t host_processors, ContainerFormSlot slot);
 
   std::string title() const override;
   std::optional<Banner> banner() const override;
@@ -49,7 +49,7 @@ class NewContainerPage final : public Page {
   bool has_footer() const override { return true; }
   AppAction handle_action(const PageAction& action, std::optional<std::size_t> selection) override;
 
-  [[nodiscard]] const NewContainerRequest& request() const { return *request_; }
+  [[nodiscard]] const machine::NewContainerRequest& request() const { return *request_; }
   [[nodiscard]] const std::vector<ImageChoice>& image_choices() const { return images_; }
 
  private:
@@ -66,7 +66,7 @@ class NewContainerPage final : public Page {
   std::vector<ImageChoice> images_;
   std::vector<std::string> volume_names_;
   std::vector<std::string> network_names_;
-  std::shared_ptr<NewContainerRequest> request_ = std::make_shared<NewContainerRequest>();
+  std::shared_ptr<machine::NewContainerRequest> request_ = std::make_shared<machine::NewContainerRequest>();
   ContainerFormSlot slot_;
   std::uint32_t host_processors_ = 1;
 };

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "app/picker_outcome.h"
-#include "app/container_job.h"
+#include "machine/container_job.h"
 #include "app/key_combo.h"
 #include "app/remote_page_events.h"
 #include "app/text_document.h"
@@ -111,7 +111,7 @@ struct PageTaskResult {
 // An outcome of a container job, under the job's request number.
 struct ContainerJobResult {
   std::uint64_t request = 0;
-  JobOutcome outcome;
+  machine::JobOutcome outcome;
 };
 // Results of page tasks, file-page requests and container jobs, transfer updates, and
 // pickers' answers.

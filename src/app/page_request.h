@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/container_job.h"
+#include "machine/container_job.h"
 #include "app/launcher.h"
 
 #include "render/session_id.h"
@@ -67,7 +67,7 @@ struct PageRequest {
   // Runs the container job; its outcomes come back as ContainerJobResults under the number.
   struct RunContainerJob {
     std::uint64_t request = 0;
-    ContainerJob job;
+    machine::ContainerJob job;
   };
   // Stops the build running under the number.
   struct CancelContainerJob {

@@ -19,7 +19,7 @@
 
 #include "app/app_clipboard.h"
 #include "app/browser_host.h"
-#include "app/container_service.h"
+#include "machine/container_service.h"
 #include "app/preferences_store.h"
 #include "app/window_event_handler.h"
 #include "render/ui_palette.h"
@@ -127,8 +127,8 @@ class PlatformServices {
   virtual std::shared_ptr<const transport::LocalFileOperations> local_files() { return transport::posix_local_files(); }
   // The container machine's service, posting job outcomes and engine changes through the two
   // posters; asked once. None on a platform without containers.
-  virtual std::shared_ptr<ContainerService> container_service(JobPoster /*post*/,
-                                                              EngineChangePoster /*changed*/) {
+  virtual std::shared_ptr<machine::ContainerService> container_service(machine::JobPoster /*post*/,
+                                                              machine::EngineChangePoster /*changed*/) {
     return nullptr;
   }
 };

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "machine/machine_settings.h"
 #include "render/appearance.h"
 
 namespace vexa::app {
@@ -33,33 +34,6 @@ enum class TrackingPrevention : std::uint8_t { None = 0, Basic = 1, Balanced = 2
 struct LanguageSetting {
   std::optional<std::string> tag;
   friend bool operator==(const LanguageSetting&, const LanguageSetting&) = default;
-};
-
-// A count the container machine may choose itself (none) or that the user fixed.
-struct AutoOrNumber {
-  std::optional<std::uint32_t> fixed;
-  friend bool operator==(const AutoOrNumber&, const AutoOrNumber&) = default;
-};
-
-enum class NetworkMode : std::uint8_t { Own = 0, Relayed = 1 };
-
-struct DnsSetting {
-  enum class Kind : std::uint8_t { Machine = 0, Computer = 1, Servers = 2 };
-  Kind kind = Kind::Machine;
-  std::vector<std::string> servers;  // one to three addresses in standard text form
-  friend bool operator==(const DnsSetting&, const DnsSetting&) = default;
-};
-
-struct MachineSettings {
-  AutoOrNumber processors;
-  AutoOrNumber memory_mb;
-  std::uint32_t disk_gb = 1024;
-  std::uint32_t idle_seconds = 30;
-  NetworkMode network = NetworkMode::Own;
-  DnsSetting dns;
-  bool gpu = false;
-  bool keep_running = false;
-  friend bool operator==(const MachineSettings&, const MachineSettings&) = default;
 };
 
 struct Settings {
@@ -103,7 +77,7 @@ struct Settings {
   bool close_confirmation = true;
   LanguageSetting language;
 
-  MachineSettings containers;
+  machine::MachineSettings containers;
   std::optional<std::string> last_shell;
   std::map<std::string, std::string> container_shells;
   std::map<std::string, std::string> shortcut_overrides;

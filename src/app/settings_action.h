@@ -50,7 +50,7 @@ struct SettingsAction {
   // Saves the container machine's settings and hands them to the machine; every Containers
   // page hears how it went.
   struct SaveMachine {
-    MachineSettings settings;
+    machine::MachineSettings settings;
   };
   // Saves the browser settings and hands them to the running browser; every browser settings
   // page hears how it went.

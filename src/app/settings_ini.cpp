@@ -86,12 +86,12 @@ std::optional<float> parse_font_size(std::string_view v) {
   return static_cast<float>(std::round(std::clamp(value, 10.0, 32.0)));
 }
 
-std::optional<DnsSetting> parse_dns(std::string_view v) {
-  if (v == "machine") return DnsSetting{DnsSetting::Kind::Machine, {}};
-  if (v == "computer") return DnsSetting{DnsSetting::Kind::Computer, {}};
+std::optional<machine::DnsSetting> parse_dns(std::string_view v) {
+  if (v == "machine") return machine::DnsSetting{machine::DnsSetting::Kind::Machine, {}};
+  if (v == "computer") return machine::DnsSetting{machine::DnsSetting::Kind::Computer, {}};
   std::optional<std::vector<std::string>> servers = parse_dns_servers(v);
   if (!servers) return std::nullopt;
-  return DnsSetting{DnsSetting::Kind::Servers, std::move(*servers)};
+  return machine::DnsSetting{machine::DnsSetting::Kind::Servers, std::move(*servers)};
 }
 
 template <class T>
@@ -107,7 +107,7 @@ Apply set(T Settings::*field, std::function<std::optional<T>(std::string_view)> 
 Apply set_bool(bool Settings::*field) { return set<bool>(field, parse_bool); }
 
 template <class T>
-Apply set_machine(T MachineSettings::*field, std::function<std::optional<T>(std::string_view)> parse) {
+Apply set_machine(T machine::MachineSettings::*field, std::function<std::optional<T>(std::string_view)> parse) {
   return [field, parse](Settings& s, std::string_view v) {
     auto value = parse(v);
     if (!value) return false;
@@ -116,11 +116,11 @@ Apply set_machine(T MachineSettings::*field, std::function<std::optional<T>(std:
   };
 }
 
-std::optional<AutoOrNumber> parse_auto_or_number(std::string_view v) {
-  if (v == "auto") return AutoOrNumber{};
+std::optional<machine::AutoOrNumber> parse_auto_or_number(std::string_view v) {
+  if (v == "auto") return machine::AutoOrNumber{};
   auto n = parse_positive(v);
   if (!n) return std::nullopt;
-  return AutoOrNumber{*n};
+  return machine::AutoOrNumber{*n};
 }
 
 struct Key {
@@ -194,17 +194,17 @@ const std::vector<Key>& key_table() {
          if (parsed.kind == LanguageParse::Kind::Tag) return LanguageSetting{parsed.tag};
          return std::nullopt;
        })},
-      {"containers", "processors", set_machine<AutoOrNumber>(&MachineSettings::processors, parse_auto_or_number)},
-      {"containers", "memory-mb", set_machine<AutoOrNumber>(&MachineSettings::memory_mb, parse_auto_or_number)},
-      {"containers", "disk-gb", set_machine<uint32_t>(&MachineSettings::disk_gb, parse_positive)},
-      {"containers", "idle-seconds", set_machine<uint32_t>(&MachineSettings::idle_seconds, parse_positive)},
+      {"containers", "processors", set_machine<machine::AutoOrNumber>(&machine::MachineSettings::processors, parse_auto_or_number)},
+      {"containers", "memory-mb", set_machine<machine::AutoOrNumber>(&machine::MachineSettings::memory_mb, parse_auto_or_number)},
+      {"containers", "disk-gb", set_machine<uint32_t>(&machine::MachineSettings::disk_gb, parse_positive)},
+      {"containers", "idle-seconds", set_machine<uint32_t>(&machine::MachineSettings::idle_seconds, parse_positive)},
       {"containers", "network",
-       set_machine<NetworkMode>(&MachineSettings::network, [](std::string_view v) -> std::optional<NetworkMode> {
-         if (v == "own") return NetworkMode::Own;
-         if (v == "relayed") return NetworkMode::Relayed;
+       set_machine<machine::NetworkMode>(&machine::MachineSettings::network, [](std::string_view v) -> std::optional<machine::NetworkMode> {
+         if (v == "own") return machine::NetworkMode::Own;
+         if (v == "relayed") return machine::NetworkMode::Relayed;
          return std::nullopt;
        })},
-      {"containers", "dns", set_machine<DnsSetting>(&MachineSettings::dns, parse_dns)},
+      {"containers", "dns", set_machine<machine::DnsSetting>(&machine::MachineSettings::dns, parse_dns)},
       {"containers", "gpu",
        [](Settings& s, std::string_view v) {
          auto b = parse_bool(v);
@@ -294,7 +294,7 @@ class IniWriter {
 
 const char* bool_text(bool b) { return b ? "true" : "false"; }
 
-std::string auto_text(const AutoOrNumber& n) {
+std::string auto_text(const machine::AutoOrNumber& n) {
   return n.fixed ? std::to_string(*n.fixed) : std::string("auto");
 }
 
@@ -353,17 +353,17 @@ std::string write_settings_ini(const Settings& s, bool browser_sections, bool co
     w.entry("edge.regional", "language", s.language.tag ? *s.language.tag : std::string("system"));
   }
   if (container_sections) {
-    const MachineSettings& m = s.containers;
+    const machine::MachineSettings& m = s.containers;
     w.entry("containers", "processors", auto_text(m.processors));
     w.entry("containers", "memory-mb", auto_text(m.memory_mb));
     w.entry("containers", "disk-gb", std::to_string(m.disk_gb));
     w.entry("containers", "idle-seconds", std::to_string(m.idle_seconds));
-    w.entry("containers", "network", m.network == NetworkMode::Relayed ? "relayed" : "own");
+    w.entry("containers", "network", m.network == machine::NetworkMode::Relayed ? "relayed" : "own");
     std::string dns;
     switch (m.dns.kind) {
-      case DnsSetting::Kind::Machine: dns = "machine"; break;
-      case DnsSetting::Kind::Computer: dns = "computer"; break;
-      case DnsSetting::Kind::Servers:
+      case machine::DnsSetting::Kind::Machine: dns = "machine"; break;
+      case machine::DnsSetting::Kind::Computer: dns = "computer"; break;
+      case machine::DnsSetting::Kind::Servers:
         for (const auto& server : m.dns.servers) {
           if (!dns.empty()) dns += ',';
           dns += server;

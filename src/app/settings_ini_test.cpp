@@ -76,9 +76,9 @@ TEST(SettingsIniTest, LinesAndValues) {
       {"[edge.regional]\nlanguage=de-CH", [](auto& s) { return s.language.tag == "de-CH"; }},
       {"[edge.regional]\nlanguage=en_US", [](auto& s) { return !s.language.tag; }},
       {"[containers]\ndns=1.1.1.1, 8.8.8.8", [](auto& s) { return s.containers.dns.servers == std::vector<std::string>{"1.1.1.1", "8.8.8.8"}; }},
-      {"[containers]\ndns=1.1.1.1 2.2.2.2 3.3.3.3 4.4.4.4", [](auto& s) { return s.containers.dns.kind == DnsSetting::Kind::Machine; }},
-      {"[containers]\ndns=,", [](auto& s) { return s.containers.dns.kind == DnsSetting::Kind::Machine; }},
-      {"[containers]\ndns=Machine", [](auto& s) { return s.containers.dns.servers.empty() && s.containers.dns.kind == DnsSetting::Kind::Machine; }},
+      {"[containers]\ndns=1.1.1.1 2.2.2.2 3.3.3.3 4.4.4.4", [](auto& s) { return s.containers.dns.kind == machine::DnsSetting::Kind::Machine; }},
+      {"[containers]\ndns=,", [](auto& s) { return s.containers.dns.kind == machine::DnsSetting::Kind::Machine; }},
+      {"[containers]\ndns=Machine", [](auto& s) { return s.containers.dns.servers.empty() && s.containers.dns.kind == machine::DnsSetting::Kind::Machine; }},
       {"[containers]\ndns=2001:DB8:0:0:0:0:0:1", [](auto& s) { return s.containers.dns.servers == std::vector<std::string>{"2001:db8::1"}; }},
       {"[containers]\ndisk-gb=0\nidle-seconds=0\nprocessors=0", [&](auto& s) { return s.containers == d.containers; }},
       {"[containers]\nprocessors=+4", [](auto& s) { return s.containers.processors.fixed == 4u; }},
@@ -113,8 +113,8 @@ TEST(SettingsIniTest, WrittenValuesReadBack) {
     s.ssh_files_mode = static_cast<SshFilesMode>(pick(3));
     s.tracking_prevention = static_cast<TrackingPrevention>(pick(4));
     s.language = pick(2) ? LanguageSetting{} : LanguageSetting{"zh-Hant-TW"};
-    s.containers.processors = pick(2) ? AutoOrNumber{} : AutoOrNumber{static_cast<uint32_t>(1 + pick(64))};
-    s.containers.dns = pick(2) ? DnsSetting{} : DnsSetting{DnsSetting::Kind::Servers, {"10.0.0.1", "fd00::53"}};
+    s.containers.processors = pick(2) ? machine::AutoOrNumber{} : machine::AutoOrNumber{static_cast<uint32_t>(1 + pick(64))};
+    s.containers.dns = pick(2) ? machine::DnsSetting{} : machine::DnsSetting{machine::DnsSetting::Kind::Servers, {"10.0.0.1", "fd00::53"}};
     s.containers.gpu = pick(2);
     if (pick(2)) s.last_shell = "bash";
     if (pick(2)) s.container_shells["web"] = "/bin/sh";

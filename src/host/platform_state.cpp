@@ -130,8 +130,8 @@ void PlatformState::remove_session_toasts(std::uint64_t session) { notifier_.wit
 
 void PlatformState::set_taskbar_badge(const app::TaskbarBadge& badge) { badge_.apply(window_->gtk_window(), badge); }
 
-std::shared_ptr<app::ContainerService> PlatformState::container_service(app::JobPoster post,
-                                                                        app::EngineChangePoster changed) {
+std::shared_ptr<vexa::machine::ContainerService> PlatformState::container_service(vexa::machine::JobPoster post,
+                                                                        vexa::machine::EngineChangePoster changed) {
   return machine::container_service_new(std::move(post), std::move(changed));
 }
 

@@ -66,8 +66,8 @@ class PlatformState final : public app::PlatformServices {
   std::unique_ptr<app::DragRequest> file_drag_source(std::shared_ptr<transport::OutgoingDrag> drag,
                                                      std::string label) override;
   // The per-user Podman machine's service.
-  std::shared_ptr<app::ContainerService> container_service(app::JobPoster post,
-                                                           app::EngineChangePoster changed) override;
+  std::shared_ptr<vexa::machine::ContainerService> container_service(vexa::machine::JobPoster post,
+                                                           vexa::machine::EngineChangePoster changed) override;
 
  private:
   std::shared_ptr<HostWindow> window_;

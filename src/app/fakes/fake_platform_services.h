@@ -59,7 +59,7 @@ class FakePlatformServices : public PlatformServices {
   // Runs as each picker is asked for (a test answers it with FileDialogResult events).
   std::function<void(const Pick&)> on_pick;
   // What container_service answers; without it, no container service.
-  std::function<std::shared_ptr<ContainerService>(JobPoster, EngineChangePoster)> containers;
+  std::function<std::shared_ptr<machine::ContainerService>(machine::JobPoster, machine::EngineChangePoster)> containers;
 
   StartupFlags startup_flags() override;
   // The whole client area, as a desktop window has it.
@@ -92,7 +92,7 @@ class FakePlatformServices : public PlatformServices {
     if (on_pick) on_pick(picks.back());
     return true;
   }
-  std::shared_ptr<ContainerService> container_service(JobPoster post, EngineChangePoster changed) override {
+  std::shared_ptr<machine::ContainerService> container_service(machine::JobPoster post, machine::EngineChangePoster changed) override {
     return containers ? containers(std::move(post), std::move(changed)) : nullptr;
   }
   // The drags out the App asked for, with their labels; each gets a plain request.

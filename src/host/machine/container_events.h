@@ -10,14 +10,14 @@
 #include <mutex>
 #include <optional>
 
-#include "app/container_service.h"
+#include "machine/container_service.h"
 #include "containers/shared_event.h"
 #include "host/machine/container_service.h"
 
 namespace vexa::host::machine {
 
 struct EventWatch {
-  app::EngineChangePoster post;
+  vexa::machine::EngineChangePoster post;
   ThreadStarter start;
   std::atomic<bool> watching{false};
   std::atomic<bool> notice_pending{false};

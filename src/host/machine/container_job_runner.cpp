@@ -13,12 +13,12 @@ namespace vexa::host::machine {
 
 namespace {
 
-using app::JobOutcome;
-using app::JobStage;
-using app::MachineError;
+using vexa::machine::JobOutcome;
+using vexa::machine::JobStage;
+using vexa::machine::MachineError;
 using Result = std::expected<JobOutcome, MachineError>;
-namespace jobs = app::jobs;
-namespace outcomes = app::outcomes;
+namespace jobs = vexa::machine::jobs;
+namespace outcomes = vexa::machine::outcomes;
 
 constexpr base::Duration kStopGrace{10, 0};
 
@@ -87,7 +87,7 @@ std::expected<void, MachineError> pull_image_by_name(const MachineSession& sessi
   return {};
 }
 
-Result create_container(const app::NewContainerRequest& request, const JobReporter& report) {
+Result create_container(const vexa::machine::NewContainerRequest& request, const JobReporter& report) {
   report_stage(report, JobStage::MachineReady);
   auto session = started_session(report);
   if (!session) return std::unexpected(session.error());
@@ -100,7 +100,7 @@ Result create_container(const app::NewContainerRequest& request, const JobReport
     if (auto pulled = pull_image_by_name(*session, request.image, report); !pulled) return std::unexpected(pulled.error());
   }
   report_stage(report, JobStage::Creating);
-  auto container = (*session)->session.create_container(app::build_container_spec(request));
+  auto container = (*session)->session.create_container(vexa::machine::build_container_spec(request));
   if (!container) return std::unexpected(container.error());
   report_stage(report, JobStage::Starting);
   if (auto started = container->start(); !started) {
@@ -205,7 +205,7 @@ Result sizes() {
   if (!session) return std::unexpected(MachineError(containers::os_failure("sizes", ECONNREFUSED)));
   const auto listed = (*session)->session.list_containers(true);
   if (!listed) return std::unexpected(listed.error());
-  std::vector<app::ContainerSize> found;
+  std::vector<vexa::machine::ContainerSize> found;
   for (const auto& summary : *listed) {
     const auto container = (*session)->session.open_container(summary.id);
     if (!container) continue;
@@ -215,10 +215,10 @@ Result sizes() {
   return outcomes::Sizes{std::move(found)};
 }
 
-std::optional<app::MachineDiskUsage> disk_usage() {
+std::optional<vexa::machine::MachineDiskUsage> disk_usage() {
   const auto folder = machine_folder();
   if (!folder) return std::nullopt;
-  app::MachineDiskUsage usage;
+  vexa::machine::MachineDiskUsage usage;
   std::error_code error;
   for (std::filesystem::directory_iterator it(*folder, error), end; !error && it != end; it.increment(error)) {
     std::error_code entry_error;
@@ -237,14 +237,14 @@ std::optional<app::MachineDiskUsage> disk_usage() {
 }  // namespace
 
 Result machine_snapshot(const std::optional<MachineSession>& session) {
-  auto snapshot = std::make_shared<app::MachineSnapshot>();
+  auto snapshot = std::make_shared<vexa::machine::MachineSnapshot>();
   snapshot->busy = machine_busy_elsewhere();
   snapshot->disk = disk_usage();
   if (!session) {
     const auto spec = current_machine_spec();
     if (!spec || !machine_exists(*spec)) return outcomes::Snapshot{std::move(snapshot)};
     snapshot->settings_file = load_machine_ini();
-    snapshot->state = app::machine_states::Stopped{last_unexpected_end()};
+    snapshot->state = vexa::machine::machine_states::Stopped{last_unexpected_end()};
     return outcomes::Snapshot{std::move(snapshot)};
   }
   const containers::EngineSession& engine = (*session)->session;
@@ -253,7 +253,7 @@ Result machine_snapshot(const std::optional<MachineSession>& session) {
   if (!listed) return std::unexpected(listed.error());
   for (auto& summary : *listed) {
     if (summary.state != containers::ContainerState::Gone) {
-      snapshot->containers.push_back(app::container_row_from_summary(std::move(summary)));
+      snapshot->containers.push_back(vexa::machine::container_row_from_summary(std::move(summary)));
     }
   }
   auto images = engine.list_images();
@@ -275,7 +275,7 @@ Result machine_snapshot(const std::optional<MachineSession>& session) {
     snapshot->networks.push_back({std::move(network.name), std::move(network.driver), std::move(network.subnets),
                                   network.internal, network.enable_ipv6});
   }
-  snapshot->state = app::machine_states::Running{};
+  snapshot->state = vexa::machine::machine_states::Running{};
   return outcomes::Snapshot{std::move(snapshot)};
 }
 
@@ -285,7 +285,7 @@ void cancel_build(std::uint64_t request) {
   if (const auto it = cancels.events.find(request); it != cancels.events.end()) it->second.set();
 }
 
-Result container_job_runner(std::uint64_t request, app::ContainerJob job, const JobReporter& report) {
+Result container_job_runner(std::uint64_t request, vexa::machine::ContainerJob job, const JobReporter& report) {
   using containers::EngineContainer;
   const auto on_session = [](const auto& call) -> Result {
     auto session = machine_session();
@@ -300,7 +300,7 @@ Result container_job_runner(std::uint64_t request, app::ContainerJob job, const 
               auto inspect = c.inspect(false);
               if (!inspect) return std::unexpected(inspect.error());
               return outcomes::Details{
-                  std::make_shared<app::ContainerDetails>(app::container_details_from_inspect(std::move(*inspect)))};
+                  std::make_shared<vexa::machine::ContainerDetails>(vexa::machine::container_details_from_inspect(std::move(*inspect)))};
             });
           },
           [&](const jobs::Stats& j) {

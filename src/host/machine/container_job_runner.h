@@ -9,19 +9,19 @@
 #include <functional>
 #include <optional>
 
-#include "app/container_job.h"
+#include "machine/container_job.h"
 #include "host/machine/machine_session.h"
 
 namespace vexa::host::machine {
 
 // Posts one outcome of the job; safe from any thread.
-using JobReporter = std::function<void(app::JobOutcome)>;
+using JobReporter = std::function<void(vexa::machine::JobOutcome)>;
 
-[[nodiscard]] std::expected<app::JobOutcome, app::MachineError> container_job_runner(std::uint64_t request,
-                                                                                    app::ContainerJob job,
+[[nodiscard]] std::expected<vexa::machine::JobOutcome, vexa::machine::MachineError> container_job_runner(std::uint64_t request,
+                                                                                    vexa::machine::ContainerJob job,
                                                                                     const JobReporter& report);
 
-[[nodiscard]] std::expected<app::JobOutcome, app::MachineError> machine_snapshot(
+[[nodiscard]] std::expected<vexa::machine::JobOutcome, vexa::machine::MachineError> machine_snapshot(
     const std::optional<MachineSession>& session);
 
 // Signals the cancel event of the request's running build; nothing for any other id.

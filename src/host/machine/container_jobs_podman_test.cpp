@@ -18,8 +18,8 @@ namespace {
 
 using testing::MachineFixture;
 using testing::kRegistryBusybox;
-namespace jobs = app::jobs;
-namespace outcomes = app::outcomes;
+namespace jobs = vexa::machine::jobs;
+namespace outcomes = vexa::machine::outcomes;
 
 #define SKIP_WITHOUT_PODMAN(fixture) \
   if (!(fixture).failure().empty()) GTEST_SKIP() << (fixture).failure()
@@ -27,15 +27,15 @@ namespace outcomes = app::outcomes;
 // Every outcome posted, per request, in order.
 class Outcomes {
  public:
-  app::JobPoster poster() {
-    return [this](std::uint64_t request, app::JobOutcome outcome) {
+  vexa::machine::JobPoster poster() {
+    return [this](std::uint64_t request, vexa::machine::JobOutcome outcome) {
       std::lock_guard lock(mutex_);
-      if (app::is_final_outcome(outcome)) ++finals_[request];
+      if (vexa::machine::is_final_outcome(outcome)) ++finals_[request];
       posted_[request].push_back(std::move(outcome));
       changed_.notify_all();
     };
   }
-  app::EngineChangePoster change_poster() {
+  vexa::machine::EngineChangePoster change_poster() {
     return [this] {
       std::lock_guard lock(mutex_);
       ++changes_;
@@ -43,7 +43,7 @@ class Outcomes {
     };
   }
   // The request's final outcome, once it came.
-  const app::JobOutcome* final_of(std::uint64_t request, std::chrono::seconds limit = std::chrono::seconds(120)) {
+  const vexa::machine::JobOutcome* final_of(std::uint64_t request, std::chrono::seconds limit = std::chrono::seconds(120)) {
     std::unique_lock lock(mutex_);
     if (!changed_.wait_for(lock, limit, [&] { return finals_[request] > 0; })) return nullptr;
     return &posted_[request].back();
@@ -56,7 +56,7 @@ class Outcomes {
     std::unique_lock lock(mutex_);
     return changed_.wait_for(lock, limit, [&] { return changes_ >= count; });
   }
-  std::vector<app::JobOutcome> of(std::uint64_t request) {
+  std::vector<vexa::machine::JobOutcome> of(std::uint64_t request) {
     std::lock_guard lock(mutex_);
     return posted_[request];
   }
@@ -83,19 +83,19 @@ class Outcomes {
  private:
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::map<std::uint64_t, std::vector<app::JobOutcome>> posted_;
+  std::map<std::uint64_t, std::vector<vexa::machine::JobOutcome>> posted_;
   std::map<std::uint64_t, int> finals_;
   int changes_ = 0;
 };
 
-std::optional<app::ContainerErrorKind> failure_of(const app::JobOutcome* outcome) {
+std::optional<vexa::machine::ContainerErrorKind> failure_of(const vexa::machine::JobOutcome* outcome) {
   if (outcome == nullptr) return std::nullopt;
   if (const auto* failed = std::get_if<outcomes::Failed>(outcome)) return failed->error.kind;
   return std::nullopt;
 }
 
-app::ContainerJob create_job(std::string name, std::vector<app::PortRequest> ports = {}) {
-  auto request = std::make_shared<app::NewContainerRequest>();
+vexa::machine::ContainerJob create_job(std::string name, std::vector<vexa::machine::PortRequest> ports = {}) {
+  auto request = std::make_shared<vexa::machine::NewContainerRequest>();
   request->image = std::string(kRegistryBusybox);
   request->name = std::move(name);
   request->keep_running = true;
@@ -116,7 +116,7 @@ class ContainerJobsOnMachine : public ::testing::Test {
 
   MachineFixture fixture;
   Outcomes posted;
-  std::shared_ptr<app::ContainerService> service = container_service_new(posted.poster(), posted.change_poster());
+  std::shared_ptr<vexa::machine::ContainerService> service = container_service_new(posted.poster(), posted.change_poster());
 };
 
 TEST_F(ContainerJobsOnMachine, AHundredAtOnceEachPostOneFinalOutcomeUnderTheirOwnIds) {
@@ -135,9 +135,9 @@ TEST_F(ContainerJobsOnMachine, AHundredAtOnceEachPostOneFinalOutcomeUnderTheirOw
     const auto outcome = posted.of(request).back();
     if ((request - kFirst) % 2 == 0) {
       ASSERT_TRUE(std::holds_alternative<outcomes::Snapshot>(outcome));
-      EXPECT_TRUE(std::holds_alternative<app::machine_states::Running>(std::get<outcomes::Snapshot>(outcome).snapshot->state));
+      EXPECT_TRUE(std::holds_alternative<vexa::machine::machine_states::Running>(std::get<outcomes::Snapshot>(outcome).snapshot->state));
     } else {
-      EXPECT_EQ(failure_of(&outcome), app::ContainerErrorKind::ContainerGone);
+      EXPECT_EQ(failure_of(&outcome), vexa::machine::ContainerErrorKind::ContainerGone);
     }
   }
 }
@@ -147,17 +147,17 @@ TEST(ContainerJobs, AJobThreadThatCannotStartStillFailsItsRequest) {
   auto service = container_service_new(posted.poster(), posted.change_poster(),
                                        [](std::string_view, std::function<void()>) { return false; });
   service->run_job(kFirst, jobs::Refresh{false});
-  EXPECT_EQ(failure_of(posted.final_of(kFirst, std::chrono::seconds(1))), app::ContainerErrorKind::RequestRefused);
+  EXPECT_EQ(failure_of(posted.final_of(kFirst, std::chrono::seconds(1))), vexa::machine::ContainerErrorKind::RequestRefused);
   EXPECT_EQ(posted.finals()[kFirst], 1);
 }
 
 TEST_F(ContainerJobsOnMachine, CreatesWithAPullAndRefusesClashesOfNamePortAndImage) {
 
   service->run_job(kFirst, create_job("web"));
-  const app::JobOutcome* created = posted.final_of(kFirst);
+  const vexa::machine::JobOutcome* created = posted.final_of(kFirst);
   ASSERT_TRUE(created && std::holds_alternative<outcomes::Created>(*created))
       << (failure_of(created) ? container_error_text(std::get<outcomes::Failed>(*created).error) : "");
-  std::vector<app::JobStage> stages;
+  std::vector<vexa::machine::JobStage> stages;
   int layer_statuses = 0;
   for (const auto& outcome : posted.of(kFirst)) {
     layer_statuses += std::holds_alternative<outcomes::LayerStatus>(outcome);
@@ -168,13 +168,13 @@ TEST_F(ContainerJobsOnMachine, CreatesWithAPullAndRefusesClashesOfNamePortAndIma
     }
   }
   ASSERT_GE(stages.size(), 3u);
-  EXPECT_EQ(stages.front(), app::JobStage::MachineReady);
+  EXPECT_EQ(stages.front(), vexa::machine::JobStage::MachineReady);
   EXPECT_GT(layer_statuses, 0) << "the image was fetched, with its progress";
-  EXPECT_EQ(stages[stages.size() - 2], app::JobStage::Creating);
-  EXPECT_EQ(stages.back(), app::JobStage::Starting);
+  EXPECT_EQ(stages[stages.size() - 2], vexa::machine::JobStage::Creating);
+  EXPECT_EQ(stages.back(), vexa::machine::JobStage::Starting);
 
   service->run_job(kFirst + 1, create_job("web"));
-  EXPECT_EQ(failure_of(posted.final_of(kFirst + 1)), app::ContainerErrorKind::NameInUse);
+  EXPECT_EQ(failure_of(posted.final_of(kFirst + 1)), vexa::machine::ContainerErrorKind::NameInUse);
 
   // A port this computer already listens on.
   const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -187,17 +187,17 @@ TEST_F(ContainerJobsOnMachine, CreatesWithAPullAndRefusesClashesOfNamePortAndIma
   ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
   const std::uint16_t port = ntohs(address.sin_port);
   service->run_job(kFirst + 2, create_job("clash", {{port, 80, 0, false}}));
-  EXPECT_EQ(failure_of(posted.final_of(kFirst + 2)), app::ContainerErrorKind::PortInUse);
+  EXPECT_EQ(failure_of(posted.final_of(kFirst + 2)), vexa::machine::ContainerErrorKind::PortInUse);
   ::close(listener);
 
   service->run_job(kFirst + 3, jobs::DeleteImage{std::string(kRegistryBusybox), false});
-  EXPECT_EQ(failure_of(posted.final_of(kFirst + 3)), app::ContainerErrorKind::ImageInUse);
+  EXPECT_EQ(failure_of(posted.final_of(kFirst + 3)), vexa::machine::ContainerErrorKind::ImageInUse);
   service->run_job(kFirst + 4, jobs::DeleteImage{" ", true});
-  const app::JobOutcome* nothing = posted.final_of(kFirst + 4);
+  const vexa::machine::JobOutcome* nothing = posted.final_of(kFirst + 4);
   EXPECT_TRUE(nothing && std::holds_alternative<outcomes::Done>(*nothing));
 
   service->run_job(kFirst + 5, jobs::Refresh{false});
-  const app::JobOutcome* refreshed = posted.final_of(kFirst + 5);
+  const vexa::machine::JobOutcome* refreshed = posted.final_of(kFirst + 5);
   ASSERT_TRUE(refreshed && std::holds_alternative<outcomes::Snapshot>(*refreshed));
   const auto& rows = std::get<outcomes::Snapshot>(*refreshed).snapshot->containers;
   ASSERT_EQ(rows.size(), 1u) << "the container whose start failed was deleted";
@@ -209,7 +209,7 @@ TEST_F(ContainerJobsOnMachine, BuildsWithABuildArgumentAndStopsABuildWhenAsked) 
   std::filesystem::create_directories(folder);
   std::ofstream(folder / "Dockerfile") << "FROM " << kRegistryBusybox << "\nARG GREETING\nRUN echo \"said $GREETING\"\n";
   service->run_job(kFirst, jobs::BuildImage{folder, "localhost/greeter:1", {"GREETING=hello there", "IGNORED"}, {}, false, false});
-  const app::JobOutcome* built = posted.final_of(kFirst, std::chrono::seconds(300));
+  const vexa::machine::JobOutcome* built = posted.final_of(kFirst, std::chrono::seconds(300));
   ASSERT_TRUE(built && std::holds_alternative<outcomes::Done>(*built))
       << (failure_of(built) ? container_error_text(std::get<outcomes::Failed>(*built).error) : "");
   bool said = false;
@@ -221,13 +221,13 @@ TEST_F(ContainerJobsOnMachine, BuildsWithABuildArgumentAndStopsABuildWhenAsked) 
   std::ofstream(folder / "Dockerfile", std::ios::trunc) << "FROM " << kRegistryBusybox << "\nRUN echo sleeping && sleep 30\n";
   service->cancel_job(kFirst + 1);  // before it registered: nothing
   service->run_job(kFirst + 1, jobs::BuildImage{folder, "localhost/sleeper:1", {}, {}, true, false});
-  ASSERT_TRUE(posted.wait_for(kFirst + 1, [](const app::JobOutcome& outcome) {
+  ASSERT_TRUE(posted.wait_for(kFirst + 1, [](const vexa::machine::JobOutcome& outcome) {
     const auto* line = std::get_if<outcomes::OutputLine>(&outcome);
     return line != nullptr && line->line == "sleeping";
   }, std::chrono::seconds(120)));
   const auto asked = std::chrono::steady_clock::now();
   service->cancel_job(kFirst + 1);
-  EXPECT_EQ(failure_of(posted.final_of(kFirst + 1, std::chrono::seconds(25))), app::ContainerErrorKind::BuildStopped);
+  EXPECT_EQ(failure_of(posted.final_of(kFirst + 1, std::chrono::seconds(25))), vexa::machine::ContainerErrorKind::BuildStopped);
   EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(20));
 }
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string_view>
 
-#include "app/container_service.h"
+#include "machine/container_service.h"
 
 namespace vexa::host::machine {
 
@@ -16,7 +16,7 @@ using ThreadStarter = std::function<bool(std::string_view name, std::function<vo
 
 [[nodiscard]] bool start_detached_thread(std::string_view name, std::function<void()> body);
 
-[[nodiscard]] std::shared_ptr<app::ContainerService> container_service_new(
-    app::JobPoster post, app::EngineChangePoster changed, ThreadStarter start = start_detached_thread);
+[[nodiscard]] std::shared_ptr<vexa::machine::ContainerService> container_service_new(
+    vexa::machine::JobPoster post, vexa::machine::EngineChangePoster changed, ThreadStarter start = start_detached_thread);
 
 }  // namespace vexa::host::machine

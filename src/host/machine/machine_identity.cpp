@@ -15,7 +15,7 @@ namespace vexa::host::machine {
 
 namespace {
 
-using app::MachineError;
+using vexa::machine::MachineError;
 
 std::string read_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -26,7 +26,7 @@ std::string read_file(const std::filesystem::path& path) {
 
 struct CurrentSettings {
   std::mutex mutex;
-  app::MachineSettings settings;
+  vexa::machine::MachineSettings settings;
 };
 
 CurrentSettings& current_settings() {
@@ -110,38 +110,38 @@ std::optional<DiskSpace> free_disk_space(const std::filesystem::path& path) {
   }
 }
 
-app::MachineIniRecord load_machine_ini() {
+vexa::machine::MachineIniRecord load_machine_ini() {
   const auto folder = machine_folder();
   if (!folder) return {};
-  return app::parse_machine_ini(read_file(*folder / kMachineIni));
+  return vexa::machine::parse_machine_ini(read_file(*folder / kMachineIni));
 }
 
-bool save_machine_ini(const app::MachineIniRecord& record) {
+bool save_machine_ini(const vexa::machine::MachineIniRecord& record) {
   const auto folder = machine_folder();
   std::error_code error;
   if (!folder || !std::filesystem::is_directory(*folder, error)) return false;
   std::ofstream out(*folder / kMachineIni, std::ios::binary | std::ios::trunc);
-  out << app::write_machine_ini(record);
+  out << vexa::machine::write_machine_ini(record);
   return static_cast<bool>(out.flush());
 }
 
-app::MachineSettings machine_settings_snapshot() {
+vexa::machine::MachineSettings machine_settings_snapshot() {
   CurrentSettings& current = current_settings();
   std::lock_guard lock(current.mutex);
   return current.settings;
 }
 
-void set_machine_settings(app::MachineSettings settings) {
+void set_machine_settings(vexa::machine::MachineSettings settings) {
   CurrentSettings& current = current_settings();
   std::lock_guard lock(current.mutex);
   current.settings = std::move(settings);
 }
 
-containers::DnsChoice dns_choice(const app::DnsSetting& dns) {
+containers::DnsChoice dns_choice(const vexa::machine::DnsSetting& dns) {
   switch (dns.kind) {
-    case app::DnsSetting::Kind::Machine: return containers::dns_choices::Machine{};
-    case app::DnsSetting::Kind::Computer: return containers::dns_choices::Computer{};
-    case app::DnsSetting::Kind::Servers: break;
+    case vexa::machine::DnsSetting::Kind::Machine: return containers::dns_choices::Machine{};
+    case vexa::machine::DnsSetting::Kind::Computer: return containers::dns_choices::Computer{};
+    case vexa::machine::DnsSetting::Kind::Servers: break;
   }
   containers::dns_choices::Servers servers;
   for (const std::string& text : dns.servers) {
@@ -152,7 +152,7 @@ containers::DnsChoice dns_choice(const app::DnsSetting& dns) {
   return servers;
 }
 
-containers::SessionSpec machine_session_spec(const app::MachineSettings& settings, std::string name,
+containers::SessionSpec machine_session_spec(const vexa::machine::MachineSettings& settings, std::string name,
                                              std::filesystem::path storage) {
   containers::SessionSpec spec = containers::session_spec_with_host_defaults(std::move(name), storage);
   if (settings.processors.fixed) spec.processors = *settings.processors.fixed;

@@ -10,9 +10,9 @@
 #include <optional>
 #include <string>
 
-#include "app/container_error.h"
-#include "app/machine_ini.h"
-#include "app/settings.h"
+#include "machine/container_error.h"
+#include "machine/machine_ini.h"
+#include "machine/machine_settings.h"
 #include "containers/session_spec.h"
 
 namespace vexa::host::machine {
@@ -28,14 +28,14 @@ struct MachineIdentity {
 [[nodiscard]] const MachineIdentity& machine_identity();
 
 // L, or Unavailable when neither variable names a folder.
-[[nodiscard]] std::expected<std::filesystem::path, app::MachineError> data_folder();
+[[nodiscard]] std::expected<std::filesystem::path, vexa::machine::MachineError> data_folder();
 // L/vexa/wslc, created (mode 0700) with its parents; Unavailable when it cannot be.
-[[nodiscard]] std::expected<std::filesystem::path, app::MachineError> machines_folder();
+[[nodiscard]] std::expected<std::filesystem::path, vexa::machine::MachineError> machines_folder();
 [[nodiscard]] std::optional<std::filesystem::path> users_lock_path();
 // The lock file that stands for the machine's named mutex.
-[[nodiscard]] std::expected<std::filesystem::path, app::MachineError> machine_mutex_path();
+[[nodiscard]] std::expected<std::filesystem::path, vexa::machine::MachineError> machine_mutex_path();
 // The machine folder (not created); also the session's storage folder.
-[[nodiscard]] std::expected<std::filesystem::path, app::MachineError> machine_folder();
+[[nodiscard]] std::expected<std::filesystem::path, vexa::machine::MachineError> machine_folder();
 
 // The file whose presence says the machine was made (the client keeps the store beside it).
 inline constexpr std::string_view kMachineMarker = "vexa-machine.made";
@@ -50,21 +50,21 @@ struct DiskSpace {
 // Of the path, or its nearest existing parent folder.
 [[nodiscard]] std::optional<DiskSpace> free_disk_space(const std::filesystem::path& path);
 
-[[nodiscard]] app::MachineIniRecord load_machine_ini();
+[[nodiscard]] vexa::machine::MachineIniRecord load_machine_ini();
 // Never creates the machine folder; a failure is ignored by the callers.
-bool save_machine_ini(const app::MachineIniRecord& record);
+bool save_machine_ini(const vexa::machine::MachineIniRecord& record);
 
 // The process's current settings, replaced whole by the application.
-[[nodiscard]] app::MachineSettings machine_settings_snapshot();
-void set_machine_settings(app::MachineSettings settings);
+[[nodiscard]] vexa::machine::MachineSettings machine_settings_snapshot();
+void set_machine_settings(vexa::machine::MachineSettings settings);
 
 // The DNS choice of the settings (server texts that do not read as addresses are left out).
-[[nodiscard]] containers::DnsChoice dns_choice(const app::DnsSetting& dns);
+[[nodiscard]] containers::DnsChoice dns_choice(const vexa::machine::DnsSetting& dns);
 
-[[nodiscard]] containers::SessionSpec machine_session_spec(const app::MachineSettings& settings, std::string name,
+[[nodiscard]] containers::SessionSpec machine_session_spec(const vexa::machine::MachineSettings& settings, std::string name,
                                                            std::filesystem::path storage);
 
 // The session settings of this user's machine under the current settings.
-[[nodiscard]] std::expected<containers::SessionSpec, app::MachineError> current_machine_spec();
+[[nodiscard]] std::expected<containers::SessionSpec, vexa::machine::MachineError> current_machine_spec();
 
 }  // namespace vexa::host::machine

@@ -16,7 +16,7 @@ namespace vexa::host::machine {
 
 namespace {
 
-using app::MachineError;
+using vexa::machine::MachineError;
 
 struct HeldNames {
   std::mutex mutex;

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "app/container_error.h"
+#include "machine/container_error.h"
 #include "base/unique_fd.h"
 
 namespace vexa::host::machine {
@@ -28,7 +28,7 @@ class MachineLock {
 };
 
 // Takes the mutex; `busy` runs once, before waiting, when another holder has it.
-[[nodiscard]] std::expected<MachineLock, app::MachineError> lock_machine(const std::function<void()>& busy);
+[[nodiscard]] std::expected<MachineLock, vexa::machine::MachineError> lock_machine(const std::function<void()>& busy);
 
 // Whether another holder (another process, or a thread of this one that did not take it through
 // this process's lock_machine) has the mutex now; never waits.

@@ -87,7 +87,7 @@ TEST(MachineLifecycle, KeepRunningLeavesTheMachineOnWithTheLastInstance) {
 TEST(MachineLifecycle, TheServicesIdleExitIsNoticedAndTheNextUseStartsItAgain) {
   MachineFixture fixture;
   SKIP_WITHOUT_PODMAN(fixture);
-  app::MachineSettings settings;
+  vexa::machine::MachineSettings settings;
   settings.idle_seconds = 2;
   set_machine_settings(settings);
   ASSERT_TRUE(fixture.create_machine());
@@ -100,7 +100,7 @@ TEST(MachineLifecycle, TheServicesIdleExitIsNoticedAndTheNextUseStartsItAgain) {
   EXPECT_EQ(record.containers->idle_seconds, 2u);
   EXPECT_TRUE(record.made_disk_gb);
   auto again = machine_session();
-  ASSERT_TRUE(again) << app::container_error_text(app::container_error_from(again.error()));
+  ASSERT_TRUE(again) << vexa::machine::container_error_text(vexa::machine::container_error_from(again.error()));
   EXPECT_TRUE((*again)->session.state().value_or(false));
 }
 

@@ -15,7 +15,7 @@ namespace vexa::host::machine {
 
 namespace {
 
-using app::MachineError;
+using vexa::machine::MachineError;
 
 struct SessionCache {
   std::mutex mutex;
@@ -81,7 +81,7 @@ std::expected<Prepared, MachineError> prepare() {
 
 // The settings file tells what the running machine was started with.
 void record_start_settings() {
-  app::MachineIniRecord record = load_machine_ini();
+  vexa::machine::MachineIniRecord record = load_machine_ini();
   record.containers = machine_settings_snapshot();
   (void)save_machine_ini(record);
 }
@@ -172,7 +172,7 @@ std::expected<MachineSession, MachineError> create_machine() {
   auto session = prepared->service.create_session_new(spec);
   if (!session) return std::unexpected(session.error());
   std::ofstream(spec.storage / kMachineMarker);
-  app::MachineIniRecord made;
+  vexa::machine::MachineIniRecord made;
   made.made_disk_gb = static_cast<std::uint32_t>(std::min<std::uint64_t>(spec.disk_mb / 1024, UINT32_MAX));
   (void)save_machine_ini(made);
   return keep(cache, *prepared, std::move(*session));

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "app/container_error.h"
+#include "machine/container_error.h"
 #include "containers/engine_session.h"
 
 namespace vexa::host::machine {
@@ -25,14 +25,14 @@ using MachineSession = std::shared_ptr<MachineConnection>;
 // The cached or an attached running session; never starts the machine.
 [[nodiscard]] std::optional<MachineSession> current_machine_session();
 // The running session of this user's machine, if one runs; never starts it.
-[[nodiscard]] std::expected<std::optional<MachineSession>, app::MachineError> attach_machine_session();
+[[nodiscard]] std::expected<std::optional<MachineSession>, vexa::machine::MachineError> attach_machine_session();
 // The running machine, started first (under its lock) when needed.
-[[nodiscard]] std::expected<MachineSession, app::MachineError> machine_session();
+[[nodiscard]] std::expected<MachineSession, vexa::machine::MachineError> machine_session();
 // The caller holds the MachineLock for these three.
-[[nodiscard]] std::expected<MachineSession, app::MachineError> start_machine_session();
-[[nodiscard]] std::expected<MachineSession, app::MachineError> create_machine();
+[[nodiscard]] std::expected<MachineSession, vexa::machine::MachineError> start_machine_session();
+[[nodiscard]] std::expected<MachineSession, vexa::machine::MachineError> create_machine();
 // Stops the machine's running containers (10 s each), then its service.
-[[nodiscard]] std::expected<void, app::MachineError> stop_machine_session();
+[[nodiscard]] std::expected<void, vexa::machine::MachineError> stop_machine_session();
 
 // Present when the machine's service ended unasked since a session was last cached: its
 // message, when it gave one.

@@ -16,7 +16,7 @@ std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
 
 }  // namespace
 
-std::optional<std::pair<app::JobStage, float>> PullProgress::update(const containers::ProgressMessage& message) {
+std::optional<std::pair<vexa::machine::JobStage, float>> PullProgress::update(const containers::ProgressMessage& message) {
   if (!message.id || message.total == 0) return std::nullopt;
   const std::string& id = *message.id;
   const std::pair<std::uint64_t, std::uint64_t> entry{std::min(message.current, message.total), message.total};
@@ -41,21 +41,21 @@ std::optional<std::pair<app::JobStage, float>> PullProgress::update(const contai
   const float fraction = std::min(1.0f, static_cast<float>(done) / static_cast<float>(total == 0 ? 1 : total));
   const float scaled = 100.0f * fraction;
   const auto percent = std::isnan(scaled) || scaled < 0 ? 0u : static_cast<std::uint32_t>(scaled);
-  const app::JobStage phase = unpacking ? app::JobStage::Unpacking : app::JobStage::Fetching;
+  const vexa::machine::JobStage phase = unpacking ? vexa::machine::JobStage::Unpacking : vexa::machine::JobStage::Fetching;
   if (phase_ && *phase_ == phase && last_percent_ == percent) return std::nullopt;
   phase_ = phase;
   last_percent_ = percent;
   return std::pair{phase, fraction};
 }
 
-std::optional<app::outcomes::LayerStatus> PullProgress::status(const containers::ProgressMessage& message) {
+std::optional<vexa::machine::outcomes::LayerStatus> PullProgress::status(const containers::ProgressMessage& message) {
   if (message.status.empty()) return std::nullopt;
   auto [it, added] = last_status_.try_emplace(message.id, message.status);
   if (!added) {
     if (it->second == message.status) return std::nullopt;
     it->second = message.status;
   }
-  return app::outcomes::LayerStatus{message.id, message.status};
+  return vexa::machine::outcomes::LayerStatus{message.id, message.status};
 }
 
 }  // namespace vexa::host::machine

@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "app/container_job.h"
+#include "machine/container_job.h"
 #include "containers/engine_session.h"
 
 namespace vexa::host::machine {
@@ -16,13 +16,13 @@ namespace vexa::host::machine {
 class PullProgress {
  public:
   // The stage (Fetching or Unpacking) and share to report for the message, if any.
-  [[nodiscard]] std::optional<std::pair<app::JobStage, float>> update(const containers::ProgressMessage& message);
+  [[nodiscard]] std::optional<std::pair<vexa::machine::JobStage, float>> update(const containers::ProgressMessage& message);
   // A layer status to report: a new text for its layer.
-  [[nodiscard]] std::optional<app::outcomes::LayerStatus> status(const containers::ProgressMessage& message);
+  [[nodiscard]] std::optional<vexa::machine::outcomes::LayerStatus> status(const containers::ProgressMessage& message);
 
  private:
   using Layers = std::map<std::string, std::pair<std::uint64_t, std::uint64_t>>;
-  std::optional<app::JobStage> phase_;
+  std::optional<vexa::machine::JobStage> phase_;
   std::uint32_t last_percent_ = 0;
   Layers fetch_;
   Layers unpack_;

@@ -5,7 +5,7 @@
 namespace vexa::host::machine {
 namespace {
 
-using app::JobStage;
+using vexa::machine::JobStage;
 
 containers::ProgressMessage layer(std::string id, std::uint64_t current, std::uint64_t total) {
   return {"Downloading", std::move(id), current, total};

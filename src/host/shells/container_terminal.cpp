@@ -8,8 +8,8 @@
 #include <future>
 #include <memory>
 
-#include "app/container_error.h"
-#include "app/container_job.h"
+#include "machine/container_error.h"
+#include "machine/container_job.h"
 #include "base/runtime_thread.h"
 #include "base/text.h"
 #include "desktop/shell_launch_spec.h"
@@ -57,9 +57,9 @@ SessionExit failure_exit(std::string_view text) {
   return exit;
 }
 
-SessionExit write_container_failure(SessionEnds& ends, const app::MachineError& error) {
+SessionExit write_container_failure(SessionEnds& ends, const vexa::machine::MachineError& error) {
   send_notice(ends, session::empty_session_notice(NoticeKind::Container));
-  return failure_exit(app::container_error_text(app::container_error_from(error)));
+  return failure_exit(vexa::machine::container_error_text(vexa::machine::container_error_from(error)));
 }
 
 std::uint16_t at_least_one(std::uint16_t value) { return value == 0 ? 1 : value; }
@@ -132,12 +132,12 @@ SessionExit logs_session(SessionEnds& ends, const containers::EngineContainer& c
   return {};
 }
 
-std::expected<std::string, app::MachineError> chosen_shell(const container_targets::Shell& target,
+std::expected<std::string, vexa::machine::MachineError> chosen_shell(const container_targets::Shell& target,
                                                            const containers::EngineContainer& container) {
   if (target.shell && !target.shell->empty()) return *target.shell;
   auto inspect = container.inspect(false);
   if (!inspect) return std::unexpected(inspect.error());
-  const auto it = inspect->labels.find(std::string(app::kShellLabel));
+  const auto it = inspect->labels.find(std::string(vexa::machine::kShellLabel));
   return it != inspect->labels.end() && !it->second.empty() ? it->second : std::string("/bin/sh");
 }
 
@@ -150,7 +150,7 @@ SessionExit shell_session(SessionEnds& ends, const container_targets::Shell& tar
   if (!check) return write_container_failure(ends, check.error());
   if (const auto* exited = std::get_if<containers::process_status::Exited>(&check->status);
       exited && (exited->code == 126 || exited->code == 127)) {
-    return write_container_failure(ends, app::MachineError::shell_missing(*shell));
+    return write_container_failure(ends, vexa::machine::MachineError::shell_missing(*shell));
   }
   containers::TtyExecRequest request;
   request.exec.argv = {*shell, "-l"};

@@ -9,7 +9,7 @@
 #include <chrono>
 #include <thread>
 
-#include "app/container_error.h"
+#include "machine/container_error.h"
 #include "base/text.h"
 #include "containers/session_service.h"
 #include "host/machine/machine_session.h"
@@ -115,7 +115,7 @@ TEST_F(ContainerTerminal, AShellTheImageLacksEndsTheTabWithItsText) {
   const auto exit = exit_within(tab, 60s);
   ASSERT_TRUE(exit);
   EXPECT_EQ(exit->reason, session::ExitReason::Failed);
-  EXPECT_EQ(exit->message, session::normalize_line_endings(app::container_error_text({app::ContainerErrorKind::ShellMissing, "/bin/zsh"})));
+  EXPECT_EQ(exit->message, session::normalize_line_endings(vexa::machine::container_error_text({vexa::machine::ContainerErrorKind::ShellMissing, "/bin/zsh"})));
 }
 
 TEST_F(ContainerTerminal, LogsComeWithCrLfAndAnIdleLogsTabClosesAtOnce) {
@@ -159,7 +159,7 @@ TEST_F(ContainerTerminal, AMachineThatCannotStartLeavesItsTextAsTheTabsLastWord)
   EXPECT_EQ(first->text, base::text(base::TextId::MachineStarting));
   const auto exit = exit_within(tab, 60s);
   ASSERT_TRUE(exit);
-  EXPECT_EQ(exit->message, app::container_error_text({app::ContainerErrorKind::MachineNotCreated}));
+  EXPECT_EQ(exit->message, vexa::machine::container_error_text({vexa::machine::ContainerErrorKind::MachineNotCreated}));
   const auto cleared = tab.notices.try_receive();
   ASSERT_TRUE(cleared);
   EXPECT_TRUE(cleared->clear);

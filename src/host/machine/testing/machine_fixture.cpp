@@ -8,7 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "app/container_job.h"
+#include "machine/container_job.h"
 #include "host/machine/machine_identity.h"
 #include "host/machine/machine_lock.h"
 #include "host/machine/machine_session.h"

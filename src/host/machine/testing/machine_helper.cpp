@@ -22,12 +22,12 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (mode == "instance") {
-    vexa::app::MachineSettings settings;
+    vexa::machine::MachineSettings settings;
     settings.keep_running = argc > 2 && std::string(argv[2]) == "keep";
     set_machine_settings(settings);
     auto session = machine_session();
     std::cout << (session ? "joined" : "failed") << std::endl;
-    session = std::unexpected(vexa::app::MachineError::unavailable());
+    session = std::unexpected(vexa::machine::MachineError::unavailable());
     std::string line;
     std::getline(std::cin, line);
     std::cout << "stopped=" << leave_machine_at_exit() << std::endl;

@@ -14,14 +14,14 @@
 #include <variant>
 #include <vector>
 
-#include "app/container_error.h"
-#include "app/machine_ini.h"
+#include "machine/container_error.h"
+#include "machine/machine_ini.h"
 #include "containers/container_inspect.h"
 #include "containers/container_spec.h"
 #include "containers/container_usage.h"
 #include "containers/engine_lists.h"
 
-namespace vexa::app {
+namespace vexa::machine {
 
 // The label that names, on a container kept running for shells, the shell its tabs start.
 inline constexpr std::string_view kShellLabel = "net.wyst.vexa.shell";
@@ -254,4 +254,4 @@ using JobOutcome = std::variant<outcomes::Snapshot, outcomes::Details, outcomes:
 [[nodiscard]] ContainerRow container_row_from_summary(containers::ContainerSummary summary);
 [[nodiscard]] ContainerDetails container_details_from_inspect(containers::ContainerInspect inspect);
 
-}  // namespace vexa::app
+}  // namespace vexa::machine

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/settings.h"
+#include "machine/machine_settings.h"
 
-namespace vexa::app {
+namespace vexa::machine {
 
 struct MachineIniRecord {
   // Of the settings only processors, memory, idle time, network and GPU are stored; read back,
@@ -22,4 +22,4 @@ struct MachineIniRecord {
 [[nodiscard]] MachineIniRecord parse_machine_ini(std::string_view text);
 [[nodiscard]] std::string write_machine_ini(const MachineIniRecord& record);
 
-}  // namespace vexa::app
+}  // namespace vexa::machine

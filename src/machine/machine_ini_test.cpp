@@ -1,8 +1,8 @@
-#include "app/machine_ini.h"
+#include "machine/machine_ini.h"
 
 #include <gtest/gtest.h>
 
-namespace vexa::app {
+namespace vexa::machine {
 namespace {
 
 constexpr std::string_view kFive = "processors=4\nmemory-mb=auto\nidle-seconds=0\nnetwork=relayed\ngpu=true\n";
@@ -57,4 +57,4 @@ TEST(MachineIni, LaterKeysWinAndOnlyTheStoredFieldsComeBack) {
 }
 
 }  // namespace
-}  // namespace vexa::app
+}  // namespace vexa::machine

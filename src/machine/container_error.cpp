@@ -1,4 +1,4 @@
-#include "app/container_error.h"
+#include "machine/container_error.h"
 
 #include <cstdio>
 
@@ -7,7 +7,7 @@
 #include "containers/engine_session.h"
 #include "unicode/white_space.h"
 
-namespace vexa::app {
+namespace vexa::machine {
 
 namespace {
 
@@ -129,4 +129,4 @@ std::string container_error_text(const ContainerError& error) {
   return base::text_format(TextId::ContainerServiceRefused, {{"code", code}});
 }
 
-}  // namespace vexa::app
+}  // namespace vexa::machine

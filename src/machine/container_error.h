@@ -9,7 +9,7 @@
 
 #include "containers/engine_error.h"
 
-namespace vexa::app {
+namespace vexa::machine {
 
 struct MachineError {
   enum class Kind : std::uint8_t { Engine, Unavailable, ShellMissing };
@@ -72,4 +72,4 @@ struct ContainerError {
 // The user's text for the error.
 [[nodiscard]] std::string container_error_text(const ContainerError& error);
 
-}  // namespace vexa::app
+}  // namespace vexa::machine

@@ -1,11 +1,11 @@
-#include "app/machine_ini.h"
+#include "machine/machine_ini.h"
 
 #include <map>
 
 #include "base/decimal.h"
 #include "unicode/white_space.h"
 
-namespace vexa::app {
+namespace vexa::machine {
 
 namespace {
 
@@ -78,4 +78,4 @@ std::string write_machine_ini(const MachineIniRecord& record) {
   return text;
 }
 
-}  // namespace vexa::app
+}  // namespace vexa::machine

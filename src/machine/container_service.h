@@ -7,10 +7,10 @@
 #include <functional>
 #include <string>
 
-#include "app/container_job.h"
-#include "app/settings.h"
+#include "machine/container_job.h"
+#include "machine/machine_settings.h"
 
-namespace vexa::app {
+namespace vexa::machine {
 
 // Hands one outcome of the request's job to the UI thread; called from any thread.
 using JobPoster = std::function<void(std::uint64_t request, JobOutcome outcome)>;
@@ -37,4 +37,4 @@ class ContainerService {
   [[nodiscard]] virtual std::string machine_name() = 0;
 };
 
-}  // namespace vexa::app
+}  // namespace vexa::machine

@@ -1,9 +1,9 @@
-#include "app/container_job.h"
+#include "machine/container_job.h"
 
 #include <array>
 
 
-namespace vexa::app {
+namespace vexa::machine {
 
 namespace {
 
@@ -149,4 +149,4 @@ ContainerDetails container_details_from_inspect(containers::ContainerInspect ins
   return details;
 }
 
-}  // namespace vexa::app
+}  // namespace vexa::machine

@@ -1,11 +1,11 @@
-#include "app/container_error.h"
+#include "machine/container_error.h"
 
 #include <gtest/gtest.h>
 
-#include "app/container_job.h"
+#include "machine/container_job.h"
 #include "base/markup.h"
 
-namespace vexa::app {
+namespace vexa::machine {
 namespace {
 
 using containers::EngineError;
@@ -83,4 +83,4 @@ TEST(ContainerRows, ReadTheExitCodeOfExitedContainersOnly) {
 }
 
 }  // namespace
-}  // namespace vexa::app
+}  // namespace vexa::machine
