@@ -37,6 +37,28 @@ function(vexa_library name)
   vexa_include_root(vexa_${name} ${folder})
   target_link_libraries(vexa_${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   vexa_target_options(vexa_${name})
+  set_property(GLOBAL APPEND PROPERTY VEXA_LIBRARIES "vexa_${name}|${folder}")
+endfunction()
+
+# Writes every vexa_* library's folder and the libraries it links, one line each
+# ("target folder dependency..."), for the layer check: a link reaches as far as an include.
+function(vexa_write_links file)
+  get_property(libraries GLOBAL PROPERTY VEXA_LIBRARIES)
+  set(text "")
+  foreach(entry ${libraries})
+    string(REPLACE "|" ";" parts "${entry}")
+    list(GET parts 0 target)
+    list(GET parts 1 folder)
+    get_target_property(links ${target} LINK_LIBRARIES)
+    set(line "${target} ${folder}")
+    foreach(link ${links})
+      if(link MATCHES "^vexa_")
+        string(APPEND line " ${link}")
+      endif()
+    endforeach()
+    string(APPEND text "${line}\n")
+  endforeach()
+  file(WRITE ${file} "${text}")
 endfunction()
 
 # Includes are written from src/ ("base/text.h"), so a folder's root is a folder of the build

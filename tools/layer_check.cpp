@@ -1,7 +1,9 @@
 // Checks the sources under src/ against the allowed arrows between folders: an include across
 // an arrow that is not there, another folder's detail/ headers or detail namespace, or a GTK,
 // GLib or WebKit header outside host/ and main/. The build's include roots already refuse an include across an edge
-// that CMake does not declare; this refuses an edge declared the wrong way.
+// that CMake does not declare; this refuses an edge declared the wrong way. Given the build's
+// list of libraries and their links, it refuses a link across a missing arrow too: a PUBLIC
+// link widens what every library above may reach.
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -115,6 +117,41 @@ class Checker {
     return faults_ == 0 ? 0 : 1;
   }
 
+  // Lines "target folder linked...", as the build writes them.
+  int check_links(const fs::path& path) {
+    std::ifstream in(path);
+    if (!in) {
+      std::fprintf(stderr, "%s: cannot read the list of links\n", path.c_str());
+      return 2;
+    }
+    std::vector<std::vector<std::string>> lines;
+    std::map<std::string, std::string> folder_of_target;
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream words(line);
+      std::vector<std::string> fields;
+      for (std::string word; words >> word;) fields.push_back(word);
+      if (fields.size() < 2) continue;
+      folder_of_target[fields[0]] = fields[1];
+      lines.push_back(std::move(fields));
+    }
+    for (const auto& fields : lines) {
+      const auto folder = folder_of(arrows_, fields[1] + "/");
+      if (!folder) {
+        link_fault(fields[0] + " (" + fields[1] + "): its folder has no line in the table of arrows");
+        continue;
+      }
+      const auto allowed = reachable(arrows_, *folder);
+      for (std::size_t i = 2; i < fields.size(); ++i) {
+        const auto found = folder_of_target.find(fields[i]);
+        if (found == folder_of_target.end()) continue;
+        const auto target = folder_of(arrows_, found->second + "/");
+        if (!target || *target == *folder || allowed.contains(*target)) continue;
+        link_fault(fields[0] + " links " + fields[i] + ": " + *folder + " has no arrow to " + *target);
+      }
+    }
+    return faults_ == 0 ? 0 : 1;
+  }
+
  private:
   void check_file(const fs::path& file) {
     const std::string rel = fs::relative(file, src_).generic_string();
@@ -164,6 +201,11 @@ class Checker {
     ++faults_;
   }
 
+  void link_fault(const std::string& what) {
+    std::fprintf(stderr, "links: %s\n", what.c_str());
+    ++faults_;
+  }
+
   Arrows arrows_;
   fs::path src_;
   int faults_ = 0;
@@ -172,8 +214,8 @@ class Checker {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s LAYERS_TABLE SRC_DIR\n", argv[0]);
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: %s LAYERS_TABLE SRC_DIR [LINKS]\n", argv[0]);
     return 2;
   }
   auto arrows = read_arrows(argv[1]);
@@ -181,5 +223,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: cannot read the table of arrows\n", argv[1]);
     return 2;
   }
-  return Checker(std::move(*arrows), argv[2]).run();
+  Checker checker(std::move(*arrows), argv[2]);
+  const int sources = checker.run();
+  if (argc == 3) return sources;
+  const int links = checker.check_links(argv[3]);
+  return sources == 2 || links == 2 ? 2 : std::max(sources, links);
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "base/testing/commands.h"
 #include "base/testing/temp_dir.h"
@@ -54,6 +55,27 @@ TEST(LayerCheck, AllowsArrowsFollowedThroughAndRefusesTheRest) {
       EXPECT_NE(said.find(c.fault), std::string::npos) << said;
     }
   }
+}
+
+TEST(LayerCheck, RefusesALinkAcrossAMissingArrow) {
+  const vexa::test_support::TempDir dir;
+  const auto table = dir.write("layers.txt", kArrows);
+  dir.write("src/top/a.cpp", "#include \"low/x.h\"\n");
+  const auto check = [&](const std::string& links) {
+    const auto list = dir.write("links.txt", links);
+    const std::string err = (dir.path() / "err").string();
+    const int status = vexa::test_support::run(std::string(VEXA_LAYER_CHECK) + " " + table.string() + " " +
+                                               (dir.path() / "src").string() + " " + list.string() + " 2>" + err);
+    return std::pair{status, vexa::test_support::run_command("cat " + err)};
+  };
+  const std::string libraries = "vexa_low low\nvexa_mid mid vexa_low\nvexa_inner top/inner vexa_low Threads\n";
+  EXPECT_EQ(check(libraries + "vexa_top top vexa_mid vexa_low\n").first, 0);
+  // The include table allows all of it; the link from low up to top widens low.
+  const auto [status, said] = check(libraries + "vexa_top top vexa_mid\nvexa_low_helpers low vexa_top\n");
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(said.find("links: vexa_low_helpers links vexa_top: low has no arrow to top"), std::string::npos) << said;
+  EXPECT_EQ(check(libraries + "vexa_inner2 top/inner vexa_mid\n").first, 1);
+  EXPECT_EQ(check("vexa_stray stray vexa_low\n" + libraries).first, 1);
 }
 
 TEST(LayerCheck, RefusesATableItCannotRead) {
