@@ -57,16 +57,52 @@ build() {
 
 jobs() { nproc 2>/dev/null || echo 4; }
 
+# The tests of a build that failed and then passed on ctest's second run, one a line, read from
+# ctest's log of every run (a test's output there lies between "Output:" and "<end of output>").
+retried_tests() {
+  awk '
+    /^<end of output>$/ { output = 0; next }
+    output { next }
+    /^Output:$/ { output = 1; next }
+    /^[0-9]+\/[0-9]+ Testing: / { name = substr($0, index($0, ": ") + 2); next }
+    /^Test Failed\.$/ { failed[name] = 1; next }
+    /^Test Passed\.$/ && failed[name] && !shown[name]++ { print name }
+  ' "$1/Testing/Temporary/LastTest.log"
+}
+
+# Prints the tests that passed only when run again; false when one of them has no display label.
+# A display test may lose its window's frame to a loaded X server and is let through; any other
+# test that needs a second run is flaky, and a retry must not hide it.
+check_retries() {
+  local dir=$1 retried display name status=0
+  [ -f "$dir/Testing/Temporary/LastTest.log" ] || return 0
+  retried=$(retried_tests "$dir")
+  [ -n "$retried" ] || return 0
+  display=$(ctest --test-dir "$dir" -N -L '^display$' | sed -n 's/^ *Test *#[0-9]*: //p')
+  echo "Passed only on the second run ($dir):"
+  while IFS= read -r name; do
+    if grep -qxF -- "$name" <<<"$display"; then
+      echo "  $name (display: allowed)"
+    else
+      echo "  $name (flaky: fails the run)"
+      status=1
+    fi
+  done <<<"$retried"
+  return $status
+}
+
 run_tests() {
   local status=0
   build default
   # Tests share one loaded machine with real shells, sshd and Podman (the sanitized ones slowed
-  # several times over); a test that fails is run once more before it counts, and the log keeps
-  # the first failure.
+  # several times over); a test that fails is run once more, so that check_retries can tell a
+  # display test's lost frame from a failure. The log keeps the first failure.
   ctest --test-dir build/default --output-on-failure -j "$(jobs)" --repeat until-pass:2 || status=1
+  check_retries build/default || status=1
   build sanitize
   ctest --test-dir build/sanitize --output-on-failure -j "$(jobs)" -LE 'display|containers|fuzz' \
     --repeat until-pass:2 || status=1
+  check_retries build/sanitize || status=1
   build fuzz
   if [ -n "$(ctest --test-dir build/fuzz -N -L fuzz | grep 'Test #' || true)" ]; then
     ctest --test-dir build/fuzz --output-on-failure -j "$(jobs)" -L fuzz || status=1
