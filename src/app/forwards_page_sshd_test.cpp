@@ -16,6 +16,7 @@
 #include "app/ssh_prompts.h"
 #include "base/runtime_thread.h"
 #include "base/testing/commands.h"
+#include "base/testing/peer_missing.h"
 #include "base/testing/temp_dir.h"
 #include "base/text_field.h"
 #include "ssh_client/testing/http_server.h"
@@ -137,7 +138,7 @@ TEST_F(ForwardsPageSshdTest, AChangedHostKeyAsksTheChangedKeyQuestion) {
 
 TEST_F(ForwardsPageSshdTest, AServerThatWantsAPasswordOpensTheSignInPageAndSigningInStartsTheForward) {
   const auto user = test_support::password_user();
-  if (!user) GTEST_SKIP() << "needs root to make the test user";
+  if (!user) VEXA_PEER_MISSING() << "needs root to make the test user";
   test_support::Sshd password_server(test_support::pam_password_options());
   ASSERT_TRUE(password_server.running()) << password_server.log();
   home_.write(".ssh/config", "Host box\n  HostName 127.0.0.1\n  Port " + std::to_string(password_server.port()) +

@@ -23,6 +23,7 @@
 #include "app/testing/screen_rows.h"
 #include "base/fake_time_source.h"
 #include "base/runtime_thread.h"
+#include "base/testing/peer_missing.h"
 #include "base/testing/temp_dir.h"
 #include "base/text_field.h"
 #include "ssh_client/testing/pam_sshd.h"
@@ -93,7 +94,7 @@ class SshSignInTest : public ::testing::Test {
 // without a password, the sign-in page asks for it, and Connect reaches the shell.
 TEST_F(SshSignInTest, AnUnknownKeyThenAPasswordLeadToTheShell) {
   const auto user = test_support::password_user();
-  if (!user) GTEST_SKIP() << "needs root to make the test user";
+  if (!user) VEXA_PEER_MISSING() << "needs root to make the test user";
   test_support::Sshd server(test_support::pam_password_options());
   ASSERT_TRUE(server.running()) << server.log();
   start(server, user->name, "");

@@ -15,6 +15,7 @@
 #include "app/launcher.h"
 #include "base/testing/commands.h"
 #include "base/testing/loopback.h"
+#include "base/testing/peer_missing.h"
 #include "containers/testing/podman_service.h"
 #include "host/machine/machine_session.h"
 #include "host/machine/testing/machine_fixture.h"
@@ -29,7 +30,7 @@ using host::testing::Screenshot;
 class ContainersDisplayTest : public ::testing::Test, protected host::testing::AppWindow {
  protected:
   void SetUp() override {
-    if (!fixture_.failure().empty()) GTEST_SKIP() << fixture_.failure();
+    if (!fixture_.failure().empty()) VEXA_PEER_MISSING() << fixture_.failure();
   }
   void TearDown() override {
     if (vexa_) vexa_->stop(std::chrono::seconds(20));

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "app/settings.h"
+#include "base/testing/peer_missing.h"
 #include "host/testing/app_window.h"
 #include "render/ui_palette.h"
 #include "ssh_client/testing/pam_sshd.h"
@@ -48,7 +49,7 @@ class SshPagesDisplayTest : public ::testing::Test, protected host::testing::App
 
 TEST_F(SshPagesDisplayTest, ServersPageConnectTrustSignInAndShell) {
   const auto user = test_support::password_user();
-  if (!user) GTEST_SKIP() << "needs root to make the test user";
+  if (!user) VEXA_PEER_MISSING() << "needs root to make the test user";
   test_support::Sshd server(test_support::pam_password_options());
   ASSERT_TRUE(server.running()) << server.log();
 

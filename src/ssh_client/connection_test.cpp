@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "base/base64.h"
+#include "base/testing/peer_missing.h"
 #include "base/testing/scoped_env.h"
 #include "ssh_client/key_blob.h"
 #include "ssh_client/testing/run_async.h"
@@ -159,7 +160,7 @@ TEST_F(SshConnectTest, AnUnknownHostKeyStopsBeforeSignInWithTheQuestion) {
 
 TEST_F(SshConnectTest, PasswordAndKeyboardInteractive) {
   const auto user = test_support::password_user();
-  if (!user) GTEST_SKIP() << "needs root to make the test user";
+  if (!user) VEXA_PEER_MISSING() << "needs root to make the test user";
   SshdOptions password_options;
   password_options.extra = {"AuthenticationMethods password"};
   password_options.password = true;

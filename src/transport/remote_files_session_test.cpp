@@ -14,6 +14,7 @@
 #include <set>
 #include <thread>
 
+#include "base/testing/peer_missing.h"
 #include "base/text.h"
 #include "ssh_client/sftp_copy.h"
 #include "transport/testing/sftp_server.h"
@@ -402,7 +403,7 @@ TEST(RemoteFilesSessionOpen, AServerWithoutSftpIsSaidSo) {
 // As a user who may only read: every change is refused with the server's permission answer.
 TEST(RemoteFilesSessionReadOnly, ChangesInAReadOnlyFolderAreRefused) {
   const auto user = SftpServer::unprivileged_user();
-  if (!user) GTEST_SKIP() << "needs root to make a user";
+  if (!user) VEXA_PEER_MISSING() << "needs root to make a user";
   SftpServer server;
   ASSERT_TRUE(server.running());
   const auto& d = server.files();

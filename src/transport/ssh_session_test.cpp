@@ -9,6 +9,7 @@
 #include <sstream>
 #include <thread>
 
+#include "base/testing/peer_missing.h"
 #include "ssh_client/testing/sshd.h"
 #include "ssh_client/text_rules.h"
 #include "transport/ssh_session_thread.h"
@@ -281,7 +282,7 @@ TEST_F(SshSessionTest, ASignInFailureOffersTheSignInPage) {
 
 TEST_F(SshSessionTest, ThePasswordTypedAfterASignInFailureIsRememberedForTheNextConnect) {
   const auto user = test_support::password_user();
-  if (!user) GTEST_SKIP() << "needs root to make the test user";
+  if (!user) VEXA_PEER_MISSING() << "needs root to make the test user";
   SshdOptions options;
   options.extra = {"AuthenticationMethods keyboard-interactive"};
   options.use_pam = true;

@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 
+#include "base/testing/peer_missing.h"
 #include "host/machine/container_service.h"
 #include "host/machine/machine_session.h"
 #include "host/machine/testing/machine_fixture.h"
@@ -22,7 +23,7 @@ namespace jobs = vexa::machine::jobs;
 namespace outcomes = vexa::machine::outcomes;
 
 #define SKIP_WITHOUT_PODMAN(fixture) \
-  if (!(fixture).failure().empty()) GTEST_SKIP() << (fixture).failure()
+  if (!(fixture).failure().empty()) VEXA_PEER_MISSING() << (fixture).failure()
 
 // Every outcome posted, per request, in order.
 class Outcomes {
@@ -110,7 +111,7 @@ constexpr std::uint64_t kFirst = 1ull << 48;
 class ContainerJobsOnMachine : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!fixture.failure().empty()) GTEST_SKIP() << fixture.failure();
+    if (!fixture.failure().empty()) VEXA_PEER_MISSING() << fixture.failure();
     ASSERT_TRUE(fixture.create_machine());
   }
 

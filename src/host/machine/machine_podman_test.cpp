@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "base/testing/peer_missing.h"
 #include "host/machine/machine_identity.h"
 #include "host/machine/machine_lock.h"
 #include "host/machine/machine_session.h"
@@ -19,7 +20,7 @@ using testing::MachineFixture;
 using Clock = std::chrono::steady_clock;
 
 #define SKIP_WITHOUT_PODMAN(fixture) \
-  if (!(fixture).failure().empty()) GTEST_SKIP() << (fixture).failure()
+  if (!(fixture).failure().empty()) VEXA_PEER_MISSING() << (fixture).failure()
 
 TEST(MachineLocks, AKilledHoldersLockIsTakenAtOnce) {
   MachineFixture fixture;

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <thread>
 
+#include "base/testing/peer_missing.h"
 #include "machine/container_error.h"
 #include "base/text.h"
 #include "containers/session_service.h"
@@ -76,7 +77,7 @@ std::optional<session::SessionExit> exit_within(session::TransportChannels& tab,
 class ContainerTerminal : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!machine_.failure().empty()) GTEST_SKIP() << machine_.failure();
+    if (!machine_.failure().empty()) VEXA_PEER_MISSING() << machine_.failure();
   }
   // A busybox container on a newly created machine; empty when it could not start.
   std::string running_busybox(const std::vector<std::string>& command = {"sleep", "infinity"}) {
