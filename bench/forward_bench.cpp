@@ -3,6 +3,7 @@
 // in the same run; and many parallel 1 MiB transfers through one local forward, checked by
 // checksum. Python's http.server is the far end and curl the client. `--quick` uses a small file
 // and fewer connections.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +21,7 @@
 #include "ssh_client/testing/http_server.h"
 #include "ssh_client/testing/random_file.h"
 #include "ssh_client/testing/sshd.h"
+#include "base/testing/peer_process.h"
 #include "base/testing/temp_dir.h"
 #include "transport/ssh_services.h"
 
@@ -52,18 +54,18 @@ bool wait_connectable(std::uint16_t port) {
 class OpenSshClient {
  public:
   OpenSshClient(const test_support::Sshd& server, const std::filesystem::path& known_hosts, const std::string& option) {
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::freopen("/dev/null", "w", stderr);
-      const std::string port = std::to_string(server.port());
-      const std::string key = server.client_key().string();
-      const std::string hosts = "UserKnownHostsFile=" + known_hosts.string();
+    const std::string port = std::to_string(server.port());
+    const std::string key = server.client_key().string();
+    const std::string hosts = "UserKnownHostsFile=" + known_hosts.string();
+    pid_ = test_support::fork_peer([&] {
+      const int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, 2);
       ::execlp("ssh", "ssh", "-N", "-F", "/dev/null", "-o", hosts.c_str(), "-o", "StrictHostKeyChecking=yes", "-o",
                "BatchMode=yes", "-i", key.c_str(), "-p", port.c_str(), option.c_str(), "root@127.0.0.1", nullptr);
-      ::_exit(127);
-    }
+    });
   }
   ~OpenSshClient() {
+    if (pid_ < 0) return;
     ::kill(pid_, SIGTERM);
     ::waitpid(pid_, nullptr, 0);
   }

@@ -14,6 +14,7 @@
 
 #include "base/testing/commands.h"
 #include "base/testing/loopback.h"
+#include "base/testing/peer_process.h"
 
 namespace vexa::containers::testing {
 
@@ -93,6 +94,10 @@ PodmanService::PodmanService(bool with_registry)
   service_ = EngineService(service_.program(), t / "run");
   spec_ = session_spec_defaults("test", t, 4096, 2);
   spec_.idle_timeout = {0, 0};
+  // What the destructor does, should the test die first: the watcher holds the lock meanwhile.
+  cleanup_.emplace(service_cleanup_command(service_.program(), session_storage_folder(spec_), t / "run" / "test") +
+                       "; rm -rf " + shell_quote(t.string()),
+                   lock_fd_);
   auto session = service_.create_session_new(spec_);
   if (!session) {
     failure_ = "the service did not start: " + describe(session.error());
@@ -123,10 +128,23 @@ PodmanService::~PodmanService() {
   if (lock_fd_ >= 0) ::close(lock_fd_);
 }
 
+std::string podman_command(const std::filesystem::path& program, const std::filesystem::path& storage,
+                           const std::filesystem::path& run, const std::string& arguments) {
+  return shell_quote(program.string()) + " --root " + shell_quote(storage.string()) + " --runroot " +
+         shell_quote(run.string()) + " " + arguments;
+}
+
+std::string service_cleanup_command(const std::filesystem::path& program, const std::filesystem::path& storage,
+                                    const std::filesystem::path& run) {
+  return podman_command(program, storage, run, "rm --all --force --time 0") + "; pid=$(cat " +
+         shell_quote((run / "podman.pid").string()) +
+         ") && kill -TERM \"$pid\" && timeout 30 tail --pid=\"$pid\" -f /dev/null";
+}
+
 int PodmanService::podman(const std::string& arguments, std::string* out) const {
-  const std::string command = shell_quote(service_.program().string()) + " --root " +
-                              shell_quote(session_storage_folder(spec_).string()) + " --runroot " +
-                              shell_quote((dir_.path() / "run" / "test").string()) + " " + arguments + " 2>&1";
+  const std::string command =
+      podman_command(service_.program(), session_storage_folder(spec_), dir_.path() / "run" / "test", arguments) +
+      " 2>&1";
   std::string output;
   FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) return -1;
@@ -160,14 +178,14 @@ bool PodmanService::start_registry() {
   dir_.write("registry.yml", "version: 0.1\nstorage:\n  filesystem:\n    rootdirectory: " +
                                  (dir_.path() / "registry").string() + "\n  delete:\n    enabled: true\nhttp:\n  addr: 127.0.0.1:" +
                                  std::to_string(registry_port_) + "\n");
-  registry_pid_ = ::fork();
-  if (registry_pid_ == 0) {
-    ::freopen("/dev/null", "w", stderr);
-    ::freopen("/dev/null", "w", stdout);
-    const std::string config = (dir_.path() / "registry.yml").string();
+  const std::string config = (dir_.path() / "registry.yml").string();
+  registry_pid_ = test_support::fork_peer([&] {
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
     ::execlp("docker-registry", "docker-registry", "serve", config.c_str(), nullptr);
-    ::_exit(127);
-  }
+  });
+  if (registry_pid_ < 0) return false;
   for (int i = 0; i < 400; ++i) {
     if (test_support::connectable(registry_port_)) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(25));

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "containers/engine_session.h"
+#include "base/testing/peer_process.h"
 #include "base/testing/scoped_env.h"
 #include "base/testing/temp_dir.h"
 
@@ -64,6 +65,8 @@ class PodmanService {
   // The client's configuration points into dir_ while the service lives.
   std::deque<test_support::ScopedEnv> env_;
   int lock_fd_ = -1;
+  // Should the test die, its service and containers go with it.
+  std::optional<test_support::CleanupOnDeath> cleanup_;
   EngineService service_;
   SessionSpec spec_;
   std::optional<EngineSession> session_;
@@ -74,6 +77,16 @@ class PodmanService {
 
 // The podman program on PATH, and whether this process may run rootful Podman at all.
 [[nodiscard]] bool podman_usable();
+
+// The shell command that runs podman with the arguments on a service's storage and run folder.
+[[nodiscard]] std::string podman_command(const std::filesystem::path& program, const std::filesystem::path& storage,
+                                         const std::filesystem::path& run, const std::string& arguments);
+
+// The shell command that removes a service's containers and ends the service (its pid from the
+// run folder), for a CleanupOnDeath.
+[[nodiscard]] std::string service_cleanup_command(const std::filesystem::path& program,
+                                                  const std::filesystem::path& storage,
+                                                  const std::filesystem::path& run);
 
 // A spec of the busybox image running the command.
 [[nodiscard]] ContainerSpec busybox(std::vector<std::string> command);

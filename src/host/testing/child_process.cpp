@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +10,8 @@
 #include <cstring>
 #include <stdexcept>
 #include <utility>
+
+#include "base/testing/peer_process.h"
 
 extern char** environ;
 
@@ -39,21 +40,15 @@ int spawn(const std::vector<std::string>& argv, const std::vector<std::string>& 
   }
   auto args = c_strings(argv);
   auto envp = c_strings(env);
-  const pid_t parent = getpid();
-  const pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error(std::string("fork failed: ") + std::strerror(errno));
-  if (pid == 0) {
-    // Only async-signal-safe calls until exec. A child outlives no test that dies: it is
-    // killed with its parent.
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (getppid() != parent) _exit(127);
+  // A child outlives no test that dies: it is killed with the test.
+  const pid_t pid = test_support::fork_peer([&] {
     const int null_fd = open("/dev/null", O_RDONLY);
     dup2(null_fd, 0);
     dup2(out_pipe[1], 1);
     dup2(err_pipe[1], 2);
     execve(args[0], args.data(), envp.data());
-    _exit(127);
-  }
+  });
+  if (pid < 0) throw std::runtime_error(std::string("fork failed: ") + std::strerror(errno));
   close(out_pipe[1]);
   close(err_pipe[1]);
   *out_fd = out_pipe[0];

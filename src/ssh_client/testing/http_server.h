@@ -1,6 +1,7 @@
 // Python's http.server on a free loopback port, serving a folder, for tests of forwards.
 #pragma once
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "base/testing/peer_process.h"
 #include "ssh_client/testing/sshd.h"
 
 namespace vexa::test_support {
@@ -18,18 +20,18 @@ namespace vexa::test_support {
 class HttpServer {
  public:
   explicit HttpServer(const std::filesystem::path& folder) : port_(free_port()) {
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      const std::string port = std::to_string(port_);
-      ::freopen("/dev/null", "w", stdout);
-      ::freopen("/dev/null", "w", stderr);
+    const std::string port = std::to_string(port_);
+    pid_ = fork_peer([&] {
+      const int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, 1);
+      ::dup2(null, 2);
       ::execlp("python3", "python3", "-m", "http.server", port.c_str(), "--bind", "127.0.0.1", "--directory",
                folder.c_str(), nullptr);
-      ::_exit(127);
-    }
+    });
     for (int i = 0; i < 200 && !connectable(port_); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
   }
   ~HttpServer() {
+    if (pid_ < 0) return;
     ::kill(pid_, SIGTERM);
     ::waitpid(pid_, nullptr, 0);
   }

@@ -19,6 +19,8 @@
 #include <random>
 #include <sstream>
 
+#include "base/testing/peer_process.h"
+
 namespace vexa::test_support {
 
 namespace {
@@ -82,14 +84,13 @@ Sshd::Sshd(SshdOptions options) {
     dir_.write("sshd_config", config + "Port " + std::to_string(port_) + "\n");
     const std::string log = (dir_.path() / "sshd.log").string();
     const std::string cfg = (dir_.path() / "sshd_config").string();
-    const pid_t child = ::fork();
-    if (child == 0) {
+    const pid_t child = fork_peer([&] {
       const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
       ::dup2(out, 1);
       ::dup2(out, 2);
       ::execl("/usr/sbin/sshd", "/usr/sbin/sshd", "-D", "-e", "-f", cfg.c_str(), static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
+    });
+    if (child < 0) continue;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (std::chrono::steady_clock::now() < deadline) {
       if (connectable(port_)) {

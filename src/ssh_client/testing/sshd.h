@@ -35,6 +35,7 @@ class Sshd {
   ~Sshd();
 
   [[nodiscard]] bool running() const { return pid_ > 0; }
+  [[nodiscard]] pid_t pid() const { return pid_; }
   [[nodiscard]] std::uint16_t port() const { return port_; }
   [[nodiscard]] const std::filesystem::path& dir() const { return dir_.path(); }
   // A client key (ed25519) the server accepts for the local user, with its public line.

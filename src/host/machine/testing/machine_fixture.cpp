@@ -3,15 +3,16 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "machine/container_job.h"
+#include "base/testing/peer_process.h"
+#include "containers/session_service.h"
 #include "host/machine/machine_identity.h"
 #include "host/machine/machine_lock.h"
 #include "host/machine/machine_session.h"
+#include "machine/container_job.h"
 
 extern char** environ;
 
@@ -30,6 +31,14 @@ MachineFixture::MachineFixture() {
   ::setenv("XDG_DATA_HOME", (home() / "data").c_str(), 1);
   ::setenv("XDG_RUNTIME_DIR", (home() / "run").c_str(), 1);
   std::filesystem::create_directories(home() / "run");
+  // The machine's service is a daemon of its own session: should the test die, it goes too.
+  if (const auto folder = machine_folder()) {
+    containers::SessionSpec spec;
+    spec.storage = *folder;
+    cleanup_.emplace(containers::testing::service_cleanup_command(
+        "podman", containers::session_storage_folder(spec),
+        containers::default_run_base() / machine_identity().session_name));
+  }
 }
 
 MachineFixture::~MachineFixture() {
@@ -44,9 +53,10 @@ MachineFixture::~MachineFixture() {
   }
   // Containers of a service that was killed outlive it.
   if (const auto spec = current_machine_spec()) {
-    const std::string command = "podman --root '" + containers::session_storage_folder(*spec).string() +
-                                "' --runroot '" + (home() / "run" / "vexa" / spec->name).string() +
-                                "' rm --all --force --time 0 >/dev/null 2>&1";
+    const std::string command =
+        containers::testing::podman_command("podman", containers::session_storage_folder(*spec),
+                                            home() / "run" / "vexa" / spec->name, "rm --all --force --time 0") +
+        " >/dev/null 2>&1";
     (void)std::system(command.c_str());
   }
 }
@@ -80,17 +90,16 @@ HelperProcess::HelperProcess(const std::vector<std::string>& arguments) {
   int to_child[2];
   int from_child[2];
   if (::pipe2(to_child, O_CLOEXEC) != 0 || ::pipe2(from_child, O_CLOEXEC) != 0) return;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, to_child[0], 0);
-  posix_spawn_file_actions_adddup2(&actions, from_child[1], 1);
   std::vector<std::string> argv_text{VEXA_MACHINE_HELPER};
   argv_text.insert(argv_text.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (std::string& text : argv_text) argv.push_back(text.data());
   argv.push_back(nullptr);
-  if (::posix_spawn(&pid_, VEXA_MACHINE_HELPER, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-  posix_spawn_file_actions_destroy(&actions);
+  pid_ = test_support::fork_peer([&] {
+    ::dup2(to_child[0], 0);
+    ::dup2(from_child[1], 1);
+    ::execve(VEXA_MACHINE_HELPER, argv.data(), environ);
+  });
   ::close(to_child[0]);
   ::close(from_child[1]);
   in_ = to_child[1];

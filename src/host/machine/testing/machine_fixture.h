@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "containers/testing/podman_service.h"
+#include "base/testing/peer_process.h"
 #include "base/testing/temp_dir.h"
 
 namespace vexa::host::machine::testing {
@@ -39,6 +40,7 @@ class MachineFixture {
  private:
   containers::testing::PodmanService podman_{true};
   test_support::TempDir home_;
+  std::optional<test_support::CleanupOnDeath> cleanup_;
   std::string failure_;
 };
 

@@ -1,0 +1,81 @@
+// The peers of a test that is killed die with it, and the folder it left is swept by the next
+// test process.
+#include "ssh_client/testing/sshd.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "base/testing/peer_process.h"
+
+namespace vexa::test_support {
+namespace {
+
+// The first line the child writes, within the limit.
+std::string read_line(int fd, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  std::string line;
+  char c = 0;
+  while (line.find('\n') == std::string::npos) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd p{fd, POLLIN, 0};
+    if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0 || ::read(fd, &c, 1) != 1) break;
+    line += c;
+  }
+  return line;
+}
+
+// Whether the orphan ended (reaped here, as this process is the subreaper) within the limit.
+bool ends_within(pid_t pid, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (::waitpid(pid, nullptr, WNOHANG) == pid || ::kill(pid, 0) != 0) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+TEST(SshdTest, AKilledTestTakesItsSshdAlongAndItsFolderIsSwept) {
+  // Orphans come to this process, so the sshd's end can be waited for.
+  ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  int out[2];
+  ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+  const pid_t child = fork_peer([&] {
+    ::dup2(out[1], 1);
+    ::execl(VEXA_SSHD_CHILD, VEXA_SSHD_CHILD, static_cast<char*>(nullptr));
+  });
+  ::close(out[1]);
+  ASSERT_GT(child, 0);
+  std::istringstream said(read_line(out[0], std::chrono::seconds(30)));
+  ::close(out[0]);
+  pid_t sshd = 0;
+  std::uint16_t port = 0;
+  std::filesystem::path folder;
+  ASSERT_TRUE(said >> sshd >> port >> folder) << "the child started no sshd";
+  ASSERT_TRUE(connectable(port));
+
+  ::kill(child, SIGKILL);
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  const bool ended = ends_within(sshd, std::chrono::seconds(10));
+  EXPECT_TRUE(ended) << "the sshd outlived its test";
+  EXPECT_FALSE(connectable(port));
+
+  ASSERT_TRUE(std::filesystem::exists(folder)) << "nothing was left to sweep";
+  sweep_temp_dirs(folder.parent_path());
+  EXPECT_FALSE(std::filesystem::exists(folder)) << "the dead test's folder stayed";
+  if (!ended) ::kill(sshd, SIGKILL);
+}
+
+}  // namespace
+}  // namespace vexa::test_support
