@@ -484,6 +484,9 @@ void App::render() {
   ids.reserve(visible.size());
   for (const VisibleSession& v : visible) ids.push_back(v.session_id);
   renderer_->sync_visible_panes(ids);
+  // Before the scene, not after the frame: a fade that is over is then not drawn, and one still
+  // drawn stays running, so its end gets a frame of its own however long this one takes.
+  renderer_->end_theme_fade_if_done();
   const base::Instant now = base::clock_now(clock_);
   more |= draw_dock_tabs(now);
   platform_->set_taskbar_badge(taskbar_badge());
@@ -495,7 +498,6 @@ void App::render() {
     if (const auto pixels = renderer_->frame_pixels()) window_->present_frame(*pixels);
   }
   window_->mark_frame_presented();
-  renderer_->end_theme_fade_if_done();
   renderer_->collect_released();
   if (std::exchange(trim_after_frame_, false)) {
     renderer_->trim_caches();

@@ -121,5 +121,28 @@ TEST_F(DockChromeTest, ASplitGlidesAndANewLookFadesThenBothSettle) {
   EXPECT_FALSE(renderer.theme_fade_running()) << "the photograph is released";
 }
 
+// A frame slower than what is left of the theme fade still takes the fade off the screen: the
+// frame after it draws without the photograph, whose end goes by the drawn frame's time.
+TEST_F(DockChromeTest, ASlowLastFrameOfTheThemeFadeIsFollowedByOneWithoutIt) {
+  paint();
+  frames_until_still();
+  const auto last_render = [&] {
+    const auto line = std::find_if(backend_->log.rbegin(), backend_->log.rend(),
+                                   [](const std::string& l) { return l.starts_with("render clear="); });
+    return line == backend_->log.rend() ? std::string() : line->substr(0, line->find('\n'));
+  };
+  backend_->log_scenes = false;
+  window_->on_present = [&] { time_->advance(base::Duration::from_millis(60)); };
+  render::AppearanceSettings white = app_->settings().appearance();
+  white.preset = render::Preset::White;
+  ASSERT_TRUE(app_->show_appearance(white));
+  frames_until_still();
+  EXPECT_FALSE(app_->renderer()->theme_fade_running());
+  const std::string still = last_render();
+  window_->on_present = nullptr;
+  paint();
+  EXPECT_EQ(still, last_render()) << "the last frame shown still held the fading photograph";
+}
+
 }  // namespace
 }  // namespace vexa::app

@@ -65,7 +65,10 @@ void FakeWindowHandle::present_frame(const render::FramePixels& frame) {
   last_frame_size = {frame.width, frame.height};
 }
 
-void FakeWindowHandle::mark_frame_presented() { ++frames_marked; }
+void FakeWindowHandle::mark_frame_presented() {
+  ++frames_marked;
+  if (on_present) on_present();
+}
 
 EndSessionState FakeWindowHandle::end_session_state() { return end_session; }
 

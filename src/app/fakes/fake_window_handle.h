@@ -41,6 +41,8 @@ class FakeWindowHandle : public WindowHandle {
   int frames_presented = 0;
   PixelSize last_frame_size;
   int frames_marked = 0;
+  // Runs as each frame is marked presented (a test's clock moving on through a slow frame).
+  std::function<void()> on_present;
   int shutdown_block_releases = 0;
   std::vector<SurfaceRequest> surface_requests;
 

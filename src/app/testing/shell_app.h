@@ -40,8 +40,10 @@ class ShellApp : public ::testing::Test {
       // 12 points at the recording backend's 4/3 pixels a point.
       parts.fonts.terminal_px = 16.0f;
       parts.palette = render::build_ui_palette(render::AppearanceSettings::defaults(true), true);
+      auto backend = std::make_unique<render::testing::RecordingBackend>();
+      backend_ = backend.get();
       parts.renderer = std::make_unique<render::Renderer>(
-          std::make_unique<render::testing::RecordingBackend>(), window_->size.width,
+          std::move(backend), window_->size.width,
           window_->size.height, 1.0, base::clock_new(time_), parts.palette);
     }
     app_.emplace(std::move(parts));
@@ -100,6 +102,7 @@ class ShellApp : public ::testing::Test {
   std::shared_ptr<FakeWindowHandle> window_ = std::make_shared<FakeWindowHandle>();
   std::vector<FakeShell> shells_;
   FakePlatformServices* platform_ = nullptr;  // owned by the App
+  render::testing::RecordingBackend* backend_ = nullptr;  // owned by the App's renderer, when it draws
   std::vector<std::string> copied_;
   std::optional<std::string> clipboard_text_;
   std::vector<std::string> primary_copied_;
