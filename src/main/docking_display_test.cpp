@@ -103,8 +103,7 @@ TEST_F(DockingDisplayTest, DragATabToTheEdgeResizeTheDividerAndDragItBack) {
   up();
   EXPECT_EQ(columns("cols5"), whole);
   const std::string before = wait_for_file("clock");
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  EXPECT_NE(wait_for_file("clock"), before) << "the dragged tab's loop still runs";
+  EXPECT_TRUE(wait_until([&] { return wait_for_file("clock") != before; })) << "the dragged tab's loop still runs";
 }
 
 TEST_F(DockingDisplayTest, ThePinnedViewHidesARunningTabAndComesBack) {
@@ -122,9 +121,8 @@ TEST_F(DockingDisplayTest, ThePinnedViewHidesARunningTabAndComesBack) {
   ASSERT_TRUE(wait_for_screen([&](const Screenshot& s) { return plate_ink(s) < two_tabs * 3 / 4; }));
   keep_screenshot("docking-pinned");
   const std::string hidden = wait_for_file("clock");
-  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  EXPECT_TRUE(wait_until([&] { return wait_for_file("clock") != hidden; })) << "the hidden tab kept running";
   key("ctrl+shift+m");
-  EXPECT_NE(wait_for_file("clock"), hidden) << "the hidden tab kept running";
   type_line("echo back > back");
   EXPECT_EQ(wait_for_file("back"), "back");
 }

@@ -15,7 +15,6 @@
 #include <functional>
 #include <iterator>
 #include <sstream>
-#include <thread>
 
 namespace vexa::main {
 namespace {
@@ -44,10 +43,6 @@ class SettingsDisplayTest : public ::testing::Test, protected host::testing::App
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
-  }
-  void key(const std::string& keys) {
-    AppWindow::key(keys);
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
   }
   // A page's card in the preset's surface colour (the scrim dims the rest of the window).
   bool shows_card(render::Preset preset) {
@@ -119,7 +114,8 @@ TEST_F(SettingsDisplayTest, ANewShortcutWorksAtOnceAndTheOldKeyReachesTheShell) 
   key("ctrl+alt+n");
   ASSERT_TRUE(wait_until([&] { return shells() == 2; })) << "the new key opened no tab";
   type_line("cat -v > " + (dir_ / "keys").string());
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // The shell opens the file as it starts cat, after handing the terminal back.
+  ASSERT_TRUE(wait_until([&] { return std::filesystem::exists(dir_ / "keys"); }));
   key("ctrl+shift+t");
   key("Return");
   key("ctrl+d");

@@ -1,6 +1,7 @@
 // The program as a terminal on a real X server: it opens with a shell tab, what xdotool types
 // reaches the shell, the shell's coloured output is drawn in the window, and resizing the window
 // resizes the shell's terminal.
+#include "base/testing/commands.h"
 #include "host/testing/app_window.h"
 
 #include <gtest/gtest.h>
@@ -177,7 +178,7 @@ TEST_F(TerminalDisplayTest, FindBarHighlightsTheMatchInTheScrollback) {
   };
   type_line("clear; seq 1 5000; echo needle; seq 1 5000; echo done > listed");
   ASSERT_EQ(wait_for_file("listed"), "done");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(wait_for_still_screen());
   const int before = tinted(screenshot());
   display_.run({program_path("xdotool"), "key", "--clearmodifiers", "ctrl+shift+f"});
   display_.run({program_path("xdotool"), "type", "--delay", "20", "needle"});
@@ -223,8 +224,10 @@ TEST_F(TerminalDisplayTest, ClosingTheWindowAsksFirst) {
   display_.run({program_path("xdotool"), "key", "Escape"});
   EXPECT_FALSE(vexa_->wait(std::chrono::milliseconds(500)).has_value());
   EXPECT_TRUE(std::filesystem::exists("/proc/" + pid)) << "cancelling ended the shell";
+  ASSERT_TRUE(wait_for_still_screen());
+  const Screenshot asked_none = screenshot();
   display_.run({program_path("wmctrl"), "-i", "-c", window_});
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(wait_for_screen([&](const Screenshot& shot) { return shot.rgb != asked_none.rgb; })) << "no question";
   display_.run({program_path("xdotool"), "windowactivate", "--sync", window_});
   display_.run({program_path("xdotool"), "key", "Return"});
   const std::optional<int> status = vexa_->wait(std::chrono::seconds(15));
@@ -278,14 +281,12 @@ class TerminalPointerTest : public TerminalDisplayTest {
   }
   // Waits until the file holds the text; everything it holds.
   std::string wait_for_text(const std::string& name, const std::string& needle) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     std::string text;
-    while (std::chrono::steady_clock::now() < deadline) {
+    wait_until([&] {
       std::ifstream in(dir_ / name);
       text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-      if (text.find(needle) != std::string::npos) return text;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+      return text.find(needle) != std::string::npos;
+    }, std::chrono::seconds(20));
     return text;
   }
   // Starts the logger with the modes (written as Python escapes) and waits until it runs.
@@ -346,14 +347,15 @@ TEST_F(TerminalPointerTest, VimTakesClicksAndTheWheel) {
   ASSERT_EQ(std::sscanf(log.c_str() + report, "[<0;%u;%uM", &column, &row), 2) << log;
 
   type_line("for i in $(seq 1 200); do echo \"line $i of the file\"; done > lines; "
-            "vim -u NONE -c 'set mouse=a' lines");
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+            "vim -u NONE -c 'set mouse=a' -c \"call writefile(['on'], 'mouse-on')\" lines");
+  // vim has asked for the mouse once it writes the file, and drawn its screen once that holds.
+  ASSERT_EQ(wait_for_file("mouse-on"), "on");
+  ASSERT_TRUE(wait_for_still_screen());
+  // The click and the keys reach vim in the order they were sent.
   xdotool({"mousemove", std::to_string(kClickX), std::to_string(kClickY), "click", "1"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   type_line(":call writefile([line('.').' '.col('.')], 'clicked')");
   EXPECT_EQ(wait_for_file("clicked"), std::to_string(row) + " " + std::to_string(column));
   xdotool({"click", "5", "click", "5", "click", "5"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   type_line(":call writefile([line('w0')], 'top')");
   const std::string top = wait_for_file("top");
   ASSERT_FALSE(top.empty());
@@ -374,33 +376,38 @@ class ScreenWatch {
 // less --mouse scrolls by the wheel; at a shell prompt the wheel scrolls the scrollback, the
 // coast ends, and a double click's word reaches the clipboard.
 TEST_F(TerminalPointerTest, TheWheelScrollsLessAndTheScrollback) {
-  type_line("seq 1 1000 | less --mouse");
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  type_line("echo $$ > shell-pid; seq 1 1000 | less --mouse");
+  // less takes the terminal and the mouse as it starts, then draws its page.
+  const std::string shell = wait_for_file("shell-pid");
+  ASSERT_TRUE(wait_until([&] { return !test_support::run_command("pgrep -x -P " + shell + " less").empty(); }));
+  ASSERT_TRUE(wait_for_still_screen());
   const ScreenWatch paged(screenshot().rgb);
   xdotool({"mousemove", std::to_string(kClickX), std::to_string(kClickY), "click", "5", "click", "5"});
   EXPECT_TRUE(wait_for_screen([&](const Screenshot& shot) { return paged.changed(shot); }));
   xdotool({"type", "q"});
 
-  type_line("clear; seq 1 5000");
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  type_line("clear; seq 1 5000; echo done > listed");
+  ASSERT_EQ(wait_for_file("listed"), "done");
+  ASSERT_TRUE(wait_for_still_screen());
   const ScreenWatch bottom(screenshot().rgb);
   xdotool({"click", "4", "click", "4", "click", "4"});
   EXPECT_TRUE(wait_for_screen([&](const Screenshot& shot) { return bottom.changed(shot); }));
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  ASSERT_TRUE(wait_for_still_screen());
   const std::string settled = screenshot().rgb;
+  // What is tested: the screen holds still for a while once the coast has stopped.
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   EXPECT_EQ(screenshot().rgb, settled) << "the coast stopped";
 
-  type_line("clear; for i in $(seq 1 30); do echo copyme_copyme_copyme_copyme; done");
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  type_line("clear; for i in $(seq 1 30); do echo copyme_copyme_copyme_copyme; done; echo done > copies");
+  ASSERT_EQ(wait_for_file("copies"), "done");
+  ASSERT_TRUE(wait_for_still_screen());
   xdotool({"mousemove", std::to_string(kClickX), std::to_string(kClickY), "click", "--repeat",
            "2", "1"});
   std::string copied;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (std::chrono::steady_clock::now() < deadline && copied.find("copy") == std::string::npos) {
+  wait_until([&] {
     copied = display_.run({program_path("xclip"), "-o", "-selection", "clipboard"}).out;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
+    return copied.find("copy") != std::string::npos;
+  }, std::chrono::seconds(10));
   EXPECT_NE(copied.find("copy"), std::string::npos) << copied;
 }
 
@@ -423,8 +430,9 @@ std::optional<std::pair<int, int>> find_thumb(const Screenshot& shot, int from_y
 // Dragging the scrollbar's thumb to the top scrolls the scrollback away from the prompt, and
 // dragging it back to the bottom shows the very same screen again.
 TEST_F(TerminalPointerTest, TheScrollbarThumbDrags) {
-  type_line("clear; seq 1 5000");
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  type_line("clear; seq 1 5000; echo done > listed");
+  ASSERT_EQ(wait_for_file("listed"), "done");
+  ASSERT_TRUE(wait_for_still_screen());
   const Screenshot bottom = screenshot();
   const auto thumb = find_thumb(bottom, bottom.height / 4);
   ASSERT_TRUE(thumb.has_value());

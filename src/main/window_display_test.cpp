@@ -1,3 +1,4 @@
+#include "base/testing/wait_until.h"
 #include "host/testing/child_process.h"
 #include "host/testing/test_display.h"
 #include "main/app_icon.h"
@@ -7,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
+#include <chrono>
 
 namespace vexa::main {
 namespace {
@@ -54,12 +55,12 @@ TEST_F(WindowDisplayTest, OpensMaximisedWithIconTitleAndThemeBackground) {
   const std::string window = display_.wait_for_window("vexa");
   ASSERT_FALSE(window.empty()) << vexa->take_err();
 
-  // The window manager has to apply the maximised state; give it a moment.
+  // The window manager has to apply the maximised state.
   std::string state;
-  for (int i = 0; i < 100 && state.find("MAXIMIZED_HORZ") == std::string::npos; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  test_support::wait_until([&] {
     state = prop(window, "_NET_WM_STATE");
-  }
+    return state.find("MAXIMIZED_HORZ") != std::string::npos;
+  }, std::chrono::seconds(30));
   EXPECT_NE(state.find("_NET_WM_STATE_MAXIMIZED_VERT"), std::string::npos) << state;
   EXPECT_NE(state.find("_NET_WM_STATE_MAXIMIZED_HORZ"), std::string::npos) << state;
   EXPECT_EQ(prop(window, "_NET_WM_NAME"), "_NET_WM_NAME = \"vexa\"\n");
@@ -85,13 +86,10 @@ TEST_F(WindowDisplayTest, OpensMaximisedWithIconTitleAndThemeBackground) {
 
   // The White preset's window background, well inside the window.
   std::string colour;
-  for (int i = 0; i < 100; ++i) {
-    colour = display_
-                 .run({program_path("convert"), "x:root", "-format", "%[pixel:p{640,400}]", "info:"})
-                 .out;
-    if (colour != "srgb(0,0,0)" && colour != "black") break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  test_support::wait_until([&] {
+    colour = display_.run({program_path("convert"), "x:root", "-format", "%[pixel:p{640,400}]", "info:"}).out;
+    return colour != "srgb(0,0,0)" && colour != "black";
+  }, std::chrono::seconds(30));
   EXPECT_EQ(colour, "srgb(255,255,255)");
 
   EXPECT_EQ(vexa->stop(std::chrono::seconds(10)), 0) << vexa->take_err();

@@ -15,6 +15,7 @@
 #include "base/testing/commands.h"
 #include "base/testing/loopback.h"
 #include "base/testing/peer_process.h"
+#include "base/testing/wait_until.h"
 
 namespace vexa::containers::testing {
 
@@ -42,12 +43,7 @@ ContainerSpec busybox(std::vector<std::string> command) {
 }
 
 bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return true;
+  return test_support::wait_until(condition, limit);
 }
 
 bool podman_usable() { return ::geteuid() == 0 && EngineService::connect().has_value(); }

@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "base/testing/wait_until.h"
+
 namespace vexa::host::testing {
 
 AppWindow::AppWindow(const std::string& layout) : display_(layout) {
@@ -94,12 +96,19 @@ bool AppWindow::wait_for_screen(const std::function<bool(const Screenshot&)>& ch
 }
 
 bool AppWindow::wait_until(const std::function<bool()>& check, std::chrono::milliseconds timeout) const {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (check()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return false;
+  return test_support::wait_until(check, timeout, std::chrono::milliseconds(100));
+}
+
+bool AppWindow::wait_for_still_screen(std::chrono::milliseconds timeout) const {
+  std::string last;
+  return wait_until(
+      [&] {
+        std::string now = screenshot().rgb;
+        const bool still = now == last;
+        last = std::move(now);
+        return still;
+      },
+      timeout);
 }
 
 std::string AppWindow::wait_for_file(const std::filesystem::path& name) const {

@@ -55,6 +55,8 @@ class AppWindow {
                        std::chrono::milliseconds timeout = std::chrono::seconds(30)) const;
   bool wait_until(const std::function<bool()>& check,
                   std::chrono::milliseconds timeout = std::chrono::seconds(30)) const;
+  // Waits until two screenshots in a row are the same: what was being drawn has been drawn.
+  bool wait_for_still_screen(std::chrono::milliseconds timeout = std::chrono::seconds(30)) const;
   // The first line of a file under the home folder once it holds one; empty after 30 s.
   std::string wait_for_file(const std::filesystem::path& name) const;
 
