@@ -18,6 +18,7 @@
 #include "base/testing/commands.h"
 #include "base/testing/peer_missing.h"
 #include "base/testing/temp_dir.h"
+#include "base/testing/wait_until.h"
 #include "base/text_field.h"
 #include "ssh_client/testing/http_server.h"
 #include "ssh_client/testing/pam_sshd.h"
@@ -61,29 +62,29 @@ class ForwardsPageSshdTest : public testing::Test {
   }
   // What the page asks once the forward manager has settled, as the App asks it on each change.
   std::optional<AppAction::Prompt> question(ForwardsPage& page) {
-    for (const auto deadline = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < deadline;) {
+    std::optional<AppAction::Prompt> asked;
+    test_support::wait_until([&] {
       AppAction effect = page.pending_effect();
-      if (auto* prompt = std::get_if<AppAction::Prompt>(&effect.value)) return std::move(*prompt);
-      std::this_thread::sleep_for(20ms);
-    }
-    return std::nullopt;
+      if (auto* prompt = std::get_if<AppAction::Prompt>(&effect.value)) asked = std::move(*prompt);
+      return asked.has_value();
+    }, 20s, 20ms);
+    return asked;
   }
   // The page the page pushes once the forward manager has settled.
   std::unique_ptr<Page> pushed_page(ForwardsPage& page) {
-    for (const auto deadline = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < deadline;) {
+    std::unique_ptr<Page> pushed;
+    test_support::wait_until([&] {
       AppAction effect = page.pending_effect();
-      if (auto* push = std::get_if<AppAction::PushPage>(&effect.value)) return std::move(push->page);
-      std::this_thread::sleep_for(20ms);
-    }
-    return nullptr;
+      if (auto* push = std::get_if<AppAction::PushPage>(&effect.value)) pushed = std::move(push->page);
+      return pushed != nullptr;
+    }, 20s, 20ms);
+    return pushed;
   }
   bool row_says(ForwardsPage& page, const std::string& detail) {
-    for (const auto deadline = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < deadline;) {
+    return test_support::wait_until([&] {
       (void)page.pending_effect();
-      if (!page.list_items().empty() && page.list_items()[0].detail == detail) return true;
-      std::this_thread::sleep_for(20ms);
-    }
-    return false;
+      return !page.list_items().empty() && page.list_items()[0].detail == detail;
+    }, 20s, 20ms);
   }
 
   test_support::Sshd server_;

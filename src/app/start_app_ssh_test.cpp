@@ -19,6 +19,7 @@
 #include "ssh_client/testing/sshd.h"
 #include "base/testing/scoped_env.h"
 #include "base/testing/temp_dir.h"
+#include "base/testing/wait_until.h"
 #include "transport/forward_service.h"
 
 namespace vexa::app {
@@ -52,13 +53,7 @@ TEST(StartAppSsh, AForwardSavedToStartAtLaunchListensOnceTheAppHasStarted) {
                             window, std::move(platform), AppEventSender{std::make_shared<FakeUiWaker>()}});
   ASSERT_TRUE(started) << started.error();
 
-  bool listening = false;
-  for (const auto deadline = std::chrono::steady_clock::now() + 30s;
-       !listening && std::chrono::steady_clock::now() < deadline;) {
-    listening = test_support::connectable(port);
-    if (!listening) std::this_thread::sleep_for(20ms);
-  }
-  EXPECT_TRUE(listening);
+  EXPECT_TRUE(test_support::wait_until([&] { return test_support::connectable(port); }, 30s, 20ms));
 
   // Its worker ends with the forward, before the process does.
   auto& forwards = (*started)->ssh_services()->forwards();

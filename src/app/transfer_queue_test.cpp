@@ -11,6 +11,7 @@
 
 #include "base/fake_time_source.h"
 #include "base/testing/temp_dir.h"
+#include "base/testing/wait_until.h"
 
 namespace vexa::app {
 namespace {
@@ -95,10 +96,8 @@ TEST(TransferQueue, AnswersAndCancelReachAWorkerWaitingOnItsQuestion) {
   std::thread replace([&] { got_replace = f.handles[0].ask_transfer_question("replace"); });
   std::thread cancel([&] { got_cancel = f.handles[1].ask_transfer_question("cancel"); });
   const auto asking = [&](std::uint64_t id) { return std::holds_alternative<status::Asking>(f.status_of(id)); };
-  for (int i = 0; i < 2000 && !(asking(replace_id) && asking(cancel_id)); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  ASSERT_TRUE(asking(replace_id) && asking(cancel_id));
+  ASSERT_TRUE(test_support::wait_until([&] { return asking(replace_id) && asking(cancel_id); },
+                                       std::chrono::seconds(10), std::chrono::milliseconds(1)));
 
   f.queue.answer(replace_id, ConflictAnswer::Replace);
   f.queue.cancel(cancel_id);

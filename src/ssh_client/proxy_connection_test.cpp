@@ -19,6 +19,7 @@
 #include <fstream>
 #include <thread>
 
+#include "base/testing/wait_until.h"
 #include "ssh_client/forward_connection.h"
 #include "ssh_client/forward_listener.h"
 #include "ssh_client/testing/direct_connection.h"
@@ -173,7 +174,7 @@ TEST_F(ProxyConnectionTest, StopEndsOpenConnections) {
     c.read_some(asio::buffer(&byte, 1), error);
     EXPECT_TRUE(error) << "the connection stays open";
   }
-  for (int i = 0; i < 100 && proxy.shared().connection_count() != 0; ++i) std::this_thread::sleep_for(10ms);
+  test_support::wait_until([&] { return proxy.shared().connection_count() == 0; }, 10s, 10ms);
   EXPECT_EQ(proxy.shared().connection_count(), 0u);
   // A connection accepted after the stop is closed at once and never counted.
   EXPECT_EQ(exchange(proxy.port(), std::string({5, 1, 0})), "");

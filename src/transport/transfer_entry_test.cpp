@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "base/fake_time_source.h"
+#include "base/testing/wait_until.h"
 
 namespace vexa::transport {
 namespace {
@@ -172,13 +173,10 @@ TEST(TransferEntry, AQuestionWaitsForTheAnswerFromAnotherThread) {
   Fixture f;
   std::thread page([&] {
     // Answer once the question is on show.
-    for (;;) {
-      {
-        std::lock_guard lock(f.shared->mutex);
-        if (std::holds_alternative<transfer_status::Asking>(f.e().status)) break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    EXPECT_TRUE(test_support::wait_until([&] {
+      std::lock_guard lock(f.shared->mutex);
+      return std::holds_alternative<transfer_status::Asking>(f.e().status);
+    }, std::chrono::seconds(20), std::chrono::milliseconds(1)));
     {
       std::lock_guard lock(f.shared->mutex);
       EXPECT_EQ(f.e().status, TransferStatus{transfer_status::Asking{"a.txt"}});
