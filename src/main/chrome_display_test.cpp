@@ -93,11 +93,7 @@ class ChromeDisplayTest : public ::testing::Test, protected host::testing::AppWi
     return display_.run({program_path("xprop"), "-id", window_, "_NET_WM_STATE"}).out;
   }
   bool wait_for_state(const std::function<bool(const std::string&)>& check) {
-    for (int i = 0; i < 100; ++i) {
-      if (check(wm_state())) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+    return wait_until([&] { return check(wm_state()); });
   }
   std::string geometry() {
     return display_.run({program_path("xdotool"), "getwindowgeometry", window_}).out;
@@ -204,18 +200,15 @@ TEST_F(ChromeDisplayTest, NewTabsFocusAndCloseWithTheirShells) {
   ASSERT_FALSE(pid2.empty());
   keep_screenshot("tabs-3");
 
+  const Screenshot unasked = screenshot();
   click(three[1].x1 - 6, kBand / 2);
   // "Close this tab?", opened by the mouse: the first Return shows the focus, the second
   // presses Close.
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(wait_for_screen([&](const Screenshot& now) { return now.rgb != unasked.rgb; })) << "no question";
   xdotool({"key", "Return", "Return"});
   EXPECT_EQ(wait_for_plates(2).size(), 2u);
-  bool ended = false;
-  for (int i = 0; i < 100 && !ended; ++i) {
-    ended = !std::filesystem::exists("/proc/" + pid2);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  EXPECT_TRUE(ended) << "the closed tab's shell ends";
+  EXPECT_TRUE(wait_until([&] { return !std::filesystem::exists("/proc/" + pid2); }))
+      << "the closed tab's shell ends";
 }
 
 TEST_F(ChromeDisplayTest, CaptionButtonsAndTheBand) {
@@ -249,9 +242,7 @@ TEST_F(ChromeDisplayTest, CaptionButtonsAndTheBand) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   xdotool({"mouseup", "1"});
-  for (int i = 0; i < 50 && frame().x == before.x; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  wait_until([&] { return frame().x != before.x; });
   f = frame();
   EXPECT_GT(f.x, before.x) << geometry();
   EXPECT_GT(f.y, before.y) << geometry();
@@ -282,8 +273,9 @@ TEST_F(ChromeDisplayTest, TheApplicationMenuButtonOpensTheSettingsPages) {
   const Plate first = plates(screenshot())[0];
   // The name sits in the accent colour left of the first tab.
   ASSERT_GT(screenshot().count_in(0, 0, first.x0, kBand, accent), 20);
+  const Screenshot closed = screenshot();
   click(first.x0 / 2, kBand / 2);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(wait_for_screen([&](const Screenshot& now) { return now.rgb != closed.rgb; })) << "no menu";
   keep_screenshot("app-menu");
   xdotool({"key", "Down", "Return"});  // the focus shows on Theme, which opens
   EXPECT_TRUE(wait_for_screen([&](const Screenshot& s) { return cards(s) > before + 30'000; }))

@@ -2,6 +2,7 @@
 // tabs: the tab shortcuts open, cycle and close tabs and send nothing to the shells, in the us
 // and the de layout (where a dead key composes into the shell); a mouse drag selects text of a
 // shell's output, the selection lands on the clipboard and the paste key types it.
+#include "base/testing/wait_until.h"
 #include "host/testing/app_window.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,6 @@ namespace vexa::main {
 namespace {
 
 using host::testing::program_path;
-using Clock = std::chrono::steady_clock;
 
 constexpr auto kDeadline = std::chrono::seconds(30);
 
@@ -40,16 +40,14 @@ class KeyboardDisplayTest : public ::testing::TestWithParam<std::string>, protec
   // The whole file once it holds what `done` accepts.
   std::string wait_for_file(const std::string& name,
                             const std::function<bool(const std::string&)>& done) {
-    const auto deadline = Clock::now() + kDeadline;
     std::string all;
-    while (Clock::now() < deadline) {
+    test_support::wait_until([&] {
       std::ifstream in(dir_ / name, std::ios::binary);
       std::stringstream content;
       content << in.rdbuf();
       all = content.str();
-      if (in && done(all)) return all;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+      return in && done(all);
+    }, kDeadline);
     return all;
   }
   std::string wait_for_line(const std::string& name) {
@@ -61,12 +59,7 @@ class KeyboardDisplayTest : public ::testing::TestWithParam<std::string>, protec
 };
 
 bool process_gone(int pid) {
-  const auto deadline = Clock::now() + kDeadline;
-  while (Clock::now() < deadline) {
-    if (kill(pid, 0) != 0) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
+  return test_support::wait_until([&] { return kill(pid, 0) != 0; }, kDeadline);
 }
 
 // Each tab runs a cat that writes what it reads to a file, so any byte a shortcut sent to a
@@ -138,16 +131,14 @@ TEST_P(MouseDisplayTest, DraggingOverOutputSelectsAndCopiesThatTextAndPasteTypes
   // The same box on two screenshots in a row: the output is drawn and stays.
   host::testing::PixelBox red;
   host::testing::PixelBox before;
-  const auto deadline = Clock::now() + kDeadline;
-  while (Clock::now() < deadline) {
+  test_support::wait_until([&] {
     red = host::testing::take_screenshot(display_).box(
         [](int r, int g, int b) { return r > 150 && g < 90 && b < 90; });
     const bool same = red.left == before.left && red.top == before.top &&
                       red.right == before.right && red.bottom == before.bottom;
-    if (red.left >= 0 && red.right > red.left + 20 && same) break;
     before = red;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
+    return red.left >= 0 && red.right > red.left + 20 && same;
+  }, kDeadline, std::chrono::milliseconds(100));
   ASSERT_GE(red.left, 0) << "the red cells never showed";
   const double cell_width = (red.right - red.left + 1) / 11.0;
   const double cell_height = red.bottom - red.top + 1;
@@ -164,12 +155,10 @@ TEST_P(MouseDisplayTest, DraggingOverOutputSelectsAndCopiesThatTextAndPasteTypes
   xdotool({"mouseup", "1"});
 
   std::string copied;
-  const auto copy_deadline = Clock::now() + kDeadline;
-  while (Clock::now() < copy_deadline) {
+  test_support::wait_until([&] {
     copied = display_.run({program_path("xclip"), "-o", "-selection", "clipboard"}).out;
-    if (!copied.empty()) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
+    return !copied.empty();
+  }, kDeadline, std::chrono::milliseconds(100));
   EXPECT_EQ(copied, "hello");
 
   // Paste types the clipboard's text into the shell's program.

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <thread>
+#include <utility>
 
 namespace vexa::main {
 namespace {
@@ -22,7 +23,6 @@ using host::testing::near_color;
 using host::testing::PixelBox;
 using host::testing::program_path;
 using host::testing::Screenshot;
-using Clock = std::chrono::steady_clock;
 
 constexpr auto kDeadline = std::chrono::seconds(30);
 
@@ -120,10 +120,7 @@ class PageDisplayTest : public ::testing::Test, protected host::testing::AppWind
   std::string copy_until(const std::string& part) {
     key("ctrl+c");
     std::string copied;
-    const auto deadline = Clock::now() + kDeadline;
-    while (Clock::now() < deadline && (copied = clipboard()).find(part) == std::string::npos) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    wait_until([&] { return (copied = clipboard()).find(part) != std::string::npos; }, kDeadline);
     return copied;
   }
 };
@@ -155,10 +152,7 @@ TEST_F(PageDisplayTest, TheTestPageAnswersClicksAndKeys) {
   EXPECT_GT(paged.top + paged.bottom, first.top + first.bottom + 2 * height)
       << "Page Down moved the focus down a page";
   key("Return");
-  const auto deadline = Clock::now() + kDeadline;
-  while (Clock::now() < deadline && events().size() < 4) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  wait_until([&] { return events().size() >= 4; }, kDeadline);
   ASSERT_EQ(events().size(), 4u);
   EXPECT_TRUE(events().back().starts_with("activate ")) << events().back();
   EXPECT_NE(events().back(), "activate 1");
@@ -261,11 +255,8 @@ TEST_F(PageDisplayTest, TheSelectionMenuCopiesThePageSelection) {
   key("Down");
   key("Return");
   std::string copied;
-  const auto deadline = Clock::now() + kDeadline;
-  while (Clock::now() < deadline &&
-         (copied = clipboard()).find("of the test document\nLine ") == std::string::npos) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
+  wait_until([&] { return (copied = clipboard()).find("of the test document\nLine ") != std::string::npos; },
+             kDeadline);
   EXPECT_NE(copied.find("of the test document\nLine "), std::string::npos) << copied;
   EXPECT_TRUE(wait_for_screen([&](const Screenshot& shot) {
     return tint_box_below_tabs(shot).empty() ||
@@ -280,7 +271,6 @@ TEST_F(PageDisplayTest, TheWheelScrollsThePageDocument) {
   const Screenshot rows = screenshot();
   key("ctrl+Next");  // the Document tab
   ASSERT_TRUE(wait_for_screen([&](const Screenshot& shot) { return shot.rgb != rows.rgb; }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   // The middle of the window, where the document's lines are: the shell behind the page may
   // still be drawing its prompt meanwhile.
   const auto middle = [](const Screenshot& shot) {
@@ -291,12 +281,21 @@ TEST_F(PageDisplayTest, TheWheelScrollsThePageDocument) {
     }
     return rows;
   };
-  const std::string document = middle(screenshot());
+  // The same middle twice in a row: the tab's switch has been drawn, or the scroll has stopped.
+  std::string shown;
+  const auto middle_still = [&] {
+    return wait_until([&] {
+      std::string now = middle(screenshot());
+      return std::exchange(shown, now) == now;
+    });
+  };
+  ASSERT_TRUE(middle_still());
+  const std::string document = shown;
   xdotool({"mousemove", std::to_string(rows.width / 2), std::to_string(rows.height / 2), "click",
            "5", "click", "5", "click", "5"});
   EXPECT_TRUE(wait_for_screen([&](const Screenshot& shot) { return middle(shot) != document; }))
       << "the document scrolled";
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(middle_still());
   xdotool({"click", "4", "click", "4", "click", "4"});
   EXPECT_TRUE(wait_for_screen([&](const Screenshot& shot) { return middle(shot) == document; }))
       << "and back to its top";
@@ -312,15 +311,7 @@ TEST_F(PageDisplayTest, TheTerminalMenuCopiesAndPastes) {
   display_.run({"/bin/sh", "-c", "printf before | " + program_path("xclip") + " -selection clipboard"});
   xdotool({"type", "--delay", "5", "copy me"});
   // The selection keys act where the shell's cursor is: wait until its echo has been drawn.
-  Screenshot last = screenshot();
-  int still = 0;
-  const auto echo_deadline = Clock::now() + kDeadline;
-  while (still < 3 && Clock::now() < echo_deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    Screenshot shot = screenshot();
-    still = shot.rgb == last.rgb ? still + 1 : 0;
-    last = std::move(shot);
-  }
+  wait_for_still_screen(kDeadline);
   for (int i = 0; i < 7; ++i) key("shift+Left");
   const Screenshot before_menu = screenshot();
   click(300, 300, "3");
@@ -330,10 +321,7 @@ TEST_F(PageDisplayTest, TheTerminalMenuCopiesAndPastes) {
   key("Down");
   key("Return");
   std::string copied;
-  const auto deadline = Clock::now() + kDeadline;
-  while (Clock::now() < deadline && (copied = clipboard()) != "copy me") {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
+  wait_until([&] { return (copied = clipboard()) == "copy me"; }, kDeadline);
   EXPECT_EQ(copied, "copy me");
 
   key("Escape");  // the selection goes
@@ -344,11 +332,7 @@ TEST_F(PageDisplayTest, TheTerminalMenuCopiesAndPastes) {
   key("Down");  // Paste
   key("Return");
   key("Return");
-  const auto file_deadline = Clock::now() + kDeadline;
-  while (Clock::now() < file_deadline && !std::filesystem::exists(dir_ / "pasted")) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  EXPECT_TRUE(std::filesystem::exists(dir_ / "pasted"));
+  EXPECT_TRUE(wait_until([&] { return std::filesystem::exists(dir_ / "pasted"); }, kDeadline));
 }
 
 // A row's Pick Files opens the file picker, which leaves the window running; the path typed
@@ -360,8 +344,9 @@ TEST_F(PageDisplayTest, ThePickedFileComesBackToThePage) {
   key("Down");  // shows the focus on the first row
   const PixelBox row = wait_for_band();
   ASSERT_FALSE(row.empty());
+  const Screenshot focused = screenshot();
   click((row.left + row.right) / 2, (row.top + row.bottom) / 2, "3");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(wait_for_screen([&](const Screenshot& now) { return now.rgb != focused.rgb; })) << "no menu";
   key("Down");
   key("Down");
   key("Down");  // Rename, Delete, Pick Files
