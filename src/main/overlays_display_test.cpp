@@ -34,14 +34,15 @@ class OverlaysDisplayTest : public ::testing::Test, protected host::testing::App
     key("ctrl+shift+t");
     type_line(second_first + "echo ready > ready2; exec cat > keys2");
     ASSERT_EQ(wait_for_file("ready2"), "ready");
-    pause();
+    settle();
   }
 
   void type_line(const std::string& text) const {
     xdotool({"type", "--delay", "20", text});
     key("Return");
   }
-  static void pause() { std::this_thread::sleep_for(std::chrono::milliseconds(400)); }
+  // What the last step started has been drawn: the screen holds still.
+  void settle() const { EXPECT_TRUE(wait_for_still_screen()) << "the screen kept changing"; }
 };
 
 bool panel_grey(int r, int g, int b) {
@@ -60,17 +61,17 @@ TEST_F(OverlaysDisplayTest, SessionListAndPaletteSwitchTabs) {
   keep_screenshot("overlays_session_list");
   key("Down");
   key("Return");
-  pause();
+  settle();
   type_line("one");
   EXPECT_EQ(wait_for_file("keys1"), "one");
 
   key("ctrl+shift+p");
-  pause();
+  settle();
   xdotool({"type", "--delay", "20", "next tab"});
-  pause();
+  settle();
   keep_screenshot("overlays_palette");
   key("Return");
-  pause();
+  settle();
   type_line("two");
   EXPECT_EQ(wait_for_file("keys2"), "two");
   std::stringstream first;
@@ -85,7 +86,7 @@ TEST_F(OverlaysDisplayTest, SessionPreviewShowsTheCellsColours) {
             "printf '\\033[38;2;0;255;0m%s\\033[0m\\n' '################'; echo ready > ready1");
   ASSERT_EQ(wait_for_file("ready1"), "ready");
   key("ctrl+shift+t");
-  pause();
+  settle();
   const auto red = [](int r, int g, int b) { return r > 220 && g < 40 && b < 40; };
   const auto green = [](int r, int g, int b) { return r < 40 && g > 220 && b < 40; };
   const Screenshot before = screenshot();
@@ -107,11 +108,11 @@ TEST_F(OverlaysDisplayTest, PreviewScrollsSidewaysOverAWideScreen) {
             "done; echo ready > ready1");
   ASSERT_EQ(wait_for_file("ready1"), "ready");
   key("ctrl+shift+t");
-  pause();
+  settle();
   const auto red = [](int r, int g, int b) { return r > 220 && g < 40 && b < 40; };
   key("ctrl+shift+o");
   key("Up");
-  pause();
+  settle();
   EXPECT_LT(screenshot().count(red), 50) << "the block lies past the card's columns";
   for (int i = 0; i < 40; ++i) key("Right");
   ASSERT_TRUE(wait_for_screen([&](const Screenshot& shot) { return shot.count(red) > 500; }))
@@ -125,11 +126,12 @@ TEST_F(OverlaysDisplayTest, PreviewScrollsSidewaysOverAWideScreen) {
 
 // A bell in the background tab raises a toast in the bottom-right corner.
 TEST_F(OverlaysDisplayTest, BellInABackgroundTabRaisesAToast) {
-  // The second tab rings two seconds on, while the first is shown.
-  two_cats("(sleep 2; printf '\\a') & ");
+  // The second tab rings once the file "ring" shows, made while the first is shown.
+  two_cats("(until [ -e ring ]; do sleep 0.05; done; printf '\\a') & ");
   key("ctrl+shift+Tab");
-  pause();
+  settle();
   const Screenshot quiet = screenshot();
+  std::ofstream(dir_ / "ring") << "";
   const auto corner_changed = [&](const Screenshot& shot) {
     int changed = 0;
     for (int y = shot.height * 2 / 3; y < shot.height; ++y) {
@@ -183,11 +185,12 @@ class PagePreviewDisplayTest : public ::testing::Test, protected host::testing::
 bool light(int r, int g, int b) { return r > 150 && g > 150 && b > 150; }
 
 TEST_F(PagePreviewDisplayTest, APageTabsPreviewShowsItsTitle) {
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  // Each step once the one before has been drawn.
+  ASSERT_TRUE(wait_for_still_screen());
   key("ctrl+shift+t");
-  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  ASSERT_TRUE(wait_for_still_screen());
   key("ctrl+shift+o");
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  ASSERT_TRUE(wait_for_still_screen());
   const Screenshot shell_selected = screenshot();
   key("Up");
   // Right of the list, where the shell's card was.
