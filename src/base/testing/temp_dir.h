@@ -1,6 +1,8 @@
-// A temporary folder for a test, removed with everything in it at the end. Its name holds the
-// pid of the process that made it (vexa-test-PID-XXXXXX), so that the folders of a test that
-// crashed or was killed, which no destructor removed, are swept by the next test process.
+// A temporary folder for a test, removed with everything in it at the end. Beside it, a file
+// "vexa-test-XXXXXX.owner" holds the pid of the process that made it, so that the folders of a
+// test that crashed or was killed, which no destructor removed, are swept by the next test
+// process. (The pid is not in the folder's name, which would lengthen the socket paths tests
+// make under it past their limit, nor in the folder, whose content tests list.)
 #pragma once
 
 #include <signal.h>
@@ -8,7 +10,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -18,26 +19,20 @@
 namespace vexa::test_support {
 
 inline constexpr std::string_view kTempDirPrefix = "vexa-test-";
+inline constexpr std::string_view kOwnerSuffix = ".owner";
 
-// The owner's pid in a TempDir's folder name, or 0 when the name is not one.
-inline pid_t temp_dir_owner(std::string_view name) {
-  if (!name.starts_with(kTempDirPrefix)) return 0;
-  name.remove_prefix(kTempDirPrefix.size());
-  pid_t pid = 0;
-  const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), pid);
-  if (error != std::errc() || pid <= 0 || end == name.data() + name.size() || *end != '-') return 0;
-  return pid;
-}
-
-// Removes the TempDir folders in `folder` whose owner process has ended.
+// Removes the TempDir folders in `folder` whose owner process has ended, with their owner files.
 inline void sweep_temp_dirs(const std::filesystem::path& folder) {
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-    const pid_t owner = temp_dir_owner(entry.path().filename().native());
-    const bool gone = owner != 0 && owner != ::getpid() && ::kill(owner, 0) != 0 && errno == ESRCH;
-    if (!gone) continue;
+    const std::string name = entry.path().filename().string();
+    if (!name.starts_with(kTempDirPrefix) || !name.ends_with(kOwnerSuffix)) continue;
+    pid_t owner = 0;
+    if (!(std::ifstream(entry.path()) >> owner) || owner <= 0 || owner == ::getpid()) continue;
+    if (::kill(owner, 0) == 0 || errno != ESRCH) continue;
     std::error_code ignored;
-    std::filesystem::remove_all(entry.path(), ignored);
+    std::filesystem::remove_all(folder / name.substr(0, name.size() - kOwnerSuffix.size()), ignored);
+    std::filesystem::remove(entry.path(), ignored);
   }
 }
 
@@ -47,14 +42,17 @@ class TempDir {
     const auto folder = std::filesystem::temp_directory_path();
     static std::once_flag swept;
     std::call_once(swept, [&] { sweep_temp_dirs(folder); });
-    std::string pattern = (folder / (std::string(kTempDirPrefix) + std::to_string(::getpid()) + "-XXXXXX")).string();
-    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    std::string pattern = (folder / (std::string(kTempDirPrefix) + "XXXXXX")).string();
+    if (::mkdtemp(pattern.data()) == nullptr) return;
+    path_ = pattern;
+    std::ofstream(owner_file()) << ::getpid() << "\n";
   }
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
   ~TempDir() {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
+    if (!path_.empty()) std::filesystem::remove(owner_file(), ignored);
   }
   [[nodiscard]] const std::filesystem::path& path() const { return path_; }
 
@@ -67,6 +65,8 @@ class TempDir {
   }
 
  private:
+  [[nodiscard]] std::filesystem::path owner_file() const { return path_.string() + std::string(kOwnerSuffix); }
+
   std::filesystem::path path_;
 };
 

@@ -15,9 +15,9 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "base/testing/peer_process.h"
+#include "base/testing/wait_until.h"
 
 namespace vexa::test_support {
 namespace {
@@ -38,12 +38,8 @@ std::string read_line(int fd, std::chrono::milliseconds limit) {
 
 // Whether the orphan ended (reaped here, as this process is the subreaper) within the limit.
 bool ends_within(pid_t pid, std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (::waitpid(pid, nullptr, WNOHANG) == pid || ::kill(pid, 0) != 0) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return false;
+  return wait_until([&] { return ::waitpid(pid, nullptr, WNOHANG) == pid || ::kill(pid, 0) != 0; }, limit,
+                    std::chrono::milliseconds(20));
 }
 
 TEST(SshdTest, AKilledTestTakesItsSshdAlongAndItsFolderIsSwept) {
