@@ -28,6 +28,7 @@ namespace vexa::ssh_client {
   X(ssh_channel_new)                                    \
   X(ssh_channel_open_forward)                           \
   X(ssh_channel_open_session)                           \
+  X(ssh_channel_poll)                                   \
   X(ssh_channel_read_nonblocking)                       \
   X(ssh_channel_request_env)                            \
   X(ssh_channel_request_exec)                           \
@@ -50,6 +51,7 @@ namespace vexa::ssh_client {
   X(ssh_get_issue_banner)                               \
   X(ssh_get_poll_flags)                                 \
   X(ssh_get_server_publickey)                           \
+  X(ssh_get_status)                                     \
   X(ssh_init)                                           \
   X(ssh_is_connected)                                   \
   X(ssh_key_free)                                       \

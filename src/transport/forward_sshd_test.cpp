@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <random>
 #include <set>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include "base/runtime_thread.h"
 #include "ssh_client/session_io.h"
 #include "ssh_client/testing/http_server.h"
+#include "ssh_client/testing/pattern_peers.h"
 #include "ssh_client/testing/sshd.h"
 #include "base/testing/temp_dir.h"
 #include "transport/ssh_services.h"
@@ -202,6 +204,71 @@ TEST_F(ForwardSshdTest, ConnectionsCutOffMidTransferLeaveTheForwardWorking) {
   EXPECT_TRUE(std::holds_alternative<On>(state(l)));
   EXPECT_EQ(run_command("curl -s --max-time 60 " + url_at(local, "big.bin") + " | sha256sum"), expected);
   EXPECT_TRUE(eventually([&] { return std::get<On>(state(l)).connections == 0; }));
+}
+
+// Transfers larger than libssh's 256 MiB cap on what a channel holds, through a local and a
+// SOCKS forward at once. The server must be held to the channel's window: libssh takes data in
+// faster than the copy takes it out, and a buffer grown past the cap is dropped, so that the
+// next read of the channel crashed the program. Beside them the client stops midway, the
+// destination ends its stream midway, or both at once; each connection ends alone and the
+// forwards go on serving.
+TEST_F(ForwardSshdTest, LargeTransfersWithPeersClosingMidwayLeaveTheForwardsWorking) {
+  constexpr std::size_t kMiB = std::size_t{1} << 20;
+  // Pairs of the full size: through the tiny ones of the other tests libssh takes the server's
+  // data in no faster than the copy takes it out.
+  ssh_client::set_pair_send_buffer(0);
+  test_support::PatternSource source;
+  const std::uint16_t local = test_support::free_port();
+  const std::uint16_t proxy = test_support::free_port();
+  const auto l = save(ForwardKind::Local, local, ForwardDestination{"127.0.0.1", source.port()});
+  const auto p = save(ForwardKind::Proxy, proxy, std::nullopt);
+  for (const auto id : {l, p}) ASSERT_TRUE(services_->forwards().start_forward(id));
+  ASSERT_TRUE(is_on(l)) << failure(l);
+  ASSERT_TRUE(is_on(p)) << failure(p);
+
+  struct Case {
+    const char* name;
+    std::size_t length;
+    std::optional<std::size_t> stop_after;
+    std::size_t received;
+    bool ended;
+  };
+  const Case cases[] = {
+      {"whole", 512 * kMiB, std::nullopt, 512 * kMiB, true},
+      {"client stops", 512 * kMiB, 40 * kMiB, 40 * kMiB, false},
+      {"destination stops", 40 * kMiB, std::nullopt, 40 * kMiB, true},
+      {"both stop", 40 * kMiB, 40 * kMiB - 64 * 1024, 40 * kMiB - 64 * 1024, false},
+  };
+  struct Run {
+    std::string label;
+    const Case* expected;
+    std::future<test_support::PatternOutcome> outcome;
+  };
+  std::vector<Run> runs;
+  for (const auto& [kind, port, socks_to] : {std::tuple{"local", local, std::optional<std::uint16_t>{}},
+                                             std::tuple{"socks", proxy, std::optional{source.port()}}}) {
+    for (const auto& c : cases) {
+      const test_support::PatternRead read{c.length, c.stop_after, socks_to};
+      runs.push_back({std::string(kind) + ", " + c.name, &c,
+                      std::async(std::launch::async, [port, read] { return test_support::read_pattern(port, read); })});
+    }
+  }
+  for (auto& run : runs) {
+    const auto outcome = run.outcome.get();
+    EXPECT_TRUE(outcome.connected) << run.label;
+    EXPECT_EQ(outcome.received, run.expected->received) << run.label;
+    EXPECT_TRUE(outcome.intact) << run.label;
+    EXPECT_EQ(outcome.ended, run.expected->ended) << run.label;
+  }
+
+  EXPECT_TRUE(std::holds_alternative<On>(state(l)));
+  EXPECT_TRUE(std::holds_alternative<On>(state(p)));
+  EXPECT_EQ(run_command("curl -s --max-time 20 --socks5-hostname 127.0.0.1:" + std::to_string(proxy) + " " +
+                        url_at(http_.port())),
+            "hello over ssh\n");
+  EXPECT_EQ(test_support::read_pattern(local, {kMiB, std::nullopt, std::nullopt}).received, kMiB);
+  EXPECT_TRUE(eventually([&] { return std::get<On>(state(l)).connections == 0; }));
+  EXPECT_TRUE(eventually([&] { return std::get<On>(state(p)).connections == 0; }));
 }
 
 TEST_F(ForwardSshdTest, KillingTheServerFailsTheForwardsAndANewStartTriesOnce) {
