@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include "base/runtime_thread.h"
 #include "ssh_client/testing/http_server.h"
 #include "ssh_client/testing/random_file.h"
 #include "ssh_client/testing/sshd.h"
@@ -77,6 +78,8 @@ class OpenSshClient {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Each figure is out as soon as it is measured, whatever happens to the run after it.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
   const std::size_t big = quick ? (16u << 20) : (512u << 20);
   const int parallel = quick ? 20 : 200;
@@ -143,5 +146,14 @@ int main(int argc, char** argv) {
   while (std::getline(lines, line)) intact += (line + "\n") == expected;
   std::printf("forward.local.parallel_%d.intact %d\n", parallel, intact);
   std::printf("forward.local.parallel_%d.seconds %.2f\n", parallel, seconds);
+  // The forwards' threads call libssh and OpenSSL until they end; the process's exit handlers
+  // free OpenSSL's state under them.
+  (void)forwards.stop_forward(*local_id);
+  (void)forwards.stop_forward(*proxy_id);
+  services.reset();
+  if (!base::wait_for_runtime_threads(30s)) {
+    std::printf("# the forward thread was still running 30 s after its forwards stopped\n");
+    return 1;
+  }
   return intact == parallel ? 0 : 1;
 }
