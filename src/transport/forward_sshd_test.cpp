@@ -211,7 +211,8 @@ TEST_F(ForwardSshdTest, ConnectionsCutOffMidTransferLeaveTheForwardWorking) {
 // faster than the copy takes it out, and a buffer grown past the cap is dropped, so that the
 // next read of the channel crashed the program. Beside them the client stops midway, the
 // destination ends its stream midway, or both at once; each connection ends alone and the
-// forwards go on serving.
+// forwards go on serving. 768 MiB: at its peak libssh held a little under half of a transfer,
+// so 512 MiB stayed below the cap in some runs.
 TEST_F(ForwardSshdTest, LargeTransfersWithPeersClosingMidwayLeaveTheForwardsWorking) {
   constexpr std::size_t kMiB = std::size_t{1} << 20;
   // Pairs of the full size: through the tiny ones of the other tests libssh takes the server's
@@ -234,7 +235,7 @@ TEST_F(ForwardSshdTest, LargeTransfersWithPeersClosingMidwayLeaveTheForwardsWork
     bool ended;
   };
   const Case cases[] = {
-      {"whole", 512 * kMiB, std::nullopt, 512 * kMiB, true},
+      {"whole", 768 * kMiB, std::nullopt, 768 * kMiB, true},
       {"client stops", 512 * kMiB, 40 * kMiB, 40 * kMiB, false},
       {"destination stops", 40 * kMiB, std::nullopt, 40 * kMiB, true},
       {"both stop", 40 * kMiB, 40 * kMiB - 64 * 1024, 40 * kMiB - 64 * 1024, false},
