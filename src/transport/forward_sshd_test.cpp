@@ -1,6 +1,7 @@
 // Saved forwards end to end through SshServices against a real sshd on loopback, with Python's
 // http.server as the far end and curl as the client: local, remote and proxy forwards, 50
-// parallel transfers through one forward, and the server killed with connections open.
+// parallel transfers through one forward, and the server killed with connections open. Bulk
+// transfers with peers closing midway use the pattern source and reader instead.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
