@@ -19,11 +19,11 @@
 #include <thread>
 
 #include "base/runtime_thread.h"
+#include "base/testing/peer_process.h"
+#include "base/testing/temp_dir.h"
 #include "ssh_client/testing/http_server.h"
 #include "ssh_client/testing/random_file.h"
 #include "ssh_client/testing/sshd.h"
-#include "base/testing/peer_process.h"
-#include "base/testing/temp_dir.h"
 #include "transport/ssh_services.h"
 
 namespace {

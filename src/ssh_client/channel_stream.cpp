@@ -79,11 +79,13 @@ class ChannelStream : public ByteStream {
     if (held == SSH_ERROR) return std::unexpected(failure());
     if (held <= 0) {  // nothing yet, or SSH_EOF
       // As a read would: nothing held on a failed session is the session's failure.
-      if ((libssh().ssh_get_status(carrier_->session()) & SSH_CLOSED_ERROR) != 0) return std::unexpected(failure());
+      if ((libssh().ssh_get_status(carrier_->session()) & SSH_CLOSED_ERROR) != 0)
+        return std::unexpected(failure());
       return false;
     }
     held_.resize(static_cast<std::size_t>(held));
-    const int got = libssh().ssh_channel_read_nonblocking(channel_.get(), held_.data(), static_cast<std::uint32_t>(held), 0);
+    const int got = libssh().ssh_channel_read_nonblocking(channel_.get(), held_.data(),
+                                                          static_cast<std::uint32_t>(held), 0);
     if (got == SSH_ERROR) return std::unexpected(failure());
     held_.resize(static_cast<std::size_t>(std::max(got, 0)));
     taken_ = 0;

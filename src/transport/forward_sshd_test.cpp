@@ -15,11 +15,11 @@
 #include <thread>
 
 #include "base/runtime_thread.h"
+#include "base/testing/temp_dir.h"
 #include "ssh_client/session_io.h"
 #include "ssh_client/testing/http_server.h"
 #include "ssh_client/testing/pattern_peers.h"
 #include "ssh_client/testing/sshd.h"
-#include "base/testing/temp_dir.h"
 #include "transport/ssh_services.h"
 
 namespace vexa::transport {
@@ -247,12 +247,14 @@ TEST_F(ForwardSshdTest, LargeTransfersWithPeersClosingMidwayLeaveTheForwardsWork
     std::future<test_support::PatternOutcome> outcome;
   };
   std::vector<Run> runs;
-  for (const auto& [kind, port, socks_to] : {std::tuple{"local", local, std::optional<std::uint16_t>{}},
-                                             std::tuple{"socks", proxy, std::optional{source.port()}}}) {
+  for (const auto& [kind, port, socks_to] :
+       {std::tuple{"local", local, std::optional<std::uint16_t>{}},
+        std::tuple{"socks", proxy, std::optional{source.port()}}}) {
     for (const auto& c : cases) {
       const test_support::PatternRead read{c.length, c.stop_after, socks_to};
       runs.push_back({std::string(kind) + ", " + c.name, &c,
-                      std::async(std::launch::async, [port, read] { return test_support::read_pattern(port, read); })});
+                      std::async(std::launch::async,
+                                 [port, read] { return test_support::read_pattern(port, read); })});
     }
   }
   for (auto& run : runs) {
@@ -265,8 +267,8 @@ TEST_F(ForwardSshdTest, LargeTransfersWithPeersClosingMidwayLeaveTheForwardsWork
 
   EXPECT_TRUE(std::holds_alternative<On>(state(l)));
   EXPECT_TRUE(std::holds_alternative<On>(state(p)));
-  EXPECT_EQ(run_command("curl -s --max-time 20 --socks5-hostname 127.0.0.1:" + std::to_string(proxy) + " " +
-                        url_at(http_.port())),
+  EXPECT_EQ(run_command("curl -s --max-time 20 --socks5-hostname 127.0.0.1:" +
+                        std::to_string(proxy) + " " + url_at(http_.port())),
             "hello over ssh\n");
   EXPECT_EQ(test_support::read_pattern(local, {kMiB, std::nullopt, std::nullopt}).received, kMiB);
   EXPECT_TRUE(eventually([&] { return std::get<On>(state(l)).connections == 0; }));

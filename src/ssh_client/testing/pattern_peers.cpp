@@ -46,11 +46,13 @@ bool receive_exactly(int fd, std::span<std::uint8_t> bytes) {
 bool socks_connect(int fd, std::uint16_t port) {
   const std::array<std::uint8_t, 3> greeting{5, 1, 0};
   std::array<std::uint8_t, 2> choice{};
-  if (!send_all(fd, greeting) || !receive_exactly(fd, choice) || choice != std::array<std::uint8_t, 2>{5, 0}) {
+  if (!send_all(fd, greeting) || !receive_exactly(fd, choice) ||
+      choice != std::array<std::uint8_t, 2>{5, 0}) {
     return false;
   }
-  const std::array<std::uint8_t, 10> request{5, 1, 0, 1, 127, 0, 0, 1, static_cast<std::uint8_t>(port >> 8),
-                                             static_cast<std::uint8_t>(port & 0xff)};
+  const auto high = static_cast<std::uint8_t>(port >> 8);
+  const auto low = static_cast<std::uint8_t>(port & 0xff);
+  const std::array<std::uint8_t, 10> request{5, 1, 0, 1, 127, 0, 0, 1, high, low};
   std::array<std::uint8_t, 10> reply{};
   return send_all(fd, request) && receive_exactly(fd, reply) && reply[0] == 5 && reply[1] == 0;
 }
@@ -128,13 +130,16 @@ PatternOutcome read_pattern(std::uint16_t port, const PatternRead& read) {
   address.sin_port = htons(port);
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   std::array<std::uint8_t, 8> asked{};
-  for (std::size_t i = 0; i < asked.size(); ++i) asked[i] = static_cast<std::uint8_t>(read.length >> (8 * i));
-  outcome.connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
-                      (!read.socks_to || socks_connect(fd, *read.socks_to)) && send_all(fd, asked);
+  for (std::size_t i = 0; i < asked.size(); ++i)
+    asked[i] = static_cast<std::uint8_t>(read.length >> (8 * i));
+  outcome.connected =
+      ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+      (!read.socks_to || socks_connect(fd, *read.socks_to)) && send_all(fd, asked);
   const std::size_t stop = read.stop_after.value_or(std::numeric_limits<std::size_t>::max());
   std::vector<std::uint8_t> buffer(kReadPiece);
   while (outcome.connected && outcome.received < stop) {
-    const ssize_t n = ::recv(fd, buffer.data(), std::min(buffer.size(), stop - outcome.received), 0);
+    const ssize_t n =
+        ::recv(fd, buffer.data(), std::min(buffer.size(), stop - outcome.received), 0);
     if (n < 0 && errno == EINTR) continue;
     if (n == 0) outcome.ended = true;
     if (n <= 0) break;
