@@ -1,5 +1,6 @@
 // How often a busy transfer wakes the UI: a worker reports progress every millisecond while the
-// UI serves the queue's refresh deadlines as the App's tick does. `--quick` runs half a second.
+// UI serves the queue's refresh deadlines as the App's tick does. Both count: the worker's wakes
+// and the UI's own at a deadline. `--quick` runs half a second.
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -46,7 +47,10 @@ double wakes_per_entry_second(double seconds) {
   // The UI's loop: it serves the refresh deadline when it comes, as the App's tick does.
   while (SteadyClock::now() - start < std::chrono::duration<double>(seconds)) {
     if (const auto due = queue.next_refresh_deadline()) {
-      if (base::clock_now(clock) >= *due) queue.refresh_due(base::clock_now(clock));
+      if (base::clock_now(clock) >= *due) {
+        ++wakes;
+        queue.refresh_due(base::clock_now(clock));
+      }
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }

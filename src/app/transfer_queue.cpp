@@ -169,7 +169,12 @@ bool TransferQueue::refresh_due(base::Instant now) {
   std::lock_guard lock(shared_->mutex);
   bool cleared = false;
   for (auto& e : shared_->entries) {
-    if (!e.wake_pending || (e.last_wake && now - *e.last_wake < kRefreshInterval)) continue;
+    if (!e.refresh_armed || (e.last_wake && now - *e.last_wake < kRefreshInterval)) continue;
+    if (!e.wake_pending) {
+      // Nothing came since the last refresh: the next report wakes the UI itself.
+      e.refresh_armed = false;
+      continue;
+    }
     e.wake_pending = false;
     e.last_wake = now;
     cleared = true;
@@ -181,7 +186,7 @@ std::optional<base::Instant> TransferQueue::next_refresh_deadline() const {
   std::lock_guard lock(shared_->mutex);
   std::optional<base::Instant> earliest;
   for (const auto& e : shared_->entries) {
-    if (!e.wake_pending || !e.last_wake) continue;
+    if (!e.refresh_armed || !e.last_wake) continue;
     const base::Instant due = *e.last_wake + kRefreshInterval;
     if (!earliest || due < *earliest) earliest = due;
   }

@@ -120,18 +120,27 @@ TEST(TransferQueue, ProgressIsCoalescedUntilTheRefreshIsDue) {
   const base::Instant start = base::clock_now(base::clock_new(f.time));
   f.handles[0].report_transfer_progress(0, 10);
   EXPECT_EQ(f.wakes, after_enqueue + 1);
-  EXPECT_EQ(f.queue.next_refresh_deadline(), std::nullopt);
+  EXPECT_EQ(f.queue.next_refresh_deadline(), start + base::Duration::from_millis(150));
 
   f.time->advance(base::Duration::from_millis(10));
   f.handles[0].report_transfer_progress(0, 20);
   f.handles[0].report_transfer_progress(0, 30);
-  EXPECT_EQ(f.wakes, after_enqueue + 2);  // one wake to learn the deadline, none for the third
-  EXPECT_EQ(f.queue.next_refresh_deadline(), start + base::Duration::from_millis(150));
+  EXPECT_EQ(f.wakes, after_enqueue + 1);  // the UI already holds the deadline
   EXPECT_FALSE(f.queue.refresh_due(start + base::Duration::from_millis(149)));
   EXPECT_TRUE(f.queue.refresh_due(start + base::Duration::from_millis(150)));
-  EXPECT_FALSE(f.queue.refresh_due(start + base::Duration::from_millis(400)));
-  EXPECT_EQ(f.queue.next_refresh_deadline(), std::nullopt);
   EXPECT_EQ(f.queue.snapshot().front().bytes_done, 30U);
+
+  // A steady transfer is served by the deadlines alone; a quiet one lets the deadline go.
+  f.time->advance(base::Duration::from_millis(200));
+  f.handles[0].report_transfer_progress(0, 40);
+  EXPECT_EQ(f.wakes, after_enqueue + 1);
+  EXPECT_EQ(f.queue.next_refresh_deadline(), start + base::Duration::from_millis(300));
+  EXPECT_TRUE(f.queue.refresh_due(start + base::Duration::from_millis(300)));
+  EXPECT_FALSE(f.queue.refresh_due(start + base::Duration::from_millis(450)));
+  EXPECT_EQ(f.queue.next_refresh_deadline(), std::nullopt);
+  f.time->advance(base::Duration::from_millis(400));
+  f.handles[0].report_transfer_progress(0, 50);
+  EXPECT_EQ(f.wakes, after_enqueue + 2);
 }
 
 TEST(TransferQueue, AJobWhoseWorkerCannotStartFailsAtOnce) {

@@ -102,14 +102,18 @@ void TransferJobHandle::change_throttled(F&& f) {
     auto* entry = find_entry(*shared_, job_id_);
     if (entry == nullptr) return;
     f(*entry);
-    if (!entry->last_wake || now - *entry->last_wake >= kWakeInterval) {
+    if (entry->refresh_armed) {
+      // The UI comes at its refresh deadline anyway.
+      entry->wake_pending = true;
+    } else if (!entry->last_wake || now - *entry->last_wake >= kWakeInterval) {
       entry->wake_pending = false;
       touch = true;
     } else {
-      // The page owes a refresh; it comes at the queue's refresh deadline. Only the first report
-      // held back wakes it, so it learns of that deadline.
-      wake = !std::exchange(entry->wake_pending, true);
+      // The page owes a refresh; one wake tells the UI its deadline.
+      entry->wake_pending = true;
+      wake = true;
     }
+    entry->refresh_armed = true;
   }
   if (touch) {
     touch_remote_files_entry();

@@ -112,6 +112,8 @@ struct TransferEntry {
   ssh_client::CancelToken cancel;
   std::shared_ptr<AnswerSlot> answer;
   bool wake_pending = false;
+  // The UI knows to look at last_wake + the refresh interval: reports meanwhile need not wake it.
+  bool refresh_armed = false;
   bool finish_reported = false;  // the queue has handed the finished entry to the UI
 };
 

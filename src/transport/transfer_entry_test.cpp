@@ -85,36 +85,41 @@ TEST(TransferEntry, ANewEntryRunsWithNothingCounted) {
   EXPECT_FALSE(f.e().cancel.is_cancelled());
 }
 
-TEST(TransferEntry, ProgressWakesThePageAtMostOncePer150Milliseconds) {
+TEST(TransferEntry, ProgressWakesTheUiOnlyWhenItHasNoRefreshDeadline) {
   Fixture f;
-  // The first report has no earlier wake to hold it back.
+  // The first report has no earlier wake to hold it back; the UI then holds a deadline.
   f.handle->report_transfer_progress(0, 10);
   EXPECT_EQ(f.wakes, 1);
   EXPECT_FALSE(f.e().wake_pending);
+  EXPECT_TRUE(f.e().refresh_armed);
   const auto stamped = *f.e().last_wake;
 
-  f.advance_ms(10);
-  f.handle->report_transfer_progress(0, 20);  // held back: one wake tells the page a refresh is owed
-  EXPECT_EQ(f.wakes, 2);
+  // Reports before and past the deadline wait for the UI, which comes at it anyway.
+  for (const int ms : {10, 139, 1, 500}) {
+    f.advance_ms(ms);
+    f.handle->report_transfer_progress(0, 20);
+  }
+  f.handle->report_delete_progress("x");
+  EXPECT_EQ(f.wakes, 1);
   EXPECT_TRUE(f.e().wake_pending);
   EXPECT_EQ(*f.e().last_wake, stamped);
-
-  f.advance_ms(10);
-  f.handle->report_transfer_progress(0, 30);  // still held back: nobody woken
-  EXPECT_EQ(f.wakes, 2);
-  EXPECT_EQ(f.e().bytes_done, 30U);
-
-  f.advance_ms(129);  // 149 ms after the stamp
-  f.handle->report_delete_progress("x");
-  EXPECT_EQ(f.wakes, 2);
   EXPECT_EQ(f.e().deleting_name, "x");
 
-  f.advance_ms(1);  // 150 ms
+  // The UI let its deadline go (nothing was owed): a report soon after its last refresh wakes it
+  // once to name the next one, a later one at once.
+  f.e().wake_pending = false;
+  f.e().refresh_armed = false;
+  f.e().last_wake = base::clock_now(f.clock);
+  f.advance_ms(10);
   f.handle->report_transfer_progress(100, 5);
+  EXPECT_EQ(f.wakes, 2);
+  EXPECT_TRUE(f.e().wake_pending);
+  EXPECT_EQ(f.e().bytes_done, 105U);
+  f.e().refresh_armed = false;
+  f.advance_ms(150);
+  f.handle->report_transfer_progress(100, 6);
   EXPECT_EQ(f.wakes, 3);
   EXPECT_FALSE(f.e().wake_pending);
-  EXPECT_EQ(f.e().bytes_done, 105U);
-  EXPECT_GT(*f.e().last_wake, stamped);
 }
 
 TEST(TransferEntry, AMissingEntryIsLeftAloneButPlainChangesStillWake) {
