@@ -4,12 +4,14 @@
 // into the page's rows (with each engine list alone, and warm, beside the compatible container
 // list the page read before), `yes` through a shell tab beside Podman's own `exec -t` in a
 // pseudo-terminal, and the memory a tab that stops draining adds. Prints `name value` lines.
-// `--quick` makes 20 containers and smaller streams.
+// `--quick` makes 20 containers and smaller streams. A peer that fails or stops answering ends
+// the bench with a line on standard error that says which step.
 #include <asio/executor_work_guard.hpp>
 #include <asio/io_context.hpp>
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <chrono>
 #include <vector>
 #include <cstdio>
@@ -50,14 +52,22 @@ void type(vexa::session::TransportChannels& tab, std::string_view text) {
   (void)tab.input.try_send(vexa::session::Bytes(text.begin(), text.end()));
 }
 
-// Drains the tab until the marker has come; the bytes read.
-std::size_t drain_until(vexa::session::TransportChannels& tab, std::string_view marker) {
+int fail(const char* step) {
+  std::fprintf(stderr, "machine_bench: %s\n", step);
+  return 1;
+}
+
+// Drains the tab until the marker has come: the bytes read, or nothing when the tab closed or
+// the marker did not come within the limit.
+std::optional<std::size_t> drain_until(vexa::session::TransportChannels& tab, std::string_view marker,
+                                       std::chrono::seconds limit) {
+  const auto deadline = Clock::now() + limit;
   std::string tail;
   std::size_t total = 0;
   for (;;) {
     auto chunk = tab.output.try_receive();
     if (!chunk) {
-      if (chunk.error() == vexa::session::RecvError::Closed) return total;
+      if (chunk.error() == vexa::session::RecvError::Closed || Clock::now() > deadline) return std::nullopt;
       std::this_thread::sleep_for(std::chrono::microseconds(200));
       continue;
     }
@@ -88,7 +98,7 @@ double snapshot_into_rows(const std::optional<MachineSession>& session) {
 
 double timed_shell(const std::string& command) {
   const auto start = Clock::now();
-  if (std::system(command.c_str()) != 0) return -1;
+  if (std::system(("timeout 120 " + command).c_str()) != 0) return -1;
   return ms_since(start) / 1000;
 }
 
@@ -103,37 +113,37 @@ int main(int argc, char** argv) {
     return 1;
   }
   const auto cold = Clock::now();
-  if (!fixture.create_machine()) return 1;
+  if (!fixture.create_machine()) return fail("the machine could not be created");
   std::printf("machine.start.ms %.1f\n", ms_since(cold));
   {
     auto lock = lock_machine({});
-    if (!stop_machine_session()) return 1;
+    if (!stop_machine_session()) return fail("the machine did not stop");
   }
   const auto restart = Clock::now();
-  if (!machine_session()) return 1;
+  if (!machine_session()) return fail("the machine did not start again");
   std::printf("machine.restart.ms %.1f\n", ms_since(restart));
 
   const auto attach = Clock::now();
   const auto attached = attach_machine_session();
-  if (!attached || !*attached) return 1;
+  if (!attached || !*attached) return fail("a second instance could not attach to the machine");
   std::printf("machine.attach.ms %.1f\n", ms_since(attach));
   // The attach is a ping and a version answer; a ping alone shows what the version costs.
   const auto ping = Clock::now();
-  if (!(**attached)->session.state()) return 1;
+  if (!(**attached)->session.state()) return fail("the machine did not answer a ping");
   std::printf("machine.ping.ms %.1f\n", ms_since(ping));
 
   const int count = quick ? 20 : 200;
-  if (fixture.start_busybox().empty()) return 1;
+  if (fixture.start_busybox().empty()) return fail("Podman could not run a container (see its configuration's limits)");
   for (int i = 1; i < count; ++i) {
     vexa::containers::ContainerSpec spec = vexa::containers::testing::busybox({"true"});
     spec.image = std::string(testing::kRegistryBusybox);
-    if (!(**attached)->session.create_container(spec)) return 1;
+    if (!(**attached)->session.create_container(spec)) return fail("a container could not be created");
   }
   // The refresh as the page gets it, read into its rows; then each of the engine's lists alone
   // and the whole again, to show where the time goes.
   const auto snapshot = Clock::now();
   const double rows_ms = snapshot_into_rows(*attached);
-  if (rows_ms < 0) return 1;
+  if (rows_ms < 0) return fail("the snapshot did not reach the page");
   std::printf("containers_page.snapshot_%d.ms %.1f\n", count, ms_since(snapshot));
   std::printf("containers_page.rows_%d.ms %.2f\n", count, rows_ms);
   const vexa::containers::EngineSession& engine = (**attached)->session;
@@ -158,20 +168,20 @@ int main(int argc, char** argv) {
   // Reading Podman's answer alone: what of the list is the client's parsing.
   const auto body = vexa::containers::engine_call(endpoint, "ListContainers",
                                                   vexa::containers::podman_api_request("GET", "/containers/json?all=true"));
-  if (!body) return 1;
+  if (!body) return fail("the container list could not be read");
   const auto read_start = Clock::now();
-  if (!vexa::containers::read_container_list(body->body, 0)) return 1;
+  if (!vexa::containers::read_container_list(body->body, 0)) return fail("the container list did not parse");
   std::printf("containers_page.read_list_%d.ms %.2f\n", count, ms_since(read_start));
   std::vector<double> again, own, compatible_list, as_before;
   for (int i = 0; i < 7; ++i) {
     const auto start = Clock::now();
-    if (snapshot_into_rows(*attached) < 0) return 1;
+    if (snapshot_into_rows(*attached) < 0) return fail("the snapshot did not reach the page");
     again.push_back(ms_since(start));
     const auto listed = Clock::now();
-    if (!engine.list_containers(true)) return 1;
+    if (!engine.list_containers(true)) return fail("the containers could not be listed");
     own.push_back(ms_since(listed));
     const auto old_list = Clock::now();
-    if (!compatible()) return 1;
+    if (!compatible()) return fail("the compatible container list could not be read");
     compatible_list.push_back(ms_since(old_list));
     as_before.push_back(again.back() - own.back() + compatible_list.back());
   }
@@ -185,23 +195,46 @@ int main(int argc, char** argv) {
   std::printf("containers_page.list_containers_compatible_%d.warm_ms %.1f\n", count, median(compatible_list));
 
   const std::string id = fixture.start_busybox();
-  if (id.empty()) return 1;
+  if (id.empty()) return fail("Podman could not run a container");
   asio::io_context context;
   auto work = asio::make_work_guard(context);
   std::thread runtime([&context] { context.run(); });
   auto tab = vexa::host::shells::launch_container_terminal(context.get_executor(), 200, 50,
                                                            vexa::host::shells::container_targets::Shell{id, "/bin/sh"});
+  const auto stop_tab = [&] {
+    (void)tab.stop.send(vexa::session::Unit{});
+    tab = {};
+    work.reset();
+    context.stop();
+    runtime.join();
+  };
   type(tab, "echo ready-$((1+1))\r");
-  drain_until(tab, "ready-2");
-  const std::size_t bytes = quick ? (32u << 20) : (256u << 20);
+  if (!drain_until(tab, "ready-2", std::chrono::seconds(60))) {
+    stop_tab();
+    return fail("the container tab's shell did not answer within 60 s");
+  }
+  // The pseudo-terminal road of the engine is slow on some machines: the stream's size is what the
+  // tab moves in about three seconds (half a second with --quick), measured on a first MiB.
+  const auto stream = [&](std::size_t bytes) -> double {
+    const auto start = Clock::now();
+    type(tab, "yes | head -c " + std::to_string(bytes) + "; echo end-$((2+2))\r");
+    if (!drain_until(tab, "end-4", std::chrono::seconds(120))) return -1;
+    return ms_since(start) / 1000;
+  };
+  const double probe = stream(1u << 20);
+  const double budget = quick ? 0.5 : 3.0;
+  const std::size_t bytes =
+      probe <= 0 ? 0 : std::clamp<std::size_t>(static_cast<std::size_t>((1u << 20) * budget / probe), 1u << 20, 256u << 20);
+  const double ours = bytes == 0 ? -1 : stream(bytes);
+  if (ours <= 0) {
+    stop_tab();
+    return fail("the container tab's stream did not end within 120 s");
+  }
   const std::string count_text = std::to_string(bytes);
-  const auto yes = Clock::now();
-  type(tab, "yes | head -c " + count_text + "; echo end-$((2+2))\r");
-  drain_until(tab, "end-4");
-  const double ours = ms_since(yes) / 1000;
   const std::string podman = "script -qfec \"podman --remote --url unix://" + (**attached)->session.socket().string() +
                              " exec -t " + id + " sh -c 'yes | head -c " + count_text + "'\" /dev/null > /dev/null";
   const double theirs = timed_shell(podman);
+  std::printf("container_tab.yes.bytes %zu\n", bytes);
   std::printf("container_tab.yes.mb_s %.1f\n", (bytes / 1e6) / ours);
   std::printf("container_tab.yes.podman_mb_s %.1f\n", theirs > 0 ? (bytes / 1e6) / theirs : 0.0);
 
@@ -210,10 +243,6 @@ int main(int argc, char** argv) {
   type(tab, "yes\r");
   std::this_thread::sleep_for(std::chrono::seconds(quick ? 2 : 5));
   std::printf("container_tab.blocked_rss.mb %.1f\n", resident_mb() - before);
-  (void)tab.stop.send(vexa::session::Unit{});
-  tab = {};
-  work.reset();
-  context.stop();
-  runtime.join();
+  stop_tab();
   return 0;
 }
