@@ -11,15 +11,15 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <optional>
 #include <chrono>
-#include <vector>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -59,15 +59,16 @@ int fail(const char* step) {
 
 // Drains the tab until the marker has come: the bytes read, or nothing when the tab closed or
 // the marker did not come within the limit.
-std::optional<std::size_t> drain_until(vexa::session::TransportChannels& tab, std::string_view marker,
-                                       std::chrono::seconds limit) {
+std::optional<std::size_t> drain_until(vexa::session::TransportChannels& tab,
+                                       std::string_view marker, std::chrono::seconds limit) {
   const auto deadline = Clock::now() + limit;
   std::string tail;
   std::size_t total = 0;
   for (;;) {
     auto chunk = tab.output.try_receive();
     if (!chunk) {
-      if (chunk.error() == vexa::session::RecvError::Closed || Clock::now() > deadline) return std::nullopt;
+      if (chunk.error() == vexa::session::RecvError::Closed || Clock::now() > deadline)
+        return std::nullopt;
       std::this_thread::sleep_for(std::chrono::microseconds(200));
       continue;
     }
@@ -133,11 +134,13 @@ int main(int argc, char** argv) {
   std::printf("machine.ping.ms %.1f\n", ms_since(ping));
 
   const int count = quick ? 20 : 200;
-  if (fixture.start_busybox().empty()) return fail("Podman could not run a container (see its configuration's limits)");
+  if (fixture.start_busybox().empty())
+    return fail("Podman could not run a container (see its configuration's limits)");
   for (int i = 1; i < count; ++i) {
     vexa::containers::ContainerSpec spec = vexa::containers::testing::busybox({"true"});
     spec.image = std::string(testing::kRegistryBusybox);
-    if (!(**attached)->session.create_container(spec)) return fail("a container could not be created");
+    if (!(**attached)->session.create_container(spec))
+      return fail("a container could not be created");
   }
   // The refresh as the page gets it, read into its rows; then each of the engine's lists alone
   // and the whole again, to show where the time goes.
@@ -170,7 +173,8 @@ int main(int argc, char** argv) {
                                                   vexa::containers::podman_api_request("GET", "/containers/json?all=true"));
   if (!body) return fail("the container list could not be read");
   const auto read_start = Clock::now();
-  if (!vexa::containers::read_container_list(body->body, 0)) return fail("the container list did not parse");
+  if (!vexa::containers::read_container_list(body->body, 0))
+    return fail("the container list did not parse");
   std::printf("containers_page.read_list_%d.ms %.2f\n", count, ms_since(read_start));
   std::vector<double> again, own, compatible_list, as_before;
   for (int i = 0; i < 7; ++i) {
@@ -224,7 +228,9 @@ int main(int argc, char** argv) {
   const double probe = stream(1u << 20);
   const double budget = quick ? 0.5 : 3.0;
   const std::size_t bytes =
-      probe <= 0 ? 0 : std::clamp<std::size_t>(static_cast<std::size_t>((1u << 20) * budget / probe), 1u << 20, 256u << 20);
+      probe <= 0 ? 0
+                 : std::clamp<std::size_t>(static_cast<std::size_t>((1u << 20) * budget / probe),
+                                           1u << 20, 256u << 20);
   const double ours = bytes == 0 ? -1 : stream(bytes);
   if (ours <= 0) {
     stop_tab();
