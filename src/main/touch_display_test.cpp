@@ -12,7 +12,6 @@
 #include <functional>
 #include <iterator>
 #include <sstream>
-#include <thread>
 
 namespace vexa::main {
 namespace {
@@ -47,16 +46,14 @@ class TouchDisplayTest : public ::testing::Test, protected host::testing::AppWin
   // The bytes the recording shell wrote, once there are `count` of them (after 20 s, what
   // there is).
   std::string raw_bytes(std::size_t count) {
-    std::ifstream in(dir_ / "keys", std::ios::binary);
     std::string text;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline) {
-      in.clear();
-      in.seekg(0);
-      text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-      if (text.size() >= count) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    wait_until(
+        [&] {
+          std::ifstream in(dir_ / "keys", std::ios::binary);
+          text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+          return text.size() >= count;
+        },
+        std::chrono::seconds(20));
     return text;
   }
   struct Frame {
@@ -91,7 +88,9 @@ class TouchDisplayTest : public ::testing::Test, protected host::testing::AppWin
 
 TEST_F(TouchDisplayTest, TheKeyBarSendsKeysLatchesCtrlAndPages) {
   type_line("stty raw -echo; dd bs=1 of=keys 2>/dev/null");
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // dd makes its file once it runs, after stty has set the line raw.
+  ASSERT_TRUE(wait_until([&] { return std::filesystem::exists(dir_ / "keys"); })) << "dd never started";
+  wait_for_still_screen();
   Screenshot shot = screenshot();
   const Frame f = frame();
   const int mid = f.y + f.height - kBar / 2;
@@ -108,15 +107,18 @@ TEST_F(TouchDisplayTest, TheKeyBarSendsKeysLatchesCtrlAndPages) {
   EXPECT_EQ(raw_bytes(1), "\x1b") << "Esc";
 
   const auto ctrl_colour = pixel(shot, plates[6].left + 2, mid - 15);
+  const auto ctrl_drawn = [&](const Screenshot& now) { return pixel(now, plates[6].left + 2, mid - 15); };
   click(plates[6].centre(), mid);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // The press's plate fades out: the latch is judged once the key holds still.
+  wait_for_screen([&](const Screenshot& now) { return ctrl_drawn(now) != ctrl_colour; });
+  wait_for_still_screen();
   shot = screenshot();
   keep_screenshot("touch-ctrl-latched");
-  EXPECT_NE(pixel(shot, plates[6].left + 2, mid - 15), ctrl_colour) << "drawn latched";
+  EXPECT_NE(ctrl_drawn(shot), ctrl_colour) << "drawn latched";
   xdotool({"type", "c"});
   EXPECT_EQ(raw_bytes(2), "\x1b\x03");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_EQ(pixel(screenshot(), plates[6].left + 2, mid - 15), ctrl_colour) << "the latch cleared";
+  wait_for_screen([&](const Screenshot& now) { return ctrl_drawn(now) == ctrl_colour; });
+  EXPECT_EQ(ctrl_drawn(screenshot()), ctrl_colour) << "the latch cleared";
 
   click(plates[10].centre(), mid);
   EXPECT_EQ(raw_bytes(5), std::string("\x1b\x03\x1b[A"));
@@ -125,24 +127,26 @@ TEST_F(TouchDisplayTest, TheKeyBarSendsKeysLatchesCtrlAndPages) {
   // window's size.
   display_.run({program_path("wmctrl"), "-i", "-r", window_, "-b", "remove,maximized_vert,maximized_horz"});
   Frame narrow = frame();
-  for (int attempt = 0; attempt < 50 && narrow.width != 320; ++attempt) {
-    xdotool({"windowsize", window_, "320", std::to_string(f.height)});
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    narrow = frame();
-  }
+  wait_until(
+      [&] {
+        xdotool({"windowsize", window_, "320", std::to_string(f.height)});
+        narrow = frame();
+        return narrow.width == 320;
+      },
+      std::chrono::seconds(10));
   ASSERT_EQ(narrow.width, 320);
-  std::this_thread::sleep_for(std::chrono::milliseconds(600));
   const int narrow_mid = narrow.y + narrow.height - kBar / 2;
+  // The bar is laid out again for the new width: fewer keys, then nothing more moves.
+  wait_for_screen([&](const Screenshot& now) {
+    const std::size_t count = keys(now, narrow, narrow_mid).size();
+    return count > 0 && count < 14;
+  });
+  wait_for_still_screen();
   shot = screenshot();
   keep_screenshot("touch-narrow");
   const std::vector<Plate> first = keys(shot, narrow, narrow_mid);
   ASSERT_FALSE(first.empty());
   EXPECT_LT(first.size(), 14u);
-  // "›" sits at the right end of the bar, drawn without a plate.
-  click(narrow.x + 320 - 5 - 14, narrow_mid);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  const Screenshot paged = screenshot();
-  keep_screenshot("touch-paged");
   // "‹" shows left of the strip once the row has moved.
   const auto ground = pixel(shot, narrow.x + 1, narrow_mid);
   const auto marks = [&](const Screenshot& s) {
@@ -152,6 +156,12 @@ TEST_F(TouchDisplayTest, TheKeyBarSendsKeysLatchesCtrlAndPages) {
     }
     return n;
   };
+  // "›" sits at the right end of the bar, drawn without a plate.
+  click(narrow.x + 320 - 5 - 14, narrow_mid);
+  wait_for_screen([&](const Screenshot& now) { return marks(now) > 0; });
+  wait_for_still_screen();
+  const Screenshot paged = screenshot();
+  keep_screenshot("touch-paged");
   EXPECT_EQ(marks(shot), 0);
   EXPECT_GT(marks(paged), 0) << "the back arrow";
 }
@@ -188,7 +198,7 @@ TEST_F(TouchDisplayTest, ACloseMarksAnEndedShellDisconnecting) {
 
   type_line("exit 3");
   ASSERT_TRUE(wait_for_screen([&](const Screenshot& shot) { return corner_lit(shot) > 200; }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  wait_for_still_screen();  // the card's text drawn whole
   const int exited = corner_right(screenshot());
   keep_screenshot("touch-shell-exited");
   close_window();
