@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "app/settings.h"
 #include "base/testing/commands.h"
@@ -115,8 +114,11 @@ TEST_P(KnownHostsDisplayTest, KnownHostsAreInspectedForgottenAndAdded) {
   start(1);  // the servers page, whose footer opens the known hosts page
   ASSERT_TRUE(wait_until([&] { return surface_pixels() > 20'000; }));
   keep_screenshot(std::string("servers_page_known_hosts_button_") + GetParam().name);
+  const host::testing::Screenshot servers = screenshot();
   for (const std::string& k : GetParam().keys) key(k);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // The known hosts page has taken the servers page's place once the screen changed and holds.
+  ASSERT_TRUE(wait_for_screen([&](const host::testing::Screenshot& now) { return now.rgb != servers.rgb; }));
+  wait_for_still_screen();
   int page = 0;
   ASSERT_TRUE(wait_until([&] { return (page = surface_pixels()) > 20'000; }));
   key("Down");
@@ -130,19 +132,16 @@ TEST_P(KnownHostsDisplayTest, KnownHostsAreInspectedForgottenAndAdded) {
   ASSERT_TRUE(asked) << "the forget question never showed (the servers page's row took the keys?)";
   key("Return");
   EXPECT_TRUE(wait_until([&] { return keygen_finds(server_host()).empty(); })) << "the entry was not forgotten";
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
   key("Tab");  // the footer's Add
-  key("Return");
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  key("Return");  // the keys are handled in order: what is typed goes into the form
   type("added.test " + server_.host_public_key());
   keep_screenshot("known_hosts_add");
   key("Return");  // Save, the form's default
   EXPECT_TRUE(wait_until([&] { return keygen_finds("added.test").find("ssh-ed25519") != std::string::npos; }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  key("Down");
+  key("Down");  // the page lists the file again as the form closes
   key("Return");  // the added entry's page
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  wait_for_still_screen();
   keep_screenshot("known_host_entry");
 }
 
