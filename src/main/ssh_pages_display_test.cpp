@@ -12,7 +12,6 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <thread>
 
 #include "app/settings.h"
 #include "base/testing/peer_missing.h"
@@ -29,6 +28,8 @@ using host::testing::near_color;
 using host::testing::PixelBox;
 using host::testing::Screenshot;
 
+bool light(int r, int g, int b) { return r > 150 && g > 150 && b > 150; }
+
 std::string read_text(const std::filesystem::path& path) {
   std::ifstream in(path);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -37,14 +38,24 @@ std::string read_text(const std::filesystem::path& path) {
 class SshPagesDisplayTest : public ::testing::Test, protected host::testing::AppWindow {
  protected:
   void type(const std::string& text) { AppWindow::type(text, 20); }
-  // A dialog or a page card shows: the surface colour is found only in a box inside the window.
-  bool dialog_shown() {
-    const Screenshot shot = host::testing::take_screenshot(display_);
-    const terminal::Rgb8 surface =
-        render::build_ui_palette(app::Settings::defaults(true).appearance(), true).surface.rgb;
-    const PixelBox box = shot.box(near_color(surface.r, surface.g, surface.b, 1), 100);
-    return !box.empty() && box.left > shot.width / 6 && box.right < shot.width - shot.width / 6;
+  // The box of a dialog or a page card: the surface colour, found only in a box inside the
+  // window; empty when none shows.
+  PixelBox dialog_box(const Screenshot& shot) const {
+    const PixelBox box = shot.box(near_color(palette_.surface.rgb.r, palette_.surface.rgb.g, palette_.surface.rgb.b, 1), 100);
+    if (box.empty() || box.left <= shot.width / 6 || box.right >= shot.width - shot.width / 6) return {};
+    return box;
   }
+  bool dialog_shown() { return !dialog_box(screenshot()).empty(); }
+  // What the left of the focused row of a list shows (its box in the accent: the name's start),
+  // wherever the row is drawn and however wide; empty while no row is focused.
+  std::string focused_row(const Screenshot& shot) const {
+    const render::Rgba accent = palette_.accent.rgba;
+    const auto byte = [](float c) { return static_cast<int>(c * 255.0f + 0.5f); };
+    const PixelBox row = shot.box(near_color(byte(accent.r), byte(accent.g), byte(accent.b), 8), 40);
+    return row.empty() ? std::string() : shot.pixels_in(row.left, row.top, row.left + 200, row.bottom + 1);
+  }
+
+  const render::UiPalette palette_ = render::build_ui_palette(app::Settings::defaults(true).appearance(), true);
 };
 
 TEST_F(SshPagesDisplayTest, ServersPageConnectTrustSignInAndShell) {
@@ -61,28 +72,35 @@ TEST_F(SshPagesDisplayTest, ServersPageConnectTrustSignInAndShell) {
   const std::filesystem::path marker = dir_ / "shell-ran";
 
   ASSERT_TRUE(launch(VEXA_APPLET_DEMO, {"SHELL=/bin/sh", "VEXA_TEST_APPLET=1"})) << vexa_->take_err();
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  wait_for_still_screen();
   host::testing::save_screenshot(display_, "ssh_servers_page");
 
   key("Down");  // the keyboard focus on the only row
   key("Return");
   ASSERT_TRUE(wait_until([&] { return dialog_shown(); })) << "the host-key question never showed";
   host::testing::save_screenshot(display_, "ssh_host_key_prompt");
+  const Screenshot question = screenshot();
+  const PixelBox asked = dialog_box(question);
   key("Return");  // Trust
   ASSERT_TRUE(wait_until([&] {
     return read_text(dir_ / ".ssh" / "known_hosts").find(server.host_public_key().substr(0, 40)) != std::string::npos;
   }));
 
-  // The reconnect fails to sign in without a password: the sign-in page asks for it.
-  std::this_thread::sleep_for(std::chrono::seconds(1));
-  ASSERT_TRUE(wait_until([&] { return dialog_shown(); })) << "the sign-in page never showed";
+  // The reconnect fails to sign in without a password: the sign-in page asks for it, in a box
+  // that shows other than the question's.
+  const auto question_shows = [&](const Screenshot& now) {
+    return now.pixels_in(asked.left, asked.top, asked.right + 1, asked.bottom + 1) ==
+           question.pixels_in(asked.left, asked.top, asked.right + 1, asked.bottom + 1);
+  };
+  ASSERT_TRUE(wait_for_screen([&](const Screenshot& now) { return !dialog_box(now).empty() && !question_shows(now); }))
+      << "the sign-in page never showed";
   host::testing::save_screenshot(display_, "ssh_sign_in_page");
   type(user->password);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  wait_for_still_screen();
   keep_screenshot("ssh_sign_in_typed");
   key("Return");
   ASSERT_TRUE(wait_until([&] { return !dialog_shown(); })) << "the sign-in page stayed";
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  // Connect has put the new session in the tab: what is typed now waits there for its shell.
   type("touch " + marker.string());
   key("Return");
   EXPECT_TRUE(wait_until([&] { return std::filesystem::exists(marker); })) << server.log() << vexa_->take_err();
@@ -103,27 +121,32 @@ TEST_F(SshPagesDisplayTest, FilesOpenTheViewerRenameAndDelete) {
   std::ofstream(dir_ / ".ssh" / "known_hosts") << server.known_hosts_line() << "\n";
 
   ASSERT_TRUE(launch(VEXA_APPLET_DEMO, {"SHELL=/bin/sh", "VEXA_TEST_APPLET=1"})) << vexa_->take_err();
-  std::this_thread::sleep_for(std::chrono::seconds(1));
 
   key("Down");
   key("shift+F10");  // the row's menu: Terminal, Files, Port Forwarding
   key("Down");
   key("Down");
   key("Return");
-  std::this_thread::sleep_for(std::chrono::seconds(3));
+  // Down focuses notes.txt, the only file, once the listing has come: until then it finds no row.
+  std::string notes_row;
+  ASSERT_TRUE(wait_until([&] {
+    key("Down");
+    notes_row = focused_row(screenshot());
+    return !notes_row.empty();
+  })) << "the folder was never listed" << vexa_->take_err();
   keep_screenshot("remote_folder_browser");
 
-  key("Down");  // the only row: notes.txt
+  const Screenshot listed = screenshot();
   key("Return");
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  ASSERT_TRUE(wait_for_screen([&](const Screenshot& now) { return now.rgb != listed.rgb; })) << "no viewer";
+  wait_for_still_screen();
   keep_screenshot("remote_file_viewer");
+  // The keys are handled in order: the viewer closes and the row's menu opens on the page.
   key("Escape");
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
   key("shift+F10");  // Open, Copy Path, Download, Rename, Move, Delete
   for (int i = 0; i < 4; ++i) key("Down");
   key("Return");
-  std::this_thread::sleep_for(std::chrono::seconds(1));
   key("ctrl+a");
   type("renamed.txt");
   keep_screenshot("remote_rename_form");
@@ -131,7 +154,11 @@ TEST_F(SshPagesDisplayTest, FilesOpenTheViewerRenameAndDelete) {
   ASSERT_TRUE(wait_until([&] { return std::filesystem::exists(served / "renamed.txt"); }))
       << "the rename never reached the server" << vexa_->take_err();
   EXPECT_FALSE(std::filesystem::exists(served / "notes.txt"));
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  // The page lists the folder again after the rename: the focused row then shows the new name.
+  ASSERT_TRUE(wait_for_screen([&](const Screenshot& now) {
+    const std::string row = focused_row(now);
+    return !row.empty() && row != notes_row;
+  })) << "the renamed row never showed";
 
   key("shift+F10");
   for (int i = 0; i < 6; ++i) key("Down");
@@ -141,7 +168,7 @@ TEST_F(SshPagesDisplayTest, FilesOpenTheViewerRenameAndDelete) {
   key("Return");
   ASSERT_TRUE(wait_until([&] { return !std::filesystem::exists(served / "renamed.txt"); }))
       << "the delete never ran" << vexa_->take_err();
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  wait_for_still_screen();
   keep_screenshot("remote_queue_banner");
 }
 
@@ -165,11 +192,12 @@ TEST_F(SshPagesDisplayTest, APastedPictureGoesToTheServerAndItsPathIsTyped) {
   std::ofstream(picture, std::ios::binary) << png;
   const std::filesystem::path copied = dir_ / "copied back.png";
 
-  ASSERT_TRUE(launch(VEXA_APPLET_DEMO, {"SHELL=/bin/sh", "VEXA_TEST_APPLET=1"})) << vexa_->take_err();
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  // The cursor holds still, so the screen changes only with what the session writes.
+  ASSERT_TRUE(launch(VEXA_APPLET_DEMO, {"SHELL=/bin/sh", "VEXA_TEST_APPLET=1"},
+                     std::string(host::testing::kBlackTheme) + "[terminal.cursor]\nblink=false\n"))
+      << vexa_->take_err();
   key("Down");
-  key("Return");  // the shell tab of the only server
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  key("Return");  // the shell tab of the only server; what is typed waits there for its shell
   const std::filesystem::path ready = dir_ / "ready";
   type("touch " + ready.string());
   key("Return");
@@ -184,7 +212,15 @@ TEST_F(SshPagesDisplayTest, APastedPictureGoesToTheServerAndItsPathIsTyped) {
   ASSERT_TRUE(wait_until([&] { return dialog_shown(); })) << "the upload question never showed" << vexa_->take_err();
   keep_screenshot("ssh_picture_upload_question");
   key("Return");  // Upload
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  // The path is typed once the upload has ended: the terminal's lines above the question's
+  // place gain its characters.
+  const auto typed = [](const Screenshot& shot) { return shot.count_in(0, 40, shot.width / 2, 300, light); };
+  int unasked = 0;
+  ASSERT_TRUE(wait_for_screen([&](const Screenshot& now) {
+    unasked = typed(now);
+    return dialog_box(now).empty();
+  })) << "the upload question stayed";
+  wait_for_screen([&](const Screenshot& now) { return typed(now) > unasked + 600; });
   keep_screenshot("ssh_picture_path_typed");
   std::string destination(1, '\'');
   destination.append(copied.string()).push_back('\'');

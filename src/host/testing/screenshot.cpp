@@ -28,6 +28,19 @@ int Screenshot::count_in(int x0, int y0, int x1, int y1, const PixelTest& test) 
   return n;
 }
 
+std::string Screenshot::pixels_in(int x0, int y0, int x1, int y1) const {
+  std::string out;
+  x0 = std::max(x0, 0);
+  x1 = std::min(x1, width);
+  if (x1 <= x0) return out;
+  for (int y = std::max(y0, 0); y < std::min(y1, height); ++y) {
+    const std::size_t i = (static_cast<std::size_t>(y) * width + x0) * 3;
+    if (i + static_cast<std::size_t>(x1 - x0) * 3 > rgb.size()) break;
+    out.append(rgb, i, static_cast<std::size_t>(x1 - x0) * 3);
+  }
+  return out;
+}
+
 PixelBox Screenshot::box(const PixelTest& test, int min_per_line) const {
   std::vector<int> rows(static_cast<std::size_t>(std::max(height, 0)));
   std::vector<int> columns(static_cast<std::size_t>(std::max(width, 0)));

@@ -35,6 +35,9 @@ struct Screenshot {
   // Pixels whose colour passes the test, in all or within [x0, x1) x [y0, y1).
   [[nodiscard]] int count(const PixelTest& test) const { return count_in(0, 0, width, height, test); }
   [[nodiscard]] int count_in(int x0, int y0, int x1, int y1, const PixelTest& test) const;
+  // The RGB bytes within [x0, x1) x [y0, y1), row by row, clipped to the screen: what a part of
+  // the screen showed, to tell whether that part changed.
+  [[nodiscard]] std::string pixels_in(int x0, int y0, int x1, int y1) const;
   // Rows and columns with fewer than min_per_line passing pixels are left out, so that stray
   // pixels of text in the same colour do not widen a band.
   [[nodiscard]] PixelBox box(const PixelTest& test, int min_per_line = 1) const;
