@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <thread>
 
 #include "app/settings.h"
 #include "host/testing/app_window.h"
@@ -58,7 +57,10 @@ class DragOutDisplayTest : public ::testing::Test, protected host::testing::AppW
     xdotool({"windowmove", "--sync", target_window, "1000", "560"});
     // Kept over the window, which a press raises.
     display_.run({host::testing::program_path("wmctrl"), "-i", "-r", target_window, "-b", "add,above"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    wait_until([&] {
+      return display_.run({host::testing::program_path("xprop"), "-id", target_window, "_NET_WM_STATE"})
+                 .out.find("_NET_WM_STATE_ABOVE") != std::string::npos;
+    });
     const PixelBox row = focused_row();
     if (row.empty()) return "no focused row";
     drag_pointer({(row.left + row.right) / 2, (row.top + row.bottom) / 2}, window_centre(target_window));
@@ -74,15 +76,18 @@ class DragOutDisplayTest : public ::testing::Test, protected host::testing::AppW
 
 TEST_F(DragOutDisplayTest, AFileAndAFolderDraggedOntoAnotherProgramArriveThere) {
   ASSERT_TRUE(launch(VEXA_APPLET_DEMO, {"SHELL=/bin/sh", "VEXA_TEST_APPLET=1"})) << vexa_->take_err();
-  std::this_thread::sleep_for(std::chrono::seconds(1));
   key("Down");
   key("shift+F10");  // the server's menu: Terminal, Files, Port Forwarding
   key("Down");
   key("Down");
   key("Return");
-  std::this_thread::sleep_for(std::chrono::seconds(3));
-  key("Down");  // the first row: the folder
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // Down focuses the first row, the folder, once the listing has come: until then it finds none.
+  // Each Down is given time to show before the next, which would pass the folder by.
+  PixelBox folder_row;
+  ASSERT_TRUE(wait_until([&] {
+    key("Down");
+    return wait_until([&] { return !(folder_row = focused_row()).empty(); }, std::chrono::seconds(5));
+  })) << "the folder was never listed" << vexa_->take_err();
   keep_screenshot("drag_out_folder_page");
 
   const std::string folder = drag_focused_row_out("folder");
@@ -94,7 +99,7 @@ TEST_F(DragOutDisplayTest, AFileAndAFolderDraggedOntoAnotherProgramArriveThere) 
   // The drag's press left the page in pointer mode: the first key only shows the focus.
   key("Down");
   key("Down");  // the file
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(wait_until([&] { return focused_row().top > folder_row.top; })) << "the file's row never took the focus";
   const std::string file = drag_focused_row_out("file");
   const std::filesystem::path notes = file.substr(0, file.find('\n'));
   EXPECT_EQ(notes.filename(), "notes.txt") << file;
