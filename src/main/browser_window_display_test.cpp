@@ -13,16 +13,18 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 
 namespace vexa::main {
 namespace {
 
 class BrowserWindowTest : public ::testing::Test, protected host::testing::AppWindow {
  protected:
-  void key(const std::string& keys) {
-    AppWindow::key(keys);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // Clicks there, then waits for what the click changed to be drawn and to hold still.
+  void click_and_settle(int x, int y, const std::string& button = "1") {
+    const host::testing::Screenshot before = screenshot();
+    click(x, y, button);
+    wait_for_screen([&](const host::testing::Screenshot& now) { return now.rgb != before.rgb; });
+    wait_for_still_screen();
   }
   // Most of the window shows the page's colour.
   bool shows(const host::testing::PixelTest& colour) {
@@ -45,7 +47,7 @@ TEST_F(BrowserWindowTest, TheAddressBarLoadsWhatIsTypedAndItsBackButtonGoesBack)
   const host::testing::PixelTest two = host::testing::near_color(0xcc, 0x66, 0x33);
   ASSERT_TRUE(launch(VEXA_APPLET_DEMO, {"VEXA_TEST_APPLET=" + std::to_string(static_cast<int>(app::Applet::Browser))}))
       << vexa_->take_err();
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  wait_for_still_screen();
 
   key("ctrl+l");
   type(url("one.html"));
@@ -57,7 +59,7 @@ TEST_F(BrowserWindowTest, TheAddressBarLoadsWhatIsTypedAndItsBackButtonGoesBack)
   type(url("two.html"));
   key("Return");
   ASSERT_TRUE(shows(two));
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  wait_for_still_screen();
   keep_screenshot("browser_bar");
 
   // Shift+Tab from the field: reload, then back (forward is disabled); Return goes back.
@@ -68,8 +70,7 @@ TEST_F(BrowserWindowTest, TheAddressBarLoadsWhatIsTypedAndItsBackButtonGoesBack)
   EXPECT_TRUE(shows(one));
 
   // The tab's menu hides the bar: the page takes its band.
-  click(200, 16, "3");
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  click_and_settle(200, 16, "3");
   keep_screenshot("browser_tab_menu");
   key("Down");
   key("Return");
@@ -90,11 +91,10 @@ TEST_F(BrowserWindowTest, TheBrowserSettingsPageSavesAndClearsData) {
     text << in.rdbuf();
     return text.str();
   };
-  std::this_thread::sleep_for(std::chrono::seconds(3));
+  wait_for_still_screen();
   keep_screenshot("browser_settings");
   // Restore All puts Balanced in the form (and "Pending changes." above it); Save writes it.
-  click(534, 521);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  click_and_settle(534, 521);
   keep_screenshot("browser_settings_restored");
   click(429, 550);
   EXPECT_TRUE(wait_until([&] { return ini().find("tracking-prevention=balanced") != std::string::npos; }))
@@ -102,11 +102,12 @@ TEST_F(BrowserWindowTest, TheBrowserSettingsPageSavesAndClearsData) {
   // Clear Data ("c") asks first; Return confirms.
   const host::testing::Screenshot before = screenshot();
   key("c");
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  wait_for_screen([&](const host::testing::Screenshot& now) { return now.rgb != before.rgb; });
+  wait_for_still_screen();
   keep_screenshot("browser_settings_clear_question");
   key("Return");
   EXPECT_TRUE(wait_for_screen([&](const host::testing::Screenshot& now) { return now.rgb != before.rgb; }));
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  wait_for_still_screen();
   keep_screenshot("browser_settings_cleared");
 }
 
