@@ -36,10 +36,6 @@ class SshKeysDisplayTest : public ::testing::Test, protected host::testing::AppW
     const terminal::Rgb8 surface = palette_.surface.rgb;
     return screenshot().count(near_color(surface.r, surface.g, surface.b, 1));
   }
-  void key(const std::string& keys) {
-    AppWindow::key(keys);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  }
   // Presses the keys until the screen changes.
   bool keys_change_screen(const std::string& keys) {
     const host::testing::Screenshot before = screenshot();
@@ -56,10 +52,12 @@ TEST_F(SshKeysDisplayTest, TheListSaysNoKeysAreKeptAndImportRefusesAPastedKey) {
   keep_screenshot("ssh_keys_page");
   const int list_errors = error_pixels();
   key("g");  // Generate: the same banner again
+  // The screen shows nothing new to wait for: the key is given the time a hand would give it.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_NEAR(error_pixels(), list_errors, list_errors / 10);
 
   ASSERT_TRUE(keys_change_screen("i"));  // Import
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  wait_for_still_screen();
   keep_screenshot("ssh_key_import");
   EXPECT_LT(error_pixels(), 20) << "the import form opens without a banner";
 
