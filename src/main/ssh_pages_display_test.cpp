@@ -128,11 +128,11 @@ TEST_F(SshPagesDisplayTest, FilesOpenTheViewerRenameAndDelete) {
   key("Down");
   key("Return");
   // Down focuses notes.txt, the only file, once the listing has come: until then it finds no row.
+  // Each Down is given time to show before the next.
   std::string notes_row;
   ASSERT_TRUE(wait_until([&] {
     key("Down");
-    notes_row = focused_row(screenshot());
-    return !notes_row.empty();
+    return wait_until([&] { return !(notes_row = focused_row(screenshot())).empty(); }, std::chrono::seconds(5));
   })) << "the folder was never listed" << vexa_->take_err();
   keep_screenshot("remote_folder_browser");
 
