@@ -8,12 +8,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <thread>
 
 namespace vexa::main {
 namespace {
 
 using host::testing::BackgroundChild;
+using host::testing::program_path;
 using host::testing::Screenshot;
 
 bool light(int r, int g, int b) { return r > 150 && g > 150 && b > 150; }
@@ -53,7 +53,13 @@ TEST_P(DropDisplayTest, DroppedNamesAreTypedSoTheShellReadsThemBackExactly) {
   xdotool({"windowactivate", "--sync", window_});
   type("printf '%s\\n' >dropped ");
   xdotool({"windowraise", source_window});
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // The source is the top of the window manager's stack and the typed line is drawn.
+  ASSERT_TRUE(wait_until([&] {
+    const std::string stack = display_.run({program_path("xprop"), "-root", "_NET_CLIENT_LIST_STACKING"}).out;
+    const auto top = stack.rfind("0x");
+    return top != std::string::npos && std::stoul(stack.substr(top), nullptr, 16) == std::stoul(source_window);
+  })) << "the source window was not raised";
+  wait_for_still_screen();
   const int before = screenshot().count(light);
   drag_pointer(window_centre(source_window), {400, 300});
   // The names are typed: the line grows by many characters.
