@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <thread>
 #include <utility>
 
 namespace vexa::main {
@@ -352,8 +351,12 @@ TEST_F(PageDisplayTest, ThePickedFileComesBackToThePage) {
   key("Down");  // Rename, Delete, Pick Files
   key("Return");
   ASSERT_TRUE(wait_for_event("pick")) << vexa_->take_err();
-  // The picker takes the keyboard focus once it shows.
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  // The picker takes the keyboard focus once it shows: it is the active window, drawn.
+  EXPECT_TRUE(wait_until([&] {
+    const std::string active = xdotool({"getactivewindow"});
+    return !active.empty() && active.substr(0, active.find('\n')) != window_;
+  })) << "the picker never took the focus";
+  wait_for_still_screen();
   host::testing::save_screenshot(display_, "file_picker");
   key("ctrl+l");
   type((dir_ / "chosen file.txt").string());
