@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <thread>
 
 namespace vexa::main {
 namespace {
@@ -42,7 +41,6 @@ class DockingDisplayTest : public ::testing::Test, protected host::testing::AppW
     to(x0, y0);
     xdotool({"mousedown", "1"});
     for (int step = 1; step <= 8; ++step) to(x0 + (x1 - x0) * step / 8, y0 + (y1 - y0) * step / 8);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
   }
   void up() { xdotool({"mouseup", "1"}); }
   void key(const std::string& keys) {
@@ -99,6 +97,7 @@ TEST_F(DockingDisplayTest, DragATabToTheEdgeResizeTheDividerAndDragItBack) {
   // Back onto the first dock's body: one dock again, both shells alive and whole again. The
   // split root's strips sit below the window's caption band.
   hold_drag(width_ / 2 + 160 + 60, kBand + kBand / 2, (width_ / 2 + 160) / 2, mid);
+  wait_for_still_screen();
   keep_screenshot("docking-compass-centre");
   up();
   EXPECT_EQ(columns("cols5"), whole);
