@@ -11,7 +11,6 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
-#include <thread>
 
 namespace vexa::main {
 namespace {
@@ -234,14 +233,7 @@ TEST_F(ChromeDisplayTest, CaptionButtonsAndTheBand) {
 
   // Dragging the band moves the window.
   const Frame before = frame();
-  xdotool({"mousemove", std::to_string(before.x + 500), std::to_string(before.y + kBand / 2)});
-  xdotool({"mousedown", "1"});
-  for (int step = 1; step <= 10; ++step) {
-    xdotool({"mousemove", std::to_string(before.x + 500 + 8 * step),
-             std::to_string(before.y + kBand / 2 + 6 * step)});
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  xdotool({"mouseup", "1"});
+  drag_pointer({before.x + 500, before.y + kBand / 2}, {before.x + 580, before.y + kBand / 2 + 60});
   wait_until([&] { return frame().x != before.x; });
   f = frame();
   EXPECT_GT(f.x, before.x) << geometry();
