@@ -8,14 +8,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <random>
 #include <set>
 #include <sstream>
-#include <thread>
 
 #include "base/runtime_thread.h"
 #include "base/testing/temp_dir.h"
+#include "base/testing/wait_until.h"
 #include "ssh_client/session_io.h"
 #include "ssh_client/testing/http_server.h"
 #include "ssh_client/testing/pattern_peers.h"
@@ -61,13 +62,8 @@ class ForwardSshdTest : public testing::Test {
     return id.value_or(0);
   }
   ForwardState state(std::uint64_t id) { return services_->forwards().forward_state(*services_->forwards().find_forward(id)); }
-  template <class Predicate>
-  bool eventually(Predicate predicate, std::chrono::milliseconds limit = 15000ms) {
-    for (auto waited = 0ms; waited < limit; waited += 20ms) {
-      if (predicate()) return true;
-      std::this_thread::sleep_for(20ms);
-    }
-    return false;
+  bool eventually(const std::function<bool()>& predicate, std::chrono::milliseconds limit = 15000ms) {
+    return test_support::wait_until(predicate, limit, 20ms);
   }
   bool is_on(std::uint64_t id) {
     return eventually([&] { return std::holds_alternative<On>(state(id)); });
