@@ -9,10 +9,10 @@
 #include <chrono>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/launcher.h"
+#include "app/settings.h"
 #include "base/testing/commands.h"
 #include "base/testing/loopback.h"
 #include "base/testing/peer_missing.h"
@@ -20,6 +20,7 @@
 #include "host/machine/machine_session.h"
 #include "host/machine/testing/machine_fixture.h"
 #include "host/testing/app_window.h"
+#include "render/ui_palette.h"
 
 namespace vexa::main {
 namespace {
@@ -54,10 +55,6 @@ class ContainersDisplayTest : public ::testing::Test, protected host::testing::A
     auto container = (*session)->session.create_container(spec);
     return container ? container->id() : std::string();
   }
-  void key(const std::string& keys) {
-    AppWindow::key(keys);
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-  }
   void type(const std::string& text) { AppWindow::type(text, 30); }
   // Whether the container runs, as the engine says.
   bool running(const std::string& id) {
@@ -78,11 +75,37 @@ class ContainersDisplayTest : public ::testing::Test, protected host::testing::A
     const auto* exited = std::get_if<containers::process_status::Exited>(&done->status);
     return exited != nullptr && exited->code == 0;
   }
+  // Accent pixels within [x0, x1) x [y0, y1): the focused row's frame, a primary button.
+  int accent_in(const Screenshot& shot, int x0, int y0, int x1, int y1) const {
+    const render::Rgba accent = render::build_ui_palette(app::Settings::defaults(true).appearance(), true).accent.rgba;
+    const auto byte = [](float c) { return static_cast<int>(c * 255.0f + 0.5f); };
+    return shot.count_in(x0, y0, x1, y1, host::testing::near_color(byte(accent.r), byte(accent.g), byte(accent.b), 8));
+  }
+  // A row of the page's list has the keyboard focus: its frame is drawn in the accent.
+  bool row_focused(const Screenshot& shot) const { return accent_in(shot, 130, 180, 1150, 720) > 1000; }
+  // Down focuses the first row once the page has read the machine and lists it; until then
+  // it finds no row.
+  bool focus_first_row() {
+    return wait_until(
+        [&] {
+          key("Down");
+          return row_focused(screenshot());
+        },
+        std::chrono::seconds(60));
+  }
   // Runs the keys, then waits for the screen to change from what it showed before them.
   bool keys_change_screen(const std::vector<std::string>& keys) {
     const Screenshot before = screenshot();
     for (const std::string& k : keys) key(k);
     return wait_for_screen([&](const Screenshot& now) { return now.rgb != before.rgb; }, std::chrono::seconds(20));
+  }
+  // Clicks there, then waits for what the click changed to be drawn: the next click's target is
+  // found in what the window shows.
+  void click_and_settle(int x, int y) {
+    const Screenshot before = screenshot();
+    click(x, y);
+    wait_for_screen([&](const Screenshot& now) { return now.rgb != before.rgb; }, std::chrono::seconds(20));
+    wait_for_still_screen();
   }
 
   // The container of that name, as the engine lists it.
@@ -120,18 +143,23 @@ class ContainersDisplayTest : public ::testing::Test, protected host::testing::A
 
 TEST_F(ContainersDisplayTest, TheMachineIsCreatedFromTheMachineTab) {
   open_page();
-  std::this_thread::sleep_for(std::chrono::seconds(3));
+  wait_for_still_screen();
   keep_screenshot("containers_page_no_machine");
   // The Machine tab is the last; Ctrl+Page Down steps through the tabs.
   for (int i = 0; i < 4; ++i) key("ctrl+Next");
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  // Its footer starts with Create Machine, in the accent, once the page has found no machine
+  // (the other tabs start with a plain Refresh).
+  ASSERT_TRUE(wait_for_screen([&](const Screenshot& now) { return accent_in(now, 145, 750, 225, 775) > 1000; }))
+      << "Create Machine was never offered";
   keep_screenshot("machine_tab_not_created");
   ASSERT_FALSE(MachineFixture::machine_running());
   // "Create Machine" is the footer's first button.
   click(219, 762);
   EXPECT_TRUE(wait_until([] { return MachineFixture::machine_running(); }, std::chrono::seconds(60)))
       << "the machine did not start";
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  // Create Machine gives way to the running machine's buttons.
+  wait_for_screen([&](const Screenshot& now) { return accent_in(now, 145, 750, 225, 775) == 0; });
+  wait_for_still_screen();
   keep_screenshot("machine_tab_running");
 }
 
@@ -141,34 +169,40 @@ TEST_F(ContainersDisplayTest, AContainerIsStartedAndItsShellAndLogsOpenInTabs) {
   ASSERT_FALSE(id.empty());
   open_page();
   // Once the page has read the machine, Down focuses the container's row and its menu (Logs,
-  // Details, Start, Delete) starts it. Until the row is there the keys do nothing.
-  std::this_thread::sleep_for(std::chrono::seconds(3));
+  // Details, Start, Delete) starts it.
+  ASSERT_TRUE(focus_first_row()) << "the container was never listed";
   keep_screenshot("containers_page");
+  const auto first_row = [](const Screenshot& shot) { return shot.pixels_in(141, 197, 1139, 269); };
+  const std::string created_row = first_row(screenshot());
   bool started = false;
   for (int attempt = 0; attempt < 10 && !started; ++attempt) {
-    for (const char* k : {"Escape", "Down", "shift+F10", "Down", "Down", "Down", "Return"}) key(k);
+    for (const char* k : {"shift+F10", "Down", "Down", "Down", "Return"}) key(k);
     started = wait_until([&] { return running(id); }, std::chrono::seconds(6));
   }
   ASSERT_TRUE(started) << "Start ran on the machine";
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  // Enter opens the shell of a container the page shows running: once it has read the machine
+  // again, the row says "Up" where it said "Created". Before that Enter would open the details.
+  ASSERT_TRUE(wait_for_screen([&](const Screenshot& now) { return row_focused(now) && first_row(now) != created_row; }))
+      << "the page never showed the container running";
   keep_screenshot("containers_page_running");
 
-  // Enter on a running container opens its shell.
+  // Enter on a running container opens its shell; what is typed waits in the tab until the
+  // shell runs.
   key("Return");
-  std::this_thread::sleep_for(std::chrono::seconds(3));
   type("touch /tmp/typed-in-vexa");
   key("Return");
   EXPECT_TRUE(wait_until([&] { return file_in_container(id, "/tmp/typed-in-vexa"); }, std::chrono::seconds(60)))
       << "what is typed in the shell tab runs in the container";
   type("echo shell in the container");
   key("Return");
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  wait_for_still_screen();
   keep_screenshot("container_shell_tab");
 
   // Back on the Containers tab, the row's menu opens the logs.
   key("ctrl+shift+Tab");
+  ASSERT_TRUE(wait_for_screen([&](const Screenshot& now) { return row_focused(now); })) << "the page never came back";
   EXPECT_TRUE(keys_change_screen({"shift+F10", "Down", "Down", "Return"}));
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  wait_for_still_screen();
   keep_screenshot("container_logs_tab");
 }
 
@@ -176,29 +210,23 @@ TEST_F(ContainersDisplayTest, DetailsAndTheFormsOpenOverThePage) {
   ASSERT_TRUE(fixture_.create_machine());
   ASSERT_FALSE(make_container("stopped-box", {"true"}).empty());
   open_page();
-  std::this_thread::sleep_for(std::chrono::seconds(3));
+  ASSERT_TRUE(focus_first_row()) << "the container was never listed";
   // Enter on a stopped container's row opens its details.
-  bool details = false;
-  for (int attempt = 0; attempt < 5 && !details; ++attempt) {
-    key("Escape");
-    details = keys_change_screen({"Down", "Return"});
-  }
-  ASSERT_TRUE(details);
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  ASSERT_TRUE(keys_change_screen({"Return"}));
+  wait_for_still_screen();
   keep_screenshot("container_details");
+  // The keys are handled in order: the details close and the page's footer letters act.
   key("Escape");
-  std::this_thread::sleep_for(std::chrono::seconds(1));
 
   // The footer's New Container ("n") and, on the Images tab, Build Image ("b").
   EXPECT_TRUE(keys_change_screen({"n"}));
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  wait_for_still_screen();
   keep_screenshot("new_container_form");
-  key("Escape");
-  key("ctrl+Next");
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  keys_change_screen({"Escape", "ctrl+Next"});
+  wait_for_still_screen();
   keep_screenshot("images_tab");
   EXPECT_TRUE(keys_change_screen({"b"}));
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  wait_for_still_screen();
   keep_screenshot("build_image_form");
 }
 
@@ -207,15 +235,12 @@ TEST_F(ContainersDisplayTest, ANewContainerServesOnLoopbackUntilDeleted) {
   ASSERT_TRUE(make_httpd_image());
   const std::string port = std::to_string(test_support::free_port());
   open_page();
-  std::this_thread::sleep_for(std::chrono::seconds(3));
+  // The page has read the machine once the header's right shows it running, in the accent.
+  ASSERT_TRUE(wait_for_screen([&](const Screenshot& now) { return accent_in(now, 1040, 55, 1145, 80) > 40; }))
+      << "the page never read the machine";
   // The footer's New Container; the form's image is the machine's only named image.
-  bool form = false;
-  for (int attempt = 0; attempt < 5 && !form; ++attempt) {
-    key("Escape");
-    form = keys_change_screen({"n"});
-  }
-  ASSERT_TRUE(form);
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  ASSERT_TRUE(keys_change_screen({"n"}));
+  wait_for_still_screen();
   // General: the form starts in the name, so it is typed at once (its first letter is Create's
   // key letter); then Runs stepped to the image's own command.
   type("cache-box");
@@ -223,13 +248,10 @@ TEST_F(ContainersDisplayTest, ANewContainerServesOnLoopbackUntilDeleted) {
   key("Right");
   keep_screenshot("new_container_general");
   // Access: Ports offers Add, which opens the port editor.
-  click(400, 124);
-  std::this_thread::sleep_for(std::chrono::seconds(1));
-  click(570, 182);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  key("Down");
-  key("Return");
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  click_and_settle(400, 124);
+  click_and_settle(570, 182);
+  keys_change_screen({"Down", "Return"});
+  wait_for_still_screen();
   // The port editor: container port, protocol, host port, listens on (this computer only); then
   // its Add and the form's Create.
   click(570, 124);
@@ -237,8 +259,7 @@ TEST_F(ContainersDisplayTest, ANewContainerServesOnLoopbackUntilDeleted) {
   click(570, 240);
   type(port);
   keep_screenshot("new_container_port");
-  click(165, 762);
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  click_and_settle(165, 762);
   keep_screenshot("new_container_filled");
   click(180, 762);
 
@@ -258,7 +279,9 @@ TEST_F(ContainersDisplayTest, ANewContainerServesOnLoopbackUntilDeleted) {
   ASSERT_EQ(container->ports.size(), 1u);
   EXPECT_EQ(container->ports[0].host_address, "127.0.0.1");
   EXPECT_EQ(container->ports[0].host_port, std::stoi(port));
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  // The page lists the new container, focused, once it has read the machine again.
+  ASSERT_TRUE(wait_for_screen([&](const Screenshot& now) { return row_focused(now); })) << "the new row never showed";
+  wait_for_still_screen();
   keep_screenshot("new_container_running");
 
   // Removed from its row's menu, as a user does: the row's menu button (the new row is the
@@ -267,11 +290,11 @@ TEST_F(ContainersDisplayTest, ANewContainerServesOnLoopbackUntilDeleted) {
   click(1137, 273);
   ASSERT_TRUE(wait_for_screen([&](const Screenshot& now) { return now.rgb != listed_page.rgb; }, std::chrono::seconds(10)))
       << "the row's menu opened";
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  wait_for_still_screen();
   keep_screenshot("new_container_row_menu");
   key("End");
   EXPECT_TRUE(keys_change_screen({"Return"}));
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  wait_for_still_screen();
   keep_screenshot("delete_container_question");
   key("d");
   EXPECT_TRUE(wait_until([&] { return !listed("cache-box").has_value(); }, std::chrono::seconds(20)));
