@@ -5,6 +5,7 @@
 
 #include "host/glib_ptr.h"
 #include "host/testing/child_process.h"
+#include "host/testing/main_loop.h"
 #include "host/testing/test_display.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
@@ -29,12 +30,8 @@ using testing::TestDisplay;
 // Runs the main loop until the future is ready (a peer may be asking us for the clipboard).
 template <class T>
 T spin_until(std::future<T>& future) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (future.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready &&
-         std::chrono::steady_clock::now() < deadline) {
-    g_main_context_iteration(nullptr, FALSE);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+  testing::run_main_loop_until([&] { return future.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; },
+                      std::chrono::seconds(20));
   return future.get();
 }
 
@@ -43,6 +40,7 @@ std::string xclip(const TestDisplay& display, const std::string& arguments) {
   std::future<std::string> answer = out.get_future();
   std::thread peer([&] {
     out.set_value(testing::run_child({"/bin/sh", "-c", "xclip " + arguments}, display.environment()).out);
+    g_main_context_wakeup(nullptr);  // the answer came on this thread: the loop hears of it
   });
   std::string text = spin_until(answer);
   peer.join();
@@ -85,12 +83,9 @@ class ClipboardDisplayTest : public ::testing::Test {
   void offer(const std::string& arguments, const std::string& type) {
     display_.run({"/bin/sh", "-c", "xclip -selection clipboard " + arguments + " >/dev/null 2>&1"});
     GdkClipboard* clipboard = gdk_display_get_clipboard(gdk_display_get_default());
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!gdk_content_formats_contain_mime_type(gdk_clipboard_get_formats(clipboard), type.c_str()) &&
-           std::chrono::steady_clock::now() < deadline) {
-      g_main_context_iteration(nullptr, FALSE);
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    testing::run_main_loop_until(
+        [&] { return gdk_content_formats_contain_mime_type(gdk_clipboard_get_formats(clipboard), type.c_str()); },
+        std::chrono::seconds(10));
   }
   TestDisplay display_;
   std::unique_ptr<Clipboard> clipboard_;

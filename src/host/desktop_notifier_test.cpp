@@ -12,12 +12,13 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/fakes/fake_ui_waker.h"
+#include "base/testing/wait_until.h"
 #include "host/glib_ptr.h"
 #include "host/testing/child_process.h"
+#include "host/testing/main_loop.h"
 
 namespace vexa::host {
 namespace {
@@ -48,14 +49,7 @@ struct Notified {
 
 // Runs the main loop until the condition holds; false after a generous deadline.
 bool run_until(const std::function<bool()>& done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    if (!g_main_context_iteration(nullptr, FALSE)) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-  }
-  return true;
+  return host::testing::run_main_loop_until(done, std::chrono::seconds(20));
 }
 
 // Lets every answer already sent to this process reach its callback: a round trip to the bus
@@ -169,7 +163,8 @@ class DesktopNotifierTest : public ::testing::Test {
         std::vector<std::string>{"/usr/bin/dbus-daemon", "--session", "--nofork",
                                  "--address=" + address_},
         environment_with({}));
-    ASSERT_TRUE(run_until([&] { return std::filesystem::exists(dir_ / "bus"); }));
+    // The daemon writes the file: nothing in the loop shows it.
+    ASSERT_TRUE(test_support::wait_until([&] { return std::filesystem::exists(dir_ / "bus"); }, std::chrono::seconds(20)));
     // The notifier takes the process's session bus.
     setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
   }

@@ -20,6 +20,7 @@
 #include "app/fakes/fake_ui_waker.h"
 #include "app/key_combo.h"
 #include "app/shortcut_registry.h"
+#include "host/testing/main_loop.h"
 #include "host/testing/screenshot.h"
 #include "host/testing/test_display.h"
 #include "ssh_client/testing/http_server.h"
@@ -109,18 +110,23 @@ class BrowserDisplay : public ::testing::Test {
   template <class Event>
   std::optional<Event> wait_for(std::function<bool(const Event&)> want,
                                 std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-      g_main_context_iteration(nullptr, FALSE);
-      for (app::AppEvent& event : app::drain_app_events(sender_)) {
-        auto* browser = std::get_if<app::AppEvent::Browser>(&event.value);
-        if (browser == nullptr) continue;
-        seen_.push_back(browser->event);
-        if (const auto* e = std::get_if<Event>(&browser->event); e != nullptr && want(*e)) return *e;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return std::nullopt;
+    // The browser's events are pushed from the loop's own sources (WebKit's signals).
+    std::optional<Event> found;
+    host::testing::run_main_loop_until(
+        [&] {
+          for (app::AppEvent& event : app::drain_app_events(sender_)) {
+            auto* browser = std::get_if<app::AppEvent::Browser>(&event.value);
+            if (browser == nullptr) continue;
+            seen_.push_back(browser->event);
+            if (const auto* e = std::get_if<Event>(&browser->event); e != nullptr && want(*e)) {
+              found = *e;
+              return true;
+            }
+          }
+          return false;
+        },
+        timeout);
+    return found;
   }
   std::optional<be::NavigationState> wait_loaded(std::uint64_t pane, const std::string& title) {
     return wait_for<be::NavigationState>([&](const be::NavigationState& s) {
