@@ -30,8 +30,9 @@ using testing::TestDisplay;
 // Runs the main loop until the future is ready (a peer may be asking us for the clipboard).
 template <class T>
 T spin_until(std::future<T>& future) {
-  testing::run_main_loop_until([&] { return future.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; },
-                      std::chrono::seconds(20));
+  testing::run_main_loop_until(
+      [&] { return future.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; },
+      std::chrono::seconds(20));
   return future.get();
 }
 
@@ -84,7 +85,10 @@ class ClipboardDisplayTest : public ::testing::Test {
     display_.run({"/bin/sh", "-c", "xclip -selection clipboard " + arguments + " >/dev/null 2>&1"});
     GdkClipboard* clipboard = gdk_display_get_clipboard(gdk_display_get_default());
     testing::run_main_loop_until(
-        [&] { return gdk_content_formats_contain_mime_type(gdk_clipboard_get_formats(clipboard), type.c_str()); },
+        [&] {
+          return gdk_content_formats_contain_mime_type(gdk_clipboard_get_formats(clipboard),
+                                                       type.c_str());
+        },
         std::chrono::seconds(10));
   }
   TestDisplay display_;

@@ -164,7 +164,8 @@ class DesktopNotifierTest : public ::testing::Test {
                                  "--address=" + address_},
         environment_with({}));
     // The daemon writes the file: nothing in the loop shows it.
-    ASSERT_TRUE(test_support::wait_until([&] { return std::filesystem::exists(dir_ / "bus"); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(test_support::wait_until([&] { return std::filesystem::exists(dir_ / "bus"); },
+                                         std::chrono::seconds(20)));
     // The notifier takes the process's session bus.
     setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
   }

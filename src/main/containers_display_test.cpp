@@ -77,12 +77,17 @@ class ContainersDisplayTest : public ::testing::Test, protected host::testing::A
   }
   // Accent pixels within [x0, x1) x [y0, y1): the focused row's frame, a primary button.
   int accent_in(const Screenshot& shot, int x0, int y0, int x1, int y1) const {
-    const render::Rgba accent = render::build_ui_palette(app::Settings::defaults(true).appearance(), true).accent.rgba;
+    const render::Rgba accent =
+        render::build_ui_palette(app::Settings::defaults(true).appearance(), true).accent.rgba;
     const auto byte = [](float c) { return static_cast<int>(c * 255.0f + 0.5f); };
-    return shot.count_in(x0, y0, x1, y1, host::testing::near_color(byte(accent.r), byte(accent.g), byte(accent.b), 8));
+    return shot.count_in(
+        x0, y0, x1, y1,
+        host::testing::near_color(byte(accent.r), byte(accent.g), byte(accent.b), 8));
   }
   // A row of the page's list has the keyboard focus: its frame is drawn in the accent.
-  bool row_focused(const Screenshot& shot) const { return accent_in(shot, 130, 180, 1150, 720) > 1000; }
+  bool row_focused(const Screenshot& shot) const {
+    return accent_in(shot, 130, 180, 1150, 720) > 1000;
+  }
   // Down focuses the first row once the page has read the machine and lists it; until then
   // it finds no row.
   bool focus_first_row() {
@@ -104,7 +109,8 @@ class ContainersDisplayTest : public ::testing::Test, protected host::testing::A
   void click_and_settle(int x, int y) {
     const Screenshot before = screenshot();
     click(x, y);
-    wait_for_screen([&](const Screenshot& now) { return now.rgb != before.rgb; }, std::chrono::seconds(20));
+    wait_for_screen([&](const Screenshot& now) { return now.rgb != before.rgb; },
+                    std::chrono::seconds(20));
     wait_for_still_screen();
   }
 
@@ -149,8 +155,9 @@ TEST_F(ContainersDisplayTest, TheMachineIsCreatedFromTheMachineTab) {
   for (int i = 0; i < 4; ++i) key("ctrl+Next");
   // Its footer starts with Create Machine, in the accent, once the page has found no machine
   // (the other tabs start with a plain Refresh).
-  ASSERT_TRUE(wait_for_screen([&](const Screenshot& now) { return accent_in(now, 145, 750, 225, 775) > 1000; }))
-      << "Create Machine was never offered";
+  ASSERT_TRUE(wait_for_screen([&](const Screenshot& now) {
+    return accent_in(now, 145, 750, 225, 775) > 1000;
+  })) << "Create Machine was never offered";
   keep_screenshot("machine_tab_not_created");
   ASSERT_FALSE(MachineFixture::machine_running());
   // "Create Machine" is the footer's first button.
@@ -182,8 +189,9 @@ TEST_F(ContainersDisplayTest, AContainerIsStartedAndItsShellAndLogsOpenInTabs) {
   ASSERT_TRUE(started) << "Start ran on the machine";
   // Enter opens the shell of a container the page shows running: once it has read the machine
   // again, the row says "Up" where it said "Created". Before that Enter would open the details.
-  ASSERT_TRUE(wait_for_screen([&](const Screenshot& now) { return row_focused(now) && first_row(now) != created_row; }))
-      << "the page never showed the container running";
+  ASSERT_TRUE(wait_for_screen([&](const Screenshot& now) {
+    return row_focused(now) && first_row(now) != created_row;
+  })) << "the page never showed the container running";
   keep_screenshot("containers_page_running");
 
   // Enter on a running container opens its shell; what is typed waits in the tab until the
@@ -200,7 +208,8 @@ TEST_F(ContainersDisplayTest, AContainerIsStartedAndItsShellAndLogsOpenInTabs) {
 
   // Back on the Containers tab, the row's menu opens the logs.
   key("ctrl+shift+Tab");
-  ASSERT_TRUE(wait_for_screen([&](const Screenshot& now) { return row_focused(now); })) << "the page never came back";
+  ASSERT_TRUE(wait_for_screen([&](const Screenshot& now) { return row_focused(now); }))
+      << "the page never came back";
   EXPECT_TRUE(keys_change_screen({"shift+F10", "Down", "Down", "Return"}));
   wait_for_still_screen();
   keep_screenshot("container_logs_tab");
@@ -236,8 +245,9 @@ TEST_F(ContainersDisplayTest, ANewContainerServesOnLoopbackUntilDeleted) {
   const std::string port = std::to_string(test_support::free_port());
   open_page();
   // The page has read the machine once the header's right shows it running, in the accent.
-  ASSERT_TRUE(wait_for_screen([&](const Screenshot& now) { return accent_in(now, 1040, 55, 1145, 80) > 40; }))
-      << "the page never read the machine";
+  ASSERT_TRUE(wait_for_screen([&](const Screenshot& now) {
+    return accent_in(now, 1040, 55, 1145, 80) > 40;
+  })) << "the page never read the machine";
   // The footer's New Container; the form's image is the machine's only named image.
   ASSERT_TRUE(keys_change_screen({"n"}));
   wait_for_still_screen();
@@ -280,7 +290,8 @@ TEST_F(ContainersDisplayTest, ANewContainerServesOnLoopbackUntilDeleted) {
   EXPECT_EQ(container->ports[0].host_address, "127.0.0.1");
   EXPECT_EQ(container->ports[0].host_port, std::stoi(port));
   // The page lists the new container, focused, once it has read the machine again.
-  ASSERT_TRUE(wait_for_screen([&](const Screenshot& now) { return row_focused(now); })) << "the new row never showed";
+  ASSERT_TRUE(wait_for_screen([&](const Screenshot& now) { return row_focused(now); }))
+      << "the new row never showed";
   wait_for_still_screen();
   keep_screenshot("new_container_running");
 

@@ -58,7 +58,8 @@ class DragOutDisplayTest : public ::testing::Test, protected host::testing::AppW
     // Kept over the window, which a press raises.
     display_.run({host::testing::program_path("wmctrl"), "-i", "-r", target_window, "-b", "add,above"});
     wait_until([&] {
-      return display_.run({host::testing::program_path("xprop"), "-id", target_window, "_NET_WM_STATE"})
+      return display_
+                 .run({host::testing::program_path("xprop"), "-id", target_window, "_NET_WM_STATE"})
                  .out.find("_NET_WM_STATE_ABOVE") != std::string::npos;
     });
     const PixelBox row = focused_row();
@@ -75,7 +76,8 @@ class DragOutDisplayTest : public ::testing::Test, protected host::testing::AppW
 };
 
 TEST_F(DragOutDisplayTest, AFileAndAFolderDraggedOntoAnotherProgramArriveThere) {
-  ASSERT_TRUE(launch(VEXA_APPLET_DEMO, {"SHELL=/bin/sh", "VEXA_TEST_APPLET=1"})) << vexa_->take_err();
+  ASSERT_TRUE(launch(VEXA_APPLET_DEMO, {"SHELL=/bin/sh", "VEXA_TEST_APPLET=1"}))
+      << vexa_->take_err();
   key("Down");
   key("shift+F10");  // the server's menu: Terminal, Files, Port Forwarding
   key("Down");
@@ -86,8 +88,10 @@ TEST_F(DragOutDisplayTest, AFileAndAFolderDraggedOntoAnotherProgramArriveThere) 
   PixelBox folder_row;
   ASSERT_TRUE(wait_until([&] {
     key("Down");
-    return wait_until([&] { return !(folder_row = focused_row()).empty(); }, std::chrono::seconds(5));
-  })) << "the folder was never listed" << vexa_->take_err();
+    return wait_until([&] { return !(folder_row = focused_row()).empty(); },
+                      std::chrono::seconds(5));
+  })) << "the folder was never listed"
+      << vexa_->take_err();
   keep_screenshot("drag_out_folder_page");
 
   const std::string folder = drag_focused_row_out("folder");
@@ -99,7 +103,8 @@ TEST_F(DragOutDisplayTest, AFileAndAFolderDraggedOntoAnotherProgramArriveThere) 
   // The drag's press left the page in pointer mode: the first key only shows the focus.
   key("Down");
   key("Down");  // the file
-  ASSERT_TRUE(wait_until([&] { return focused_row().top > folder_row.top; })) << "the file's row never took the focus";
+  ASSERT_TRUE(wait_until([&] { return focused_row().top > folder_row.top; }))
+      << "the file's row never took the focus";
   const std::string file = drag_focused_row_out("file");
   const std::filesystem::path notes = file.substr(0, file.find('\n'));
   EXPECT_EQ(notes.filename(), "notes.txt") << file;

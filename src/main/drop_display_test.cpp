@@ -55,9 +55,11 @@ TEST_P(DropDisplayTest, DroppedNamesAreTypedSoTheShellReadsThemBackExactly) {
   xdotool({"windowraise", source_window});
   // The source is the top of the window manager's stack and the typed line is drawn.
   ASSERT_TRUE(wait_until([&] {
-    const std::string stack = display_.run({program_path("xprop"), "-root", "_NET_CLIENT_LIST_STACKING"}).out;
+    const std::string stack =
+        display_.run({program_path("xprop"), "-root", "_NET_CLIENT_LIST_STACKING"}).out;
     const auto top = stack.rfind("0x");
-    return top != std::string::npos && std::stoul(stack.substr(top), nullptr, 16) == std::stoul(source_window);
+    return top != std::string::npos &&
+           std::stoul(stack.substr(top), nullptr, 16) == std::stoul(source_window);
   })) << "the source window was not raised";
   wait_for_still_screen();
   const int before = screenshot().count(light);

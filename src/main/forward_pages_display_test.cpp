@@ -117,7 +117,8 @@ TEST_P(KnownHostsDisplayTest, KnownHostsAreInspectedForgottenAndAdded) {
   const host::testing::Screenshot servers = screenshot();
   for (const std::string& k : GetParam().keys) key(k);
   // The known hosts page has taken the servers page's place once the screen changed and holds.
-  ASSERT_TRUE(wait_for_screen([&](const host::testing::Screenshot& now) { return now.rgb != servers.rgb; }));
+  ASSERT_TRUE(wait_for_screen(
+      [&](const host::testing::Screenshot& now) { return now.rgb != servers.rgb; }));
   wait_for_still_screen();
   int page = 0;
   ASSERT_TRUE(wait_until([&] { return (page = surface_pixels()) > 20'000; }));
@@ -131,7 +132,8 @@ TEST_P(KnownHostsDisplayTest, KnownHostsAreInspectedForgottenAndAdded) {
   keep_screenshot("known_hosts_forget_question");
   ASSERT_TRUE(asked) << "the forget question never showed (the servers page's row took the keys?)";
   key("Return");
-  EXPECT_TRUE(wait_until([&] { return keygen_finds(server_host()).empty(); })) << "the entry was not forgotten";
+  EXPECT_TRUE(wait_until([&] { return keygen_finds(server_host()).empty(); }))
+      << "the entry was not forgotten";
 
   key("Tab");  // the footer's Add
   key("Return");  // the keys are handled in order: what is typed goes into the form
@@ -139,7 +141,7 @@ TEST_P(KnownHostsDisplayTest, KnownHostsAreInspectedForgottenAndAdded) {
   keep_screenshot("known_hosts_add");
   key("Return");  // Save, the form's default
   EXPECT_TRUE(wait_until([&] { return keygen_finds("added.test").find("ssh-ed25519") != std::string::npos; }));
-  key("Down");  // the page lists the file again as the form closes
+  key("Down");    // the page lists the file again as the form closes
   key("Return");  // the added entry's page
   wait_for_still_screen();
   keep_screenshot("known_host_entry");

@@ -41,8 +41,10 @@ class SshPagesDisplayTest : public ::testing::Test, protected host::testing::App
   // The box of a dialog or a page card: the surface colour, found only in a box inside the
   // window; empty when none shows.
   PixelBox dialog_box(const Screenshot& shot) const {
-    const PixelBox box = shot.box(near_color(palette_.surface.rgb.r, palette_.surface.rgb.g, palette_.surface.rgb.b, 1), 100);
-    if (box.empty() || box.left <= shot.width / 6 || box.right >= shot.width - shot.width / 6) return {};
+    const PixelBox box = shot.box(
+        near_color(palette_.surface.rgb.r, palette_.surface.rgb.g, palette_.surface.rgb.b, 1), 100);
+    if (box.empty() || box.left <= shot.width / 6 || box.right >= shot.width - shot.width / 6)
+      return {};
     return box;
   }
   bool dialog_shown() { return !dialog_box(screenshot()).empty(); }
@@ -51,11 +53,14 @@ class SshPagesDisplayTest : public ::testing::Test, protected host::testing::App
   std::string focused_row(const Screenshot& shot) const {
     const render::Rgba accent = palette_.accent.rgba;
     const auto byte = [](float c) { return static_cast<int>(c * 255.0f + 0.5f); };
-    const PixelBox row = shot.box(near_color(byte(accent.r), byte(accent.g), byte(accent.b), 8), 40);
-    return row.empty() ? std::string() : shot.pixels_in(row.left, row.top, row.left + 200, row.bottom + 1);
+    const PixelBox row =
+        shot.box(near_color(byte(accent.r), byte(accent.g), byte(accent.b), 8), 40);
+    return row.empty() ? std::string()
+                       : shot.pixels_in(row.left, row.top, row.left + 200, row.bottom + 1);
   }
 
-  const render::UiPalette palette_ = render::build_ui_palette(app::Settings::defaults(true).appearance(), true);
+  const render::UiPalette palette_ =
+      render::build_ui_palette(app::Settings::defaults(true).appearance(), true);
 };
 
 TEST_F(SshPagesDisplayTest, ServersPageConnectTrustSignInAndShell) {
@@ -92,8 +97,9 @@ TEST_F(SshPagesDisplayTest, ServersPageConnectTrustSignInAndShell) {
     return now.pixels_in(asked.left, asked.top, asked.right + 1, asked.bottom + 1) ==
            question.pixels_in(asked.left, asked.top, asked.right + 1, asked.bottom + 1);
   };
-  ASSERT_TRUE(wait_for_screen([&](const Screenshot& now) { return !dialog_box(now).empty() && !question_shows(now); }))
-      << "the sign-in page never showed";
+  ASSERT_TRUE(wait_for_screen([&](const Screenshot& now) {
+    return !dialog_box(now).empty() && !question_shows(now);
+  })) << "the sign-in page never showed";
   host::testing::save_screenshot(display_, "ssh_sign_in_page");
   type(user->password);
   wait_for_still_screen();
@@ -120,7 +126,8 @@ TEST_F(SshPagesDisplayTest, FilesOpenTheViewerRenameAndDelete) {
   std::ofstream(dir_ / ".ssh" / "config") << server.config_entry("box");
   std::ofstream(dir_ / ".ssh" / "known_hosts") << server.known_hosts_line() << "\n";
 
-  ASSERT_TRUE(launch(VEXA_APPLET_DEMO, {"SHELL=/bin/sh", "VEXA_TEST_APPLET=1"})) << vexa_->take_err();
+  ASSERT_TRUE(launch(VEXA_APPLET_DEMO, {"SHELL=/bin/sh", "VEXA_TEST_APPLET=1"}))
+      << vexa_->take_err();
 
   key("Down");
   key("shift+F10");  // the row's menu: Terminal, Files, Port Forwarding
@@ -132,13 +139,16 @@ TEST_F(SshPagesDisplayTest, FilesOpenTheViewerRenameAndDelete) {
   std::string notes_row;
   ASSERT_TRUE(wait_until([&] {
     key("Down");
-    return wait_until([&] { return !(notes_row = focused_row(screenshot())).empty(); }, std::chrono::seconds(5));
-  })) << "the folder was never listed" << vexa_->take_err();
+    return wait_until([&] { return !(notes_row = focused_row(screenshot())).empty(); },
+                      std::chrono::seconds(5));
+  })) << "the folder was never listed"
+      << vexa_->take_err();
   keep_screenshot("remote_folder_browser");
 
   const Screenshot listed = screenshot();
   key("Return");
-  ASSERT_TRUE(wait_for_screen([&](const Screenshot& now) { return now.rgb != listed.rgb; })) << "no viewer";
+  ASSERT_TRUE(wait_for_screen([&](const Screenshot& now) { return now.rgb != listed.rgb; }))
+      << "no viewer";
   wait_for_still_screen();
   keep_screenshot("remote_file_viewer");
   // The keys are handled in order: the viewer closes and the row's menu opens on the page.
@@ -214,7 +224,9 @@ TEST_F(SshPagesDisplayTest, APastedPictureGoesToTheServerAndItsPathIsTyped) {
   key("Return");  // Upload
   // The path is typed once the upload has ended: the terminal's lines above the question's
   // place gain its characters.
-  const auto typed = [](const Screenshot& shot) { return shot.count_in(0, 40, shot.width / 2, 300, light); };
+  const auto typed = [](const Screenshot& shot) {
+    return shot.count_in(0, 40, shot.width / 2, 300, light);
+  };
   int unasked = 0;
   ASSERT_TRUE(wait_for_screen([&](const Screenshot& now) {
     unasked = typed(now);

@@ -89,7 +89,8 @@ class TouchDisplayTest : public ::testing::Test, protected host::testing::AppWin
 TEST_F(TouchDisplayTest, TheKeyBarSendsKeysLatchesCtrlAndPages) {
   type_line("stty raw -echo; dd bs=1 of=keys 2>/dev/null");
   // dd makes its file once it runs, after stty has set the line raw.
-  ASSERT_TRUE(wait_until([&] { return std::filesystem::exists(dir_ / "keys"); })) << "dd never started";
+  ASSERT_TRUE(wait_until([&] { return std::filesystem::exists(dir_ / "keys"); }))
+      << "dd never started";
   wait_for_still_screen();
   Screenshot shot = screenshot();
   const Frame f = frame();
@@ -107,7 +108,9 @@ TEST_F(TouchDisplayTest, TheKeyBarSendsKeysLatchesCtrlAndPages) {
   EXPECT_EQ(raw_bytes(1), "\x1b") << "Esc";
 
   const auto ctrl_colour = pixel(shot, plates[6].left + 2, mid - 15);
-  const auto ctrl_drawn = [&](const Screenshot& now) { return pixel(now, plates[6].left + 2, mid - 15); };
+  const auto ctrl_drawn = [&](const Screenshot& now) {
+    return pixel(now, plates[6].left + 2, mid - 15);
+  };
   click(plates[6].centre(), mid);
   // The press's plate fades out: the latch is judged once the key holds still.
   wait_for_screen([&](const Screenshot& now) { return ctrl_drawn(now) != ctrl_colour; });

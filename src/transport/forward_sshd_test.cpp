@@ -62,7 +62,8 @@ class ForwardSshdTest : public testing::Test {
     return id.value_or(0);
   }
   ForwardState state(std::uint64_t id) { return services_->forwards().forward_state(*services_->forwards().find_forward(id)); }
-  bool eventually(const std::function<bool()>& predicate, std::chrono::milliseconds limit = 15000ms) {
+  bool eventually(const std::function<bool()>& predicate,
+                  std::chrono::milliseconds limit = 15000ms) {
     return test_support::wait_until(predicate, limit, 20ms);
   }
   bool is_on(std::uint64_t id) {
