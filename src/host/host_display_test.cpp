@@ -14,8 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <functional>
 #include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <thread>
 
 namespace vexa::host {
@@ -115,17 +117,21 @@ void run_loop(LoopRun& run, app::WindowEventHandler& driver, std::chrono::second
   auto window = HostWindow::create({std::nullopt, {}, 0, "vexa-test"});
   ASSERT_TRUE(window.has_value()) << window.error();
   run.window = *window;
-  std::atomic<bool> done{false};
+  std::mutex mutex;
+  std::condition_variable ended;
+  bool done = false;
   std::thread watchdog([&] {
-    const auto until = std::chrono::steady_clock::now() + limit;
-    while (!done && std::chrono::steady_clock::now() < until) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    if (!done) app::push_app_event(run.sender, TestEvent{});
+    std::unique_lock lock(mutex);
+    if (!ended.wait_for(lock, limit, [&] { return done; }))
+      app::push_app_event(run.sender, TestEvent{});
   });
   const base::Clock clock = base::clock_new(std::make_shared<HostTimeSource>());
   message_loop(run.window, *run.waker, driver, clock);
-  done = true;
+  {
+    const std::lock_guard lock(mutex);
+    done = true;
+  }
+  ended.notify_one();
   watchdog.join();
 }
 
