@@ -1,7 +1,13 @@
 // Stat, start folder, listings, folder creation and renaming over the SFTP link.
 #include "ssh_client/sftp_directory.h"
 
+#include <asio/co_spawn.hpp>
+#include <asio/this_coro.hpp>
+
 #include <algorithm>
+#include <exception>
+#include <iterator>
+#include <memory>
 
 namespace vexa::ssh_client {
 
@@ -88,6 +94,53 @@ asio::awaitable<RemoteResult<void>> read_on_own_channel(RawChannelOpener open_ra
                                  channel.lost);
 }
 
+// The folders of one walk step, read side by side. The readers share this with the caller, so a
+// caller dropped on a lost channel leaves them nothing dangling to finish on.
+struct FolderReads {
+  std::vector<FolderEntries> results;
+  std::size_t running = 0;
+  session::ChangeSignal finished;
+};
+
+asio::awaitable<void> read_folder_into(std::shared_ptr<FolderReads> reads, std::size_t index,
+                                       std::shared_ptr<sftp::Client> raw, std::shared_ptr<sftp::Client> link,
+                                       std::string folder, CancelToken cancel) {
+  FolderEntries& slot = reads->results[index];
+  auto read = co_await read_entries(*raw, *link, folder, cancel, [&slot](std::vector<RemoteEntry> block) {
+    std::move(block.begin(), block.end(), std::back_inserter(*slot));
+  });
+  if (!read) slot = std::unexpected(std::move(read.error()));
+}
+
+asio::awaitable<RemoteResult<std::vector<FolderEntries>>> read_folders(RawSftpChannel channel,
+                                                                       std::shared_ptr<sftp::Client> link,
+                                                                       std::vector<std::string> paths,
+                                                                       CancelToken cancel) {
+  auto reads = std::make_shared<FolderReads>();
+  reads->results.resize(paths.size());
+  reads->running = paths.size();
+  const auto executor = co_await asio::this_coro::executor;
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    asio::co_spawn(executor, read_folder_into(reads, i, channel.session, link, std::move(paths[i]), cancel),
+                   [reads](std::exception_ptr) {
+                     if (--reads->running == 0) reads->finished.notify();
+                   });
+  }
+  while (reads->running > 0) co_await reads->finished.wait(reads->finished.generation());
+  co_return std::move(reads->results);
+}
+
+asio::awaitable<RemoteResult<std::vector<FolderEntries>>> read_folders_on_own_channel(RawChannelOpener open_raw,
+                                                                                      const SftpLink& link,
+                                                                                      std::vector<std::string> paths,
+                                                                                      CancelToken cancel) {
+  auto raw = co_await open_raw();
+  if (!raw) co_return std::unexpected(raw.error());
+  const CancelToken lost = raw->lost;
+  co_return co_await run_guarded(read_folders(std::move(*raw), link.session, std::move(paths), std::move(cancel)),
+                                 lost);
+}
+
 asio::awaitable<RemoteResult<RemoteListing>> list_directory(RawChannelOpener open_raw, SftpLink link,
                                                             std::optional<std::string> path, CancelToken cancel) {
   if (auto open = ensure_sftp_open(cancel); !open) co_return std::unexpected(open.error());
@@ -160,16 +213,13 @@ asio::awaitable<RemoteResult<RemoteListing>> sftp_list_directory(RawChannelOpene
                                  link.lost);
 }
 
-asio::awaitable<RemoteResult<void>> list_remote_folder_into(RawChannelOpener open_raw, const SftpLink& link,
-                                                            std::string path, CancelToken cancel,
-                                                            std::vector<RemoteEntry>& out) {
+asio::awaitable<RemoteResult<std::vector<FolderEntries>>> list_remote_folders(RawChannelOpener open_raw,
+                                                                             const SftpLink& link,
+                                                                             std::vector<std::string> paths,
+                                                                             CancelToken cancel) {
   if (auto open = ensure_sftp_open(cancel); !open) co_return std::unexpected(open.error());
-  co_return co_await run_guarded(
-      read_on_own_channel(std::move(open_raw), link, std::move(path), std::move(cancel),
-                          [&out](std::vector<RemoteEntry> block) {
-                            std::move(block.begin(), block.end(), std::back_inserter(out));
-                          }),
-      link.lost);
+  co_return co_await run_guarded(read_folders_on_own_channel(std::move(open_raw), link, std::move(paths), cancel),
+                                 link.lost);
 }
 
 asio::awaitable<RemoteResult<void>> sftp_create_folder(const SftpLink& link, std::string path, CancelToken cancel) {

@@ -37,12 +37,16 @@ asio::awaitable<RemoteResult<std::string>> sftp_home_directory(const SftpLink& l
 asio::awaitable<RemoteResult<RemoteListing>> sftp_list_directory(RawChannelOpener open_raw, const SftpLink& link,
                                                                  std::optional<std::string> path, CancelToken cancel);
 
-// One folder (already checked) read for a tree walk over a channel of its own: every name but
-// "." and ".." appended to `out` in the server's order. Entries moved into `out` before a
-// failure stay there.
-asio::awaitable<RemoteResult<void>> list_remote_folder_into(RawChannelOpener open_raw, const SftpLink& link,
-                                                            std::string path, CancelToken cancel,
-                                                            std::vector<RemoteEntry>& out);
+// One folder's entries of a tree walk: every name but "." and ".." in the server's order.
+using FolderEntries = RemoteResult<std::vector<RemoteEntry>>;
+
+// Folders (already checked) read for a tree walk over one channel of their own, all at once so
+// that the round trips overlap: one result per folder, in the order given. A failure of the
+// channel itself (it cannot be opened, or is lost) is the whole call's.
+asio::awaitable<RemoteResult<std::vector<FolderEntries>>> list_remote_folders(RawChannelOpener open_raw,
+                                                                             const SftpLink& link,
+                                                                             std::vector<std::string> paths,
+                                                                             CancelToken cancel);
 
 asio::awaitable<RemoteResult<void>> sftp_create_folder(const SftpLink& link, std::string path, CancelToken cancel);
 

@@ -21,6 +21,9 @@ using Step = std::expected<T, TransferFailure>;
 TransferFailure failure(RemoteFilesError error) { return TransferFailure{std::move(error)}; }
 TransferFailure failure(std::string text) { return TransferFailure{std::move(text)}; }
 
+// How many folders of a download's walk are read at once, over one channel.
+constexpr std::size_t kFoldersReadTogether = 64;
+
 bool canceled(const TransferLoopState& state) { return state.handle.cancel().is_cancelled(); }
 
 std::string name_after_last_slash(std::string_view path) {
@@ -365,10 +368,24 @@ std::expected<std::vector<DownloadPlanItem>, TransferFailure> plan_download(
   struct Pending {
     std::string remote;
     std::string local;
+    std::optional<ssh_client::FolderEntries> listing;  // read ahead of its turn
   };
   std::vector<Pending> stack;
   auto local_child = [](const std::string& folder, const std::string& name) {
     return folder.ends_with('/') ? folder + name : folder + "/" + name;
+  };
+  // The folders next in turn that are not read yet, read together: the walk's order, and so the
+  // plan and which failure ends it, stay those of reading one folder at a time.
+  auto read_ahead = [&] {
+    std::vector<std::string> folders;
+    std::vector<Pending*> waiting;
+    for (auto it = stack.rbegin(); it != stack.rend() && folders.size() < kFoldersReadTogether; ++it) {
+      if (it->listing) continue;
+      folders.push_back(it->remote);
+      waiting.push_back(&*it);
+    }
+    auto listed = session.list_folders_blocking(folders, cancel);
+    for (std::size_t i = 0; i < waiting.size(); ++i) waiting[i]->listing = std::move(listed[i]);
   };
   for (const auto& entry : entries) {
     switch (entry.kind) {
@@ -379,27 +396,26 @@ std::expected<std::vector<DownloadPlanItem>, TransferFailure> plan_download(
       case RemoteEntryKind::Folder: {
         const std::string local = local_child(local_folder, entry.name);
         if (auto made = local_files.ensure_local_folder(local); !made) return std::unexpected(failure(made.error()));
-        stack.push_back({entry.path, local});
+        stack.push_back({entry.path, local, std::nullopt});
         break;
       }
       default: return std::unexpected(failure(RemoteFilesError{errors::NotTransferable{}}));
     }
   }
   while (!stack.empty()) {
+    if (cancel.is_cancelled()) return std::unexpected(failure(RemoteFilesError{errors::Canceled{}}));
+    if (!stack.back().listing) read_ahead();
     Pending folder = std::move(stack.back());
     stack.pop_back();
-    if (cancel.is_cancelled()) return std::unexpected(failure(RemoteFilesError{errors::Canceled{}}));
-    std::vector<RemoteEntry> children;
-    if (auto listed = session.list_folder_blocking(folder.remote, cancel, children); !listed) {
-      return std::unexpected(failure(std::move(listed.error())));
-    }
-    for (auto& child : children) {
+    auto& children = *folder.listing;
+    if (!children) return std::unexpected(failure(std::move(children.error())));
+    for (auto& child : *children) {
       if (child.kind == RemoteEntryKind::File) {
         plan.push_back({child.size, child.name, folder.local, std::move(child.path)});
       } else if (child.kind == RemoteEntryKind::Folder) {
         const std::string local = local_child(folder.local, child.name);
         if (auto made = local_files.ensure_local_folder(local); !made) return std::unexpected(failure(made.error()));
-        stack.push_back({std::move(child.path), local});
+        stack.push_back({std::move(child.path), local, std::nullopt});
       }
     }
   }

@@ -1,6 +1,7 @@
 // Transfer jobs carried out against a real OpenSSH server: conflicts answered once for all,
 // folder trees up and down, moves (also onto themselves or their own subfolders), deletes,
-// sends that keep both files, and cancels while a question waits.
+// sends that keep both files, and cancels while a question waits. A download's plan of a wide
+// tree, read ahead many folders at a time, against a walk of the same tree on the local disk.
 #include "transport/remote_files_loop.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,9 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <tuple>
+
+#include <sys/stat.h>
 
 #include "base/fake_time_source.h"
 #include "base/text.h"
@@ -327,6 +331,122 @@ TEST_F(LoopTest, ACancelWhileAQuestionWaitsEndsTheJobAsCanceled) {
   EXPECT_EQ(outcome, TransferOutcome{transfer_outcomes::Canceled{}});
   EXPECT_EQ(read_file(d / "a"), "old");
   EXPECT_TRUE(leftovers(d).empty());
+}
+
+// The plan a download makes of the folder, walked on the local disk the way the server lists
+// it (readdir order, depth first, the last folder found read first): regular files only.
+using PlannedFile = std::tuple<std::string, std::string, std::string>;  // remote path, local folder, name
+
+std::vector<PlannedFile> walk_on_disk(const fs::path& folder, const fs::path& local_parent) {
+  std::vector<PlannedFile> plan;
+  std::vector<std::pair<fs::path, fs::path>> stack{{folder, local_parent / folder.filename()}};
+  while (!stack.empty()) {
+    auto [remote, local] = stack.back();
+    stack.pop_back();
+    for (const auto& e : fs::directory_iterator(remote)) {
+      const auto kind = e.symlink_status().type();
+      if (kind == fs::file_type::regular) {
+        plan.emplace_back(e.path().string(), local.string(), e.path().filename().string());
+      } else if (kind == fs::file_type::directory) {
+        stack.emplace_back(e.path(), local / e.path().filename());
+      }
+    }
+  }
+  return plan;
+}
+
+std::vector<PlannedFile> planned_files(const std::vector<DownloadPlanItem>& plan) {
+  std::vector<PlannedFile> files;
+  for (const auto& item : plan) files.emplace_back(item.remote_path, item.local_folder, item.name);
+  return files;
+}
+
+// More folders side by side than one read-ahead takes, nested folders, and what a walk leaves
+// out: links to a file and to a folder, a named pipe.
+fs::path make_wide_tree(const fs::path& root) {
+  for (int i = 0; i < 150; ++i) write_file(root / "wide" / ("w-" + std::to_string(i)) / "f", std::to_string(i));
+  write_file(root / "deep/a/b/c/leaf", "leaf");
+  write_file(root / "deep/a/mid", "mid");
+  write_file(root / "top", "top");
+  fs::create_symlink(root / "top", root / "deep/file-link");
+  fs::create_directory_symlink(root / "wide", root / "deep/folder-link");
+  ::mkfifo((root / "deep/pipe").c_str(), 0644);
+  return root;
+}
+
+// Cancels the walk once it has made this many local folders.
+class CancelAfterFolders final : public LocalFileOperations {
+ public:
+  CancelAfterFolders(ssh_client::CancelToken cancel, int folders) : cancel_(std::move(cancel)), left_(folders) {}
+  LocalResult<std::vector<LocalChild>> list_local_folder(const std::string& folder) const override {
+    return disk_.list_local_folder(folder);
+  }
+  LocalResult<std::string> open_upload_source(const std::string& path) const override {
+    return disk_.open_upload_source(path);
+  }
+  LocalResult<bool> local_path_exists(const std::string& folder, const std::string& name) const override {
+    return disk_.local_path_exists(folder, name);
+  }
+  LocalResult<void> ensure_local_folder(const std::string& path) const override {
+    if (--left_ == 0) cancel_.cancel();
+    return disk_.ensure_local_folder(path);
+  }
+  LocalResult<std::string> create_partial_file(const std::string& folder) const override {
+    return disk_.create_partial_file(folder);
+  }
+  LocalResult<void> finish_partial_file(const std::string& folder, const std::string& name,
+                                        const std::string& partial, bool replace) const override {
+    return disk_.finish_partial_file(folder, name, partial, replace);
+  }
+
+ private:
+  PosixLocalFiles disk_;
+  ssh_client::CancelToken cancel_;
+  mutable int left_;
+};
+
+TEST_F(LoopTest, ADownloadPlanKeepsTheOrderOfAWalkOneFolderAtATime) {
+  const fs::path tree = make_wide_tree(server.files() / "tree");
+  const fs::path single = server.files() / "single";
+  write_file(single, "alone");
+  auto plan = plan_download(*session,
+                            {entry_for(single, RemoteEntryKind::File), entry_for(tree, RemoteEntryKind::Folder)},
+                            cancel, local.path().string(), *local_files);
+  ASSERT_TRUE(plan.has_value());
+  auto expected = walk_on_disk(tree, local.path());
+  expected.insert(expected.begin(), {single.string(), local.path().string(), "single"});
+  EXPECT_EQ(planned_files(*plan), expected);
+  EXPECT_EQ(plan->size(), 154U);
+  EXPECT_EQ(plan->front().size, 5U);
+  EXPECT_TRUE(fs::is_directory(local.path() / "tree/wide/w-149"));
+  EXPECT_TRUE(fs::is_directory(local.path() / "tree/deep/a/b/c"));
+  EXPECT_FALSE(fs::exists(local.path() / "tree/deep/folder-link"));
+}
+
+TEST_F(LoopTest, AFolderThatCannotBeListedEndsTheDownloadPlanWithItsError) {
+  const fs::path tree = make_wide_tree(server.files() / "tree");
+  write_file(tree / "wide/w-70/bad\x01name", "");
+  auto plan = plan_download(*session, {entry_for(tree, RemoteEntryKind::Folder)}, cancel, local.path().string(),
+                            *local_files);
+  ASSERT_FALSE(plan.has_value());
+  const auto* error = std::get_if<RemoteFilesError>(&plan.error());
+  ASSERT_NE(error, nullptr);
+  const auto* invalid = error->get<ssh_client::remote_files_errors::InvalidPath>();
+  ASSERT_NE(invalid, nullptr);
+  EXPECT_EQ(invalid->reason, ssh_client::PathError::BadSegment);
+}
+
+TEST_F(LoopTest, ACancelEndsTheDownloadPlanAsCanceled) {
+  const fs::path tree = make_wide_tree(server.files() / "tree");
+  for (const int folders : {1, 20}) {  // before the first listing; in the middle of the walk
+    const ssh_client::CancelToken stop;
+    const CancelAfterFolders local_disk(stop, folders);
+    fs::create_directory(local.path() / std::to_string(folders));
+    auto plan = plan_download(*session, {entry_for(tree, RemoteEntryKind::Folder)}, stop,
+                              (local.path() / std::to_string(folders)).string(), local_disk);
+    ASSERT_FALSE(plan.has_value()) << folders;
+    EXPECT_EQ(outcome_of(plan.error()), TransferOutcome{transfer_outcomes::Canceled{}}) << folders;
+  }
 }
 
 }  // namespace

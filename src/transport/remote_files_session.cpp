@@ -150,12 +150,26 @@ RemoteResult<void> RemoteFilesSession::rename(std::string_view from, std::string
   return run_blocking(ssh_client::sftp_rename(link(), std::move(*checked_from), std::move(*checked_to), cancel));
 }
 
-RemoteResult<void> RemoteFilesSession::list_folder_blocking(std::string_view folder,
-                                                            const ssh_client::CancelToken& cancel,
-                                                            std::vector<ssh_client::RemoteEntry>& out) {
-  auto checked = ssh_client::check_remote_path(folder);
-  if (!checked) return std::unexpected(invalid_path(checked.error()));
-  return run_blocking(ssh_client::list_remote_folder_into(raw_opener(), link(), std::move(*checked), cancel, out));
+std::vector<ssh_client::FolderEntries> RemoteFilesSession::list_folders_blocking(
+    const std::vector<std::string>& folders, const ssh_client::CancelToken& cancel) {
+  std::vector<ssh_client::FolderEntries> results(folders.size());
+  std::vector<std::string> sent;
+  std::vector<std::size_t> sent_index;
+  for (std::size_t i = 0; i < folders.size(); ++i) {
+    auto checked = ssh_client::check_remote_path(folders[i]);
+    if (!checked) {
+      results[i] = std::unexpected(invalid_path(checked.error()));
+      continue;
+    }
+    sent.push_back(std::move(*checked));
+    sent_index.push_back(i);
+  }
+  if (sent.empty()) return results;
+  auto listed = run_blocking(ssh_client::list_remote_folders(raw_opener(), link(), std::move(sent), cancel));
+  for (std::size_t j = 0; j < sent_index.size(); ++j) {
+    results[sent_index[j]] = listed ? std::move((*listed)[j]) : ssh_client::FolderEntries(std::unexpected(listed.error()));
+  }
+  return results;
 }
 
 RemoteResult<void> RemoteFilesSession::upload_file(std::string local_path, std::string_view remote_path, bool replace,

@@ -78,9 +78,10 @@ class RemoteFilesSession {
   RemoteResult<void> create_folder(std::string_view path, std::string_view name, const ssh_client::CancelToken& cancel);
   RemoteResult<void> rename(std::string_view from, std::string_view to, std::string_view new_name,
                             const ssh_client::CancelToken& cancel);
-  // One folder of a folder transfer, appended to `out` (see `list_remote_folder_into`).
-  RemoteResult<void> list_folder_blocking(std::string_view folder, const ssh_client::CancelToken& cancel,
-                                          std::vector<ssh_client::RemoteEntry>& out);
+  // Folders of a folder transfer, read side by side: one result per folder, in the order given
+  // (see `list_remote_folders`); a path that fails its check fails alone and is not sent.
+  std::vector<ssh_client::FolderEntries> list_folders_blocking(const std::vector<std::string>& folders,
+                                                               const ssh_client::CancelToken& cancel);
 
   // The file operations, each with its remote path checked first.
   RemoteResult<void> upload_file(std::string local_path, std::string_view remote_path, bool replace,

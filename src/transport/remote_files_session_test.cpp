@@ -312,20 +312,22 @@ TEST_F(RemoteFilesSessionTest, DeletionRunsManyFilesAndStopsAtTheFirstRefusal) {
   EXPECT_TRUE(session->run_blocking(ssh_client::delete_remote_items(session->link(), {}, cancelled)).has_value());
 }
 
-TEST_F(RemoteFilesSessionTest, TreeWalkListingKeepsHiddenNamesAndAppends) {
+TEST_F(RemoteFilesSessionTest, TreeWalkListingsKeepHiddenNamesAndFailOneByOne) {
   const auto& d = server.files();
   write_file(d / "t/.profile", "");
   write_file(d / "t/file", "abc");
   fs::create_directory(d / "t/sub");
-  std::vector<ssh_client::RemoteEntry> out(1);
-  auto listed = session->list_folder_blocking(remote("t"), cancel, out);
-  ASSERT_TRUE(listed.has_value());
-  ASSERT_EQ(out.size(), 4U);
+  auto listed = session->list_folders_blocking({remote("t"), "t", remote("missing"), remote("t/sub")}, cancel);
+  ASSERT_EQ(listed.size(), 4U);
+  ASSERT_TRUE(listed[0].has_value());
   std::set<std::string> names;
-  for (std::size_t i = 1; i < out.size(); ++i) names.insert(out[i].name);
+  for (const auto& entry : *listed[0]) names.insert(entry.name);
   EXPECT_EQ(names, (std::set<std::string>{".profile", "file", "sub"}));
-  EXPECT_EQ(out[0], ssh_client::RemoteEntry{});
-  EXPECT_FALSE(session->list_folder_blocking("t", cancel, out).has_value());
+  ASSERT_FALSE(listed[1].has_value());
+  EXPECT_NE(listed[1].error().get<ssh_client::remote_files_errors::InvalidPath>(), nullptr);
+  EXPECT_FALSE(listed[2].has_value());
+  ASSERT_TRUE(listed[3].has_value());
+  EXPECT_TRUE(listed[3]->empty());
 }
 
 TEST_F(RemoteFilesSessionTest, ProbeRequestsChangeNothingAndAStopCancelsTheCall) {
