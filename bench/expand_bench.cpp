@@ -18,6 +18,7 @@
 #include <variant>
 #include <vector>
 
+#include "sftp_peer.h"
 #include "transport/remote_files_loop.h"
 #include "transport/testing/sftp_server.h"
 
@@ -43,10 +44,12 @@ double median(std::vector<double> values) {
 void make_tree(const fs::path& root) {
   for (int top = 0; top < kTop; ++top) {
     for (int sub = 0; sub < kSub; ++sub) {
-      const fs::path folder = root / ("top-" + std::to_string(top)) / ("sub-" + std::to_string(sub));
+      const fs::path folder =
+          root / ("top-" + std::to_string(top)) / ("sub-" + std::to_string(sub));
       fs::create_directories(folder);
       for (int file = 0; file < kFiles; ++file) {
-        const int fd = ::open((folder / ("file-" + std::to_string(file))).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        const int fd = ::open((folder / ("file-" + std::to_string(file))).c_str(),
+                              O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
         if (fd >= 0) {
           (void)!::write(fd, "some bytes\n", 11);
           ::close(fd);
@@ -58,14 +61,14 @@ void make_tree(const fs::path& root) {
 
 // Milliseconds of `ssh host find DIR | wc -l` (connect included), negative when it failed or
 // counted other than `expected` lines.
-double openssh_find_ms(test_support::SftpServer& server, const fs::path& known_hosts, const fs::path& root,
-                       long expected) {
+double openssh_find_ms(test_support::SftpServer& server, const fs::path& known_hosts,
+                       const fs::path& root, long expected) {
   const fs::path counted = server.sshd().dir() / "find-count";
   const std::string line = "ssh -F /dev/null -o UserKnownHostsFile=" + known_hosts.string() +
                            " -o StrictHostKeyChecking=yes -o BatchMode=yes -i " +
-                           server.sshd().client_key().string() + " -p " + std::to_string(server.sshd().port()) +
-                           " root@127.0.0.1 find " + root.string() + " -type f 2>/dev/null | wc -l >" +
-                           counted.string();
+                           server.sshd().client_key().string() + " -p " +
+                           std::to_string(server.sshd().port()) + " root@127.0.0.1 find " +
+                           root.string() + " -type f 2>/dev/null | wc -l >" + counted.string();
   const auto start = Clock::now();
   const int status = std::system(line.c_str());
   const double taken = ms_since(start);
@@ -82,15 +85,8 @@ int main(int argc, char** argv) {
   constexpr std::size_t kExpected = static_cast<std::size_t>(kTop) * kSub * kFiles;
 
   test_support::SftpServer server;
-  if (!server.running()) {
-    std::fprintf(stderr, "sshd did not start\n%s\n", server.sshd().log().c_str());
-    return 1;
-  }
-  auto opened = server.open();
-  if (!opened) {
-    std::fprintf(stderr, "no session (code %d)\n", opened.error().code());
-    return 1;
-  }
+  auto opened = bench::open_sftp_peer(server);
+  if (!opened) return 1;
   auto& session = *opened;
   const ssh_client::CancelToken cancel;
 
@@ -111,7 +107,8 @@ int main(int argc, char** argv) {
     const fs::path destination = local.path() / ("round-" + std::to_string(round));
     fs::create_directory(destination);
     const auto start = Clock::now();
-    auto plan = transport::plan_download(session, entries, cancel, destination.string(), *local_files);
+    auto plan =
+        transport::plan_download(session, entries, cancel, destination.string(), *local_files);
     taken.push_back(ms_since(start));
     if (!plan) {
       const auto outcome = transport::outcome_of(plan.error());

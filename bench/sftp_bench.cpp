@@ -19,8 +19,9 @@
 
 #include "app/remote_folder_page.h"
 #include "base/fake_time_source.h"
-#include "transport/remote_files_session.h"
+#include "sftp_peer.h"
 #include "ssh_client/testing/random_file.h"
+#include "transport/remote_files_session.h"
 #include "transport/testing/sftp_server.h"
 
 namespace {
@@ -138,15 +139,8 @@ int main(int argc, char** argv) {
   const std::size_t big = quick ? (64u << 20) : (1u << 30);
 
   test_support::SftpServer server;
-  if (!server.running()) {
-    std::fprintf(stderr, "sshd did not start\n%s\n", server.sshd().log().c_str());
-    return 1;
-  }
-  auto opened = server.open();
-  if (!opened) {
-    std::fprintf(stderr, "no session (code %d)\n", opened.error().code());
-    return 1;
-  }
+  auto opened = bench::open_sftp_peer(server);
+  if (!opened) return 1;
   auto& session = *opened;
   if (uploads > 0) return repeated_uploads(session, server.files(), uploads);
   const ssh_client::CancelToken cancel;

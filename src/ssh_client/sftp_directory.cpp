@@ -103,25 +103,27 @@ struct FolderReads {
 };
 
 asio::awaitable<void> read_folder_into(std::shared_ptr<FolderReads> reads, std::size_t index,
-                                       std::shared_ptr<sftp::Client> raw, std::shared_ptr<sftp::Client> link,
-                                       std::string folder, CancelToken cancel) {
+                                       std::shared_ptr<sftp::Client> raw,
+                                       std::shared_ptr<sftp::Client> link, std::string folder,
+                                       CancelToken cancel) {
   FolderEntries& slot = reads->results[index];
-  auto read = co_await read_entries(*raw, *link, folder, cancel, [&slot](std::vector<RemoteEntry> block) {
-    std::move(block.begin(), block.end(), std::back_inserter(*slot));
-  });
+  auto read =
+      co_await read_entries(*raw, *link, folder, cancel, [&slot](std::vector<RemoteEntry> block) {
+        std::move(block.begin(), block.end(), std::back_inserter(*slot));
+      });
   if (!read) slot = std::unexpected(std::move(read.error()));
 }
 
-asio::awaitable<RemoteResult<std::vector<FolderEntries>>> read_folders(RawSftpChannel channel,
-                                                                       std::shared_ptr<sftp::Client> link,
-                                                                       std::vector<std::string> paths,
-                                                                       CancelToken cancel) {
+asio::awaitable<RemoteResult<std::vector<FolderEntries>>> read_folders(
+    RawSftpChannel channel, std::shared_ptr<sftp::Client> link, std::vector<std::string> paths,
+    CancelToken cancel) {
   auto reads = std::make_shared<FolderReads>();
   reads->results.resize(paths.size());
   reads->running = paths.size();
   const auto executor = co_await asio::this_coro::executor;
   for (std::size_t i = 0; i < paths.size(); ++i) {
-    asio::co_spawn(executor, read_folder_into(reads, i, channel.session, link, std::move(paths[i]), cancel),
+    asio::co_spawn(executor,
+                   read_folder_into(reads, i, channel.session, link, std::move(paths[i]), cancel),
                    [reads](std::exception_ptr) {
                      if (--reads->running == 0) reads->finished.notify();
                    });
@@ -130,15 +132,14 @@ asio::awaitable<RemoteResult<std::vector<FolderEntries>>> read_folders(RawSftpCh
   co_return std::move(reads->results);
 }
 
-asio::awaitable<RemoteResult<std::vector<FolderEntries>>> read_folders_on_own_channel(RawChannelOpener open_raw,
-                                                                                      const SftpLink& link,
-                                                                                      std::vector<std::string> paths,
-                                                                                      CancelToken cancel) {
+asio::awaitable<RemoteResult<std::vector<FolderEntries>>> read_folders_on_own_channel(
+    RawChannelOpener open_raw, const SftpLink& link, std::vector<std::string> paths,
+    CancelToken cancel) {
   auto raw = co_await open_raw();
   if (!raw) co_return std::unexpected(raw.error());
   const CancelToken lost = raw->lost;
-  co_return co_await run_guarded(read_folders(std::move(*raw), link.session, std::move(paths), std::move(cancel)),
-                                 lost);
+  co_return co_await run_guarded(
+      read_folders(std::move(*raw), link.session, std::move(paths), std::move(cancel)), lost);
 }
 
 asio::awaitable<RemoteResult<RemoteListing>> list_directory(RawChannelOpener open_raw, SftpLink link,
@@ -213,13 +214,12 @@ asio::awaitable<RemoteResult<RemoteListing>> sftp_list_directory(RawChannelOpene
                                  link.lost);
 }
 
-asio::awaitable<RemoteResult<std::vector<FolderEntries>>> list_remote_folders(RawChannelOpener open_raw,
-                                                                             const SftpLink& link,
-                                                                             std::vector<std::string> paths,
-                                                                             CancelToken cancel) {
+asio::awaitable<RemoteResult<std::vector<FolderEntries>>> list_remote_folders(
+    RawChannelOpener open_raw, const SftpLink& link, std::vector<std::string> paths,
+    CancelToken cancel) {
   if (auto open = ensure_sftp_open(cancel); !open) co_return std::unexpected(open.error());
-  co_return co_await run_guarded(read_folders_on_own_channel(std::move(open_raw), link, std::move(paths), cancel),
-                                 link.lost);
+  co_return co_await run_guarded(
+      read_folders_on_own_channel(std::move(open_raw), link, std::move(paths), cancel), link.lost);
 }
 
 asio::awaitable<RemoteResult<void>> sftp_create_folder(const SftpLink& link, std::string path, CancelToken cancel) {

@@ -43,10 +43,9 @@ using FolderEntries = RemoteResult<std::vector<RemoteEntry>>;
 // Folders (already checked) read for a tree walk over one channel of their own, all at once so
 // that the round trips overlap: one result per folder, in the order given. A failure of the
 // channel itself (it cannot be opened, or is lost) is the whole call's.
-asio::awaitable<RemoteResult<std::vector<FolderEntries>>> list_remote_folders(RawChannelOpener open_raw,
-                                                                             const SftpLink& link,
-                                                                             std::vector<std::string> paths,
-                                                                             CancelToken cancel);
+asio::awaitable<RemoteResult<std::vector<FolderEntries>>> list_remote_folders(
+    RawChannelOpener open_raw, const SftpLink& link, std::vector<std::string> paths,
+    CancelToken cancel);
 
 asio::awaitable<RemoteResult<void>> sftp_create_folder(const SftpLink& link, std::string path, CancelToken cancel);
 

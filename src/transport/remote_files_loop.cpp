@@ -379,7 +379,8 @@ std::expected<std::vector<DownloadPlanItem>, TransferFailure> plan_download(
   auto read_ahead = [&] {
     std::vector<std::string> folders;
     std::vector<Pending*> waiting;
-    for (auto it = stack.rbegin(); it != stack.rend() && folders.size() < kFoldersReadTogether; ++it) {
+    for (auto it = stack.rbegin(); it != stack.rend() && folders.size() < kFoldersReadTogether;
+         ++it) {
       if (it->listing) continue;
       folders.push_back(it->remote);
       waiting.push_back(&*it);
@@ -403,7 +404,8 @@ std::expected<std::vector<DownloadPlanItem>, TransferFailure> plan_download(
     }
   }
   while (!stack.empty()) {
-    if (cancel.is_cancelled()) return std::unexpected(failure(RemoteFilesError{errors::Canceled{}}));
+    if (cancel.is_cancelled())
+      return std::unexpected(failure(RemoteFilesError{errors::Canceled{}}));
     if (!stack.back().listing) read_ahead();
     Pending folder = std::move(stack.back());
     stack.pop_back();

@@ -335,7 +335,8 @@ TEST_F(LoopTest, ACancelWhileAQuestionWaitsEndsTheJobAsCanceled) {
 
 // The plan a download makes of the folder, walked on the local disk the way the server lists
 // it (readdir order, depth first, the last folder found read first): regular files only.
-using PlannedFile = std::tuple<std::string, std::string, std::string>;  // remote path, local folder, name
+using PlannedFile =
+    std::tuple<std::string, std::string, std::string>;  // remote path, local folder, name
 
 std::vector<PlannedFile> walk_on_disk(const fs::path& folder, const fs::path& local_parent) {
   std::vector<PlannedFile> plan;
@@ -364,7 +365,8 @@ std::vector<PlannedFile> planned_files(const std::vector<DownloadPlanItem>& plan
 // More folders side by side than one read-ahead takes, nested folders, and what a walk leaves
 // out: links to a file and to a folder, a named pipe.
 fs::path make_wide_tree(const fs::path& root) {
-  for (int i = 0; i < 150; ++i) write_file(root / "wide" / ("w-" + std::to_string(i)) / "f", std::to_string(i));
+  for (int i = 0; i < 150; ++i)
+    write_file(root / "wide" / ("w-" + std::to_string(i)) / "f", std::to_string(i));
   write_file(root / "deep/a/b/c/leaf", "leaf");
   write_file(root / "deep/a/mid", "mid");
   write_file(root / "top", "top");
@@ -377,14 +379,16 @@ fs::path make_wide_tree(const fs::path& root) {
 // Cancels the walk once it has made this many local folders.
 class CancelAfterFolders final : public LocalFileOperations {
  public:
-  CancelAfterFolders(ssh_client::CancelToken cancel, int folders) : cancel_(std::move(cancel)), left_(folders) {}
+  CancelAfterFolders(ssh_client::CancelToken cancel, int folders)
+      : cancel_(std::move(cancel)), left_(folders) {}
   LocalResult<std::vector<LocalChild>> list_local_folder(const std::string& folder) const override {
     return disk_.list_local_folder(folder);
   }
   LocalResult<std::string> open_upload_source(const std::string& path) const override {
     return disk_.open_upload_source(path);
   }
-  LocalResult<bool> local_path_exists(const std::string& folder, const std::string& name) const override {
+  LocalResult<bool> local_path_exists(const std::string& folder,
+                                      const std::string& name) const override {
     return disk_.local_path_exists(folder, name);
   }
   LocalResult<void> ensure_local_folder(const std::string& path) const override {
@@ -409,9 +413,10 @@ TEST_F(LoopTest, ADownloadPlanKeepsTheOrderOfAWalkOneFolderAtATime) {
   const fs::path tree = make_wide_tree(server.files() / "tree");
   const fs::path single = server.files() / "single";
   write_file(single, "alone");
-  auto plan = plan_download(*session,
-                            {entry_for(single, RemoteEntryKind::File), entry_for(tree, RemoteEntryKind::Folder)},
-                            cancel, local.path().string(), *local_files);
+  auto plan = plan_download(
+      *session,
+      {entry_for(single, RemoteEntryKind::File), entry_for(tree, RemoteEntryKind::Folder)}, cancel,
+      local.path().string(), *local_files);
   ASSERT_TRUE(plan.has_value());
   auto expected = walk_on_disk(tree, local.path());
   expected.insert(expected.begin(), {single.string(), local.path().string(), "single"});
@@ -426,8 +431,8 @@ TEST_F(LoopTest, ADownloadPlanKeepsTheOrderOfAWalkOneFolderAtATime) {
 TEST_F(LoopTest, AFolderThatCannotBeListedEndsTheDownloadPlanWithItsError) {
   const fs::path tree = make_wide_tree(server.files() / "tree");
   write_file(tree / "wide/w-70/bad\x01name", "");
-  auto plan = plan_download(*session, {entry_for(tree, RemoteEntryKind::Folder)}, cancel, local.path().string(),
-                            *local_files);
+  auto plan = plan_download(*session, {entry_for(tree, RemoteEntryKind::Folder)}, cancel,
+                            local.path().string(), *local_files);
   ASSERT_FALSE(plan.has_value());
   const auto* error = std::get_if<RemoteFilesError>(&plan.error());
   ASSERT_NE(error, nullptr);

@@ -165,9 +165,11 @@ std::vector<ssh_client::FolderEntries> RemoteFilesSession::list_folders_blocking
     sent_index.push_back(i);
   }
   if (sent.empty()) return results;
-  auto listed = run_blocking(ssh_client::list_remote_folders(raw_opener(), link(), std::move(sent), cancel));
+  auto listed =
+      run_blocking(ssh_client::list_remote_folders(raw_opener(), link(), std::move(sent), cancel));
   for (std::size_t j = 0; j < sent_index.size(); ++j) {
-    results[sent_index[j]] = listed ? std::move((*listed)[j]) : ssh_client::FolderEntries(std::unexpected(listed.error()));
+    results[sent_index[j]] = listed ? std::move((*listed)[j])
+                                    : ssh_client::FolderEntries(std::unexpected(listed.error()));
   }
   return results;
 }

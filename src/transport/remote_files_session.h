@@ -80,8 +80,8 @@ class RemoteFilesSession {
                             const ssh_client::CancelToken& cancel);
   // Folders of a folder transfer, read side by side: one result per folder, in the order given
   // (see `list_remote_folders`); a path that fails its check fails alone and is not sent.
-  std::vector<ssh_client::FolderEntries> list_folders_blocking(const std::vector<std::string>& folders,
-                                                               const ssh_client::CancelToken& cancel);
+  std::vector<ssh_client::FolderEntries> list_folders_blocking(
+      const std::vector<std::string>& folders, const ssh_client::CancelToken& cancel);
 
   // The file operations, each with its remote path checked first.
   RemoteResult<void> upload_file(std::string local_path, std::string_view remote_path, bool replace,

@@ -317,7 +317,8 @@ TEST_F(RemoteFilesSessionTest, TreeWalkListingsKeepHiddenNamesAndFailOneByOne) {
   write_file(d / "t/.profile", "");
   write_file(d / "t/file", "abc");
   fs::create_directory(d / "t/sub");
-  auto listed = session->list_folders_blocking({remote("t"), "t", remote("missing"), remote("t/sub")}, cancel);
+  auto listed = session->list_folders_blocking(
+      {remote("t"), "t", remote("missing"), remote("t/sub")}, cancel);
   ASSERT_EQ(listed.size(), 4U);
   ASSERT_TRUE(listed[0].has_value());
   std::set<std::string> names;
