@@ -52,7 +52,7 @@ asio::awaitable<std::expected<SshConnection, SshError>> sign_in(std::shared_ptr<
     co_return std::unexpected(std::move(signed_in.error()));
   }
   guard.keep = true;
-  io->start_keepalives();
+  io->start_keepalives(hop.keepalive);
   co_return SshConnection(std::move(io), nullptr);
 }
 

@@ -22,10 +22,6 @@ namespace vexa::ssh_client {
 
 namespace {
 
-using namespace std::chrono_literals;
-
-constexpr auto kKeepaliveInterval = 30s;
-constexpr int kKeepaliveLimit = 3;
 constexpr std::size_t kPumpBuffer = 64 * 1024;
 // Bytes waiting in the pair below which libssh may write again. With one chunk held back on
 // top, this stays well inside a socket pair's send buffer (about 208 KiB).
@@ -270,7 +266,9 @@ asio::awaitable<void> SessionIo::reply_poller() {
   ping_answers_.notify();
 }
 
-void SessionIo::start_keepalives() {
+void SessionIo::start_keepalives(KeepaliveSettings settings) {
+  if (settings.interval <= std::chrono::seconds::zero()) return;
+  keepalive_ = settings;
   last_inbound_ = std::chrono::steady_clock::now();
   asio::co_spawn(executor_, keepalive_loop(),
                  asio::bind_cancellation_slot(keepalive_cancel_->slot(), [keep = keepalive_cancel_](std::exception_ptr) {}));
@@ -278,17 +276,18 @@ void SessionIo::start_keepalives() {
 
 asio::awaitable<void> SessionIo::keepalive_loop() {
   std::weak_ptr<SessionIo> weak = weak_from_this();
-  auto deadline = last_inbound_ + kKeepaliveInterval;
+  const auto interval = keepalive_.interval;
+  auto deadline = last_inbound_ + interval;
   for (;;) {
     co_await session::sleep_until(deadline);
     auto self = weak.lock();
     if (!self || closed_ || transport_ended_) co_return;
     const auto now = std::chrono::steady_clock::now();
-    if (last_inbound_ + kKeepaliveInterval > now) {
-      deadline = last_inbound_ + kKeepaliveInterval;
+    if (last_inbound_ + interval > now) {
+      deadline = last_inbound_ + interval;
       continue;
     }
-    if (unanswered_keepalives_ >= kKeepaliveLimit) {
+    if (unanswered_keepalives_ >= keepalive_.count_max) {
       cause_->record_keepalive_timeout();
       close();
       co_return;
@@ -299,7 +298,7 @@ asio::awaitable<void> SessionIo::keepalive_loop() {
       libssh().ssh_send_keepalive(session_.get());
       asio::co_spawn(executor_, reply_poller(), asio::detached);
     }
-    deadline = now + kKeepaliveInterval;
+    deadline = now + interval;
   }
 }
 

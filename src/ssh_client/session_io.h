@@ -4,8 +4,8 @@
 // real transport (a TCP stream, or a forwarded channel of a jump host). Every libssh call may
 // consume input meant for another waiting operation, so nobody waits on the socket itself:
 // operations that get SSH_AGAIN wait for the session's change signal, which the pumps raise
-// each time bytes reach libssh or leave its side. A third task sends keepalives after 30 s of
-// silence and ends the connection when more than three go unanswered.
+// each time bytes reach libssh or leave its side. A third task sends keepalives after each
+// interval of silence its settings give and ends the connection when too many go unanswered.
 #pragma once
 
 #include <asio/any_io_executor.hpp>
@@ -22,6 +22,7 @@
 #include "session/async.h"
 #include "ssh_client/byte_stream.h"
 #include "ssh_client/disconnect_cause.h"
+#include "ssh_client/keepalive_settings.h"
 #include "ssh_client/libssh_handles.h"
 #include "ssh_client/ssh_error.h"
 
@@ -117,9 +118,10 @@ class SessionIo : public std::enable_shared_from_this<SessionIo> {
   // server said goodbye, else the library's text.
   void note_failure();
 
-  // Starts the client's own keepalives (every 30 s of silence, the end after more than 3 go
-  // unanswered). Only for signed-in connections.
-  void start_keepalives();
+  // Starts the client's own keepalives: one after each interval of silence, and the end of the
+  // connection at the next interval once `count_max` went unanswered; none for a zero
+  // interval. Only for signed-in connections.
+  void start_keepalives(KeepaliveSettings settings);
 
   // Sends the disconnect message and waits until it has been handed to the transport. An error
   // when the session was no longer connected.
@@ -159,7 +161,8 @@ class SessionIo : public std::enable_shared_from_this<SessionIo> {
   std::vector<std::weak_ptr<OwnedChannel::Slot>> channels_;
   std::shared_ptr<DisconnectCause> cause_ = std::make_shared<DisconnectCause>();
   std::chrono::steady_clock::time_point last_inbound_ = std::chrono::steady_clock::now();
-  int unanswered_keepalives_ = 0;
+  KeepaliveSettings keepalive_;
+  std::uint32_t unanswered_keepalives_ = 0;
   bool ping_in_flight_ = false;
   std::uint64_t pings_answered_ = 0;
   session::ChangeSignal ping_answers_;

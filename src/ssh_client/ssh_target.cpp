@@ -63,6 +63,7 @@ SshTarget copy_target(const SshTarget& target) {
   copy.server_id = target.server_id;
   copy.auth = copy_auth(target.auth);
   copy.connect_timeout = target.connect_timeout;
+  copy.keepalive = target.keepalive;
   if (target.jump) copy.jump = std::make_unique<SshTarget>(copy_target(*target.jump));
   return copy;
 }

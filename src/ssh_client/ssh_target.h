@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "ssh_client/keepalive_settings.h"
 #include "ssh_client/secret.h"
 
 namespace vexa::ssh_client {
@@ -48,6 +49,7 @@ struct SshTarget {
   std::uint64_t server_id = 0;
   SshAuthMethod auth;
   std::chrono::nanoseconds connect_timeout = std::chrono::seconds(15);
+  KeepaliveSettings keepalive;
   std::unique_ptr<SshTarget> jump;  // the host this one is reached through
 };
 

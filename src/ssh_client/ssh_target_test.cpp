@@ -15,6 +15,7 @@ TEST(SshTarget, ACopyKeepsItsOwnSecretsAndJumpChain) {
   original->name = "web";
   original->command = "top";
   original->server_id = 9;
+  original->keepalive = {std::chrono::seconds(5), 2};
   AuthSequence sequence;
   sequence.methods.push_back({AuthPassword{SecretString("pw")}});
   sequence.methods.push_back({AuthPrivateKey{SecretString("key text"), SecretString("phrase")}});
@@ -22,6 +23,7 @@ TEST(SshTarget, ACopyKeepsItsOwnSecretsAndJumpChain) {
   original->jump = std::make_unique<SshTarget>();
   original->jump->host = "bastion";
   original->jump->auth = {AuthKeyboardInteractive{SecretString("otp")}};
+  original->jump->keepalive = {std::chrono::seconds(0), 1};
   original->jump->jump = std::make_unique<SshTarget>();
   original->jump->jump->host = "edge";
   original->jump->jump->auth = {AuthAgent{}};
@@ -33,6 +35,7 @@ TEST(SshTarget, ACopyKeepsItsOwnSecretsAndJumpChain) {
   EXPECT_EQ(copy.name, "web");
   EXPECT_EQ(copy.command, "top");
   EXPECT_EQ(copy.server_id, 9u);
+  EXPECT_EQ(copy.keepalive, (KeepaliveSettings{std::chrono::seconds(5), 2}));
   const auto& methods = std::get<AuthSequence>(copy.auth.kind).methods;
   ASSERT_EQ(methods.size(), 2u);
   EXPECT_EQ(std::get<AuthPassword>(methods[0].kind).secret.view(), "pw");
@@ -43,6 +46,7 @@ TEST(SshTarget, ACopyKeepsItsOwnSecretsAndJumpChain) {
   ASSERT_TRUE(copy.jump);
   EXPECT_EQ(copy.jump->host, "bastion");
   EXPECT_EQ(std::get<AuthKeyboardInteractive>(copy.jump->auth.kind).secret.view(), "otp");
+  EXPECT_EQ(copy.jump->keepalive, (KeepaliveSettings{std::chrono::seconds(0), 1}));
   ASSERT_TRUE(copy.jump->jump);
   EXPECT_EQ(copy.jump->jump->host, "edge");
   EXPECT_TRUE(std::holds_alternative<AuthAgent>(copy.jump->jump->auth.kind));

@@ -1,5 +1,6 @@
 // The configuration reader against ssh itself: for a table of configurations, the user, host
-// name, port, identity files and jump chain it resolves must be what `ssh -G` prints.
+// name, port, identity files, keepalive settings and jump chain it resolves must be what
+// `ssh -G` prints.
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -128,6 +129,11 @@ const Case kCases[] = {
      "Host target\n  ProxyJump u1@j1:2201,j2\nHost j1\n  HostName j1.example\n  User ju\n"
      "Host j2\n  Port 2202\n  ProxyJump j3\nHost j3\n  HostName 10.0.0.3\nHost nojump\n  ProxyJump none\n",
      {}, {"target", "j2", "nojump"}},
+    {"keepalives",
+     "Host units\n  ServerAliveInterval 1m30s\n  ServerAliveCountMax 2\nHost off\n  ServerAliveInterval 0\n"
+     "  ServerAliveCountMax 0\nHost u*\n  ServerAliveInterval 5\n  ServerAliveCountMax +07\n"
+     "Host hours\n  ServerAliveInterval=2H\n",
+     {}, {"units", "off", "uncle", "hours", "unset"}},
 };
 
 class SshAgreement : public testing::TestWithParam<Case> {};
@@ -148,6 +154,10 @@ TEST_P(SshAgreement, ResolvesWhatSshResolves) {
     EXPECT_EQ(ours.user, ssh.at("user").front());
     EXPECT_EQ(ours.hostname, ssh.at("hostname").front());
     EXPECT_EQ(std::to_string(ours.port), ssh.at("port").front());
+    // ssh's own defaults where the configuration says nothing: no keepalives, a count of 3.
+    EXPECT_EQ(std::to_string(ours.server_alive_interval.value_or(std::chrono::seconds(0)).count()),
+              ssh.at("serveraliveinterval").front());
+    EXPECT_EQ(std::to_string(ours.server_alive_count_max.value_or(3)), ssh.at("serveralivecountmax").front());
 
     const auto& ssh_files = ssh.at("identityfile");
     if (ssh_files == kSshDefaultIdentities) {

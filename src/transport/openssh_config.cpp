@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -138,6 +139,42 @@ bool pattern_list_matches(std::string_view text, std::string_view list, bool fol
   return positive;
 }
 
+// A time as ssh writes it: numbers, each with an optional unit (s, m, h, d or w in either case;
+// none is seconds), added up, within the range of an int.
+std::optional<std::chrono::seconds> parse_config_time(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  std::uint64_t total = 0;
+  while (!text.empty()) {
+    std::size_t digits = text.front() == '+' ? 1 : 0;
+    while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
+    const auto number = ssh_client::parse_decimal<std::uint32_t>(text.substr(0, digits));
+    if (!number) return std::nullopt;
+    text.remove_prefix(digits);
+    std::uint64_t unit = 1;
+    if (!text.empty() && text.front() != '+' && (text.front() < '0' || text.front() > '9')) {
+      switch (text.front() | 0x20) {
+        case 's': unit = 1; break;
+        case 'm': unit = 60; break;
+        case 'h': unit = 3600; break;
+        case 'd': unit = 86400; break;
+        case 'w': unit = 604800; break;
+        default: return std::nullopt;
+      }
+      text.remove_prefix(1);
+    }
+    total += *number * unit;
+    if (total > INT_MAX) return std::nullopt;
+  }
+  return std::chrono::seconds(total);
+}
+
+// A count as ssh writes it: a decimal within the range of an int.
+std::optional<std::uint32_t> parse_config_count(std::string_view text) {
+  const auto count = ssh_client::parse_decimal<std::uint32_t>(text);
+  if (!count || *count > INT_MAX) return std::nullopt;
+  return count;
+}
+
 // What the lines set so far; the first value of each wins.
 struct Settings {
   std::optional<std::string> hostname;
@@ -148,6 +185,8 @@ struct Settings {
   std::optional<std::string> proxy_jump;
   std::optional<std::string> proxy_command;
   std::optional<bool> identities_only;
+  std::optional<std::chrono::seconds> server_alive_interval;
+  std::optional<std::uint32_t> server_alive_count_max;
 
   void apply(const ConfigItem& item) {
     const std::string& value = item.args.front();
@@ -165,6 +204,10 @@ struct Settings {
       if (!proxy_jump && !proxy_command) proxy_jump = value;
     } else if (item.keyword == "proxycommand") {
       if (!proxy_jump && !proxy_command) proxy_command = value;
+    } else if (item.keyword == "serveraliveinterval") {
+      if (!server_alive_interval) server_alive_interval = parse_config_time(value);
+    } else if (item.keyword == "serveralivecountmax") {
+      if (!server_alive_count_max) server_alive_count_max = parse_config_count(value);
     }
   }
 };
@@ -447,6 +490,8 @@ HostConfig apply_config_block(const ConfigContext& context, std::string_view ali
   host.port = settings.port.value_or(22);
   host.identities_only = settings.identities_only.value_or(false);
   host.proxy_command = settings.proxy_command && ascii_lower(*settings.proxy_command) != "none";
+  host.server_alive_interval = settings.server_alive_interval;
+  host.server_alive_count_max = settings.server_alive_count_max;
   if (settings.proxy_jump && ascii_lower(*settings.proxy_jump) != "none") {
     std::string_view list = *settings.proxy_jump;
     while (true) {

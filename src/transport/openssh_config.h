@@ -1,9 +1,11 @@
 // The user's OpenSSH client configuration ("config" in the ".ssh" folder, with its Include
 // files), read the way the ssh command reads it, and the settings it gives one host alias.
-// Only HostName, User, Port, IdentityFile, IdentitiesOnly and ProxyJump are taken, and whether
-// a ProxyCommand is set (it is never run); Host and Match blocks decide where they apply. Nothing is ever written, and nothing is cached.
+// Only HostName, User, Port, IdentityFile, IdentitiesOnly, ProxyJump, ServerAliveInterval and
+// ServerAliveCountMax are taken, and whether a ProxyCommand is set (it is never run); Host and
+// Match blocks decide where they apply. Nothing is ever written, and nothing is cached.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -40,6 +42,9 @@ struct HostConfig {
   // A ProxyCommand other than "none" came before any ProxyJump: the host is reached through
   // a command, which is not run.
   bool proxy_command = false;
+  // As written; none where the configuration says nothing.
+  std::optional<std::chrono::seconds> server_alive_interval;
+  std::optional<std::uint32_t> server_alive_count_max;
 };
 
 // Reads ssh_dir/"config" and its includes; unreadable or non-UTF-8 files give nothing.

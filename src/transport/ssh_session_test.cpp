@@ -366,14 +366,38 @@ TEST_F(SshSessionTest, AServerThatStopsAnsweringAProbeIsAConnectionLost) {
   tab.type("echo ready\n");
   ASSERT_TRUE(tab.output_contains("ready"));
   // Freeze the server's processes for this connection (the listener keeps running).
-  const std::string children = "pgrep -P $(cat " + (server.dir() / "sshd.pid").string() + ")";
-  ASSERT_EQ(test_support::run("for p in $(" + children + "); do kill -STOP $p; pkill -STOP -P $p; done; true"), 0);
+  server.pause();
   EXPECT_EQ(home.services()->connections()->probe_all_connections(), 1U);
   const auto notice = tab.exit_notice(15s);
-  test_support::run("for p in $(" + children + "); do pkill -CONT -P $p; kill -CONT $p; done");
+  server.resume();
   ASSERT_TRUE(notice);
   EXPECT_EQ(notice->text, "Connection lost");
   EXPECT_EQ(notice->detail, "The server stopped answering.");
+}
+
+// The configuration's keepalives, with nothing probing: a keepalive after each second of
+// silence, and when two went unanswered the next second ends the session (three seconds of
+// silence in all, as ssh counts them), saying why.
+TEST_F(SshSessionTest, TheConfiguredKeepalivesEndASessionWhoseServerStoppedAnswering) {
+  Sshd server;
+  ASSERT_TRUE(server.running());
+  SshHome home;
+  home.write_config(SshHome::host_entry("box", server, "  ServerAliveInterval 1\n  ServerAliveCountMax 2\n"));
+  home.trust(server);
+  Tab tab(home, home.target("box"));
+  ASSERT_TRUE(tab.pump_until([&] { return tab.connected(); }));
+  tab.type("echo ready\n");
+  ASSERT_TRUE(tab.output_contains("ready"));
+  server.pause();
+  const auto paused = std::chrono::steady_clock::now();
+  const auto notice = tab.exit_notice(60s);
+  const auto took = std::chrono::steady_clock::now() - paused;
+  server.resume();
+  ASSERT_TRUE(notice);
+  EXPECT_EQ(notice->text, "Connection lost");
+  EXPECT_EQ(notice->detail, "The server stopped answering.");
+  EXPECT_GE(took, 2s);
+  EXPECT_LT(took, 5s);
 }
 
 }  // namespace

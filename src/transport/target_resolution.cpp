@@ -54,6 +54,14 @@ std::vector<SshAuthMethod> sign_in_methods(const SecretCache& secrets, const Con
   return methods;
 }
 
+// The configuration's keepalives over the client's own where it says nothing.
+ssh_client::KeepaliveSettings keepalive_of(const HostConfig& host) {
+  ssh_client::KeepaliveSettings settings;
+  if (host.server_alive_interval) settings.interval = *host.server_alive_interval;
+  if (host.server_alive_count_max) settings.count_max = *host.server_alive_count_max;
+  return settings;
+}
+
 }  // namespace
 
 std::expected<JumpHop, std::string> parse_jump_hop(std::string_view text) {
@@ -119,6 +127,7 @@ std::expected<SshTarget, std::string> resolve_ssh_target(const SecretCache& secr
   builder.name = host.alias;
   builder.server_id = ssh_client::server_id_of(host.alias);
   builder.jump = std::move(jump);
+  builder.keepalive = keepalive_of(host);
   auto target = validate_ssh_target(std::move(builder));
   if (!target) return std::unexpected(std::string(profile_error_text(target.error())));
   return std::move(*target);
@@ -160,6 +169,7 @@ std::expected<SshTarget, ProfileError> validate_ssh_target(TargetBuilder builder
   target.server_id = builder.server_id;
   target.auth = std::move(*builder.auth);
   target.jump = std::move(builder.jump);
+  target.keepalive = builder.keepalive;
   return target;
 }
 

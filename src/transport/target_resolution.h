@@ -1,6 +1,7 @@
 // Target resolution: one alias's configuration turned into an SshTarget: host, user, port, the
 // sign-in methods in the order they are tried (key files read into memory, a remembered secret
-// applied) and, for ProxyJump, the chain of jump hosts, each a complete target of its own.
+// applied), the keepalives and, for ProxyJump, the chain of jump hosts, each a complete target
+// of its own.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +35,7 @@ struct TargetBuilder {
   std::uint64_t server_id = 0;
   std::optional<ssh_client::SshAuthMethod> auth;
   std::unique_ptr<ssh_client::SshTarget> jump;
+  ssh_client::KeepaliveSettings keepalive;
 };
 
 enum class ProfileError {

@@ -135,6 +135,24 @@ TEST(TargetResolution, AFirstHopKeepsItsOwnJumpAndTheLastIsReachedThroughIt) {
   EXPECT_EQ(target->name, "t");
 }
 
+// Each hop keeps alive by its own host's settings; one the configuration says nothing of gets
+// the client's 30 s and 3, a count without an interval keeps the interval's default.
+TEST(TargetResolution, KeepalivesFollowEachHopsOwnSettings) {
+  using std::chrono::seconds;
+  vexa::test_support::TempDir dir;
+  dir.write(".ssh/config",
+            "Host t\n  ServerAliveInterval 5\n  ServerAliveCountMax 2\n  ProxyJump j,k\n"
+            "Host j\n  ServerAliveInterval 0\nHost k\n  ServerAliveCountMax 1\n");
+  SecretCache secrets;
+  const auto target = resolve(dir, "t", secrets);
+  ASSERT_TRUE(target);
+  EXPECT_EQ(target->keepalive, (ssh_client::KeepaliveSettings{seconds(5), 2}));
+  ASSERT_TRUE(target->jump && target->jump->jump);
+  EXPECT_EQ(target->jump->keepalive, (ssh_client::KeepaliveSettings{seconds(30), 1}));
+  EXPECT_EQ(target->jump->jump->keepalive, (ssh_client::KeepaliveSettings{seconds(0), 3}));
+  EXPECT_EQ(resolve(dir, "plain", secrets)->keepalive, (ssh_client::KeepaliveSettings{seconds(30), 3}));
+}
+
 TEST(ServerCatalog, ListsAliasesAndResolvesThemById) {
   vexa::test_support::TempDir dir;
   dir.write(".ssh/config", "Host one two\n  HostName shared\n  User u\nHost one\n  Port 2\nHost *\n");

@@ -109,6 +109,7 @@ Sshd::Sshd(SshdOptions options) {
 
 Sshd::~Sshd() {
   if (pid_ <= 0) return;
+  if (paused_) resume();
   ::kill(pid_, SIGTERM);
   ::waitpid(pid_, nullptr, 0);
 }
@@ -120,6 +121,21 @@ std::string Sshd::known_hosts_line() const {
 }
 
 std::string Sshd::log() const { return read_file(dir_.path() / "sshd.log"); }
+
+void Sshd::pause(bool listener) const {
+  // The listener first, so that it starts no new connection process meanwhile.
+  const std::string pid = std::to_string(pid_);
+  paused_ = true;
+  if (listener) ::kill(pid_, SIGSTOP);
+  run("for p in $(pgrep -P " + pid + "); do kill -STOP $p; pkill -STOP -P $p; done; true");
+}
+
+void Sshd::resume() const {
+  const std::string pid = std::to_string(pid_);
+  run("for p in $(pgrep -P " + pid + "); do pkill -CONT -P $p; kill -CONT $p; done; true");
+  ::kill(pid_, SIGCONT);
+  paused_ = false;
+}
 
 std::optional<TestUser> password_user() {
   if (::geteuid() != 0) return std::nullopt;

@@ -48,11 +48,16 @@ class Sshd {
   [[nodiscard]] std::string config_entry(const std::string& alias) const;
   // What the server logged.
   [[nodiscard]] std::string log() const;
+  // Stops (SIGSTOP) the processes serving the open connections, and the listener too when
+  // asked: their links go silent with no end, as dead links do. `resume` lets them go on.
+  void pause(bool listener = false) const;
+  void resume() const;
 
  private:
   TempDir dir_;
   std::uint16_t port_ = 0;
   pid_t pid_ = -1;
+  mutable bool paused_ = false;  // a failed test may leave it so; the end resumes it first
 };
 
 // Makes a key pair with ssh-keygen (no passphrase unless given); the private key's path.
