@@ -137,6 +137,8 @@ bool App::handle_window_event(WindowEvent event) {
                    redraw = visibility.visible;
                  },
                  [&](WindowEvent::Focused& focused) {
+                   // The window host reports the window's activation as its focus coming back.
+                   if (focused.focused && !window_active_) probe_ssh_links();
                    window_active_ = focused.focused;
                    redraw |= track_pointer(focused);
                    if (!focused.focused) {
@@ -185,11 +187,15 @@ bool App::track_pointer(WindowEvent event) {
 
 bool App::on_activated() {
   assert_ui_thread();
+  probe_ssh_links();
+  window_->request_redraw();
+  return true;
+}
+
+void App::probe_ssh_links() {
   // A user coming back asks every SSH link whether it still answers: one that does not ends
   // its sessions with "Connection lost" within the probe's bound, not after the keepalives'.
   if (ssh_services_) ssh_services_->connections()->probe_all_connections();
-  window_->request_redraw();
-  return true;
 }
 
 std::optional<base::Instant> App::tick(base::Instant now) {

@@ -924,6 +924,8 @@ class App final : public CommandAvailability {
   std::uint64_t running_forward_count() const;
   // Whether quitting asks first: [terminal.close] app is on or a forward runs.
   bool quit_asks() const;
+  // Asks every SSH link whether it still answers (the window became active again).
+  void probe_ssh_links();
 
   // Docking internals.
   // The activated session's alerts are seen: attention, unseen mark, pending alert, toasts.

@@ -111,22 +111,23 @@ TEST_F(SshTabTest, ALaunchedServerShowsItsShellInTheTab) {
       << "the end is stamped in the step the exit report arrived";
 }
 
-// A server that stops answering is noticed when the window is activated: the probe it sends
-// goes unanswered and the tab shows "Connection lost" within seconds, not after the
-// keepalives' minute and a half.
+// A server that stops answering is noticed when the window is activated again, as the window
+// host reports it (the focus coming back): the probe it sends goes unanswered and the tab shows
+// "Connection lost" within seconds, not after the keepalives' minute and a half.
 TEST_F(SshTabTest, AnActivationFindsAStoppedServerLost) {
   const LaunchRequest request = box_request();
   ASSERT_TRUE(request.target);
   app_->open_initial_session(request);
+  app_->handle_window_event(WindowEvent::Focused{true});
   type("echo alive-$((2*3))\n");
   ASSERT_TRUE(run_until([&] { return screen_has_line_ending("alive-6"); }));
-  const std::string children = "pgrep -P $(cat " + (server_.dir() / "sshd.pid").string() + ")";
-  ASSERT_EQ(test_support::run("for p in $(" + children + "); do kill -STOP $p; pkill -STOP -P $p; done; true"), 0);
+  app_->handle_window_event(WindowEvent::Focused{false});
+  server_.pause();
   const auto stopped = std::chrono::steady_clock::now();
-  app_->on_activated();
+  app_->handle_window_event(WindowEvent::Focused{true});
   const bool lost = run_until([&] { return active().transport->exited(); });
   const auto took = std::chrono::steady_clock::now() - stopped;
-  test_support::run("for p in $(" + children + "); do pkill -CONT -P $p; kill -CONT $p; done");
+  server_.resume();
   ASSERT_TRUE(lost);
   EXPECT_LT(took, 10s);
   ASSERT_TRUE(active().tracked_target);
