@@ -12,8 +12,8 @@ struct KeepaliveSettings {
   // zero sends none. Where the configuration says nothing, 30 s: tunnels run unattended, and
   // only keepalives find their dead links (and keep idle NAT mappings open).
   std::chrono::seconds interval{30};
-  // When this many keepalives went unanswered, the next interval of silence ends the
-  // connection (0: the first one does), as ssh counts them.
+  // This many intervals of silence end the connection, with a keepalive at each interval
+  // before the last (0 and 1 count as 2: one keepalive is always asked before the end).
   std::uint32_t count_max = 3;
   friend bool operator==(const KeepaliveSettings&, const KeepaliveSettings&) = default;
 };

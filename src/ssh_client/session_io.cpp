@@ -260,7 +260,12 @@ asio::awaitable<void> SessionIo::reply_poller() {
   auto self = shared_from_this();
   // While a global request waits for its reply, this call sends nothing: it only reports that
   // reply once it came (or the session failed), which is how the keepalive's answer is seen.
-  co_await drive([&] { return libssh().ssh_channel_cancel_forward(session_.get(), "", 0); });
+  // Once the session is disconnected or closed no reply can come: libssh would answer "again"
+  // for ever while the server's bytes wait unread, and the wait would never give way.
+  co_await drive([&] {
+    if (closed_ || !libssh().ssh_is_connected(session_.get())) return SSH_ERROR;
+    return libssh().ssh_channel_cancel_forward(session_.get(), "", 0);
+  });
   ping_in_flight_ = false;
   ++pings_answered_;
   ping_answers_.notify();
@@ -287,7 +292,10 @@ asio::awaitable<void> SessionIo::keepalive_loop() {
       deadline = last_inbound_ + interval;
       continue;
     }
-    if (unanswered_keepalives_ >= keepalive_.count_max) {
+    // The end comes CountMax intervals into the silence (45 s with 15 s and 3, as ssh's manual
+    // gives it), with a keepalive at each interval before it; one is always asked first, so an
+    // idle server that still answers is never dropped.
+    if (unanswered_keepalives_ > 0 && unanswered_keepalives_ + 1 >= keepalive_.count_max) {
       cause_->record_keepalive_timeout();
       close();
       co_return;

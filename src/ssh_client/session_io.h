@@ -119,8 +119,8 @@ class SessionIo : public std::enable_shared_from_this<SessionIo> {
   void note_failure();
 
   // Starts the client's own keepalives: one after each interval of silence, and the end of the
-  // connection at the next interval once `count_max` went unanswered; none for a zero
-  // interval. Only for signed-in connections.
+  // connection once `count_max` intervals passed without an answer; none for a zero interval.
+  // Only for signed-in connections.
   void start_keepalives(KeepaliveSettings settings);
 
   // Sends the disconnect message and waits until it has been handed to the transport. An error

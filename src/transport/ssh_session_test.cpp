@@ -375,9 +375,8 @@ TEST_F(SshSessionTest, AServerThatStopsAnsweringAProbeIsAConnectionLost) {
   EXPECT_EQ(notice->detail, "The server stopped answering.");
 }
 
-// The configuration's keepalives, with nothing probing: a keepalive after each second of
-// silence, and when two went unanswered the next second ends the session (three seconds of
-// silence in all, as ssh counts them), saying why.
+// The configuration's keepalives, with nothing probing: a keepalive after a second of silence,
+// and two seconds of silence end the session (interval x count), saying why.
 TEST_F(SshSessionTest, TheConfiguredKeepalivesEndASessionWhoseServerStoppedAnswering) {
   Sshd server;
   ASSERT_TRUE(server.running());
@@ -396,8 +395,8 @@ TEST_F(SshSessionTest, TheConfiguredKeepalivesEndASessionWhoseServerStoppedAnswe
   ASSERT_TRUE(notice);
   EXPECT_EQ(notice->text, "Connection lost");
   EXPECT_EQ(notice->detail, "The server stopped answering.");
-  EXPECT_GE(took, 2s);
-  EXPECT_LT(took, 5s);
+  EXPECT_GE(took, 1s);
+  EXPECT_LT(took, 4s);
 }
 
 }  // namespace
