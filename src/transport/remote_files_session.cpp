@@ -103,6 +103,17 @@ void RemoteFilesSession::close() {
   control_ = session::QueueReceiver<ControlMessage>();
 }
 
+asio::awaitable<RemoteFilesError> RemoteFilesSession::watch_control() {
+  // While opening and closing there is no connection to probe.
+  if (!open_ || !open_->connection) {
+    co_await hold_session(control_);
+    co_return RemoteFilesError{errors::Canceled{}};
+  }
+  const ControlEnd end = co_await serve_control(open_->connection->shared_io(), control_);
+  if (end == ControlEnd::Stop) co_return RemoteFilesError{errors::Canceled{}};
+  co_return RemoteFilesError{errors::ConnectionLost{}};
+}
+
 RemoteResult<std::optional<ssh_client::RemoteEntry>> RemoteFilesSession::stat_path(
     std::string_view path, const ssh_client::CancelToken& cancel) {
   auto checked = ssh_client::check_remote_path(path);

@@ -3,8 +3,9 @@
 // The thread that opened it uses it: every method blocks that thread while it drives the
 // session's runtime, and nothing else drives it. Closing says goodbye within bounded time.
 //
-// While a call runs, the control channel's probe requests are taken off and discarded; a stop
-// request ends the call's work as canceled.
+// While a call runs, a probe request on the control channel checks that the server still
+// answers, and a call whose probe went unanswered ends as a lost connection; a stop request
+// ends the call's work as canceled.
 #pragma once
 
 #include <asio/awaitable.hpp>
@@ -111,6 +112,9 @@ class RemoteFilesSession {
 
   template <class T>
   RemoteResult<T> drive(asio::io_context& runtime, asio::awaitable<RemoteResult<T>> operation);
+  // The control channel during a call: the error that ends it (a stop, or a probe without an
+  // answer once the connection is up); never completes otherwise.
+  asio::awaitable<RemoteFilesError> watch_control();
 
   ConnectionGuard registration_;
   session::QueueReceiver<ControlMessage> control_;
@@ -122,10 +126,10 @@ RemoteResult<T> RemoteFilesSession::drive(asio::io_context& runtime, asio::await
   std::optional<RemoteResult<T>> result;
   runtime.restart();
   asio::co_spawn(runtime, [&]() -> asio::awaitable<void> {
-    // The hold first on every turn: it only ever completes for a stop request.
-    auto outcome = co_await session::race(hold_session(control_), std::move(operation));
+    // The control channel first on every turn.
+    auto outcome = co_await session::race(watch_control(), std::move(operation));
     if (outcome.index() == 0) {
-      result.emplace(std::unexpected(RemoteFilesError{ssh_client::remote_files_errors::Canceled{}}));
+      result.emplace(std::unexpected(std::move(std::get<0>(outcome))));
     } else {
       result.emplace(std::move(std::get<1>(outcome)));
     }

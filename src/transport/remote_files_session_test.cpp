@@ -348,6 +348,23 @@ TEST_F(RemoteFilesSessionTest, ProbeRequestsChangeNothingAndAStopCancelsTheCall)
   EXPECT_EQ(code_of(stopped.error()), 89);
 }
 
+// A probe the server leaves unanswered ends the call under way as a lost connection, within the
+// probe's bound.
+TEST_F(RemoteFilesSessionTest, AnUnansweredProbeEndsTheCallAsALostConnection) {
+  server.sshd().pause();
+  EXPECT_EQ(server.services()->connections()->probe_all_connections(), 1U);
+  const auto started = std::chrono::steady_clock::now();
+  auto call = session->run_blocking([]() -> asio::awaitable<RemoteResult<int>> {
+    co_await session::sleep_for(30s);
+    co_return 1;
+  }());
+  const auto took = std::chrono::steady_clock::now() - started;
+  server.sshd().resume();
+  ASSERT_FALSE(call.has_value());
+  EXPECT_TRUE(call.error().get<errors::ConnectionLost>());
+  EXPECT_LT(took, 15s);
+}
+
 TEST(RemoteFilesSessionOpen, TheRegistryListsTheSessionUntilItCloses) {
   SftpServer server;
   ASSERT_TRUE(server.running());

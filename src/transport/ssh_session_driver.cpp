@@ -10,8 +10,6 @@
 namespace vexa::transport {
 
 using session::NoticeKind;
-using session::QueueReceiver;
-using session::RecvError;
 using session::Unit;
 using session::empty_session_notice;
 using session::notify_output;
@@ -34,41 +32,6 @@ asio::awaitable<void> disconnect_within_limit(SshConnection& connection) {
   (void)co_await session::with_timeout(ssh_client::disconnect_connection(connection), kDisconnect);
 }
 
-enum class ControlEnd { ProbeUnanswered, Stop };
-
-// Probe requests start a liveness probe (one at a time); a probe without an answer, or a stop
-// request, ends the run.
-asio::awaitable<ControlEnd> control_handler(std::shared_ptr<ssh_client::SessionIo> io,
-                                            QueueReceiver<ControlMessage>& control) {
-  auto executor = co_await asio::this_coro::executor;
-  std::optional<session::SpawnedTask<bool>> probe;
-  for (;;) {
-    std::optional<std::expected<ControlMessage, RecvError>> message;
-    if (probe) {
-      auto next = co_await session::race(probe->join(), control.receive());
-      if (next.index() == 0) {
-        const auto answered = std::get<0>(next);
-        probe.reset();
-        if (answered && !*answered) co_return ControlEnd::ProbeUnanswered;
-        continue;
-      }
-      message = std::get<1>(next);
-    } else {
-      message = co_await control.receive();
-    }
-    if (!*message) {
-      // The registry's end is gone: only a running probe can still end the run.
-      if (!probe) co_await session::pending_forever();
-      continue;
-    }
-    if (**message == ControlMessage::Stop) {
-      if (probe) probe->abort();
-      co_return ControlEnd::Stop;
-    }
-    if (!probe) probe = session::SpawnedTask<bool>::spawn(executor, ssh_client::probe_session(io));
-  }
-}
-
 SshSessionEnd from_reader(const ChannelReadOutcome& outcome) {
   return SshSessionEnd{outcome.exit_status, outcome.exit_signal,
                        outcome.end == ReaderEnd::OutputClosed ? SshEndReason::OutputClosed : SshEndReason::Closed,
@@ -89,7 +52,7 @@ asio::awaitable<DriverResult> run_shell(SshDriverInputs& in, SshConnection& conn
                                     [notifier] { notify_output(notifier); }));
   auto run = co_await session::race(
       reader.join(), channel_io_loop(connection.io(), *shell.channel, in.input, in.resize, in.stop),
-      control_handler(connection.shared_io(), in.control));
+      serve_control(connection.shared_io(), in.control));
   switch (run.index()) {
     case 0:
       co_return reader_result(std::move(std::get<0>(run)));
