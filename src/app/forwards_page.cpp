@@ -27,8 +27,10 @@ using transport::SavedForward;
 namespace states = transport::forward_states;
 namespace code = forward_action;
 
+// Reconnecting counts: it is still marked to run, and stopping it keeps it from coming back.
 bool is_running(const ForwardState& state) {
-  return std::holds_alternative<states::Starting>(state) || std::holds_alternative<states::On>(state);
+  return std::holds_alternative<states::Starting>(state) || std::holds_alternative<states::On>(state) ||
+         std::holds_alternative<states::Reconnecting>(state);
 }
 
 std::string state_text(const ForwardState& state) {
@@ -46,6 +48,9 @@ std::string state_text(const ForwardState& state) {
                         },
                         [](const states::SignInNeeded&) { return std::string(base::text(TextId::ForwardNotSignedIn)); },
                         [](const states::Failed& failed) { return failed.message; },
+                        [](const states::Reconnecting& waiting) {
+                          return base::text_format(TextId::ForwardReconnecting, {{"reason", waiting.reason}});
+                        },
                     },
                     state);
 }

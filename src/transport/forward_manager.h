@@ -56,6 +56,11 @@ struct SignInNeeded {
 struct Failed {
   std::string message;
 };
+// Its connection was lost (or the last attempt to make it again failed, for the reason given):
+// the forward waits to start again on the next connection.
+struct Reconnecting {
+  std::string reason;
+};
 struct Off {};
 struct On {
   std::uint64_t connections = 0;
@@ -64,12 +69,12 @@ struct On {
 
 using ForwardStateEntry = std::variant<forward_states::Starting, forward_states::Running,
                                        forward_states::HostKeyNeeded, forward_states::SignInNeeded,
-                                       forward_states::Failed>;
+                                       forward_states::Failed, forward_states::Reconnecting>;
 
 // What a state query gives: a copy, independent of the table.
 using ForwardState = std::variant<forward_states::Off, forward_states::Starting, forward_states::On,
                                   forward_states::HostKeyNeeded, forward_states::SignInNeeded,
-                                  forward_states::Failed>;
+                                  forward_states::Failed, forward_states::Reconnecting>;
 
 // What becomes of the start commands still queued for a worker that ends.
 struct ResendStarts {};
@@ -112,22 +117,21 @@ class ForwardManager {
   void restart(const SavedForward& old_version, const SavedForward& new_version);
 
   [[nodiscard]] ForwardState forward_state_of(const SavedForward& forward);
-  // Forwards that are Starting or running.
+  // Forwards that are Starting, running or waiting to reconnect.
   [[nodiscard]] std::uint64_t count_active_forwards();
 
   // None removes the entry (the forward reads Off). Announced also when nothing changed.
   void set_forward_state(std::uint64_t server_id, std::uint64_t forward_id, std::optional<ForwardStateEntry> entry);
 
-  // A worker that could not start or whose run failed: its Starting forwards fail with the
-  // message, and its table entry goes unless a newer worker holds it.
+  // A worker that could not start or whose run failed: its Starting forwards and those waiting
+  // to reconnect fail with the message, and its table entry goes unless a newer worker holds it.
   void worker_failed(std::uint64_t server_id, std::uint64_t channel_id, const std::string& message);
 
   // A worker's last step: it leaves the worker table first, so later commands make a new worker;
-  // the ended forwards go Off (or fail with the message); the pending starts and every command
-  // still queued are settled by the outcome.
+  // the ended forwards go Off; the pending starts and every command still queued are settled by
+  // the outcome.
   void finish_worker(std::uint64_t server_id, std::vector<ForwardStartRequest> pending, WorkerChannel& channel,
-                     const std::vector<std::uint64_t>& ended, const std::optional<std::string>& message,
-                     const WorkerOutcome& outcome);
+                     const std::vector<std::uint64_t>& ended, const WorkerOutcome& outcome);
 
  private:
   struct SeededHash {

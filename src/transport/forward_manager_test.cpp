@@ -134,7 +134,7 @@ TEST_F(ForwardManagerTest, AFinishedWorkersQueuedCommandsAreSettledByItsOutcome)
   ASSERT_TRUE(first);
   std::vector<ForwardStartRequest> pending;
   pending.push_back(std::move(std::get<StartForward>(*first).request));
-  manager_.finish_worker(server, std::move(pending), channel, {}, std::nullopt, ResendStarts{});
+  manager_.finish_worker(server, std::move(pending), channel, {}, ResendStarts{});
 
   // Both starts went to a fresh worker, in order; the stop was settled.
   ASSERT_EQ(workers_.size(), 2u);
@@ -146,14 +146,13 @@ TEST_F(ForwardManagerTest, AFinishedWorkersQueuedCommandsAreSettledByItsOutcome)
 
   manager_.set_forward_state(1, 9, Running{std::make_shared<ssh_client::ForwardShared>(nullptr)});
   manager_.request_start({false, {}, forward(4)});
-  manager_.finish_worker(1, {}, workers_[1].second, {9}, std::string("Connection lost"),
-                         ForwardStateEntry{Failed{"This server is no longer available."}});
-  EXPECT_EQ(std::get<Failed>(manager_.forward_state_of(forward(9))).message, "Connection lost");
+  manager_.finish_worker(1, {}, workers_[1].second, {9}, ForwardStateEntry{Failed{"This server is no longer available."}});
+  EXPECT_TRUE(std::holds_alternative<Off>(manager_.forward_state_of(forward(9))));
   EXPECT_EQ(std::get<Failed>(manager_.forward_state_of(forward(4))).message, "This server is no longer available.");
 
   manager_.request_start({false, {}, forward(5)});
   ASSERT_EQ(workers_.size(), 3u);
-  manager_.finish_worker(1, {}, workers_[2].second, {}, std::nullopt, DiscardStarts{});
+  manager_.finish_worker(1, {}, workers_[2].second, {}, DiscardStarts{});
   EXPECT_TRUE(std::holds_alternative<Off>(manager_.forward_state_of(forward(5))));
 }
 
@@ -192,7 +191,7 @@ TEST(ForwardManagerThreadsTest, NoStartIsLostWhileWorkersEnd) {
         const auto& f = std::get<StartForward>(*command).request.forward;
         manager_ptr->set_forward_state(server, f.id, Failed{"handled"});
       }
-      manager_ptr->finish_worker(server, {}, channel, {}, std::nullopt, ResendStarts{});
+      manager_ptr->finish_worker(server, {}, channel, {}, ResendStarts{});
     });
     return {};
   });

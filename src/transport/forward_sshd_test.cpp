@@ -1,7 +1,8 @@
 // Saved forwards end to end through SshServices against a real sshd on loopback, with Python's
 // http.server as the far end and curl as the client: local, remote and proxy forwards, 50
-// parallel transfers through one forward, and the server killed with connections open. Bulk
-// transfers with peers closing midway use the pattern source and reader instead.
+// parallel transfers through one forward, the server killed with connections open, and forwards
+// coming back once a server that stopped answering answers again. Bulk transfers with peers
+// closing midway use the pattern source and reader instead.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -36,12 +37,8 @@ class ForwardSshdTest : public testing::Test {
  protected:
   ForwardSshdTest() {
     ssh_client::set_pair_send_buffer(4096);
-    const auto ssh_dir = home_.path() / ".ssh";
-    std::filesystem::create_directories(ssh_dir);
-    std::ofstream(ssh_dir / "config") << "Host box\n  HostName 127.0.0.1\n  Port " << server_->port()
-                                      << "\n  User root\n  IdentityFile " << server_->client_key().string()
-                                      << "\n  IdentitiesOnly yes\n";
-    std::ofstream(ssh_dir / "known_hosts") << server_->known_hosts_line() << "\n";
+    write_config();
+    std::ofstream(home_.path() / ".ssh/known_hosts") << server_->known_hosts_line() << "\n";
     std::ofstream(site_.path() / "hello.txt") << "hello over ssh\n";
     services_ = SshServices::create_with_home(home_.path(), "root", nullptr, home_.path() / "ssh-forwards.db");
   }
@@ -55,6 +52,11 @@ class ForwardSshdTest : public testing::Test {
     ssh_client::set_pair_send_buffer(0);
   }
 
+  // The configuration is read at each connect.
+  void write_config(const std::string& extra = "") {
+    std::filesystem::create_directories(home_.path() / ".ssh");
+    std::ofstream(home_.path() / ".ssh/config") << server_->config_entry("box") << extra;
+  }
   std::uint64_t save(ForwardKind kind, std::uint16_t port, std::optional<ForwardDestination> destination) {
     SavedForward forward{0, ssh_client::server_id_of("box"), kind, port, std::move(destination), "", false};
     auto id = services_->forwards().save_forward(forward);
@@ -69,14 +71,19 @@ class ForwardSshdTest : public testing::Test {
   bool is_on(std::uint64_t id) {
     return eventually([&] { return std::holds_alternative<On>(state(id)); });
   }
-  std::string failure(std::uint64_t id) {
-    std::string message;
+  std::string failure(std::uint64_t id) { return text_once_in<Failed>(id, &Failed::message); }
+  // The reason the forward waits to reconnect, once it does.
+  std::string reconnecting(std::uint64_t id) { return text_once_in<Reconnecting>(id, &Reconnecting::reason); }
+  // The text the state S gives the forward once it is in S; empty when it never is.
+  template <class S>
+  std::string text_once_in(std::uint64_t id, std::string S::*text_of) {
+    std::string text;
     eventually([&] {
       const auto s = state(id);
-      if (const auto* failed = std::get_if<Failed>(&s)) message = failed->message;
-      return !message.empty();
+      if (const auto* in = std::get_if<S>(&s)) text = in->*text_of;
+      return !text.empty();
     });
-    return message;
+    return text;
   }
   ForwardDestination origin() const { return {"127.0.0.1", http_.port()}; }
   // A file of random bytes on the web site; its sha256sum line.
@@ -272,7 +279,7 @@ TEST_F(ForwardSshdTest, LargeTransfersWithPeersClosingMidwayLeaveTheForwardsWork
   EXPECT_TRUE(eventually([&] { return std::get<On>(state(p)).connections == 0; }));
 }
 
-TEST_F(ForwardSshdTest, KillingTheServerFailsTheForwardsAndANewStartTriesOnce) {
+TEST_F(ForwardSshdTest, KillingTheServerClosesTheForwardsConnectionsAndItWaitsToReconnect) {
   const std::uint16_t local = test_support::free_port();
   const auto l = save(ForwardKind::Local, local, origin());
   ASSERT_TRUE(services_->forwards().start_forward(l));
@@ -284,18 +291,50 @@ TEST_F(ForwardSshdTest, KillingTheServerFailsTheForwardsAndANewStartTriesOnce) {
   EXPECT_TRUE(eventually([&] { return std::get<On>(state(l)).connections == 1; }));
 
   kill_server();
-  EXPECT_EQ(failure(l), "Connection lost");
+  EXPECT_EQ(reconnecting(l), "Connection lost");
   char byte;
   std::error_code error;
   held.read_some(asio::buffer(&byte, 1), error);
   EXPECT_TRUE(error);  // the held connection was closed with its forward
 
-  // No reconnect by itself; a new start makes one attempt, which finds nobody listening.
-  ASSERT_TRUE(services_->forwards().start_forward(l));
-  const std::string second = failure(l);
-  EXPECT_NE(second, "");
-  EXPECT_NE(second, "Connection lost");
+  // Nobody listens on the server's port any more: each attempt is refused, and the forward goes
+  // on waiting, not listening, until it is stopped.
+  EXPECT_TRUE(eventually([&] {
+    const auto s = state(l);
+    return std::holds_alternative<Reconnecting>(s) && std::get<Reconnecting>(s).reason != "Connection lost";
+  }));
   EXPECT_FALSE(test_support::connectable(local));
+  ASSERT_TRUE(services_->forwards().stop_forward(l));
+  EXPECT_TRUE(eventually([&] { return std::holds_alternative<Off>(state(l)); }));
+}
+
+// A dead link (the server's processes stopped, so nothing ends the TCP connection) is found by
+// the configured keepalives; the forwards wait to reconnect and stop listening, and once the
+// server answers again the one still marked to run listens and carries data again. The one the
+// user stopped meanwhile stays stopped.
+TEST_F(ForwardSshdTest, ForwardsComeBackWhenTheServerAnswersAgainButNotOneTheUserStopped) {
+  write_config("  ServerAliveInterval 1\n  ServerAliveCountMax 2\n");
+  const std::uint16_t kept_port = test_support::free_port();
+  const std::uint16_t stopped_port = test_support::free_port();
+  const auto kept = save(ForwardKind::Local, kept_port, origin());
+  const auto stopped = save(ForwardKind::Local, stopped_port, origin());
+  ASSERT_TRUE(services_->forwards().start_forward(kept));
+  ASSERT_TRUE(services_->forwards().start_forward(stopped));
+  ASSERT_TRUE(is_on(kept)) << failure(kept);
+  ASSERT_TRUE(is_on(stopped)) << failure(stopped);
+
+  server_->pause(true);
+  EXPECT_EQ(reconnecting(kept), "Connection lost");
+  EXPECT_EQ(reconnecting(stopped), "Connection lost");
+  EXPECT_FALSE(test_support::connectable(kept_port));
+  ASSERT_TRUE(services_->forwards().stop_forward(stopped));
+  EXPECT_TRUE(eventually([&] { return std::holds_alternative<Off>(state(stopped)); }));
+  server_->resume();
+
+  ASSERT_TRUE(is_on(kept)) << failure(kept);
+  EXPECT_EQ(run_command("curl -s --max-time 20 " + url_at(kept_port)), "hello over ssh\n");
+  EXPECT_TRUE(std::holds_alternative<Off>(state(stopped)));
+  EXPECT_FALSE(test_support::connectable(stopped_port));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The tunnel's phases: start-up, connecting, activating, running and ending.
+// The tunnel's phases: start-up, connecting, activating, running, waiting to reconnect and
+// ending.
 #include "transport/tunnel.h"
 
 #include <asio/co_spawn.hpp>
@@ -9,6 +10,7 @@
 
 #include "base/runtime_thread.h"
 #include "base/text.h"
+#include "session/async.h"
 #include "ssh_client/libssh_handles.h"
 #include "ssh_client/task_handle.h"
 #include "transport/forward_activation.h"
@@ -71,6 +73,18 @@ class Switchable {
   W* inner_;
 };
 
+// A connection held this long counts as back: the next loss waits the shortest delay again.
+constexpr auto kSteadyConnection = std::chrono::seconds(60);
+
+// Whether an attempt that failed so may work later by itself (the server or the network coming
+// back); a refused sign-in or an unknown host key needs the user, and no retry is made.
+bool may_come_back(const ssh_client::SshError& error) {
+  using namespace ssh_client::ssh_errors;
+  if (const auto* jump = error.get<Jump>()) return may_come_back(*jump->error);
+  return error.is<Address>() || error.is<Connect>() || error.is<ConnectTimeout>() || error.is<ResolveTimeout>() ||
+         error.is<Channel>() || error.is<JumpRefused>();
+}
+
 class Tunnel {
  public:
   Tunnel(std::shared_ptr<TunnelServices> services, std::uint64_t server_id, WorkerChannel channel, TunnelTimings timings)
@@ -85,9 +99,13 @@ class Tunnel {
 
  private:
   enum class Step { Wait, End };
+  // How a connect phase ended: connected, waiting for the next attempt, or the tunnel finished.
+  enum class Connect { Connected, Retry, Finished };
 
-  asio::awaitable<void> connecting(std::unique_ptr<TunnelRegistration> registration, ssh_client::SshTarget target);
-  asio::awaitable<void> running(std::unique_ptr<TunnelRegistration> registration);
+  asio::awaitable<Connect> connecting(ssh_client::SshTarget target, std::chrono::steady_clock::duration wait);
+  // True when the connection was lost under running forwards, which then wait to reconnect;
+  // false when the tunnel finished.
+  asio::awaitable<bool> running();
   Step connecting_command(ForwardCommand command);
   asio::awaitable<Step> running_command(ForwardCommand command);
   void update_details() {
@@ -95,7 +113,16 @@ class Tunnel {
   }
   void finish(std::vector<ForwardStartRequest> pending, const WorkerOutcome& outcome) {
     registration_.reset();
-    manager_.finish_worker(server_id_, std::move(pending), channel_, taken_down_, lost_message_, outcome);
+    manager_.finish_worker(server_id_, std::move(pending), channel_, taken_down_, outcome);
+  }
+  // The forwards waiting for the next attempt show why they wait.
+  void wait_to_reconnect(const std::string& reason) {
+    for (const auto& request : pending_) {
+      manager_.set_forward_state(server_id_, request.forward.id, Reconnecting{reason});
+    }
+  }
+  std::chrono::steady_clock::duration next_reconnect_delay() {
+    return reconnect_delay(reconnect_attempts_++, std::uniform_real_distribution<double>(0.0, 1.0)(random_));
   }
   std::size_t first_source(std::size_t count) { return random_() % count; }
 
@@ -113,19 +140,38 @@ class Tunnel {
   std::pair<QueueSender<ssh_client::ListenerFailure>, QueueReceiver<ssh_client::ListenerFailure>> failures_ =
       make_unbounded<ssh_client::ListenerFailure>();
   std::vector<std::uint64_t> taken_down_;
-  std::optional<std::string> lost_message_;
   std::optional<WorkerOutcome> outcome_;
+  // Set while the connect is a reconnect of forwards whose connection was lost.
+  bool reconnecting_ = false;
+  unsigned reconnect_attempts_ = 0;
 };
 
 asio::awaitable<void> Tunnel::run() {
-  auto target = services_->resolve_server(server_id_);
-  if (!target) {
-    finish({}, ForwardStateEntry{Failed{std::move(target.error())}});
-    co_return;
+  std::chrono::steady_clock::duration wait{};
+  for (;;) {
+    // Resolved again for every attempt: the configuration may have changed meanwhile.
+    auto target = services_->resolve_server(server_id_);
+    if (!target) {
+      finish(std::move(pending_), ForwardStateEntry{Failed{std::move(target.error())}});
+      co_return;
+    }
+    if (!registration_) {
+      std::string label = target->name ? *target->name : ssh_client::ssh_endpoint_label(*target);
+      registration_ = services_->register_connection(std::move(label), std::move(control_.first));
+    }
+    const Connect connect = co_await connecting(std::move(*target), wait);
+    if (connect == Connect::Finished) co_return;
+    if (connect == Connect::Retry) {
+      wait = next_reconnect_delay();
+      continue;
+    }
+    reconnecting_ = false;
+    const auto connected_at = std::chrono::steady_clock::now();
+    if (!co_await running()) co_return;
+    if (std::chrono::steady_clock::now() - connected_at >= kSteadyConnection) reconnect_attempts_ = 0;
+    reconnecting_ = true;
+    wait = next_reconnect_delay();
   }
-  std::string label = target->name ? *target->name : ssh_client::ssh_endpoint_label(*target);
-  auto registration = services_->register_connection(std::move(label), std::move(control_.first));
-  co_await connecting(std::move(registration), std::move(*target));
 }
 
 Tunnel::Step Tunnel::connecting_command(ForwardCommand command) {
@@ -144,21 +190,23 @@ Tunnel::Step Tunnel::connecting_command(ForwardCommand command) {
   return Step::End;
 }
 
-asio::awaitable<void> Tunnel::connecting(std::unique_ptr<TunnelRegistration> registration, ssh_client::SshTarget target) {
-  registration_ = std::move(registration);
+asio::awaitable<Tunnel::Connect> Tunnel::connecting(ssh_client::SshTarget target,
+                                                    std::chrono::steady_clock::duration wait) {
   auto executor = co_await asio::this_coro::executor;
   Ready connected;
   std::optional<std::expected<std::shared_ptr<ssh_client::ForwardConnection>, ssh_client::SshError>> result;
-  auto attempt = [](std::shared_ptr<TunnelServices> services, ssh_client::SshTarget target, Ready& connected,
-                    auto& result) -> asio::awaitable<void> {
+  auto attempt = [](std::shared_ptr<TunnelServices> services, ssh_client::SshTarget target,
+                    std::chrono::steady_clock::duration wait, Ready& connected, auto& result) -> asio::awaitable<void> {
+    if (wait > std::chrono::steady_clock::duration::zero()) co_await session::sleep_for(wait);
     result.emplace(co_await services->connect_for_tunnel(target));
     connected.set();
   };
-  TaskHandle connect = TaskHandle::spawn(executor, attempt(services_, std::move(target), connected, result));
+  TaskHandle connect = TaskHandle::spawn(executor, attempt(services_, std::move(target), wait, connected, result));
 
   ReadyWait connect_wait(connected);
   Switchable control(control_.second);
-  while (!outcome_) {
+  std::optional<std::string> retry_reason;
+  while (!outcome_ && !retry_reason) {
     co_await session::wait_any(channel_.commands, control, connect_wait);
     const std::size_t first = first_source(3);
     for (std::size_t i = 0; i < 3 && !outcome_; ++i) {
@@ -188,23 +236,27 @@ asio::awaitable<void> Tunnel::connecting(std::unique_ptr<TunnelRegistration> reg
           (void)connecting_command(std::move(*command));
         }
         if (outcome_) break;
-        if (!*result) {
-          outcome_ = forward_state_from_error(result->error(), services_->catalog_signs_in());
-        } else {
+        if (*result) {
           connection_ = std::move(**result);
+        } else if (reconnecting_ && may_come_back(result->error())) {
+          retry_reason = ssh_client::ssh_error_message(result->error());
+        } else {
+          outcome_ = forward_state_from_error(result->error(), services_->catalog_signs_in());
         }
         break;
       }
     }
     if (connection_) break;
   }
-  if (!connection_) {
-    co_await connect.cancel_and_join();  // abandons an unfinished connect
-    auto pending = std::move(pending_);
-    finish(std::move(pending), *outcome_);
-    co_return;
+  co_await connect.cancel_and_join();  // abandons an unfinished wait or connect
+  if (connection_) co_return Connect::Connected;
+  if (retry_reason) {
+    wait_to_reconnect(*retry_reason);
+    co_return Connect::Retry;
   }
-  co_await running(std::move(registration_));
+  auto pending = std::move(pending_);
+  finish(std::move(pending), *outcome_);
+  co_return Connect::Finished;
 }
 
 asio::awaitable<Tunnel::Step> Tunnel::running_command(ForwardCommand command) {
@@ -233,8 +285,7 @@ asio::awaitable<Tunnel::Step> Tunnel::running_command(ForwardCommand command) {
   co_return Step::Wait;
 }
 
-asio::awaitable<void> Tunnel::running(std::unique_ptr<TunnelRegistration> registration) {
-  registration_ = std::move(registration);
+asio::awaitable<bool> Tunnel::running() {
   auto executor = co_await asio::this_coro::executor;
   {
     ActivationContext context{manager_,          server_id_,  connection_,          running_, failures_.first,
@@ -266,7 +317,8 @@ asio::awaitable<void> Tunnel::running(std::unique_ptr<TunnelRegistration> regist
   ReadyWait probe_wait(probed);
   Switchable control(control_.second);
   Switchable failures(failures_.second);
-  while (!outcome_) {
+  bool lost = false;
+  while (!outcome_ && !lost) {
     if (running_.empty()) {
       outcome_ = ResendStarts{};
       break;
@@ -317,15 +369,11 @@ asio::awaitable<void> Tunnel::running(std::unique_ptr<TunnelRegistration> regist
       if (source == 3 && probe && probed.ready) {
         probe.reset();
         probed.ready = false;
-        if (!alive) {
-          lost_message_ = std::string(base::text(base::TextId::ConnectionLost));
-          outcome_ = ResendStarts{};
-        }
+        lost = !alive;
         break;
       }
       if (source == 4 && ended.ready) {
-        lost_message_ = std::string(base::text(base::TextId::ConnectionLost));
-        outcome_ = ResendStarts{};
+        lost = true;
         break;
       }
     }
@@ -335,15 +383,33 @@ asio::awaitable<void> Tunnel::running(std::unique_ptr<TunnelRegistration> regist
   co_await end_watch.cancel_and_join();
   auto running = std::move(running_);
   for (auto& [id, entry] : running) {
+    // The forwards that ran are started again on the next connection; a forward the user
+    // stopped is no longer among them.
+    if (lost) pending_.push_back({false, {}, entry.forward});
     co_await end_forward_tasks(std::move(entry));
-    taken_down_.push_back(id);
+    if (!lost) taken_down_.push_back(id);
   }
-  if (!lost_message_) (void)co_await session::with_timeout(connection_->disconnect(), timings_.disconnect_limit);
+  update_details();
+  if (lost) {
+    connection_.reset();
+    wait_to_reconnect(std::string(base::text(base::TextId::ConnectionLost)));
+    co_return true;
+  }
+  (void)co_await session::with_timeout(connection_->disconnect(), timings_.disconnect_limit);
   connection_.reset();
   finish({}, *outcome_);
+  co_return false;
 }
 
 }  // namespace
+
+std::chrono::milliseconds reconnect_delay(unsigned attempt, double jitter) {
+  constexpr std::int64_t kFirst = 1000;
+  constexpr std::int64_t kLongest = 60'000;
+  const std::int64_t base = attempt >= 6 ? kLongest : std::min(kLongest, kFirst << attempt);
+  const double shortened = static_cast<double>(base) * 0.2 * std::clamp(jitter, 0.0, 1.0);
+  return std::chrono::milliseconds(base - static_cast<std::int64_t>(shortened));
+}
 
 asio::awaitable<void> run_tunnel(std::shared_ptr<TunnelServices> services, std::uint64_t server_id,
                                  WorkerChannel channel, TunnelTimings timings) {

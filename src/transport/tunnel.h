@@ -1,13 +1,17 @@
 // The tunnel: the worker of one saved server's forwards. On its own thread and runtime it
 // resolves the server, registers its connection, connects once (collecting start and stop
 // commands meanwhile), brings its forwards up one after another, and then serves commands,
-// liveness checks, stop requests, listener failures and the end of the connection. It never
-// reconnects: when it ends, every forward shows why, and only starts still queued go on to a
+// liveness checks, stop requests, listener failures and the end of the connection. A connection
+// lost under running forwards is made again, after a wait that grows with each failed attempt,
+// and the forwards that ran come back on it; meanwhile they show that they wait, and a stop
+// takes a forward out. A failed first connect, or a reconnect that needs the user (a host key,
+// a sign-in), ends the tunnel: every forward shows why, and only starts still queued go on to a
 // new tunnel.
 #pragma once
 
 #include <asio/awaitable.hpp>
 
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <functional>
@@ -53,6 +57,11 @@ struct TunnelTimings {
   std::chrono::steady_clock::duration reply_limit = ssh_client::kGlobalRequestLimit;
   std::chrono::steady_clock::duration restart_wait = std::chrono::seconds(2);
 };
+
+// The wait before an attempt to reconnect (`attempt` 0 the first after the loss): 1 s, doubled
+// for each attempt after it up to 60 s, and shortened by up to a fifth as `jitter` (0 to 1)
+// says, so that the tunnels that lost one server do not all come back at the same moment.
+[[nodiscard]] std::chrono::milliseconds reconnect_delay(unsigned attempt, double jitter);
 
 // Runs the server's tunnel to its end; every failure becomes a forward state.
 asio::awaitable<void> run_tunnel(std::shared_ptr<TunnelServices> services, std::uint64_t server_id,

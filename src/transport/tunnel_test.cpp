@@ -1,6 +1,7 @@
 // Tunnels on their own worker threads, through the manager, over the in-process stand-in
 // connection: forwards coming up and carrying data, stops, a server missing from the catalog,
-// connect errors, a lost connection, a stop request, a failed probe and failed activations.
+// connect errors, a lost connection and the reconnects after it, a stop request, a failed probe
+// and failed activations.
 #include "transport/tunnel.h"
 
 #include <asio/io_context.hpp>
@@ -9,6 +10,7 @@
 #include <asio/write.hpp>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -71,6 +73,7 @@ class FakeServices : public TunnelServices, public std::enable_shared_from_this<
   asio::awaitable<std::expected<std::shared_ptr<ssh_client::ForwardConnection>, ssh_client::SshError>>
   connect_for_tunnel(const ssh_client::SshTarget&) override {
     if (refuse_sign_in) co_return std::unexpected(ssh_client::SshError{ssh_client::ssh_errors::Authentication{}});
+    if (refuse_connect) co_return std::unexpected(refused());
     auto connection = std::make_shared<test_support::DirectConnection>(co_await asio::this_coro::executor);
     {
       std::lock_guard lock(mutex);
@@ -95,7 +98,11 @@ class FakeServices : public TunnelServices, public std::enable_shared_from_this<
   std::vector<std::string> details;
   int live_registrations = 0;
   std::vector<std::shared_ptr<test_support::DirectConnection>> connections;
-  bool refuse_sign_in = false;
+  std::atomic<bool> refuse_sign_in = false;
+  std::atomic<bool> refuse_connect = false;  // as a server that is down
+  static ssh_client::SshError refused() {
+    return {ssh_client::ssh_errors::Connect{base::IoError::from_errno(ECONNREFUSED)}};
+  }
 };
 
 class TunnelTest : public testing::Test {
@@ -125,6 +132,16 @@ class TunnelTest : public testing::Test {
   }
   bool is_off(const SavedForward& f) {
     return eventually([&] { return std::holds_alternative<Off>(state(f)); });
+  }
+  bool reconnecting(const SavedForward& f, const std::string& reason) {
+    return eventually([&] {
+      const auto s = state(f);
+      return std::holds_alternative<Reconnecting>(s) && std::get<Reconnecting>(s).reason == reason;
+    });
+  }
+  std::size_t connections() {
+    std::lock_guard lock(services_->mutex);
+    return services_->connections.size();
   }
   bool failed_with(const SavedForward& f, const std::string& message) {
     return eventually([&] {
@@ -174,15 +191,25 @@ TEST_F(TunnelTest, MissingServerAndRefusedSignIn) {
   EXPECT_TRUE(eventually([&] { return live_registrations() == 0; }));
 }
 
-TEST_F(TunnelTest, ALostConnectionFailsEveryForwardWithoutADisconnect) {
+// The forwards of a lost connection wait, not listening, and come back on a new one; one the
+// user stops meanwhile does not.
+TEST_F(TunnelTest, ALostConnectionBringsItsForwardsBackOnANewOneButNotAStoppedOne) {
   const auto a = proxy(1, free_port());
   const auto b = proxy(2, free_port());
   start(a);
   start(b);
   ASSERT_TRUE(is_on(a) && is_on(b));
   services_->on_connection([](test_support::DirectConnection& c) { c.end(); });
-  EXPECT_TRUE(failed_with(a, "Connection lost"));
-  EXPECT_TRUE(failed_with(b, "Connection lost"));
+  ASSERT_TRUE(reconnecting(a, "Connection lost"));
+  ASSERT_TRUE(reconnecting(b, "Connection lost"));
+  EXPECT_FALSE(test_support::connectable(a.port));
+  services_->manager.request_stop(b);
+  EXPECT_TRUE(is_off(b));
+  ASSERT_TRUE(is_on(a));
+  EXPECT_TRUE(test_support::connectable(a.port));
+  EXPECT_TRUE(std::holds_alternative<Off>(state(b)));
+  EXPECT_FALSE(test_support::connectable(b.port));
+  EXPECT_EQ(connections(), 2u);
   std::lock_guard lock(services_->mutex);
   EXPECT_FALSE(services_->connections[0]->disconnected);
 }
@@ -211,7 +238,39 @@ TEST_F(TunnelTest, StopRequestAndFailedProbe) {
     std::lock_guard lock(services_->mutex);
     (void)services_->controls[1].try_send(ControlMessage::Probe);
   }
-  EXPECT_TRUE(failed_with(a, "Connection lost"));
+  EXPECT_TRUE(reconnecting(a, "Connection lost"));
+  EXPECT_TRUE(is_on(a));
+  EXPECT_EQ(connections(), 3u);
+}
+
+// A reconnect the server does not take waits again, showing why; one that needs the user (a
+// refused sign-in) ends the retries and asks.
+TEST_F(TunnelTest, AFailedReconnectWaitsAgainUnlessItNeedsTheUser) {
+  const auto a = proxy(1, free_port());
+  start(a);
+  ASSERT_TRUE(is_on(a));
+  services_->refuse_connect = true;
+  services_->on_connection([](test_support::DirectConnection& c) { c.end(); });
+  ASSERT_TRUE(reconnecting(a, "Connection lost"));
+  EXPECT_TRUE(reconnecting(a, ssh_client::ssh_error_message(FakeServices::refused())));
+  services_->refuse_sign_in = true;
+  EXPECT_TRUE(eventually([&] { return std::holds_alternative<SignInNeeded>(state(a)); }));
+  EXPECT_TRUE(eventually([&] { return live_registrations() == 0; }));
+  EXPECT_EQ(connections(), 1u);
+}
+
+// 1 s doubling to 60 s; the jitter takes up to a fifth off.
+TEST(ReconnectDelay, DoublesUpToAMinuteAndJitterShortensIt) {
+  const struct {
+    unsigned attempt;
+    double jitter;
+    std::chrono::milliseconds delay;
+  } cases[] = {{0, 0.0, 1000ms},  {1, 0.0, 2000ms},  {2, 0.0, 4000ms},  {5, 0.0, 32000ms}, {6, 0.0, 60000ms},
+               {40, 0.0, 60000ms}, {0, 1.0, 800ms}, {6, 0.5, 54000ms}, {3, 0.25, 7600ms}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.attempt) + " " + std::to_string(c.jitter));
+    EXPECT_EQ(reconnect_delay(c.attempt, c.jitter), c.delay);
+  }
 }
 
 TEST_F(TunnelTest, WhenEveryActivationFailsTheTunnelEndsAndKeepsTheFailures) {
