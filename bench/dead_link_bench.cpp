@@ -1,6 +1,9 @@
-// Dead-link benchmark: an SSH tab of an App on fakes, its server on loopback stopped with
-// SIGSTOP, then the window activated: the seconds until the tab shows "Connection lost", the
-// median of a few rounds (each with a server of its own). Needs a real sshd.
+// Dead-link benchmark: an SSH tab of an App on fakes, its server's processes on loopback stopped
+// with SIGSTOP (the link goes silent, nothing ends it), then the seconds until the tab shows
+// "Connection lost": once with the window activated again right after the stop, as the window
+// host reports it, and once with nothing but the keepalives. Each is the median of a few rounds
+// (each with a server of its own), with "ServerAliveInterval 5" and "ServerAliveCountMax 2" in
+// the configuration and again with neither (the client's own 30 s and 3). Needs a real sshd.
 // Prints "name value" lines.
 //   dead_link_bench [--quick]
 #include <signal.h>
@@ -22,7 +25,6 @@
 #include "app/testing/screen_rows.h"
 #include "base/fake_time_source.h"
 #include "base/runtime_thread.h"
-#include "base/testing/commands.h"
 #include "base/testing/temp_dir.h"
 #include "ssh_client/testing/sshd.h"
 
@@ -31,16 +33,18 @@ namespace {
 using namespace vexa;
 using Clock = std::chrono::steady_clock;
 
-// One round: the seconds from the activation to the lost connection, or nothing when the tab
-// never came up or never ended.
-std::optional<double> lost_after_activation() {
+enum class Notice { Activation, Keepalives };
+
+// One round: the seconds from the stop to the lost connection, or nothing when the tab never
+// came up or never ended.
+std::optional<double> lost_after_stop(const std::string& keepalive_lines, Notice notice) {
   test_support::Sshd server;
   if (!server.running()) {
     std::fprintf(stderr, "sshd did not start: %s\n", server.log().c_str());
     return std::nullopt;
   }
   test_support::TempDir home;
-  home.write(".ssh/config", server.config_entry("box"));
+  home.write(".ssh/config", server.config_entry("box") + keepalive_lines);
   home.write(".ssh/known_hosts", server.known_hosts_line() + "\n");
   auto services = transport::SshServices::create_with_home(home.path(), "root", [](transport::SshEvent) {});
   auto time = std::make_shared<base::FakeTimeSource>();
@@ -57,6 +61,7 @@ std::optional<double> lost_after_activation() {
   request.applet = app::Applet::Terminal;
   request.target = std::make_shared<const ssh_client::SshTarget>(std::move(*target));
   app->open_initial_session(request);
+  app->handle_window_event(app::WindowEvent::Focused{true});
   const auto active = [&]() -> app::Session& { return app->window_state().active_session_mut(); };
   const std::string line = "echo alive-$((2*3))\n";
   app->send_input_to_active(session::Bytes(line.begin(), line.end()));
@@ -68,14 +73,15 @@ std::optional<double> lost_after_activation() {
   });
   if (!alive) return std::nullopt;
 
-  const std::string children = "pgrep -P $(cat " + (server.dir() / "sshd.pid").string() + ")";
-  test_support::run("for p in $(" + children + "); do kill -STOP $p; pkill -STOP -P $p; done; true");
+  // The user is away while the link dies, and comes back at once.
+  app->handle_window_event(app::WindowEvent::Focused{false});
+  server.pause();
   const auto stopped = Clock::now();
-  app->on_activated();
+  if (notice == Notice::Activation) app->handle_window_event(app::WindowEvent::Focused{true});
   const bool lost = app::testing::run_app_until(*app, *time, [&] { return active().transport->exited(); },
                                                 std::chrono::seconds(150));
   const double seconds = std::chrono::duration<double>(Clock::now() - stopped).count();
-  test_support::run("for p in $(" + children + "); do pkill -CONT -P $p; kill -CONT $p; done");
+  server.resume();
   const bool said_lost = active().tracked_target && active().tracked_target->text == "Connection lost";
   app.reset();
   if (!base::wait_for_runtime_threads(std::chrono::seconds(30))) {
@@ -85,21 +91,34 @@ std::optional<double> lost_after_activation() {
   return seconds;
 }
 
+// The median of the rounds, printed under the name; false when no round ended as it should.
+bool report(const char* name, int rounds, const std::string& keepalive_lines, Notice notice) {
+  std::vector<double> seconds;
+  for (int i = 0; i < rounds; ++i) {
+    if (auto s = lost_after_stop(keepalive_lines, notice)) {
+      seconds.push_back(*s);
+    } else {
+      std::printf("# %s round %d: the tab did not end with \"Connection lost\"\n", name, i);
+    }
+  }
+  if (seconds.empty()) return false;
+  std::sort(seconds.begin(), seconds.end());
+  std::printf("%s %.2f\n", name, seconds[seconds.size() / 2]);
+  std::fflush(stdout);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   ::signal(SIGPIPE, SIG_IGN);
   const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
-  std::vector<double> rounds;
-  for (int i = 0; i < (quick ? 1 : 3); ++i) {
-    if (auto s = lost_after_activation()) {
-      rounds.push_back(*s);
-    } else {
-      std::printf("# round %d: the tab did not end with \"Connection lost\"\n", i);
-    }
-  }
-  if (rounds.empty()) return 1;
-  std::sort(rounds.begin(), rounds.end());
-  std::printf("ssh.dead_link.lost_after_activation_s %.2f\n", rounds[rounds.size() / 2]);
-  return 0;
+  const int rounds = quick ? 1 : 3;
+  const std::string five_by_two = "  ServerAliveInterval 5\n  ServerAliveCountMax 2\n";
+  bool ok = report("ssh.dead_link.lost_after_activation_s", rounds, five_by_two, Notice::Activation);
+  ok &= report("ssh.dead_link.lost_by_keepalives_s", rounds, five_by_two, Notice::Keepalives);
+  ok &= report("ssh.dead_link.defaults.lost_after_activation_s", rounds, "", Notice::Activation);
+  // Two minutes a round: one is enough.
+  ok &= report("ssh.dead_link.defaults.lost_by_keepalives_s", 1, "", Notice::Keepalives);
+  return ok ? 0 : 1;
 }
