@@ -115,7 +115,8 @@ int main(int argc, char** argv) {
   const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
   const int rounds = quick ? 1 : 3;
   const std::string five_by_two = "  ServerAliveInterval 5\n  ServerAliveCountMax 2\n";
-  bool ok = report("ssh.dead_link.lost_after_activation_s", rounds, five_by_two, Notice::Activation);
+  bool ok =
+      report("ssh.dead_link.lost_after_activation_s", rounds, five_by_two, Notice::Activation);
   ok &= report("ssh.dead_link.lost_by_keepalives_s", rounds, five_by_two, Notice::Keepalives);
   ok &= report("ssh.dead_link.defaults.lost_after_activation_s", rounds, "", Notice::Activation);
   // Two minutes a round: one is enough.

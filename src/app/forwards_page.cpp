@@ -29,30 +29,34 @@ namespace code = forward_action;
 
 // Reconnecting counts: it is still marked to run, and stopping it keeps it from coming back.
 bool is_running(const ForwardState& state) {
-  return std::holds_alternative<states::Starting>(state) || std::holds_alternative<states::On>(state) ||
+  return std::holds_alternative<states::Starting>(state) ||
+         std::holds_alternative<states::On>(state) ||
          std::holds_alternative<states::Reconnecting>(state);
 }
 
 std::string state_text(const ForwardState& state) {
-  return std::visit(base::Overloaded{
-                        [](const states::Off&) { return std::string(base::text(TextId::ForwardOff)); },
-                        [](const states::Starting&) { return std::string(base::text(TextId::ForwardStarting)); },
-                        [](const states::On& on) {
-                          if (on.connections == 0) return std::string(base::text(TextId::ForwardOn));
-                          if (on.connections == 1) return std::string(base::text(TextId::ForwardOnOneConnection));
-                          return base::text_format(TextId::ForwardOnConnections,
-                                                   {{"count", std::to_string(on.connections)}});
-                        },
-                        [](const states::HostKeyNeeded&) {
-                          return std::string(base::text(TextId::ForwardKeyNotTrusted));
-                        },
-                        [](const states::SignInNeeded&) { return std::string(base::text(TextId::ForwardNotSignedIn)); },
-                        [](const states::Failed& failed) { return failed.message; },
-                        [](const states::Reconnecting& waiting) {
-                          return base::text_format(TextId::ForwardReconnecting, {{"reason", waiting.reason}});
-                        },
-                    },
-                    state);
+  return std::visit(
+      base::Overloaded{
+          [](const states::Off&) { return std::string(base::text(TextId::ForwardOff)); },
+          [](const states::Starting&) { return std::string(base::text(TextId::ForwardStarting)); },
+          [](const states::On& on) {
+            if (on.connections == 0) return std::string(base::text(TextId::ForwardOn));
+            if (on.connections == 1) return std::string(base::text(TextId::ForwardOnOneConnection));
+            return base::text_format(TextId::ForwardOnConnections,
+                                     {{"count", std::to_string(on.connections)}});
+          },
+          [](const states::HostKeyNeeded&) {
+            return std::string(base::text(TextId::ForwardKeyNotTrusted));
+          },
+          [](const states::SignInNeeded&) {
+            return std::string(base::text(TextId::ForwardNotSignedIn));
+          },
+          [](const states::Failed& failed) { return failed.message; },
+          [](const states::Reconnecting& waiting) {
+            return base::text_format(TextId::ForwardReconnecting, {{"reason", waiting.reason}});
+          },
+      },
+      state);
 }
 
 // 2 quiet, 1 wants the user, 0 plain.

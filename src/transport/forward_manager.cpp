@@ -136,7 +136,8 @@ std::uint64_t ForwardManager::count_active_forwards() {
   if (!guard) return 0;
   std::uint64_t count = 0;
   for (const auto& [key, entry] : states_) {
-    if (std::holds_alternative<forward_states::Starting>(entry) || std::holds_alternative<forward_states::Running>(entry) ||
+    if (std::holds_alternative<forward_states::Starting>(entry) ||
+        std::holds_alternative<forward_states::Running>(entry) ||
         std::holds_alternative<forward_states::Reconnecting>(entry)) {
       ++count;
     }
@@ -166,8 +167,9 @@ void ForwardManager::worker_failed(std::uint64_t server_id, std::uint64_t channe
     auto guard = states_mutex_.lock();
     if (guard) {
       for (auto& [key, entry] : states_) {
-        if (key.first == server_id && (std::holds_alternative<forward_states::Starting>(entry) ||
-                                       std::holds_alternative<forward_states::Reconnecting>(entry))) {
+        if (key.first == server_id &&
+            (std::holds_alternative<forward_states::Starting>(entry) ||
+             std::holds_alternative<forward_states::Reconnecting>(entry))) {
           entry = forward_states::Failed{message};
         }
       }
@@ -199,8 +201,9 @@ void ForwardManager::settle(ForwardCommand command, std::uint64_t server_id, con
   }
 }
 
-void ForwardManager::finish_worker(std::uint64_t server_id, std::vector<ForwardStartRequest> pending,
-                                   WorkerChannel& channel, const std::vector<std::uint64_t>& ended,
+void ForwardManager::finish_worker(std::uint64_t server_id,
+                                   std::vector<ForwardStartRequest> pending, WorkerChannel& channel,
+                                   const std::vector<std::uint64_t>& ended,
                                    const WorkerOutcome& outcome) {
   {
     std::optional<WorkerSlot> removed;  // its sender closes the channel once released
@@ -215,7 +218,8 @@ void ForwardManager::finish_worker(std::uint64_t server_id, std::vector<ForwardS
       }
     }
   }
-  for (const std::uint64_t forward_id : ended) set_forward_state(server_id, forward_id, std::nullopt);
+  for (const std::uint64_t forward_id : ended)
+    set_forward_state(server_id, forward_id, std::nullopt);
   for (auto& request : pending) settle(StartForward{std::move(request)}, server_id, outcome);
   for (;;) {
     auto command = channel.commands.try_receive();

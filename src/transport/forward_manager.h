@@ -130,8 +130,9 @@ class ForwardManager {
   // A worker's last step: it leaves the worker table first, so later commands make a new worker;
   // the ended forwards go Off; the pending starts and every command still queued are settled by
   // the outcome.
-  void finish_worker(std::uint64_t server_id, std::vector<ForwardStartRequest> pending, WorkerChannel& channel,
-                     const std::vector<std::uint64_t>& ended, const WorkerOutcome& outcome);
+  void finish_worker(std::uint64_t server_id, std::vector<ForwardStartRequest> pending,
+                     WorkerChannel& channel, const std::vector<std::uint64_t>& ended,
+                     const WorkerOutcome& outcome);
 
  private:
   struct SeededHash {

@@ -146,7 +146,8 @@ TEST_F(ForwardManagerTest, AFinishedWorkersQueuedCommandsAreSettledByItsOutcome)
 
   manager_.set_forward_state(1, 9, Running{std::make_shared<ssh_client::ForwardShared>(nullptr)});
   manager_.request_start({false, {}, forward(4)});
-  manager_.finish_worker(1, {}, workers_[1].second, {9}, ForwardStateEntry{Failed{"This server is no longer available."}});
+  manager_.finish_worker(1, {}, workers_[1].second, {9},
+                         ForwardStateEntry{Failed{"This server is no longer available."}});
   EXPECT_TRUE(std::holds_alternative<Off>(manager_.forward_state_of(forward(9))));
   EXPECT_EQ(std::get<Failed>(manager_.forward_state_of(forward(4))).message, "This server is no longer available.");
 

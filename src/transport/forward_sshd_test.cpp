@@ -73,7 +73,9 @@ class ForwardSshdTest : public testing::Test {
   }
   std::string failure(std::uint64_t id) { return text_once_in<Failed>(id, &Failed::message); }
   // The reason the forward waits to reconnect, once it does.
-  std::string reconnecting(std::uint64_t id) { return text_once_in<Reconnecting>(id, &Reconnecting::reason); }
+  std::string reconnecting(std::uint64_t id) {
+    return text_once_in<Reconnecting>(id, &Reconnecting::reason);
+  }
   // The text the state S gives the forward once it is in S; empty when it never is.
   template <class S>
   std::string text_once_in(std::uint64_t id, std::string S::*text_of) {
@@ -301,7 +303,8 @@ TEST_F(ForwardSshdTest, KillingTheServerClosesTheForwardsConnectionsAndItWaitsTo
   // on waiting, not listening, until it is stopped.
   EXPECT_TRUE(eventually([&] {
     const auto s = state(l);
-    return std::holds_alternative<Reconnecting>(s) && std::get<Reconnecting>(s).reason != "Connection lost";
+    return std::holds_alternative<Reconnecting>(s) &&
+           std::get<Reconnecting>(s).reason != "Connection lost";
   }));
   EXPECT_FALSE(test_support::connectable(local));
   ASSERT_TRUE(services_->forwards().stop_forward(l));

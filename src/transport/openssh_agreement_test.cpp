@@ -92,27 +92,37 @@ const std::vector<std::string> kSshDefaultIdentities = {
 const Case kCases[] = {
     {"two aliases, first value wins",
      "Host a b\n  HostName Shared.Example\n  User first\n  User second\n  Port=2201\n  Port 2202\n",
-     {}, {"a", "b", "c"}},
+     {},
+     {"a", "b", "c"}},
     {"wildcards and negation",
      "Host *.corp !db.corp\n  User corpuser\nHost db?corp\n  Port 3306\nHost *\n  Port +2022\n"
      "  User fallback\n",
-     {}, {"web.corp", "db.corp", "dbxcorp", "plain"}},
+     {},
+     {"web.corp", "db.corp", "dbxcorp", "plain"}},
     {"letter case of Host patterns",
-     "Host Mixed\n  Port 9\n  HostName Up.%h.Example\nHost lower\n  Port 10\n", {}, {"Mixed", "mixed", "LOWER"}},
+     "Host Mixed\n  Port 9\n  HostName Up.%h.Example\nHost lower\n  Port 10\n",
+     {},
+     {"Mixed", "mixed", "LOWER"}},
     {"quotes, equals signs and trailing comments",
      "Host q\n  HostName \"quoted.example\"\n  User=\"user name\"\n  Port 2200 # the office\n"
      "  IdentityFile \"@DIR@/key with space\"\n",
-     {}, {"q"}},
+     {},
+     {"q"}},
     {"match blocks",
      "Match originalhost m1\n  User muser\nMatch host *.example.org\n  Port 2200\n"
      "Host m2\n  HostName m2.example.org\nMatch host m2.example.org\n  Port 2300\n"
-     "Match !originalhost m* localuser " + local_user() + "\n  User notm\n"
-     "Match user muser\n  HostName via-user.example\nMatch all\n  Port 2400\n",
-     {}, {"m1", "m2", "other"}},
+     "Match !originalhost m* localuser " +
+         local_user() +
+         "\n  User notm\n"
+         "Match user muser\n  HostName via-user.example\nMatch all\n  Port 2400\n",
+     {},
+     {"m1", "m2", "other"}},
     {"a final pass",
-     "Match final host final.example.com\n  User finaluser\nHost fin\n  HostName final.example.com\n"
+     "Match final host final.example.com\n  User finaluser\nHost fin\n  HostName "
+     "final.example.com\n"
      "Host final.example.com\n  Port 4444\n",
-     {}, {"fin", "final.example.com", "elsewhere"}},
+     {},
+     {"fin", "final.example.com", "elsewhere"}},
     {"include files",
      "Host inc*\n  Include @DIR@/inc/*.conf\nHost nomatch\n  Include @DIR@/never.conf\n"
      "Host *\n  User outer\n",
@@ -124,16 +134,21 @@ const Case kCases[] = {
      "Host id\n  HostName Id.Example\n  User keyuser\n  Port 2222\n"
      "  IdentityFile %d/.ssh/%h_%r_%p\n  IdentityFile ~/keys/%n-%u\n  IdentityFile @DIR@/100%%\n"
      "  IdentityFile %d/.ssh/%h_%r_%p\n",
-     {}, {"id"}},
+     {},
+     {"id"}},
     {"jump chains",
      "Host target\n  ProxyJump u1@j1:2201,j2\nHost j1\n  HostName j1.example\n  User ju\n"
-     "Host j2\n  Port 2202\n  ProxyJump j3\nHost j3\n  HostName 10.0.0.3\nHost nojump\n  ProxyJump none\n",
-     {}, {"target", "j2", "nojump"}},
+     "Host j2\n  Port 2202\n  ProxyJump j3\nHost j3\n  HostName 10.0.0.3\nHost nojump\n  ProxyJump "
+     "none\n",
+     {},
+     {"target", "j2", "nojump"}},
     {"keepalives",
-     "Host units\n  ServerAliveInterval 1m30s\n  ServerAliveCountMax 2\nHost off\n  ServerAliveInterval 0\n"
+     "Host units\n  ServerAliveInterval 1m30s\n  ServerAliveCountMax 2\nHost off\n  "
+     "ServerAliveInterval 0\n"
      "  ServerAliveCountMax 0\nHost u*\n  ServerAliveInterval 5\n  ServerAliveCountMax +07\n"
      "Host hours\n  ServerAliveInterval=2H\n",
-     {}, {"units", "off", "uncle", "hours", "unset"}},
+     {},
+     {"units", "off", "uncle", "hours", "unset"}},
 };
 
 class SshAgreement : public testing::TestWithParam<Case> {};
@@ -157,7 +172,8 @@ TEST_P(SshAgreement, ResolvesWhatSshResolves) {
     // ssh's own defaults where the configuration says nothing: no keepalives, a count of 3.
     EXPECT_EQ(std::to_string(ours.server_alive_interval.value_or(std::chrono::seconds(0)).count()),
               ssh.at("serveraliveinterval").front());
-    EXPECT_EQ(std::to_string(ours.server_alive_count_max.value_or(3)), ssh.at("serveralivecountmax").front());
+    EXPECT_EQ(std::to_string(ours.server_alive_count_max.value_or(3)),
+              ssh.at("serveralivecountmax").front());
 
     const auto& ssh_files = ssh.at("identityfile");
     if (ssh_files == kSshDefaultIdentities) {

@@ -153,12 +153,23 @@ std::optional<std::chrono::seconds> parse_config_time(std::string_view text) {
     std::uint64_t unit = 1;
     if (!text.empty() && text.front() != '+' && (text.front() < '0' || text.front() > '9')) {
       switch (text.front() | 0x20) {
-        case 's': unit = 1; break;
-        case 'm': unit = 60; break;
-        case 'h': unit = 3600; break;
-        case 'd': unit = 86400; break;
-        case 'w': unit = 604800; break;
-        default: return std::nullopt;
+        case 's':
+          unit = 1;
+          break;
+        case 'm':
+          unit = 60;
+          break;
+        case 'h':
+          unit = 3600;
+          break;
+        case 'd':
+          unit = 86400;
+          break;
+        case 'w':
+          unit = 604800;
+          break;
+        default:
+          return std::nullopt;
       }
       text.remove_prefix(1);
     }

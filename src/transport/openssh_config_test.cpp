@@ -91,10 +91,20 @@ TEST(OpenSshConfig, KeepaliveSettingsReadLikeSsh) {
     std::string_view interval;
     std::optional<seconds> seconds_read;
   } intervals[] = {
-      {"5", seconds(5)},      {"1m30s", seconds(90)},  {"1m30", seconds(90)}, {"10S", seconds(10)},
-      {"2h", seconds(7200)},  {"1w", seconds(604800)}, {"+5", seconds(5)},    {"0", seconds(0)},
-      {"2147483647", seconds(2147483647)}, {"2147483648", std::nullopt},      {"5x", std::nullopt},
-      {"m", std::nullopt},    {"-1", std::nullopt},    {"1m-5", std::nullopt},
+      {"5", seconds(5)},
+      {"1m30s", seconds(90)},
+      {"1m30", seconds(90)},
+      {"10S", seconds(10)},
+      {"2h", seconds(7200)},
+      {"1w", seconds(604800)},
+      {"+5", seconds(5)},
+      {"0", seconds(0)},
+      {"2147483647", seconds(2147483647)},
+      {"2147483648", std::nullopt},
+      {"5x", std::nullopt},
+      {"m", std::nullopt},
+      {"-1", std::nullopt},
+      {"1m-5", std::nullopt},
   };
   vexa::test_support::TempDir dir;
   for (const auto& c : intervals) {
@@ -105,15 +115,22 @@ TEST(OpenSshConfig, KeepaliveSettingsReadLikeSsh) {
   const struct {
     std::string_view count;
     std::optional<std::uint32_t> read;
-  } counts[] = {{"2", 2}, {"+2", 2}, {"07", 7}, {"0", 0}, {"2147483647", 2147483647},
-                {"2147483648", std::nullopt}, {"-1", std::nullopt}, {"x", std::nullopt}};
+  } counts[] = {{"2", 2},
+                {"+2", 2},
+                {"07", 7},
+                {"0", 0},
+                {"2147483647", 2147483647},
+                {"2147483648", std::nullopt},
+                {"-1", std::nullopt},
+                {"x", std::nullopt}};
   for (const auto& c : counts) {
     SCOPED_TRACE(c.count);
     dir.write(".ssh/config", "Host h\n  ServerAliveCountMax " + std::string(c.count) + "\n");
     EXPECT_EQ(config_for(dir, "h").server_alive_count_max, c.read);
   }
   dir.write(".ssh/config",
-            "Host h\n  ServerAliveInterval soon\n  ServerAliveCountMax many\nHost *\n  ServerAliveInterval 7\n"
+            "Host h\n  ServerAliveInterval soon\n  ServerAliveCountMax many\nHost *\n  "
+            "ServerAliveInterval 7\n"
             "  ServerAliveInterval 9\n  ServerAliveCountMax 1\n  ServerAliveCountMax 4\n");
   EXPECT_EQ(config_for(dir, "h").server_alive_interval, seconds(7));
   EXPECT_EQ(config_for(dir, "h").server_alive_count_max, 1u);

@@ -125,17 +125,20 @@ template <class T>
 RemoteResult<T> RemoteFilesSession::drive(asio::io_context& runtime, asio::awaitable<RemoteResult<T>> operation) {
   std::optional<RemoteResult<T>> result;
   runtime.restart();
-  asio::co_spawn(runtime, [&]() -> asio::awaitable<void> {
-    // The control channel first on every turn.
-    auto outcome = co_await session::race(watch_control(), std::move(operation));
-    if (outcome.index() == 0) {
-      result.emplace(std::unexpected(std::move(std::get<0>(outcome))));
-    } else {
-      result.emplace(std::move(std::get<1>(outcome)));
-    }
-  }, [](std::exception_ptr failure) {
-    if (failure) base::fatal("remote-files operation ended with an exception");
-  });
+  asio::co_spawn(
+      runtime,
+      [&]() -> asio::awaitable<void> {
+        // The control channel first on every turn.
+        auto outcome = co_await session::race(watch_control(), std::move(operation));
+        if (outcome.index() == 0) {
+          result.emplace(std::unexpected(std::move(std::get<0>(outcome))));
+        } else {
+          result.emplace(std::move(std::get<1>(outcome)));
+        }
+      },
+      [](std::exception_ptr failure) {
+        if (failure) base::fatal("remote-files operation ended with an exception");
+      });
   while (!result) {
     if (runtime.run_one() == 0) runtime.restart();
   }

@@ -9,10 +9,10 @@
 
 namespace vexa::transport {
 
-using session::NoticeKind;
-using session::Unit;
 using session::empty_session_notice;
+using session::NoticeKind;
 using session::notify_output;
+using session::Unit;
 
 namespace {
 

@@ -381,7 +381,8 @@ TEST_F(SshSessionTest, TheConfiguredKeepalivesEndASessionWhoseServerStoppedAnswe
   Sshd server;
   ASSERT_TRUE(server.running());
   SshHome home;
-  home.write_config(SshHome::host_entry("box", server, "  ServerAliveInterval 1\n  ServerAliveCountMax 2\n"));
+  home.write_config(
+      SshHome::host_entry("box", server, "  ServerAliveInterval 1\n  ServerAliveCountMax 2\n"));
   home.trust(server);
   Tab tab(home, home.target("box"));
   ASSERT_TRUE(tab.pump_until([&] { return tab.connected(); }));

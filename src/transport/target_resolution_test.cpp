@@ -150,7 +150,8 @@ TEST(TargetResolution, KeepalivesFollowEachHopsOwnSettings) {
   ASSERT_TRUE(target->jump && target->jump->jump);
   EXPECT_EQ(target->jump->keepalive, (ssh_client::KeepaliveSettings{seconds(30), 1}));
   EXPECT_EQ(target->jump->jump->keepalive, (ssh_client::KeepaliveSettings{seconds(0), 3}));
-  EXPECT_EQ(resolve(dir, "plain", secrets)->keepalive, (ssh_client::KeepaliveSettings{seconds(30), 3}));
+  EXPECT_EQ(resolve(dir, "plain", secrets)->keepalive,
+            (ssh_client::KeepaliveSettings{seconds(30), 3}));
 }
 
 TEST(ServerCatalog, ListsAliasesAndResolvesThemById) {

@@ -81,8 +81,8 @@ constexpr auto kSteadyConnection = std::chrono::seconds(60);
 bool may_come_back(const ssh_client::SshError& error) {
   using namespace ssh_client::ssh_errors;
   if (const auto* jump = error.get<Jump>()) return may_come_back(*jump->error);
-  return error.is<Address>() || error.is<Connect>() || error.is<ConnectTimeout>() || error.is<ResolveTimeout>() ||
-         error.is<Channel>() || error.is<JumpRefused>();
+  return error.is<Address>() || error.is<Connect>() || error.is<ConnectTimeout>() ||
+         error.is<ResolveTimeout>() || error.is<Channel>() || error.is<JumpRefused>();
 }
 
 class Tunnel {
@@ -102,7 +102,8 @@ class Tunnel {
   // How a connect phase ended: connected, waiting for the next attempt, or the tunnel finished.
   enum class Connect { Connected, Retry, Finished };
 
-  asio::awaitable<Connect> connecting(ssh_client::SshTarget target, std::chrono::steady_clock::duration wait);
+  asio::awaitable<Connect> connecting(ssh_client::SshTarget target,
+                                      std::chrono::steady_clock::duration wait);
   // True when the connection was lost under running forwards, which then wait to reconnect;
   // false when the tunnel finished.
   asio::awaitable<bool> running();
@@ -122,7 +123,8 @@ class Tunnel {
     }
   }
   std::chrono::steady_clock::duration next_reconnect_delay() {
-    return reconnect_delay(reconnect_attempts_++, std::uniform_real_distribution<double>(0.0, 1.0)(random_));
+    return reconnect_delay(reconnect_attempts_++,
+                           std::uniform_real_distribution<double>(0.0, 1.0)(random_));
   }
   std::size_t first_source(std::size_t count) { return random_() % count; }
 
@@ -168,7 +170,8 @@ asio::awaitable<void> Tunnel::run() {
     reconnecting_ = false;
     const auto connected_at = std::chrono::steady_clock::now();
     if (!co_await running()) co_return;
-    if (std::chrono::steady_clock::now() - connected_at >= kSteadyConnection) reconnect_attempts_ = 0;
+    if (std::chrono::steady_clock::now() - connected_at >= kSteadyConnection)
+      reconnect_attempts_ = 0;
     reconnecting_ = true;
     wait = next_reconnect_delay();
   }
@@ -196,12 +199,14 @@ asio::awaitable<Tunnel::Connect> Tunnel::connecting(ssh_client::SshTarget target
   Ready connected;
   std::optional<std::expected<std::shared_ptr<ssh_client::ForwardConnection>, ssh_client::SshError>> result;
   auto attempt = [](std::shared_ptr<TunnelServices> services, ssh_client::SshTarget target,
-                    std::chrono::steady_clock::duration wait, Ready& connected, auto& result) -> asio::awaitable<void> {
+                    std::chrono::steady_clock::duration wait, Ready& connected,
+                    auto& result) -> asio::awaitable<void> {
     if (wait > std::chrono::steady_clock::duration::zero()) co_await session::sleep_for(wait);
     result.emplace(co_await services->connect_for_tunnel(target));
     connected.set();
   };
-  TaskHandle connect = TaskHandle::spawn(executor, attempt(services_, std::move(target), wait, connected, result));
+  TaskHandle connect =
+      TaskHandle::spawn(executor, attempt(services_, std::move(target), wait, connected, result));
 
   ReadyWait connect_wait(connected);
   Switchable control(control_.second);

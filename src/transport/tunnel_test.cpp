@@ -265,8 +265,9 @@ TEST(ReconnectDelay, DoublesUpToAMinuteAndJitterShortensIt) {
     unsigned attempt;
     double jitter;
     std::chrono::milliseconds delay;
-  } cases[] = {{0, 0.0, 1000ms},  {1, 0.0, 2000ms},  {2, 0.0, 4000ms},  {5, 0.0, 32000ms}, {6, 0.0, 60000ms},
-               {40, 0.0, 60000ms}, {0, 1.0, 800ms}, {6, 0.5, 54000ms}, {3, 0.25, 7600ms}};
+  } cases[] = {{0, 0.0, 1000ms},  {1, 0.0, 2000ms},  {2, 0.0, 4000ms},
+               {5, 0.0, 32000ms}, {6, 0.0, 60000ms}, {40, 0.0, 60000ms},
+               {0, 1.0, 800ms},   {6, 0.5, 54000ms}, {3, 0.25, 7600ms}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.attempt) + " " + std::to_string(c.jitter));
     EXPECT_EQ(reconnect_delay(c.attempt, c.jitter), c.delay);
