@@ -3,11 +3,16 @@
 # private Xvfb. Prints `name value` lines:
 #   e2e.random_200mb_xN.rss_mb.K        RSS after the K-th flood of 200 MB of random bytes (settled)
 #   e2e.random_200mb_x5.rss_growth_mb   RSS after the fifth flood less RSS after the first
-#   mem.close_20_tabs.rss_delta_pct     after one tab that loads the fonts random text needs, 20 tabs
-#                                       opened, each flooded with 20 MB and closed: RSS
-#                                       afterwards against RSS before, in per cent
-# Usage: bash bench/e2e/memory_e2e.sh   (env: WORK=/tmp/memory-e2e DISP=:79 FLOODS=5 TABS=20
-#                                       VEXA=build/default/src/main/vexa)
+#   mem.close_T_tabs.rss_delta_pct      after one tab that loads the fonts random text needs, T
+#                                       tabs opened together, each flooded with SIZE of random
+#                                       bytes, then all closed: RSS afterwards against RSS
+#                                       before, in per cent (with .rss_before_mb, .rss_peak_mb,
+#                                       .rss_after_mb and the anonymous memory beside them)
+#   mem.dsr_Nm.rss_delta_mb             a program in a tab asks for the cursor position N million
+#                                       times and reads its replies (dsr_probe.c): RSS settled
+#                                       afterwards less RSS before (.replies: the replies it read)
+# Usage: bash bench/e2e/memory_e2e.sh   (env: WORK=/tmp/memory-e2e DISP=:79 FLOODS=5 TABS=50
+#                                       SIZE=100M DSR=5000000 VEXA=build/default/src/main/vexa)
 set -u
 
 REPO=$(cd "$(dirname "$0")/../.." && pwd)
@@ -15,7 +20,9 @@ VEXA=${VEXA:-$REPO/build/default/src/main/vexa}
 WORK=${WORK:-/tmp/memory-e2e}
 DISP=${DISP:-:79}
 FLOODS=${FLOODS:-5}
-TABS=${TABS:-20}
+TABS=${TABS:-50}
+SIZE=${SIZE:-100M}
+DSR=${DSR:-5000000}
 export LANG=C.UTF-8 LC_ALL=C.UTF-8 DISPLAY=$DISP GTK_A11Y=none
 
 rm -rf "$WORK"; mkdir -p "$WORK/cfg/vexa" "$WORK/marks" "$WORK/log"
@@ -32,7 +39,10 @@ Xvfb "$DISP" -screen 0 1600x1000x24 -nolisten tcp > "$WORK/log/xvfb.log" 2>&1 &
 XVFB_PID=$!
 for _ in $(seq 1 100); do xdpyinfo > /dev/null 2>&1 && break; sleep 0.1; done
 
-# The first tab's shell floods on request; every later tab floods once and ends.
+# The first tab's shell floods on request. Every later tab takes what $WORK/mode says (and removes
+# it): flood once, or run the DSR probe; then it sleeps (an open tab is a sleep of its own, so
+# the script can count them).
+cc -O2 -o "$WORK/dsr_probe" "$REPO/bench/e2e/dsr_probe.c" || exit 1
 cat > "$WORK/shell" <<SH
 #!/bin/sh
 if mkdir "$WORK/first" 2>/dev/null; then
@@ -42,7 +52,14 @@ if mkdir "$WORK/first" 2>/dev/null; then
   done
   exec sleep 100000
 fi
-head -c 20M /dev/urandom; touch "$WORK/marks/tab.\$\$"
+mode=\$(cat "$WORK/mode"); rm -f "$WORK/mode"
+if [ "\$mode" = dsr ]; then
+  while [ ! -e "$WORK/marks/dsr.go" ]; do sleep 0.1; done
+  "$WORK/dsr_probe" $DSR "$WORK/marks/dsr.replies"; touch "$WORK/marks/dsr.done"
+else
+  head -c $SIZE /dev/urandom; touch "$WORK/marks/tab.\$\$"
+fi
+exec sleep 100001
 SH
 chmod +x "$WORK/shell"
 
@@ -70,7 +87,7 @@ done
 [ -n "$win" ] || { echo "vexa showed no window"; exit 1; }
 sleep 1
 
-first=""
+first="" r=""
 for k in $(seq 1 "$FLOODS"); do
   touch "$WORK/marks/go.$k"
   wait_for "$WORK/marks/flood.$k" || { echo "flood $k did not finish"; exit 1; }
@@ -78,24 +95,61 @@ for k in $(seq 1 "$FLOODS"); do
   put "e2e.random_200mb_x$FLOODS.rss_mb.$k" "$r"
   [ -z "$first" ] && first=$r
 done
-put "e2e.random_200mb_x$FLOODS.rss_growth_mb" "$(awk -v a="$r" -v b="$first" 'BEGIN { printf "%.1f", a - b }')"
+[ -n "$first" ] && put "e2e.random_200mb_x$FLOODS.rss_growth_mb" "$(awk -v a="$r" -v b="$first" 'BEGIN { printf "%.1f", a - b }')"
 
 anon_mb() { awk '/^Anonymous:/ { printf "%.1f", $2 / 1024 }' "/proc/$VEXA_PID/smaps_rollup"; }
-open_flood_close() {  # open_flood_close I: the I-th extra tab floods, ends and is closed
-  xdotool windowfocus --sync "$win" key ctrl+shift+t
-  for _ in $(seq 1 600); do [ "$(ls "$WORK/marks" | grep -c '^tab\.')" -ge "$1" ] && break; sleep 0.1; done
-  sleep 0.3
-  # the tab asks before it closes
-  xdotool windowfocus --sync "$win" key ctrl+shift+w; sleep 0.3
-  xdotool windowfocus --sync "$win" key Return; sleep 0.3
+open_tabs() { pgrep -c -P "$VEXA_PID" -f 'sleep 100001'; }
+key() { xdotool windowfocus --sync "$win" key "$1"; }
+# new_tab MODE: opens a tab that runs MODE, and waits until its shell has taken it
+new_tab() {
+  echo "$1" > "$WORK/mode"
+  key ctrl+shift+t
+  for _ in $(seq 1 600); do [ -e "$WORK/mode" ] || return 0; sleep 0.05; done
+  echo "a tab did not start"; exit 1
 }
+# close_tabs: closes the focused tab (it asks first, since its sleep runs) until none of the
+# sleeping tabs is left
+close_tabs() {
+  local n
+  while n=$(open_tabs); [ "$n" -gt 0 ]; do
+    key ctrl+shift+w; sleep 0.2; key Return
+    for _ in $(seq 1 100); do [ "$(open_tabs)" -lt "$n" ] && break; sleep 0.05; done
+  done
+}
+floods_done() { ls "$WORK/marks" | grep -c '^tab\.'; }
+wait_floods() {  # wait_floods N: until N tabs have flooded; prints the highest RSS seen
+  local peak=0 r
+  for _ in $(seq 1 60000); do
+    r=$(rss_mb); peak=$(awk -v a="$r" -v b="$peak" 'BEGIN { print (a > b) ? a : b }')
+    [ "$(floods_done)" -ge "$1" ] && break; sleep 0.2
+  done
+  echo "$peak"
+}
+ratio_pct() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", (a - b) * 100 / b }'; }
+
 # One tab first: the fonts its random text needs are loaded (and mapped) once, not per tab.
-open_flood_close 1
+new_tab flood; wait_floods 1 > /dev/null; close_tabs
 before=$(settled_rss) before_anon=$(anon_mb)
-for i in $(seq 2 $((TABS + 1))); do open_flood_close "$i"; done
+for _ in $(seq 1 "$TABS"); do new_tab flood; done
+peak=$(wait_floods $((TABS + 1)))
+close_tabs
 after=$(settled_rss) after_anon=$(anon_mb)
-put "mem.close_20_tabs.rss_before_mb" "$before"
-put "mem.close_20_tabs.rss_after_mb" "$after"
-put "mem.close_20_tabs.anon_before_mb" "$before_anon"
-put "mem.close_20_tabs.anon_after_mb" "$after_anon"
-put "mem.close_20_tabs.rss_delta_pct" "$(awk -v a="$after" -v b="$before" 'BEGIN { printf "%.1f", (a - b) * 100 / b }')"
+name=mem.close_${TABS}_tabs
+put "$name.rss_before_mb" "$before"
+put "$name.rss_peak_mb" "$peak"
+put "$name.rss_after_mb" "$after"
+put "$name.anon_before_mb" "$before_anon"
+put "$name.anon_after_mb" "$after_anon"
+put "$name.rss_delta_pct" "$(ratio_pct "$after" "$before")"
+
+# The DSR probe's tab is open and waiting before the first measure.
+name=mem.dsr_$(awk -v n="$DSR" 'BEGIN { print (n % 1000000 == 0) ? n / 1000000 "m" : n }')
+new_tab dsr
+before=$(settled_rss)
+touch "$WORK/marks/dsr.go"
+wait_for "$WORK/marks/dsr.done" || { echo "the DSR probe did not finish"; exit 1; }
+after=$(settled_rss)
+put "$name.replies" "$(cat "$WORK/marks/dsr.replies")"
+put "$name.rss_before_mb" "$before"
+put "$name.rss_after_mb" "$after"
+put "$name.rss_delta_mb" "$(awk -v a="$after" -v b="$before" 'BEGIN { printf "%.1f", a - b }')"
