@@ -4,9 +4,22 @@
 
 namespace vexa::base {
 
+namespace {
+
+// The main arena, which the UI thread allocates in, and three for every other thread.
+constexpr int kHeapArenas = 4;
+
+}  // namespace
+
 void return_free_heap() {
 #if defined(__GLIBC__)
   ::malloc_trim(0);
+#endif
+}
+
+void limit_heap_arenas() {
+#if defined(__GLIBC__)
+  ::mallopt(M_ARENA_MAX, kHeapArenas);
 #endif
 }
 

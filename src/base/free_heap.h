@@ -1,10 +1,17 @@
-// Gives the allocator's free memory back to the system. Output chunks are allocated on reader
-// threads and freed on the UI thread, so a closed tab's memory sits in many threads' arenas,
-// which glibc trims only at their tops.
+// The allocator's free memory and the system. glibc keeps freed memory for later allocations:
+// malloc_trim gives back the free pages of every arena and the top of the main one, but the
+// top of a thread's arena shrinks only in a free at that top. Each thread that allocates gets
+// an arena of its own, up to eight per processor, and a tab's threads (reader, writer and the
+// rest) leave theirs behind when the tab closes.
 #pragma once
 
 namespace vexa::base {
 
+// Gives the free pages back to the system.
 void return_free_heap();
+
+// Lets the threads other than the first share a few arenas: after fifty tabs had closed, 117
+// arenas held 18 MB of free tops. Called before any thread starts.
+void limit_heap_arenas();
 
 }  // namespace vexa::base

@@ -9,6 +9,7 @@
 #include "main/app_icon.h"
 #include "main/command_line.h"
 #include "main/window_loop.h"
+#include "base/free_heap.h"
 #include "base/text.h"
 #include "app/preferences_store.h"
 #include "render/theme.h"
@@ -33,6 +34,7 @@ void write_all(std::FILE* stream, const std::string& text) {
 }  // namespace
 
 int run_main(int argc, char** argv, Driver::StartApp start) {
+  base::limit_heap_arenas();
   std::vector<std::string> args(argv + 1, argv + argc);
   const char* scale_variable = std::getenv(std::string(kScaleVariable).c_str());
   const CommandLineOutcome outcome = parse_command_line(
