@@ -229,6 +229,7 @@ std::optional<base::Instant> App::tick(base::Instant now) {
   tick_tooltips(now);
   tick_alert_toasts(now);
   tick_focus_list(now);
+  if (heap_return_.due(now)) base::return_free_heap();
   const std::optional<base::Instant> page_repeat =
       scrollbar_gesture_ && !scrollbar_gesture_->grab
           ? std::optional<base::Instant>(scrollbar_gesture_->next_page)
@@ -242,7 +243,7 @@ std::optional<base::Instant> App::tick(base::Instant now) {
                             earliest_blink_deadline(), earliest_tracked_target_deadline(),
                             earliest_opening_deadline(now), remote_files_.transfers.next_refresh_deadline(),
                             containers_.timer, tooltips_.popover.deadline(),
-                            toasts_.deadline(now), focus_list_deadline()});
+                            toasts_.deadline(now), focus_list_deadline(), heap_return_.deadline()});
 }
 
 void App::redraw_if_dirty(bool flag) {

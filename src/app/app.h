@@ -36,6 +36,7 @@
 #include "app/drag_out_state.h"
 #include "app/drag_scrolls.h"
 #include "app/hand_off_state.h"
+#include "app/heap_return.h"
 #include "app/find_bar.h"
 #include "app/focus_list.h"
 #include "app/hover_popover.h"
@@ -1066,6 +1067,8 @@ class App final : public CommandAvailability {
   // A tab closed: once its text layer is released after the next frame, the glyphs only it
   // showed are dropped and the heap trimmed, so that closed tabs give their memory back.
   bool trim_after_frame_ = false;
+  // And a burst of output gives it back once it is over.
+  HeapReturn heap_return_;
   // The parts every pane redraws at the next frame (dirty bits).
   std::uint32_t frame_dirty_ = 0;
   std::optional<base::Instant> last_frame_at_;

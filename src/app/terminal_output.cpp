@@ -131,6 +131,7 @@ App::SessionOutputReport App::handle_terminal_output(std::uint64_t budget, bool 
   }
 
   const base::Instant now = base::clock_now(clock_);
+  heap_return_.fed(pumped.fed_bytes, now);
   if (pumped.connected && session.ssh) session.ssh->connected_at = now;
   if (was_running && session.transport->exited() && session.ssh && !session.ssh->ended_at) {
     session.ssh->ended_at = now;

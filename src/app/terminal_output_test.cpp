@@ -140,6 +140,27 @@ TEST_F(TerminalOutputTest, HiddenWindowDrainsBeyondTheVisibleBudget) {
   EXPECT_EQ(window_->redraw_requests, redraws) << "nothing is drawn while hidden";
 }
 
+// A burst of output gives the heap back once it has been quiet for a second; a little output
+// asks for nothing.
+TEST_F(TerminalOutputTest, ABurstOfOutputGivesTheHeapBackOnceItIsQuiet) {
+  app_->handle_window_event(WindowEvent::Visibility{false});
+  later(2500);  // past the new tab's opening deadline
+  shells_[0].write("small\r\n");
+  frame();
+  EXPECT_EQ(app_->tick(time_->monotonic_now()), std::nullopt);
+  shells_[0].write(std::string(65'536, 'x'), HeapReturn::kBurstBytes / 65'536);
+  frame();
+  // The frame steps that take the burst in come first.
+  std::optional<Instant> due = app_->tick(time_->monotonic_now());
+  while (due && *due - time_->monotonic_now() <= App::kFrameInterval) {
+    time_->set_monotonic(*due);
+    due = app_->tick(*due);
+  }
+  ASSERT_TRUE(due) << "the heap goes back once the burst has been quiet";
+  time_->set_monotonic(*due);
+  EXPECT_EQ(app_->tick(*due), std::nullopt) << "given back once";
+}
+
 // Each session has its own budget: a session that floods does not hold back another's output,
 // even one in a background tab.
 TEST_F(TerminalOutputTest, FloodingSessionDoesNotStarveAnother) {

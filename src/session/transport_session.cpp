@@ -147,6 +147,7 @@ PumpResult pump_session_output(TransportSession& session, SessionTerminal& termi
       past = deadline && base::clock_now(*deadline->clock) >= deadline->until;
     }
     result.fed = true;
+    result.fed_bytes += at;
     if (at < bytes.size()) {
       batch->erase(batch->begin(), batch->begin() + static_cast<std::ptrdiff_t>(at));
       session.current_batch_ = std::move(batch);

@@ -59,6 +59,7 @@ struct TransportChannels {
 struct PumpResult {
   std::vector<SessionNotice> notices;  // arrival order, the exit notice last
   bool fed = false;        // a non-empty batch was fed
+  std::size_t fed_bytes = 0;
   bool more = false;       // another batch is waiting: pump again next frame
   bool finished = false;   // exited with nothing left; never for SSH sessions
   bool connected = false;  // the SSH connected signal arrived in this call

@@ -145,10 +145,11 @@ TEST(Pump, UnderADeadlineABatchIsFedInSlicesAndTheRestWaits) {
   const PumpDeadline passed{&clock, base::clock_now(clock)};
   auto first = pump_session_output(session, terminal, 8, passed);
   EXPECT_EQ(fed_bytes(), 4096U) << "a passed deadline still feeds one slice";
+  EXPECT_EQ(first.fed_bytes, 4096U) << "only what was fed counts";
   EXPECT_TRUE(first.more);
   // Before the deadline the budget in batches is what stops the pump.
   const PumpDeadline later{&clock, base::clock_now(clock) + base::Duration::from_millis(5)};
-  pump_session_output(session, terminal, 1, later);
+  EXPECT_EQ(pump_session_output(session, terminal, 1, later).fed_bytes, 70'000U - 4096U);
   EXPECT_EQ(fed_bytes(), 70'000U);
   EXPECT_FALSE(pump_session_output(session, terminal, 8, later).more);
   EXPECT_EQ(joined(terminal.fed), std::string(210'000, 'a') + "b");
