@@ -15,6 +15,17 @@ AlertFacts AlertState::recall(SessionId id, base::Instant now, AlertFacts facts)
   return facts;
 }
 
+void AlertState::forget(SessionId id) {
+  toast_sessions_.erase(id);
+  last_notification_at_.erase(id);
+  last_alert_at_.erase(id);
+}
+
+bool AlertState::remembers(SessionId id) const {
+  return toast_sessions_.contains(id) || last_notification_at_.contains(id) ||
+         last_alert_at_.contains(id);
+}
+
 bool AlertState::bell_due(base::Instant now, bool vibration) const {
   const base::Duration gap = vibration ? kVibrationGap : kBellGap;
   return !last_bell_at_ || now - *last_bell_at_ >= gap;

@@ -34,6 +34,11 @@ class AlertState {
   // Forgets the session's system notifications; true when it had any shown.
   bool forget_toasts(SessionId id) { return toast_sessions_.erase(id) > 0; }
 
+  // A closed session's history goes with it.
+  void forget(SessionId id);
+  // Whether anything of the session's history is kept.
+  bool remembers(SessionId id) const;
+
   // Whether a bell may ring now, the gap since the last one being longer when it vibrates.
   bool bell_due(base::Instant now, bool vibration) const;
   void bell_rang(base::Instant at) { last_bell_at_ = at; }

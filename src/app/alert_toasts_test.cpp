@@ -114,5 +114,21 @@ TEST_F(AlertToastsTest, ShowGoesToTheSessionAndDismissStaysPut) {
   EXPECT_EQ(live(), 0u);
 }
 
+// What the App remembers of a tab's alerts and notifications goes when the tab closes.
+TEST_F(AlertToastsTest, AClosedTabsAlertMemoryGoesWithIt) {
+  tabs(3);
+  output(1, "\a");
+  output(2, "\x1b]9;done\x1b\\");
+  paint();
+  const SessionId first = app_->window_state().focused_leaf().sessions.at(1).id;
+  const SessionId second = app_->window_state().focused_leaf().sessions.at(2).id;
+  ASSERT_TRUE(app_->alerts().remembers(first));
+  ASSERT_TRUE(app_->alerts().remembers(second));
+  ASSERT_TRUE(app_->close_tab({}, 2));
+  ASSERT_TRUE(app_->close_tab({}, 1));
+  EXPECT_FALSE(app_->alerts().remembers(first));
+  EXPECT_FALSE(app_->alerts().remembers(second));
+}
+
 }  // namespace
 }  // namespace vexa::app

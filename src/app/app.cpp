@@ -357,7 +357,7 @@ void App::place_session(const LaunchPlacement& placement, const LaunchRequest& r
     if (leaf == nullptr || replace->index >= leaf->sessions.size()) {
       base::fatal("dock session missing");
     }
-    if (renderer_) renderer_->remove_terminal_view(leaf->sessions[replace->index].id);
+    forget_session(leaf->sessions[replace->index].id);
     leaf->sessions[replace->index] = std::move(session);
     leaf->active = replace->index;
     window_state_.focused_path = replace->path;
@@ -386,8 +386,7 @@ bool App::close_tab(const DockPath& path, std::size_t index) {
   const SessionId id = leaf->sessions[index].id;
   TabRemoval removal = close_session_at(window_state_.dock_root, path, index);
   if (auto* removed = std::get_if<TabRemoval::Removed>(&removal.value)) {
-    if (renderer_) renderer_->remove_terminal_view(id);
-    drop_session_hand_offs(id);
+    forget_session(id);
     trim_after_frame_ = true;
     window_state_.focused_path = removed->focus_path;
     relayout();
@@ -405,6 +404,13 @@ bool App::close_tab(const DockPath& path, std::size_t index) {
     return true;
   }
   return false;
+}
+
+void App::forget_session(SessionId id) {
+  if (renderer_) renderer_->remove_terminal_view(id);
+  drop_session_hand_offs(id);
+  alerts_.forget(id);
+  clipboard_reads_.forget(id);
 }
 
 render::PixelRect App::content_rect() const {

@@ -188,6 +188,7 @@ class App final : public CommandAvailability {
   std::pair<std::size_t, std::uint8_t> alert_toast_at(float x, float y) const;
   bool tick_alert_toasts(base::Instant now);
   const AlertToasts& alert_toasts() const { return toasts_; }
+  const AlertState& alerts() const { return alerts_; }
 
   // Mutes or unmutes the alerts of the session; false when no dock holds it.
   bool toggle_session_mute(SessionId id);
@@ -417,6 +418,9 @@ class App final : public CommandAvailability {
   bool drop_hand_off(std::uint64_t number);
   // A closed tab's pictures that wait for their destination or its question go with it.
   void drop_session_hand_offs(SessionId session);
+  // What the App keeps of a session that leaves the tree for good: its terminal view, its
+  // pictures waiting to be handed off, its alert memory and its waiting clipboard reads.
+  void forget_session(SessionId id);
   void finish_hand_offs(const std::vector<TransferView>& finished);
   // The active terminal's selection to the primary selection.
   void set_primary_from_selection();
