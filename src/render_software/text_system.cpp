@@ -185,6 +185,7 @@ void TextSystem::set_row(TextRow& row, std::span<const render::TextCell> cells,
       auto run = std::make_shared<CachedRun>();
       run->image = std::move(*image);
       run->serial = ++counters_.serial;
+      run_bytes_ += run->image.bytes.size();
       it = runs_.emplace(std::move(key), std::move(run)).first;
     }
     row.runs.push_back({it->second, round_i32(req.x), round_i32(req.y)});
@@ -303,7 +304,7 @@ void TextSystem::draw_row(const Canvas& canvas, ClipBox rect, const TextRow& row
 void TextSystem::end_frame() {
   rasterizer_->end_frame();
   ++upkeep_count_;
-  if (upkeep_count_ % kTrimPeriod == 0 && glyph_bytes_ > kGlyphTrimBytes) trim();
+  if (upkeep_count_ % kTrimPeriod == 0 && glyph_bytes_ + run_bytes_ > kGlyphTrimBytes) trim();
 }
 
 void TextSystem::trim() {
@@ -311,6 +312,8 @@ void TextSystem::trim() {
   glyph_bytes_ = 0;
   for (const auto& [key, glyph] : glyphs_) glyph_bytes_ += glyph->bitmap.coverage.size();
   std::erase_if(runs_, [](const auto& e) { return e.second.use_count() == 1; });
+  run_bytes_ = 0;
+  for (const auto& [key, run] : runs_) run_bytes_ += run->image.bytes.size();
   clear_prepared();
 }
 

@@ -78,6 +78,7 @@ class TextSystem {
     std::uint64_t epoch = 1;
   };
 
+  // Glyph coverage and run images past this are trimmed to what rows show.
   static constexpr std::uint64_t kGlyphTrimBytes = 4u << 20;
   static constexpr std::uint64_t kPreparedResetBytes = 16u << 20;
   static constexpr std::size_t kContrastTableLimit = 128;
@@ -101,11 +102,14 @@ class TextSystem {
   void draw_row(const Canvas& canvas, ClipBox rect, const TextRow& row, std::int32_t ox,
                 std::int32_t oy, float opacity) const;
 
-  // Per-frame upkeep, and the trim it runs now and then.
+  // Per-frame upkeep, and the trim it runs now and then (every kTrimPeriod frames while the
+  // caches hold more than kGlyphTrimBytes).
   void end_frame();
   void trim();
 
   std::uint64_t glyph_bytes() const { return glyph_bytes_; }
+  std::uint64_t run_bytes() const { return run_bytes_; }
+  std::size_t run_cache_size() const { return runs_.size(); }
   std::uint64_t prepared_bytes() const { return prepared_bytes_; }
   std::size_t glyph_cache_size() const { return glyphs_.size(); }
   std::size_t contrast_table_count() const { return tables_.size(); }
@@ -152,6 +156,7 @@ class TextSystem {
   std::unordered_map<TableKey, std::vector<std::uint8_t>, KeyHash> tables_;
   std::unordered_map<PreparedKey, std::vector<std::uint8_t>, KeyHash> prepared_;
   std::uint64_t glyph_bytes_ = 0;
+  std::uint64_t run_bytes_ = 0;
   std::uint64_t prepared_bytes_ = 0;
   std::uint64_t upkeep_count_ = 0;
   Counters counters_;

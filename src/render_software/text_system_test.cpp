@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "render_software/testing/backend_fixture.h"
+#include "unicode/utf8.h"
 
 namespace vexa::render_software {
 namespace {
@@ -239,6 +240,25 @@ TEST(TextRows, UpkeepTrimsOnlyBigCachesEvery120Frames) {
   f.backend->collect_released();
   EXPECT_EQ(f.backend->text_system().glyph_cache_size(), 1u);  // the one row 0 still shows
   EXPECT_EQ(f.backend->text_system().glyph_bytes(), 10000u);
+}
+
+// Whole-run images count towards the trim as glyphs do: rows of emoji shown one after another
+// are trimmed to what the rows show, however little glyph coverage there is beside them.
+TEST(TextRows, UpkeepTrimsRunImagesToo) {
+  FixedMetricsConfig config;
+  config.glyph_width = 100;
+  config.glyph_height = 100;  // 40,000 bytes an image
+  TextFixture f(config);
+  for (char32_t c = 0x1F300; c < 0x1F300 + 110; ++c) {
+    std::string emoji;
+    unicode::append_utf8(emoji, c);
+    f.set_row(0, {emoji.c_str()});
+  }
+  EXPECT_EQ(f.backend->text_system().run_cache_size(), 110u);
+  EXPECT_EQ(f.backend->text_system().glyph_bytes(), 0u);
+  for (std::uint64_t i = 0; i < TextSystem::kTrimPeriod; ++i) f.backend->collect_released();
+  EXPECT_EQ(f.backend->text_system().run_cache_size(), 1u);  // the one row 0 still shows
+  EXPECT_EQ(f.backend->text_system().run_bytes(), 40'000u);
 }
 
 TEST(TextRows, FontChangeRasterisesUnderNewSerials) {

@@ -1,6 +1,8 @@
 // fixed_metrics_rasterizer: the fake rasteriser of the canvas tests.
 #include "render_software/testing/fixed_metrics_rasterizer.h"
 
+#include <memory>
+#include <string>
 #include <utility>
 
 namespace vexa::render_software::testing {
@@ -16,6 +18,9 @@ std::uint32_t first_code_point(std::string_view text) {
   }
   return cp;
 }
+
+// Code points of the emoji planes come as whole-run images, as a colour emoji face gives them.
+bool image_run(std::uint32_t cp) { return cp >= 0x1F000; }
 
 std::array<float, 4> cell_color(const TextCell& cell, const RunParams& params) {
   std::uint32_t word = 0;
@@ -75,6 +80,11 @@ void FixedMetricsRasterizer::rasterize_run(std::span<const TextCell> cells,
   for (const TextCell& cell : cells) {
     if (layout.builtin_glyph(cell) || cell.text.empty() || cell.text == " ") continue;
     const CellLayout::Origin origin = layout.cell_origin(cell);
+    if (image_run(first_code_point(cell.text))) {
+      out.runs.push_back({std::make_shared<const std::string>(cell.text), first_code_point(cell.text),
+                          0, origin.x, origin.y});
+      continue;
+    }
     GlyphRequest request;
     request.source = render::style_is_bold(cell.style) ? 1 : 0;
     request.glyph = first_code_point(cell.text);
@@ -112,8 +122,11 @@ GlyphBitmap FixedMetricsRasterizer::rasterize_glyph(std::uint32_t, std::uint32_t
   return glyph_bitmap(config_, glyph);
 }
 
-std::optional<RgbaBitmap> FixedMetricsRasterizer::rasterize_text(const RunRequest&) {
-  return std::nullopt;
+std::optional<RgbaBitmap> FixedMetricsRasterizer::rasterize_text(const RunRequest& request) {
+  if (!image_run(request.key_a)) return std::nullopt;
+  RgbaBitmap image{{}, config_.glyph_width, config_.glyph_height};
+  image.bytes.assign(std::size_t{image.width} * image.height * 4, 0xFF);
+  return image;
 }
 
 TextRasterizerFactory fixed_metrics_factory(FixedMetricsConfig config,
