@@ -62,6 +62,10 @@ App::~App() {
   // The browser host and its web processes go with the last browser tab.
   browser_.sync({}, {});
   renderer_.reset();
+  // The file workers are told to end before the wait, so that it covers them: one closing its
+  // session after it would do so while the process exits, inside libcrypto as libcrypto's exit
+  // handler frees the library's locks.
+  end_remote_files_work(remote_files_);
   stop_forwards_and_wait(kShutdownWait);
 }
 

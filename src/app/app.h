@@ -173,7 +173,8 @@ class App final : public CommandAvailability {
   bool confirm_quit();
   // The window's close request: true to quit now, false when a question was asked instead.
   bool request_quit();
-  // At quit: stops the running forwards and waits for the SSH threads, up to the limit.
+  // At quit: stops the running forwards, asks every SSH connection to stop and waits for the
+  // SSH threads, up to the limit.
   void stop_forwards_and_wait(std::chrono::steady_clock::duration limit);
 
   // Alert toasts. Raising refreshes the session's live toast, else adds one when `create`;

@@ -146,6 +146,8 @@ void App::stop_forwards_and_wait(std::chrono::steady_clock::duration limit) {
         }
       }
     }
+    // A stop ends the call a connection is in, even one whose server has stopped answering.
+    (void)ssh_services_->connections()->cancel_all_connections();
   }
   // SSH session and forward threads still inside their libraries when the process tears
   // them down can crash it.

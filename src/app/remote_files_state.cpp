@@ -13,4 +13,10 @@ RemoteFilesState new_remote_files_state(const AppEventSender& sender, const base
                           transport::new_session_maps(std::move(sink)), {}};
 }
 
+void end_remote_files_work(RemoteFilesState& state) {
+  state.transfers.cancel_all();
+  // An idle worker ends as soon as its queue has no sender.
+  state.hub.workers.clear();
+}
+
 }  // namespace vexa::app

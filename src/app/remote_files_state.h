@@ -28,4 +28,8 @@ struct RemoteFilesState {
 [[nodiscard]] RemoteFilesState new_remote_files_state(const AppEventSender& sender, const base::Clock& clock,
                                                       std::shared_ptr<const transport::LocalFileOperations> local);
 
+// At quit, before the wait for the SSH threads: cancels every transfer and closes the browser
+// workers' queues, so that each worker closes its session and ends within that wait.
+void end_remote_files_work(RemoteFilesState& state);
+
 }  // namespace vexa::app

@@ -284,6 +284,54 @@ TEST_F(RemoteFolderTest, TheTransfersPageAnswersRetriesAndClears) {
   EXPECT_TRUE(page->buttons().empty());
 }
 
+// The App ends its file workers before it goes: the browser's worker, idle with its session
+// open, and a transfer waiting on its question. One left running closes its session while the
+// process exits, inside libcrypto as libcrypto's exit handler frees its locks.
+TEST_F(RemoteFolderTest, TheFileWorkersEndBeforeTheAppIsGone) {
+  open_browser();
+  local_.write("notes.txt", "old");
+  act(RemoteFolderPage::kDownload, row_of("notes.txt"));
+  ASSERT_TRUE(run_until([&] { return newest_is(status::Asking{"notes.txt"}); }));
+  const auto start = std::chrono::steady_clock::now();
+  app_.reset();
+  EXPECT_TRUE(base::wait_for_runtime_threads(0s)) << "a worker outlived the App";
+  EXPECT_LT(std::chrono::steady_clock::now() - start, App::kShutdownWait) << "the App waited out its limit";
+  EXPECT_EQ(read(local_.path() / "notes.txt"), "old");
+}
+
+// A server whose file service stops answering partway through a listing: the request's own
+// cancel is seen only between answers, yet the worker ends with the App, not at its limit.
+TEST_F(RemoteFolderTest, AListingTheServerStopsAnsweringEndsWithTheApp) {
+  for (int i = 0; i < 400; ++i) remote_.write("a-file-with-a-long-enough-name-" + std::to_string(i), "");
+  test_support::SshdOptions options;
+  options.extra = {"ForceCommand sh -c '/usr/lib/openssh/sftp-server -d " + remote_.path().string() +
+                   " | { dd bs=4096 count=20000 iflag=count_bytes status=none; exec cat >/dev/null; }'"};
+  test_support::Sshd stalls(options);
+  ASSERT_TRUE(stalls.running()) << stalls.log();
+  home_.write(".ssh/config", stalls.config_entry("box"));
+  home_.write(".ssh/known_hosts", stalls.known_hosts_line() + "\n");
+  auto target = services_->catalog().resolve_server(ssh_client::server_id_of("box"));
+  ASSERT_TRUE(target) << target.error();
+  LaunchRequest request;
+  request.applet = Applet::RemoteFiles;
+  request.target = std::make_shared<const ssh_client::SshTarget>(std::move(*target));
+  ASSERT_TRUE(app_->launch(request));
+  // The second file service is the listing's own channel, whose answers stop.
+  const auto services_started = [&] {
+    const std::string log = stalls.log();
+    std::size_t count = 0;
+    for (auto at = log.find("forced-command"); at != std::string::npos; at = log.find("forced-command", at + 1)) ++count;
+    return count;
+  };
+  ASSERT_TRUE(run_until([&] { return services_started() >= 2; }))
+      << stalls.log() << (browser().banner() ? browser().banner()->text : "");
+  EXPECT_TRUE(browser().is_refreshing());
+  const auto start = std::chrono::steady_clock::now();
+  app_.reset();
+  EXPECT_TRUE(base::wait_for_runtime_threads(0s)) << "a worker outlived the App";
+  EXPECT_LT(std::chrono::steady_clock::now() - start, App::kShutdownWait) << "the App waited out its limit";
+}
+
 TEST_F(RemoteFolderTest, MovesIntoThemselvesAreRefusedAndDeletesAskFirst) {
   RemoteFolderPage& page = open_browser();
   act(RemoteFolderPage::kMove, row_of("sub"));

@@ -133,11 +133,19 @@ void TransferQueue::cancel(std::uint64_t id) {
 }
 
 void TransferQueue::cancel_server(std::uint64_t server_id) {
+  cancel_where([server_id](const transport::TransferEntry& e) { return e.server_id == server_id; });
+}
+
+void TransferQueue::cancel_all() {
+  cancel_where([](const transport::TransferEntry&) { return true; });
+}
+
+void TransferQueue::cancel_where(const std::function<bool(const transport::TransferEntry&)>& chosen) {
   std::vector<std::uint64_t> ids;
   {
     std::lock_guard lock(shared_->mutex);
     for (const auto& e : shared_->entries) {
-      if (e.server_id == server_id) ids.push_back(e.job_id);
+      if (chosen(e)) ids.push_back(e.job_id);
     }
   }
   for (const std::uint64_t id : ids) cancel(id);

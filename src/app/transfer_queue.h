@@ -71,6 +71,8 @@ class TransferQueue {
   // Cancels the job and wakes its worker if it waits for an answer.
   void cancel(std::uint64_t id);
   void cancel_server(std::uint64_t server_id);
+  // Every job, as quitting does so that their workers end before the process.
+  void cancel_all();
   // A finished job enqueued again under a new id; none for a job that has not finished.
   std::optional<std::uint64_t> retry(std::uint64_t id);
   void clear_finished();
@@ -79,6 +81,8 @@ class TransferQueue {
   [[nodiscard]] std::optional<base::Instant> next_refresh_deadline() const;
 
  private:
+  void cancel_where(const std::function<bool(const transport::TransferEntry&)>& chosen);
+
   std::shared_ptr<const transport::LocalFileOperations> local_files_;
   std::function<void()> wake_;
   base::Clock clock_;
