@@ -90,14 +90,21 @@ class RemoteFolderTest : public ::testing::Test {
 
   bool run_until(const std::function<bool()>& done) { return testing::run_app_until(*app_, *time_, done); }
 
-  // Opens the browser for the server and walks from home to the test's remote folder.
-  RemoteFolderPage& open_browser() {
+  // Launches the remote-files applet on the configuration's server "box".
+  bool launch_browser() {
     auto target = services_->catalog().resolve_server(ssh_client::server_id_of("box"));
-    EXPECT_TRUE(target) << target.error();
+    if (!target) {
+      ADD_FAILURE() << target.error();
+      return false;
+    }
     LaunchRequest request;
     request.applet = Applet::RemoteFiles;
     request.target = std::make_shared<const ssh_client::SshTarget>(std::move(*target));
-    EXPECT_TRUE(app_->launch(request));
+    return app_->launch(request);
+  }
+  // Opens the browser for the server and walks from home to the test's remote folder.
+  RemoteFolderPage& open_browser() {
+    EXPECT_TRUE(launch_browser());
     auto& page = browser();
     EXPECT_TRUE(run_until([&] { return page.location().path.has_value() && !page.is_refreshing(); }))
         << (page.banner() ? page.banner()->text : "");
@@ -310,12 +317,7 @@ TEST_F(RemoteFolderTest, AListingTheServerStopsAnsweringEndsWithTheApp) {
   ASSERT_TRUE(stalls.running()) << stalls.log();
   home_.write(".ssh/config", stalls.config_entry("box"));
   home_.write(".ssh/known_hosts", stalls.known_hosts_line() + "\n");
-  auto target = services_->catalog().resolve_server(ssh_client::server_id_of("box"));
-  ASSERT_TRUE(target) << target.error();
-  LaunchRequest request;
-  request.applet = Applet::RemoteFiles;
-  request.target = std::make_shared<const ssh_client::SshTarget>(std::move(*target));
-  ASSERT_TRUE(app_->launch(request));
+  ASSERT_TRUE(launch_browser());
   // The second file service is the listing's own channel, whose answers stop.
   const auto services_started = [&] {
     const std::string log = stalls.log();
