@@ -1,8 +1,9 @@
-// Channels between a transport and its consumer: one-shot, unbounded, bounded and latest-value
-// channels that are safe across threads. Every end can be used three ways: without waiting (the
-// UI thread), blocking (plain reader and writer threads) and from an Asio coroutine, whose wait
-// is cancellable and ends cleanly when its io_context is destroyed. A channel closes for its
-// receiver when every sender is gone, and for its senders when the receiver is gone.
+// Channels between a transport and its consumer: one-shot, unbounded, bounded (in items or in
+// bytes) and latest-value channels that are safe across threads. Every end can be used three
+// ways: without waiting (the UI thread), blocking (plain reader and writer threads) and from an
+// Asio coroutine, whose wait is cancellable and ends cleanly when its io_context is destroyed. A
+// channel closes for its receiver when every sender is gone, and for its senders when the receiver
+// is gone.
 #pragma once
 
 #include <asio/awaitable.hpp>
@@ -13,9 +14,12 @@
 #include <cstdint>
 #include <deque>
 #include <expected>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <ranges>
 #include <utility>
 
 #include "session/wait_list.h"
@@ -110,18 +114,47 @@ class ReceiveWays {
   Derived& self() { return static_cast<Derived&>(*this); }
 };
 
+// Byte strings, whose queues can be bounded in bytes.
+template <class T>
+concept ByteString = std::ranges::sized_range<T> && sizeof(std::ranges::range_value_t<T>) == 1;
+
 template <class T>
 struct QueueState {
   std::mutex mutex;
   std::deque<T> items;
-  std::size_t capacity = 0;  // 0: unbounded
+  std::size_t capacity = 0;       // items; 0: unbounded
+  std::size_t byte_capacity = 0;  // bytes, for byte strings; 0: unbounded
+  std::size_t bytes = 0;          // what the queued items hold, counted under a byte bound
   std::size_t senders = 1;
   bool receiver_alive = true;
   WaitList receivers;        // the receiver waiting for an item
   WaitList senders_waiting;  // senders of a full bounded queue
+  std::function<void()> room_call;  // armed by a sender of a full queue, run once
 
   bool closed_for_receiver() const { return senders == 0; }
-  bool full() const { return capacity != 0 && items.size() >= capacity; }
+  bool full() const {
+    return (capacity != 0 && items.size() >= capacity) ||
+           (byte_capacity != 0 && bytes >= byte_capacity);
+  }
+  std::size_t size_of(const T& item) const {
+    if constexpr (ByteString<T>) {
+      if (byte_capacity != 0) return std::ranges::size(item);
+    }
+    return 0;
+  }
+  void push(T item) {
+    bytes += size_of(item);
+    items.push_back(std::move(item));
+    receivers.wake_all();
+  }
+  T pop() {
+    T item = std::move(items.front());
+    items.pop_front();
+    bytes -= size_of(item);
+    if (capacity != 0 || byte_capacity != 0) senders_waiting.wake_all();
+    if (room_call && !full()) std::exchange(room_call, nullptr)();
+    return item;
+  }
 
   static void release_sender(QueueState& s) {
     if (--s.senders == 0) s.receivers.wake_all();
@@ -129,7 +162,9 @@ struct QueueState {
   static void release_receiver(QueueState& s) {
     s.receiver_alive = false;
     s.items.clear();
+    s.bytes = 0;
     s.senders_waiting.wake_all();
+    if (s.room_call) std::exchange(s.room_call, nullptr)();
   }
 };
 
@@ -167,8 +202,7 @@ class QueueSender {
     std::lock_guard lock(end_->mutex);
     if (!end_->receiver_alive) return std::unexpected(std::pair{SendError::Closed, std::move(value)});
     if (end_->full()) return std::unexpected(std::pair{SendError::Full, std::move(value)});
-    end_->items.push_back(std::move(value));
-    end_->receivers.wake_all();
+    end_->push(std::move(value));
     return {};
   }
 
@@ -178,8 +212,7 @@ class QueueSender {
     end_->senders_waiting.blocking().wait(lock,
                                           [&] { return !end_->receiver_alive || !end_->full(); });
     if (!end_->receiver_alive) return false;
-    end_->items.push_back(std::move(value));
-    end_->receivers.wake_all();
+    end_->push(std::move(value));
     return true;
   }
 
@@ -205,6 +238,30 @@ class QueueSender {
   [[nodiscard]] bool has_queued() const {
     std::lock_guard lock(end_->mutex);
     return !end_->items.empty();
+  }
+
+  // The bytes queued and not yet taken, in a queue bounded in bytes.
+  [[nodiscard]] std::size_t queued_bytes() const {
+    std::lock_guard lock(end_->mutex);
+    return end_->bytes;
+  }
+
+  // How many more bytes a queue bounded in bytes takes before it refuses sends; the most a
+  // size_t holds for a queue without a byte bound.
+  [[nodiscard]] std::size_t room() const {
+    std::lock_guard lock(end_->mutex);
+    if (end_->byte_capacity == 0) return std::numeric_limits<std::size_t>::max();
+    return end_->byte_capacity - std::min(end_->bytes, end_->byte_capacity);
+  }
+
+  // Arms `call` to run once when a take leaves room or the receiver goes, on the receiving
+  // thread under the queue's lock (so it must not touch the queue); it replaces a call armed
+  // before. False, and nothing armed, when there is room now or the receiver is gone.
+  bool call_when_room(std::function<void()> call) {
+    std::lock_guard lock(end_->mutex);
+    if (!end_->receiver_alive || !end_->full()) return false;
+    end_->room_call = std::move(call);
+    return true;
   }
 
   // Waitable: ready when there is room or the receiver is gone.
@@ -282,10 +339,7 @@ class QueueReceiver : public detail::ReceiveWays<QueueReceiver<T>, T> {
     if (end_->items.empty()) {
       return std::unexpected(end_->closed_for_receiver() ? RecvError::Closed : RecvError::Empty);
     }
-    T item = std::move(end_->items.front());
-    end_->items.pop_front();
-    if (end_->capacity != 0) end_->senders_waiting.wake_all();
-    return item;
+    return end_->pop();
   }
 
   detail::End<State, &State::release_receiver> end_;
@@ -303,6 +357,15 @@ template <class T>
 std::pair<QueueSender<T>, QueueReceiver<T>> make_bounded(std::size_t capacity) {
   auto state = std::make_shared<detail::QueueState<T>>();
   state->capacity = std::max<std::size_t>(capacity, 1);
+  return {QueueSender<T>(state), QueueReceiver<T>(state)};
+}
+
+// A queue of byte strings that refuses sends (senders wait) once it holds `bytes` bytes (at
+// least 1). A sender keeps under the bound by sending no more than `room()`.
+template <detail::ByteString T>
+std::pair<QueueSender<T>, QueueReceiver<T>> make_byte_bounded(std::size_t bytes) {
+  auto state = std::make_shared<detail::QueueState<T>>();
+  state->byte_capacity = std::max<std::size_t>(bytes, 1);
   return {QueueSender<T>(state), QueueReceiver<T>(state)};
 }
 

@@ -26,6 +26,9 @@ TransportSession::TransportSession(TransportChannels channels, std::shared_ptr<O
       waker_(std::move(waker)),
       first_activity_(std::make_shared<std::atomic<bool>>(true)) {
   channels_.notifier.set_waker(waker_);
+  if (channels_.input.valid()) {
+    input_ = std::make_shared<InputLine>(std::move(channels_.input), channels_.notifier);
+  }
   current_batch_ = receive_output_batch();
   collect_notices();
   take_exit();
@@ -33,9 +36,9 @@ TransportSession::TransportSession(TransportChannels channels, std::shared_ptr<O
 }
 
 void TransportSession::send_input(Bytes bytes, base::Instant stamp) {
-  if (!channels_.input.valid() || channels_.input.is_closed()) return;
+  if (!input_ || input_->closed()) return;
   last_input_at_ = stamp;
-  (void)channels_.input.try_send(std::move(bytes));
+  input_->send_typed(std::move(bytes));
 }
 
 void TransportSession::resize(std::uint16_t columns, std::uint16_t rows,
@@ -49,9 +52,9 @@ void TransportSession::request_redraw() {
 }
 
 void TransportSession::connect_terminal_replies(SessionTerminal& terminal) {
-  if (!channels_.input.valid() || channels_.input.is_closed()) return;
-  terminal.set_pty_writer([input = channels_.input](Bytes reply) mutable {
-    (void)input.try_send(std::move(reply));
+  if (!input_ || input_->closed()) return;
+  terminal.set_pty_writer([line = std::weak_ptr<InputLine>(input_)](Bytes reply) {
+    if (const auto input = line.lock()) input->send_reply(std::move(reply));
   });
 }
 
@@ -158,7 +161,7 @@ PumpResult pump_session_output(TransportSession& session, SessionTerminal& termi
   session.collect_notices();
   session.take_exit();
   if (session.exited_) {
-    session.channels_.input = {};
+    session.input_.reset();
     terminal.clear_pty_writer();
   }
   session.collect_notices();
@@ -181,6 +184,9 @@ PumpResult pump_session_output(TransportSession& session, SessionTerminal& termi
       result.finished = session.exited_ && session.channels_.transport_kind != TransportKind::Ssh;
     }
   }
+
+  // After the notifier's clear: a take that makes room from here on wakes another pump.
+  if (session.input_) session.input_->flush();
 
   if (!result.connected) result.connected = poll_connected(session.channels_.connected);
   result.notices = std::move(session.pending_notices_);

@@ -11,6 +11,7 @@
 
 #include "base/clock.h"
 #include "session/channel.h"
+#include "session/input_line.h"
 #include "session/output_notifier.h"
 #include "session/session_notice.h"
 #include "session/session_terminal.h"
@@ -78,14 +79,16 @@ class TransportSession {
   TransportSession(const TransportSession&) = delete;
   TransportSession& operator=(const TransportSession&) = delete;
 
-  // Sends the bytes while the input channel is open, recording the stamp; else drops them.
+  // Sends the user's bytes while the input channel is open, recording the stamp; else drops
+  // them. What the channel has no room for waits, in order, for the next pumps.
   void send_input(Bytes bytes, base::Instant stamp);
   // Publishes the size; nothing happens without a listener.
   void resize(std::uint16_t columns, std::uint16_t rows, std::uint32_t pixel_width,
               std::uint32_t pixel_height);
   // Asks a local shell to repaint; nothing for other transports.
   void request_redraw();
-  // Routes the engine's replies onto the input channel (once, right after construction).
+  // Routes the engine's replies onto the input channel (once, right after construction); one
+  // the channel has no room for is dropped.
   void connect_terminal_replies(SessionTerminal& terminal);
 
   [[nodiscard]] std::optional<base::Instant> last_input_at() const { return last_input_at_; }
@@ -117,6 +120,9 @@ class TransportSession {
   void first_activity();
 
   TransportChannels channels_;
+  // The input channel's sending side (the terminal's reply writer holds it weakly); none once
+  // the transport exited.
+  std::shared_ptr<InputLine> input_;
   std::uint64_t session_identity_;
   std::vector<SessionNotice> pending_notices_;
   std::optional<Bytes> current_batch_;
@@ -129,7 +135,8 @@ class TransportSession {
 };
 
 // Feeds up to `budget` batches into the terminal (at least one, when output waits, past the
-// deadline) and collects notices and the exit report.
+// deadline), collects notices and the exit report, and sends the user's input that waits for
+// room.
 PumpResult pump_session_output(TransportSession& session, SessionTerminal& terminal,
                                std::uint32_t budget, std::optional<PumpDeadline> deadline = {});
 

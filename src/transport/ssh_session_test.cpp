@@ -2,6 +2,7 @@
 // application starts it, pumped through a TransportSession, its prompts answered through the API.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <thread>
 
 #include "base/testing/peer_missing.h"
+#include "session/testing/cursor_report_terminal.h"
 #include "ssh_client/testing/sshd.h"
 #include "ssh_client/text_rules.h"
 #include "transport/ssh_session_thread.h"
@@ -17,33 +19,20 @@
 namespace vexa::transport {
 
 using session::Bytes;
+using session::cancel_connecting;
 using session::NoticeKind;
 using session::NoticeTone;
 using session::OutputWaker;
-using session::SessionNotice;
-using session::SessionTerminal;
-using session::TransportSession;
-using session::Win32InputModeChange;
-using session::cancel_connecting;
 using session::pump_session_output;
 using session::request_disconnect;
+using session::SessionNotice;
+using session::TransportSession;
 
 namespace {
 
 using namespace std::chrono_literals;
 using test_support::Sshd;
 using test_support::SshdOptions;
-
-class TextTerminal : public SessionTerminal {
- public:
-  void feed(std::span<const std::uint8_t> bytes) override { text.append(bytes.begin(), bytes.end()); }
-  void set_pty_writer(std::function<void(Bytes)>) override {}
-  void clear_pty_writer() override {}
-  void scan_win32_input_mode(std::span<const std::uint8_t>) override {}
-  Win32InputModeChange take_win32_input_mode() override { return Win32InputModeChange::None; }
-  bool kitty_keyboard_active() const override { return false; }
-  std::string text;
-};
 
 struct NullWaker : OutputWaker {
   void wake() override {}
@@ -93,9 +82,7 @@ class SshHome {
 class Tab {
  public:
   Tab(SshHome& home, ssh_client::SshTarget target)
-      : session_(start_ssh_session(home.services(), 80, 24, std::move(target), 7), std::make_shared<NullWaker>(), 7) {
-    session_.connect_terminal_replies(terminal_);
-  }
+      : Tab(start_ssh_session(home.services(), 80, 24, std::move(target), 7)) {}
   // Pumps until the condition holds or the time is up; whether it held.
   bool pump_until(const std::function<bool()>& condition, std::chrono::seconds limit = 10s) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -103,6 +90,8 @@ class Tab {
       auto result = pump_session_output(session_, terminal_, 64);
       connected_ = connected_ || result.connected;
       for (auto& notice : result.notices) notices_.push_back(std::move(notice));
+      if (const auto input = input_.lock())
+        most_queued_ = std::max(most_queued_, input->queued_bytes());
       if (condition()) return true;
       std::this_thread::sleep_for(10ms);
     }
@@ -118,14 +107,24 @@ class Tab {
     return notices_.back();
   }
   TransportSession& session() { return session_; }
+  const session::testing::CursorReportTerminal& terminal() const { return terminal_; }
   const std::vector<SessionNotice>& notices() const { return notices_; }
   bool connected() const { return connected_; }
+  // The most input the transport had queued at once, as the pumps saw it.
+  std::size_t most_queued_input() const { return most_queued_; }
 
  private:
-  TextTerminal terminal_;
+  explicit Tab(session::TransportChannels channels)
+      : input_(channels.input), session_(std::move(channels), std::make_shared<NullWaker>(), 7) {
+    session_.connect_terminal_replies(terminal_);
+  }
+
+  session::testing::CursorReportTerminal terminal_;
+  session::WeakQueueSender<Bytes> input_;
   TransportSession session_;
   std::vector<SessionNotice> notices_;
   bool connected_ = false;
+  std::size_t most_queued_ = 0;
 };
 
 class SshSessionTest : public testing::Test {
@@ -340,6 +339,41 @@ TEST_F(SshSessionTest, AShellBehindTwoJumpHosts) {
   ASSERT_TRUE(tab.pump_until([&] { return tab.connected(); })) << first.log() << second.log();
   tab.type("echo through-$((6*7))\n");
   EXPECT_TRUE(tab.output_contains("through-42"));
+}
+
+// The remote program asks for the cursor position and never reads the answers: past what the
+// server's window takes they pile up to the input queue's bound and no further, and what is
+// typed while the queue is full and after the flood reaches the program whole and in order.
+TEST_F(SshSessionTest, UnreadRepliesStayUnderTheBoundAndTypedInputArrivesInOrder) {
+  Box box;
+  ASSERT_TRUE(box.server.running()) << box.server.log();
+  const std::filesystem::path go = box.server.dir() / "go";
+  const std::filesystem::path file = box.server.dir() / "typed";
+  ASSERT_EQ(::mkfifo(go.c_str(), 0600), 0);
+  Tab tab(box.home, box.home.target("box"));
+  ASSERT_TRUE(tab.pump_until([&] { return tab.connected(); }));
+  constexpr std::size_t queries = 800'000;
+  tab.type(session::testing::cursor_query_flood(queries, go.string(), file.string()) + "\n");
+  ASSERT_TRUE(tab.output_contains("flooded", 60s)) << tab.terminal().queries;
+  EXPECT_EQ(tab.terminal().queries, queries);
+  EXPECT_GT(tab.most_queued_input() + 64, session::kInputQueueBytes);
+
+  const std::string first = "typed while the replies pile up|";
+  tab.type(first);
+  (void)tab.pump_until([] { return true; });
+  std::ofstream(go) << "\n";
+  const std::string second = "typed after the flood: \xc3\xa9\t\x1b[A.";
+  tab.type(second);
+  const auto typed = [&] {
+    std::ifstream in(file, std::ios::binary);
+    return session::testing::without_cursor_reports(
+        std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+  };
+  EXPECT_TRUE(tab.pump_until([&] { return typed().size() >= first.size() + second.size(); }, 60s));
+  EXPECT_EQ(typed(), first + second);
+  EXPECT_LE(tab.most_queued_input(), session::kInputQueueBytes);
+  EXPECT_EQ(request_disconnect(tab.session()), NoticeKind::Ssh);
+  EXPECT_TRUE(tab.exit_notice());
 }
 
 TEST_F(SshSessionTest, CancellingWhileConnectingEndsAtOnce) {

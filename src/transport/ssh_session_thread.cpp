@@ -8,6 +8,7 @@
 
 #include "base/overloaded.h"
 #include "base/text.h"
+#include "session/input_line.h"
 #include "ssh_client/libssh_handles.h"
 
 namespace vexa::transport {
@@ -142,7 +143,7 @@ TransportChannels start_ssh_session(std::shared_ptr<SshServices> services, std::
   OutputNotifier notifier;
   auto [output_tx, output_rx] = make_bounded<OutputChunk>(kOutputChunks);
   auto [notice_tx, notice_rx] = make_unbounded<SessionNotice>();
-  auto [input_tx, input_rx] = make_unbounded<Bytes>();
+  auto [input_tx, input_rx] = session::make_input_queue();
   auto [resize_tx, resize_rx] = make_watch<TerminalSize>(TerminalSize{0, 0, columns, rows});
   auto [stop_tx, stop_rx] = make_oneshot<Unit>();
   auto [exit_tx, exit_rx] = make_oneshot<SessionExit>();

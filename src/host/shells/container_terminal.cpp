@@ -8,13 +8,14 @@
 #include <future>
 #include <memory>
 
-#include "machine/container_error.h"
-#include "machine/container_job.h"
 #include "base/runtime_thread.h"
 #include "base/text.h"
 #include "desktop/shell_launch_spec.h"
 #include "host/machine/machine_session.h"
+#include "machine/container_error.h"
+#include "machine/container_job.h"
 #include "session/async.h"
+#include "session/input_line.h"
 #include "session/session_notice.h"
 
 namespace vexa::host::shells {
@@ -226,7 +227,7 @@ session::TransportChannels launch_container_terminal(const asio::any_io_executor
   auto [exit_tx, exit_rx] = session::make_oneshot<SessionExit>();
   auto [output_tx, output_rx] = session::make_bounded<OutputChunk>(kOutputChunks);
   auto [notice_tx, notice_rx] = session::make_unbounded<session::SessionNotice>();
-  auto [input_tx, input_rx] = session::make_unbounded<Bytes>();
+  auto [input_tx, input_rx] = session::make_input_queue();
   auto [size_tx, size_rx] = session::make_watch<TerminalSize>(TerminalSize{0, 0, columns, rows});
   auto ends = std::make_shared<SessionEnds>(SessionEnds{std::move(output_tx), std::move(notice_tx), std::move(input_rx),
                                                         std::move(size_rx), std::move(stop_rx), std::move(exit_tx),

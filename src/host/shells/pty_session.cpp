@@ -23,6 +23,7 @@
 #include "host/shells/pty_spawn.h"
 #include "host/shells/pty_tasks.h"
 #include "host/shells/pty_threads.h"
+#include "session/input_line.h"
 
 namespace vexa::host::shells {
 
@@ -115,7 +116,7 @@ std::expected<TransportChannels, std::string> spawn_pty_session(
   auto [exit_tx, exit_rx] = make_oneshot<SessionExit>();
   auto [output_tx, output_rx] = make_bounded<OutputChunk>(kOutputQueueChunks);
   auto [notice_tx, notice_rx] = make_unbounded<SessionNotice>();
-  auto [input_tx, input_rx] = make_unbounded<Bytes>();
+  auto [input_tx, input_rx] = session::make_input_queue();
   auto [size_tx, size_rx] = make_watch<TerminalSize>(*size);
   auto [end_tx, end_rx] = make_oneshot<Unit>();
   auto [reaped_tx, reaped_rx] = make_oneshot<Unit>();

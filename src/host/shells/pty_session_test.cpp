@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <asio/executor_work_guard.hpp>
@@ -20,11 +21,14 @@
 #include <string>
 #include <thread>
 
+#include "base/testing/temp_dir.h"
 #include "base/unique_fd.h"
 #include "desktop/shell_launch_spec.h"
 #include "host/shells/kitty_watch.h"
 #include "host/shells/pty_threads.h"
 #include "host/shells/shell_catalogue.h"
+#include "session/input_line.h"
+#include "session/testing/cursor_report_terminal.h"
 
 namespace vexa::host::shells {
 namespace {
@@ -348,6 +352,62 @@ TEST_P(PtySession, KittyWatchPopsTheModeOnceNoChildIsLeft) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shells, PtySession, ::testing::Values("bash", "dash"));
+
+// A program that asks for the cursor position and never reads the answers: they pile up to the
+// input queue's bound and no further (the later ones are dropped), its output keeps coming, and
+// what is typed while the queue is full and after the flood reaches it whole and in order.
+TEST(PtySessionInput, UnreadRepliesStayUnderTheBoundAndTypedInputArrivesInOrder) {
+  Runtime runtime;
+  const test_support::TempDir dir;
+  const std::filesystem::path go = dir.path() / "go";
+  const std::filesystem::path file = dir.path() / "typed";
+  ASSERT_EQ(::mkfifo(go.c_str(), 0600), 0);
+  auto channels = spawn_pty_session(runtime.executor(), 80, 24,
+                                    script_spec("dash", session::testing::cursor_query_flood(
+                                                            300'000, go.string(), file.string())));
+  ASSERT_TRUE(channels) << channels.error();
+  const session::WeakQueueSender<Bytes> input(channels->input);
+  session::TransportSession tab(std::move(*channels), nullptr, 1);
+  session::testing::CursorReportTerminal terminal;
+  tab.connect_terminal_replies(terminal);
+
+  std::size_t most_queued = 0;
+  const auto queued = [&] {
+    const auto sender = input.lock();
+    return sender ? sender->queued_bytes() : 0;
+  };
+  const auto pump_until = [&](const std::function<bool()>& done) {
+    for (const auto until = Clock::now() + 60s; Clock::now() < until;
+         std::this_thread::sleep_for(1ms)) {
+      (void)session::pump_session_output(tab, terminal, 64);
+      most_queued = std::max(most_queued, queued());
+      if (done()) return true;
+    }
+    return false;
+  };
+  const auto typed = [&] {
+    std::ifstream in(file, std::ios::binary);
+    return session::testing::without_cursor_reports(
+        std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+  };
+  const auto type = [&](std::string_view text) {
+    tab.send_input(Bytes(text.begin(), text.end()), {});
+  };
+
+  ASSERT_TRUE(pump_until([&] { return terminal.text.find("flooded") != std::string::npos; }))
+      << terminal.queries;
+  EXPECT_EQ(terminal.queries, 300'000U);
+  EXPECT_GT(most_queued + 64, session::kInputQueueBytes);
+  const std::string first = "typed while the replies pile up|";
+  type(first);
+  (void)session::pump_session_output(tab, terminal, 64);
+  std::ofstream(go) << "\n";
+  const std::string second = "typed after the flood: \xc3\xa9\t\x1b[A.";
+  type(second);
+  EXPECT_TRUE(pump_until([&] { return typed().size() >= first.size() + second.size(); }));
+  EXPECT_EQ(typed(), first + second);
+  EXPECT_LE(most_queued, session::kInputQueueBytes);
+}
 
 TEST(PtySessionStart, ProgramThatDoesNotExist) {
   Runtime runtime;
