@@ -180,6 +180,9 @@ asio::awaitable<ChannelReadOutcome> shell_output_reader(std::shared_ptr<ssh_clie
   std::vector<std::uint8_t> buffer(kReadChunk);
   for (;;) {
     const std::uint64_t seen = io->changed().generation();
+    // Before the reads: the packets it handles may hold this channel's data, which would sit
+    // unread until the next change (the keepalive, 30 s on) if the reader waited after them.
+    io->process_input();
     ssh_channel c = channel->get();
     if (c == nullptr) co_return outcome(ReaderEnd::ChannelEnded);
     bool got_any = false;
@@ -199,8 +202,6 @@ asio::awaitable<ChannelReadOutcome> shell_output_reader(std::shared_ptr<ssh_clie
       if (channel->get() == nullptr) co_return outcome(ReaderEnd::ChannelEnded);
     }
     if (got_any) continue;
-    io->process_input();
-    if (channel->get() == nullptr) co_return outcome(ReaderEnd::ChannelEnded);
     if (libssh().ssh_channel_is_closed(c) || (libssh().ssh_channel_is_eof(c) && !libssh().ssh_channel_is_open(c))) {
       co_return outcome(ReaderEnd::ChannelEnded);
     }

@@ -354,7 +354,8 @@ TEST_F(SshSessionTest, UnreadRepliesStayUnderTheBoundAndTypedInputArrivesInOrder
   ASSERT_TRUE(tab.pump_until([&] { return tab.connected(); }));
   constexpr std::size_t queries = 800'000;
   tab.type(session::testing::cursor_query_flood(queries, go.string(), file.string()) + "\n");
-  ASSERT_TRUE(tab.output_contains("flooded", 60s)) << tab.terminal().queries;
+  // Well inside the keepalive's 30 s: the burst's tail must not wait for one.
+  ASSERT_TRUE(tab.output_contains("flooded", 20s)) << tab.terminal().queries;
   EXPECT_EQ(tab.terminal().queries, queries);
   EXPECT_GT(tab.most_queued_input() + 64, session::kInputQueueBytes);
 
