@@ -238,10 +238,10 @@ void App::paste_into_session(SessionId id, const std::string& text) {
     return;
   }
   if (!is_terminal(session) || !session.transport) return;
-  if (session.terminal->paste_text(text, session.terminal->bracketed_paste()) !=
-      terminal::PasteResult::Accepted) {
-    return;
-  }
+  const std::optional<std::string> bytes =
+      session.terminal->paste_text(text, session.terminal->bracketed_paste());
+  if (!bytes) return;
+  send_input_to_active(session::Bytes(bytes->begin(), bytes->end()));
   clear_terminal_selection(active_selection_target(), false);
   session.terminal->scroll_viewport(terminal::ScrollTarget::Bottom);
   session.dirty |= dirty::content | dirty::scrollbar;

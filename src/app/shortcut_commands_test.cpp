@@ -15,6 +15,7 @@
 #include "app/testing/key_events.h"
 #include "app/testing/shell_app.h"
 #include "app/testing/terminal_sessions.h"
+#include "session/input_line.h"
 
 namespace vexa::app {
 namespace {
@@ -118,6 +119,25 @@ TEST_F(KeyboardAppTest, PasteTypesTheClipboardText) {
   chord(kCtrlShift, v);
   deliver_events();
   EXPECT_EQ(shells_[0].typed(), "") << "an empty clipboard types nothing";
+}
+
+// A paste is the user's input: one larger than the shell's input queue waits in the App, goes
+// as the shell takes (each take wakes the App), and what is typed after it follows it.
+TEST_F(KeyboardAppTest, APasteLargerThanTheInputQueueArrivesWholeAndInOrder) {
+  std::string text;
+  for (int i = 0; text.size() < session::kInputQueueBytes * 3 / 2; ++i) {
+    text += std::to_string(i) + ",";
+  }
+  clipboard_text_ = text;
+  chord(modifier::ctrl, char_key("v", KeyCode::KeyV));
+  deliver_events();
+  app_->handle_window_event(TextInput{TextInput::Commit{"typed after"}});
+  std::string typed = shells_[0].typed();
+  for (int wakes = 0; wakes < 10 && typed.size() < text.size(); ++wakes) {
+    deliver_events();
+    typed += shells_[0].typed();
+  }
+  EXPECT_EQ(typed, text + "typed after");
 }
 
 // Shift+arrows select from the cursor and extend; their repeats and releases stay here; the

@@ -29,8 +29,6 @@ struct MouseInput {
   bool any_button_held = false;
 };
 
-enum class PasteResult : std::uint8_t { Accepted, Rejected };
-
 // Rows from the top of the scrollback.
 struct ScreenPoint {
   base::Row row;

@@ -172,9 +172,10 @@ class Terminal final : public session::SessionTerminal {
   [[nodiscard]] std::string encode_mouse(const MouseInput& input);
   // The next motion is reported wherever it is.
   void reset_mouse_encoder();
-  // Writes the paste to the program (bracketed: made safe inside the bracket) and marks the
-  // render state dirty; an empty text is rejected.
-  PasteResult paste_text(std::string_view text, bool bracketed);
+  // The bytes a paste sends (bracketed: made safe inside the bracket), marking the render state
+  // dirty; none for an empty text. They are the user's input, not a reply: the caller sends them
+  // where typed input goes, which never drops them.
+  [[nodiscard]] std::optional<std::string> paste_text(std::string_view text, bool bracketed);
 
   // Selection, by points counted from the top of the scrollback; both end cells included.
   std::expected<void, TerminalError> set_selection(ScreenPoint start, ScreenPoint end);

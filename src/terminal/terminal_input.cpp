@@ -26,12 +26,10 @@ std::string Terminal::encode_mouse(const MouseInput& in) {
 
 void Terminal::reset_mouse_encoder() { impl_->mouse_encoder.reset(); }
 
-PasteResult Terminal::paste_text(std::string_view text, bool bracketed) {
-  if (text.empty()) return PasteResult::Rejected;
-  std::string bytes = vt::encode_paste(text, bracketed);
-  if (impl_->writer) impl_->writer(session::Bytes(bytes.begin(), bytes.end()));
+std::optional<std::string> Terminal::paste_text(std::string_view text, bool bracketed) {
+  if (text.empty()) return std::nullopt;
   impl_->render_state.mark_full();
-  return PasteResult::Accepted;
+  return vt::encode_paste(text, bracketed);
 }
 
 std::optional<std::string> Terminal::hyperlink_at(ScreenPoint p) const {

@@ -70,13 +70,13 @@ TEST(TerminalInput, MouseReportsFollowTheProgramsModes) {
   EXPECT_EQ(f.t->encode_mouse(mouse(1, 0, 30, 20)), "\x1b[M#$\"");
 }
 
-TEST(TerminalInput, PasteIsWrittenToTheProgram) {
+// The paste is the user's input: it comes back to be sent where typed input goes, and none of
+// it goes through the reply writer, which drops what the program leaves unread.
+TEST(TerminalInput, PasteIsEncodedForTheProgram) {
   Fixture f;
-  EXPECT_EQ(f.t->paste_text("ls\n", false), PasteResult::Accepted);
-  EXPECT_EQ(f.take(), "ls\r");
-  EXPECT_EQ(f.t->paste_text("a\x1b[201~b", true), PasteResult::Accepted);
-  EXPECT_EQ(f.take(), "\x1b[200~ab\x1b[201~");
-  EXPECT_EQ(f.t->paste_text("", true), PasteResult::Rejected);
+  EXPECT_EQ(f.t->paste_text("ls\n", false), "ls\r");
+  EXPECT_EQ(f.t->paste_text("a\x1b[201~b", true), "\x1b[200~ab\x1b[201~");
+  EXPECT_EQ(f.t->paste_text("", true), std::nullopt);
   EXPECT_EQ(f.take(), "");
 }
 

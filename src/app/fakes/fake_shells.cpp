@@ -1,5 +1,7 @@
 #include "app/fakes/fake_shells.h"
 
+#include "session/input_line.h"
+
 namespace vexa::app {
 
 void FakeShell::write(std::string_view text, std::size_t times) {
@@ -18,7 +20,7 @@ std::string FakeShell::typed() {
 void serve_fake_shells(FakePlatformServices& platform, std::vector<FakeShell>& shells) {
   platform.shells = [&shells](std::uint16_t, std::uint16_t, const session::ShellKind&) {
     auto [output_tx, output_rx] = session::make_unbounded<session::OutputChunk>();
-    auto [input_tx, input_rx] = session::make_unbounded<session::Bytes>();
+    auto [input_tx, input_rx] = session::make_input_queue();
     auto [resize_tx, resize_rx] = session::make_watch(session::TerminalSize{});
     auto [exit_tx, exit_rx] = session::make_oneshot<session::SessionExit>();
     session::TransportChannels channels;
