@@ -1130,7 +1130,7 @@ class App final : public CommandAvailability {
   BrowserBars browser_bars_;
   EdgeSettingsStatus edge_status_;
   PageStacks pages_;
-  PromptQueue prompts_;
+  PromptQueue prompts_{clock_};
   std::map<Applet, PageOpener> page_openers_;
   ContainerLink containers_;
   std::optional<MenuState> menu_;

@@ -1,23 +1,46 @@
-// Programs' clipboard reads reach the clipboard only after the user allows them in a prompt
-// that names the tab (and, for SSH, the server); a refused read gets no reply at all.
+// Programs' clipboard reads reach the clipboard only after the user allows them in a question
+// that names the tab as the user knows it (for SSH, the server); a refused read gets no reply at
+// all. The question opens while the user may be typing into the terminal, so nothing typed can
+// allow: Deny is the default, the keys of its first moment are dropped, and Allow has no key
+// letter.
 #include "app/app.h"
 #include "app/session_ops.h"
 #include "base/text.h"
+#include "session/launch_labels.h"
 
 namespace vexa::app {
 
 namespace {
 
+// About the time it takes to see that a question has opened and to stop typing.
+constexpr base::Duration kFirstMoment = base::Duration::from_millis(500);
+
+// The tab's own name: what the user named it or opened it as, never a title its program set.
+std::string tab_own_name(const Session& session) {
+  if (session.ssh) return session.ssh->host;
+  if (session.custom_title) return *session.custom_title;
+  if (session.launch_title) return *session.launch_title;
+  const auto* shell = session.launch && session.launch->target
+                          ? std::get_if<session::ShellKind>(&*session.launch->target)
+                          : nullptr;
+  return shell ? session::session_kind_title(*shell)
+               : std::string(base::text(base::TextId::Untitled));
+}
+
 PromptDialog clipboard_read_question(const Session& session) {
-  const std::string title = base::text_format(base::TextId::ClipboardReadTitle, {{"tab", session.title}});
-  const std::string body = session.ssh ? base::text_format(base::TextId::ClipboardReadBodySsh,
-                                                           {{"host", session.ssh->host}})
-                                       : std::string(base::text(base::TextId::ClipboardReadBody));
-  PromptDialog dialog = prompt_dialog(title, body, std::string(base::text(base::TextId::Allow)),
-                                      PromptAction::AnswerClipboardRead{session.id, true});
+  PromptDialog dialog;
+  dialog.title =
+      base::text_format(base::TextId::ClipboardReadTitle, {{"tab", tab_own_name(session)}});
+  dialog.body = session.ssh ? base::text_format(base::TextId::ClipboardReadBodySsh,
+                                                {{"host", session.ssh->host}})
+                            : std::string(base::text(base::TextId::ClipboardReadBody));
   const PromptAction deny = PromptAction::AnswerClipboardRead{session.id, false};
-  dialog.items.back() = DialogItem{std::string(base::text(base::TextId::Deny)), deny, false, false};
+  dialog.items.push_back({std::string(base::text(base::TextId::Allow)),
+                          PromptAction::AnswerClipboardRead{session.id, true}, false, false, true});
+  dialog.items.push_back({std::string(base::text(base::TextId::Deny)), deny, true, false});
+  dialog.focused = 1;
   dialog.dismiss = deny;
+  dialog.key_guard = kFirstMoment;
   dialog.owner_session = session.id;
   return dialog;
 }

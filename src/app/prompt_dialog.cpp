@@ -27,11 +27,16 @@ PromptDialog notice_dialog(std::string title, std::string message) {
   return dialog;
 }
 
+bool dialog_takes_keys(const PromptDialog& dialog, base::Instant now) {
+  return !dialog.shown_at || now - *dialog.shown_at >= dialog.key_guard;
+}
+
 std::vector<AccessKey> dialog_choice_access_keys(const PromptDialog& dialog) {
   std::vector<std::optional<std::string_view>> labels;
   labels.reserve(dialog.items.size());
   for (const DialogItem& item : dialog.items) {
-    labels.push_back(item.action ? std::optional<std::string_view>(item.label) : std::nullopt);
+    const bool keyed = item.action && !item.keyless;
+    labels.push_back(keyed ? std::optional<std::string_view>(item.label) : std::nullopt);
   }
   return assign_access_keys(labels);
 }
@@ -45,11 +50,16 @@ void PromptQueue::add(PromptDialog dialog) {
   if (shown_) {
     waiting_.push_back(std::move(dialog));
   } else {
-    shown_ = std::move(dialog);
+    show(std::move(dialog));
   }
 }
 
-void PromptQueue::replace(PromptDialog dialog) { shown_ = std::move(dialog); }
+void PromptQueue::replace(PromptDialog dialog) { show(std::move(dialog)); }
+
+void PromptQueue::show(PromptDialog dialog) {
+  dialog.shown_at = base::clock_now(clock_);
+  shown_ = std::move(dialog);
+}
 
 bool crosses_hint(float from, float to, float max) {
   return (from > 0.5f) != (to > 0.5f) || (from < max - 0.5f) != (to < max - 0.5f);

@@ -1,6 +1,7 @@
 // The prompt dialog: the modal message dialog that asks a question or shows a notice, and the
 // queue of those that wait their turn. One is shown at a time; a question asked while another is
 // open waits behind it, and one whose session or page has gone by its turn is dropped unshown.
+// The queue notes when each dialog shows, for dialogs that drop the keys of their first moment.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "app/prompt_action.h"
+#include "base/clock.h"
 #include "render/message_dialog.h"
 #include "render/session_id.h"
 
@@ -23,6 +25,8 @@ struct DialogItem {
   std::optional<PromptAction> action;
   bool primary = false;
   bool danger = false;
+  // No access key: reached only by the pointer or by moving the focus to it.
+  bool keyless = false;
 };
 
 // One scrolled area of the dialog.
@@ -47,6 +51,12 @@ struct PromptDialog {
   std::optional<render::SessionId> owner_session;
   std::optional<std::uint64_t> owner_page;
 
+  // Keys typed this soon after the dialog shows are dropped, so that typing meant for what was
+  // under it cannot answer it; none for most dialogs.
+  base::Duration key_guard{};
+  // When it was shown; the queue sets it.
+  std::optional<base::Instant> shown_at;
+
   std::optional<std::size_t> hovered;
   std::optional<std::size_t> focused;
   std::optional<std::size_t> armed;
@@ -67,11 +77,17 @@ struct PromptDialog {
 // A notice with one "Close" button.
 [[nodiscard]] PromptDialog notice_dialog(std::string title, std::string message);
 
-// The access keys of the dialog's items: items that only close get none.
+// Whether the shown dialog takes keys now: its key guard has passed since it showed.
+[[nodiscard]] bool dialog_takes_keys(const PromptDialog& dialog, base::Instant now);
+
+// The access keys of the dialog's items: items that only close, and keyless ones, get none.
 [[nodiscard]] std::vector<struct AccessKey> dialog_choice_access_keys(const PromptDialog& dialog);
 
 class PromptQueue {
  public:
+  // The clock that dates each dialog as it shows.
+  explicit PromptQueue(base::Clock clock) : clock_(std::move(clock)) {}
+
   // Shows the dialog at once, or queues it behind the one shown.
   void add(PromptDialog dialog);
   // Shows the dialog at once, replacing the one shown (which is dropped).
@@ -85,7 +101,7 @@ class PromptQueue {
       PromptDialog next = std::move(waiting_.front());
       waiting_.pop_front();
       if (alive(next)) {
-        shown_ = std::move(next);
+        show(std::move(next));
         break;
       }
     }
@@ -98,6 +114,9 @@ class PromptQueue {
   [[nodiscard]] bool asks_session(render::SessionId session) const;
 
  private:
+  void show(PromptDialog dialog);
+
+  base::Clock clock_;
   std::optional<PromptDialog> shown_;
   std::deque<PromptDialog> waiting_;
 };

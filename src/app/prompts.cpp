@@ -139,6 +139,7 @@ void App::focus_prompt_item(std::size_t index) {
 bool App::prompt_dialog_key(UiKey key) {
   PromptDialog* dialog = prompts_.shown();
   if (dialog == nullptr) return false;
+  if (!dialog_takes_keys(*dialog, base::clock_now(clock_))) return true;
   if (dialog->input_mode != 3) {
     const std::uint8_t was = dialog->input_mode;
     dialog->input_mode = 3;
