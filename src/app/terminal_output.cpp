@@ -15,6 +15,7 @@
 #include "app/session_ops.h"
 #include "base/fatal.h"
 #include "base/product_name.h"
+#include "render/chrome_text.h"
 #include "unicode/white_space.h"
 
 namespace vexa::app {
@@ -267,10 +268,11 @@ void App::ring_session_bell(base::Instant now) {
 void App::update_title() {
   if (!window_titled_) return;
   const DockLeaf& leaf = window_state_.focused_leaf();
-  const std::string_view title =
-      leaf.active < leaf.sessions.size()
-          ? unicode::trim_white_space(leaf.sessions[leaf.active].title)
-          : std::string_view{};
+  // Cleaned as the tab band cleans it, so a program cannot reorder the window manager's title.
+  const std::string cleaned = leaf.active < leaf.sessions.size()
+                                  ? render::clean_chrome_controls(leaf.sessions[leaf.active].title)
+                                  : std::string();
+  const std::string_view title = unicode::trim_white_space(cleaned);
   if (title.empty()) {
     window_->set_title(base::kProductName);
   } else {

@@ -380,6 +380,13 @@ TEST_F(TerminalOutputTest, ProgramTitlesAreThrottledAndReachTheWindow) {
   EXPECT_EQ(window_->title, "vexa - three");
 }
 
+// A program's title cannot reorder the window manager's title with bidi controls.
+TEST_F(TerminalOutputTest, BidiControlsOfAProgramTitleStayOutOfTheWindowTitle) {
+  shells_[0].write("\x1b]2;\u202Etxt.exe\u2066\u200F\u2069\x07");
+  frame();
+  EXPECT_EQ(window_->title, "vexa - txt.exe");
+}
+
 // The bell of a background tab beeps and marks the tab; the bell is throttled across sessions
 // and a session that alerted within 30 s does not reach it again. The tab the user looks at
 // raises nothing.

@@ -29,6 +29,13 @@ bool is_control(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F); }
 // The private-use characters the interface's own flow markup is written in.
 bool is_markup(char32_t cp) { return cp >= 0xE000 && cp <= 0xE005; }
 
+// The bidi formatting controls: marks, embeddings, overrides and isolates. Outside text could
+// reorder what is drawn after it with them.
+bool is_bidi_control(char32_t cp) {
+  return cp == 0x200E || cp == 0x200F || (cp >= 0x202A && cp <= 0x202E) ||
+         (cp >= 0x2066 && cp <= 0x2069);
+}
+
 // The byte length of the first `chars` code points of the text.
 std::size_t prefix_bytes(std::string_view text, std::size_t chars) {
   std::size_t pos = 0;
@@ -113,7 +120,7 @@ std::string clean_chrome_controls(std::string_view text) {
       out += "\xEF\xBF\xBD";
     } else if (is_control(d.cp)) {
       out += ' ';
-    } else if (!is_markup(d.cp)) {
+    } else if (!is_markup(d.cp) && !is_bidi_control(d.cp)) {
       out.append(text.substr(pos, len));
     }
     pos += len;

@@ -75,8 +75,10 @@ class ChromeTextShaper {
 // in outside text are never read by the hidden terminal.
 [[nodiscard]] ChromeText shape_chrome_str(ChromeTextShaper& shaper, std::string_view text);
 
-// The text with every character in U+0000..U+001F and U+007F..U+009F replaced by a space and
-// the flow markup characters U+E000..U+E005 taken out: what every outside text goes through.
+// The text with every character in U+0000..U+001F and U+007F..U+009F replaced by a space, and
+// the flow markup characters U+E000..U+E005 and the bidi formatting controls (U+200E, U+200F,
+// U+202A..U+202E, U+2066..U+2069) taken out: what every outside text goes through, the window
+// title too.
 [[nodiscard]] std::string clean_chrome_controls(std::string_view text);
 
 // The chrome width of a text: the chrome cluster widths of its clusters, saturating at 65,535.

@@ -68,6 +68,12 @@ TEST(ChromeTextShaperTest, OutsideTextCannotDriveTheTerminal) {
   EXPECT_EQ(cells_text(shape_chrome_str(shaper, "a\ue002b\ue000c\ue005")), "abc");
   // Stray bytes around a mark do not join into one once it is gone: they show as U+FFFD.
   EXPECT_EQ(clean_chrome_controls("\xEE\xEE\x80\x80\x80\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
+  // The bidi formatting controls go, so that no title reorders what is shown after it; the
+  // letters of right-to-left scripts stay.
+  EXPECT_EQ(clean_chrome_controls(
+                "\u200Ea\u200Fb\u202Ac\u202Bd\u202Ce\u202Df\u202Eg\u2066h\u2067i\u2068j\u2069"
+                "\u05D0\u0627"),
+            "abcdefghij\u05D0\u0627");
 }
 
 TEST(ChromeTextShaperTest, HugeTitlesAreCutBeforeShaping) {
