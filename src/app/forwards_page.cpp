@@ -45,8 +45,11 @@ std::string state_text(const ForwardState& state) {
             return base::text_format(TextId::ForwardOnConnections,
                                      {{"count", std::to_string(on.connections)}});
           },
-          [](const states::HostKeyNeeded&) {
-            return std::string(base::text(TextId::ForwardKeyNotTrusted));
+          [](const states::HostKeyNeeded& waiting) {
+            const bool changed =
+                std::holds_alternative<ssh_client::HostKeyChanged>(waiting.prompt.kind);
+            return std::string(
+                base::text(changed ? TextId::HostKeyChangedTitle : TextId::ForwardKeyNotTrusted));
           },
           [](const states::SignInNeeded&) {
             return std::string(base::text(TextId::ForwardNotSignedIn));

@@ -1,8 +1,8 @@
 // The forwards page against a real sshd on loopback, with Python's http.server at the far end and
 // curl as the client: a forward saved and started from the form asks the host-key question once,
 // starts after Trust, carries a request, opens in a browser tab and stops with Stop All. A
-// changed host key asks the changed-key question. A server that wants a password opens the
-// sign-in page, and signing in starts the forward.
+// changed host key asks the changed-key question, and its row says the key changed. A server
+// that wants a password opens the sign-in page, and signing in starts the forward.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -135,6 +135,8 @@ TEST_F(ForwardsPageSshdTest, AChangedHostKeyAsksTheChangedKeyQuestion) {
   ASSERT_TRUE(asked);
   EXPECT_EQ(asked->title, "SSH host key changed");
   EXPECT_EQ(asked->button, "Trust new key");
+  // The row says so too, not that the key is merely new.
+  EXPECT_EQ(page.list_items()[0].detail, "box · SSH host key changed");
 }
 
 TEST_F(ForwardsPageSshdTest, AServerThatWantsAPasswordOpensTheSignInPageAndSigningInStartsTheForward) {
