@@ -78,7 +78,8 @@ LocalResult<bool> PosixLocalFiles::local_path_exists(const std::string& folder, 
   struct stat info{};
   if (::lstat(child_path(folder, name).c_str(), &info) == 0) return true;
   if (errno == ENOENT) return false;
-  return std::unexpected(read_failure(errno));
+  // Only a download asks, before it writes there: a failure here is one to write.
+  return std::unexpected(write_failure(errno));
 }
 
 LocalResult<void> PosixLocalFiles::ensure_local_folder(const std::string& path) const {

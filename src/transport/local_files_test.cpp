@@ -83,5 +83,22 @@ TEST(LocalFiles, FoldersAreMadeOnceAndNamesAreCheckedWithoutFollowingLinks) {
   EXPECT_EQ(files.local_path_exists(root, "missing"), false);
 }
 
+// A download that cannot write where it was sent says that it could not write, with the
+// reason, whichever of its steps met the failure: the check for a name already there, or the
+// partial file.
+TEST(LocalFiles, ADownloadThatCannotWriteSaysSoWithTheReason) {
+  test_support::TempDir dir;
+  const PosixLocalFiles files;
+  const std::string not_a_folder = dir.write("file", "x").string();
+  const std::string not_written =
+      "Couldn't write the temporary download file: Not a directory (os error 20)";
+  const auto exists = files.local_path_exists(not_a_folder, "name");
+  ASSERT_FALSE(exists.has_value());
+  EXPECT_EQ(exists.error(), not_written);
+  const auto partial = files.create_partial_file(not_a_folder);
+  ASSERT_FALSE(partial.has_value());
+  EXPECT_EQ(partial.error(), not_written);
+}
+
 }  // namespace
 }  // namespace vexa::transport
