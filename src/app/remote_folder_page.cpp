@@ -118,7 +118,10 @@ std::vector<ListItem> RemoteFolderPage::list_items() const {
 
 std::string RemoteFolderPage::empty_message() const {
   if (loaded_) return text_of(TextId::FolderEmpty);
-  return listing_stopped_ ? std::string() : text_of(TextId::ListingFolder);
+  // Only while a listing runs: one that failed or was stopped leaves the banner to say so.
+  return request_.kind == static_cast<std::uint8_t>(Pending::Listing)
+             ? text_of(TextId::ListingFolder)
+             : std::string();
 }
 
 std::vector<FooterButton> RemoteFolderPage::buttons() const {
