@@ -678,7 +678,7 @@ class App final : public CommandAvailability {
   // Prompts: a modal question with one confirming button and Cancel. Confirming carries the
   // action out; cancelling drops it. A prompt asked while another is open waits its turn.
   bool open_prompt(std::string title, std::string message, std::string button,
-                   PromptAction action);
+                   PromptAction action, bool cautious = false);
   bool complete_prompt(PromptAction action);
   // Shows the dialog, or queues it behind the one shown.
   bool queue_prompt(PromptDialog dialog);

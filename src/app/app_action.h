@@ -37,6 +37,8 @@ struct AppAction {
     std::string message;
     std::string button;
     PromptAction action;
+    // Confirming is the risky choice: Cancel is focused, and the button has no key letter.
+    bool cautious = false;
   };
   // Opens the context menu of a row of the current page.
   struct OpenRowMenu {

@@ -133,7 +133,7 @@ TEST_F(ForwardsPageSshdTest, AChangedHostKeyAsksTheChangedKeyQuestion) {
   (void)save_and_start(page);
   std::optional<AppAction::Prompt> asked = question(page);
   ASSERT_TRUE(asked);
-  EXPECT_EQ(asked->title, "SSH host key changed");
+  EXPECT_EQ(asked->title, "SSH host key differs from the saved one");
   EXPECT_EQ(asked->button, "Trust new key");
   // The row says so too, not that the key is merely new.
   EXPECT_EQ(page.list_items()[0].detail, "box · SSH host key changed");

@@ -205,10 +205,11 @@ TEST(ForwardHostKeyQuestion, NamesTheHostAndTheKeysToCompare) {
   prompt.kind = ssh_client::HostKeyChanged{"ssh-rsa", "SHA256:old"};
   AppAction changed = forward_host_key_question(prompt, confirm);
   const auto& again = std::get<AppAction::Prompt>(changed.value);
-  EXPECT_EQ(again.title, "SSH host key changed");
+  EXPECT_EQ(again.title, "SSH host key differs from the saved one");
   EXPECT_EQ(again.message, "Host: " + base::emphasize("box:2222") +
                                "\nSaved: ssh-rsa SHA256:old\nServer: ssh-ed25519 SHA256:new\n"
-                               "Trust the new key only if this change is expected.");
+                               "This may be an attack on the connection. Trust the new key only if "
+                               "you know the server's key was changed.");
   EXPECT_EQ(again.button, "Trust new key");
 }
 

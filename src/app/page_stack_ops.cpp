@@ -194,7 +194,7 @@ bool App::perform_action(AppAction action) {
           [&](AppAction::ClosePage&) { return close_current_page(); },
           [&](AppAction::Prompt& prompt) {
             return open_prompt(std::move(prompt.title), std::move(prompt.message),
-                               std::move(prompt.button), std::move(prompt.action));
+                               std::move(prompt.button), std::move(prompt.action), prompt.cautious);
           },
           [&](AppAction::OpenRowMenu& open) { return open_row_menu(open.row); },
           [&](AppAction::OpenMenu& open) {

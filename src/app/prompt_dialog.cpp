@@ -18,6 +18,15 @@ PromptDialog prompt_dialog(std::string title, std::string message, std::string b
   return dialog;
 }
 
+void make_cautious(PromptDialog& dialog) {
+  DialogItem& confirm = dialog.items.front();
+  confirm.primary = false;
+  confirm.danger = true;
+  confirm.keyless = true;
+  dialog.items.back().primary = true;
+  dialog.focused = dialog.items.size() - 1;
+}
+
 PromptDialog notice_dialog(std::string title, std::string message) {
   PromptDialog dialog;
   dialog.title = std::move(title);

@@ -74,6 +74,9 @@ struct PromptDialog {
 // A question with one confirming button and Cancel; the confirming button is focused.
 [[nodiscard]] PromptDialog prompt_dialog(std::string title, std::string message,
                                          std::string button, PromptAction action);
+// Makes the question's confirming button a deliberate choice: Cancel is the default and focused,
+// and the button is chosen only by pointer or by moving the focus to it.
+void make_cautious(PromptDialog& dialog);
 // A notice with one "Close" button.
 [[nodiscard]] PromptDialog notice_dialog(std::string title, std::string message);
 

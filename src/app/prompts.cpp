@@ -25,10 +25,11 @@ bool App::prompt_alive(const PromptDialog& dialog) {
 }
 
 bool App::open_prompt(std::string title, std::string message, std::string button,
-                      PromptAction action) {
+                      PromptAction action, bool cautious) {
   assert_ui_thread();
   PromptDialog dialog =
       prompt_dialog(std::move(title), std::move(message), std::move(button), std::move(action));
+  if (cautious) make_cautious(dialog);
   const PromptAction& confirm = *dialog.items.front().action;
   if (std::holds_alternative<PromptAction::RunPageAction>(confirm.value)) {
     const PageRecord* asking = current_page();

@@ -59,7 +59,7 @@ AppAction build_host_key_prompt(const ssh_client::SshHostKeyPrompt& prompt, Prom
   return AppAction::Prompt{std::string(base::text(changed ? TextId::HostKeyChangedTitle : TextId::TrustHostTitle)),
                            join_lines(host_key_prompt_text(prompt)),
                            std::string(base::text(changed ? TextId::TrustNewKey : TextId::Trust)),
-                           std::move(confirm)};
+                           std::move(confirm), changed};
 }
 
 SignInPage::SignInPage(std::shared_ptr<transport::SshServices> services, std::uint64_t server_id,

@@ -39,7 +39,8 @@ TEST(HostKeyPromptTest, LinesNameTheHostAndTheKeysInOrder) {
         "Trust only if this fingerprint matches the server."}},
       {prompt_at("box:2222", 2222, changed),
        {"Host: " + base::emphasize("box:2222"), "Saved: ssh-rsa SHA256:old", "Server: ssh-ed25519 SHA256:new",
-        "Trust the new key only if this change is expected."}},
+        "This may be an attack on the connection. Trust the new key only if you know the server's "
+        "key was changed."}},
   };
   for (const Case& c : cases) EXPECT_EQ(host_key_prompt_text(c.prompt), c.lines) << c.prompt.endpoint;
 }
@@ -56,7 +57,7 @@ TEST(HostKeyPromptTest, TheChangedKeyIsAskedWithItsOwnTitleAndButton) {
   EXPECT_EQ(a.message, "Host: " + base::emphasize("box") +
                            "\nKey type: ssh-ed25519\nFingerprint: SHA256:new\nTrust only if this fingerprint "
                            "matches the server.");
-  EXPECT_EQ(b.title, "SSH host key changed");
+  EXPECT_EQ(b.title, "SSH host key differs from the saved one");
   EXPECT_EQ(b.button, "Trust new key");
 }
 

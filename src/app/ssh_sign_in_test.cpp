@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -12,10 +13,12 @@
 #include <thread>
 #include <vector>
 
+#include "app/access_keys.h"
 #include "app/app.h"
 #include "app/fakes/fake_app_parts.h"
 #include "app/fakes/fake_platform_services.h"
 #include "app/fakes/fake_window_handle.h"
+#include "app/prompt_dialog.h"
 #include "app/ssh_prompts.h"
 #include "app/ssh_servers_page.h"
 #include "app/start_app.h"
@@ -72,6 +75,7 @@ class SshSignInTest : public ::testing::Test {
     return app_->prompt() != nullptr && app_->prompt()->title == title;
   }
   bool exited() { return app_->active_session().transport && app_->active_session().transport->exited(); }
+  bool changed_key_asked() { return prompt_titled("SSH host key differs from the saved one") && exited(); }
   bool shell_answers() {
     const std::string line = "echo over-$((6*7))-ssh\n";
     app_->send_input_to_active(session::Bytes(line.begin(), line.end()));
@@ -130,12 +134,39 @@ TEST_F(SshSignInTest, AChangedKeyIsRefusedUntilTrusted) {
   start(server, "root", "  IdentityFile " + server.client_key().string() + "\n");
   connect_from_servers_page();
 
-  ASSERT_TRUE(run_until([&] { return prompt_titled("SSH host key changed") && exited(); })) << server.log();
+  ASSERT_TRUE(run_until([&] { return changed_key_asked(); })) << server.log();
   EXPECT_EQ(app_->prompt()->items[0].label, "Trust new key");
   ASSERT_TRUE(app_->active_session().ssh);
   EXPECT_FALSE(app_->active_session().ssh->connected_at) << "no shell ran on the changed key";
   ASSERT_TRUE(app_->press_prompt_item(0));
   EXPECT_TRUE(shell_answers()) << server.log();
+}
+
+// Return on a fresh changed-key question cancels: the risky choice has to be picked on purpose,
+// and the saved key stays as it was.
+TEST_F(SshSignInTest, ReturnOnAChangedKeyQuestionKeepsTheSavedKey) {
+  test_support::Sshd server;
+  ASSERT_TRUE(server.running()) << server.log();
+  const auto other = test_support::make_key(home_.path(), "other_host_key");
+  const std::string saved =
+      "[127.0.0.1]:" + std::to_string(server.port()) + " " + test_support::public_line(other) +
+      "\n";
+  home_.write(".ssh/known_hosts", saved);
+  start(server, "root", "  IdentityFile " + server.client_key().string() + "\n");
+  connect_from_servers_page();
+
+  ASSERT_TRUE(run_until([&] { return changed_key_asked(); })) << server.log();
+  const std::vector<AccessKey> keys = dialog_choice_access_keys(*app_->prompt());
+  EXPECT_TRUE(std::ranges::none_of(keys, [](const AccessKey& k) { return k.key.has_value(); }))
+      << "no key letter trusts";
+  // Return presses the focused choice.
+  ASSERT_TRUE(app_->prompt()->focused);
+  ASSERT_TRUE(app_->press_prompt_item(*app_->prompt()->focused));
+  EXPECT_EQ(app_->prompt(), nullptr);
+  std::ifstream file(home_.path() / ".ssh" / "known_hosts");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), saved);
+  ASSERT_TRUE(app_->active_session().ssh);
+  EXPECT_FALSE(app_->active_session().ssh->connected_at);
 }
 
 }  // namespace
