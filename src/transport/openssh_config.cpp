@@ -11,10 +11,9 @@
 #include <charconv>
 #include <climits>
 #include <cstdlib>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
+#include "base/regular_file.h"
 #include "ssh_client/decimal.h"
 #include "ssh_client/text_rules.h"
 
@@ -28,17 +27,6 @@ namespace {
 // Include is honoured in the main file and eight levels of included files.
 constexpr int kMaxIncludeDepth = 7;
 
-std::optional<std::string> read_utf8_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  std::string text = buffer.str();
-  if (!ssh_client::is_valid_utf8(text)) return std::nullopt;
-  return text;
-}
-
 fs::path home_of(const fs::path& ssh_dir) { return ssh_dir.parent_path(); }
 
 // "~/x" (or "~\x") below the home folder; other paths as written.
@@ -49,74 +37,128 @@ std::string expand_tilde(std::string_view path, const fs::path& home) {
   return std::string(path);
 }
 
-std::vector<fs::path> expand_include(std::string_view word, const fs::path& ssh_dir) {
+// An Include word as a path: "~/" below the home folder, a relative one below the ssh folder.
+fs::path include_pattern(std::string_view word, const fs::path& ssh_dir) {
   fs::path path = expand_tilde(word, home_of(ssh_dir));
   if (path.is_relative()) path = ssh_dir / path;
+  return path;
+}
+
+std::vector<fs::path> expand_include(const fs::path& pattern) {
   std::vector<fs::path> paths;
   glob_t found{};
-  if (::glob(path.c_str(), 0, nullptr, &found) == 0) {
+  if (::glob(pattern.c_str(), 0, nullptr, &found) == 0) {
     for (std::size_t i = 0; i < found.gl_pathc; ++i) paths.emplace_back(found.gl_pathv[i]);
   }
   ::globfree(&found);
   return paths;
 }
 
-void parse_file(const fs::path& path, int depth, const fs::path& ssh_dir,
-                std::vector<ConfigItem>& out);
+using Reason = ConfigRefusal::Reason;
 
-void parse_line(std::string_view line, int depth, const fs::path& ssh_dir,
-                std::vector<ConfigItem>& out) {
-  line = ssh_client::trim_white_space(line);
-  if (line.empty() || line.front() == '#') return;
-  std::size_t keyword_end = 0;
-  while (keyword_end < line.size()) {
-    const auto c = ssh_client::first_utf8_char(line.substr(keyword_end));
-    if (c.value == '=' || ssh_client::is_white_space(c.value)) break;
-    keyword_end += c.length;
+// One reading: the files within the bounds, and the refusals of the others.
+class Reader {
+ public:
+  explicit Reader(ConfigContext& context) : context_(context) {}
+
+  void parse_file(const fs::path& path, int depth, std::vector<ConfigItem>& out) {
+    const auto text = read_file(path);
+    if (!text) return;
+    std::string_view rest(*text);
+    while (!rest.empty()) {
+      const std::size_t end = rest.find('\n');
+      std::string_view line = rest.substr(0, end);
+      rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      parse_line(line, depth, out);
+    }
   }
-  const std::string keyword = ascii_lower(line.substr(0, keyword_end));
-  std::string_view rest = line.substr(keyword_end);
-  while (!rest.empty()) {
-    const auto c = ssh_client::first_utf8_char(rest);
-    if (c.value != '=' && !ssh_client::is_white_space(c.value)) break;
-    rest.remove_prefix(c.length);
+
+ private:
+  void parse_line(std::string_view line, int depth, std::vector<ConfigItem>& out) {
+    line = ssh_client::trim_white_space(line);
+    if (line.empty() || line.front() == '#') return;
+    std::size_t keyword_end = 0;
+    while (keyword_end < line.size()) {
+      const auto c = ssh_client::first_utf8_char(line.substr(keyword_end));
+      if (c.value == '=' || ssh_client::is_white_space(c.value)) break;
+      keyword_end += c.length;
+    }
+    const std::string keyword = ascii_lower(line.substr(0, keyword_end));
+    std::string_view rest = line.substr(keyword_end);
+    while (!rest.empty()) {
+      const auto c = ssh_client::first_utf8_char(rest);
+      if (c.value != '=' && !ssh_client::is_white_space(c.value)) break;
+      rest.remove_prefix(c.length);
+    }
+    ConfigItem item;
+    // ssh refuses a configuration with an unterminated quote; here only that line is skipped.
+    if (!detail::split_config_args(rest, item.args)) return;
+    if (keyword == "host") {
+      item.kind = ConfigItem::Kind::Host;
+    } else if (keyword == "match") {
+      item.kind = ConfigItem::Kind::Match;
+    } else if (keyword == "include") {
+      item.kind = ConfigItem::Kind::Include;
+      for (const std::string& word : item.args) {
+        const fs::path pattern = include_pattern(word, context_.ssh_dir);
+        if (depth > kMaxIncludeDepth) {
+          refuse(pattern, Reason::TooDeep);
+          continue;
+        }
+        for (const fs::path& included : expand_include(pattern)) {
+          parse_file(included, depth + 1, item.included.emplace_back());
+        }
+      }
+      if (depth > kMaxIncludeDepth) return;
+    } else {
+      if (item.args.empty()) return;
+      item.kind = ConfigItem::Kind::Option;
+      item.keyword = keyword;
+    }
+    out.push_back(std::move(item));
   }
-  ConfigItem item;
-  // ssh refuses a configuration with an unterminated quote; here only that line is skipped.
-  if (!detail::split_config_args(rest, item.args)) return;
-  if (keyword == "host") {
-    item.kind = ConfigItem::Kind::Host;
-  } else if (keyword == "match") {
-    item.kind = ConfigItem::Kind::Match;
-  } else if (keyword == "include") {
-    if (depth > kMaxIncludeDepth) return;
-    item.kind = ConfigItem::Kind::Include;
-    for (const std::string& word : item.args) {
-      for (const fs::path& included : expand_include(word, ssh_dir)) {
-        parse_file(included, depth + 1, ssh_dir, item.included.emplace_back());
+
+  // The file's text; none for a missing file (ssh skips it too), and a refusal for any other
+  // that is not read.
+  std::optional<std::string> read_file(const fs::path& path) {
+    if (context_.files_read >= kConfigFileLimit) return refuse(path, Reason::TooManyFiles);
+    ++context_.files_read;
+    const std::uint64_t left = kConfigTotalByteLimit - context_.bytes_read;
+    auto text = base::read_regular_file(path, std::min(kConfigFileByteLimit, left));
+    if (!text) {
+      using Kind = base::RegularFileRefusal::Kind;
+      switch (text.error().kind) {
+        case Kind::Missing: return std::nullopt;
+        case Kind::NotRegularFile: return refuse(path, Reason::NotRegularFile);
+        case Kind::TooLarge:
+          return refuse(path, text.error().size > kConfigFileByteLimit ? Reason::TooLarge : Reason::TotalTooLarge);
+        case Kind::Unreadable: return refuse(path, Reason::Unreadable, text.error().error.short_text());
       }
     }
-  } else {
-    if (item.args.empty()) return;
-    item.kind = ConfigItem::Kind::Option;
-    item.keyword = keyword;
+    context_.bytes_read += text->size();
+    if (!ssh_client::is_valid_utf8(*text)) return refuse(path, Reason::NotUtf8);
+    return std::move(*text);
   }
-  out.push_back(std::move(item));
-}
 
-void parse_file(const fs::path& path, int depth, const fs::path& ssh_dir,
-                std::vector<ConfigItem>& out) {
-  const auto text = read_utf8_file(path);
-  if (!text) return;
-  std::string_view rest(*text);
-  while (!rest.empty()) {
-    const std::size_t end = rest.find('\n');
-    std::string_view line = rest.substr(0, end);
-    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    parse_line(line, depth, ssh_dir, out);
+  // Keeps the refusal unless it repeats one kept (the same Include line met again, or the file
+  // count's end, which is told once).
+  std::nullopt_t refuse(const fs::path& path, Reason reason, std::string error = {}) {
+    std::vector<ConfigRefusal>& kept = context_.refused;
+    const bool repeated = std::any_of(kept.begin(), kept.end(), [&](const ConfigRefusal& r) {
+      return r.reason == reason && (reason == Reason::TooManyFiles || r.path == path.string());
+    });
+    if (repeated) return std::nullopt;
+    if (kept.size() < kConfigRefusalsKept) {
+      kept.push_back({path.string(), reason, std::move(error)});
+    } else {
+      context_.more_refused = true;
+    }
+    return std::nullopt;
   }
-}
+
+  ConfigContext& context_;
+};
 
 // ssh's pattern-list test: comma-separated patterns, "!" negates; a matching negated pattern
 // refuses outright. `fold` compares ASCII letters without case.
@@ -481,8 +523,10 @@ bool config_host_pattern_matches(std::string_view pattern, std::string_view text
 }
 
 ConfigContext read_openssh_config(const fs::path& ssh_dir, std::string default_user) {
-  ConfigContext context{{}, ssh_dir, std::move(default_user)};
-  parse_file(ssh_dir / "config", 0, ssh_dir, context.items);
+  ConfigContext context;
+  context.ssh_dir = ssh_dir;
+  context.default_user = std::move(default_user);
+  Reader(context).parse_file(ssh_dir / "config", 0, context.items);
   return context;
 }
 

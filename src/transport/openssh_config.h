@@ -3,6 +3,8 @@
 // Only HostName, User, Port, IdentityFile, IdentitiesOnly, ProxyJump, ServerAliveInterval and
 // ServerAliveCountMax are taken, and whether a ProxyCommand is set (it is never run); Host and
 // Match blocks decide where they apply. Nothing is ever written, and nothing is cached.
+// The files come from outside: only regular files are read, each and all of them within bounds,
+// and a file left unread is reported beside what the others gave.
 #pragma once
 
 #include <chrono>
@@ -14,6 +16,23 @@
 #include <vector>
 
 namespace vexa::transport {
+
+// Bounds on one reading, far above real configurations: a file's size, the bytes of all files
+// together, and the files that the main file and its Include lines may name (without this an
+// Include tree multiplies: ten files that each include all ten are 10^8 reads at depth eight).
+inline constexpr std::uint64_t kConfigFileByteLimit = std::uint64_t{1} << 20;
+inline constexpr std::uint64_t kConfigTotalByteLimit = std::uint64_t{8} << 20;
+inline constexpr std::size_t kConfigFileLimit = 1024;
+// The refusals one reading keeps to tell.
+inline constexpr std::size_t kConfigRefusalsKept = 16;
+
+// A file of the configuration that was not read, and why.
+struct ConfigRefusal {
+  enum class Reason { NotRegularFile, TooLarge, TotalTooLarge, TooManyFiles, TooDeep, NotUtf8, Unreadable };
+  std::string path;
+  Reason reason = Reason::Unreadable;
+  std::string error;  // Unreadable: the system's text
+};
 
 // One line of a configuration file; an Include holds the lines of each file it named.
 struct ConfigItem {
@@ -28,6 +47,13 @@ struct ConfigContext {
   std::vector<ConfigItem> items;
   std::filesystem::path ssh_dir;
   std::string default_user;  // the local user; may be empty
+  // The reading's refusals, each told once, kConfigRefusalsKept at most; more_refused: there
+  // were others.
+  std::vector<ConfigRefusal> refused;
+  bool more_refused = false;
+  // What the reading cost: the files it looked at and the bytes of those it read.
+  std::size_t files_read = 0;
+  std::uint64_t bytes_read = 0;
 };
 
 // The settings for one alias.
@@ -47,7 +73,8 @@ struct HostConfig {
   std::optional<std::uint32_t> server_alive_count_max;
 };
 
-// Reads ssh_dir/"config" and its includes; unreadable or non-UTF-8 files give nothing.
+// Reads ssh_dir/"config" and its includes. A missing file gives nothing; any other file that
+// cannot be read within the bounds gives nothing and a refusal.
 [[nodiscard]] ConfigContext read_openssh_config(const std::filesystem::path& ssh_dir,
                                                 std::string default_user);
 

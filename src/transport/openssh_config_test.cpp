@@ -2,12 +2,25 @@
 // splitting, and the settings rules that ssh -G cannot show (it refuses such files).
 #include "transport/openssh_config.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <future>
+#include <memory>
+#include <thread>
 
 #include "base/testing/temp_dir.h"
 
 namespace vexa::transport {
 namespace {
+
+using namespace std::chrono_literals;
+using Reason = ConfigRefusal::Reason;
 
 HostConfig config_for(const vexa::test_support::TempDir& dir, std::string_view alias) {
   return apply_config_block(read_openssh_config(dir.path() / ".ssh", "me"), alias);
@@ -38,10 +51,99 @@ TEST(OpenSshConfig, ArgumentsSplitLikeSsh) {
   }
 }
 
+// The reading on a thread of its own, or none when it has not returned in time: a reading that
+// blocks or never ends fails the test instead of hanging it (the thread is left behind).
+std::optional<ConfigContext> read_in_time(const std::filesystem::path& ssh_dir) {
+  auto result = std::make_shared<std::promise<ConfigContext>>();
+  std::future<ConfigContext> done = result->get_future();
+  std::thread([result, ssh_dir] { result->set_value(read_openssh_config(ssh_dir, "me")); }).detach();
+  if (done.wait_for(20s) != std::future_status::ready) return std::nullopt;
+  return done.get();
+}
+
+// A sparse file of that size: no disk space, all of it readable.
+void write_sparse(const std::filesystem::path& path, off_t size) {
+  std::ofstream(path, std::ios::binary) << "Host inside\n";
+  ASSERT_EQ(::truncate(path.c_str(), size), 0);
+}
+
+// Hostile files named by the configuration: each is refused, and named, without blocking and
+// within the bounds, while the hosts around it still load.
+struct HostileCase {
+  const char* name;
+  std::function<void(const vexa::test_support::TempDir&)> make;
+  const char* include;  // the Include line's argument
+  const char* refused;  // the end of the path refused for the reason
+  Reason reason;
+
+  friend void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class HostileFiles : public ::testing::TestWithParam<HostileCase> {};
+
+TEST_P(HostileFiles, AreRefusedWithinTheBounds) {
+  const HostileCase& c = GetParam();
+  vexa::test_support::TempDir dir;
+  dir.write(".ssh/config", std::string("Host before\nInclude ") + c.include + "\nHost after\n");
+  c.make(dir);
+  const auto context = read_in_time(dir.path() / ".ssh");
+  ASSERT_TRUE(context) << "the reading did not return";
+  EXPECT_LE(context->files_read, kConfigFileLimit);
+  EXPECT_LE(context->bytes_read, kConfigTotalByteLimit);
+  ASSERT_FALSE(context->refused.empty());
+  EXPECT_LE(context->refused.size(), kConfigRefusalsKept);
+  const auto named = std::find_if(context->refused.begin(), context->refused.end(),
+                                  [&](const ConfigRefusal& r) { return r.reason == c.reason; });
+  ASSERT_NE(named, context->refused.end());
+  EXPECT_TRUE(named->path.ends_with(c.refused)) << named->path;
+  const auto hosts = collect_config_hosts(*context);
+  ASSERT_FALSE(hosts.empty());
+  EXPECT_EQ(hosts.front(), "before");
+  EXPECT_EQ(hosts.back(), "after");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OpenSshConfig, HostileFiles,
+    ::testing::Values(
+        HostileCase{"Fifo", [](const auto& dir) { ASSERT_EQ(::mkfifo((dir.path() / ".ssh/pipe").c_str(), 0600), 0); },
+                    "pipe", "/.ssh/pipe", Reason::NotRegularFile},
+        HostileCase{"Device", [](const auto&) {}, "/dev/zero", "/dev/zero", Reason::NotRegularFile},
+        HostileCase{"LinkToADevice",
+                    [](const auto& dir) { std::filesystem::create_symlink("/dev/zero", dir.path() / ".ssh/zero.conf"); },
+                    "zero.conf", "/.ssh/zero.conf", Reason::NotRegularFile},
+        HostileCase{"FanOut",
+                    [](const auto& dir) {
+                      for (int i = 0; i < 10; ++i) {
+                        dir.write(".ssh/inc/f" + std::to_string(i), "Include inc/*\nHost f" + std::to_string(i) + "\n");
+                      }
+                    },
+                    "inc/*", "", Reason::TooManyFiles},
+        HostileCase{"Oversized", [](const auto& dir) { write_sparse(dir.path() / ".ssh/big.conf", off_t{200} << 20); },
+                    "big.conf", "/.ssh/big.conf", Reason::TooLarge},
+        HostileCase{"TooMuchInAll",
+                    [](const auto& dir) {
+                      std::filesystem::create_directories(dir.path() / ".ssh/part");
+                      for (int i = 0; i < 9; ++i) {
+                        write_sparse(dir.path() / ".ssh/part" / std::to_string(i), kConfigFileByteLimit - 64);
+                      }
+                    },
+                    "part/*", "/.ssh/part/8", Reason::TotalTooLarge},
+        HostileCase{"DeepChain",
+                    [](const auto& dir) {
+                      for (int i = 0; i < 40; ++i) {
+                        dir.write(".ssh/chain" + std::to_string(i), "Include chain" + std::to_string(i + 1) + "\n");
+                      }
+                    },
+                    "chain0", "/.ssh/chain8", Reason::TooDeep}),
+    [](const ::testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
+
 TEST(OpenSshConfig, UnreadableFilesContributeNothing) {
   vexa::test_support::TempDir dir;
   dir.write(".ssh/config", "Host bad\n  Port 1\n  User \xff\n");
-  EXPECT_TRUE(read_openssh_config(dir.path() / ".ssh", "me").items.empty());
+  const auto binary = read_openssh_config(dir.path() / ".ssh", "me");
+  EXPECT_TRUE(binary.items.empty());
+  ASSERT_EQ(binary.refused.size(), 1U);
+  EXPECT_EQ(binary.refused[0].reason, Reason::NotUtf8);
   dir.write(".ssh/config", "\xEF\xBB\xBFHost bom\n  User everyone\nHost other\n  Port 3\n");
   // The byte-order mark hides the first keyword: "bom" is no Host line, and the User line
   // below it stands before any Host line, so it applies to every alias.
@@ -49,7 +151,10 @@ TEST(OpenSshConfig, UnreadableFilesContributeNothing) {
   EXPECT_EQ(collect_config_hosts(context), std::vector<std::string>{"other"});
   EXPECT_EQ(apply_config_block(context, "other").user, "everyone");
   EXPECT_EQ(apply_config_block(context, "other").port, 3);
-  EXPECT_TRUE(read_openssh_config(dir.path() / "missing", "me").items.empty());
+  // A missing configuration is no refusal: most users have none.
+  const auto missing = read_openssh_config(dir.path() / "missing", "me");
+  EXPECT_TRUE(missing.items.empty());
+  EXPECT_TRUE(missing.refused.empty());
 }
 
 TEST(OpenSshConfig, RelativeIncludesAreBelowTheSshFolderAndNineFilesDeepIsTheLimit) {
