@@ -3,11 +3,10 @@
 #include "transport/known_hosts.h"
 
 #include <algorithm>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 #include "base/base64.h"
+#include "base/regular_file.h"
 #include "base/storage_file.h"
 #include "base/text.h"
 #include "ssh_client/key_blob.h"
@@ -232,20 +231,21 @@ bool is_bare_public_key(std::string_view text) {
 }
 
 std::expected<std::string, std::string> KnownHostsFile::read() const {
-  std::error_code error;
-  if (!std::filesystem::exists(path_, error)) return std::string();
-  std::ifstream in(path_, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  if (!in || in.bad()) {
-    return std::unexpected("failed to read " + path_.string() + ": " +
-                           base::IoError::from_errno(errno).text);
+  const auto fail = [&](std::string_view why) {
+    return std::unexpected("failed to read " + path_.string() + ": " + std::string(why));
+  };
+  auto text = base::read_regular_file(path_, kKnownHostsByteLimit);
+  if (!text) {
+    using Kind = base::RegularFileRefusal::Kind;
+    switch (text.error().kind) {
+      case Kind::Missing: return std::string();
+      case Kind::NotRegularFile: return fail("it is not a regular file");
+      case Kind::TooLarge: return fail("it is larger than " + std::to_string(kKnownHostsByteLimit >> 20) + " MiB");
+      case Kind::Unreadable: return fail(text.error().error.text);
+    }
   }
-  std::string text = buffer.str();
-  if (!ssh_client::is_valid_utf8(text)) {
-    return std::unexpected("failed to read " + path_.string() + ": stream did not contain valid UTF-8");
-  }
-  return text;
+  if (!ssh_client::is_valid_utf8(*text)) return fail("stream did not contain valid UTF-8");
+  return std::move(*text);
 }
 
 std::expected<void, std::string> KnownHostsFile::write(std::string_view text) const {

@@ -18,6 +18,10 @@
 
 namespace vexa::transport {
 
+// A known_hosts file is read whole for each operation; past this it is refused (a line is about
+// a hundred bytes: this holds over half a million hosts).
+inline constexpr std::uint64_t kKnownHostsByteLimit = std::uint64_t{64} << 20;
+
 struct KnownHostEntry {
   std::string host;  // trimmed, ASCII lower-cased
   std::uint16_t port = 22;

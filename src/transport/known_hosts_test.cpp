@@ -2,10 +2,16 @@
 // markers, ports, letter case), rewrites that keep what they do not own, and typed entries.
 #include "transport/known_hosts.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <future>
+#include <memory>
 #include <sstream>
+#include <thread>
 
 #include "base/base64.h"
 #include "ssh_client/key_blob.h"
@@ -179,6 +185,29 @@ TEST_F(KnownHostsTest, UnreadableFilesAndAMissingHomeAreErrors) {
   EXPECT_TRUE(verdict.error().starts_with("failed to read "));
   MissingKnownHostStore missing;
   EXPECT_EQ(missing.list_known_hosts().error(), "SSH known host store is not initialized");
+}
+
+// A FIFO or a device in the file's place is refused at once: not waited on in open(), nor read
+// without end. The listing runs on a thread of its own so that a failing run fails, not hangs.
+TEST_F(KnownHostsTest, AFifoOrADeviceInItsPlaceIsRefusedAtOnce) {
+  std::filesystem::create_directories(file().parent_path());
+  for (const bool fifo : {true, false}) {
+    SCOPED_TRACE(fifo ? "fifo" : "link to /dev/zero");
+    std::filesystem::remove(file());
+    if (fifo) {
+      ASSERT_EQ(::mkfifo(file().c_str(), 0600), 0);
+    } else {
+      std::filesystem::create_symlink("/dev/zero", file());
+    }
+    auto store = std::make_shared<KnownHostsFile>(file());
+    auto result = std::make_shared<std::promise<std::expected<std::vector<KnownHostEntry>, std::string>>>();
+    auto listed = result->get_future();
+    std::thread([store, result] { result->set_value(store->list_known_hosts()); }).detach();
+    ASSERT_EQ(listed.wait_for(std::chrono::seconds(20)), std::future_status::ready) << "the reading did not return";
+    const auto entries = listed.get();
+    ASSERT_FALSE(entries);
+    EXPECT_EQ(entries.error(), "failed to read " + file().string() + ": it is not a regular file");
+  }
 }
 
 TEST(KnownHostHelpers, PastesThatAreNotEntries) {
