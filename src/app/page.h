@@ -23,6 +23,7 @@
 #include "app/text_document.h"
 #include "base/text_field.h"
 #include "terminal/image_placement.h"
+#include "transport/server_catalog.h"
 
 namespace vexa::app {
 
@@ -113,10 +114,15 @@ struct ContainerJobResult {
   std::uint64_t request = 0;
   machine::JobOutcome outcome;
 };
-// Results of page tasks, file-page requests and container jobs, transfer updates, and
-// pickers' answers.
+// The SSH catalog as a worker read it, under the request's number.
+struct ServerListResult {
+  std::uint64_t request = 0;
+  std::expected<transport::ServerListing, std::string> listing;
+};
+// Results of page tasks, file-page requests, container jobs and catalog readings, transfer
+// updates, and pickers' answers.
 using PageEvent = std::variant<PageTaskResult, RemoteFilesTaskResult, TransferUpdate, LocalPickResult, PickerOutcome,
-                               ContainerJobResult>;
+                               ContainerJobResult, ServerListResult>;
 
 class Page {
  public:

@@ -12,28 +12,26 @@ using base::TextId;
 ServerListPage::ServerListPage(std::shared_ptr<transport::SshServices> services, TextId kind, ServersAction opens)
     : services_(std::move(services)), kind_(kind), opens_(opens) {}
 
-std::expected<void, std::string> ServerListPage::read_servers() {
-  auto listed = services_->catalog().list_servers();
-  if (!listed) return std::unexpected(std::move(listed.error()));
-  servers_ = std::move(*listed);
+AppAction ServerListPage::on_task_result(std::optional<PageEvent>& event) {
+  if (auto listed = reading_.take(event)) read_ends(std::move(*listed));
   return {};
 }
 
-std::vector<ListItem> ServerListPage::list_items() const { return server_list_items(servers_, kind_); }
+std::vector<ListItem> ServerListPage::list_items() const { return server_list_items(servers(), kind_); }
 
 PageAction ServerListPage::item_action(std::size_t row) const {
-  if (row >= servers_.size()) return {};
+  if (row >= servers().size()) return {};
   return PageAction{kServersFamily, static_cast<std::uint8_t>(opens_)};
 }
 
 std::vector<MenuEntry> ServerListPage::item_menu(std::size_t row) const {
-  if (row >= servers_.size()) return {};
+  if (row >= servers().size()) return {};
   return server_row_menu();
 }
 
 AppAction ServerListPage::handle_action(const PageAction& action, std::optional<std::size_t> selection) {
-  if (action.tag != kServersFamily || !selection || *selection >= servers_.size()) return AppAction::None{};
-  auto opened = server_row_action(services_, static_cast<ServersAction>(action.code), servers_[*selection]);
+  if (action.tag != kServersFamily || !selection || *selection >= servers().size()) return AppAction::None{};
+  auto opened = server_row_action(services_, listing_, static_cast<ServersAction>(action.code), servers()[*selection]);
   if (!opened) {
     opening_failed(std::move(opened.error()));
     return AppAction::None{};
@@ -47,13 +45,17 @@ HomePage::HomePage(std::shared_ptr<transport::SshServices> services, bool plain)
 }
 
 void HomePage::reload() {
-  if (plain_) return;
-  if (!read_servers()) servers_.clear();
+  if (!plain_) read_servers();
+}
+
+void HomePage::read_ends(std::expected<transport::ServerListing, std::string> listed) {
+  listing_ = listed ? std::move(*listed) : transport::ServerListing{};
 }
 
 std::string HomePage::title() const { return std::string(base::text(plain_ ? TextId::HomeTitle : TextId::ServersTitle)); }
 
 std::string HomePage::empty_message() const {
+  if (is_refreshing()) return std::string(base::text(TextId::ServersReading));
   if (!plain_ && services_->catalog().capabilities()[0]) return std::string(base::text(TextId::NoServersYet));
   return std::string(base::text(TextId::PressPlusToOpen));
 }
@@ -63,13 +65,13 @@ FilesPage::FilesPage(std::shared_ptr<transport::SshServices> services)
   reload();
 }
 
-void FilesPage::reload() {
-  auto read = read_servers();
-  if (!read) {
-    banner_ = std::move(read.error());
+void FilesPage::read_ends(std::expected<transport::ServerListing, std::string> listed) {
+  if (!listed) {
+    banner_ = std::move(listed.error());
     return;
   }
-  banner_.reset();
+  listing_ = std::move(*listed);
+  banner_ = listing_.unread;
 }
 
 std::string FilesPage::title() const { return std::string(base::text(TextId::FilesTitle)); }
@@ -79,6 +81,8 @@ std::optional<Banner> FilesPage::banner() const {
   return Banner{*banner_, Banner::kWarning};
 }
 
-std::string FilesPage::empty_message() const { return std::string(base::text(TextId::NoSavedServers)); }
+std::string FilesPage::empty_message() const {
+  return std::string(base::text(is_refreshing() ? TextId::ServersReading : TextId::NoSavedServers));
+}
 
 }  // namespace vexa::app

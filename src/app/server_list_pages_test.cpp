@@ -6,6 +6,7 @@
 
 #include "app/app_action.h"
 #include "app/ssh_servers_page.h"
+#include "app/testing/server_readings.h"
 #include "base/testing/temp_dir.h"
 
 namespace vexa::app {
@@ -13,10 +14,9 @@ namespace {
 
 class ServerListPagesTest : public ::testing::Test {
  protected:
-  std::shared_ptr<transport::SshServices> services() {
-    return transport::SshServices::create_with_home(home_.path(), "ann", [](transport::SshEvent) {});
-  }
+  const std::shared_ptr<transport::SshServices>& services() const { return readings_.services(); }
   test_support::TempDir home_;
+  testing::ServerReadings readings_{home_.path()};
 };
 
 const LaunchRequest* launched(const AppAction& action) {
@@ -33,6 +33,8 @@ TEST_F(ServerListPagesTest, TheDesktopHomePageListsNothingAndThePhoneOneTheServe
   EXPECT_TRUE(plain.buttons().empty());
 
   HomePage phone(services(), false);
+  EXPECT_EQ(phone.empty_message(), "Reading the SSH configuration…");
+  ASSERT_TRUE(readings_.deliver(phone));
   EXPECT_EQ(phone.title(), "Servers");
   ASSERT_EQ(phone.list_items().size(), 1U);
   EXPECT_EQ(phone.list_items()[0].subtitle, "SSH");
@@ -42,7 +44,9 @@ TEST_F(ServerListPagesTest, TheDesktopHomePageListsNothingAndThePhoneOneTheServe
   EXPECT_TRUE(phone.handle_action(phone.item_action(0), 3).is_none());
 
   // A catalog that cannot list leaves the list empty without a banner.
-  HomePage missing(transport::SshServices::create_with_home(std::nullopt, "ann", [](transport::SshEvent) {}), false);
+  testing::ServerReadings no_home(std::nullopt);
+  HomePage missing(no_home.services(), false);
+  ASSERT_TRUE(no_home.deliver(missing));
   EXPECT_TRUE(missing.list_items().empty());
   EXPECT_FALSE(missing.banner());
 }
@@ -50,6 +54,7 @@ TEST_F(ServerListPagesTest, TheDesktopHomePageListsNothingAndThePhoneOneTheServe
 TEST_F(ServerListPagesTest, FilesRowsOpenTheFolderBrowserOrSayWhyNot) {
   home_.write(".ssh/config", "Host box\n  HostName 127.0.0.1\n  User root\n");
   FilesPage page(services());
+  ASSERT_TRUE(readings_.deliver(page));
   EXPECT_EQ(page.title(), "Files");
   ASSERT_EQ(page.list_items().size(), 1U);
   EXPECT_EQ(page.list_items()[0].subtitle, "SFTP");
@@ -62,12 +67,14 @@ TEST_F(ServerListPagesTest, FilesRowsOpenTheFolderBrowserOrSayWhyNot) {
 
   // A server without a way to sign in is named, not opened.
   const transport::ServerListEntry nokey{"nokey", "ann", "127.0.0.1", 7, 22, false};
-  const auto refused = server_row_action(services(), ServersAction::Files, nokey);
+  const auto refused = server_row_action(services(), {}, ServersAction::Files, nokey);
   ASSERT_FALSE(refused);
   EXPECT_NE(refused.error().find("has no way to sign in yet"), std::string::npos) << refused.error();
 
   // Without a home folder the catalog cannot list: the banner says why.
-  FilesPage missing(transport::SshServices::create_with_home(std::nullopt, "ann", [](transport::SshEvent) {}));
+  testing::ServerReadings no_home(std::nullopt);
+  FilesPage missing(no_home.services());
+  ASSERT_TRUE(no_home.deliver(missing));
   EXPECT_TRUE(missing.list_items().empty());
   ASSERT_TRUE(missing.banner());
   EXPECT_EQ(missing.empty_message(), "No saved servers yet.");

@@ -65,6 +65,9 @@ void App::handle_ssh_event(transport::SshEvent event) {
           // Refused variables only change what programs on the server see; nothing is shown.
           [](transport::ssh_events::VariablesRefused&) {},
           [&](transport::ssh_events::ForwardsChanged&) { run_pending_page_effect(); },
+          [&](transport::ssh_events::ServersRead& read) {
+            deliver_page_result(ServerListResult{read.request, std::move(read.listing)});
+          },
       },
       event);
 }

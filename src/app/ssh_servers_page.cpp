@@ -59,7 +59,8 @@ std::vector<MenuEntry> server_row_menu() {
 }
 
 std::expected<AppAction, std::string> server_row_action(const std::shared_ptr<transport::SshServices>& services,
-                                                        ServersAction action, const transport::ServerListEntry& entry) {
+                                                        const transport::ServerListing& listing, ServersAction action,
+                                                        const transport::ServerListEntry& entry) {
   Applet applet = Applet::Terminal;
   switch (action) {
     case ServersAction::Terminal: break;
@@ -70,7 +71,7 @@ std::expected<AppAction, std::string> server_row_action(const std::shared_ptr<tr
   if (!entry.can_sign_in) {
     return std::unexpected(base::text_format(TextId::ServerSignInMissing, {{"name", base::emphasize(entry.name)}}));
   }
-  auto target = services->catalog().resolve_server(entry.id);
+  auto target = services->catalog().resolve_listed(listing, entry.id);
   if (!target) return std::unexpected(std::move(target.error()));
   LaunchRequest request;
   request.title = entry.name;
@@ -87,40 +88,50 @@ ServersPage::ServersPage(std::shared_ptr<transport::SshServices> services, const
   reload();
 }
 
-void ServersPage::reload() {
-  auto listed = services_->catalog().list_servers();
-  if (!listed) {
-    set_error(std::move(listed.error()));
-    return;
+void ServersPage::reload() { reading_.start(*services_); }
+
+AppAction ServersPage::on_task_result(std::optional<PageEvent>& event) {
+  auto listed = reading_.take(event);
+  if (!listed) return {};
+  if (!*listed) {
+    set_error(std::move(listed->error()));
+    return {};
   }
-  servers_ = std::move(*listed);
+  listing_ = std::move(**listed);
+  return {};
 }
 
 void ServersPage::set_error(std::string text) { message_ = Banner{std::move(text), Banner::kWarning}; }
 
 std::string ServersPage::title() const { return std::string(base::text(TextId::ServersTitle)); }
 
-std::optional<Banner> ServersPage::banner() const { return message_; }
+// A failure shows over what the last reading left out.
+std::optional<Banner> ServersPage::banner() const {
+  if (message_) return message_;
+  if (listing_.unread) return Banner{*listing_.unread, Banner::kWarning};
+  return std::nullopt;
+}
 
-std::vector<ListItem> ServersPage::list_items() const { return server_list_items(servers_, TextId::SshKind); }
+std::vector<ListItem> ServersPage::list_items() const { return server_list_items(servers(), TextId::SshKind); }
 
 std::string ServersPage::empty_message() const {
+  if (reading_.pending()) return std::string(base::text(TextId::ServersReading));
   if (services_->catalog().capabilities()[0]) return std::string(base::text(TextId::NoServersYet));
   return empty_text_;
 }
 
 std::optional<std::string> ServersPage::description() const {
-  if (services_->catalog().capabilities()[0] || servers_.empty()) return std::nullopt;
+  if (services_->catalog().capabilities()[0] || servers().empty()) return std::nullopt;
   return hint_text_;
 }
 
 PageAction ServersPage::item_action(std::size_t row) const {
-  if (row >= servers_.size()) return {};
+  if (row >= servers().size()) return {};
   return PageAction{kServersFamily, static_cast<std::uint8_t>(ServersAction::Terminal)};
 }
 
 std::vector<MenuEntry> ServersPage::item_menu(std::size_t row) const {
-  if (row >= servers_.size()) return {};
+  if (row >= servers().size()) return {};
   return server_row_menu();
 }
 
@@ -135,8 +146,9 @@ AppAction ServersPage::handle_action(const PageAction& action, std::optional<std
   if (action.code == static_cast<std::uint8_t>(ServersAction::KnownHosts)) {
     return AppAction::PushPage{std::make_unique<KnownHostsPage>(services_)};
   }
-  if (!selection || *selection >= servers_.size()) return AppAction::None{};
-  auto opened = server_row_action(services_, static_cast<ServersAction>(action.code), servers_[*selection]);
+  if (!selection || *selection >= servers().size()) return AppAction::None{};
+  auto opened =
+      server_row_action(services_, listing_, static_cast<ServersAction>(action.code), servers()[*selection]);
   if (!opened) {
     set_error(std::move(opened.error()));
     return AppAction::None{};

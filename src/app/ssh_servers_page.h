@@ -1,6 +1,7 @@
 // The servers page: the saved SSH servers of the catalog (the Host entries of the user's
-// OpenSSH configuration), reloaded each time it shows; activating a row opens an SSH terminal
-// tab for that server. Also the address texts, rows, menu and row actions every server list
+// OpenSSH configuration), read again off the UI thread each time it shows (the page shows at
+// once, reading, and its rows come with the result); activating a row opens an SSH terminal
+// tab for that server, resolved from the same reading. Also the address texts, rows, menu and row actions every server list
 // shares.
 #pragma once
 
@@ -15,6 +16,7 @@
 
 #include "app/app_action.h"
 #include "app/page.h"
+#include "app/server_list_reading.h"
 #include "base/text_ids.h"
 #include "transport/ssh_services.h"
 
@@ -37,11 +39,12 @@ enum class ServersAction : std::uint8_t { Terminal = 0, Files = 1, KnownHosts = 
                                                       base::TextId badge);
 // Terminal, Files, Port Forwarding: the menu of every server row.
 [[nodiscard]] std::vector<MenuEntry> server_row_menu();
-// What a row's action opens: a shell or folder browser tab for the server, or its forwards;
-// the text for the banner when the server cannot be reached that way.
+// What a row's action opens: a shell or folder browser tab for the server (resolved from the
+// listing that holds it), or its forwards; the text for the banner when the server cannot be
+// reached that way.
 [[nodiscard]] std::expected<AppAction, std::string> server_row_action(
-    const std::shared_ptr<transport::SshServices>& services, ServersAction action,
-    const transport::ServerListEntry& entry);
+    const std::shared_ptr<transport::SshServices>& services, const transport::ServerListing& listing,
+    ServersAction action, const transport::ServerListEntry& entry);
 
 class ServersPage final : public Page {
  public:
@@ -58,16 +61,19 @@ class ServersPage final : public Page {
   std::vector<FooterButton> buttons() const override;
   AppAction handle_action(const PageAction& action, std::optional<std::size_t> selection) override;
   void on_resume() override { reload(); }
+  bool is_refreshing() const override { return reading_.pending(); }
+  AppAction on_task_result(std::optional<PageEvent>& event) override;
 
-  // Lists the servers again; a failure keeps the rows and shows why.
+  // Reads the servers again; a failure keeps the rows and shows why.
   void reload();
-  [[nodiscard]] const std::vector<transport::ServerListEntry>& servers() const { return servers_; }
+  [[nodiscard]] const std::vector<transport::ServerListEntry>& servers() const { return listing_.servers; }
 
  private:
   void set_error(std::string text);
 
   std::shared_ptr<transport::SshServices> services_;
-  std::vector<transport::ServerListEntry> servers_;
+  ServerListReading reading_;
+  transport::ServerListing listing_;
   std::optional<Banner> message_;
   std::string empty_text_;
   std::string hint_text_;

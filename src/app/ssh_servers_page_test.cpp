@@ -1,13 +1,28 @@
-// The servers page on a temporary HOME's OpenSSH configuration: its rows and texts, reloads, and
-// what activating a row hands the App.
+// The servers page on a temporary HOME's OpenSSH configuration: its rows and texts, reloads, what
+// activating a row hands the App, and in the App its reading off the UI thread.
 #include "app/ssh_servers_page.h"
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "app/app.h"
+#include "app/fakes/fake_app_parts.h"
+#include "app/fakes/fake_platform_services.h"
+#include "app/fakes/fake_shells.h"
+#include "app/fakes/fake_window_handle.h"
+#include "app/start_app.h"
+#include "app/testing/run_app.h"
+#include "app/testing/server_readings.h"
+#include "base/fake_time_source.h"
 #include "base/markup.h"
+#include "base/runtime_thread.h"
 #include "base/testing/temp_dir.h"
 
 namespace vexa::app {
@@ -37,17 +52,17 @@ TEST(ServerEntryTest, AddressesFollowTheUserTheHostAndThePort) {
 class ServersPageTest : public ::testing::Test {
  protected:
   void write_config(const std::string& text) { home_.write(".ssh/config", text); }
-  std::shared_ptr<transport::SshServices> services() {
-    return transport::SshServices::create_with_home(home_.path(), "ann", [](transport::SshEvent) {});
-  }
+  const std::shared_ptr<transport::SshServices>& services() const { return readings_.services(); }
   std::filesystem::path config() const { return home_.path() / ".ssh" / "config"; }
 
   test_support::TempDir home_;
+  testing::ServerReadings readings_{home_.path()};
 };
 
 TEST_F(ServersPageTest, WithoutHostEntriesThePageNamesTheConfigurationFile) {
   write_config("# nothing yet\n");
   ServersPage page(services(), config());
+  ASSERT_TRUE(readings_.deliver(page));
   EXPECT_EQ(page.title(), "Servers");
   EXPECT_TRUE(page.list_items().empty());
   EXPECT_NE(page.empty_message().find(config().string()), std::string::npos);
@@ -61,6 +76,7 @@ TEST_F(ServersPageTest, WithoutHostEntriesThePageNamesTheConfigurationFile) {
 
   write_config("Host box\n  HostName 127.0.0.1\n  Port 2222\n  User root\n");
   page.on_resume();
+  ASSERT_TRUE(readings_.deliver(page));
   ASSERT_EQ(page.list_items().size(), 1U);
   EXPECT_EQ(page.list_items()[0].title, "box");
   EXPECT_EQ(page.list_items()[0].detail, "root@127.0.0.1:2222");
@@ -76,10 +92,13 @@ TEST_F(ServersPageTest, WithoutHostEntriesThePageNamesTheConfigurationFile) {
   EXPECT_EQ(scoped->page->title(), "Port Forwarding \u00b7 box");
 }
 
+// The row opens from the reading that listed it: the configuration is not read again.
 TEST_F(ServersPageTest, ActivatingARowLaunchesAnSshTerminalForIt) {
   write_config("Host box\n  HostName 127.0.0.1\n  Port 2222\n  User root\n");
   ServersPage page(services(), config());
+  ASSERT_TRUE(readings_.deliver(page));
   ASSERT_EQ(page.servers().size(), 1U);
+  std::filesystem::remove(config());
   AppAction answer = page.handle_action(page.item_action(0), 0);
   const auto* then = std::get_if<AppAction::CloseThen>(&answer.value);
   ASSERT_NE(then, nullptr);
@@ -106,8 +125,8 @@ TEST_F(ServersPageTest, ActivatingARowLaunchesAnSshTerminalForIt) {
 
 TEST_F(ServersPageTest, FailuresShowInTheBannerAndKeepTheRows) {
   write_config("Host box\n  HostName 127.0.0.1\nHost piped\n  ProxyCommand nc %h %p\n");
-  auto hub = services();
-  ServersPage page(hub, config());
+  ServersPage page(services(), config());
+  ASSERT_TRUE(readings_.deliver(page));
   ASSERT_EQ(page.servers().size(), 2U);
   const std::size_t piped = page.servers()[0].name == "piped" ? 0 : 1;
   EXPECT_TRUE(page.handle_action(page.item_action(piped), piped).is_none());
@@ -116,10 +135,48 @@ TEST_F(ServersPageTest, FailuresShowInTheBannerAndKeepTheRows) {
   EXPECT_EQ(page.banner()->tone, Banner::kWarning);
 
   // No home folder: the catalog cannot list, and says so.
-  ServersPage missing(transport::SshServices::create_with_home(std::nullopt, "ann", [](transport::SshEvent) {}),
-                      "~/.ssh/config");
+  testing::ServerReadings no_home(std::nullopt);
+  ServersPage missing(no_home.services(), "~/.ssh/config");
+  ASSERT_TRUE(no_home.deliver(missing));
   ASSERT_TRUE(missing.banner());
   EXPECT_TRUE(missing.list_items().empty());
+}
+
+// In the App the page shows at once, reading: the UI thread opens no configuration file. Its rows,
+// and the refusal of a file too large to read, come later as the event of the worker that read it.
+TEST(ServersPageInTheApp, ShowsAtOnceAndTakesTheReadingAsAnEvent) {
+  test_support::TempDir home;
+  home.write(".ssh/config", "Host box\n  HostName 127.0.0.1\nInclude big.conf\n");
+  ASSERT_EQ(::truncate(home.write(".ssh/big.conf", "Host big\n").c_str(), off_t{200} << 20), 0);
+  auto time = std::make_shared<base::FakeTimeSource>();
+  auto platform = std::make_unique<FakePlatformServices>();
+  std::vector<FakeShell> shells;
+  serve_fake_shells(*platform, shells);
+  AppParts parts = fake_app_parts(time, std::make_shared<FakeWindowHandle>(), std::move(platform));
+  auto services = transport::SshServices::create_with_home(home.path(), "ann", ssh_event_sink(parts.sender));
+  App app(std::move(parts), services);
+  app.window_state().client_width = 800;
+  app.window_state().client_height = 600;
+  register_ssh_pages(app);
+  app.open_initial_session(fake_shell_request());
+
+  LaunchRequest servers;
+  servers.applet = Applet::Servers;
+  ASSERT_TRUE(app.launch(servers));
+  ASSERT_NE(app.current_page(), nullptr);
+  auto* page = dynamic_cast<ServersPage*>(app.current_page()->page.get());
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(page->list_items().empty());
+  EXPECT_TRUE(page->is_refreshing());
+  EXPECT_EQ(page->empty_message(), "Reading the SSH configuration\u2026");
+
+  ASSERT_TRUE(testing::run_app_until(app, *time, [&] { return !page->is_refreshing(); }));
+  ASSERT_EQ(page->list_items().size(), 1U);
+  EXPECT_EQ(page->list_items()[0].title, "box");
+  ASSERT_TRUE(page->banner());
+  EXPECT_EQ(page->banner()->text, (home.path() / ".ssh/big.conf").string() + " was not read: it is larger than 1 MiB");
+  EXPECT_EQ(page->banner()->tone, Banner::kWarning);
+  EXPECT_TRUE(base::wait_for_runtime_threads(std::chrono::seconds(30)));
 }
 
 }  // namespace

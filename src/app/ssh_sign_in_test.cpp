@@ -63,6 +63,7 @@ class SshSignInTest : public ::testing::Test {
     ASSERT_TRUE(app_->launch(servers));
     auto* page = dynamic_cast<ServersPage*>(app_->current_page()->page.get());
     ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(run_until([&] { return !page->is_refreshing(); }));
     ASSERT_EQ(page->list_items().size(), 1U);
     EXPECT_EQ(page->list_items()[0].title, "box");
     ASSERT_TRUE(app_->run_page_action(page->item_action(0), 0));

@@ -1,6 +1,8 @@
 // The saved servers: OpenSshConfigCatalog lists every concrete Host alias of the user's OpenSSH
 // configuration and never changes that file; MissingServerCatalog stands in without a home
-// folder. Also the server form's record and its validation.
+// folder. Also the server form's record and its validation. The OpenSSH catalog reads files on
+// every call: the server list pages get theirs through SshServices::read_servers, off the UI
+// thread.
 #pragma once
 
 #include <array>
@@ -25,6 +27,16 @@ struct ServerListEntry {
   std::uint64_t id = 0;
   std::uint16_t port = 22;
   bool can_sign_in = true;
+};
+
+struct ConfigContext;
+
+// One reading of the catalog: its servers, what the reading left out (the user's text), and the
+// configuration read, from which a listed server opens without reading again.
+struct ServerListing {
+  std::vector<ServerListEntry> servers;
+  std::optional<std::string> unread;
+  std::shared_ptr<const ConfigContext> config;
 };
 
 // Byte 0: servers can be added and edited here; byte 1: SSH keys and byte 2: known hosts have
@@ -55,6 +67,10 @@ class SshServerCatalog {
   [[nodiscard]] virtual std::expected<void, std::string> remove_server(std::uint64_t id) = 0;
   [[nodiscard]] virtual std::expected<ServerProfile, std::string> load_server(std::uint64_t id) const = 0;
   [[nodiscard]] virtual std::expected<void, std::string> save_server(ServerProfile profile) = 0;
+  [[nodiscard]] virtual std::expected<ServerListing, std::string> read_servers() const = 0;
+  // The server with that id in the listing, resolved without reading the catalog again.
+  [[nodiscard]] virtual std::expected<ssh_client::SshTarget, std::string> resolve_listed(
+      const ServerListing& listing, std::uint64_t id) const = 0;
 };
 
 class OpenSshConfigCatalog : public SshServerCatalog {
@@ -67,8 +83,13 @@ class OpenSshConfigCatalog : public SshServerCatalog {
   std::expected<void, std::string> remove_server(std::uint64_t id) override;
   std::expected<ServerProfile, std::string> load_server(std::uint64_t id) const override;
   std::expected<void, std::string> save_server(ServerProfile profile) override;
+  std::expected<ServerListing, std::string> read_servers() const override;
+  std::expected<ssh_client::SshTarget, std::string> resolve_listed(const ServerListing& listing,
+                                                                   std::uint64_t id) const override;
 
  private:
+  std::expected<ssh_client::SshTarget, std::string> resolve_in(const ConfigContext& context, std::uint64_t id) const;
+
   std::filesystem::path ssh_dir_;
   std::string default_user_;
   std::shared_ptr<SecretCache> secrets_;
@@ -82,7 +103,13 @@ class MissingServerCatalog : public SshServerCatalog {
   std::expected<void, std::string> remove_server(std::uint64_t id) override;
   std::expected<ServerProfile, std::string> load_server(std::uint64_t id) const override;
   std::expected<void, std::string> save_server(ServerProfile profile) override;
+  std::expected<ServerListing, std::string> read_servers() const override;
+  std::expected<ssh_client::SshTarget, std::string> resolve_listed(const ServerListing& listing,
+                                                                   std::uint64_t id) const override;
 };
+
+// The user's text of what a reading of the configuration left out; none when it read it all.
+[[nodiscard]] std::optional<std::string> config_unread_text(const ConfigContext& context);
 
 // Checks the form's record in order (name, host, port, control characters, user); the error is
 // the user text. On success name, host and user come back trimmed.

@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 
+#include "base/runtime_thread.h"
+#include "base/text.h"
 #include "ssh_client/text_rules.h"
 #include "transport/ssh_tunnel_services.h"
 
@@ -66,6 +68,21 @@ std::function<void()> SshServices::forwards_changed_sink() const {
   return [sink] {
     if (*sink) (*sink)(ssh_events::ForwardsChanged{});
   };
+}
+
+void SshServices::read_servers(std::uint64_t request, ssh_client::CancelToken cancel) const {
+  auto self = shared_from_this();
+  auto started = base::start_runtime_thread(
+      "ssh-config",
+      [self, request, cancel] {
+        if (cancel.is_cancelled()) return;
+        self->post(ssh_events::ServersRead{request, self->catalog_->read_servers()});
+      },
+      nullptr);
+  if (!started) {
+    post(ssh_events::ServersRead{
+        request, std::unexpected(base::text_format(base::TextId::ServersNotRead, {{"error", started.error().text}}))});
+  }
 }
 
 std::optional<ServerListEntry> SshServices::find_server(std::uint64_t id) const {

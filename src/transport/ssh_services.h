@@ -16,6 +16,7 @@
 #include <variant>
 #include <vector>
 
+#include "ssh_client/cancel_token.h"
 #include "ssh_client/connection.h"
 #include "ssh_client/ssh_error.h"
 #include "ssh_client/ssh_target.h"
@@ -58,10 +59,15 @@ struct VariablesRefused {
 };
 // A forward's state changed; the forwards page reads every state again.
 struct ForwardsChanged {};
+// The catalog as read_servers read it, for the request of that number.
+struct ServersRead {
+  std::uint64_t request = 0;
+  std::expected<ServerListing, std::string> listing;
+};
 }  // namespace ssh_events
 
 using SshEvent = std::variant<ssh_events::Notice, ssh_events::HostKeyPrompt, ssh_events::OpenSessionPage,
-                              ssh_events::VariablesRefused, ssh_events::ForwardsChanged>;
+                              ssh_events::VariablesRefused, ssh_events::ForwardsChanged, ssh_events::ServersRead>;
 // The application's receiver; called from any thread, it must not wait for the application.
 using SshEventSink = std::function<void(SshEvent)>;
 
@@ -92,6 +98,9 @@ class SshServices : public std::enable_shared_from_this<SshServices> {
   // Posts ForwardsChanged while the services live.
   [[nodiscard]] std::function<void()> forwards_changed_sink() const;
 
+  // Reads the catalog on a thread of its own and posts ServersRead with the request's number; a
+  // request cancelled before the reading starts reads and posts nothing.
+  void read_servers(std::uint64_t request, ssh_client::CancelToken cancel) const;
   // The catalog's entry with that id; a catalog error counts as not found.
   [[nodiscard]] std::optional<ServerListEntry> find_server(std::uint64_t id) const;
   [[nodiscard]] std::optional<ssh_client::SecretString> remembered_secret(std::uint64_t id) const;
