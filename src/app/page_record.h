@@ -109,7 +109,8 @@ struct PageRecord {
   bool first_drawn = false;
 };
 
-// Keeps the focused row inside the rows: none when there are none, else at most the last.
+// Keeps the focused row inside the rows: none when there are none, else at most the last; rows
+// that come to a page where nothing has the focus focus the first.
 void page_row_count(PageRecord& record);
 // Moves the focus to the row the page asks for, when it asks for one that is shown.
 void take_page_row_focus(PageRecord& record);

@@ -173,6 +173,7 @@ TEST(ServersPageInTheApp, ShowsAtOnceAndTakesTheReadingAsAnEvent) {
   ASSERT_TRUE(testing::run_app_until(app, *time, [&] { return !page->is_refreshing(); }));
   ASSERT_EQ(page->list_items().size(), 1U);
   EXPECT_EQ(page->list_items()[0].title, "box");
+  EXPECT_EQ(app.current_page()->focused_row, 0U) << "the first row has the focus, as when the rows are there at once";
   ASSERT_TRUE(page->banner());
   EXPECT_EQ(page->banner()->text, (home.path() / ".ssh/big.conf").string() + " was not read: it is larger than 1 MiB");
   EXPECT_EQ(page->banner()->tone, Banner::kWarning);
