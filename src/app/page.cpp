@@ -34,7 +34,8 @@ void page_row_count(PageRecord& record) {
   if (!record.focused_row) {
     // Rows that come after the page opened (a worker brings them) take the focus that a page
     // opening with rows gives its first one, while nothing else has the focus.
-    if (rows > 0 && !record.focused_field && !record.focused_button && !record.tab_focus) record.focused_row = 0;
+    if (rows > 0 && !record.focused_field && !record.focused_button && !record.tab_focus)
+      record.focused_row = 0;
     return;
   }
   if (rows == 0) {

@@ -16,12 +16,12 @@
 #include <variant>
 #include <vector>
 
-#include "app/picker_outcome.h"
-#include "machine/container_job.h"
 #include "app/key_combo.h"
+#include "app/picker_outcome.h"
 #include "app/remote_page_events.h"
 #include "app/text_document.h"
 #include "base/text_field.h"
+#include "machine/container_job.h"
 #include "terminal/image_placement.h"
 #include "transport/server_catalog.h"
 
@@ -121,8 +121,9 @@ struct ServerListResult {
 };
 // Results of page tasks, file-page requests, container jobs and catalog readings, transfer
 // updates, and pickers' answers.
-using PageEvent = std::variant<PageTaskResult, RemoteFilesTaskResult, TransferUpdate, LocalPickResult, PickerOutcome,
-                               ContainerJobResult, ServerListResult>;
+using PageEvent =
+    std::variant<PageTaskResult, RemoteFilesTaskResult, TransferUpdate, LocalPickResult,
+                 PickerOutcome, ContainerJobResult, ServerListResult>;
 
 class Page {
  public:

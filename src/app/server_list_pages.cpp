@@ -17,7 +17,9 @@ AppAction ServerListPage::on_task_result(std::optional<PageEvent>& event) {
   return {};
 }
 
-std::vector<ListItem> ServerListPage::list_items() const { return server_list_items(servers(), kind_); }
+std::vector<ListItem> ServerListPage::list_items() const {
+  return server_list_items(servers(), kind_);
+}
 
 PageAction ServerListPage::item_action(std::size_t row) const {
   if (row >= servers().size()) return {};
@@ -30,8 +32,10 @@ std::vector<MenuEntry> ServerListPage::item_menu(std::size_t row) const {
 }
 
 AppAction ServerListPage::handle_action(const PageAction& action, std::optional<std::size_t> selection) {
-  if (action.tag != kServersFamily || !selection || *selection >= servers().size()) return AppAction::None{};
-  auto opened = server_row_action(services_, listing_, static_cast<ServersAction>(action.code), servers()[*selection]);
+  if (action.tag != kServersFamily || !selection || *selection >= servers().size())
+    return AppAction::None{};
+  auto opened = server_row_action(services_, listing_, static_cast<ServersAction>(action.code),
+                                  servers()[*selection]);
   if (!opened) {
     opening_failed(std::move(opened.error()));
     return AppAction::None{};

@@ -39,7 +39,9 @@ class ServerListPage : public Page {
   virtual void read_ends(std::expected<transport::ServerListing, std::string> listed) = 0;
   // A server the user chose could not be opened.
   virtual void opening_failed(std::string why) = 0;
-  [[nodiscard]] const std::vector<transport::ServerListEntry>& servers() const { return listing_.servers; }
+  [[nodiscard]] const std::vector<transport::ServerListEntry>& servers() const {
+    return listing_.servers;
+  }
 
   std::shared_ptr<transport::SshServices> services_;
   transport::ServerListing listing_;

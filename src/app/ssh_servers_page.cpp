@@ -58,9 +58,10 @@ std::vector<MenuEntry> server_row_menu() {
           entry(TextId::PortForwardingTitle, ServersAction::PortForwarding)};
 }
 
-std::expected<AppAction, std::string> server_row_action(const std::shared_ptr<transport::SshServices>& services,
-                                                        const transport::ServerListing& listing, ServersAction action,
-                                                        const transport::ServerListEntry& entry) {
+std::expected<AppAction, std::string> server_row_action(
+    const std::shared_ptr<transport::SshServices>& services,
+    const transport::ServerListing& listing, ServersAction action,
+    const transport::ServerListEntry& entry) {
   Applet applet = Applet::Terminal;
   switch (action) {
     case ServersAction::Terminal: break;
@@ -112,7 +113,9 @@ std::optional<Banner> ServersPage::banner() const {
   return std::nullopt;
 }
 
-std::vector<ListItem> ServersPage::list_items() const { return server_list_items(servers(), TextId::SshKind); }
+std::vector<ListItem> ServersPage::list_items() const {
+  return server_list_items(servers(), TextId::SshKind);
+}
 
 std::string ServersPage::empty_message() const {
   if (reading_.pending()) return std::string(base::text(TextId::ServersReading));
@@ -147,8 +150,8 @@ AppAction ServersPage::handle_action(const PageAction& action, std::optional<std
     return AppAction::PushPage{std::make_unique<KnownHostsPage>(services_)};
   }
   if (!selection || *selection >= servers().size()) return AppAction::None{};
-  auto opened =
-      server_row_action(services_, listing_, static_cast<ServersAction>(action.code), servers()[*selection]);
+  auto opened = server_row_action(services_, listing_, static_cast<ServersAction>(action.code),
+                                  servers()[*selection]);
   if (!opened) {
     set_error(std::move(opened.error()));
     return AppAction::None{};

@@ -1,8 +1,8 @@
 // The servers page: the saved SSH servers of the catalog (the Host entries of the user's
 // OpenSSH configuration), read again off the UI thread each time it shows (the page shows at
 // once, reading, and its rows come with the result); activating a row opens an SSH terminal
-// tab for that server, resolved from the same reading. Also the address texts, rows, menu and row actions every server list
-// shares.
+// tab for that server, resolved from the same reading. Also the address texts, rows, menu and row
+// actions every server list shares.
 #pragma once
 
 #include <cstdint>
@@ -43,8 +43,9 @@ enum class ServersAction : std::uint8_t { Terminal = 0, Files = 1, KnownHosts = 
 // listing that holds it), or its forwards; the text for the banner when the server cannot be
 // reached that way.
 [[nodiscard]] std::expected<AppAction, std::string> server_row_action(
-    const std::shared_ptr<transport::SshServices>& services, const transport::ServerListing& listing,
-    ServersAction action, const transport::ServerListEntry& entry);
+    const std::shared_ptr<transport::SshServices>& services,
+    const transport::ServerListing& listing, ServersAction action,
+    const transport::ServerListEntry& entry);
 
 class ServersPage final : public Page {
  public:
@@ -66,7 +67,9 @@ class ServersPage final : public Page {
 
   // Reads the servers again; a failure keeps the rows and shows why.
   void reload();
-  [[nodiscard]] const std::vector<transport::ServerListEntry>& servers() const { return listing_.servers; }
+  [[nodiscard]] const std::vector<transport::ServerListEntry>& servers() const {
+    return listing_.servers;
+  }
 
  private:
   void set_error(std::string text);

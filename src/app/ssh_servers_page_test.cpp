@@ -153,7 +153,8 @@ TEST(ServersPageInTheApp, ShowsAtOnceAndTakesTheReadingAsAnEvent) {
   std::vector<FakeShell> shells;
   serve_fake_shells(*platform, shells);
   AppParts parts = fake_app_parts(time, std::make_shared<FakeWindowHandle>(), std::move(platform));
-  auto services = transport::SshServices::create_with_home(home.path(), "ann", ssh_event_sink(parts.sender));
+  auto services =
+      transport::SshServices::create_with_home(home.path(), "ann", ssh_event_sink(parts.sender));
   App app(std::move(parts), services);
   app.window_state().client_width = 800;
   app.window_state().client_height = 600;
@@ -173,9 +174,11 @@ TEST(ServersPageInTheApp, ShowsAtOnceAndTakesTheReadingAsAnEvent) {
   ASSERT_TRUE(testing::run_app_until(app, *time, [&] { return !page->is_refreshing(); }));
   ASSERT_EQ(page->list_items().size(), 1U);
   EXPECT_EQ(page->list_items()[0].title, "box");
-  EXPECT_EQ(app.current_page()->focused_row, 0U) << "the first row has the focus, as when the rows are there at once";
+  EXPECT_EQ(app.current_page()->focused_row, 0U)
+      << "the first row has the focus, as when the rows are there at once";
   ASSERT_TRUE(page->banner());
-  EXPECT_EQ(page->banner()->text, (home.path() / ".ssh/big.conf").string() + " was not read: it is larger than 1 MiB");
+  EXPECT_EQ(page->banner()->text,
+            (home.path() / ".ssh/big.conf").string() + " was not read: it is larger than 1 MiB");
   EXPECT_EQ(page->banner()->tone, Banner::kWarning);
   EXPECT_TRUE(base::wait_for_runtime_threads(std::chrono::seconds(30)));
 }

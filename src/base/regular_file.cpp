@@ -44,7 +44,8 @@ std::expected<std::string, RegularFileRefusal> read_regular_file(const std::file
   std::string text;
   char chunk[16384];
   while (text.size() <= limit) {
-    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof chunk, limit + 1 - text.size()));
+    const auto want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(sizeof chunk, limit + 1 - text.size()));
     const ssize_t got = ::read(fd.get(), chunk, want);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return refused_errno();

@@ -21,7 +21,7 @@ struct RegularFileRefusal {
 
 // The whole file when it is a regular file of at most `limit` bytes. A device or FIFO is never
 // opened (a FIFO's open blocks until a writer comes; opening a device can act on it).
-[[nodiscard]] std::expected<std::string, RegularFileRefusal> read_regular_file(const std::filesystem::path& path,
-                                                                               std::uint64_t limit);
+[[nodiscard]] std::expected<std::string, RegularFileRefusal> read_regular_file(
+    const std::filesystem::path& path, std::uint64_t limit);
 
 }  // namespace vexa::base

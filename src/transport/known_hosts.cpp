@@ -238,10 +238,14 @@ std::expected<std::string, std::string> KnownHostsFile::read() const {
   if (!text) {
     using Kind = base::RegularFileRefusal::Kind;
     switch (text.error().kind) {
-      case Kind::Missing: return std::string();
-      case Kind::NotRegularFile: return fail("it is not a regular file");
-      case Kind::TooLarge: return fail("it is larger than " + std::to_string(kKnownHostsByteLimit >> 20) + " MiB");
-      case Kind::Unreadable: return fail(text.error().error.text);
+      case Kind::Missing:
+        return std::string();
+      case Kind::NotRegularFile:
+        return fail("it is not a regular file");
+      case Kind::TooLarge:
+        return fail("it is larger than " + std::to_string(kKnownHostsByteLimit >> 20) + " MiB");
+      case Kind::Unreadable:
+        return fail(text.error().error.text);
     }
   }
   if (!ssh_client::is_valid_utf8(*text)) return fail("stream did not contain valid UTF-8");

@@ -200,10 +200,12 @@ TEST_F(KnownHostsTest, AFifoOrADeviceInItsPlaceIsRefusedAtOnce) {
       std::filesystem::create_symlink("/dev/zero", file());
     }
     auto store = std::make_shared<KnownHostsFile>(file());
-    auto result = std::make_shared<std::promise<std::expected<std::vector<KnownHostEntry>, std::string>>>();
+    auto result =
+        std::make_shared<std::promise<std::expected<std::vector<KnownHostEntry>, std::string>>>();
     auto listed = result->get_future();
     std::thread([store, result] { result->set_value(store->list_known_hosts()); }).detach();
-    ASSERT_EQ(listed.wait_for(std::chrono::seconds(20)), std::future_status::ready) << "the reading did not return";
+    ASSERT_EQ(listed.wait_for(std::chrono::seconds(20)), std::future_status::ready)
+        << "the reading did not return";
     const auto entries = listed.get();
     ASSERT_FALSE(entries);
     EXPECT_EQ(entries.error(), "failed to read " + file().string() + ": it is not a regular file");

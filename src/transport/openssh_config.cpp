@@ -129,11 +129,15 @@ class Reader {
     if (!text) {
       using Kind = base::RegularFileRefusal::Kind;
       switch (text.error().kind) {
-        case Kind::Missing: return std::nullopt;
-        case Kind::NotRegularFile: return refuse(path, Reason::NotRegularFile);
+        case Kind::Missing:
+          return std::nullopt;
+        case Kind::NotRegularFile:
+          return refuse(path, Reason::NotRegularFile);
         case Kind::TooLarge:
-          return refuse(path, text.error().size > kConfigFileByteLimit ? Reason::TooLarge : Reason::TotalTooLarge);
-        case Kind::Unreadable: return refuse(path, Reason::Unreadable, text.error().error.short_text());
+          return refuse(path, text.error().size > kConfigFileByteLimit ? Reason::TooLarge
+                                                                       : Reason::TotalTooLarge);
+        case Kind::Unreadable:
+          return refuse(path, Reason::Unreadable, text.error().error.short_text());
       }
     }
     context_.bytes_read += text->size();

@@ -28,7 +28,15 @@ inline constexpr std::size_t kConfigRefusalsKept = 16;
 
 // A file of the configuration that was not read, and why.
 struct ConfigRefusal {
-  enum class Reason { NotRegularFile, TooLarge, TotalTooLarge, TooManyFiles, TooDeep, NotUtf8, Unreadable };
+  enum class Reason {
+    NotRegularFile,
+    TooLarge,
+    TotalTooLarge,
+    TooManyFiles,
+    TooDeep,
+    NotUtf8,
+    Unreadable
+  };
   std::string path;
   Reason reason = Reason::Unreadable;
   std::string error;  // Unreadable: the system's text

@@ -56,7 +56,9 @@ TEST(OpenSshConfig, ArgumentsSplitLikeSsh) {
 std::optional<ConfigContext> read_in_time(const std::filesystem::path& ssh_dir) {
   auto result = std::make_shared<std::promise<ConfigContext>>();
   std::future<ConfigContext> done = result->get_future();
-  std::thread([result, ssh_dir] { result->set_value(read_openssh_config(ssh_dir, "me")); }).detach();
+  std::thread([result, ssh_dir] {
+    result->set_value(read_openssh_config(ssh_dir, "me"));
+  }).detach();
   if (done.wait_for(20s) != std::future_status::ready) return std::nullopt;
   return done.get();
 }
@@ -105,33 +107,43 @@ TEST_P(HostileFiles, AreRefusedWithinTheBounds) {
 INSTANTIATE_TEST_SUITE_P(
     OpenSshConfig, HostileFiles,
     ::testing::Values(
-        HostileCase{"Fifo", [](const auto& dir) { ASSERT_EQ(::mkfifo((dir.path() / ".ssh/pipe").c_str(), 0600), 0); },
+        HostileCase{"Fifo",
+                    [](const auto& dir) {
+                      ASSERT_EQ(::mkfifo((dir.path() / ".ssh/pipe").c_str(), 0600), 0);
+                    },
                     "pipe", "/.ssh/pipe", Reason::NotRegularFile},
         HostileCase{"Device", [](const auto&) {}, "/dev/zero", "/dev/zero", Reason::NotRegularFile},
         HostileCase{"LinkToADevice",
-                    [](const auto& dir) { std::filesystem::create_symlink("/dev/zero", dir.path() / ".ssh/zero.conf"); },
+                    [](const auto& dir) {
+                      std::filesystem::create_symlink("/dev/zero", dir.path() / ".ssh/zero.conf");
+                    },
                     "zero.conf", "/.ssh/zero.conf", Reason::NotRegularFile},
         HostileCase{"FanOut",
                     [](const auto& dir) {
                       for (int i = 0; i < 10; ++i) {
-                        dir.write(".ssh/inc/f" + std::to_string(i), "Include inc/*\nHost f" + std::to_string(i) + "\n");
+                        dir.write(".ssh/inc/f" + std::to_string(i),
+                                  "Include inc/*\nHost f" + std::to_string(i) + "\n");
                       }
                     },
                     "inc/*", "", Reason::TooManyFiles},
-        HostileCase{"Oversized", [](const auto& dir) { write_sparse(dir.path() / ".ssh/big.conf", off_t{200} << 20); },
-                    "big.conf", "/.ssh/big.conf", Reason::TooLarge},
+        HostileCase{
+            "Oversized",
+            [](const auto& dir) { write_sparse(dir.path() / ".ssh/big.conf", off_t{200} << 20); },
+            "big.conf", "/.ssh/big.conf", Reason::TooLarge},
         HostileCase{"TooMuchInAll",
                     [](const auto& dir) {
                       std::filesystem::create_directories(dir.path() / ".ssh/part");
                       for (int i = 0; i < 9; ++i) {
-                        write_sparse(dir.path() / ".ssh/part" / std::to_string(i), kConfigFileByteLimit - 64);
+                        write_sparse(dir.path() / ".ssh/part" / std::to_string(i),
+                                     kConfigFileByteLimit - 64);
                       }
                     },
                     "part/*", "/.ssh/part/8", Reason::TotalTooLarge},
         HostileCase{"DeepChain",
                     [](const auto& dir) {
                       for (int i = 0; i < 40; ++i) {
-                        dir.write(".ssh/chain" + std::to_string(i), "Include chain" + std::to_string(i + 1) + "\n");
+                        dir.write(".ssh/chain" + std::to_string(i),
+                                  "Include chain" + std::to_string(i + 1) + "\n");
                       }
                     },
                     "chain0", "/.ssh/chain8", Reason::TooDeep}),

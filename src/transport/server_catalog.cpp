@@ -20,7 +20,8 @@ std::vector<ServerListEntry> entries_of(const ConfigContext& context) {
   std::vector<ServerListEntry> entries;
   for (const std::string& alias : collect_config_hosts(context)) {
     const HostConfig host = apply_config_block(context, alias);
-    entries.push_back({alias, host.user, host.hostname, ssh_client::server_id_of(alias), host.port, true});
+    entries.push_back(
+        {alias, host.user, host.hostname, ssh_client::server_id_of(alias), host.port, true});
   }
   return entries;
 }
@@ -30,16 +31,23 @@ std::string mebibytes(std::uint64_t bytes) { return std::to_string(bytes >> 20) 
 std::string refusal_text(const ConfigRefusal& refusal) {
   const base::TextArg path{"path", refusal.path};
   switch (refusal.reason) {
-    case ConfigRefusal::Reason::NotRegularFile: return base::text_format(TextId::ConfigNotRegularFile, {path});
+    case ConfigRefusal::Reason::NotRegularFile:
+      return base::text_format(TextId::ConfigNotRegularFile, {path});
     case ConfigRefusal::Reason::TooLarge:
-      return base::text_format(TextId::ConfigFileTooLarge, {path, {"limit", mebibytes(kConfigFileByteLimit)}});
+      return base::text_format(TextId::ConfigFileTooLarge,
+                               {path, {"limit", mebibytes(kConfigFileByteLimit)}});
     case ConfigRefusal::Reason::TotalTooLarge:
-      return base::text_format(TextId::ConfigTotalTooLarge, {path, {"limit", mebibytes(kConfigTotalByteLimit)}});
+      return base::text_format(TextId::ConfigTotalTooLarge,
+                               {path, {"limit", mebibytes(kConfigTotalByteLimit)}});
     case ConfigRefusal::Reason::TooManyFiles:
-      return base::text_format(TextId::ConfigTooManyFiles, {path, {"count", std::to_string(kConfigFileLimit)}});
-    case ConfigRefusal::Reason::TooDeep: return base::text_format(TextId::ConfigIncludeTooDeep, {path});
-    case ConfigRefusal::Reason::NotUtf8: return base::text_format(TextId::ConfigNotUtf8, {path});
-    case ConfigRefusal::Reason::Unreadable: break;
+      return base::text_format(TextId::ConfigTooManyFiles,
+                               {path, {"count", std::to_string(kConfigFileLimit)}});
+    case ConfigRefusal::Reason::TooDeep:
+      return base::text_format(TextId::ConfigIncludeTooDeep, {path});
+    case ConfigRefusal::Reason::NotUtf8:
+      return base::text_format(TextId::ConfigNotUtf8, {path});
+    case ConfigRefusal::Reason::Unreadable:
+      break;
   }
   return base::text_format(TextId::ConfigUnreadable, {path, {"error", refusal.error}});
 }
@@ -70,18 +78,19 @@ std::expected<ssh_client::SshTarget, std::string> OpenSshConfigCatalog::resolve_
 }
 
 std::expected<ServerListing, std::string> OpenSshConfigCatalog::read_servers() const {
-  auto context = std::make_shared<const ConfigContext>(read_openssh_config(ssh_dir_, default_user_));
+  auto context =
+      std::make_shared<const ConfigContext>(read_openssh_config(ssh_dir_, default_user_));
   return ServerListing{entries_of(*context), config_unread_text(*context), context};
 }
 
-std::expected<ssh_client::SshTarget, std::string> OpenSshConfigCatalog::resolve_listed(const ServerListing& listing,
-                                                                                     std::uint64_t id) const {
+std::expected<ssh_client::SshTarget, std::string> OpenSshConfigCatalog::resolve_listed(
+    const ServerListing& listing, std::uint64_t id) const {
   if (!listing.config) return std::unexpected(no_longer_available());
   return resolve_in(*listing.config, id);
 }
 
-std::expected<ssh_client::SshTarget, std::string> OpenSshConfigCatalog::resolve_in(const ConfigContext& context,
-                                                                                 std::uint64_t id) const {
+std::expected<ssh_client::SshTarget, std::string> OpenSshConfigCatalog::resolve_in(
+    const ConfigContext& context, std::uint64_t id) const {
   for (const std::string& alias : collect_config_hosts(context)) {
     if (ssh_client::server_id_of(alias) != id) continue;
     return resolve_ssh_target(*secrets_, context, apply_config_block(context, alias), nullptr, 0);
@@ -127,8 +136,8 @@ std::expected<ServerListing, std::string> MissingServerCatalog::read_servers() c
   return std::unexpected(not_initialized());
 }
 
-std::expected<ssh_client::SshTarget, std::string> MissingServerCatalog::resolve_listed(const ServerListing&,
-                                                                                     std::uint64_t) const {
+std::expected<ssh_client::SshTarget, std::string> MissingServerCatalog::resolve_listed(
+    const ServerListing&, std::uint64_t) const {
   return std::unexpected(not_initialized());
 }
 

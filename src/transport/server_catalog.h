@@ -88,7 +88,8 @@ class OpenSshConfigCatalog : public SshServerCatalog {
                                                                    std::uint64_t id) const override;
 
  private:
-  std::expected<ssh_client::SshTarget, std::string> resolve_in(const ConfigContext& context, std::uint64_t id) const;
+  std::expected<ssh_client::SshTarget, std::string> resolve_in(const ConfigContext& context,
+                                                               std::uint64_t id) const;
 
   std::filesystem::path ssh_dir_;
   std::string default_user_;

@@ -81,7 +81,8 @@ void SshServices::read_servers(std::uint64_t request, ssh_client::CancelToken ca
       nullptr);
   if (!started) {
     post(ssh_events::ServersRead{
-        request, std::unexpected(base::text_format(base::TextId::ServersNotRead, {{"error", started.error().text}}))});
+        request, std::unexpected(base::text_format(base::TextId::ServersNotRead,
+                                                   {{"error", started.error().text}}))});
   }
 }
 

@@ -66,8 +66,9 @@ struct ServersRead {
 };
 }  // namespace ssh_events
 
-using SshEvent = std::variant<ssh_events::Notice, ssh_events::HostKeyPrompt, ssh_events::OpenSessionPage,
-                              ssh_events::VariablesRefused, ssh_events::ForwardsChanged, ssh_events::ServersRead>;
+using SshEvent = std::variant<ssh_events::Notice, ssh_events::HostKeyPrompt,
+                              ssh_events::OpenSessionPage, ssh_events::VariablesRefused,
+                              ssh_events::ForwardsChanged, ssh_events::ServersRead>;
 // The application's receiver; called from any thread, it must not wait for the application.
 using SshEventSink = std::function<void(SshEvent)>;
 

@@ -20,21 +20,25 @@ class ServerReadings {
  public:
   // The services of that home folder (none: no home) for the user "ann".
   explicit ServerReadings(std::optional<std::filesystem::path> home) {
-    services_ = transport::SshServices::create_with_home(std::move(home), "ann", [queue = queue_](transport::SshEvent event) {
-      auto* read = std::get_if<transport::ssh_events::ServersRead>(&event);
-      if (read == nullptr) return;
-      std::lock_guard lock(queue->mutex);
-      queue->readings.push_back(std::move(*read));
-      queue->arrived.notify_all();
-    });
+    services_ = transport::SshServices::create_with_home(
+        std::move(home), "ann", [queue = queue_](transport::SshEvent event) {
+          auto* read = std::get_if<transport::ssh_events::ServersRead>(&event);
+          if (read == nullptr) return;
+          std::lock_guard lock(queue->mutex);
+          queue->readings.push_back(std::move(*read));
+          queue->arrived.notify_all();
+        });
   }
 
-  [[nodiscard]] const std::shared_ptr<transport::SshServices>& services() const { return services_; }
+  [[nodiscard]] const std::shared_ptr<transport::SshServices>& services() const {
+    return services_;
+  }
 
   // Waits for the next reading and offers it to the page; whether the page took it.
   bool deliver(Page& page) {
     std::unique_lock lock(queue_->mutex);
-    if (!queue_->arrived.wait_for(lock, std::chrono::seconds(20), [&] { return !queue_->readings.empty(); })) {
+    if (!queue_->arrived.wait_for(lock, std::chrono::seconds(20),
+                                  [&] { return !queue_->readings.empty(); })) {
       return false;
     }
     transport::ssh_events::ServersRead read = std::move(queue_->readings.front());
