@@ -78,6 +78,8 @@ struct HostileCase {
   const char* refused;  // the end of the path refused for the reason
   Reason reason;
 
+  // GoogleTest's printer hook, which must have this name.
+  // NOLINTNEXTLINE(readability-identifier-naming)
   friend void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.name; }
 };
 
