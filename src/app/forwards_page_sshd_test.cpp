@@ -136,7 +136,7 @@ TEST_F(ForwardsPageSshdTest, AChangedHostKeyAsksTheChangedKeyQuestion) {
   EXPECT_EQ(asked->title, "SSH host key differs from the saved one");
   EXPECT_EQ(asked->button, "Trust new key");
   // The row says so too, not that the key is merely new.
-  EXPECT_EQ(page.list_items()[0].detail, "box · SSH host key changed");
+  EXPECT_EQ(page.list_items()[0].detail, "box · SSH host key differs from the saved one");
 }
 
 TEST_F(ForwardsPageSshdTest, AServerThatWantsAPasswordOpensTheSignInPageAndSigningInStartsTheForward) {

@@ -134,15 +134,17 @@ TEST_F(SshPagesDisplayTest, FilesOpenTheViewerRenameAndDelete) {
   key("Down");
   key("Down");
   key("Return");
-  // Down focuses notes.txt, the only file, once the listing has come: until then it finds no row.
-  // Each Down is given time to show before the next.
+  // The listing's first row, "..", takes the focus when the listing comes; Down then focuses
+  // notes.txt, the only file.
+  std::string parent_row;
+  ASSERT_TRUE(wait_until([&] { return !(parent_row = focused_row(screenshot())).empty(); }))
+      << "the folder was never listed" << vexa_->take_err();
+  key("Down");
   std::string notes_row;
   ASSERT_TRUE(wait_until([&] {
-    key("Down");
-    return wait_until([&] { return !(notes_row = focused_row(screenshot())).empty(); },
-                      std::chrono::seconds(5));
-  })) << "the folder was never listed"
-      << vexa_->take_err();
+    notes_row = focused_row(screenshot());
+    return !notes_row.empty() && notes_row != parent_row;
+  })) << "Down did not reach notes.txt";
   keep_screenshot("remote_folder_browser");
 
   const Screenshot listed = screenshot();

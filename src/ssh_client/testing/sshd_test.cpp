@@ -45,9 +45,13 @@ bool ends_within(pid_t pid, std::chrono::milliseconds limit) {
 TEST(SshdTest, AKilledTestTakesItsSshdAlongAndItsFolderIsSwept) {
   // Orphans come to this process, so the sshd's end can be waited for.
   ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  // The child's folder lies in one of this test's own: tests running beside it sweep the
+  // shared temporary folder too, and would take the dead child's folder first.
+  TempDir parent;
   int out[2];
   ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
   const pid_t child = fork_peer([&] {
+    ::setenv("TMPDIR", parent.path().c_str(), 1);
     ::dup2(out[1], 1);
     ::execl(VEXA_SSHD_CHILD, VEXA_SSHD_CHILD, static_cast<char*>(nullptr));
   });
