@@ -83,15 +83,17 @@ TEST_F(DragOutDisplayTest, AFileAndAFolderDraggedOntoAnotherProgramArriveThere) 
   key("Down");
   key("Down");
   key("Return");
-  // Down focuses the first row, the folder, once the listing has come: until then it finds none.
-  // Each Down is given time to show before the next, which would pass the folder by.
+  // The listing's first row, "..", takes the focus when the listing comes; Down then focuses the
+  // folder below it.
+  PixelBox parent_row;
+  ASSERT_TRUE(wait_until([&] { return !(parent_row = focused_row()).empty(); }))
+      << "the folder was never listed" << vexa_->take_err();
+  key("Down");
   PixelBox folder_row;
   ASSERT_TRUE(wait_until([&] {
-    key("Down");
-    return wait_until([&] { return !(folder_row = focused_row()).empty(); },
-                      std::chrono::seconds(5));
-  })) << "the folder was never listed"
-      << vexa_->take_err();
+    folder_row = focused_row();
+    return !folder_row.empty() && folder_row.top > parent_row.top;
+  })) << "Down did not reach the folder";
   keep_screenshot("drag_out_folder_page");
 
   const std::string folder = drag_focused_row_out("folder");
