@@ -25,6 +25,7 @@
 #include "app/alert_toasts.h"
 #include "app/app_action.h"
 #include "app/app_clipboard.h"
+#include "app/app_context.h"
 #include "app/app_event.h"
 #include "app/browser_bar.h"
 #include "app/browser_edit_request.h"
@@ -114,7 +115,7 @@ struct TerminalOutputReport {
   bool pending = false;  // a session still has output queued
 };
 
-class App final : public CommandAvailability {
+class App final : public CommandAvailability, public AppContext {
  public:
   // The shortest time between two frame steps.
   static constexpr base::Duration kFrameInterval = base::Duration::from_millis(16);
@@ -156,7 +157,7 @@ class App final : public CommandAvailability {
   // Requests a redraw when flag is set or a redraw is marked.
   void redraw_if_dirty(bool flag);
   // Marks a redraw and requests one now; the mark holds until a frame is drawn.
-  void mark_redraw();
+  void mark_redraw() override;
 
   // The start-up's first session, in a new leaf that becomes the whole dock tree.
   void open_initial_session(const LaunchRequest& request);
@@ -620,7 +621,7 @@ class App final : public CommandAvailability {
   // Pages. The current page is the top of the application-wide stack, else the top of the
   // active session's stack; the operations below act on it and do nothing without one.
   // Pushing carries out the page's open action.
-  bool push_page(std::unique_ptr<Page> page);
+  bool push_page(std::unique_ptr<Page> page) override;
   // Onto the session's own stack, shown in its pane; false when no dock holds the session.
   bool push_session_page(SessionId session, std::unique_ptr<Page> page);
   PageRecord* current_page();
@@ -720,7 +721,7 @@ class App final : public CommandAvailability {
   bool clear_terminal();
 
   // Overlay layers are rebuilt only when their bit is set; the frame runs the marked ones.
-  void set_redraw_flag(std::uint8_t layer);
+  void set_redraw_flag(std::uint8_t layer) override;
   std::uint16_t overlay_redraw_mask() const { return overlay_redraw_; }
   void draw_overlays(std::uint8_t layer);
 
@@ -763,21 +764,22 @@ class App final : public CommandAvailability {
   bool status_button_key(UiKey key);
   bool run_status_action(SessionId id, std::size_t index);
 
-  const AppEventSender& sender() const { return sender_; }
-  const base::Clock& clock() const { return clock_; }
+  const AppEventSender& sender() const override { return sender_; }
+  const base::Clock& clock() const override { return clock_; }
   // The dock tree, the focused path and the active-session lookup.
-  WindowState& window_state() { return window_state_; }
-  const WindowState& window_state() const { return window_state_; }
-  Session& active_session() { return window_state_.active_session_mut(); }
+  WindowState& window_state() override { return window_state_; }
+  const WindowState& window_state() const override { return window_state_; }
+  WindowHandle& window() override { return *window_; }
+  Session& active_session() override { return window_state_.active_session_mut(); }
   // Edited from the shortcuts page; read by every shortcut matcher.
   ShortcutBindings& shortcut_bindings() { return shortcuts_; }
   const ShortcutBindings& shortcut_bindings() const { return shortcuts_; }
-  const Settings& settings() const { return settings_; }
-  const render::UiPalette& palette() const { return palette_; }
-  PlatformServices& platform() { return *platform_; }
+  const Settings& settings() const override { return settings_; }
+  const render::UiPalette& palette() const override { return palette_; }
+  PlatformServices& platform() override { return *platform_; }
   const std::shared_ptr<transport::SshServices>& ssh_services() const { return ssh_services_; }
   TransferQueue& transfers() { return remote_files_.transfers; }
-  render::Renderer* renderer() { return renderer_.get(); }
+  render::Renderer* renderer() override { return renderer_.get(); }
 
   // Per-session deadlines of the laid-out sessions (background tabs count only where noted).
   std::optional<base::Instant> earliest_sync_output_deadline() const;
