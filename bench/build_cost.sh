@@ -4,6 +4,7 @@
 #                                     ccache off (configure not counted)
 #   build.include_cost.terminal_h.s   parsing a file that includes only terminal/terminal.h,
 #                                     with the flags the build gives src/terminal/, best of 3
+#   build.include_cost.app_h.s        the same for app/app.h
 # -j N is passed to ninja (its default otherwise, as the preset's build has). The scratch folder
 # is removed at the end.
 set -euo pipefail
@@ -33,27 +34,32 @@ cmake --build "$scratch/build" -- "${jobs[@]}" >"$scratch/build.log" 2>&1 ||
 end=$(date +%s.%N)
 echo "build.default.cold.s $(python3 -c "import sys; print(f'{float(sys.argv[2]) - float(sys.argv[1]):.1f}')" "$start" "$end")"
 
-# The compile command of a vexa_terminal source, turned into a parse of the probe file alone.
-probe="$scratch/terminal_h.cpp"
-echo '#include "terminal/terminal.h"' >"$probe"
-python3 - "$scratch/build" "$probe" <<'PY'
+# Each probe: a file that includes one header, parsed alone with the flags the build gives the
+# header's folder, best of 3.
+python3 - "$scratch/build" "$scratch" <<'PY'
 import json, shlex, subprocess, sys, time
-build, probe = sys.argv[1], sys.argv[2]
-entry = next(e for e in json.load(open(f"{build}/compile_commands.json"))
-             if "/src/terminal/" in e["file"] and "vexa_terminal.dir/" in e["command"])
-args, skip = [], False
-for a in shlex.split(entry["command"]):
-    if skip:
-        skip = False
-    elif a in ("-o", "-MT", "-MF"):
-        skip = True
-    elif a not in ("-c", "-MD", entry["file"]) and not a.endswith("ccache"):
-        args.append(a)
-best = None
-for _ in range(3):
-    start = time.perf_counter()
-    subprocess.run(args + ["-fsyntax-only", probe], cwd=entry["directory"], check=True)
-    took = time.perf_counter() - start
-    best = took if best is None else min(best, took)
-print(f"build.include_cost.terminal_h.s {best:.2f}")
+build, scratch = sys.argv[1], sys.argv[2]
+commands = json.load(open(f"{build}/compile_commands.json"))
+probes = [("terminal_h", "terminal", "terminal/terminal.h"), ("app_h", "app", "app/app.h")]
+for name, folder, header in probes:
+    probe = f"{scratch}/{name}.cpp"
+    with open(probe, "w") as out:
+        out.write(f'#include "{header}"\n')
+    entry = next(e for e in commands
+                 if f"/src/{folder}/" in e["file"] and f"vexa_{folder}.dir/" in e["command"])
+    args, skip = [], False
+    for a in shlex.split(entry["command"]):
+        if skip:
+            skip = False
+        elif a in ("-o", "-MT", "-MF"):
+            skip = True
+        elif a not in ("-c", "-MD", entry["file"]) and not a.endswith("ccache"):
+            args.append(a)
+    best = None
+    for _ in range(3):
+        start = time.perf_counter()
+        subprocess.run(args + ["-fsyntax-only", probe], cwd=entry["directory"], check=True)
+        took = time.perf_counter() - start
+        best = took if best is None else min(best, took)
+    print(f"build.include_cost.{name}.s {best:.2f}")
 PY

@@ -18,7 +18,7 @@
 #include <string>
 
 #include "base/testing/commands.h"
-#include "containers/container_inspect.h"
+#include "containers/container_json.h"
 #include "containers/podman_shapes.h"
 #include "containers/testing/podman_service.h"
 

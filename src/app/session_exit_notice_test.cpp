@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/dock_test_util.h"
+#include "session/transport_channels.h"
 #include "session/transport_session.h"
 
 namespace vexa::app {

@@ -11,6 +11,7 @@
 #include "app/settings.h"
 #include "base/fatal.h"
 #include "render/text_records.h"
+#include "session/transport_channels.h"
 #include "transport/ssh_session_thread.h"
 
 namespace vexa::app {

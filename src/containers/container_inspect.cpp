@@ -1,5 +1,6 @@
 // Reading the details answer and deriving ContainerInspect from it.
 #include "containers/container_inspect.h"
+#include "containers/container_json.h"
 
 #include "base/decimal.h"
 #include "containers/raw_records.h"

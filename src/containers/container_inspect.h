@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "containers/engine_error.h"
-#include "containers/json_read.h"
 
 namespace vexa::containers {
 
@@ -65,9 +64,6 @@ struct ContainerInspect {
 // The details answer in the record's own shape; any reading failure is BadAnswer
 // "a container's details".
 [[nodiscard]] std::expected<ContainerInspect, EngineError> parse_container_inspect(std::string_view text);
-
-// The same from a parsed tree (the Podman adapter rewrites the tree first).
-[[nodiscard]] std::expected<ContainerInspect, EngineError> container_inspect_from_tree(json::Value& tree);
 
 // A port number written as text: an optional "+", then decimal digits (leading zeros allowed),
 // at most 65535.

@@ -2,6 +2,7 @@
 // numbers, arrays as records, nesting, repeated keys, trailing text), then what the record makes
 // of what it read (ports, labels, names, limits, addresses), then Podman's own shape.
 #include "containers/container_inspect.h"
+#include "containers/container_json.h"
 
 #include <gtest/gtest.h>
 

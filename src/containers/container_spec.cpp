@@ -1,5 +1,6 @@
 // Checking a container spec and writing the creation request's body.
 #include "containers/container_spec.h"
+#include "containers/container_json.h"
 
 #include <cmath>
 
@@ -9,7 +10,7 @@ namespace vexa::containers {
 
 namespace {
 
-using nlohmann::json;
+using Json = nlohmann::json;
 
 bool is_name(std::string_view name, std::size_t shortest) {
   const auto alnum = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); };
@@ -134,32 +135,32 @@ bool is_volume_name(std::string_view name) { return is_name(name, 2); }
 
 bool is_network_name(std::string_view name) { return is_name(name, 1); }
 
-std::expected<json, EngineError> container_create_body(const ContainerSpec& spec,
-                                                       const std::vector<asio::ip::address>& dns_servers) {
+std::expected<Json, EngineError> container_create_body(
+    const ContainerSpec& spec, const std::vector<asio::ip::address>& dns_servers) {
   if (auto checked = check_rules(spec); !checked) return std::unexpected(checked.error());
-  json body = json::object();
-  json host = json::object();
+  Json body = Json::object();
+  Json host = Json::object();
   body["Image"] = spec.image;
   if (!spec.command.empty()) body["Cmd"] = spec.command;
   body["Env"] = spec.environment;
   if (spec.working_folder) body["WorkingDir"] = *spec.working_folder;
   if (spec.user) body["User"] = *spec.user;
   if (spec.timeout) body["StopTimeout"] = stop_seconds(*spec.timeout);
-  json labels = json::object();
+  Json labels = Json::object();
   for (const auto& [key, value] : spec.labels) labels[key] = value;
   body["Labels"] = std::move(labels);
 
-  json exposed = json::object();
-  json bindings = json::object();
+  Json exposed = Json::object();
+  Json bindings = Json::object();
   for (const PortSpec& port : spec.ports) {
-    exposed[port_key(port)] = json::object();
+    exposed[port_key(port)] = Json::object();
     bindings[port_key(port)].push_back(
         {{"HostIp", port.host_address.to_string()}, {"HostPort", port.host_port ? std::to_string(*port.host_port) : ""}});
   }
   body["ExposedPorts"] = std::move(exposed);
   host["PortBindings"] = std::move(bindings);
 
-  json mounts = json::array();
+  Json mounts = Json::array();
   for (const FolderMount& folder : spec.folders) {
     mounts.push_back({{"Type", "bind"}, {"Source", folder.host_folder}, {"Target", folder.container_path},
                       {"ReadOnly", folder.read_only}});
@@ -170,7 +171,7 @@ std::expected<json, EngineError> container_create_body(const ContainerSpec& spec
   }
   host["Mounts"] = std::move(mounts);
 
-  json ulimits = json::array();
+  Json ulimits = Json::array();
   for (const ResourceLimit& limit : spec.resource_limits) {
     ulimits.push_back({{"Name", limit.name}, {"Soft", limit.soft}, {"Hard", limit.hard}});
   }
@@ -182,7 +183,7 @@ std::expected<json, EngineError> container_create_body(const ContainerSpec& spec
   host["RestartPolicy"] = {{"Name", spec.restart ? "always" : "no"}};
   host["AutoRemove"] = spec.auto_delete;
   if (spec.network) host["NetworkMode"] = *spec.network;
-  json dns = json::array();
+  Json dns = Json::array();
   for (const auto& server : dns_servers) dns.push_back(server.to_string());
   host["Dns"] = std::move(dns);
   body["HostConfig"] = std::move(host);

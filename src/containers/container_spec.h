@@ -13,8 +13,6 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "base/clock.h"
 #include "containers/engine_error.h"
 
@@ -68,13 +66,6 @@ struct ContainerSpec {
   bool auto_delete = false;
   bool restart = false;
 };
-
-// The rules in order (memory, processors, ports, folders, volumes, labels, resource limits,
-// capabilities, network, auto-delete with restart, then no NUL in any text); the first broken
-// one decides the Invalid text. On success the body of the creation request, with the DNS
-// servers given (none: the engine's own).
-[[nodiscard]] std::expected<nlohmann::json, EngineError> container_create_body(
-    const ContainerSpec& spec, const std::vector<asio::ip::address>& dns_servers);
 
 // The name rule of volumes (2 to 255 bytes) and networks (1 to 255): an ASCII letter or digit,
 // then letters, digits, "_", "." and "-".

@@ -1,6 +1,7 @@
 // Container specs: the rules as one table in their order (the first broken one decides), and
 // the creation body a valid spec gives.
 #include "containers/container_spec.h"
+#include "containers/container_json.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 // A container's lifecycle, details and usage.
 #include "containers/engine_container.h"
+#include "containers/container_json.h"
 
 #include <signal.h>
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "containers/container_inspect.h"
+#include "containers/container_json.h"
 #include "containers/container_usage.h"
 #include "containers/engine_event.h"
 #include "containers/engine_lists.h"

@@ -1,6 +1,7 @@
 // Volumes, networks, images and containers of a session.
 #include <chrono>
 
+#include "containers/container_json.h"
 #include "containers/engine_session.h"
 #include "containers/json_read.h"
 #include "containers/request_texts.h"

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "session/session_notice.h"
+#include "session/transport_channels.h"
 
 namespace vexa::desktop {
 

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "session/transport_channels.h"
 #include "session/transport_session.h"
 
 namespace vexa::desktop {

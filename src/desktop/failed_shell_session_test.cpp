@@ -1,4 +1,5 @@
 #include "desktop/failed_shell_session.h"
+#include "session/transport_channels.h"
 
 #include <gtest/gtest.h>
 

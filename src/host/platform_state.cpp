@@ -1,15 +1,16 @@
 #include "host/platform_state.h"
 
+#include "app/preferences_store.h"
+#include "base/product_name.h"
 #include "host/browser_module.h"
 #include "host/clipboard.h"
 #include "host/desktop_entry.h"
 #include "host/glib_ptr.h"
 #include "host/image_decoding.h"
-#include "host/outgoing_file_drag.h"
 #include "host/machine/container_service.h"
+#include "host/outgoing_file_drag.h"
 #include "host/shells/shell_catalogue.h"
-#include "app/preferences_store.h"
-#include "base/product_name.h"
+#include "session/transport_channels.h"
 
 #include <gio/gio.h>
 

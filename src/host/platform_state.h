@@ -7,6 +7,7 @@
 #include "host/file_picker.h"
 #include "host/host_window.h"
 #include "host/taskbar_badge.h"
+#include "session/transport_channels.h"
 
 #include <filesystem>
 #include <optional>

@@ -26,6 +26,9 @@
 
 namespace vexa::session {
 
+// A payload-free message.
+struct Unit {};
+
 // Why a receive found nothing.
 enum class RecvError { Empty, Closed };
 

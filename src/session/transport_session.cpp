@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <span>
 
+#include "session/input_line.h"
+#include "session/transport_channels.h"
 #include "unicode/white_space.h"
 
 namespace vexa::session {
@@ -21,18 +23,26 @@ constexpr std::size_t kDeadlineSlice = 4096;
 
 TransportSession::TransportSession(TransportChannels channels, std::shared_ptr<OutputWaker> waker,
                                    std::uint64_t session_identity)
-    : channels_(std::move(channels)),
+    : channels_(std::make_unique<TransportChannels>(std::move(channels))),
       session_identity_(session_identity),
       waker_(std::move(waker)),
       first_activity_(std::make_shared<std::atomic<bool>>(true)) {
-  channels_.notifier.set_waker(waker_);
-  if (channels_.input.valid()) {
-    input_ = std::make_shared<InputLine>(std::move(channels_.input), channels_.notifier);
+  channels_->notifier.set_waker(waker_);
+  if (channels_->input.valid()) {
+    input_ = std::make_shared<InputLine>(std::move(channels_->input), channels_->notifier);
   }
   current_batch_ = receive_output_batch();
   collect_notices();
   take_exit();
-  if (current_batch_ || exited_ || !pending_notices_.empty()) notify_output(channels_.notifier);
+  if (current_batch_ || exited_ || !pending_notices_.empty()) notify_output(channels_->notifier);
+}
+
+TransportSession::~TransportSession() = default;
+
+TransportKind TransportSession::transport_kind() const { return channels_->transport_kind; }
+
+std::optional<NoticeKind> TransportSession::exit_notice_kind() const {
+  return channels_->exit_notice_kind;
 }
 
 void TransportSession::send_input(Bytes bytes, base::Instant stamp) {
@@ -43,12 +53,12 @@ void TransportSession::send_input(Bytes bytes, base::Instant stamp) {
 
 void TransportSession::resize(std::uint16_t columns, std::uint16_t rows,
                               std::uint32_t pixel_width, std::uint32_t pixel_height) {
-  if (!channels_.resize.valid()) return;
-  (void)channels_.resize.send(TerminalSize{pixel_width, pixel_height, columns, rows});
+  if (!channels_->resize.valid()) return;
+  (void)channels_->resize.send(TerminalSize{pixel_width, pixel_height, columns, rows});
 }
 
 void TransportSession::request_redraw() {
-  if (channels_.command.valid()) (void)channels_.command.try_send(Unit{});
+  if (channels_->command.valid()) (void)channels_->command.try_send(Unit{});
 }
 
 void TransportSession::connect_terminal_replies(SessionTerminal& terminal) {
@@ -59,13 +69,13 @@ void TransportSession::connect_terminal_replies(SessionTerminal& terminal) {
 }
 
 std::optional<Bytes> TransportSession::receive_output_batch() {
-  if (!channels_.output.valid()) return std::nullopt;
-  auto first = channels_.output.try_receive();
+  if (!channels_->output.valid()) return std::nullopt;
+  auto first = channels_->output.try_receive();
   if (!first) return std::nullopt;
   Bytes batch = std::move(*first);
   std::size_t chunks = 1;
   while (chunks < kBatchChunks && batch.size() < kBatchBytes) {
-    auto next = channels_.output.try_receive();
+    auto next = channels_->output.try_receive();
     if (!next) break;
     batch.insert(batch.end(), next->begin(), next->end());
     ++chunks;
@@ -74,25 +84,26 @@ std::optional<Bytes> TransportSession::receive_output_batch() {
 }
 
 void TransportSession::collect_notices() {
-  if (!channels_.notices.valid()) return;
-  while (auto notice = channels_.notices.try_receive()) pending_notices_.push_back(std::move(*notice));
+  if (!channels_->notices.valid()) return;
+  while (auto notice = channels_->notices.try_receive())
+    pending_notices_.push_back(std::move(*notice));
 }
 
 void TransportSession::take_exit() {
-  if (exited_ || !channels_.exit.valid() || !channels_.exit_notice_kind) return;
-  auto report = channels_.exit.try_receive();
+  if (exited_ || !channels_->exit.valid() || !channels_->exit_notice_kind) return;
+  auto report = channels_->exit.try_receive();
   if (!report) {
-    if (report.error() == RecvError::Closed) channels_.exit = {};
+    if (report.error() == RecvError::Closed) channels_->exit = {};
     return;
   }
-  channels_.exit = {};
+  channels_->exit = {};
   const std::string title = session_exit_text(*report);
   if (!unicode::trim_white_space(title).empty()) {
     SessionNotice notice;
     notice.text = title;
     notice.detail = report->detail;
     notice.tone = report->tone;
-    notice.kind = *channels_.exit_notice_kind;
+    notice.kind = *channels_->exit_notice_kind;
     pending_notices_.push_back(std::move(notice));
   }
   exited_ = true;
@@ -123,10 +134,10 @@ bool poll_connected(OneshotReceiver<Unit>& connected) {
 PumpResult pump_session_output(TransportSession& session, SessionTerminal& terminal,
                                std::uint32_t budget, std::optional<PumpDeadline> deadline) {
   PumpResult result;
-  result.connected = poll_connected(session.channels_.connected);
+  result.connected = poll_connected(session.channels_->connected);
   session.collect_notices();
 
-  const bool local_shell = session.channels_.transport_kind == TransportKind::LocalShell;
+  const bool local_shell = session.channels_->transport_kind == TransportKind::LocalShell;
   for (std::uint32_t i = 0; i < budget; ++i) {
     std::optional<Bytes> batch = std::exchange(session.current_batch_, std::nullopt);
     if (!batch) batch = session.receive_output_batch();
@@ -168,34 +179,34 @@ PumpResult pump_session_output(TransportSession& session, SessionTerminal& termi
 
   if (session.current_batch_) {
     // A zero budget left the batch where it was.
-    notify_output(session.channels_.notifier);
+    notify_output(session.channels_->notifier);
     result.more = true;
   } else {
     std::optional<Bytes> next = session.receive_output_batch();
     if (!next) {
-      session.channels_.notifier.clear_pending();
+      session.channels_->notifier.clear_pending();
       next = session.receive_output_batch();
     }
     if (next) {
       session.current_batch_ = std::move(next);
-      notify_output(session.channels_.notifier);
+      notify_output(session.channels_->notifier);
       result.more = true;
     } else {
-      result.finished = session.exited_ && session.channels_.transport_kind != TransportKind::Ssh;
+      result.finished = session.exited_ && session.channels_->transport_kind != TransportKind::Ssh;
     }
   }
 
   // After the notifier's clear: a take that makes room from here on wakes another pump.
   if (session.input_) session.input_->flush();
 
-  if (!result.connected) result.connected = poll_connected(session.channels_.connected);
+  if (!result.connected) result.connected = poll_connected(session.channels_->connected);
   result.notices = std::move(session.pending_notices_);
   session.pending_notices_.clear();
   return result;
 }
 
 bool cancel_connecting(TransportSession& session) {
-  auto& channels = session.channels_;
+  auto& channels = *session.channels_;
   if (!channels.connected.valid() || session.exited_ ||
       channels.transport_kind != TransportKind::Ssh || !channels.stop.valid()) {
     return false;
@@ -205,7 +216,7 @@ bool cancel_connecting(TransportSession& session) {
 }
 
 std::optional<NoticeKind> request_disconnect(TransportSession& session) {
-  auto& channels = session.channels_;
+  auto& channels = *session.channels_;
   if (session.exited_ || channels.transport_kind != TransportKind::Ssh || !channels.stop.valid()) {
     return std::nullopt;
   }

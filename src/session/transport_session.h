@@ -10,16 +10,14 @@
 #include <vector>
 
 #include "base/clock.h"
-#include "session/channel.h"
-#include "session/input_line.h"
-#include "session/output_notifier.h"
 #include "session/session_notice.h"
 #include "session/session_terminal.h"
 
 namespace vexa::session {
 
-// A payload-free message.
-struct Unit {};
+struct TransportChannels;
+class InputLine;
+class OutputWaker;
 
 // The terminal size a transport is told.
 struct TerminalSize {
@@ -38,22 +36,6 @@ enum class InputEncoding : std::uint8_t {
   Engine,          // the terminal engine's encoder alone
   Win32Records,    // win32-input-mode: key records, then plain text
   EngineThenText,  // win32-input-mode with kitty keyboard flags: the engine, then plain text
-};
-
-// What every transport start returns. An end left default-constructed is absent.
-struct TransportChannels {
-  OneshotSender<Unit> stop;
-  OneshotReceiver<SessionExit> exit;
-  OneshotReceiver<Unit> connected;  // SSH only
-  QueueReceiver<OutputChunk> output;
-  QueueReceiver<SessionNotice> notices;
-  QueueSender<Bytes> input;
-  WatchSender<TerminalSize> resize;
-  OutputNotifier notifier;
-  QueueSender<Unit> command;  // repaint requests; local shells only
-  TransportKind transport_kind = TransportKind::Ssh;
-  // The kind of the notice the exit report becomes; none for a transport that reports no exit.
-  std::optional<NoticeKind> exit_notice_kind;
 };
 
 // What one pump did.
@@ -78,6 +60,7 @@ class TransportSession {
                    std::uint64_t session_identity);
   TransportSession(const TransportSession&) = delete;
   TransportSession& operator=(const TransportSession&) = delete;
+  ~TransportSession();
 
   // Sends the user's bytes while the input channel is open, recording the stamp; else drops
   // them. What the channel has no room for waits, in order, for the next pumps.
@@ -100,8 +83,8 @@ class TransportSession {
     return exited_;
   }
   [[nodiscard]] std::uint64_t session_identity() const { return session_identity_; }
-  [[nodiscard]] TransportKind transport_kind() const { return channels_.transport_kind; }
-  [[nodiscard]] std::optional<NoticeKind> exit_notice_kind() const { return channels_.exit_notice_kind; }
+  [[nodiscard]] TransportKind transport_kind() const;
+  [[nodiscard]] std::optional<NoticeKind> exit_notice_kind() const;
   // The program's exit code once the exit report has been taken and carried one; asks nothing
   // of the transport.
   [[nodiscard]] std::optional<std::uint32_t> exit_status() const { return exit_code_; }
@@ -119,7 +102,8 @@ class TransportSession {
   void take_exit();
   void first_activity();
 
-  TransportChannels channels_;
+  // Apart, so that the session's users do not parse the channels' coroutine side.
+  std::unique_ptr<TransportChannels> channels_;
   // The input channel's sending side (the terminal's reply writer holds it weakly); none once
   // the transport exited.
   std::shared_ptr<InputLine> input_;

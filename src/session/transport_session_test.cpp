@@ -3,6 +3,7 @@
 #include "session/transport_session.h"
 
 #include "base/fake_time_source.h"
+#include "session/transport_channels.h"
 
 #include <gtest/gtest.h>
 

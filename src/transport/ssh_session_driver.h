@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "session/channel.h"
+#include "session/output_notifier.h"
 #include "session/transport_session.h"
 #include "ssh_client/disconnect_cause.h"
 #include "ssh_client/ssh_error.h"

@@ -11,7 +11,9 @@
 #include <thread>
 
 #include "base/testing/peer_missing.h"
+#include "session/input_line.h"
 #include "session/testing/cursor_report_terminal.h"
+#include "session/transport_channels.h"
 #include "ssh_client/testing/sshd.h"
 #include "ssh_client/text_rules.h"
 #include "transport/ssh_session_thread.h"

@@ -9,6 +9,7 @@
 #include "base/overloaded.h"
 #include "base/text.h"
 #include "session/input_line.h"
+#include "session/transport_channels.h"
 #include "ssh_client/libssh_handles.h"
 
 namespace vexa::transport {

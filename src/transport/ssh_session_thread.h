@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "base/runtime_thread.h"
+#include "session/transport_channels.h"
 #include "session/transport_session.h"
 #include "ssh_client/ssh_error.h"
 #include "ssh_client/ssh_target.h"

@@ -1,4 +1,5 @@
 #include "app/fakes/fake_platform_services.h"
+#include "session/transport_channels.h"
 
 namespace vexa::app {
 

@@ -9,6 +9,7 @@
 
 #include "app/launcher.h"
 #include "app/platform_services.h"
+#include "session/transport_channels.h"
 
 namespace vexa::app {
 

@@ -1,6 +1,7 @@
 #include "app/fakes/fake_shells.h"
 
 #include "session/input_line.h"
+#include "session/transport_channels.h"
 
 namespace vexa::app {
 

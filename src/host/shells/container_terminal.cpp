@@ -17,6 +17,7 @@
 #include "session/async.h"
 #include "session/input_line.h"
 #include "session/session_notice.h"
+#include "session/transport_channels.h"
 
 namespace vexa::host::shells {
 

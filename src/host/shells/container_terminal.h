@@ -12,6 +12,7 @@
 #include <variant>
 
 #include "session/launch_labels.h"
+#include "session/transport_channels.h"
 #include "session/transport_session.h"
 
 namespace vexa::host::shells {

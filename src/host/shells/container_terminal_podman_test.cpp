@@ -10,12 +10,13 @@
 #include <thread>
 
 #include "base/testing/peer_missing.h"
-#include "machine/container_error.h"
 #include "base/text.h"
 #include "containers/session_service.h"
 #include "host/machine/machine_session.h"
 #include "host/machine/testing/machine_fixture.h"
 #include "host/shells/container_terminal.h"
+#include "machine/container_error.h"
+#include "session/transport_channels.h"
 
 namespace vexa::host::shells {
 namespace {

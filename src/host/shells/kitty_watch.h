@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "session/transport_session.h"
+#include "session/transport_channels.h"
 
 namespace vexa::host::shells {
 

@@ -24,6 +24,7 @@
 #include "host/shells/pty_tasks.h"
 #include "host/shells/pty_threads.h"
 #include "session/input_line.h"
+#include "session/transport_channels.h"
 
 namespace vexa::host::shells {
 

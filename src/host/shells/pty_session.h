@@ -9,6 +9,7 @@
 #include <string>
 
 #include "desktop/shell_launch_spec.h"
+#include "session/transport_channels.h"
 #include "session/transport_session.h"
 
 namespace vexa::host::shells {

@@ -29,6 +29,7 @@
 #include "host/shells/shell_catalogue.h"
 #include "session/input_line.h"
 #include "session/testing/cursor_report_terminal.h"
+#include "session/transport_channels.h"
 
 namespace vexa::host::shells {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "base/unique_fd.h"
 #include "host/shells/shell_process.h"
-#include "session/transport_session.h"
+#include "session/transport_channels.h"
 
 namespace vexa::host::shells {
 

@@ -13,6 +13,7 @@
 #include "host/shells/container_terminal.h"
 #include "host/shells/program_search.h"
 #include "host/shells/pty_session.h"
+#include "session/transport_channels.h"
 
 namespace vexa::host::shells {
 

@@ -11,6 +11,7 @@
 
 #include "desktop/shell_launch_spec.h"
 #include "session/launch_labels.h"
+#include "session/transport_channels.h"
 #include "session/transport_session.h"
 
 namespace vexa::host::shells {

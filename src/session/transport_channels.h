@@ -1,0 +1,30 @@
+// TransportChannels: the channel ends every transport start returns to its TransportSession.
+#pragma once
+
+#include <optional>
+
+#include "session/channel.h"
+#include "session/output_notifier.h"
+#include "session/session_notice.h"
+#include "session/session_terminal.h"
+#include "session/transport_session.h"
+
+namespace vexa::session {
+
+// What every transport start returns. An end left default-constructed is absent.
+struct TransportChannels {
+  OneshotSender<Unit> stop;
+  OneshotReceiver<SessionExit> exit;
+  OneshotReceiver<Unit> connected;  // SSH only
+  QueueReceiver<OutputChunk> output;
+  QueueReceiver<SessionNotice> notices;
+  QueueSender<Bytes> input;
+  WatchSender<TerminalSize> resize;
+  OutputNotifier notifier;
+  QueueSender<Unit> command;  // repaint requests; local shells only
+  TransportKind transport_kind = TransportKind::Ssh;
+  // The kind of the notice the exit report becomes; none for a transport that reports no exit.
+  std::optional<NoticeKind> exit_notice_kind;
+};
+
+}  // namespace vexa::session
