@@ -33,6 +33,18 @@ bool one_style(const Cell* in, std::size_t n, std::uint16_t style, std::uint16_t
   return true;
 }
 
+PlainRuns plain_runs64(const Cell* in, std::size_t n, std::uint32_t prev, char* out) {
+  std::uint64_t starts = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (in[i].bits >= 0x80) return {false, 0};
+    out[i] = static_cast<char>(in[i].bits);
+    const std::uint32_t upper = in[i].style | static_cast<std::uint32_t>(in[i].link) << 16;
+    if (upper != prev) starts |= std::uint64_t{1} << i;
+    prev = upper;
+  }
+  return {true, starts};
+}
+
 std::size_t used_length(const Cell* in, std::size_t n) {
   while (n > 0 && in[n - 1] == Cell{}) --n;
   return n;

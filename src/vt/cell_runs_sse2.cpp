@@ -90,6 +90,51 @@ bool one_style(const Cell* in, std::size_t n, std::uint16_t style, std::uint16_t
   return same;
 }
 
+scalar::PlainRuns plain_runs64(const Cell* in, std::size_t n, std::uint32_t prev, char* out) {
+  // Eight cells a step: their bits words (even) and upper words (odd) apart, each upper word
+  // against the one before it, which for the first comes from the step before.
+  __m128i any = _mm_setzero_si128();
+  __m128i last = _mm_set1_epi32(static_cast<int>(prev));
+  std::uint64_t same = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const auto* src = reinterpret_cast<const __m128*>(in + i);
+    const __m128 v[4] = {_mm_loadu_ps(reinterpret_cast<const float*>(src)),
+                         _mm_loadu_ps(reinterpret_cast<const float*>(src + 1)),
+                         _mm_loadu_ps(reinterpret_cast<const float*>(src + 2)),
+                         _mm_loadu_ps(reinterpret_cast<const float*>(src + 3))};
+    const __m128i bits0 = _mm_castps_si128(_mm_shuffle_ps(v[0], v[1], _MM_SHUFFLE(2, 0, 2, 0)));
+    const __m128i bits1 = _mm_castps_si128(_mm_shuffle_ps(v[2], v[3], _MM_SHUFFLE(2, 0, 2, 0)));
+    const __m128i upper0 = _mm_castps_si128(_mm_shuffle_ps(v[0], v[1], _MM_SHUFFLE(3, 1, 3, 1)));
+    const __m128i upper1 = _mm_castps_si128(_mm_shuffle_ps(v[2], v[3], _MM_SHUFFLE(3, 1, 3, 1)));
+    any = _mm_or_si128(any, _mm_or_si128(bits0, bits1));
+    const __m128i before0 = _mm_or_si128(_mm_slli_si128(upper0, 4), _mm_srli_si128(last, 12));
+    const __m128i before1 = _mm_or_si128(_mm_slli_si128(upper1, 4), _mm_srli_si128(upper0, 12));
+    last = upper1;
+    const auto eq = static_cast<std::uint64_t>(
+        _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(upper0, before0))) |
+        _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(upper1, before1))) << 4);
+    same |= eq << i;
+    // Below 0x80 when plain, so the saturating packs keep them; otherwise all is dropped.
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i),
+                     _mm_packus_epi16(_mm_packs_epi32(bits0, bits1), _mm_setzero_si128()));
+  }
+  const __m128i flags = _mm_and_si128(any, _mm_set1_epi32(static_cast<int>(0xFFFFFF80u)));
+  if (_mm_movemask_epi8(_mm_cmpeq_epi32(flags, _mm_setzero_si128())) != 0xFFFF) {
+    return {false, 0};
+  }
+  if (i > 0) prev = upper_word(in[i - 1].style, in[i - 1].link);
+  for (; i < n; ++i) {
+    if (in[i].bits >= 0x80) return {false, 0};
+    out[i] = static_cast<char>(in[i].bits);
+    const std::uint32_t upper = upper_word(in[i].style, in[i].link);
+    same |= static_cast<std::uint64_t>(upper == prev) << i;
+    prev = upper;
+  }
+  const std::uint64_t cells = n == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+  return {true, ~same & cells};
+}
+
 std::size_t used_length(const Cell* in, std::size_t n) {
   const __m128i zero = _mm_setzero_si128();
   while (n >= 4) {

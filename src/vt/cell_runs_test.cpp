@@ -123,6 +123,36 @@ TEST(CellRunsSse2, ReadsRowsBackAsThePlainLoop) {
   }
 }
 
+TEST(CellRunsSse2, MarksStyleChangesInPlainRowsAsThePlainLoop) {
+  Rows rows;
+  const std::uint32_t uppers[] = {kUpper, kUpper + 1, kUpper + (1u << 16)};
+  for (int round = 0; round < 200; ++round) {
+    for (std::size_t n = 0; n <= 64; ++n) {
+      SCOPED_TRACE(::testing::Message() << "length " << n << " round " << round);
+      // Plain cells in runs of random styles and lengths; in every other round, one cell of
+      // any kind somewhere.
+      std::vector<Cell> row(n);
+      std::uint32_t upper = kUpper;
+      for (Cell& c : row) {
+        if (rows.below(3) == 0) upper = uppers[rows.below(3)];
+        c = Cell{rows.byte() & 0x7Fu, static_cast<std::uint16_t>(upper),
+                 static_cast<std::uint16_t>(upper >> 16)};
+      }
+      if (n > 0 && round % 2 == 1) row[rows.below(static_cast<std::uint32_t>(n))] = rows.cell();
+      const std::uint32_t prev = uppers[rows.below(3)];
+      std::vector<char> ours(n + 8, '?');
+      std::vector<char> plain(n + 8, '?');
+      const scalar::PlainRuns a = sse2::plain_runs64(row.data(), n, prev, ours.data());
+      const scalar::PlainRuns b = scalar::plain_runs64(row.data(), n, prev, plain.data());
+      ASSERT_EQ(a.plain, b.plain);
+      if (!a.plain) continue;
+      EXPECT_EQ(a.starts, b.starts);
+      EXPECT_EQ(std::vector<char>(ours.begin(), ours.begin() + static_cast<std::ptrdiff_t>(n)),
+                std::vector<char>(plain.begin(), plain.begin() + static_cast<std::ptrdiff_t>(n)));
+    }
+  }
+}
+
 TEST(CellRunsSse2, FindsTrailingBlanksAndEncodesRecordsAsThePlainLoop) {
   Rows rows;
   for (int round = 0; round < 200; ++round) {

@@ -147,6 +147,27 @@ void Scrollback::clear() {
 }
 
 template <class StyleOf>
+char* Scrollback::plain_runs(const Cell* cells, std::size_t n, char* text, char* run,
+                             StyleOf&& style_of) {
+  auto upper = [](const Cell& c) { return c.style | static_cast<std::uint32_t>(c.link) << 16; };
+  std::uint32_t prev = ~upper(cells[0]);
+  for (std::size_t x = 0; x < n; x += 64) {
+    const std::size_t step = std::min<std::size_t>(64, n - x);
+    const detail::PlainRuns marks = detail::plain_runs64(cells + x, step, prev, text + x);
+    if (!marks.plain) return nullptr;
+    for (std::uint64_t starts = marks.starts; starts != 0; starts &= starts - 1) {
+      const std::size_t at = x + static_cast<std::size_t>(__builtin_ctzll(starts));
+      put<std::uint16_t>(run, static_cast<std::uint16_t>(at));
+      put<std::uint16_t>(run + 2, cells[at].link);
+      std::memcpy(run + 4, &style_of(cells[at]), sizeof(Style));
+      run += detail::run_size;
+    }
+    prev = upper(cells[x + step - 1]);
+  }
+  return run;
+}
+
+template <class StyleOf>
 void Scrollback::encode(const Cell* cells, std::uint16_t cols, std::uint16_t bound, bool wrapped,
                         PromptMark prompt, StyleOf&& style_of) {
   // Trailing cells that are blank in the default style carry nothing.
@@ -203,6 +224,9 @@ void Scrollback::encode(const Cell* cells, std::uint16_t cols, std::uint16_t bou
     std::memcpy(run + 4, &s, sizeof(Style));
     run += detail::run_size;
     p = detail::cell_records(cells + plain, used - plain, p + plain);
+  } else if (char* end = plain_runs(cells, used, p, run, style_of)) {
+    p += used;
+    run = end;
   } else {
     std::uint32_t key = 0xFFFFFFFF;  // style and link of the run being written
     std::uint16_t x = 0;

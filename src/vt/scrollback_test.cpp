@@ -136,14 +136,16 @@ TEST(Scrollback, RowsOfOneStyleReadBack) {
 
 TEST(Scrollback, RowsOfManyStylesReadBack) {
   // Short runs of text in changing styles and links (colour changes between words), at
-  // widths around the eight cells read in one step, with a wide character part way along in
-  // some and blanks of the default style and of another at the end in others.
+  // widths around the eight cells read in one step and the 64 marked in one pass, with a wide
+  // character part way along in some and blanks of the default style and of another at the
+  // end in others. The last variant changes style every 32 cells, so that a pass of 64 starts
+  // in the style the one before it started in.
   Style red;
   red.fg = Color::palette_index(1);
   Style rgb;
   rgb.bg = Color::rgb_value(1, 2, 3);
-  for (std::uint16_t cols : {7, 8, 9, 17, 40}) {
-    for (int variant = 0; variant < 6; ++variant) {
+  for (std::uint16_t cols : {7, 8, 9, 17, 40, 64, 65, 130}) {
+    for (int variant = 0; variant < 7; ++variant) {
       SCOPED_TRACE(::testing::Message() << cols << " columns, variant " << variant);
       LineCells line;
       line.styles.push_back(red);
@@ -151,14 +153,15 @@ TEST(Scrollback, RowsOfManyStylesReadBack) {
       line.cells.assign(cols, Cell{});
       const std::size_t text = cols - static_cast<std::size_t>(variant % 3) * 2;
       for (std::size_t x = 0, run = 0; x < text; ++run) {
-        const std::size_t len = 1 + (run * 5 + static_cast<std::size_t>(variant)) % 9;
-        const auto style = static_cast<std::uint16_t>(run % 3);
+        const std::size_t len =
+            variant == 6 ? 32 : 1 + (run * 5 + static_cast<std::size_t>(variant)) % 9;
+        const auto style = static_cast<std::uint16_t>(run % (variant == 6 ? 2 : 3));
         const auto link = static_cast<std::uint16_t>(run % 4 == 3 ? 9 : 0);
         for (std::size_t i = 0; i < len && x < text; ++i, ++x) {
           line.cells[x] = Cell{static_cast<std::uint32_t>('a' + x % 26), style, link};
         }
       }
-      if (variant >= 3 && cols > 4) {
+      if (variant >= 3 && variant < 6 && cols > 4) {
         line.cells[3] = Cell{0x65E5 | Cell::wide, 1, 0};
         line.cells[4] = Cell{Cell::spacer, 1, 0};
       }

@@ -27,10 +27,12 @@ using kernels::cell_records;
 using kernels::one_style;
 using kernels::plain_cells8;
 using kernels::plain_cells_to_bytes;
+using kernels::plain_runs64;
 using kernels::printable_ascii_run;
 using kernels::string_text_run;
 using kernels::used_length;
 using kernels::write_ascii_cells8;
+using scalar::PlainRuns;
 
 // Writes n cells: code point in[i] with the flags in `bits`, then `style` and `link`. Inline,
 // since most runs are a few cells long.

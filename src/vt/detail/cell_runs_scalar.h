@@ -67,6 +67,16 @@ inline std::size_t plain_cells8(const Cell* in, std::uint32_t upper, char* out) 
 std::size_t plain_cells_to_bytes(const Cell* in, std::size_t n, std::uint16_t style,
                                  std::uint16_t link, char* out);
 
+// Where a row of plain cells changes style or link: for n (up to 64) cells at in, after a cell
+// whose style | link << 16 is `prev`, bit i of `starts` is set when cell i's differs from the
+// cell's before it. Their code points go to out as bytes. `plain` is false when any of the
+// cells is not plain (below 0x80, no flags); then neither the marks nor the bytes mean anything.
+struct PlainRuns {
+  bool plain;
+  std::uint64_t starts;
+};
+PlainRuns plain_runs64(const Cell* in, std::size_t n, std::uint32_t prev, char* out);
+
 // Whether all n cells carry `style` and `link`.
 bool one_style(const Cell* in, std::size_t n, std::uint16_t style, std::uint16_t link);
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "vt/cell.h"
+#include "vt/detail/cell_runs_scalar.h"
 
 namespace vexa::vt::detail::sse2 {
 
@@ -113,6 +114,7 @@ inline constexpr RunMasks run_masks = make_run_masks();
 std::size_t plain_cells_to_bytes(const Cell* in, std::size_t n, std::uint16_t style,
                                  std::uint16_t link, char* out);
 bool one_style(const Cell* in, std::size_t n, std::uint16_t style, std::uint16_t link);
+scalar::PlainRuns plain_runs64(const Cell* in, std::size_t n, std::uint32_t prev, char* out);
 std::size_t used_length(const Cell* in, std::size_t n);
 char* cell_records(const Cell* cells, std::size_t n, char* p);
 

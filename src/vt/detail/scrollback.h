@@ -69,6 +69,12 @@ class Scrollback {
   void commit(std::size_t size);
   void drop_oldest();
   void trim();
+  // A row of plain cells (below 0x80, no flags) in many styles, as coloured text is: its
+  // bytes to text and its runs from run on, from one pass that marks where the style changes.
+  // Returns where the runs end, or null when a cell is not plain.
+  template <class StyleOf>
+  static char* plain_runs(const Cell* cells, std::size_t n, char* text, char* run,
+                          StyleOf&& style_of);
   // No cell at or right of `bound` is other than the default blank.
   template <class StyleOf>
   void encode(const Cell* cells, std::uint16_t cols, std::uint16_t bound, bool wrapped,
