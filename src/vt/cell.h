@@ -68,16 +68,14 @@ struct Style {
 static_assert(sizeof(Style) == 16);
 
 struct StyleHash {
-  std::size_t operator()(const Style& s) const {
+  // Two multiplies side by side, so that a lookup waits on one; the top bits, where every bit
+  // of the style counts, are the ones to index by.
+  std::uint64_t operator()(const Style& s) const {
     std::uint64_t a;
     std::uint64_t b;
     std::memcpy(&a, &s, 8);
     std::memcpy(&b, reinterpret_cast<const char*>(&s) + 8, 8);
-    // Mixed down to the low bits too: the style table masks the hash to index its slots.
-    std::uint64_t h = a * 0x9E3779B97F4A7C15ull ^ (b + 0x632BE59BD9B4E019ull) * 0xBF58476D1CE4E5B9ull;
-    h ^= h >> 31;
-    h *= 0x94D049BB133111EBull;
-    return static_cast<std::size_t>(h ^ (h >> 29));
+    return a * 0x9E3779B97F4A7C15ull ^ b * 0xBF58476D1CE4E5B9ull;
   }
 };
 

@@ -37,12 +37,9 @@ Cell Screen::blank() {
   return Cell::blank(intern(s));
 }
 
-std::uint16_t Screen::intern(const Style& s, Grid* also) {
-  std::uint32_t id = styles_.intern(s);
-  if (id == StyleTable::full) {
-    compact_styles(also);
-    id = styles_.intern(s);
-  }
+std::uint16_t Screen::intern_compacted(const Style& s, Grid* also) {
+  compact_styles(also);
+  const std::uint32_t id = styles_.intern(s);
   return id == StyleTable::full ? 0 : static_cast<std::uint16_t>(id);
 }
 

@@ -7,21 +7,12 @@ namespace vexa::vt {
 
 namespace {
 
-constexpr std::size_t first_slots = 64;
+constexpr unsigned first_slot_bits = 6;
+constexpr std::size_t first_slots = std::size_t{1} << first_slot_bits;
 
 }  // namespace
 
-std::uint32_t StyleTable::intern(const Style& s) {
-  if (s == Style{}) return 0;
-  const std::size_t mask = slots_.size() - 1;
-  const std::size_t h = StyleHash{}(s);
-  const auto tag = static_cast<std::uint16_t>(h >> 48);
-  std::size_t i = h & mask;
-  for (;; i = (i + 1) & mask) {
-    const Slot slot = slots_[i];
-    if (slot.id == 0) break;
-    if (slot.tag == tag && styles_[slot.id] == s) return slot.id;
-  }
+std::uint32_t StyleTable::insert(const Style& s, std::size_t slot, std::uint16_t tag) {
   if (styles_.size() >= limit_) return full;
   auto id = static_cast<std::uint16_t>(styles_.size());
   styles_.push_back(s);
@@ -29,20 +20,21 @@ std::uint32_t StyleTable::intern(const Style& s) {
   if (styles_.size() * 2 > slots_.size()) {
     grow();
   } else {
-    slots_[i] = Slot{id, tag};
+    slots_[slot] = Slot{id, tag};
   }
   return id;
 }
 
-void StyleTable::insert_slot(std::uint16_t id, std::size_t h) {
+void StyleTable::insert_slot(std::uint16_t id, std::uint64_t h) {
   const std::size_t mask = slots_.size() - 1;
-  std::size_t i = h & mask;
+  std::size_t i = h >> shift_;
   while (slots_[i].id != 0) i = (i + 1) & mask;
-  slots_[i] = Slot{id, static_cast<std::uint16_t>(h >> 48)};
+  slots_[i] = Slot{id, static_cast<std::uint16_t>(h >> 32)};
 }
 
 void StyleTable::grow() {
   slots_.assign(slots_.size() * 2, Slot{0, 0});
+  --shift_;
   for (std::size_t id = 1; id < styles_.size(); ++id) {
     insert_slot(static_cast<std::uint16_t>(id), StyleHash{}(styles_[id]));
   }
@@ -69,6 +61,7 @@ std::vector<std::uint16_t> StyleTable::compact(std::span<const std::uint8_t> use
 void StyleTable::clear() {
   styles_.assign(1, Style{});
   slots_.assign(first_slots, Slot{0, 0});
+  shift_ = 64 - first_slot_bits;
 }
 
 }  // namespace vexa::vt

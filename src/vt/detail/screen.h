@@ -266,7 +266,11 @@ class Screen {
  private:
   Cell blank();  // an erased cell: the pen's background, no text
   // Compacts the table when it is full, keeping the styles of the grids and of `also`.
-  std::uint16_t intern(const Style& s, Grid* also = nullptr);
+  std::uint16_t intern(const Style& s, Grid* also = nullptr) {
+    const std::uint32_t id = styles_.intern(s);
+    return id != StyleTable::full ? static_cast<std::uint16_t>(id) : intern_compacted(s, also);
+  }
+  std::uint16_t intern_compacted(const Style& s, Grid* also);
   std::uint16_t pen_id() { return pen_dirty_ ? intern_pen() : cursor_.pen_id; }
   std::uint16_t intern_pen();
   // The right margin, or the screen edge when past it.

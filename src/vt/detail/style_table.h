@@ -25,7 +25,19 @@ class StyleTable {
   // A plain integer rather than an optional: this runs once per SGR sequence, and an optional
   // returned through memory stalls on the store of its two parts.
   static constexpr std::uint32_t full = 0x10000;
-  std::uint32_t intern(const Style& s);
+  // The lookup inline, the insertion not: a call costs as much as a lookup that finds its
+  // slot at once.
+  std::uint32_t intern(const Style& s) {
+    if (s == Style{}) return 0;
+    const std::size_t mask = slots_.size() - 1;
+    const std::uint64_t h = StyleHash{}(s);
+    const auto tag = static_cast<std::uint16_t>(h >> 32);
+    for (std::size_t i = h >> shift_;; i = (i + 1) & mask) {
+      const Slot slot = slots_[i];
+      if (slot.id == 0) return insert(s, i, tag);
+      if (slot.tag == tag && styles_[slot.id] == s) return slot.id;
+    }
+  }
   std::size_t size() const { return styles_.size(); }
 
   // Keeps only the styles whose ids are marked (non-zero) in `used`; returns the old-to-new
@@ -34,7 +46,9 @@ class StyleTable {
   void clear();
 
  private:
-  void insert_slot(std::uint16_t id, std::size_t hash);
+  // Adds a style that is not in the table, whose free slot intern found.
+  std::uint32_t insert(const Style& s, std::size_t slot, std::uint16_t tag);
+  void insert_slot(std::uint16_t id, std::uint64_t hash);
   void grow();
 
   struct Slot {
@@ -43,7 +57,8 @@ class StyleTable {
   };
 
   std::vector<Style> styles_;
-  std::vector<Slot> slots_;  // by hash, linear probing
+  std::vector<Slot> slots_;  // by the top bits of the hash, linear probing
+  unsigned shift_ = 0;       // 64 less the bits of a slot index
   std::size_t limit_ = first_limit;
 };
 
