@@ -80,6 +80,11 @@ std::expected<void, IoError> start_runtime_thread(std::string_view name, std::fu
   return {};
 }
 
+std::expected<void, IoError> start_plain_runtime_thread(std::string_view name,
+                                                        std::function<void()> body) {
+  return start_runtime_thread(name, std::move(body), nullptr);
+}
+
 bool wait_for_runtime_threads(std::chrono::steady_clock::duration limit) {
   auto& threads = running_threads();
   std::unique_lock lock(threads.mutex);

@@ -20,6 +20,15 @@ namespace vexa::base {
                                                                 std::function<void()> body,
                                                                 void (*at_end)());
 
+// How a caller starts a runtime thread with no end hook; passed in where a test makes the start
+// fail.
+using ThreadStart =
+    std::function<std::expected<void, IoError>(std::string_view name, std::function<void()> body)>;
+
+// The ThreadStart everything uses outside tests: start_runtime_thread without `at_end`.
+[[nodiscard]] std::expected<void, IoError> start_plain_runtime_thread(std::string_view name,
+                                                                      std::function<void()> body);
+
 // Waits until no runtime thread is running or the limit has passed; whether none is running.
 [[nodiscard]] bool wait_for_runtime_threads(std::chrono::steady_clock::duration limit);
 

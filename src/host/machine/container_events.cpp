@@ -68,9 +68,10 @@ void start_container_events(const std::shared_ptr<EventWatch>& watch) {
     watch->entry = EventWatch::Entry{generation, stream->stop()};
   }
   auto box = std::make_shared<containers::EngineEventStream>(std::move(*stream));
-  const bool started = watch->start("container-events", [watch, box, session = *session, generation] {
-    read_events(watch, *box, session, generation);
-  });
+  const auto started =
+      watch->start("container-events", [watch, box, session = *session, generation] {
+        read_events(watch, *box, session, generation);
+      });
   // A reader that never ran leaves no entry behind, so the next snapshot starts one.
   if (!started) remove_entry(*watch, generation);
 }

@@ -18,7 +18,7 @@ namespace vexa::host::machine {
 
 struct EventWatch {
   vexa::machine::EngineChangePoster post;
-  ThreadStarter start;
+  base::ThreadStart start;
   std::atomic<bool> watching{false};
   std::atomic<bool> notice_pending{false};
   std::atomic<std::uint64_t> counter{1};

@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <cerrno>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -145,8 +146,11 @@ TEST_F(ContainerJobsOnMachine, AHundredAtOnceEachPostOneFinalOutcomeUnderTheirOw
 
 TEST(ContainerJobs, AJobThreadThatCannotStartStillFailsItsRequest) {
   Outcomes posted;
-  auto service = container_service_new(posted.poster(), posted.change_poster(),
-                                       [](std::string_view, std::function<void()>) { return false; });
+  auto service = container_service_new(
+      posted.poster(), posted.change_poster(),
+      [](std::string_view, std::function<void()>) -> std::expected<void, base::IoError> {
+        return std::unexpected(base::IoError::from_errno(EAGAIN));
+      });
   service->run_job(kFirst, jobs::Refresh{false});
   EXPECT_EQ(failure_of(posted.final_of(kFirst, std::chrono::seconds(1))), vexa::machine::ContainerErrorKind::RequestRefused);
   EXPECT_EQ(posted.finals()[kFirst], 1);
@@ -238,11 +242,15 @@ TEST(ContainerJobs, TheEventWatchStartsAfterASnapshotAndSurvivesAFailedStart) {
   ASSERT_TRUE(fixture.create_machine());
   Outcomes posted;
   bool refuse_watcher = true;
-  auto service = container_service_new(posted.poster(), posted.change_poster(),
-                                       [&refuse_watcher](std::string_view name, std::function<void()> body) {
-                                         if (name == "container-events" && refuse_watcher) return false;
-                                         return start_detached_thread(name, std::move(body));
-                                       });
+  auto service = container_service_new(
+      posted.poster(), posted.change_poster(),
+      [&refuse_watcher](std::string_view name,
+                        std::function<void()> body) -> std::expected<void, base::IoError> {
+        if (name == "container-events" && refuse_watcher) {
+          return std::unexpected(base::IoError::from_errno(EAGAIN));
+        }
+        return base::start_plain_runtime_thread(name, std::move(body));
+      });
   service->set_watching(true);
   service->run_job(kFirst, jobs::Refresh{false});
   ASSERT_TRUE(posted.final_of(kFirst));

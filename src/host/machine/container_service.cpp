@@ -1,6 +1,5 @@
 #include "host/machine/container_service.h"
 
-#include "base/runtime_thread.h"
 #include "containers/engine_session.h"
 #include "host/machine/container_events.h"
 #include "host/machine/container_job_runner.h"
@@ -22,7 +21,8 @@ void container_job_thread(std::uint64_t request, vexa::machine::ContainerJob job
 
 class MachineContainerService final : public vexa::machine::ContainerService {
  public:
-  MachineContainerService(vexa::machine::JobPoster post, vexa::machine::EngineChangePoster changed, ThreadStarter start)
+  MachineContainerService(vexa::machine::JobPoster post, vexa::machine::EngineChangePoster changed,
+                          base::ThreadStart start)
       : post_(std::move(post)), watch_(std::make_shared<EventWatch>()) {
     watch_->post = std::move(changed);
     watch_->start = std::move(start);
@@ -30,7 +30,7 @@ class MachineContainerService final : public vexa::machine::ContainerService {
 
   void run_job(std::uint64_t request, vexa::machine::ContainerJob job) override {
     auto box = std::make_shared<vexa::machine::ContainerJob>(std::move(job));
-    const bool started = watch_->start("containers", [request, box, post = post_, watch = watch_] {
+    const auto started = watch_->start("containers", [request, box, post = post_, watch = watch_] {
       container_job_thread(request, std::move(*box), post, watch);
     });
     // No page may wait for a job that never ran.
@@ -60,12 +60,9 @@ class MachineContainerService final : public vexa::machine::ContainerService {
 
 }  // namespace
 
-bool start_detached_thread(std::string_view name, std::function<void()> body) {
-  return base::start_runtime_thread(name, std::move(body), nullptr).has_value();
-}
-
-std::shared_ptr<vexa::machine::ContainerService> container_service_new(vexa::machine::JobPoster post, vexa::machine::EngineChangePoster changed,
-                                                              ThreadStarter start) {
+std::shared_ptr<vexa::machine::ContainerService> container_service_new(
+    vexa::machine::JobPoster post, vexa::machine::EngineChangePoster changed,
+    base::ThreadStart start) {
   return std::make_shared<MachineContainerService>(std::move(post), std::move(changed), std::move(start));
 }
 
