@@ -2,9 +2,8 @@
 #include <cerrno>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 
-#include "base/thread_name.h"
+#include "base/runtime_thread.h"
 #include "containers/engine_container.h"
 #include "containers/exec_frames.h"
 #include "containers/json_read.h"
@@ -147,10 +146,9 @@ std::expected<ExecOutput, EngineError> EngineContainer::exec(const ExecRequest& 
   const auto handle = std::make_shared<StreamHandle>(std::move(stream).take_connection(), std::move(early));
 
   const auto collected = std::make_shared<Collected>();
-  std::thread([handle, collected] {
-    base::set_thread_name("exec");
-    collect(handle, *collected);
-  }).detach();
+  const auto reading = base::start_plain_runtime_thread(
+      "exec", [handle, collected] { collect(handle, *collected); });
+  if (!reading) return std::unexpected(os_failure("Exec", reading.error().code.value()));
 
   std::unique_lock lock(collected->mutex);
   if (!collected->done_signal.wait_until(lock, deadline, [&] { return collected->done; })) {

@@ -2,9 +2,9 @@
 #include <sys/socket.h>
 
 #include <atomic>
-#include <thread>
+#include <memory>
 
-#include "base/thread_name.h"
+#include "base/runtime_thread.h"
 #include "containers/engine_container.h"
 #include "containers/exec_frames.h"
 #include "containers/json_read.h"
@@ -112,11 +112,18 @@ std::expected<LogStreams, EngineError> EngineContainer::logs(const LogsOptions& 
     streams.stderr_reader.emplace(std::make_shared<StreamHandle>(Connection(std::move(err_pair->first)), "", on_end));
     streams.handles.push_back(streams.stderr_reader->handle());
   }
-  std::thread([request = std::move(*request), tty, out = Connection(std::move(out_pair->second)),
-               err = Connection(std::move(err_pair->second)), stop = *stop]() mutable {
-    base::set_thread_name("logs");
-    pump(std::move(request), tty, std::move(out), std::move(err), std::move(stop));
-  }).detach();
+  struct PumpEnds {
+    Connection request;
+    Connection out;
+    Connection err;
+  };
+  auto ends = std::make_shared<PumpEnds>(PumpEnds{std::move(*request),
+                                                  Connection(std::move(out_pair->second)),
+                                                  Connection(std::move(err_pair->second))});
+  const auto pumping = base::start_plain_runtime_thread("logs", [ends, tty, stop = *stop] {
+    pump(std::move(ends->request), tty, std::move(ends->out), std::move(ends->err), stop);
+  });
+  if (!pumping) return std::unexpected(os_failure("Logs", pumping.error().code.value()));
   return streams;
 }
 

@@ -9,8 +9,8 @@
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
 #include <asio/write.hpp>
-#include <thread>
 
+#include "base/runtime_thread.h"
 #include "session/async.h"
 
 namespace vexa::ssh_client {
@@ -96,7 +96,9 @@ asio::awaitable<std::expected<std::vector<TcpAddress>, SshError>> resolve_ssh_ad
   // getaddrinfo cannot be interrupted; an abandoned lookup finishes on its thread and its
   // answer is dropped.
   auto result = std::make_shared<CrossThreadResult<Resolved>>();
-  std::thread([result, host, port] { result->deliver(resolve_blocking(host, port)); }).detach();
+  const auto started = base::start_plain_runtime_thread(
+      "resolve", [result, host, port] { result->deliver(resolve_blocking(host, port)); });
+  if (!started) co_return std::unexpected(SshError{ssh_errors::Address{started.error()}});
   auto resolved = co_await with_timeout(result->wait(), limit);
   if (!resolved) co_return std::unexpected(SshError{ssh_errors::ResolveTimeout{endpoint, limit}});
   if (!*resolved) co_return std::unexpected(SshError{ssh_errors::Address{resolved->error()}});
