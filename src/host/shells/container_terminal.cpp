@@ -44,6 +44,7 @@ struct SessionEnds {
   session::OneshotSender<SessionExit> exit;
   session::OutputNotifier notifier;
   asio::any_io_executor runtime;
+  base::ThreadStart start;
 };
 
 void send_notice(SessionEnds& ends, session::SessionNotice notice) {
@@ -57,6 +58,11 @@ SessionExit failure_exit(std::string_view text) {
   exit.tone = session::NoticeTone::Failure;
   exit.reason = session::ExitReason::Failed;
   return exit;
+}
+
+// The end of a session one of whose threads could not start.
+SessionExit not_started_exit(const base::IoError& error) {
+  return failure_exit(base::text_format(base::TextId::SessionNotStarted, {{"error", error.text}}));
 }
 
 SessionExit write_container_failure(SessionEnds& ends, const vexa::machine::MachineError& error) {
@@ -120,14 +126,18 @@ SessionExit logs_session(SessionEnds& ends, const containers::EngineContainer& c
   std::future<void> errors;
   if (streams->stderr_reader) {
     auto done = std::make_shared<std::promise<void>>();
-    auto pending = done->get_future();
-    const auto started = base::start_runtime_thread(
-        "container-errors", [done, reader = *streams->stderr_reader, output = ends.output, notifier = ends.notifier]() mutable {
+    errors = done->get_future();
+    const auto started =
+        ends.start("container-errors", [done, reader = *streams->stderr_reader,
+                                        output = ends.output, notifier = ends.notifier]() mutable {
           pump_output(reader, output, notifier, true);
           output = {};
           done->set_value();
-        }, nullptr);
-    if (started) errors = std::move(pending);
+        });
+    if (!started) {
+      containers::cancel_all_io(streams->handles);
+      return not_started_exit(started.error());
+    }
   }
   pump_output(streams->stdout_reader, ends.output, ends.notifier, true);
   if (errors.valid()) errors.wait();
@@ -166,17 +176,22 @@ SessionExit shell_session(SessionEnds& ends, const container_targets::Shell& tar
   // The engine sizes an exec's terminal only once it runs.
   (void)process->process->resize_tty(request.rows, request.columns);
   containers::TtyStreams streams = containers::tty_streams(*process);
-  const auto strand = asio::make_strand(ends.runtime);
-  asio::co_spawn(strand, cancel_on_stop(std::move(ends.stop), {process->tty}), asio::detached);
-  asio::co_spawn(strand, follow_tty_size(std::move(ends.sizes), process->process), asio::detached);
   auto input = std::make_shared<session::QueueReceiver<Bytes>>(std::move(ends.input));
-  (void)base::start_runtime_thread("container-input", [input, writer = streams.writer] {
+  const auto writing = ends.start("container-input", [input, writer = streams.writer] {
     for (;;) {
       auto bytes = input->receive_blocking();
       if (!bytes) return;
-      if (!writer.write(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()))) return;
+      const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+      if (!writer.write(text)) return;
     }
-  }, nullptr);
+  });
+  if (!writing) {
+    containers::cancel_io(*process);
+    return not_started_exit(writing.error());
+  }
+  const auto strand = asio::make_strand(ends.runtime);
+  asio::co_spawn(strand, cancel_on_stop(std::move(ends.stop), {process->tty}), asio::detached);
+  asio::co_spawn(strand, follow_tty_size(std::move(ends.sizes), process->process), asio::detached);
   pump_output(streams.reader, ends.output, ends.notifier, false);
   // Nothing writes to a stream whose reader has ended.
   containers::cancel_io(*process);
@@ -202,6 +217,15 @@ SessionExit container_terminal_session(SessionEnds& ends, const ContainerTermina
   return shell_session(ends, std::get<container_targets::Shell>(target), *container, size);
 }
 
+// Sends the exit report, then closes the output and notices after it.
+void end_session(SessionEnds& ends, SessionExit exit) {
+  const session::OutputNotifier notifier = ends.notifier;
+  (void)ends.exit.send(std::move(exit));
+  ends.output = {};
+  ends.notices = {};
+  session::notify_output(notifier);
+}
+
 }  // namespace
 
 void append_log_bytes(std::string_view bytes, char& previous, session::Bytes& out) {
@@ -221,8 +245,10 @@ std::optional<ContainerTerminalTarget> container_terminal_target(const session::
   return std::nullopt;
 }
 
-session::TransportChannels launch_container_terminal(const asio::any_io_executor& runtime, std::uint16_t columns,
-                                                     std::uint16_t rows, ContainerTerminalTarget target) {
+session::TransportChannels launch_container_terminal(const asio::any_io_executor& runtime,
+                                                     std::uint16_t columns, std::uint16_t rows,
+                                                     ContainerTerminalTarget target,
+                                                     const base::ThreadStart& start) {
   session::TransportChannels channels;
   auto [stop_tx, stop_rx] = session::make_oneshot<Unit>();
   auto [exit_tx, exit_rx] = session::make_oneshot<SessionExit>();
@@ -230,19 +256,14 @@ session::TransportChannels launch_container_terminal(const asio::any_io_executor
   auto [notice_tx, notice_rx] = session::make_unbounded<session::SessionNotice>();
   auto [input_tx, input_rx] = session::make_input_queue();
   auto [size_tx, size_rx] = session::make_watch<TerminalSize>(TerminalSize{0, 0, columns, rows});
-  auto ends = std::make_shared<SessionEnds>(SessionEnds{std::move(output_tx), std::move(notice_tx), std::move(input_rx),
-                                                        std::move(size_rx), std::move(stop_rx), std::move(exit_tx),
-                                                        channels.notifier, runtime});
+  auto ends = std::make_shared<SessionEnds>(SessionEnds{
+      std::move(output_tx), std::move(notice_tx), std::move(input_rx), std::move(size_rx),
+      std::move(stop_rx), std::move(exit_tx), channels.notifier, runtime, start});
   auto shared_target = std::make_shared<ContainerTerminalTarget>(std::move(target));
-  // A session thread that cannot start leaves every channel closed and no report.
-  (void)base::start_runtime_thread("container", [ends, shared_target] {
-    SessionExit exit = container_terminal_session(*ends, *shared_target);
-    const session::OutputNotifier notifier = ends->notifier;
-    (void)ends->exit.send(std::move(exit));
-    ends->output = {};
-    ends->notices = {};
-    session::notify_output(notifier);
-  }, nullptr);
+  const auto started = start("container", [ends, shared_target] {
+    end_session(*ends, container_terminal_session(*ends, *shared_target));
+  });
+  if (!started) end_session(*ends, not_started_exit(started.error()));
   channels.stop = std::move(stop_tx);
   channels.exit = std::move(exit_rx);
   channels.output = std::move(output_rx);

@@ -11,6 +11,7 @@
 #include <string>
 #include <variant>
 
+#include "base/runtime_thread.h"
 #include "session/launch_labels.h"
 #include "session/transport_channels.h"
 #include "session/transport_session.h"
@@ -31,9 +32,11 @@ using ContainerTerminalTarget = std::variant<container_targets::Shell, container
 // None for kinds that are no container tab.
 [[nodiscard]] std::optional<ContainerTerminalTarget> container_terminal_target(const session::ShellKind& kind);
 
-[[nodiscard]] session::TransportChannels launch_container_terminal(const asio::any_io_executor& runtime,
-                                                                   std::uint16_t columns, std::uint16_t rows,
-                                                                   ContainerTerminalTarget target);
+// The session and its streams run on threads from `start`.
+[[nodiscard]] session::TransportChannels launch_container_terminal(
+    const asio::any_io_executor& runtime, std::uint16_t columns, std::uint16_t rows,
+    ContainerTerminalTarget target,
+    const base::ThreadStart& start = base::start_plain_runtime_thread);
 
 // Log bytes for a terminal: a bare LF becomes CR LF; `previous` carries the last byte across
 // reads, so a CR LF split by a read boundary stays one CR LF.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <asio/io_context.hpp>
+#include <cerrno>
+
 namespace vexa::host::shells {
 namespace {
 
@@ -28,6 +31,27 @@ TEST(ContainerTerminalTarget, OnlyContainerKindsAreContainerTabs) {
   const auto logs = container_terminal_target(session::ContainerLogs{"web logs", "abc"});
   ASSERT_TRUE(logs);
   EXPECT_EQ(std::get<container_targets::Logs>(*logs).id, "abc");
+}
+
+// A tab whose session thread cannot start ends at once with the reason; no machine is asked.
+TEST(ContainerTerminalStart, ASessionThreadThatCannotStartEndsTheTabWithTheReason) {
+  asio::io_context runtime;
+  const base::ThreadStart refuse = [](std::string_view,
+                                      std::function<void()>) -> std::expected<void, base::IoError> {
+    return std::unexpected(base::IoError::from_errno(EAGAIN));
+  };
+  const ContainerTerminalTarget targets[] = {container_targets::Shell{"abc", std::nullopt},
+                                             container_targets::Logs{"abc"}};
+  for (const ContainerTerminalTarget& target : targets) {
+    auto tab = launch_container_terminal(runtime.get_executor(), 80, 24, target, refuse);
+    auto exit = tab.exit.try_receive();
+    ASSERT_TRUE(exit) << "the exit is reported before the start returns";
+    EXPECT_EQ(exit->reason, session::ExitReason::Failed);
+    EXPECT_EQ(exit->tone, session::NoticeTone::Failure);
+    EXPECT_EQ(session::session_exit_text(*exit),
+              "Couldn't start the session: " + base::IoError::from_errno(EAGAIN).text);
+    EXPECT_EQ(tab.output.try_receive().error(), session::RecvError::Closed);
+  }
 }
 
 }  // namespace

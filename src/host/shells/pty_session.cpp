@@ -14,7 +14,6 @@
 #include <atomic>
 #include <memory>
 
-#include "base/fatal.h"
 #include "desktop/shell_notices.h"
 #include "host/shells/child_environment.h"
 #include "host/shells/kitty_watch.h"
@@ -73,7 +72,7 @@ void abandon_child(pid_t pid) {
 
 std::expected<TransportChannels, std::string> spawn_pty_session(
     const asio::any_io_executor& runtime, std::uint16_t cols, std::uint16_t rows,
-    desktop::ShellLaunchSpec spec) {
+    desktop::ShellLaunchSpec spec, const base::ThreadStart& start) {
   const std::vector<EnvPair> env = build_child_environment(process_environment(), spec.env);
   const std::string* path = find_env(env, "PATH");
   const std::optional<std::string> resolved =
@@ -126,33 +125,51 @@ std::expected<TransportChannels, std::string> spawn_pty_session(
   const auto strand = asio::make_strand(runtime);
 
   std::optional<session::QueueSender<Unit>> kitty_requests;
+  std::optional<QueueReceiver<Unit>> kitty_requests_rx;
   if (spec.kitty_watch) {
     auto [requests_tx, requests_rx] = make_unbounded<Unit>();
     kitty_requests = std::move(requests_tx);
-    asio::co_spawn(strand,
-                   kitty_mode_watch({std::move(requests_rx), WeakQueueSender<OutputChunk>(output_tx),
-                                     channels.notifier, *pid}),
-                   asio::detached);
+    kitty_requests_rx = std::move(requests_rx);
   }
+  const WeakQueueSender<OutputChunk> kitty_output(output_tx);
 
-  ReaderState reader{std::move(end_tx),
-                     visible,
-                     std::move(output_tx),
-                     channels.notifier,
-                     std::move(reader_master),
-                     stop,
-                     std::move(kitty_requests)};
-  auto reader_box = std::make_shared<ReaderState>(std::move(reader));
-  if (!start_named_thread("vexa-pty-out",
-                          [reader_box] { pty_output_reader(std::move(*reader_box)); })) {
-    base::fatal("failed to spawn thread");
-  }
-  // Without its writer the session runs, but takes no input.
+  // The writer first: should the reader then not start, the input's sender, dropped here, ends
+  // the writer.
   auto writer_box = std::make_shared<std::pair<QueueReceiver<Bytes>, base::UniqueFd>>(
       std::move(input_rx), std::move(writer_master));
-  (void)start_named_thread("vexa-pty-stdin", [writer_box, stop] {
+  auto started = start("pty-stdin", [writer_box, stop] {
     pty_input_writer(std::move(writer_box->first), std::move(writer_box->second), stop);
   });
+  if (started) {
+    auto reader_box = std::make_shared<ReaderState>(
+        ReaderState{std::move(end_tx), visible, std::move(output_tx), channels.notifier,
+                    std::move(reader_master), stop, std::move(kitty_requests)});
+    started = start("pty-out", [reader_box] { pty_output_reader(std::move(*reader_box)); });
+  }
+  channels.exit = std::move(exit_rx);
+  channels.output = std::move(output_rx);
+  channels.notices = std::move(notice_rx);
+  channels.transport_kind = TransportKind::LocalShell;
+  channels.exit_notice_kind = NoticeKind::LocalShell;
+  if (!started) {
+    // Without its reader the tab shows no output, without its writer it takes no keys: the
+    // session ends here, and its shell with it. It takes no input, sizes or stop.
+    abandon_child(*pid);
+    SessionExit failed;
+    failed.message = desktop::spawn_error_notice(program, started.error().text);
+    failed.tone = session::NoticeTone::Failure;
+    failed.reason = session::ExitReason::Failed;
+    (void)exit_tx.send(std::move(failed));
+    session::notify_output(channels.notifier);
+    return channels;
+  }
+
+  if (kitty_requests_rx) {
+    asio::co_spawn(
+        strand,
+        kitty_mode_watch({std::move(*kitty_requests_rx), kitty_output, channels.notifier, *pid}),
+        asio::detached);
+  }
 
   asio::co_spawn(strand,
                  pty_control_task({std::move(closed_rx), std::move(size_rx), std::move(pty->master),
@@ -167,13 +184,8 @@ std::expected<TransportChannels, std::string> spawn_pty_session(
                  asio::detached);
 
   channels.stop = std::move(closed_tx);
-  channels.exit = std::move(exit_rx);
-  channels.output = std::move(output_rx);
-  channels.notices = std::move(notice_rx);
   channels.input = std::move(input_tx);
   channels.resize = std::move(size_tx);
-  channels.transport_kind = TransportKind::LocalShell;
-  channels.exit_notice_kind = NoticeKind::LocalShell;
   return channels;
 }
 

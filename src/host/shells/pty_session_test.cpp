@@ -10,6 +10,7 @@
 
 #include <asio/executor_work_guard.hpp>
 #include <asio/io_context.hpp>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include <string>
 #include <thread>
 
+#include "base/runtime_thread.h"
 #include "base/testing/temp_dir.h"
 #include "base/unique_fd.h"
 #include "desktop/shell_launch_spec.h"
@@ -512,19 +514,36 @@ std::optional<pid_t> job_id(const std::string& out) {
   return std::nullopt;
 }
 
-TEST(PtySessionLifetime, ClosedSessionsLeaveNoDescriptorThreadOrProcess) {
-  Runtime runtime;
+// What the process holds once a first shell has come and gone and the runtime holds nothing
+// but its own threads.
+Holdings settled_holdings(Runtime& runtime) {
   {
     // The runtime makes its reactor's descriptors on first use.
     Session warm_up(*spawn_pty_session(runtime.executor(), 80, 24, script_spec("sh", "true")));
-    ASSERT_TRUE(warm_up.wait_exit());
+    EXPECT_TRUE(warm_up.wait_exit());
   }
   const int runtime_threads = 3;  // this one and the runtime's two
   for (const auto until = Clock::now() + 5s;
        holdings().threads > runtime_threads && Clock::now() < until;) {
     std::this_thread::sleep_for(10ms);
   }
-  const Holdings before = holdings();
+  return holdings();
+}
+
+// Waits until the process holds what it held before; what it holds then.
+Holdings holdings_back_to(const Holdings& before) {
+  Holdings after = holdings();
+  const auto until = Clock::now() + 15s;
+  while (!(after == before) && Clock::now() < until) {
+    std::this_thread::sleep_for(20ms);
+    after = holdings();
+  }
+  return after;
+}
+
+TEST(PtySessionLifetime, ClosedSessionsLeaveNoDescriptorThreadOrProcess) {
+  Runtime runtime;
+  const Holdings before = settled_holdings(runtime);
 
   std::vector<pid_t> jobs;
   for (int round = 0; round < 10; ++round) {
@@ -548,16 +567,44 @@ TEST(PtySessionLifetime, ClosedSessionsLeaveNoDescriptorThreadOrProcess) {
       jobs.push_back(*job);
     }
   }
-  Holdings after = holdings();
-  const auto until = Clock::now() + 15s;
-  while (!(after == before) && Clock::now() < until) {
-    std::this_thread::sleep_for(20ms);
-    after = holdings();
-  }
-  EXPECT_EQ(after, before);
+  EXPECT_EQ(holdings_back_to(before), before);
   EXPECT_EQ(jobs.size(), 40u);
   // Those jobs left our process tree when their shells ended; end them by their ids.
   for (const pid_t job : jobs) ::kill(job, SIGKILL);
+}
+
+// A start that refuses the thread of that name and starts the others.
+base::ThreadStart refusing(std::string refused) {
+  return
+      [refused = std::move(refused)](
+          std::string_view name, std::function<void()> body) -> std::expected<void, base::IoError> {
+        if (name == refused) return std::unexpected(base::IoError::from_errno(EAGAIN));
+        return base::start_plain_runtime_thread(name, std::move(body));
+      };
+}
+
+// Without its reader the tab would never see output, without its writer it would take no keys:
+// either ends the session with the reason, the program goes on, and the shell started for it
+// is gone with whatever thread did start.
+TEST(PtySessionLifetime, AThreadThatCannotStartEndsTheSessionWithTheReason) {
+  Runtime runtime;
+  const Holdings before = settled_holdings(runtime);
+  for (const char* thread : {"pty-out", "pty-stdin"}) {
+    SCOPED_TRACE(thread);
+    auto started = spawn_pty_session(runtime.executor(), 80, 24, script_spec("sh", "sleep 30"),
+                                     refusing(thread));
+    ASSERT_TRUE(started) << started.error();
+    {
+      Session shell(std::move(*started));
+      ASSERT_TRUE(shell.wait_exit());
+      const SessionExit& exit = *shell.seen().exit;
+      EXPECT_EQ(exit.reason, ExitReason::Failed);
+      EXPECT_EQ(exit.tone, NoticeTone::Failure);
+      EXPECT_EQ(exit.message, "Could not start sh: " + base::IoError::from_errno(EAGAIN).text);
+      EXPECT_EQ(exit.exit_code, std::nullopt);
+    }
+    EXPECT_EQ(holdings_back_to(before), before);
+  }
 }
 
 }  // namespace

@@ -2,14 +2,11 @@
 #include "host/shells/pty_threads.h"
 
 #include <poll.h>
-#include <pthread.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <system_error>
-#include <thread>
 
 #include "host/shells/pty_output.h"
 
@@ -151,18 +148,6 @@ void pty_input_writer(session::QueueReceiver<session::Bytes> input, base::Unique
     session::Bytes batch = std::move(*first);
     while (auto more = input.try_receive()) batch.insert(batch.end(), more->begin(), more->end());
     if (!write_all(master.get(), batch, *stop)) return;
-  }
-}
-
-bool start_named_thread(const char* name, std::function<void()> body) {
-  try {
-    std::thread([name, body = std::move(body)] {
-      ::pthread_setname_np(::pthread_self(), name);
-      body();
-    }).detach();
-    return true;
-  } catch (const std::system_error&) {
-    return false;
   }
 }
 

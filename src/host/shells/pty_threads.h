@@ -4,7 +4,6 @@
 #pragma once
 
 #include <atomic>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,8 +39,5 @@ void pty_output_reader(ReaderState state);
 // the stop signal is raised while a write waits for room.
 void pty_input_writer(session::QueueReceiver<session::Bytes> input, base::UniqueFd master,
                       std::shared_ptr<const StopSignal> stop);
-
-// Starts a detached thread with that name (15 bytes at most); false when it could not start.
-bool start_named_thread(const char* name, std::function<void()> body);
 
 }  // namespace vexa::host::shells
