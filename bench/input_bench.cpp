@@ -160,7 +160,7 @@ void key_bar_figures(long calls) {
   rig.app->window_state().desktop_mode = false;
   rig.app->relayout();
   std::printf("input.key_bar_press.ns %.1f\n", nanoseconds_per_call(calls, [&] {
-                rig.app->press_key_bar_key(render::KeyBarKind::Escape);
+                rig.app->key_bar().press(render::KeyBarKind::Escape);
               }));
 }
 

@@ -150,19 +150,19 @@ int main(int argc, char** argv) {
   bar.window_state().desktop_mode = false;
   bar.handle_window_event(WindowEvent::Resized{320, 800});
   bar.render();
-  bar.scroll_key_bar(40.0f);
+  bar.key_bar().scroll_by(40.0f);
   bar.render();
-  const auto laid_out = bar.key_bar().layout;
+  const auto laid_out = bar.key_bar().layout();
   const int steps = quick ? 2'000 : 200'000;
   float step = 0.25f;
   const auto pan_start = std::chrono::steady_clock::now();
   for (int i = 0; i < steps; ++i) {
     step = -step;
-    bar.scroll_key_bar(step);
+    bar.key_bar().scroll_by(step);
     bar.draw_key_bar();
   }
   const std::chrono::duration<double, std::micro> pan_spent = std::chrono::steady_clock::now() - pan_start;
-  if (bar.key_bar().layout != laid_out) {
+  if (bar.key_bar().layout() != laid_out) {
     std::fprintf(stderr, "overlays_bench: a sub-pixel pan laid the bar out again\n");
     return 1;
   }

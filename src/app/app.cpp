@@ -224,7 +224,7 @@ std::optional<base::Instant> App::tick(base::Instant now) {
   autoscroll_terminal_handle(now);
   if (service_touch_long_press(now)) mark_redraw();
   if (service_press_feedback(now)) mark_redraw();
-  if (poll_content_area(now)) mark_redraw();
+  if (key_bar_.poll_content_area(now)) mark_redraw();
   step_strip_autoscroll(now);
   if (step_scroll_coast(now)) mark_redraw();
   if (repeat_scrollbar_page(now)) mark_redraw();
@@ -241,7 +241,7 @@ std::optional<base::Instant> App::tick(base::Instant now) {
   return earliest_deadline({frame_deadline_, output_frame_at_, animation_frame_at_, pointer_.autoscroll_deadline(), text_selection_deadline(),
                             terminal_handle_deadline(),
                             touch_long_press_deadline(), press_feedback_deadline(),
-                            content_poll_deadline(), docking_.autoscroll_at,
+                            key_bar_.content_poll_deadline(), docking_.autoscroll_at,
                             scroll_physics_deadline(scroll_physics_), page_repeat,
                             earliest_sync_output_deadline(), earliest_title_deadline(), earliest_pane_deadline(),
                             earliest_blink_deadline(), earliest_tracked_target_deadline(),
@@ -417,20 +417,7 @@ void App::forget_session(SessionId id) {
   clipboard_reads_.forget(id);
 }
 
-render::PixelRect App::content_rect() const {
-  render::PixelRect area = client_content_rect();
-  if (!window_state_.desktop_mode) {
-    // The touch layout keeps the bottom band for the key bar.
-    area.height -= render::bottom_band_rect(area, window_->scale_factor()).height;
-  }
-  if (caption_band_shown()) area = render::rect_below_top_band(area, window_->scale_factor());
-  return area;
-}
-
-bool App::caption_band_shown() const {
-  return platform_->startup_flags().own_frame &&
-         std::holds_alternative<DockSplit>(window_state_.dock_root.node);
-}
+render::PixelRect App::content_rect() const { return key_bar_.content_rect(); }
 
 void App::relayout() {
   window_state_.dock_layout = build_dock_layout(window_state_.dock_root, content_rect());

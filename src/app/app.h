@@ -72,6 +72,7 @@
 #include "app/terminal_handle_drag.h"
 #include "app/text_selection.h"
 #include "app/touch_key_bar.h"
+#include "app/touch_pan.h"
 #include "app/ui_key.h"
 #include "app/wheel_lines.h"
 #include "app/window_event_handler.h"
@@ -115,7 +116,7 @@ struct TerminalOutputReport {
   bool pending = false;  // a session still has output queued
 };
 
-class App final : public CommandAvailability, public AppContext {
+class App final : public CommandAvailability, public AppContext, public TouchKeyBarActions {
  public:
   // The shortest time between two frame steps.
   static constexpr base::Duration kFrameInterval = base::Duration::from_millis(16);
@@ -474,53 +475,32 @@ class App final : public CommandAvailability, public AppContext {
   // True when the hovered button changed.
   bool hover_search_bar(double x, double y);
 
-  // The touch layout's key bar and fingers. The content area without the bar's band is
-  // content_rect; the platform's whole area is client_content_rect.
-  render::PixelRect client_content_rect() const;
-  // The held modifiers and the key bar's latches.
-  std::uint32_t effective_modifiers() const;
-  render::KeyBarInput key_bar_input() const;
+  // The touch layout's key bar (touch_key_bar.h) and the calls it makes back.
   const TouchKeyBar& key_bar() const { return key_bar_; }
-  void draw_key_bar();
-  void refresh_key_bar();
-  // A press on the bar presses its key (a finger's on its lift, unless it panned the row);
-  // none when the bar does not take the pointer.
-  std::optional<bool> key_bar_pointer(const PointerSample::Pointer& pointer);
-  bool follow_key_bar_finger(const PointerSample::Pointer& pointer);
-  void press_key_bar_key(render::KeyBarKind kind);
-  // Pans the row by dx pixels; within the same whole pixel only the drawn keys' offset moves.
-  bool scroll_key_bar(float dx);
-  // One character typed with latched modifiers, as the key they make; false when none are
-  // latched or the text is not one character.
-  bool type_with_sticky_modifiers(const std::string& text);
+  TouchKeyBar& key_bar() { return key_bar_; }
+  void draw_key_bar() { key_bar_.draw(fonts_.interface_cell, fonts_.interface_px); }
+  void send_bar_key(const KeyEvent& event) override;
+  void open_bar_find() override;
+  void paste_from_bar() override;
+  void content_area_changed() override;
+  bool window_active() const override;
+  void begin_key_plate(double x, double y) override;
+  void clear_key_plate() override;
+  void hold_key_plate() override;
   // A finger in touch mode: taps and drag scrolling; none when it goes the mouse's road.
   std::optional<bool> touch_pointer(const PointerSample::Pointer& pointer);
   bool touch_tap(double x, double y);
   // A left press and release of the mouse at the point, for a finger's tap.
   bool synthesize_click(double x, double y);
-  // A window drawing its own frame keeps a caption band over a split root.
-  bool caption_band_shown() const;
-  std::optional<render::PixelRect> caption_band_rect() const;
-  // Asks the platform for the soft keyboard, or to hide it; the content area is then polled
-  // every 16 ms for 900 ms. False when nothing changed.
-  bool set_soft_keyboard(bool visible);
-  bool poll_content_area(base::Instant now);
-  std::optional<base::Instant> content_poll_deadline() const;
-  // Lays the docks out again when the platform's content area changed.
-  bool sync_content_area();
-  // With the soft keyboard up, the active terminal shows its cursor row.
-  bool keep_cursor_above_keyboard();
   // A finger held still: a word of the text, a page field's word, a tab to drag, or a word of
   // the terminal under it.
   bool service_touch_long_press(base::Instant now);
   std::optional<base::Instant> touch_long_press_deadline() const;
   bool select_word_under_finger(double x, double y);
   bool two_finger_pan(const GestureRecord& gesture);
-  // The finger-as-mouse pointer in the pane's selection-handle shapes.
+  // The finger-as-mouse pointer and the selection's touch handles in the pane's
+  // selection-handle shapes.
   void update_finger_pointer(Session& session, render::Renderer& renderer);
-  void mark_finger_session();
-  // The pane the finger pointer is drawn in: the finger's last, else the active session's.
-  render::SessionId finger_pointer_session() const;
 
   // Selections in the dialog's body and the current page's text, and clicks in page fields.
   TextTarget text_selection_target() const;
@@ -1124,7 +1104,8 @@ class App final : public CommandAvailability, public AppContext {
   StatusCards status_cards_;
   FindBars find_bars_;
   Tooltips tooltips_;
-  TouchKeyBar key_bar_;
+  TouchKeyBar key_bar_{*this, *this};
+  TouchPan touch_pan_;
   TextSelections text_selections_;
   std::optional<TerminalHandleDrag> terminal_handle_drag_;
   PressFeedback press_feedback_;

@@ -395,7 +395,7 @@ std::optional<bool> App::focus_list_pointer(const PointerSample::Pointer& pointe
   if (!focus_list_) return true;
   if (item->kind == render::FocusPopoverItem::kFilter) {
     focus_list_->typing = true;
-    if (!platform_->startup_flags().desktop) set_soft_keyboard(true);
+    if (!platform_->startup_flags().desktop) key_bar_.set_soft_keyboard(true);
     render::PixelRect box = layout.filter_box;
     box.x += layout.cell_width;
     return place_caret(focus_list_->filter, box);

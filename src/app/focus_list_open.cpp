@@ -82,7 +82,7 @@ bool App::dismiss_focus_list() {
   finish_focus_rename(false);
   if (!focus_list_) return false;
   focus_list_.reset();
-  if (!platform_->startup_flags().desktop) set_soft_keyboard(false);
+  if (!platform_->startup_flags().desktop) key_bar_.set_soft_keyboard(false);
   set_redraw_flag(kFocusListLayer);
   return true;
 }
@@ -347,7 +347,7 @@ bool App::begin_focus_rename(FocusRow target) {
   base::text_field_select_all(rename.field);
   focus_list_->select(target);
   focus_list_->rename = std::move(rename);
-  if (!platform_->startup_flags().desktop) set_soft_keyboard(true);
+  if (!platform_->startup_flags().desktop) key_bar_.set_soft_keyboard(true);
   set_redraw_flag(kFocusListLayer);
   return true;
 }
@@ -356,7 +356,9 @@ bool App::finish_focus_rename(bool commit) {
   if (!focus_list_ || !focus_list_->rename) return false;
   FocusRename rename = std::move(*focus_list_->rename);
   focus_list_->rename.reset();
-  if (!platform_->startup_flags().desktop && !focus_list_->typing) set_soft_keyboard(false);
+  if (!platform_->startup_flags().desktop && !focus_list_->typing) {
+    key_bar_.set_soft_keyboard(false);
+  }
   if (commit) {
     std::string name = base::text_field_text(rename.field);
     if (rename.target.kind == FocusRow::Kind::Session) {

@@ -13,9 +13,9 @@ namespace vexa::app {
 PressTarget App::hit_test(float x, float y, bool touch) {
   using T = PressTarget;
   const std::uint32_t slack = touch ? render::touch_target_size(window_->scale_factor()) : 0;
-  if (!window_state_.desktop_mode && key_bar_.layout &&
-      render::rect_contains(key_bar_.layout->bar, x, y)) {
-    return {T::KeyBarKey{render::key_bar_key_at(*key_bar_.layout, x, y, slack)}};
+  if (const auto& bar = key_bar_.layout();
+      !window_state_.desktop_mode && bar && render::rect_contains(bar->bar, x, y)) {
+    return {T::KeyBarKey{render::key_bar_key_at(*bar, x, y, slack)}};
   }
   if (menu_) {
     if (!menu_->layout) return {T::OutsideMenu{}};

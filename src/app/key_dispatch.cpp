@@ -15,13 +15,12 @@ void App::dispatch_key(const KeyEvent& event) {
   // A latch holds for the one key it modifies.
   if (latched && !event.released && !is_modifier_key(event)) {
     key_bar_.clear_latches();
-    refresh_key_bar();
   }
 }
 
 std::optional<KeyStage> App::route_key(const KeyEvent& event) {
   // The held modifiers with the key bar's latches.
-  const std::uint32_t modifiers = effective_modifiers();
+  const std::uint32_t modifiers = keys_.modifiers() | key_bar_.latched_modifiers();
   for (const KeyStage stage : kKeyStages) {
     if (key_stage_takes(stage, event, modifiers)) return stage;
   }
@@ -39,7 +38,7 @@ bool App::key_stage_takes(KeyStage stage, const KeyEvent& event, std::uint32_t m
       const bool back = event.physical_key == KeyCode::BrowserBack ||
                         event.key == LogicalKey{LogicalKey::Named{NamedKey::BrowserBack}};
       if (window_state_.desktop_mode || !back) return false;
-      if (!event.released && !key_bar_input().keyboard && go_back()) refresh_key_bar();
+      if (!event.released && !key_bar_.input().keyboard && go_back()) key_bar_.refresh();
       return true;
     }
     case KeyStage::TabMove:

@@ -50,8 +50,8 @@ bool App::finish_pointer_gesture(GestureEnd end) {
   page_press_.reset();
   // A finger held still does not long-press after its contact was cancelled, nor does a
   // finger on the key bar press its key when it lifts.
-  key_bar_.pan = TouchPan{};
-  key_bar_.finger_on_bar.reset();
+  touch_pan_ = TouchPan{};
+  key_bar_.cancel_finger();
   press_feedback_.tap.reset();
   changed |= clear_press_highlight();
   if (changed) redraw_requested_ = true;

@@ -79,7 +79,7 @@ bool App::on_pointer_sample(const PointerSample& sample) {
     mark_redraw();
   }
   // The key bar sits over everything of the touch layout.
-  if (const auto taken = key_bar_pointer(*pointer)) return *taken;
+  if (const auto taken = key_bar_.pointer(*pointer)) return *taken;
   if (const auto taken = touch_pointer(*pointer)) return *taken;
   const std::optional<PressTarget> plate = mouse_press_plate(*pointer);
   const bool changed = route_pointer(*pointer);

@@ -80,8 +80,9 @@ std::optional<render::PixelRect> App::press_highlight_rect(const PressTarget& ta
     return std::nullopt;
   }
   if (const auto* key = target.get<T::KeyBarKey>()) {
-    if (!key_bar_.layout || !key->key) return std::nullopt;
-    for (const render::KeyBarKey& shown : key_bar_.layout->keys) {
+    const std::optional<render::KeyBarLayout>& bar = key_bar_.layout();
+    if (!bar || !key->key) return std::nullopt;
+    for (const render::KeyBarKey& shown : bar->keys) {
       if (shown.kind == *key->key) return shown.rect;
     }
     return std::nullopt;

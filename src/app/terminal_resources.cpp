@@ -63,4 +63,14 @@ bool App::composing_in(const Session& session) const {
   return leaf.sessions[leaf.active].id == session.id;
 }
 
+void App::update_finger_pointer(Session& session, render::Renderer& renderer) {
+  auto access = renderer.terminal_view(session.id);
+  if (!access) return;
+  std::vector<render::ShapeVertex>& out = access->view.vertices.selection_handles;
+  out.clear();
+  key_bar_.draw_finger_pointer(session, out);
+  draw_terminal_selection_handles(session, out);
+  access->view.grid.selection_handles.upload(access->backend, out);
+}
+
 }  // namespace vexa::app

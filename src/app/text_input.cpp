@@ -35,7 +35,7 @@ bool App::on_text_input(const TextInput& input) {
     return true;
   }
   if (page_showing()) return insert_into_focused_target(text) || ended;
-  if (type_with_sticky_modifiers(text)) return true;
+  if (key_bar_.type_with_latches(text)) return true;
   if (type_into_search(text)) return true;
   if (type_into_browser_bar(text)) return true;
   Session& session = window_state_.active_session_mut();

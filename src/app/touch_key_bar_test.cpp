@@ -24,7 +24,7 @@ class TouchKeyBarTest : public testing::ShellApp {
     frame();
   }
   void frame() { app_->handle_window_event(WindowEvent::Paint{}); }
-  const render::KeyBarLayout& bar() { return app_->key_bar().layout.value(); }
+  const render::KeyBarLayout& bar() { return app_->key_bar().layout().value(); }
   std::optional<PointPx> key_centre(KeyBarKind kind) {
     for (const render::KeyBarKey& key : bar().keys) {
       if (key.kind == kind) {
@@ -74,12 +74,12 @@ TEST_F(TouchKeyBarTest, TheBandIsKeptAndItsKeysSendTheirBytes) {
 TEST_F(TouchKeyBarTest, ALatchModifiesTheNextKeyOnly) {
   typed();
   tap(KeyBarKind::Ctrl);
-  EXPECT_TRUE(app_->key_bar().ctrl);
+  EXPECT_TRUE(app_->key_bar().ctrl());
   EXPECT_EQ(typed(), "") << "a latch sends nothing";
   press(testing::char_key("c", KeyCode::KeyC));
   press(testing::released(testing::char_key("c", KeyCode::KeyC)));
   EXPECT_EQ(typed(), "\x03");
-  EXPECT_FALSE(app_->key_bar().ctrl) << "cleared after the key it modified";
+  EXPECT_FALSE(app_->key_bar().ctrl()) << "cleared after the key it modified";
   press(testing::char_key("c", KeyCode::KeyC));
   EXPECT_EQ(typed(), "c");
 
@@ -89,10 +89,10 @@ TEST_F(TouchKeyBarTest, ALatchModifiesTheNextKeyOnly) {
   EXPECT_EQ(typed(), "\x1bx");
   tap(KeyBarKind::Shift);
   tap(KeyBarKind::Shift);
-  EXPECT_FALSE(app_->key_bar().shift);
+  EXPECT_FALSE(app_->key_bar().shift());
   tap(KeyBarKind::Ctrl);
   tap(KeyBarKind::Escape);
-  EXPECT_FALSE(app_->key_bar().ctrl) << "a bar key clears it too";
+  EXPECT_FALSE(app_->key_bar().ctrl()) << "a bar key clears it too";
 }
 
 TEST_F(TouchKeyBarTest, ANarrowWindowPagesTheRow) {
@@ -102,12 +102,12 @@ TEST_F(TouchKeyBarTest, ANarrowWindowPagesTheRow) {
   ASSERT_TRUE(key_centre(KeyBarKind::NextPage));
   EXPECT_FALSE(key_centre(KeyBarKind::PreviousPage));
   tap(KeyBarKind::NextPage);
-  EXPECT_GT(app_->key_bar().scroll, 0.0f);
+  EXPECT_GT(app_->key_bar().scroll(), 0.0f);
   ASSERT_TRUE(key_centre(KeyBarKind::PreviousPage));
   while (key_centre(KeyBarKind::NextPage)) tap(KeyBarKind::NextPage);
-  EXPECT_EQ(app_->key_bar().scroll, bar().max_scroll) << "paged to the last stop";
+  EXPECT_EQ(app_->key_bar().scroll(), bar().max_scroll) << "paged to the last stop";
   tap(KeyBarKind::PreviousPage);
-  EXPECT_LT(app_->key_bar().scroll, bar().max_scroll);
+  EXPECT_LT(app_->key_bar().scroll(), bar().max_scroll);
 }
 
 // A finger on the bar pans the row as it moves and presses the key it landed on only when it
@@ -128,11 +128,11 @@ TEST_F(TouchKeyBarTest, AFingerPansTheRowAndATapPressesOnTheLift) {
   finger(PointerKind::Moved, false, {esc.x - 30.0, esc.y});
   finger(PointerKind::Moved, false, {esc.x - 40.0, esc.y});
   frame();
-  EXPECT_FLOAT_EQ(app_->key_bar().scroll, 40.0f);
+  EXPECT_FLOAT_EQ(app_->key_bar().scroll(), 40.0f);
   const render::KeyBarLayout at_40 = bar();
   finger(PointerKind::Moved, false, {esc.x - 40.4, esc.y});
   frame();
-  EXPECT_NEAR(app_->key_bar().scroll, 40.4f, 1e-4);
+  EXPECT_NEAR(app_->key_bar().scroll(), 40.4f, 1e-4);
   EXPECT_EQ(bar(), at_40) << "a sub-pixel pan keeps the layout";
   const render::OverlaySlot* key = app_->renderer()->overlay_slot({0, kKeyBarLayer});
   ASSERT_NE(key, nullptr);
@@ -148,7 +148,7 @@ TEST_F(TouchKeyBarTest, AFingerPansTheRowAndATapPressesOnTheLift) {
   finger(PointerKind::LeftButton, false, esc);
   finger(PointerKind::Moved, false, {esc.x - 5000.0, esc.y});
   frame();
-  EXPECT_EQ(app_->key_bar().scroll, bar().max_scroll);
+  EXPECT_EQ(app_->key_bar().scroll(), bar().max_scroll);
   finger(PointerKind::LeftButton, true, {esc.x - 5000.0, esc.y});
 }
 
@@ -202,7 +202,7 @@ TEST_F(TouchKeyBarTest, AFingerOnAKeyShowsItsPlateLate) {
 TEST_F(TouchKeyBarTest, KbdAsksForTheSoftKeyboardAndMouseMakesTheFingerAMouse) {
   tap(KeyBarKind::Keyboard);
   EXPECT_EQ(window_->soft_keyboard, true);
-  EXPECT_TRUE(app_->key_bar_input().keyboard) << "drawn latched";
+  EXPECT_TRUE(app_->key_bar().input().keyboard) << "drawn latched";
   tap(KeyBarKind::Keyboard);
   EXPECT_EQ(window_->soft_keyboard, false);
 
@@ -212,8 +212,8 @@ TEST_F(TouchKeyBarTest, KbdAsksForTheSoftKeyboardAndMouseMakesTheFingerAMouse) {
   finger(PointerKind::LeftButton, true, cell(2, 3));
   EXPECT_EQ(typed(), "") << "in touch mode a tap is no click";
   tap(KeyBarKind::PointerMode);
-  EXPECT_TRUE(app_->key_bar().finger_mouse);
-  EXPECT_EQ(app_->key_bar_input().pointer_mode, 1);
+  EXPECT_TRUE(app_->key_bar().finger_mouse());
+  EXPECT_EQ(app_->key_bar().input().pointer_mode, 1);
   finger(PointerKind::LeftButton, false, cell(2, 3));
   finger(PointerKind::LeftButton, true, cell(2, 3));
   EXPECT_EQ(typed(), "\x1b[<0;4;3M\x1b[<0;4;3m");
