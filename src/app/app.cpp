@@ -223,7 +223,7 @@ std::optional<base::Instant> App::tick(base::Instant now) {
   tick_text_selection(now);
   autoscroll_terminal_handle(now);
   if (service_touch_long_press(now)) mark_redraw();
-  if (service_press_feedback(now)) mark_redraw();
+  if (press_feedback_.service(now)) mark_redraw();
   if (key_bar_.poll_content_area(now)) mark_redraw();
   step_strip_autoscroll(now);
   if (step_scroll_coast(now)) mark_redraw();
@@ -240,7 +240,7 @@ std::optional<base::Instant> App::tick(base::Instant now) {
           : std::nullopt;
   return earliest_deadline({frame_deadline_, output_frame_at_, animation_frame_at_, pointer_.autoscroll_deadline(), text_selection_deadline(),
                             terminal_handle_deadline(),
-                            touch_long_press_deadline(), press_feedback_deadline(),
+                            touch_long_press_deadline(), press_feedback_.deadline(),
                             key_bar_.content_poll_deadline(), docking_.autoscroll_at,
                             scroll_physics_deadline(scroll_physics_), page_repeat,
                             earliest_sync_output_deadline(), earliest_title_deadline(), earliest_pane_deadline(),

@@ -116,7 +116,10 @@ struct TerminalOutputReport {
   bool pending = false;  // a session still has output queued
 };
 
-class App final : public CommandAvailability, public AppContext, public TouchKeyBarActions {
+class App final : public CommandAvailability,
+                  public AppContext,
+                  public TouchKeyBarActions,
+                  public PressFeedbackActions {
  public:
   // The shortest time between two frame steps.
   static constexpr base::Duration kFrameInterval = base::Duration::from_millis(16);
@@ -248,7 +251,7 @@ class App final : public CommandAvailability, public AppContext, public TouchKey
   bool on_mouse_button(PointerButton button, bool pressed);
   bool on_pointer_moved(double x, double y);
   // What lies under a window point, the topmost layer first; a finger's targets are larger.
-  PressTarget hit_test(float x, float y, bool touch);
+  PressTarget hit_test(float x, float y, bool touch) override;
   // Ends every gesture and releases every held button; true when a redraw is needed.
   bool reset_pointer_state();
   // Ends the pointer gesture under way: a release applies it, a cancel drops every gesture.
@@ -489,7 +492,7 @@ class App final : public CommandAvailability, public AppContext, public TouchKey
   void hold_key_plate() override;
   // A finger in touch mode: taps and drag scrolling; none when it goes the mouse's road.
   std::optional<bool> touch_pointer(const PointerSample::Pointer& pointer);
-  bool touch_tap(double x, double y);
+  bool touch_tap(double x, double y) override;
   // A left press and release of the mouse at the point, for a finger's tap.
   bool synthesize_click(double x, double y);
   // A finger held still: a word of the text, a page field's word, a tab to drag, or a word of
@@ -834,24 +837,8 @@ class App final : public CommandAvailability, public AppContext, public TouchKey
   std::optional<PaneHit> terminal_pane_at(double x, double y) const;
   // The pane layer of the hit test: a session's page, its status card, scrollbar or cell.
   PressTarget pane_hit_test(float x, float y, std::uint32_t slack) const;
-  // A finger's press plate (press_feedback.h): the element's rectangle, shown or cleared; a
-  // press starts it, a move off its target drops it; a release on a row or menu item defers
-  // its tap behind it (none when the tap acts now), run when due or at the next sample.
-  std::optional<render::PixelRect> press_highlight_rect(const PressTarget& target) const;
-  bool show_press_highlight(const PressTarget& target, bool released);
-  bool clear_press_highlight();
-  bool begin_press_feedback(double x, double y);
-  bool follow_press_feedback(double x, double y);
-  std::optional<bool> defer_tap(double x, double y);
-  // At a tap's lift: a plate still due shows for a while, one shown goes.
-  bool hold_press_highlight();
-  // A mouse press's plate: shown before the press acts, taken away after it when the press
-  // closed the layer it landed on, else at the release.
-  std::optional<PressTarget> mouse_press_plate(const PointerSample::Pointer& pointer);
-  bool follow_mouse_plate(const PointerSample::Pointer& pointer, const std::optional<PressTarget>& pressed);
-  bool run_deferred_tap();
-  bool service_press_feedback(base::Instant now);
-  std::optional<base::Instant> press_feedback_deadline() const;
+  // The rectangle of the element a press plate (press_feedback.h) covers; none when it has none.
+  std::optional<render::PixelRect> press_highlight_rect(const PressTarget& target) const override;
   // Web links under the pointer with Ctrl held: the hover's underline and hand, and the click
   // that asks before a link opens. True when the hover changed or the click was taken.
   std::optional<std::pair<PaneHit, std::string>> web_link_at(double x, double y) const;
@@ -1108,7 +1095,7 @@ class App final : public CommandAvailability, public AppContext, public TouchKey
   TouchPan touch_pan_;
   TextSelections text_selections_;
   std::optional<TerminalHandleDrag> terminal_handle_drag_;
-  PressFeedback press_feedback_;
+  PressFeedback press_feedback_{*this, *this};
   BrowserPanes browser_;
   BrowserBars browser_bars_;
   EdgeSettingsStatus edge_status_;

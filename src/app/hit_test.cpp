@@ -102,4 +102,113 @@ PressTarget App::pane_hit_test(float x, float y, std::uint32_t slack) const {
   return {T::None{}};
 }
 
+std::optional<render::PixelRect> App::press_highlight_rect(const PressTarget& target) const {
+  using T = PressTarget;
+  if (const auto* chrome = target.get<T::Chrome>()) {
+    for (const auto& [path, layout] : tab_layouts_) {
+      if (path != chrome->path) continue;
+      using render::ChromeButton;
+      switch (chrome->hit.kind) {
+        case ChromeButton::Tab:
+        case ChromeButton::TabClose:
+          for (const render::TabBarTab& tab : layout.tabs) {
+            if (tab.slot != chrome->hit.index) continue;
+            return chrome->hit.kind == ChromeButton::Tab ? std::optional(tab.rect) : tab.close;
+          }
+          return std::nullopt;
+        case ChromeButton::NewTab:
+          return layout.new_tab;
+        case ChromeButton::AppMenu:
+          return layout.home;
+        case ChromeButton::Sessions:
+          return layout.sessions;
+        case ChromeButton::Minimize:
+        case ChromeButton::Maximize:
+        case ChromeButton::Close:
+          return layout.captions[static_cast<std::size_t>(chrome->hit.kind) -
+                                 static_cast<std::size_t>(ChromeButton::Minimize)];
+        default:
+          return std::nullopt;
+      }
+    }
+    return std::nullopt;
+  }
+  if (const auto* key = target.get<T::KeyBarKey>()) {
+    const std::optional<render::KeyBarLayout>& bar = key_bar_.layout();
+    if (!bar || !key->key) return std::nullopt;
+    for (const render::KeyBarKey& shown : bar->keys) {
+      if (shown.kind == *key->key) return shown.rect;
+    }
+    return std::nullopt;
+  }
+  if (const auto* list = target.get<T::FocusListItem>()) {
+    if (!focus_list_ || !focus_list_->layout || !list->item) return std::nullopt;
+    const render::FocusPopoverLayout& layout = *focus_list_->layout;
+    for (const auto& [rect, item] : layout.list_hits) {
+      if (item != *list->item) continue;
+      // The rows scroll under the list's viewport: the plate is cut to it.
+      const float top =
+          std::max(float(rect.y) - focus_list_->scroll, float(layout.view.viewport.y));
+      const float bottom = std::min(float(rect.y + rect.height) - focus_list_->scroll,
+                                    float(layout.view.viewport.y + layout.view.viewport.height));
+      if (bottom <= top) return std::nullopt;
+      return render::PixelRect{rect.x, static_cast<std::uint32_t>(top), rect.width,
+                               static_cast<std::uint32_t>(bottom - top)};
+    }
+    return std::nullopt;
+  }
+  if (const auto* menu = target.get<T::MenuItem>()) {
+    if (!menu_ || !menu_->layout || !menu->row) return std::nullopt;
+    return menu_->layout->view.item_rect(*menu->row,
+                                         render::rubber_offset(menu_->scroll, menu_->overscroll));
+  }
+  if (const auto* dialog = target.get<T::DialogElement>()) {
+    const PromptDialog* shown = prompts_.shown();
+    const auto* item = dialog->element
+                           ? std::get_if<render::DialogTarget::Item>(&dialog->element->value)
+                           : nullptr;
+    if (shown == nullptr || !shown->layout || item == nullptr) return std::nullopt;
+    return shown->layout->item_rect(item->id);
+  }
+  if (const auto* page = target.get<T::PageElement>()) {
+    const PageRecord* record = current_page();
+    if (record == nullptr || !record->layout || !page->element) return std::nullopt;
+    if (const auto* row = std::get_if<render::PageHit::Row>(&page->element->value)) {
+      return record->layout->rect_a(row->row,
+                                    render::rubber_offset(record->scroll, record->overscroll));
+    }
+    // A part of a row (one of its columns) plates the whole row.
+    if (const auto* part = std::get_if<render::PageHit::RowPart>(&page->element->value)) {
+      return record->layout->rect_a(part->row,
+                                    render::rubber_offset(record->scroll, record->overscroll));
+    }
+    if (const auto* button = std::get_if<render::PageHit::Button>(&page->element->value)) {
+      for (const render::HitRect& hit : record->layout->buttons) {
+        if (hit.id == button->id) return hit.rect;
+      }
+    }
+    return std::nullopt;
+  }
+  if (const auto* toast = target.get<T::ToastButton>()) {
+    if (toast->toast >= toasts_.list.size() || !toasts_.list[toast->toast].layout)
+      return std::nullopt;
+    const AlertToast& shown = toasts_.list[toast->toast];
+    for (const render::ToastButton& button : shown.layout->buttons) {
+      if (button.kind != toast->part) continue;
+      render::PixelRect r = button.rect;
+      r.y += static_cast<std::uint32_t>(std::max(0.0f, std::round(shown.offset)));
+      return r;
+    }
+    return std::nullopt;
+  }
+  if (const auto* card = target.get<T::StatusCard>()) {
+    const render::SessionStatusRecord* shown = status_cards_.card(card->session);
+    if (shown == nullptr || !card->button || *card->button >= shown->button_rects.size()) {
+      return std::nullopt;
+    }
+    return shown->button_rects[*card->button];
+  }
+  return std::nullopt;
+}
+
 }  // namespace vexa::app

@@ -52,8 +52,7 @@ bool App::finish_pointer_gesture(GestureEnd end) {
   // finger on the key bar press its key when it lifts.
   touch_pan_ = TouchPan{};
   key_bar_.cancel_finger();
-  press_feedback_.tap.reset();
-  changed |= clear_press_highlight();
+  changed |= press_feedback_.cancel();
   if (changed) redraw_requested_ = true;
   return changed;
 }

@@ -63,8 +63,8 @@ bool App::on_pointer_sample(const PointerSample& sample) {
   const auto* pointer = std::get_if<PointerSample::Pointer>(&sample.value);
   if (pointer == nullptr) return false;
   // A tap that waits behind its plate acts before anything newer does.
-  if (press_feedback_.tap) {
-    const bool tapped = run_deferred_tap();
+  if (press_feedback_.tap_waiting()) {
+    const bool tapped = press_feedback_.run_deferred_tap();
     return on_pointer_sample(sample) || tapped;
   }
   // Whether the last pointer was a finger: handles, menus and field clicks follow it.
@@ -81,9 +81,9 @@ bool App::on_pointer_sample(const PointerSample& sample) {
   // The key bar sits over everything of the touch layout.
   if (const auto taken = key_bar_.pointer(*pointer)) return *taken;
   if (const auto taken = touch_pointer(*pointer)) return *taken;
-  const std::optional<PressTarget> plate = mouse_press_plate(*pointer);
+  const std::optional<PressTarget> plate = press_feedback_.mouse_press(*pointer);
   const bool changed = route_pointer(*pointer);
-  return follow_mouse_plate(*pointer, plate) || changed;
+  return press_feedback_.follow_mouse(*pointer, plate) || changed;
 }
 
 bool App::route_pointer(const PointerSample::Pointer& pointer) {

@@ -20,11 +20,11 @@ void App::content_area_changed() { relayout(); }
 
 bool App::window_active() const { return window_active_; }
 
-void App::begin_key_plate(double x, double y) { begin_press_feedback(x, y); }
+void App::begin_key_plate(double x, double y) { press_feedback_.begin(x, y); }
 
-void App::clear_key_plate() { clear_press_highlight(); }
+void App::clear_key_plate() { press_feedback_.clear(); }
 
-void App::hold_key_plate() { hold_press_highlight(); }
+void App::hold_key_plate() { press_feedback_.hold(); }
 
 std::optional<bool> App::touch_pointer(const PointerSample::Pointer& pointer) {
   if (pointer.device != PointerDevice::Touch) return std::nullopt;
@@ -64,7 +64,7 @@ std::optional<bool> App::touch_pointer(const PointerSample::Pointer& pointer) {
       }
       pan.long_press_at = base::clock_now(clock_) + kLongPressDelay;
       arm_drag_scroll(pan.start.x, pan.start.y);
-      return begin_press_feedback(pan.start.x, pan.start.y);
+      return press_feedback_.begin(pan.start.x, pan.start.y);
     case PointerAction::Moved: {
       if (!pan.down || pan.id != pointer.pointer_id || !pointer.position) return false;
       if (text_selections_.drag && text_selections_.drag->handle_grab) {
@@ -77,18 +77,18 @@ std::optional<bool> App::touch_pointer(const PointerSample::Pointer& pointer) {
         if (*dragged) {
           pan.dragging = true;
           pan.long_press_at.reset();
-          clear_press_highlight();
+          press_feedback_.clear();
         }
         return *dragged;
       }
       const double dy = pointer.position->y - pan.last.y;
       if (!pan.dragging && std::abs(pointer.position->y - pan.start.y) < kTouchSlop &&
           std::abs(pointer.position->x - pan.start.x) < kTouchSlop) {
-        return follow_press_feedback(pointer.position->x, pointer.position->y);
+        return press_feedback_.follow(pointer.position->x, pointer.position->y);
       }
       pan.dragging = true;
       pan.long_press_at.reset();
-      clear_press_highlight();
+      press_feedback_.clear();
       pan.last = *pointer.position;
       window_state_.last_cursor_x = pan.start.x;
       window_state_.last_cursor_y = pan.start.y;
@@ -97,7 +97,7 @@ std::optional<bool> App::touch_pointer(const PointerSample::Pointer& pointer) {
     case PointerAction::Released: {
       if (!pan.down || pan.id != pointer.pointer_id) return false;
       const TouchPan ended = std::exchange(pan, TouchPan{});
-      if (ended.consumed || ended.dragging) clear_press_highlight();
+      if (ended.consumed || ended.dragging) press_feedback_.clear();
       const bool handle = (text_selections_.drag && text_selections_.drag->handle_grab) ||
                           terminal_handle_drag_ || drag_scrolls_.gesture;
       if (handle && finish_pointer_gesture(GestureEnd::Released)) return true;
@@ -106,7 +106,7 @@ std::optional<bool> App::touch_pointer(const PointerSample::Pointer& pointer) {
         return on_scroll(WindowEvent::Wheel{WheelUnit::Pixels, 0.0f, 0.0f,
                                             static_cast<std::uint8_t>(GesturePhase::Ended)});
       }
-      if (const auto deferred = defer_tap(ended.start.x, ended.start.y)) {
+      if (const auto deferred = press_feedback_.defer_tap(ended.start.x, ended.start.y)) {
         return *deferred;
       }
       return touch_tap(ended.start.x, ended.start.y);
@@ -125,7 +125,7 @@ bool App::service_touch_long_press(base::Instant now) {
   if (!pan.down || pan.dragging || !pan.long_press_at || now < *pan.long_press_at) return false;
   pan.long_press_at.reset();
   pan.consumed = true;
-  clear_press_highlight();
+  press_feedback_.clear();
   const double x = pan.start.x;
   const double y = pan.start.y;
   if (long_press_page_field(x, y)) return true;
@@ -229,11 +229,12 @@ bool App::synthesize_click(double x, double y) {
   pointer.position = PointPx{x, y};
   pointer.button = PointerButton{0, 0};
   pointer.action = PointerAction::Pressed;
-  const bool outer = std::exchange(press_feedback_.synthesizing, true);
+  const bool outer = press_feedback_.synthesizing();
+  press_feedback_.set_synthesizing(true);
   bool changed = on_pointer_sample({pointer});
   pointer.action = PointerAction::Released;
   changed |= on_pointer_sample({pointer});
-  press_feedback_.synthesizing = outer;
+  press_feedback_.set_synthesizing(outer);
   // The click stood for a finger: the input stays in touch mode.
   window_state_.touch_mode = true;
   return changed;
