@@ -661,19 +661,22 @@ class App final : public CommandAvailability,
 
   // Prompts: a modal question with one confirming button and Cancel. Confirming carries the
   // action out; cancelling drops it. A prompt asked while another is open waits its turn.
-  bool open_prompt(std::string title, std::string message, std::string button,
-                   PromptAction action, bool cautious = false);
+  bool open_prompt(std::string title, std::string message, std::string button, PromptAction action,
+                   bool cautious = false) {
+    assert_ui_thread();
+    return prompts_.open(std::move(title), std::move(message), std::move(button), std::move(action),
+                         cautious);
+  }
+  // Carries out what a prompt's answer asks.
   bool complete_prompt(PromptAction action);
-  // Shows the dialog, or queues it behind the one shown.
-  bool queue_prompt(PromptDialog dialog);
   // Shows a dialog at once, closing the menu and any dialog shown.
-  void show_dialog(PromptDialog dialog);
+  void show_dialog(PromptDialog dialog) {
+    assert_ui_thread();
+    prompts_.show_now(std::move(dialog));
+  }
   // Dismisses the open dialog (its dismiss action runs); false when none was open.
-  bool run_pending_prompt();
-  bool prompt_dialog_key(UiKey key);
-  bool press_prompt_item(std::size_t index);
-  void focus_prompt_item(std::size_t index);
-  bool step_dialog_scroll(float direction);
+  bool run_pending_prompt() { return prompts_.dismiss(); }
+  bool press_prompt_item(std::size_t index) { return prompts_.press(index); }
   const PromptDialog* prompt() const { return prompts_.shown(); }
 
   // Menus: at most one is open. Opening one whose rows are all disabled is refused.
@@ -935,6 +938,9 @@ class App final : public CommandAvailability,
   void refresh_session_numbers();
   void after_tree_change(SessionId before);
 
+  // The calls the prompts make into the App.
+  PromptHooks prompt_hooks();
+
   // Page internals.
   PageRecord* page_record(std::uint64_t serial) { return pages_.find(serial); }
   void redraw_pages();
@@ -954,7 +960,6 @@ class App final : public CommandAvailability,
   };
   std::vector<PagePane> page_panes() const;
   void draw_page_layers();
-  void draw_dialog_layer();
   void draw_ime_preedit();
   void draw_tooltip();
   void draw_alert_toasts();
@@ -991,10 +996,7 @@ class App final : public CommandAvailability,
                                                 std::optional<base::Instant>& ages_change_at) const;
   void after_focus_filter_change();
   void request_focus_paste();
-  void scroll_dialog(bool strip, base::Duration duration);
-  void redraw_dialog();
   void relax_overscroll(base::Duration duration);
-  bool prompt_alive(const PromptDialog& dialog);
   bool insert_into_focused_target(const std::string& text);
   void paste_text_into_page(std::uint64_t page, std::optional<std::size_t> field, std::string text);
   // The interface text size and cell; `plain` rows are not raised.
@@ -1004,9 +1006,8 @@ class App final : public CommandAvailability,
   // session's page its pane (whose dock is focused then).
   bool focus_page_under(double x, double y);
   bool open_text_field_menu(std::size_t field, double x, double y);
-  // Pointer input for the open menu, the open dialog and the pages; true when taken.
+  // Pointer input for the open menu and the pages; true when taken.
   std::optional<bool> menu_pointer(const PointerSample::Pointer& pointer);
-  std::optional<bool> dialog_pointer(const PointerSample::Pointer& pointer);
   std::optional<bool> toast_pointer(const PointerSample::Pointer& pointer);
   std::optional<bool> page_pointer(const PointerSample::Pointer& pointer);
   // A move with the left button held since a press on a remote folder's row: once it has gone
@@ -1100,7 +1101,7 @@ class App final : public CommandAvailability,
   BrowserBars browser_bars_;
   EdgeSettingsStatus edge_status_;
   PageStacks pages_;
-  PromptQueue prompts_{clock_};
+  PromptQueue prompts_{*this, prompt_hooks()};
   std::map<Applet, PageOpener> page_openers_;
   ContainerLink containers_;
   std::optional<MenuState> menu_;

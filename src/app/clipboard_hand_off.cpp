@@ -131,7 +131,7 @@ void App::take_hand_off_target(std::uint64_t number, std::expected<transport::Ha
       })) {
     dialog.image = std::move(preview->pixels);
   }
-  queue_prompt(std::move(dialog));
+  prompts_.queue(std::move(dialog));
 }
 
 bool App::upload_hand_off(std::uint64_t number, bool replace) {

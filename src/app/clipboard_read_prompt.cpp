@@ -51,7 +51,9 @@ void App::take_clipboard_reads(Session& session) {
   std::vector<vt::ClipboardRead> reads = session.terminal->take_clipboard_reads();
   if (reads.empty() || clipboard_ == nullptr || settings_.clipboard_reads == ClipboardReads::Deny) return;
   switch (clipboard_reads_.add(session.id, std::move(reads))) {
-    case ClipboardReadGate::Step::Ask: queue_prompt(clipboard_read_question(session)); break;
+    case ClipboardReadGate::Step::Ask:
+      prompts_.queue(clipboard_read_question(session));
+      break;
     case ClipboardReadGate::Step::Read: read_clipboard_for(session.id); break;
     case ClipboardReadGate::Step::Wait: break;
   }

@@ -55,8 +55,8 @@ std::optional<bool> App::scroll_at_cursor(const WindowEvent::Wheel& wheel) {
     if (next == old) return false;
     dialog->body_scroll.offset = next;
     dialog->body_scroll.overscroll = 0.0f;
-    scroll_dialog(false, pixels ? base::Duration{} : DragScrolls::kNotch);
-    if (crosses_hint(old, next, body.max_scroll)) redraw_dialog();
+    prompts_.scroll(false, pixels ? base::Duration{} : DragScrolls::kNotch);
+    if (crosses_hint(old, next, body.max_scroll)) prompts_.redraw_hints();
     return true;
   }
   if (menu_) {
@@ -111,9 +111,9 @@ std::optional<bool> App::drag_scroll_to(double x, double y) {
       const float old = dialog->body_scroll.offset;
       follow_finger(dialog->body_scroll.offset, dialog->body_scroll.overscroll, delta,
                     dialog->layout->body);
-      scroll_dialog(false, base::Duration{});
+      prompts_.scroll(false, base::Duration{});
       if (crosses_hint(old, dialog->body_scroll.offset, dialog->layout->body.max_scroll)) {
-        redraw_dialog();
+        prompts_.redraw_hints();
       }
       return true;
     }
@@ -148,9 +148,9 @@ bool App::finish_drag_scrolls(GestureEnd end) {
       const float old = dialog->body_scroll.offset;
       const auto glide = release_list(dialog->body_scroll.offset, dialog->body_scroll.overscroll,
                                       fling, dialog->layout->body);
-      if (glide) scroll_dialog(false, *glide);
+      if (glide) prompts_.scroll(false, *glide);
       if (crosses_hint(old, dialog->body_scroll.offset, dialog->layout->body.max_scroll)) {
-        redraw_dialog();
+        prompts_.redraw_hints();
       }
       break;
     }

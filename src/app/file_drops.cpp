@@ -75,7 +75,7 @@ bool App::on_file_drop(const WindowEvent::FileDrop& drop) {
                                         std::move(prompt->action));
     dialog.owner_page = current_page()->serial;
     dialog.image = std::move(preview->pixels);
-    return queue_prompt(std::move(dialog));
+    return prompts_.queue(std::move(dialog));
   }
   const std::optional<SessionId> target = drop_target_session(std::exchange(drop_position_, std::nullopt));
   if (!target) return false;

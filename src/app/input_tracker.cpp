@@ -143,4 +143,14 @@ std::size_t InputTracker::touch_count() const {
   }));
 }
 
+bool is_left_button(const PointerSample::Pointer& pointer) {
+  return (pointer.action == PointerAction::Pressed || pointer.action == PointerAction::Released) &&
+         pointer.button.code == 0;
+}
+
+bool is_left_press(const PointerSample::Pointer& pointer) {
+  return pointer.action == PointerAction::Pressed && pointer.button.code == 0 &&
+         pointer.position.has_value();
+}
+
 }  // namespace vexa::app

@@ -68,6 +68,10 @@ struct PointerSample {
   friend bool operator==(const PointerSample&, const PointerSample&) = default;
 };
 
+// A press or release of the left button, and a left press with a position.
+[[nodiscard]] bool is_left_button(const PointerSample::Pointer& pointer);
+[[nodiscard]] bool is_left_press(const PointerSample::Pointer& pointer);
+
 class InputTracker {
  public:
   InputTracker();

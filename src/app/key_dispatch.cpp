@@ -72,7 +72,7 @@ bool App::key_stage_takes(KeyStage stage, const KeyEvent& event, std::uint32_t m
     case KeyStage::Dialog:
       if (prompts_.shown() == nullptr) return false;
       if (event.released) return true;
-      if (const auto key = key_navigation_code(event, modifiers)) prompt_dialog_key(*key);
+      if (const auto key = key_navigation_code(event, modifiers)) prompts_.key(*key);
       return true;
     case KeyStage::FocusList:
       if (!focus_list_) return false;

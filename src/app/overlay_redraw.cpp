@@ -32,7 +32,11 @@ void App::draw_overlays(std::uint8_t layer) {
       draw_focus_list();
       draw_tab_rename();
       break;
-    case kDialogLayer: draw_dialog_layer(); break;
+    case kDialogLayer: {
+      const auto [font_px, cell] = page_text_metrics(true);
+      prompts_.draw(font_px, cell, window_area());
+      break;
+    }
     case kMenuLayer: draw_menu_layer(); break;
     case kDragGhostLayer: draw_drag_ghost(); break;
     case 11: draw_tooltip(); break;
@@ -46,54 +50,6 @@ std::pair<float, render::CellMetrics> App::page_text_metrics(bool plain) const {
   render::CellMetrics cell = fonts_.interface_cell;
   if (!plain) cell.height += 2 * (cell.height / 6);
   return {fonts_.interface_px, cell};
-}
-
-void App::draw_dialog_layer() {
-  if (!renderer_) return;
-  PromptDialog* dialog = prompts_.shown();
-  if (dialog == nullptr) {
-    for (const std::uint64_t slot : {0u, 1u, 2u, 3u, 4u, 5u}) {
-      renderer_->set_overlay(slot, kDialogLayer, std::nullopt);
-    }
-    return;
-  }
-  const auto [font_px, cell] = page_text_metrics(true);
-  const std::vector<AccessKey> keys = dialog_choice_access_keys(*dialog);
-  render::MessageDialogView view;
-  view.hovered = dialog->hovered;
-  if (dialog->input_mode == 3) view.focused = dialog->focused;
-  view.selection = dialog->selection;
-  view.title = dialog->title;
-  view.body = dialog->body;
-  for (std::size_t i = 0; i < dialog->items.size(); ++i) {
-    const DialogItem& item = dialog->items[i];
-    std::optional<std::uint64_t> key;
-    if (settings_.button_keys && keys[i].key) key = keys[i].position;
-    view.items.push_back({item.label, key, item.primary, false, item.danger});
-  }
-  view.tab_count = dialog->tab_count;
-  view.image = dialog->image;
-  view.close_hovered = dialog->close_hovered;
-  render::MessageDialogLayout layout = render::draw_message_dialog(
-      view, palette_, window_area(), static_cast<float>(window_->scale_factor()), cell, font_px);
-  renderer_->set_overlay(0, kDialogLayer, layout.content);
-  renderer_->set_overlay(1, kDialogLayer, layout.body_content);
-  renderer_->set_overlay(2, kDialogLayer, layout.strip_content);
-  renderer_->set_overlay(4, kDialogLayer, layout.scrollbar_content);
-  // The highlight moves with the body as it scrolls.
-  if (layout.selection_content) layout.selection_content->follows = render::OverlaySlotId{1, kDialogLayer};
-  renderer_->set_overlay(5, kDialogLayer, layout.selection_content);
-  if (!dialog->layout) {
-    dialog->body_scroll = {};
-    dialog->strip_scroll = {};
-  } else if (dialog->layout->body_lines != layout.body_lines) {
-    dialog->body_scroll = {};
-    dialog->selection.reset();
-  }
-  dialog->layout = std::move(layout);
-  scroll_dialog(false, kSlide);
-  scroll_dialog(true, kSlide);
-  redraw_dialog();
 }
 
 void App::draw_menu_layer() {

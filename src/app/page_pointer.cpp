@@ -1,25 +1,11 @@
-// The pointer over the open menu, the open dialog and the pages: hover highlights, presses on
-// their elements, and the press outside a menu or a dialog that closes it. Each answers none
-// when the pointer is not theirs.
+// The pointer over the open menu and the pages: hover highlights, presses on their elements,
+// and the press outside a menu that closes it. Each answers none when the pointer is not theirs.
 #include <variant>
 
 #include "app/app.h"
 #include "app/dock_layout.h"
 
 namespace vexa::app {
-
-namespace {
-
-bool left_button(const PointerSample::Pointer& p) {
-  return (p.action == PointerAction::Pressed || p.action == PointerAction::Released) &&
-         p.button.code == 0;
-}
-
-bool left_press(const PointerSample::Pointer& p) {
-  return p.action == PointerAction::Pressed && p.button.code == 0 && p.position.has_value();
-}
-
-}  // namespace
 
 std::optional<bool> App::menu_pointer(const PointerSample::Pointer& pointer) {
   if (!menu_ || !pointer.position) return std::nullopt;
@@ -36,7 +22,7 @@ std::optional<bool> App::menu_pointer(const PointerSample::Pointer& pointer) {
     set_redraw_flag(9);
     return true;
   }
-  if (left_press(pointer)) {
+  if (is_left_press(pointer)) {
     const PressTarget target = hit_test(x, y, false);
     if (const auto* item = target.get<PressTarget::MenuItem>(); item != nullptr && item->row) {
       return activate_menu_item(*item->row);
@@ -44,49 +30,7 @@ std::optional<bool> App::menu_pointer(const PointerSample::Pointer& pointer) {
     if (target.is<PressTarget::OutsideMenu>()) close_dialog();
     return true;
   }
-  if (left_button(pointer)) return true;
-  return std::nullopt;
-}
-
-std::optional<bool> App::dialog_pointer(const PointerSample::Pointer& pointer) {
-  PromptDialog* dialog = prompts_.shown();
-  if (dialog == nullptr || !pointer.position) return std::nullopt;
-  if (!dialog->layout) return true;
-  const auto x = static_cast<float>(pointer.position->x);
-  const auto y = static_cast<float>(pointer.position->y);
-  const auto item_of = [](const std::optional<render::DialogTarget>& target) {
-    return target ? std::get_if<render::DialogTarget::Item>(&target->value) : nullptr;
-  };
-  const auto close_of = [](const std::optional<render::DialogTarget>& target) {
-    return target && std::holds_alternative<render::DialogTarget::Close>(target->value);
-  };
-  if (pointer.action == PointerAction::Moved) {
-    const std::optional<render::DialogTarget> target =
-        dialog->layout->target_at(x, y, 0, dialog->strip_scroll.offset);
-    const auto* item = item_of(target);
-    const bool on_close = close_of(target);
-    const std::optional<std::size_t> hovered =
-        item ? std::optional<std::size_t>(static_cast<std::size_t>(item->id)) : std::nullopt;
-    if (hovered != dialog->hovered || on_close != dialog->close_hovered) {
-      dialog->hovered = hovered;
-      dialog->close_hovered = on_close;
-      set_redraw_flag(8);
-    }
-    return true;
-  }
-  if (left_press(pointer)) {
-    dialog->input_mode = window_state_.touch_mode ? (dialog->input_mode == 2 ? 2 : 0) : 1;
-    const PressTarget target = hit_test(x, y, false);
-    if (target.is<PressTarget::OutsideDialog>()) return run_pending_prompt();
-    const auto* element = target.get<PressTarget::DialogElement>();
-    if (element == nullptr) return true;
-    if (const auto* item = item_of(element->element)) {
-      return press_prompt_item(static_cast<std::size_t>(item->id));
-    }
-    if (close_of(element->element)) return run_pending_prompt();
-    return true;
-  }
-  if (left_button(pointer)) return true;
+  if (is_left_button(pointer)) return true;
   return std::nullopt;
 }
 
@@ -107,7 +51,7 @@ std::optional<bool> App::page_pointer(const PointerSample::Pointer& pointer) {
       follow_drag_out(pointer.position->x, pointer.position->y)) {
     return true;
   }
-  if (!left_button(pointer) || !pointer.position) return std::nullopt;
+  if (!is_left_button(pointer) || !pointer.position) return std::nullopt;
   const double x = pointer.position->x;
   const double y = pointer.position->y;
   const auto page_hit = [this, x, y]() -> std::optional<PressTarget> {

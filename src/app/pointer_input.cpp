@@ -113,7 +113,7 @@ bool App::route_pointer(const PointerSample::Pointer& pointer) {
   // lies under it (or closes an open menu), unless a program tracking the mouse takes it.
   if (const auto taken = menu_pointer(pointer)) return *taken;
   if (const auto taken = text_selection_pointer(pointer)) return *taken;
-  if (const auto taken = dialog_pointer(pointer)) return *taken;
+  if (const auto taken = prompts_.pointer(pointer)) return *taken;
   if (const auto taken = focus_list_pointer(pointer)) return *taken;
   if (const auto taken = tab_rename_pointer(pointer)) return *taken;
   if (const auto taken = toast_pointer(pointer)) return *taken;

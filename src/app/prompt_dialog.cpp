@@ -1,7 +1,5 @@
 #include "app/prompt_dialog.h"
 
-#include <algorithm>
-
 #include "app/access_keys.h"
 #include "base/text.h"
 
@@ -48,26 +46,6 @@ std::vector<AccessKey> dialog_choice_access_keys(const PromptDialog& dialog) {
     labels.push_back(keyed ? std::optional<std::string_view>(item.label) : std::nullopt);
   }
   return assign_access_keys(labels);
-}
-
-bool PromptQueue::asks_session(render::SessionId session) const {
-  const auto owns = [&](const PromptDialog& d) { return d.owner_session == session; };
-  return (shown_ && owns(*shown_)) || std::any_of(waiting_.begin(), waiting_.end(), owns);
-}
-
-void PromptQueue::add(PromptDialog dialog) {
-  if (shown_) {
-    waiting_.push_back(std::move(dialog));
-  } else {
-    show(std::move(dialog));
-  }
-}
-
-void PromptQueue::replace(PromptDialog dialog) { show(std::move(dialog)); }
-
-void PromptQueue::show(PromptDialog dialog) {
-  dialog.shown_at = base::clock_now(clock_);
-  shown_ = std::move(dialog);
 }
 
 bool crosses_hint(float from, float to, float max) {

@@ -7,12 +7,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/app_context.h"
+#include "app/input_tracker.h"
+#include "app/press_target.h"
 #include "app/prompt_action.h"
+#include "app/ui_key.h"
 #include "base/clock.h"
 #include "render/message_dialog.h"
 #include "render/session_id.h"
@@ -86,30 +91,53 @@ void make_cautious(PromptDialog& dialog);
 // The access keys of the dialog's items: items that only close, and keyless ones, get none.
 [[nodiscard]] std::vector<struct AccessKey> dialog_choice_access_keys(const PromptDialog& dialog);
 
+// What the prompts ask of the App beyond the shared context.
+struct PromptHooks {
+  // Carries out an item's action, or the dismiss action of a dialog closed unanswered; true
+  // when something was done.
+  std::function<bool(PromptAction)> carry_out;
+  std::function<bool()> keyboard_in_use;
+  // Closes the open menu: a dialog shown goes over it.
+  std::function<void()> close_menu;
+  // The serial of the page shown now, none when no page shows.
+  std::function<std::optional<std::uint64_t>()> current_page;
+  std::function<bool(std::uint64_t)> page_exists;
+  // What lies under a window point, as a mouse press finds it.
+  std::function<PressTarget(float, float)> hit_test;
+};
+
+// The prompts: the dialog shown, those waiting behind it, and the dialog's keys, pointer,
+// scrolling and drawing (overlay layer 8). What an answer does is the App's (PromptHooks).
 class PromptQueue {
  public:
-  // The clock that dates each dialog as it shows.
-  explicit PromptQueue(base::Clock clock) : clock_(std::move(clock)) {}
+  PromptQueue(AppContext& context, PromptHooks hooks);
 
-  // Shows the dialog at once, or queues it behind the one shown.
+  // A question with one confirming button and Cancel. Confirming carries the action out;
+  // cancelling drops it. A question asked while another is open waits its turn.
+  bool open(std::string title, std::string message, std::string button, PromptAction action,
+            bool cautious = false);
+  // Shows the dialog, or queues it behind the one shown.
+  bool queue(PromptDialog dialog);
+  // Shows a dialog at once, closing the menu and any dialog shown.
+  void show_now(PromptDialog dialog);
+  // Dismisses the shown dialog (its dismiss action runs); false when none was shown.
+  bool dismiss();
+  bool press(std::size_t index);
+  void focus(std::size_t index);
+  bool key(UiKey key);
+  // Pages the body up (-1) or down (1); false when it did not move.
+  bool step_scroll(float direction);
+  // Moves the body's or the tab strip's slot to its offset, sliding over the duration.
+  void scroll(bool strip, base::Duration duration);
+  // Draws the strip's fade hints again.
+  void redraw_hints();
+  // Rebuilds the layer: the dialog laid out in the area in the interface text.
+  void draw(float font_px, const render::CellMetrics& cell, const render::PixelRect& area);
+  // The pointer over the shown dialog; none when no dialog is shown.
+  std::optional<bool> pointer(const PointerSample::Pointer& pointer);
+
+  // The queue itself: shows the dialog at once, or queues it behind the one shown; no redraw.
   void add(PromptDialog dialog);
-  // Shows the dialog at once, replacing the one shown (which is dropped).
-  void replace(PromptDialog dialog);
-  // Takes the shown dialog out; the next that `alive` accepts is shown then, the others
-  // before it dropped.
-  template <class Alive>
-  std::optional<PromptDialog> take(Alive alive) {
-    std::optional<PromptDialog> taken = std::exchange(shown_, std::nullopt);
-    while (!waiting_.empty()) {
-      PromptDialog next = std::move(waiting_.front());
-      waiting_.pop_front();
-      if (alive(next)) {
-        show(std::move(next));
-        break;
-      }
-    }
-    return taken;
-  }
   [[nodiscard]] PromptDialog* shown() { return shown_ ? &*shown_ : nullptr; }
   [[nodiscard]] const PromptDialog* shown() const { return shown_ ? &*shown_ : nullptr; }
   [[nodiscard]] std::size_t waiting() const { return waiting_.size(); }
@@ -117,9 +145,12 @@ class PromptQueue {
   [[nodiscard]] bool asks_session(render::SessionId session) const;
 
  private:
-  void show(PromptDialog dialog);
+  // What the dialog belongs to is still there.
+  bool alive(const PromptDialog& dialog) const;
+  void present(PromptDialog dialog);
 
-  base::Clock clock_;
+  AppContext& context_;
+  PromptHooks hooks_;
   std::optional<PromptDialog> shown_;
   std::deque<PromptDialog> waiting_;
 };

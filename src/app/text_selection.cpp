@@ -252,7 +252,7 @@ bool App::tick_text_selection(base::Instant now) {
       const float next = dialog.layout->body.clamp_scroll(dialog.body_scroll.offset + by);
       scrolled = next != dialog.body_scroll.offset;
       dialog.body_scroll.offset = next;
-      if (scrolled) scroll_dialog(false, base::Duration{});
+      if (scrolled) prompts_.scroll(false, base::Duration{});
     } else {
       PageRecord& record = *current_page();
       const float next = record.layout->body.clamp_scroll(record.scroll + by);

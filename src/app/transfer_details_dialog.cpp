@@ -32,7 +32,7 @@ bool App::show_transfer_details(std::uint64_t job) {
     items.push_back(std::move(item));
   }
   dialog.items = std::move(items);
-  return queue_prompt(std::move(dialog));
+  return prompts_.queue(std::move(dialog));
 }
 
 bool App::run_transfer_command(std::uint64_t job, std::uint8_t code) {
