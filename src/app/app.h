@@ -55,6 +55,7 @@
 #include "app/pane_selection.h"
 #include "app/platform_services.h"
 #include "app/pointer_selection.h"
+#include "app/popup_menu.h"
 #include "app/press_feedback.h"
 #include "app/press_target.h"
 #include "app/prompt_dialog.h"
@@ -680,15 +681,17 @@ class App final : public CommandAvailability,
   const PromptDialog* prompt() const { return prompts_.shown(); }
 
   // Menus: at most one is open. Opening one whose rows are all disabled is refused.
-  bool open_menu(render::PixelRect anchor, std::vector<MenuItem> items);
+  bool open_menu(render::PixelRect anchor, std::vector<MenuItem> items) {
+    assert_ui_thread();
+    return menu_.open(anchor, std::move(items));
+  }
   // The right-button press: closes an open menu, else opens the context menu of what lies
   // under the point. True when the press was taken.
   bool open_context_menu(double x, double y);
   bool open_terminal_menu(const DockPath& path, double x, double y);
   bool open_terminal_menu_at(double x, double y);
   bool run_menu_action(const MenuAction& action);
-  bool activate_menu_item(std::size_t index);
-  bool menu_key(UiKey key);
+  bool activate_menu_item(std::size_t index) { return menu_.activate(index); }
   // The tab's menu (find, mute, closing it, the others or those to its right), the new-tab
   // menu of the launcher's entries and the settings list, opened at a window point.
   bool open_tab_menu(const DockPath& path, std::size_t index, double x, double y);
@@ -700,8 +703,8 @@ class App final : public CommandAvailability,
   bool run_tab_menu(const MenuAction::TabMenu& entry);
   bool run_launch_entry(const MenuAction::Launch& entry);
   // Closes the menu; false when none was open.
-  bool close_dialog();
-  const std::optional<MenuState>& menu() const { return menu_; }
+  bool close_dialog() { return menu_.close(); }
+  const std::optional<MenuState>& menu() const { return menu_.state(); }
   const StatusCards& status_cards() const { return status_cards_; }
   // Clears the active terminal's screen but for the prompt line.
   bool clear_terminal();
@@ -940,6 +943,8 @@ class App final : public CommandAvailability,
 
   // The calls the prompts make into the App.
   PromptHooks prompt_hooks();
+  // The calls the popup menu makes into the App.
+  MenuHooks menu_hooks();
 
   // Page internals.
   PageRecord* page_record(std::uint64_t serial) { return pages_.find(serial); }
@@ -969,7 +974,6 @@ class App final : public CommandAvailability,
   void restack_alert_toasts();
   void tick_tooltips(base::Instant now);
   std::optional<OverlayTip> chrome_tip(const ChromePartTarget& part) const;
-  void draw_menu_layer();
   void draw_focus_list();
   // The selected session's preview in a card beside the list; none without room or a preview.
   const std::optional<render::OverlayContent>& focus_preview_card(const render::PixelRect& beside);
@@ -996,7 +1000,6 @@ class App final : public CommandAvailability,
                                                 std::optional<base::Instant>& ages_change_at) const;
   void after_focus_filter_change();
   void request_focus_paste();
-  void relax_overscroll(base::Duration duration);
   bool insert_into_focused_target(const std::string& text);
   void paste_text_into_page(std::uint64_t page, std::optional<std::size_t> field, std::string text);
   // The interface text size and cell; `plain` rows are not raised.
@@ -1006,8 +1009,7 @@ class App final : public CommandAvailability,
   // session's page its pane (whose dock is focused then).
   bool focus_page_under(double x, double y);
   bool open_text_field_menu(std::size_t field, double x, double y);
-  // Pointer input for the open menu and the pages; true when taken.
-  std::optional<bool> menu_pointer(const PointerSample::Pointer& pointer);
+  // Pointer input for the toasts and the pages; true when taken.
   std::optional<bool> toast_pointer(const PointerSample::Pointer& pointer);
   std::optional<bool> page_pointer(const PointerSample::Pointer& pointer);
   // A move with the left button held since a press on a remote folder's row: once it has gone
@@ -1104,7 +1106,7 @@ class App final : public CommandAvailability,
   PromptQueue prompts_{*this, prompt_hooks()};
   std::map<Applet, PageOpener> page_openers_;
   ContainerLink containers_;
-  std::optional<MenuState> menu_;
+  PopupMenu menu_{*this, menu_hooks()};
   std::optional<FocusList> focus_list_;
   std::optional<TabRename> tab_rename_;
   StatusFocus status_focus_;

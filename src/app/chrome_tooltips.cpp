@@ -107,7 +107,7 @@ std::string App::sessions_button_tip() const {
 
 void App::update_overlay() {
   const PointerPosition pointer{window_state_.last_cursor_x, window_state_.last_cursor_y};
-  if (prompts_.shown() != nullptr || menu_) {
+  if (prompts_.shown() != nullptr || menu_.shown()) {
     close_overlay();
     return;
   }

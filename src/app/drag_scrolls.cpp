@@ -59,13 +59,13 @@ std::optional<bool> App::scroll_at_cursor(const WindowEvent::Wheel& wheel) {
     if (crosses_hint(old, next, body.max_scroll)) prompts_.redraw_hints();
     return true;
   }
-  if (menu_) {
-    if (!menu_->layout) return false;
-    if (!render::rect_contains(menu_->layout->rect, fx, fy)) return close_dialog();
-    const render::ListView& view = menu_->layout->view;
-    menu_->scroll -= pixels ? wheel.dy : 4.0f * wheel.dy * first_row_height(view);
-    menu_->overscroll = 0.0f;
-    relax_overscroll(pixels ? base::Duration{} : DragScrolls::kNotch);
+  if (menu_.shown()) {
+    if (!menu_.shown()->layout) return false;
+    if (!render::rect_contains(menu_.shown()->layout->rect, fx, fy)) return close_dialog();
+    const render::ListView& view = menu_.shown()->layout->view;
+    menu_.shown()->scroll -= pixels ? wheel.dy : 4.0f * wheel.dy * first_row_height(view);
+    menu_.shown()->overscroll = 0.0f;
+    menu_.relax_overscroll(pixels ? base::Duration{} : DragScrolls::kNotch);
     return true;
   }
   if (!page_showing()) return std::nullopt;
@@ -86,7 +86,7 @@ void App::arm_drag_scroll(double x, double y) {
   const double slop = std::max(kTouchSlop, kTouchSlop * std::max(window_->scale_factor(), 1.0));
   if (prompts_.shown() != nullptr) {
     drag_scrolls_.target = DragScrollTarget::Dialog;
-  } else if (menu_) {
+  } else if (menu_.shown()) {
     drag_scrolls_.target = DragScrollTarget::Menu;
   } else if (const PageRecord* record = page_showing() ? current_page() : nullptr) {
     drag_scrolls_.target = DragScrollTarget::Page;
@@ -118,9 +118,10 @@ std::optional<bool> App::drag_scroll_to(double x, double y) {
       return true;
     }
     case DragScrollTarget::Menu:
-      if (!menu_ || !menu_->layout) break;
-      follow_finger(menu_->scroll, menu_->overscroll, delta, menu_->layout->view);
-      relax_overscroll(base::Duration{});
+      if (!menu_.shown() || !menu_.shown()->layout) break;
+      follow_finger(menu_.shown()->scroll, menu_.shown()->overscroll, delta,
+                    menu_.shown()->layout->view);
+      menu_.relax_overscroll(base::Duration{});
       return true;
     case DragScrollTarget::Page: {
       PageRecord* record = current_page();
@@ -155,10 +156,10 @@ bool App::finish_drag_scrolls(GestureEnd end) {
       break;
     }
     case DragScrollTarget::Menu:
-      if (!menu_ || !menu_->layout) break;
-      if (const auto glide = release_list(menu_->scroll, menu_->overscroll, fling,
-                                          menu_->layout->view)) {
-        relax_overscroll(*glide);
+      if (!menu_.shown() || !menu_.shown()->layout) break;
+      if (const auto glide = release_list(menu_.shown()->scroll, menu_.shown()->overscroll, fling,
+                                          menu_.shown()->layout->view)) {
+        menu_.relax_overscroll(*glide);
       }
       break;
     case DragScrollTarget::Page: {

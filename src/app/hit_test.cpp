@@ -17,13 +17,13 @@ PressTarget App::hit_test(float x, float y, bool touch) {
       !window_state_.desktop_mode && bar && render::rect_contains(bar->bar, x, y)) {
     return {T::KeyBarKey{render::key_bar_key_at(*bar, x, y, slack)}};
   }
-  if (menu_) {
-    if (!menu_->layout) return {T::OutsideMenu{}};
-    if (const auto row = menu_->layout->item_at(
-            x, y, render::rubber_offset(menu_->scroll, menu_->overscroll))) {
+  if (menu_.shown()) {
+    if (!menu_.shown()->layout) return {T::OutsideMenu{}};
+    if (const auto row = menu_.shown()->layout->item_at(
+            x, y, render::rubber_offset(menu_.shown()->scroll, menu_.shown()->overscroll))) {
       return {T::MenuItem{row}};
     }
-    if (render::rect_contains(menu_->layout->rect, x, y)) return {T::MenuItem{}};
+    if (render::rect_contains(menu_.shown()->layout->rect, x, y)) return {T::MenuItem{}};
     return {T::OutsideMenu{}};
   }
   if (const PromptDialog* dialog = prompts_.shown()) {
@@ -158,9 +158,10 @@ std::optional<render::PixelRect> App::press_highlight_rect(const PressTarget& ta
     return std::nullopt;
   }
   if (const auto* menu = target.get<T::MenuItem>()) {
-    if (!menu_ || !menu_->layout || !menu->row) return std::nullopt;
-    return menu_->layout->view.item_rect(*menu->row,
-                                         render::rubber_offset(menu_->scroll, menu_->overscroll));
+    const std::optional<MenuState>& open = menu_.state();
+    if (!open || !open->layout || !menu->row) return std::nullopt;
+    return open->layout->view.item_rect(*menu->row,
+                                        render::rubber_offset(open->scroll, open->overscroll));
   }
   if (const auto* dialog = target.get<T::DialogElement>()) {
     const PromptDialog* shown = prompts_.shown();

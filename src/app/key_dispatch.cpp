@@ -54,8 +54,9 @@ bool App::key_stage_takes(KeyStage stage, const KeyEvent& event, std::uint32_t m
     case KeyStage::HeldRelease: {
       // The open menu, dialog, focus list, rename field, page or find bar take every key; the releases of keys pressed
       // before one opened still reach their session.
-      const bool layer = menu_ || prompts_.shown() != nullptr || focus_list_ || tab_rename_ ||
-                         page_showing() || window_state_.active_session().search_open;
+      const bool layer = menu_.shown() || prompts_.shown() != nullptr || focus_list_ ||
+                         tab_rename_ || page_showing() ||
+                         window_state_.active_session().search_open;
       if (!layer) return false;
       const auto held = keys_.take_held_release(event);
       if (!held) return false;
@@ -63,9 +64,9 @@ bool App::key_stage_takes(KeyStage stage, const KeyEvent& event, std::uint32_t m
       return true;
     }
     case KeyStage::Menu:
-      if (!menu_) return false;
+      if (!menu_.shown()) return false;
       if (event.released) return true;
-      if (const auto key = key_navigation_code(event, modifiers)) menu_key(*key);
+      if (const auto key = key_navigation_code(event, modifiers)) menu_.key(*key);
       return true;
     case KeyStage::TextSelection:
       return read_only_selection_key(event, modifiers);
@@ -151,7 +152,7 @@ bool App::send_key_to_session(const KeyEvent& event, std::uint32_t modifiers) {
 }
 
 bool App::go_back() {
-  if (menu_) return close_dialog();
+  if (menu_.shown()) return close_dialog();
   if (page_showing() && page_navigate_back()) return true;
   // Escape closes the dialog, the find bar, or reaches the program.
   KeyEvent escape;

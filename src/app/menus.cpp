@@ -1,6 +1,6 @@
-// Menus: the one popup menu of the window (opening, the keys inside it, choosing a row), the
-// right-button dispatcher that decides which context menu a press opens, the terminal's context
-// menu and its commands, and the text-field menu of a page's fields.
+// The App's menus: the right-button dispatcher that decides which context menu a press opens,
+// the terminal's context menu and its commands, the text-field menu of a page's fields, and what
+// a chosen row does. The open menu itself is the PopupMenu's.
 #include <algorithm>
 #include <cmath>
 #include <variant>
@@ -19,8 +19,6 @@ namespace vexa::app {
 
 namespace {
 
-constexpr base::Duration kMenuGlide = base::Duration::from_millis(160);
-
 MenuItem terminal_item(base::TextId label, TerminalMenuCommand command, bool enabled,
                        bool separator) {
   return {std::string(base::text(label)), std::nullopt,
@@ -29,75 +27,19 @@ MenuItem terminal_item(base::TextId label, TerminalMenuCommand command, bool ena
 
 }  // namespace
 
-bool App::open_menu(render::PixelRect anchor, std::vector<MenuItem> items) {
-  assert_ui_thread();
-  if (std::ranges::none_of(items, [](const MenuItem& item) { return item.enabled; })) return false;
-  if (PageRecord* record = current_page()) record->menu_origin = MenuOrigin::None;
-  menu_.emplace();
-  menu_->items = std::move(items);
-  menu_->anchor = anchor;
-  set_redraw_flag(9);
-  return true;
-}
-
-bool App::close_dialog() {
-  if (!menu_) return false;
-  menu_.reset();
-  set_redraw_flag(9);
-  if (page_showing()) redraw_pages();
-  return true;
-}
-
-bool App::activate_menu_item(std::size_t index) {
-  if (!menu_ || index >= menu_->items.size() || !menu_->items[index].enabled) return false;
-  const MenuAction action = menu_->items[index].action;
-  close_dialog();
-  return run_menu_action(action);
-}
-
-bool App::menu_key(UiKey key) {
-  if (!menu_) return false;
-  const auto highlight = [&](std::optional<std::size_t> target) {
-    if (!target) return true;
-    menu_->highlighted = target;
-    menu_->hovered.reset();
-    menu_->highlight_source = kHighlightKeyboard;
-    if (menu_->layout) {
-      menu_->scroll = menu_->layout->view.scroll_to_reveal(menu_->scroll, *target);
-      menu_->overscroll = 0.0f;
-      relax_overscroll(kMenuGlide);
-    }
-    set_redraw_flag(9);
-    return true;
+MenuHooks App::menu_hooks() {
+  return {
+      .run = [this](const MenuAction& action) { return run_menu_action(action); },
+      .opened =
+          [this] {
+            if (PageRecord* record = current_page()) record->menu_origin = MenuOrigin::None;
+          },
+      .closed =
+          [this] {
+            if (page_showing()) redraw_pages();
+          },
+      .hit_test = [this](float x, float y) { return hit_test(x, y, false); },
   };
-  switch (key) {
-    case ui_key::Activate:
-      if (menu_->highlighted) return activate_menu_item(*menu_->highlighted);
-      return close_dialog();
-    case U' ':
-      if (menu_->highlighted) return activate_menu_item(*menu_->highlighted);
-      return true;
-    case ui_key::Cancel: return close_dialog();
-    case ui_key::Up: return highlight(menu_move_target(*menu_, -1));
-    case ui_key::Down: return highlight(menu_move_target(*menu_, +1));
-    case ui_key::Home: return highlight(menu_end_target(*menu_, false));
-    case ui_key::End: return highlight(menu_end_target(*menu_, true));
-    default: return true;
-  }
-}
-
-void App::relax_overscroll(base::Duration duration) {
-  if (!menu_ || !menu_->layout || !renderer_) return;
-  menu_->scroll = menu_->layout->view.clamp_scroll(menu_->scroll);
-  const float v = render::rubber_offset(menu_->scroll, menu_->overscroll);
-  if (menu_->shown_offset == v) return;
-  const base::Duration d = menu_->shown_offset ? duration : base::Duration{};
-  menu_->shown_offset = v;
-  const render::OverlayAnimation move{render::OverlayAnimation::Kind::Offset,
-                                      base::Easing::QuadraticOut, {0.0f, -v}, d};
-  renderer_->animate_overlay({1, 9}, move);
-  renderer_->animate_overlay({2, 9}, move);
-  window_->request_redraw();
 }
 
 bool App::open_terminal_menu(const DockPath& path, double x, double y) {

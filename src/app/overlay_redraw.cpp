@@ -10,7 +10,6 @@ namespace vexa::app {
 
 namespace {
 
-constexpr base::Duration kSlide = base::Duration::from_millis(160);
 constexpr std::uint8_t kDialogLayer = 8;
 constexpr std::uint8_t kMenuLayer = 9;
 
@@ -37,7 +36,11 @@ void App::draw_overlays(std::uint8_t layer) {
       prompts_.draw(font_px, cell, window_area());
       break;
     }
-    case kMenuLayer: draw_menu_layer(); break;
+    case kMenuLayer: {
+      const auto [font_px, cell] = page_text_metrics(false);
+      menu_.draw(font_px, cell, window_area());
+      break;
+    }
     case kDragGhostLayer: draw_drag_ghost(); break;
     case 11: draw_tooltip(); break;
     default: break;
@@ -50,27 +53,6 @@ std::pair<float, render::CellMetrics> App::page_text_metrics(bool plain) const {
   render::CellMetrics cell = fonts_.interface_cell;
   if (!plain) cell.height += 2 * (cell.height / 6);
   return {fonts_.interface_px, cell};
-}
-
-void App::draw_menu_layer() {
-  if (!renderer_) return;
-  if (!menu_) {
-    for (const std::uint64_t slot : {0u, 1u, 2u}) renderer_->set_overlay(slot, kMenuLayer, std::nullopt);
-    return;
-  }
-  const auto [font_px, cell] = page_text_metrics(false);
-  render::ContextMenu layout =
-      render::draw_context_menu(menu_drawing_model(*menu_, settings_.menu_shortcuts), palette_,
-                                menu_->anchor, window_area(), font_px, cell);
-  renderer_->set_overlay(0, kMenuLayer, layout.panel);
-  renderer_->set_overlay(1, kMenuLayer, layout.list);
-  renderer_->set_overlay(2, kMenuLayer, layout.odd_rows);
-  if (!menu_->layout) {
-    menu_->scroll = 0.0f;
-    menu_->shown_offset.reset();
-  }
-  menu_->layout = std::move(layout);
-  relax_overscroll(kSlide);
 }
 
 }  // namespace vexa::app

@@ -100,7 +100,8 @@ void App::draw_page_layers() {
 
   // An open menu follows the element it was opened from.
   const PageRecord* current = current_page();
-  if (menu_ && current != nullptr && current->layout && current->anchor != AnchorKind::None) {
+  if (menu_.shown() && current != nullptr && current->layout &&
+      current->anchor != AnchorKind::None) {
     const render::PageLayout& layout = *current->layout;
     const float shown = render::rubber_offset(current->scroll, current->overscroll);
     std::optional<render::PixelRect> anchor;
@@ -114,8 +115,8 @@ void App::draw_page_layers() {
       case AnchorKind::Banner: anchor = layout.banner_action; break;
       case AnchorKind::None: break;
     }
-    if (anchor && *anchor != menu_->anchor) {
-      menu_->anchor = *anchor;
+    if (anchor && *anchor != menu_.shown()->anchor) {
+      menu_.shown()->anchor = *anchor;
       set_redraw_flag(9);
     }
   }

@@ -285,9 +285,10 @@ bool App::activate_page_field(std::size_t field) {
     again->anchor = AnchorKind::Field;
     again->anchor_id = field;
   }
-  if (matched && menu_ && menu_->items[*matched].enabled) {
-    menu_->highlighted = *matched;
-    menu_->highlight_source = mode == kInputKeyboard ? kHighlightKeyboard : kHighlightHidden;
+  if (matched && menu_.shown() && menu_.shown()->items[*matched].enabled) {
+    menu_.shown()->highlighted = *matched;
+    menu_.shown()->highlight_source =
+        mode == kInputKeyboard ? kHighlightKeyboard : kHighlightHidden;
     set_redraw_flag(9);
   }
   return true;

@@ -1,38 +1,11 @@
-// The pointer over the open menu and the pages: hover highlights, presses on their elements,
-// and the press outside a menu that closes it. Each answers none when the pointer is not theirs.
+// The pointer over the pages: presses on their elements and rows, and the drag out of a remote
+// folder's row. Each answers none when the pointer is not theirs.
 #include <variant>
 
 #include "app/app.h"
 #include "app/dock_layout.h"
 
 namespace vexa::app {
-
-std::optional<bool> App::menu_pointer(const PointerSample::Pointer& pointer) {
-  if (!menu_ || !pointer.position) return std::nullopt;
-  const auto x = static_cast<float>(pointer.position->x);
-  const auto y = static_cast<float>(pointer.position->y);
-  if (pointer.action == PointerAction::Moved) {
-    const std::optional<std::size_t> item =
-        menu_->layout ? menu_->layout->item_at(x, y, render::rubber_offset(menu_->scroll, menu_->overscroll))
-                      : std::nullopt;
-    if (!item || item == menu_->hovered) return true;
-    menu_->hovered = item;
-    menu_->highlighted = item;
-    menu_->highlight_source = kHighlightHover;
-    set_redraw_flag(9);
-    return true;
-  }
-  if (is_left_press(pointer)) {
-    const PressTarget target = hit_test(x, y, false);
-    if (const auto* item = target.get<PressTarget::MenuItem>(); item != nullptr && item->row) {
-      return activate_menu_item(*item->row);
-    }
-    if (target.is<PressTarget::OutsideMenu>()) close_dialog();
-    return true;
-  }
-  if (is_left_button(pointer)) return true;
-  return std::nullopt;
-}
 
 bool App::focus_page_under(double x, double y) {
   if (!pages_.app_stack().empty()) return true;

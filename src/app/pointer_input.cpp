@@ -111,7 +111,7 @@ bool App::route_pointer(const PointerSample::Pointer& pointer) {
   }
   // The menu and the dialog sit over everything; a right press opens the context menu of what
   // lies under it (or closes an open menu), unless a program tracking the mouse takes it.
-  if (const auto taken = menu_pointer(pointer)) return *taken;
+  if (const auto taken = menu_.pointer(pointer)) return *taken;
   if (const auto taken = text_selection_pointer(pointer)) return *taken;
   if (const auto taken = prompts_.pointer(pointer)) return *taken;
   if (const auto taken = focus_list_pointer(pointer)) return *taken;
@@ -148,7 +148,7 @@ bool App::route_pointer(const PointerSample::Pointer& pointer) {
     }
   }
   if (pressed && pointer.button.code == 1 && pointer.position &&
-      (menu_ || prompts_.shown() != nullptr ||
+      (menu_.shown() || prompts_.shown() != nullptr ||
        !program_takes_press(pointer.position->x, pointer.position->y))) {
     return open_context_menu(pointer.position->x, pointer.position->y);
   }

@@ -57,7 +57,7 @@ bool App::command_available(CommandId command) const {
     return false;
   }
   // An open menu or dialog takes every key itself.
-  if (menu_ || prompts_.shown() != nullptr) return false;
+  if (menu_.state() || prompts_.shown() != nullptr) return false;
   const Session& active = window_state_.active_session();
   const bool home = active.kind == kHomeSessionKind;
   // Over a page the commands that act on the terminal under it do not apply.

@@ -26,7 +26,7 @@ bool App::on_scroll(const WindowEvent::Wheel& event) {
   WindowEvent::Wheel wheel = event;
   if (!sane_wheel(wheel)) return false;
   // The dialog and the menu sit over every pane: none is focused under them.
-  if (prompts_.shown() != nullptr || menu_) return scroll_at_cursor(wheel).value_or(false);
+  if (prompts_.shown() != nullptr || menu_.shown()) return scroll_at_cursor(wheel).value_or(false);
   bool changed = false;
   if (const auto hit = terminal_pane_at(window_state_.last_cursor_x, window_state_.last_cursor_y);
       hit && held_buttons_ == 0) {

@@ -16,7 +16,7 @@ std::optional<bool> App::text_selection_pointer(const PointerSample::Pointer& po
     }
     return std::nullopt;
   }
-  if (menu_ || !pointer.position) return std::nullopt;
+  if (menu_.shown() || !pointer.position) return std::nullopt;
   const double x = pointer.position->x;
   const double y = pointer.position->y;
   switch (pointer.action) {
@@ -150,7 +150,7 @@ bool App::long_press_page_field(double x, double y) {
 }
 
 bool App::read_only_selection_key(const KeyEvent& event, std::uint32_t modifiers) {
-  if (event.released || menu_) return false;
+  if (event.released || menu_.shown()) return false;
   const TextTarget target = text_selection_target();
   // The focus list and the rename field sit over a page: its selection is not theirs.
   if ((focus_list_ || tab_rename_) && target != TextTarget::Dialog) return false;
