@@ -79,8 +79,9 @@ bool App::handle_events(std::vector<AppEvent> events) {
                    [&](AppEvent::PasteText& paste) {
                      if (paste.into_focus_list) {
                        paste_into_focus_list(paste.text);
-                     } else if (paste.into_find_bar && browser_bars_.states.contains(paste.session.value)) {
-                       paste_into_browser_bar(paste.session, paste.text);
+                     } else if (paste.into_find_bar &&
+                                browser_bars_.states().contains(paste.session.value)) {
+                       browser_bars_.paste(paste.session, paste.text);
                      } else if (paste.into_find_bar) {
                        paste_into_search(paste.session, paste.text);
                      } else {

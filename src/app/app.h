@@ -590,17 +590,6 @@ class App final : public CommandAvailability,
   BrowserPanes& browser_panes() { return browser_; }
   // Places the browser panes over their tabs and hands focus to the focused one.
   void sync_browser_views();
-  // The active browser tab's bar: Ctrl+L selects its address; keys, typed text and pastes
-  // while it has focus; presses and hover over any shown bar.
-  bool focus_address_bar();
-  bool browser_bar_has_focus() const;
-  bool browser_bar_key(const KeyEvent& event);
-  bool type_into_browser_bar(const std::string& text);
-  void paste_into_browser_bar(SessionId id, const std::string& text);
-  bool click_browser_bar(double x, double y, bool touch);
-  // Shows or hides the browser tab's bar (its page takes the room); false for another tab.
-  bool toggle_address_bar(SessionId session);
-  bool hover_browser_bar(double x, double y);
 
   // Pages. The current page is the top of the application-wide stack, else the top of the
   // active session's stack; the operations below act on it and do nothing without one.
@@ -805,13 +794,8 @@ class App final : public CommandAvailability,
   void run_browser_accelerator(CommandId command);
   // The active session of the focused dock when it is a browser tab.
   std::optional<std::uint64_t> active_browser_pane() const;
-  BrowserBarState* active_browser_bar();
-  void redraw_browser_bar();
-  void set_browser_bar_focus(BrowserBarState& bar, BarFocus focus);
-  // The bar takes the pane's new navigation state.
-  void browser_bar_navigated(std::uint64_t pane_id);
-  void navigate_from_browser_bar(BrowserBarState& bar);
-  void draw_browser_bar(Session& session);
+  // The calls the browser bars make into the App.
+  BrowserBarHooks browser_bar_hooks();
   SessionOutputReport handle_terminal_output(std::uint64_t budget, bool active_in_dock, bool focused,
                                              std::optional<base::Instant> until);
   void report_focus_to_terminal(bool focused);
@@ -1100,7 +1084,7 @@ class App final : public CommandAvailability,
   std::optional<TerminalHandleDrag> terminal_handle_drag_;
   PressFeedback press_feedback_{*this, *this};
   BrowserPanes browser_;
-  BrowserBars browser_bars_;
+  BrowserBars browser_bars_{*this, browser_bar_hooks()};
   EdgeSettingsStatus edge_status_;
   PageStacks pages_;
   PromptQueue prompts_{*this, prompt_hooks()};

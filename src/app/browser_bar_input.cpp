@@ -1,9 +1,5 @@
-// The browser tab's bar in the App: its state follows the pane's navigation reports; typed text,
-// keys, clicks and hover reach its field and buttons; Enter navigates; Tab past its ends hands
-// the keyboard back to the page. The bar is drawn over the pane's top, the page below it.
 #include <algorithm>
 
-#include "app/app.h"
 #include "app/browser_bar.h"
 #include "app/dock_layout.h"
 #include "app/key_encoding.h"
@@ -35,80 +31,83 @@ std::string address_line(std::string_view text) {
 
 }  // namespace
 
-BrowserBarState* App::active_browser_bar() {
-  const std::optional<std::uint64_t> pane = active_browser_pane();
+BrowserBars::BrowserBars(AppContext& context, BrowserBarHooks hooks)
+    : context_(context), hooks_(std::move(hooks)) {}
+
+BrowserBarState* BrowserBars::active() {
+  const std::optional<std::uint64_t> pane = hooks_.active_pane();
   if (!pane) return nullptr;
-  const auto found = browser_bars_.states.find(*pane);
-  return found == browser_bars_.states.end() ? nullptr : &found->second;
+  const auto found = states_.find(*pane);
+  return found == states_.end() ? nullptr : &found->second;
 }
 
-void App::redraw_browser_bar() {
-  if (!window_state_.dock_layout.empty() && !window_state_.focused_leaf().sessions.empty()) {
-    window_state_.active_session_mut().dirty |= dirty::overlays;
+void BrowserBars::redraw() {
+  if (!context_.window_state().dock_layout.empty() &&
+      !context_.window_state().focused_leaf().sessions.empty()) {
+    context_.window_state().active_session_mut().dirty |= dirty::overlays;
   }
-  redraw_requested_ = true;
-  window_->request_redraw();
+  context_.mark_redraw();
 }
 
-void App::set_browser_bar_focus(BrowserBarState& bar, BarFocus focus) {
+void BrowserBars::set_focus(BrowserBarState& bar, BarFocus focus) {
   const bool had = bar.focus.part != BarFocusPart::None;
   bar.focus = focus;
   if (focus.part == BarFocusPart::None) bar.editing = false;
   const bool has = focus.part != BarFocusPart::None;
   // The bar takes the keys from the page while it has focus, and gives them back after.
-  if (had != has) sync_browser_views();
-  redraw_browser_bar();
+  if (had != has) hooks_.sync_views();
+  redraw();
 }
 
-void App::browser_bar_navigated(std::uint64_t pane_id) {
-  const BrowserPageState* page = browser_.page(pane_id);
+void BrowserBars::navigated(std::uint64_t pane_id, const BrowserPageState* page) {
   if (page == nullptr) return;
-  BrowserBarState& bar = browser_bars_.states[pane_id];
+  BrowserBarState& bar = states_[pane_id];
   const std::optional<std::string> address =
       page->address.empty() ? std::nullopt : std::optional<std::string>(page->address);
   browser_bar_set_navigation(bar, address, page->can_go_back, page->can_go_forward, page->loading);
-  if (Session* session = find_session_by_id_mut(window_state_.dock_root, SessionId{pane_id})) {
+  if (Session* session =
+          find_session_by_id_mut(context_.window_state().dock_root, SessionId{pane_id})) {
     session->dirty |= dirty::overlays;
   }
 }
 
-bool App::focus_address_bar() {
-  const std::optional<std::uint64_t> pane = active_browser_pane();
+bool BrowserBars::focus_address() {
+  const std::optional<std::uint64_t> pane = hooks_.active_pane();
   if (!pane) return false;
-  BrowserBarState& bar = browser_bars_.states[*pane];
+  BrowserBarState& bar = states_[*pane];
   if (bar.hidden) return false;
   (void)base::text_field_select_all(bar.field);
-  set_browser_bar_focus(bar, {BarFocusPart::Address, 0});
+  set_focus(bar, {BarFocusPart::Address, 0});
   return true;
 }
 
-bool App::browser_bar_has_focus() const {
-  const std::optional<std::uint64_t> pane = active_browser_pane();
+bool BrowserBars::has_focus() const {
+  const std::optional<std::uint64_t> pane = hooks_.active_pane();
   if (!pane) return false;
-  const auto found = browser_bars_.states.find(*pane);
-  return found != browser_bars_.states.end() && found->second.focus.part != BarFocusPart::None;
+  const auto found = states_.find(*pane);
+  return found != states_.end() && found->second.focus.part != BarFocusPart::None;
 }
 
-bool App::type_into_browser_bar(const std::string& text) {
-  BrowserBarState* bar = active_browser_bar();
+bool BrowserBars::type(const std::string& text) {
+  BrowserBarState* bar = active();
   if (bar == nullptr || bar->focus.part != BarFocusPart::Address) return false;
   if (base::text_field_insert_text(bar->field, printable_text(text))) {
     bar->editing = true;
-    redraw_browser_bar();
+    redraw();
   }
   return true;
 }
 
-void App::paste_into_browser_bar(SessionId id, const std::string& text) {
-  const auto found = browser_bars_.states.find(id.value);
-  if (found == browser_bars_.states.end() || found->second.focus.part != BarFocusPart::Address) return;
+void BrowserBars::paste(SessionId id, const std::string& text) {
+  const auto found = states_.find(id.value);
+  if (found == states_.end() || found->second.focus.part != BarFocusPart::Address) return;
   const std::string line = address_line(text);
   if (line.empty() || !base::text_field_insert_text(found->second.field, line)) return;
   found->second.editing = true;
-  redraw_browser_bar();
+  redraw();
 }
 
-void App::navigate_from_browser_bar(BrowserBarState& bar) {
+void BrowserBars::navigate(BrowserBarState& bar) {
   const std::optional<std::string> address = normalize_address_text(base::text_field_text(bar.field));
   if (!address) return;
   // A new field: the old one wipes its text and history as it goes.
@@ -116,21 +115,21 @@ void App::navigate_from_browser_bar(BrowserBarState& bar) {
   base::text_field_set_text(bar.field, *address);
   bar.editing = false;
   bar.loading = true;
-  redraw_browser_bar();
-  (void)browser_command(browser_command::Navigate{*address});
+  redraw();
+  (void)hooks_.command(browser_command::Navigate{*address});
 }
 
-bool App::browser_bar_key(const KeyEvent& event) {
-  BrowserBarState* found = active_browser_bar();
+bool BrowserBars::key(const KeyEvent& event) {
+  BrowserBarState* found = active();
   if (found == nullptr || found->focus.part == BarFocusPart::None) return false;
   BrowserBarState& bar = *found;
   if (event.released || is_modifier_key(event)) return true;
-  const std::uint32_t mods = keys_.modifiers();
+  const std::uint32_t mods = hooks_.modifiers();
   const std::optional<UiKey> key = key_navigation_code(event, mods);
   const bool on_button = bar.focus.part == BarFocusPart::Button;
   if (key == ui_key::Cancel) {
     browser_bar_reset_text(bar);
-    set_browser_bar_focus(bar, {});
+    set_focus(bar, {});
     return true;
   }
   if (key == ui_key::Activate || key == ui_key::Next || key == ui_key::Previous ||
@@ -139,21 +138,21 @@ bool App::browser_bar_key(const KeyEvent& event) {
     // The first key on a button only shows where the focus is.
     if (on_button && !bar.ring) {
       bar.ring = true;
-      redraw_browser_bar();
+      redraw();
       return true;
     }
     bar.ring = true;
     if (key == ui_key::Activate) {
       if (!on_button) {
-        navigate_from_browser_bar(bar);
+        navigate(bar);
       } else if (const auto command = button_command(bar, bar.focus.button)) {
-        (void)browser_command(*command);
+        (void)hooks_.command(*command);
       }
       return true;
     }
     if (key == ui_key::Next || key == ui_key::Previous) {
       const BarFocusMove move = browser_bar_move_focus(bar, key == ui_key::Previous);
-      set_browser_bar_focus(bar, move.focus);
+      set_focus(bar, move.focus);
       return true;
     }
     const std::array<bool, 3> enabled = bar.enabled();
@@ -172,7 +171,7 @@ bool App::browser_bar_key(const KeyEvent& event) {
         }
       }
     }
-    set_browser_bar_focus(bar, to);
+    set_focus(bar, to);
     return true;
   }
   // Other keys on a button, and keys the field has no use for, go on to the shortcuts.
@@ -185,61 +184,65 @@ bool App::browser_bar_key(const KeyEvent& event) {
     case Kind::Handled: break;
     case Kind::Copy:
     case Kind::Cut:
-      if (clipboard_) clipboard_->write_text(outcome.text);
+      if (AppClipboard* clipboard = hooks_.clipboard()) clipboard->write_text(outcome.text);
       if (outcome.kind == Kind::Cut) bar.editing = true;
       break;
     case Kind::Paste:
-      if (clipboard_ != nullptr) {
-        clipboard_->read_text([sender = sender_, id = window_state_.active_session().id](
-                                  std::optional<std::string> text) {
-          if (text && !text->empty()) push_app_event(sender, AppEvent::PasteText{id, std::move(*text), true});
-        });
+      if (AppClipboard* clipboard = hooks_.clipboard()) {
+        clipboard->read_text(
+            [sender = context_.sender(),
+             id = context_.window_state().active_session().id](std::optional<std::string> text) {
+              if (text && !text->empty())
+                push_app_event(sender, AppEvent::PasteText{id, std::move(*text), true});
+            });
       }
       break;
   }
-  redraw_browser_bar();
+  redraw();
   return true;
 }
 
-bool App::toggle_address_bar(SessionId session) {
-  const auto found = browser_bars_.states.find(session.value);
-  if (found == browser_bars_.states.end()) return false;
+bool BrowserBars::toggle(SessionId session) {
+  const auto found = states_.find(session.value);
+  if (found == states_.end()) return false;
   BrowserBarState& bar = found->second;
   bar.hidden = !bar.hidden;
   bar.hovered = render::kBrowserBarNoButton;
-  set_browser_bar_focus(bar, {});
-  if (Session* s = find_session_by_id_mut(window_state_.dock_root, session)) s->dirty |= dirty::overlays;
-  sync_browser_views();
+  set_focus(bar, {});
+  if (Session* s = find_session_by_id_mut(context_.window_state().dock_root, session))
+    s->dirty |= dirty::overlays;
+  hooks_.sync_views();
   return true;
 }
 
-bool App::click_browser_bar(double x, double y, bool touch) {
+bool BrowserBars::click(double x, double y, bool touch) {
   const float fx = static_cast<float>(x);
   const float fy = static_cast<float>(y);
-  for (auto& [pane, bar] : browser_bars_.states) {
-    const std::optional<render::BrowserBarLayout>* layout = browser_bars_.drawn.find(SessionId{pane});
+  for (auto& [pane, bar] : states_) {
+    const std::optional<render::BrowserBarLayout>* layout = drawn_.find(SessionId{pane});
     if (layout == nullptr || !*layout || !render::rect_contains((*layout)->content.rect, fx, fy)) continue;
-    if (const auto at = find_session_path(window_state_.dock_root, SessionId{pane})) {
-      (void)focus_session(at->first, at->second);
+    if (const auto at = find_session_path(context_.window_state().dock_root, SessionId{pane})) {
+      hooks_.focus_tab(at->first, at->second);
     }
     bar.ring = false;
-    const std::uint32_t touch_size = touch ? render::touch_target_size(window_->scale_factor()) : 0;
+    const std::uint32_t touch_size =
+        touch ? render::touch_target_size(context_.window().scale_factor()) : 0;
     if (const auto button = render::browser_bar_button_at(**layout, fx, fy, touch_size)) {
-      if (const auto command = button_command(bar, button->button)) (void)browser_command(*command);
+      if (const auto command = button_command(bar, button->button)) (void)hooks_.command(*command);
       return true;
     }
     if (bar.focus.part != BarFocusPart::Address) (void)base::text_field_select_all(bar.field);
-    set_browser_bar_focus(bar, {BarFocusPart::Address, 0});
+    set_focus(bar, {BarFocusPart::Address, 0});
     return true;
   }
   return false;
 }
 
-bool App::hover_browser_bar(double x, double y) {
+bool BrowserBars::hover(double x, double y) {
   bool changed = false;
-  for (auto& [pane, bar] : browser_bars_.states) {
+  for (auto& [pane, bar] : states_) {
     std::uint8_t hovered = render::kBrowserBarNoButton;
-    const std::optional<render::BrowserBarLayout>* layout = browser_bars_.drawn.find(SessionId{pane});
+    const std::optional<render::BrowserBarLayout>* layout = drawn_.find(SessionId{pane});
     if (layout != nullptr && *layout) {
       const auto button =
           render::browser_bar_button_at(**layout, static_cast<float>(x), static_cast<float>(y), 0);
@@ -248,25 +251,27 @@ bool App::hover_browser_bar(double x, double y) {
     if (hovered == bar.hovered) continue;
     bar.hovered = hovered;
     changed = true;
-    if (Session* session = find_session_by_id_mut(window_state_.dock_root, SessionId{pane})) {
+    if (Session* session =
+            find_session_by_id_mut(context_.window_state().dock_root, SessionId{pane})) {
       session->dirty |= dirty::overlays;
     }
   }
   return changed;
 }
 
-void App::draw_browser_bar(Session& session) {
-  auto [shown, index] = browser_bars_.drawn.entry(
-      session.id, collect_visible_sessions(window_state_.dock_layout, window_state_.dock_root),
-      *renderer_);
-  const auto found = browser_bars_.states.find(session.id.value);
-  if (session.kind != kBrowserSessionKind || found == browser_bars_.states.end() || found->second.hidden) {
-    if (shown) renderer_->set_overlay(index, BrowserBars::kLayer, std::nullopt);
+void BrowserBars::draw(Session& session) {
+  auto [shown, index] = drawn_.entry(session.id,
+                                     collect_visible_sessions(context_.window_state().dock_layout,
+                                                              context_.window_state().dock_root),
+                                     *context_.renderer());
+  const auto found = states_.find(session.id.value);
+  if (session.kind != kBrowserSessionKind || found == states_.end() || found->second.hidden) {
+    if (shown) context_.renderer()->set_overlay(index, BrowserBars::kLayer, std::nullopt);
     shown.reset();
     return;
   }
   const BrowserBarState& bar = found->second;
-  const bool focused = active_browser_pane() == session.id.value;
+  const bool focused = hooks_.active_pane() == session.id.value;
   render::BrowserBarView view;
   view.address = &bar.field;
   view.enabled = bar.enabled();
@@ -275,10 +280,11 @@ void App::draw_browser_bar(Session& session) {
   if (focused && bar.focus.part == BarFocusPart::Button && bar.ring) view.focused = bar.focus.button;
   view.hovered = bar.hovered;
   const render::GridLayout& pane = session.pane_layout;
-  render::BrowserBarLayout layout = render::draw_browser_bar(
-      view, palette_, {pane.x, pane.y, pane.width, pane.height}, session.cell_metrics, session.font_size);
+  render::BrowserBarLayout layout =
+      render::draw_browser_bar(view, context_.palette(), {pane.x, pane.y, pane.width, pane.height},
+                               session.cell_metrics, session.font_size);
   if (shown && *shown == layout) return;
-  renderer_->set_overlay(index, BrowserBars::kLayer, layout.content);
+  context_.renderer()->set_overlay(index, BrowserBars::kLayer, layout.content);
   shown = std::move(layout);
 }
 

@@ -7,14 +7,16 @@
 
 namespace vexa::app {
 
-std::optional<BrowserBarPlacement> browser_bar_placement(const DockNode& root, const BrowserBars& bars,
-                                                         const DockLayoutEntry& entry, double scale) {
+std::optional<BrowserBarPlacement> browser_bar_placement(const DockNode& root,
+                                                         const BrowserBarStates& bars,
+                                                         const DockLayoutEntry& entry,
+                                                         double scale) {
   const DockLeaf* leaf = leaf_at_path(root, entry.path);
   // A dock without tabs is an ordinary state here (the desktop's first dock), not a broken tree.
   if (leaf == nullptr || leaf->sessions.empty()) return std::nullopt;
   const Session& session = leaf->active_session();
   if (session.kind != kBrowserSessionKind) return std::nullopt;
-  if (const auto state = bars.states.find(session.id.value); state != bars.states.end() && state->second.hidden) {
+  if (const auto state = bars.find(session.id.value); state != bars.end() && state->second.hidden) {
     return std::nullopt;
   }
   const render::PixelRect area = render::rect_below_top_band(entry.rect, scale);

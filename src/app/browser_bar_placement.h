@@ -25,7 +25,7 @@ struct BrowserBarPlacement {
 // None when the entry's path does not reach a leaf, the leaf has no tabs, its active tab is not
 // a browser tab, or that tab's bar is hidden (a tab without bar state yet counts as shown).
 [[nodiscard]] std::optional<BrowserBarPlacement> browser_bar_placement(const DockNode& root,
-                                                                       const BrowserBars& bars,
+                                                                       const BrowserBarStates& bars,
                                                                        const DockLayoutEntry& entry,
                                                                        double scale);
 

@@ -36,7 +36,7 @@ TEST(BrowserBarPlacement, OnlyTheActiveBrowserTabOfALeafWithItsBarShown) {
   second.push_back(browser(2));
   second.push_back(session(3));  // a terminal, active
   const DockNode root = side_by_side(leaf_of(std::move(first), 0), leaf_of(std::move(second), 1));
-  BrowserBars bars;
+  BrowserBarStates bars;
   struct Case {
     const char* what;
     DockPath path;
@@ -49,8 +49,8 @@ TEST(BrowserBarPlacement, OnlyTheActiveBrowserTabOfALeafWithItsBarShown) {
                         Case{"a path that ends on the split", {}, false, std::nullopt},
                         Case{"a path that goes on past a leaf", {0, 1}, false, std::nullopt}}) {
     SCOPED_TRACE(c.what);
-    bars.states.clear();
-    if (c.hidden_bar) bars.states[1].hidden = true;
+    bars.clear();
+    if (c.hidden_bar) bars[1].hidden = true;
     const auto placed = browser_bar_placement(root, bars, {c.path, kDock}, 1.0);
     ASSERT_EQ(placed.has_value(), c.pane.has_value());
     if (placed) {
@@ -63,13 +63,13 @@ TEST(BrowserBarPlacement, TheBarSpansTheSessionAreaInTheSessionsFont) {
   std::vector<Session> tabs;
   tabs.push_back(browser(7));
   const DockNode root = leaf_of(std::move(tabs), 0);
-  const auto placed = browser_bar_placement(root, BrowserBars{}, {{}, kDock}, 1.0);
+  const auto placed = browser_bar_placement(root, BrowserBarStates{}, {{}, kDock}, 1.0);
   ASSERT_TRUE(placed);
   const render::PixelRect area = render::rect_below_top_band(kDock, 1.0);
   EXPECT_EQ(*placed, (BrowserBarPlacement{area.x, area.y, area.width, render::browser_bar_height(kCells), 7,
                                           15.0f, kCells}));
   // A leaf with no tabs has no bar.
-  EXPECT_FALSE(browser_bar_placement(new_empty_leaf(), BrowserBars{}, {{}, kDock}, 1.0));
+  EXPECT_FALSE(browser_bar_placement(new_empty_leaf(), BrowserBarStates{}, {{}, kDock}, 1.0));
 }
 
 }  // namespace

@@ -20,6 +20,18 @@ void App::open_browser_tab(const std::string& address, DockTarget dock) {
   open_launch(request);
 }
 
+BrowserBarHooks App::browser_bar_hooks() {
+  return {
+      .active_pane = [this] { return active_browser_pane(); },
+      .sync_views = [this] { sync_browser_views(); },
+      .command = [this](const BrowserCommand& command) { return browser_command(command); },
+      .focus_tab = [this](const DockPath& path,
+                          std::size_t index) { (void)focus_session(path, index); },
+      .modifiers = [this] { return keys_.modifiers(); },
+      .clipboard = [this] { return clipboard_.get(); },
+  };
+}
+
 std::optional<std::uint64_t> App::active_browser_pane() const {
   if (window_state_.dock_layout.empty() || window_state_.focused_leaf().sessions.empty()) {
     return std::nullopt;
@@ -51,19 +63,21 @@ void App::sync_browser_views() {
       if (session.kind != kBrowserSessionKind) continue;
       ids.push_back(session.id.value);
       // Every browser tab has bar state from here on; the bar's drawing needs it.
-      browser_bars_.states.try_emplace(session.id.value);
+      browser_bars_.states().try_emplace(session.id.value);
       if (i == leaf->active && !session.hidden && !window_hidden_) {
         // The page goes below the bar.
-        const auto bar = browser_bar_placement(window_state_.dock_root, browser_bars_, entry, scale);
+        const auto bar =
+            browser_bar_placement(window_state_.dock_root, browser_bars_.states(), entry, scale);
         const std::uint32_t top = bar ? bar->height : 0;
         views.push_back({rect.x, rect.y + top, rect.width, rect.height - top, session.id.value, false, false});
       }
     }
   }
-  std::erase_if(browser_bars_.states, [&](const auto& entry) { return std::ranges::find(ids, entry.first) == ids.end();
+  std::erase_if(browser_bars_.states(), [&](const auto& entry) {
+    return std::ranges::find(ids, entry.first) == ids.end();
   });
   browser_.sync(ids, views);
-  browser_.focus(browser_bar_has_focus() ? std::nullopt : active_browser_pane());
+  browser_.focus(browser_bars_.has_focus() ? std::nullopt : active_browser_pane());
 }
 
 void App::handle_browser_event(BrowserEvent& event) {
@@ -75,15 +89,15 @@ void App::handle_browser_event(BrowserEvent& event) {
                 find_session_by_id_mut(window_state_.dock_root, SessionId{state.pane_id});
             const BrowserPageState* page = browser_.page(state.pane_id);
             if (session == nullptr || page == nullptr) return;
-            browser_bar_navigated(state.pane_id);
+            browser_bars_.navigated(state.pane_id, page);
             // The tab shows the page's title, else its address.
             (void)run_browser_edit_request(state.pane_id, browser_edit::SetTitle{page->title.value_or(page->address)});
             mark_redraw();
           },
           [&](browser_event::FocusChanged& changed) {
             // A click into the page takes the keyboard from the bar.
-            const auto bar = browser_bars_.states.find(changed.pane_id);
-            if (changed.focused && bar != browser_bars_.states.end() &&
+            const auto bar = browser_bars_.states().find(changed.pane_id);
+            if (changed.focused && bar != browser_bars_.states().end() &&
                 bar->second.focus.part != BarFocusPart::None) {
               browser_bar_reset_text(bar->second);
               if (Session* s = find_session_by_id_mut(window_state_.dock_root, SessionId{changed.pane_id})) {

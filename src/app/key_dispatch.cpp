@@ -91,7 +91,7 @@ bool App::key_stage_takes(KeyStage stage, const KeyEvent& event, std::uint32_t m
       return window_state_.active_session().search_open && search_bar_key(event);
     case KeyStage::BrowserBar:
       // The browser bar takes its editing and navigation keys while it has focus.
-      return browser_bar_has_focus() && browser_bar_key(event);
+      return browser_bars_.has_focus() && browser_bars_.key(event);
     case KeyStage::TerminalSelection:
       return escape_clears_selection(event);
     case KeyStage::Shortcuts: {

@@ -141,7 +141,8 @@ bool App::dispatch_shortcut(const ShortcutMatch& match, const KeyEvent& event) {
     case CommandId::ZoomReset:
       if (pressed) reset_session_zoom();
       return true;
-    case CommandId::AddressFocus: return pressed && focus_address_bar();
+    case CommandId::AddressFocus:
+      return pressed && browser_bars_.focus_address();
     case CommandId::SessionGoTo: return pressed && toggle_session_list();
     case CommandId::PaletteOpen: return pressed && toggle_palette();
     case CommandId::ScrollPromptUp:

@@ -46,8 +46,8 @@ bool App::open_tab_menu(const DockPath& path, std::size_t index, double x, doubl
   items.push_back(tab_item(base::TextId::Find, session.id, TabMenuCommand::Find,
                            is_terminal(session), false));
   if (session.kind == kBrowserSessionKind) {
-    const auto bar = browser_bars_.states.find(session.id.value);
-    const bool hidden = bar != browser_bars_.states.end() && bar->second.hidden;
+    const auto bar = browser_bars_.states().find(session.id.value);
+    const bool hidden = bar != browser_bars_.states().end() && bar->second.hidden;
     items.push_back(tab_item(hidden ? base::TextId::ShowAddressBar : base::TextId::HideAddressBar, session.id,
                              TabMenuCommand::AddressBar, true, false));
   }
@@ -117,7 +117,8 @@ bool App::run_tab_menu(const MenuAction::TabMenu& entry) {
     case TabMenuCommand::Find:
       focus_session(path, index);
       return open_search_bar();
-    case TabMenuCommand::AddressBar: return toggle_address_bar(entry.session);
+    case TabMenuCommand::AddressBar:
+      return browser_bars_.toggle(entry.session);
     case TabMenuCommand::Mute: return toggle_session_mute(entry.session);
     case TabMenuCommand::Pin: return pin_only(entry.session);
     case TabMenuCommand::Rename:

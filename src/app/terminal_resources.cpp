@@ -41,7 +41,7 @@ bool App::terminal_render_resources(std::uint32_t frame_flags) {
   if (flags & dirty::overlays) {
     update_terminal_search_matches(session, *renderer_, palette_);
     draw_find_bar(session);
-    draw_browser_bar(session);
+    browser_bars_.draw(session);
   }
   flags |= std::exchange(session.dirty, 0);
   if (flags & dirty::underlines) update_terminal_underlines(session, *renderer_, palette_);
