@@ -668,6 +668,8 @@ class App final : public CommandAvailability,
   bool run_pending_prompt() { return prompts_.dismiss(); }
   bool press_prompt_item(std::size_t index) { return prompts_.press(index); }
   const PromptDialog* prompt() const { return prompts_.shown(); }
+  // Scrolls the open dialog's body a page down (1) or up (-1).
+  bool step_dialog_scroll(float direction) { return prompts_.step_scroll(direction); }
 
   // Menus: at most one is open. Opening one whose rows are all disabled is refused.
   bool open_menu(render::PixelRect anchor, std::vector<MenuItem> items) {
