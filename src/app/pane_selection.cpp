@@ -203,7 +203,7 @@ std::optional<std::string> hyperlink_at_cell(const terminal::Terminal& terminal,
 
 std::vector<render::CellSpan> link_spans_at(const terminal::Terminal& terminal, std::uint16_t viewport_row,
                                             std::uint16_t column, const std::string& uri) {
-  const terminal::TerminalSize size = terminal.size();
+  const session::TerminalSize size = terminal.size();
   const std::uint32_t top = viewport_top_row(terminal);
   const auto carries = [&](std::uint16_t row, std::uint16_t col) {
     return terminal.hyperlink_at(screen_point(top + row, col)) == uri;

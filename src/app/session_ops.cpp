@@ -54,7 +54,7 @@ LayoutChange apply_layout(Session& session, const render::GridLayout& layout,
     return candidate;
   }
   if (session.terminal) {
-    const terminal::TerminalSize size = session.terminal->size();
+    const session::TerminalSize size = session.terminal->size();
     if (size.columns != layout.columns || size.rows != layout.rows ||
         size.cell_width != layout.cell_width || size.cell_height != layout.cell_height) {
       if (!session.terminal->resize(base::ColCount(layout.columns), base::RowCount(layout.rows),

@@ -171,7 +171,7 @@ std::string_view head(std::string_view text) {
 
 SessionPreview terminal_preview(const terminal::Terminal& terminal) {
   if (terminal.synchronized_output()) return {};
-  const terminal::TerminalSize size = terminal.size();
+  const session::TerminalSize size = terminal.size();
   vt::ResolvedRegion region;
   terminal.read_resolved_region({vt::Row(0), vt::RowCount(size.rows), vt::Col(0), vt::ColCount(size.columns)}, region);
   while (!region.rows.empty() && region.rows.back().cells.empty()) region.rows.pop_back();

@@ -54,7 +54,8 @@ void TransportSession::send_input(Bytes bytes, base::Instant stamp) {
 void TransportSession::resize(std::uint16_t columns, std::uint16_t rows,
                               std::uint32_t pixel_width, std::uint32_t pixel_height) {
   if (!channels_->resize.valid()) return;
-  (void)channels_->resize.send(TerminalSize{pixel_width, pixel_height, columns, rows});
+  (void)channels_->resize.send(TerminalSize{
+      .columns = columns, .rows = rows, .pixel_width = pixel_width, .pixel_height = pixel_height});
 }
 
 void TransportSession::request_redraw() {

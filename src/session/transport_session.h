@@ -12,21 +12,13 @@
 #include "base/clock.h"
 #include "session/session_notice.h"
 #include "session/session_terminal.h"
+#include "session/terminal_size.h"
 
 namespace vexa::session {
 
 struct TransportChannels;
 class InputLine;
 class OutputWaker;
-
-// The terminal size a transport is told.
-struct TerminalSize {
-  std::uint32_t pixel_width = 0;
-  std::uint32_t pixel_height = 0;
-  std::uint16_t columns = 0;
-  std::uint16_t rows = 0;
-  friend bool operator==(const TerminalSize&, const TerminalSize&) = default;
-};
 
 // What a session runs on.
 enum class TransportKind : std::uint8_t { Ssh, Container, LocalShell };

@@ -285,7 +285,8 @@ TEST(Resize, OnlyTheNewestSizeReachesTheTransport) {
   TransportSession session(std::move(t.channels), std::make_shared<RecordingWaker>(), 1);
   session.resize(80, 24, 0, 0);
   session.resize(120, 40, 960, 640);
-  EXPECT_EQ(t.resize.try_changed(), (TerminalSize{960, 640, 120, 40}));
+  EXPECT_EQ(t.resize.try_changed(),
+            (TerminalSize{.columns = 120, .rows = 40, .pixel_width = 960, .pixel_height = 640}));
   EXPECT_EQ(t.resize.try_changed().error(), RecvError::Empty);
 }
 

@@ -75,9 +75,11 @@ std::expected<void, TerminalError> Terminal::resize(base::ColCount cols, base::R
   return {};
 }
 
-TerminalSize Terminal::size() const {
-  return {impl_->engine.cell_width_px(), impl_->engine.cols().value,
-          static_cast<std::uint16_t>(impl_->engine.rows().value), impl_->engine.cell_height_px()};
+session::TerminalSize Terminal::size() const {
+  return {.columns = impl_->engine.cols().value,
+          .rows = static_cast<std::uint16_t>(impl_->engine.rows().value),
+          .cell_width = impl_->engine.cell_width_px(),
+          .cell_height = impl_->engine.cell_height_px()};
 }
 
 void Terminal::feed(std::span<const std::uint8_t> bytes) { impl_->engine.feed(bytes); }

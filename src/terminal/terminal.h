@@ -18,14 +18,15 @@
 #include <vector>
 
 #include "base/grid_coordinates.h"
-#include "vt/clipboard_read.h"
-#include "vt/resolved_cells.h"
 #include "session/session_terminal.h"
+#include "session/terminal_size.h"
 #include "terminal/image_placement.h"
 #include "terminal/input_records.h"
 #include "terminal/render_snapshot.h"
 #include "terminal/terminal_colors.h"
 #include "terminal/terminal_error.h"
+#include "vt/clipboard_read.h"
+#include "vt/resolved_cells.h"
 
 namespace vexa::vt {
 struct KeyEvent;
@@ -34,14 +35,6 @@ struct RgbaPixels;
 }  // namespace vexa::vt
 
 namespace vexa::terminal {
-
-struct TerminalSize {
-  std::uint32_t cell_width = 0;
-  std::uint16_t columns = 0;
-  std::uint16_t rows = 0;
-  std::uint32_t cell_height = 0;
-  friend bool operator==(const TerminalSize&, const TerminalSize&) = default;
-};
 
 // Rows counted from the top of the scrollback.
 struct Scrollbar {
@@ -104,7 +97,8 @@ class Terminal final : public session::SessionTerminal {
   // Size; the cell size answers the program's size reports.
   std::expected<void, TerminalError> resize(base::ColCount cols, base::RowCount rows,
                                             std::uint32_t cell_width, std::uint32_t cell_height);
-  [[nodiscard]] TerminalSize size() const;
+  // The cells and the cell size; the pixel size is the transport's, not known here.
+  [[nodiscard]] session::TerminalSize size() const;
 
   // Output and replies (what the transport uses).
   void feed(std::span<const std::uint8_t> bytes) override;

@@ -65,7 +65,8 @@ TEST(Terminal, SnapshotsHoldOnlyWhatChanged) {
   RenderSnapshot resized = *t->snapshot();
   EXPECT_EQ(resized.dirty, DirtyLevel::Full);
   EXPECT_EQ(resized.rows.size(), 5u);
-  EXPECT_EQ(t->size(), (TerminalSize{8, 12, 5, 16}));
+  EXPECT_EQ(t->size(),
+            (session::TerminalSize{.columns = 12, .rows = 5, .cell_width = 8, .cell_height = 16}));
 }
 
 TEST(Terminal, CellsRunsAndDecorations) {

@@ -145,7 +145,8 @@ TransportChannels start_ssh_session(std::shared_ptr<SshServices> services, std::
   auto [output_tx, output_rx] = make_bounded<OutputChunk>(kOutputChunks);
   auto [notice_tx, notice_rx] = make_unbounded<SessionNotice>();
   auto [input_tx, input_rx] = session::make_input_queue();
-  auto [resize_tx, resize_rx] = make_watch<TerminalSize>(TerminalSize{0, 0, columns, rows});
+  auto [resize_tx, resize_rx] =
+      make_watch<TerminalSize>(TerminalSize{.columns = columns, .rows = rows});
   auto [stop_tx, stop_rx] = make_oneshot<Unit>();
   auto [exit_tx, exit_rx] = make_oneshot<SessionExit>();
   auto [connected_tx, connected_rx] = make_oneshot<Unit>();

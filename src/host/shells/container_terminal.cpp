@@ -255,7 +255,8 @@ session::TransportChannels launch_container_terminal(const asio::any_io_executor
   auto [output_tx, output_rx] = session::make_bounded<OutputChunk>(kOutputChunks);
   auto [notice_tx, notice_rx] = session::make_unbounded<session::SessionNotice>();
   auto [input_tx, input_rx] = session::make_input_queue();
-  auto [size_tx, size_rx] = session::make_watch<TerminalSize>(TerminalSize{0, 0, columns, rows});
+  auto [size_tx, size_rx] =
+      session::make_watch<TerminalSize>(TerminalSize{.columns = columns, .rows = rows});
   auto ends = std::make_shared<SessionEnds>(SessionEnds{
       std::move(output_tx), std::move(notice_tx), std::move(input_rx), std::move(size_rx),
       std::move(stop_rx), std::move(exit_tx), channels.notifier, runtime, start});

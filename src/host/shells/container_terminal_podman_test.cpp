@@ -98,7 +98,7 @@ TEST_F(ContainerTerminal, AShellRunsCommandsAndFollowsTheTabsSize) {
   EXPECT_TRUE(read_until(tab, seen, "24 80")) << seen;
   type(tab, "echo h''i\r");
   EXPECT_TRUE(read_until(tab, seen, "hi\r\n")) << seen;
-  tab.resize.send({0, 0, 100, 30});
+  tab.resize.send({.columns = 100, .rows = 30});
   std::this_thread::sleep_for(500ms);
   type(tab, "stty size\r");
   EXPECT_TRUE(read_until(tab, seen, "30 100")) << seen;

@@ -80,7 +80,7 @@ std::expected<TransportChannels, std::string> spawn_pty_session(
   if (!resolved) return std::unexpected(desktop::program_not_found_notice(spec.display_name));
   const std::string program = program_file_name(*resolved);
 
-  auto size = checked_pty_size(TerminalSize{0, 0, cols, rows});
+  auto size = checked_pty_size(TerminalSize{.columns = cols, .rows = rows});
   if (!size) return std::unexpected(desktop::spawn_error_notice(program, size.error()));
   auto pty = open_pty(*size);
   if (!pty) return std::unexpected(desktop::spawn_error_notice_code(program, pty.error()));

@@ -263,7 +263,7 @@ TEST_P(PtySession, ResizesReachTheTerminal) {
   Session shell =
       start(script_spec(GetParam(), "stty size; while read x; do stty size; done"), 120, 40);
   ASSERT_TRUE(shell.wait_output("40 120"));
-  ASSERT_TRUE(shell.channels().resize.send({800, 600, 100, 30}));
+  ASSERT_TRUE(shell.channels().resize.send({.columns = 100, .rows = 30, .pixel_width = 800, .pixel_height = 600}));
   // Sizes and input travel apart: ask again until the new size shows.
   EXPECT_TRUE(shell.poll_until([&](const Observed& o) {
     shell.send("\n");
