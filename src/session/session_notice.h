@@ -12,7 +12,7 @@ namespace vexa::session {
 enum class NoticeKind : std::uint8_t { Container = 0, LocalShell = 1, Ssh = 2, HandOff = 3 };
 
 // The tones the system produces: a plain status, or a failure.
-enum class NoticeTone : std::uint8_t { Normal = 0, Failure = 2 };
+enum class NoticeTone : std::uint8_t { Normal = 0, Failure = 1 };
 
 // Why a session ended: the exit's title when it brings no message of its own.
 enum class ExitReason : std::uint8_t {
