@@ -15,6 +15,8 @@ std::string_view text(TextId id) noexcept {
   return table[index].text;
 }
 
+std::string text_string(TextId id) { return std::string(text(id)); }
+
 std::string text_format(TextId id, std::span<const TextArg> args) {
   return detail::substitute(text(id), args);
 }

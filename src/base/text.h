@@ -23,6 +23,8 @@ struct TextArg {
 // The text of that id; it lives as long as the program. Callers only use ids that the table
 // holds, so an id without an entry is a broken invariant: fatal "UI text id has no entry".
 [[nodiscard]] std::string_view text(TextId id) noexcept;
+// The same text as a string of its own, for a caller that keeps it or builds on it.
+[[nodiscard]] std::string text_string(TextId id);
 
 // The text with every "{name}" placeholder replaced by the value of the first argument of that
 // name. The text is scanned once: values are inserted as they are and never searched for

@@ -33,7 +33,7 @@ bool FilePicker::open(std::uint64_t request, bool folder) {
     old.response.disconnect();
     gtk_native_dialog_destroy(GTK_NATIVE_DIALOG(old.dialog.get()));
     const base::TextId why = old.folder ? base::TextId::FolderNotOpenedBody : base::TextId::FileNotOpenedBody;
-    post(old.request, app::PickerOutcome::Closed{std::string(base::text(why))});
+    post(old.request, app::PickerOutcome::Closed{base::text_string(why)});
   }
   GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
       nullptr, parent_, folder ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN, nullptr,
@@ -69,7 +69,7 @@ void FilePicker::finish(int response) {
     GObjectPtr<GFile> file = GObjectPtr<GFile>::adopt(gtk_file_chooser_get_file(chooser));
     GFreePtr<char> path(file ? g_file_get_path(file.get()) : nullptr);
     if (!path) {
-      post(done.request, app::PickerOutcome::Closed{std::string(base::text(base::TextId::FolderNotOpenedBody))});
+      post(done.request, app::PickerOutcome::Closed{base::text_string(base::TextId::FolderNotOpenedBody)});
     } else {
       const std::filesystem::path folder(path.get());
       std::string name = display_name(folder);

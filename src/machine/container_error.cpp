@@ -90,38 +90,38 @@ ContainerError container_error_from(const MachineError& error) {
 
 std::string container_error_text(const ContainerError& error) {
   using base::TextId;
-  const auto plain = [](TextId id) { return std::string(base::text(id)); };
+  using base::text_string;
   switch (error.kind) {
-    case Kind::ServiceMissing: return plain(TextId::PodmanMissing);
+    case Kind::ServiceMissing: return text_string(TextId::PodmanMissing);
     case Kind::ServiceVersion:
       return base::text_format(error.too_old ? TextId::PodmanVersionTooOld : TextId::PodmanVersionUnsupported,
                                {{"version", error.detail.value_or("")}});
-    case Kind::RuntimeOutdated: return plain(TextId::PodmanRuntimeOutdated);
-    case Kind::CapabilitiesForbidden: return plain(TextId::CapabilitiesNotAllowed);
-    case Kind::NoSuchNetwork: return plain(TextId::NetworkNotOnMachine);
-    case Kind::DockerfileUnreadable: return plain(TextId::DockerfileNotOpened);
+    case Kind::RuntimeOutdated: return text_string(TextId::PodmanRuntimeOutdated);
+    case Kind::CapabilitiesForbidden: return text_string(TextId::CapabilitiesNotAllowed);
+    case Kind::NoSuchNetwork: return text_string(TextId::NetworkNotOnMachine);
+    case Kind::DockerfileUnreadable: return text_string(TextId::DockerfileNotOpened);
     case Kind::BuildFailed:
-      if (!error.detail) return plain(TextId::ImageNotBuilt);
+      if (!error.detail) return text_string(TextId::ImageNotBuilt);
       return base::text_format(TextId::ImageNotBuiltReason, {{"reason", trimmed(error.detail)}});
-    case Kind::BuildStopped: return plain(TextId::BuildStopped);
-    case Kind::MachineStopped: return plain(TextId::MachineHasStopped);
-    case Kind::MachineNotCreated: return plain(TextId::MachineNotCreated);
-    case Kind::NoSuchImage: return plain(TextId::ImageNotInRegistry);
-    case Kind::ContainerGone: return plain(TextId::ContainerGone);
-    case Kind::ContainerNotRunning: return plain(TextId::ContainerNotRunning);
-    case Kind::ContainerRunning: return plain(TextId::ContainerStillRunning);
-    case Kind::ContainersOff: return plain(TextId::ContainersTurnedOff);
-    case Kind::MachineUnavailable: return plain(TextId::MachineFolderNotCreated);
+    case Kind::BuildStopped: return text_string(TextId::BuildStopped);
+    case Kind::MachineStopped: return text_string(TextId::MachineHasStopped);
+    case Kind::MachineNotCreated: return text_string(TextId::MachineNotCreated);
+    case Kind::NoSuchImage: return text_string(TextId::ImageNotInRegistry);
+    case Kind::ContainerGone: return text_string(TextId::ContainerGone);
+    case Kind::ContainerNotRunning: return text_string(TextId::ContainerNotRunning);
+    case Kind::ContainerRunning: return text_string(TextId::ContainerStillRunning);
+    case Kind::ContainersOff: return text_string(TextId::ContainersTurnedOff);
+    case Kind::MachineUnavailable: return text_string(TextId::MachineFolderNotCreated);
     case Kind::FetchFailed:
-      if (!error.detail) return plain(TextId::ImageNotFetched);
+      if (!error.detail) return text_string(TextId::ImageNotFetched);
       return base::text_format(TextId::ImageNotFetchedReason, {{"reason", trimmed(error.detail)}});
-    case Kind::RequestRefused: return plain(TextId::ContainerServiceRejected);
-    case Kind::BadAnswer: return plain(TextId::ContainerServiceUnreadable);
+    case Kind::RequestRefused: return text_string(TextId::ContainerServiceRejected);
+    case Kind::BadAnswer: return text_string(TextId::ContainerServiceUnreadable);
     case Kind::ShellMissing:
       return base::text_format(TextId::ContainerShellMissing, {{"shell", base::emphasize(error.detail.value_or(""))}});
-    case Kind::NameInUse: return plain(TextId::ContainerNameTaken);
-    case Kind::PortInUse: return plain(TextId::PublishedPortInUse);
-    case Kind::ImageInUse: return plain(TextId::ImageInUse);
+    case Kind::NameInUse: return text_string(TextId::ContainerNameTaken);
+    case Kind::PortInUse: return text_string(TextId::PublishedPortInUse);
+    case Kind::ImageInUse: return text_string(TextId::ImageInUse);
     case Kind::ServiceCode: break;
   }
   char code[16];

@@ -120,18 +120,18 @@ std::string usage_text() {
   out += base::text_format(TextId::UsageLine, {{"name", kProductName}});
   out += '\n';
   usage_option_line(out, TextId::UsageOptions,
-                    {{"-h, --help", std::string(base::text(TextId::UsageHelp))},
-                     {"-V, --version", std::string(base::text(TextId::UsageVersion))}});
+                    {{"-h, --help", base::text_string(TextId::UsageHelp)},
+                     {"-V, --version", base::text_string(TextId::UsageVersion)}});
   usage_option_line(
       out, TextId::UsageWindow,
       {{"--scale <n>",
         base::text_format(TextId::UsageScale, {{"min", kMinText}, {"max", kMaxText}})},
-       {"--edge-user-data-dir <path>", std::string(base::text(TextId::UsageEdgeDir))}});
+       {"--edge-user-data-dir <path>", base::text_string(TextId::UsageEdgeDir)}});
   const std::string variable_label = std::string(kScaleVariable) + "=<n>";
   usage_option_line(
       out, TextId::UsageEnvironment,
       {{variable_label, base::text_format(TextId::UsageSameAs, {{"option", "--scale"}})},
-       {std::string(kPhoneVariable) + "=1", std::string(base::text(TextId::UsagePhone))}});
+       {std::string(kPhoneVariable) + "=1", base::text_string(TextId::UsagePhone)}});
   out += '\n';
   out += base::text(TextId::UsageOptionWins);
   out += '\n';

@@ -53,7 +53,7 @@ std::vector<PageButton> fold_buttons(const std::vector<PageButton>& buttons,
     std::vector<PageButton> row(buttons.begin(), buttons.begin() + static_cast<std::ptrdiff_t>(keep));
     const bool all_disabled = std::all_of(buttons.begin() + static_cast<std::ptrdiff_t>(keep),
                                           buttons.end(), [](const PageButton& b) { return b.disabled; });
-    row.push_back({std::string(base::text(base::TextId::More)), std::nullopt, false, all_disabled, false});
+    row.push_back({base::text_string(base::TextId::More), std::nullopt, false, all_disabled, false});
     if (buttons_fit(columns, row) || keep == 1) {
       folded = true;
       kept = keep;

@@ -33,7 +33,7 @@ std::vector<std::uint16_t> tab_widths(std::uint64_t count, std::uint16_t area, b
 
 std::optional<std::string> count_badge_text(std::uint64_t waiting) {
   if (waiting == 0) return std::nullopt;
-  if (waiting > 9) return std::string(base::text(base::TextId::CountOverNine));
+  if (waiting > 9) return base::text_string(base::TextId::CountOverNine);
   return std::to_string(waiting);
 }
 

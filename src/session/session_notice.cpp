@@ -54,14 +54,14 @@ SessionNotice with_progress_fraction(const SessionNotice& notice, float fraction
 std::string session_exit_text(const SessionExit& exit) {
   if (exit.message) return *exit.message;
   switch (exit.reason) {
-    case ExitReason::Closed: return std::string(base::text(base::TextId::SessionClosed));
-    case ExitReason::Disconnected: return std::string(base::text(base::TextId::Disconnected));
-    case ExitReason::ConnectionLost: return std::string(base::text(base::TextId::ConnectionLost));
-    case ExitReason::Failed: return std::string(base::text(base::TextId::SessionFailed));
+    case ExitReason::Closed: return base::text_string(base::TextId::SessionClosed);
+    case ExitReason::Disconnected: return base::text_string(base::TextId::Disconnected);
+    case ExitReason::ConnectionLost: return base::text_string(base::TextId::ConnectionLost);
+    case ExitReason::Failed: return base::text_string(base::TextId::SessionFailed);
     case ExitReason::Unspecified:
     case ExitReason::ShellExited: break;
   }
-  return std::string(base::text(base::TextId::ShellExited));
+  return base::text_string(base::TextId::ShellExited);
 }
 
 std::string normalize_line_endings(std::string text) {

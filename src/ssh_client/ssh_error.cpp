@@ -99,21 +99,21 @@ std::string ssh_error_message(const SshError& error) {
           [](const Address& e) { return with_error(TextId::HostNotFound, e.error.short_text()); },
           [](const Connect& e) {
             if (e.error.code == std::errc::connection_refused) {
-              return std::string(base::text(TextId::ServerRefusedConnection));
+              return base::text_string(TextId::ServerRefusedConnection);
             }
             return with_error(TextId::ServerNotReached, e.error.short_text());
           },
-          [](const Authentication&) { return std::string(base::text(TextId::ServerRefusedSignIn)); },
+          [](const Authentication&) { return base::text_string(TextId::ServerRefusedSignIn); },
           [](const PrivateKey& e) { return with_error(TextId::PrivateKeyNotUsable, e.message); },
           [](const ConnectTimeout& e) { return with_seconds(TextId::NoAnswerTimeout, e.timeout); },
           [](const AuthenticationTimeout& e) { return with_seconds(TextId::SignInTimeout, e.timeout); },
           [](const ResolveTimeout& e) { return with_seconds(TextId::HostLookupTimeout, e.timeout); },
           [](const ChannelSetupTimeout& e) { return with_seconds(TextId::TerminalOpenTimeout, e.timeout); },
           [](const Channel& e) { return e.message; },
-          [](const HostKey&) { return std::string(base::text(TextId::ConfirmHostKey)); },
+          [](const HostKey&) { return base::text_string(TextId::ConfirmHostKey); },
           [](const HostKeyStore& e) { return with_error(TextId::KnownHostsNotRead, e.message); },
-          [](const CommandCanceled&) { return std::string(base::text(TextId::CommandCanceled)); },
-          [](const CommandExitStatusMissing&) { return std::string(base::text(TextId::CommandNoExitStatus)); },
+          [](const CommandCanceled&) { return base::text_string(TextId::CommandCanceled); },
+          [](const CommandExitStatusMissing&) { return base::text_string(TextId::CommandNoExitStatus); },
           [](const ReaderTask& e) { return with_error(TextId::ServerReadFailed, e.message); },
           [](const Runtime& e) { return with_error(TextId::ConnectionNotStarted, e.error.text); },
           [](const Jump& e) {

@@ -37,7 +37,7 @@ asio::awaitable<std::optional<std::string>> bring_up(const SavedForward& forward
                                                      std::optional<ssh_client::TaskHandle>& accept_task) {
   const std::string port_text = std::to_string(forward.port);
   if (forward.kind == ForwardKind::Remote) {
-    if (!forward.destination) co_return std::string(base::text(base::TextId::EnterDestination));
+    if (!forward.destination) co_return base::text_string(base::TextId::EnterDestination);
     auto& table = context.connection->remote_forwards();
     // Routed before the request, so a channel the server opens at once finds its way.
     table.insert(forward.port, {forward.destination->host, forward.destination->port, shared});
@@ -53,7 +53,7 @@ asio::awaitable<std::optional<std::string>> bring_up(const SavedForward& forward
   auto listener = ssh_client::bind_forward_listener(executor, forward.port);
   if (!listener) co_return listen_error_text(listener.error(), port_text);
   if (forward.kind == ForwardKind::Local && !forward.destination) {
-    co_return std::string(base::text(base::TextId::EnterDestination));
+    co_return base::text_string(base::TextId::EnterDestination);
   }
   auto body = connection_body(forward, context.connection);
   auto failures = context.failures;

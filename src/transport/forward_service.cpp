@@ -12,7 +12,7 @@ std::expected<SavedForward, std::string> ForwardService::find_forward(std::uint6
   auto forwards = store_.list_forwards();
   if (!forwards) return std::unexpected(std::move(forwards.error()));
   const auto found = std::ranges::find(*forwards, id, &SavedForward::id);
-  if (found == forwards->end()) return std::unexpected(std::string(base::text(base::TextId::ForwardNoLongerSaved)));
+  if (found == forwards->end()) return std::unexpected(base::text_string(base::TextId::ForwardNoLongerSaved));
   return std::move(*found);
 }
 

@@ -115,11 +115,11 @@ std::expected<std::uint64_t, std::string> ForwardStore::validate_and_store_forwa
   auto saved = load();
   if (!saved) return std::unexpected(std::move(saved.error()));
 
-  if (candidate.port == 0) return std::unexpected(std::string(base::text(base::TextId::PortZero)));
+  if (candidate.port == 0) return std::unexpected(base::text_string(base::TextId::PortZero));
   if (candidate.kind == ForwardKind::Proxy) {
     candidate.destination.reset();
   } else {
-    if (!candidate.destination) return std::unexpected(std::string(base::text(base::TextId::EnterDestination)));
+    if (!candidate.destination) return std::unexpected(base::text_string(base::TextId::EnterDestination));
     auto checked = normalize_destination(std::move(*candidate.destination));
     if (!checked) return std::unexpected(std::move(checked.error()));
     candidate.destination = std::move(*checked);
@@ -134,7 +134,7 @@ std::expected<std::uint64_t, std::string> ForwardStore::validate_and_store_forwa
     saved->push_back(candidate);
   } else {
     const auto same = std::ranges::find(*saved, candidate.id, &SavedForward::id);
-    if (same == saved->end()) return std::unexpected(std::string(base::text(base::TextId::ForwardNoLongerSaved)));
+    if (same == saved->end()) return std::unexpected(base::text_string(base::TextId::ForwardNoLongerSaved));
     *same = candidate;
   }
   auto written = save(*saved);

@@ -16,6 +16,7 @@
 namespace vexa::transport {
 
 using base::TextId;
+using base::text_string;
 using ssh_client::SshHostKeyPrompt;
 
 namespace {
@@ -50,24 +51,22 @@ struct StoredLine {
   std::string blob;
 };
 
-std::string user_text(TextId id) { return std::string(base::text(id)); }
-
 // A plain or bracketed host pattern; the error is the user text.
 std::expected<HostPattern, std::string> parse_plain_pattern(std::string_view piece) {
   piece = ssh_client::trim_white_space(piece);
-  if (piece.empty()) return std::unexpected(user_text(TextId::KnownHostMissingHost));
-  if (ssh_client::has_control_char(piece)) return std::unexpected(user_text(TextId::ControlCharactersNotAllowed));
+  if (piece.empty()) return std::unexpected(text_string(TextId::KnownHostMissingHost));
+  if (ssh_client::has_control_char(piece)) return std::unexpected(text_string(TextId::ControlCharactersNotAllowed));
   HostPattern pattern;
   if (!piece.starts_with('[')) {
     pattern.host = ssh_client::ascii_lower(piece);
     return pattern;
   }
   const std::size_t close = piece.find("]:");
-  if (close == std::string_view::npos) return std::unexpected(user_text(TextId::KnownHostBadBracketedHost));
+  if (close == std::string_view::npos) return std::unexpected(text_string(TextId::KnownHostBadBracketedHost));
   const std::string_view host = ssh_client::trim_white_space(piece.substr(1, close - 1));
-  if (host.empty()) return std::unexpected(user_text(TextId::KnownHostMissingHost));
+  if (host.empty()) return std::unexpected(text_string(TextId::KnownHostMissingHost));
   const auto port = parse_config_port(piece.substr(close + 2));
-  if (!port || *port == 0) return std::unexpected(user_text(TextId::KnownHostBadPort));
+  if (!port || *port == 0) return std::unexpected(text_string(TextId::KnownHostBadPort));
   pattern.host = ssh_client::ascii_lower(host);
   pattern.port = *port;
   return pattern;
@@ -92,10 +91,10 @@ std::optional<HostPattern> parse_hashed_pattern(std::string_view piece) {
 // The key words of a line: the blob decoded and checked against the named type.
 std::expected<std::string, std::string> decode_key(std::string_view key_type, std::string_view key) {
   const auto blob = base::base64_decode(key, base::Base64Rules::Strict);
-  if (!blob) return std::unexpected(user_text(TextId::KnownHostBadPublicKey));
+  if (!blob) return std::unexpected(text_string(TextId::KnownHostBadPublicKey));
   const auto named = ssh_client::blob_key_type(*blob);
-  if (!named) return std::unexpected(user_text(TextId::KnownHostBadPublicKey));
-  if (*named != key_type) return std::unexpected(user_text(TextId::KnownHostKeyTypeMismatch));
+  if (!named) return std::unexpected(text_string(TextId::KnownHostBadPublicKey));
+  if (*named != key_type) return std::unexpected(text_string(TextId::KnownHostKeyTypeMismatch));
   return *blob;
 }
 
@@ -176,11 +175,11 @@ std::string with_final_newline(std::string text) {
 
 std::expected<std::vector<KnownHostEntry>, std::string> parse_known_host_line(std::string_view text) {
   const auto words = ssh_client::split_white_space(text);
-  if (words.empty()) return std::unexpected(user_text(TextId::KnownHostEntryMissing));
-  if (words.size() == 1) return std::unexpected(user_text(TextId::KnownHostMissingKeyType));
-  if (words.size() == 2) return std::unexpected(user_text(TextId::KnownHostMissingPublicKey));
-  if (words[0].starts_with('@')) return std::unexpected(user_text(TextId::KnownHostMarked));
-  if (words[0].starts_with('|')) return std::unexpected(user_text(TextId::KnownHostHashed));
+  if (words.empty()) return std::unexpected(text_string(TextId::KnownHostEntryMissing));
+  if (words.size() == 1) return std::unexpected(text_string(TextId::KnownHostMissingKeyType));
+  if (words.size() == 2) return std::unexpected(text_string(TextId::KnownHostMissingPublicKey));
+  if (words[0].starts_with('@')) return std::unexpected(text_string(TextId::KnownHostMarked));
+  if (words[0].starts_with('|')) return std::unexpected(text_string(TextId::KnownHostHashed));
   std::vector<HostPattern> patterns;
   std::string_view hosts = words[0];
   while (true) {
@@ -357,7 +356,7 @@ std::expected<bool, std::string> KnownHostsFile::forget_known_host(std::string_v
 
 std::expected<KnownHostEntry, std::string> KnownHostsFile::add_known_host(std::string_view typed) {
   // Every line of a paste is checked before anything is written.
-  if (ssh_client::trim_white_space(typed).empty()) return std::unexpected(user_text(TextId::KnownHostEntryMissing));
+  if (ssh_client::trim_white_space(typed).empty()) return std::unexpected(text_string(TextId::KnownHostEntryMissing));
   std::vector<std::string_view> lines;
   std::optional<KnownHostEntry> first;
   std::string_view rest = typed;
@@ -381,7 +380,7 @@ std::expected<KnownHostEntry, std::string> KnownHostsFile::add_known_host(std::s
 }
 
 namespace {
-std::string not_initialized() { return user_text(TextId::KnownHostsNotInitialized); }
+std::string not_initialized() { return text_string(TextId::KnownHostsNotInitialized); }
 }  // namespace
 
 std::expected<HostKeyVerdict, std::string> MissingKnownHostStore::check_host_key(

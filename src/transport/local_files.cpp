@@ -70,7 +70,7 @@ LocalResult<std::string> PosixLocalFiles::open_upload_source(const std::string& 
   if (!fd) return std::unexpected(read_failure(errno));
   struct stat info{};
   if (::fstat(fd.get(), &info) != 0) return std::unexpected(read_failure(errno));
-  if (!S_ISREG(info.st_mode)) return std::unexpected(std::string(base::text(TextId::ItemTypeNotTransferable)));
+  if (!S_ISREG(info.st_mode)) return std::unexpected(base::text_string(TextId::ItemTypeNotTransferable));
   return path;
 }
 
@@ -87,7 +87,7 @@ LocalResult<void> PosixLocalFiles::ensure_local_folder(const std::string& path) 
   const int error = errno;
   struct stat info{};
   if (error == EEXIST && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return {};
-  if (error == EEXIST) return std::unexpected(std::string(base::text(TextId::NameAlreadyExists)));
+  if (error == EEXIST) return std::unexpected(base::text_string(TextId::NameAlreadyExists));
   return std::unexpected(write_failure(error));
 }
 
@@ -109,7 +109,7 @@ LocalResult<void> PosixLocalFiles::finish_partial_file(const std::string& folder
   if (replace) {
     struct stat info{};
     if (::lstat(target.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-      return std::unexpected(std::string(base::text(TextId::NameAlreadyExists)));
+      return std::unexpected(base::text_string(TextId::NameAlreadyExists));
     }
     if (::rename(partial.c_str(), target.c_str()) != 0) return std::unexpected(write_failure(errno));
     return {};
@@ -120,7 +120,7 @@ LocalResult<void> PosixLocalFiles::finish_partial_file(const std::string& folder
     ::unlink(partial.c_str());
     return {};
   }
-  if (errno == EEXIST) return std::unexpected(std::string(base::text(TextId::NameAlreadyExists)));
+  if (errno == EEXIST) return std::unexpected(base::text_string(TextId::NameAlreadyExists));
   return std::unexpected(write_failure(errno));
 }
 

@@ -191,10 +191,10 @@ TransferOutcome move(TransferLoopState& state, const transfer_jobs::Move& job) {
     // deleted the very item being moved. Likewise a target that holds the item.
     if (destination->starts_with(*source) &&
         (destination->size() == source->size() || (*destination)[source->size()] == '/')) {
-      return transfer_outcomes::Failed{std::string(base::text(base::TextId::FolderIntoItself))};
+      return transfer_outcomes::Failed{base::text_string(base::TextId::FolderIntoItself)};
     }
     if (source->starts_with(target) && (*source)[target.size()] == '/') {
-      return transfer_outcomes::Failed{std::string(base::text(base::TextId::NameAlreadyExists))};
+      return transfer_outcomes::Failed{base::text_string(base::TextId::NameAlreadyExists)};
     }
     auto there = state.session.stat_path(target, state.handle.cancel());
     if (!there) return outcome_of(failure(std::move(there.error())));

@@ -186,7 +186,7 @@ TEST_F(LoopTest, AFolderUploadOntoAFileFailsWithoutChangingTheServer) {
   write_file(local.path() / "tree/inner", "x");
   auto outcome = run(transfer_jobs::UploadFolder{(local.path() / "tree").string(), "tree", d.string()});
   EXPECT_EQ(outcome,
-            TransferOutcome{transfer_outcomes::Failed{std::string(base::text(base::TextId::NameAlreadyExists))}});
+            TransferOutcome{transfer_outcomes::Failed{base::text_string(base::TextId::NameAlreadyExists)}});
   EXPECT_EQ(read_file(d / "tree"), "a file");
 }
 
@@ -265,12 +265,12 @@ TEST_F(LoopTest, MovesSkipReplaceAndRefuseToGoIntoThemselves) {
   for (const fs::path& into : {d / "f", d / "f/sub"}) {
     answers = {ConflictAnswer::Replace};
     EXPECT_EQ(run(transfer_jobs::Move{{folder}, into.string()}),
-              TransferOutcome{transfer_outcomes::Failed{std::string(base::text(base::TextId::FolderIntoItself))}})
+              TransferOutcome{transfer_outcomes::Failed{base::text_string(base::TextId::FolderIntoItself)}})
         << into;
   }
   answers = {ConflictAnswer::Replace};
   EXPECT_EQ(run(transfer_jobs::Move{{entry_for(d / "f/sub/f", RemoteEntryKind::Folder)}, d.string()}),
-            TransferOutcome{transfer_outcomes::Failed{std::string(base::text(base::TextId::NameAlreadyExists))}});
+            TransferOutcome{transfer_outcomes::Failed{base::text_string(base::TextId::NameAlreadyExists)}});
   EXPECT_EQ(read_file(d / "f/sub/f/keep"), "keep");
   answers.clear();
 }

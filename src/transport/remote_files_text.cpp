@@ -13,8 +13,7 @@ namespace {
 
 using namespace ssh_client::remote_files_errors;
 using base::TextId;
-
-std::string fixed(TextId id) { return std::string(base::text(id)); }
+using base::text_string;
 
 // A round limit reads "1 MB", not "1.0 MB".
 std::string without_zero_decimal(std::string_view text) {
@@ -48,14 +47,14 @@ std::string format_byte_size(std::uint64_t bytes) {
 std::string transfer_error_text(const ssh_client::RemoteFilesError& error) {
   return std::visit(
       base::Overloaded{
-          [](const Canceled&) { return fixed(TextId::OperationCanceled); },
-          [](const FileChanged&) { return fixed(TextId::FileChangedDuringTransfer); },
-          [](const FileGone&) { return fixed(TextId::FileGoneFromServer); },
-          [](const NotTransferable&) { return fixed(TextId::ItemTypeNotTransferable); },
-          [](const InvalidName&) { return fixed(TextId::NameNotUsable); },
-          [](const InvalidPath&) { return fixed(TextId::RemotePathUnsafe); },
-          [](const NameTaken&) { return fixed(TextId::NameAlreadyExists); },
-          [](const FolderExists&) { return fixed(TextId::FolderNameAlreadyExists); },
+          [](const Canceled&) { return text_string(TextId::OperationCanceled); },
+          [](const FileChanged&) { return text_string(TextId::FileChangedDuringTransfer); },
+          [](const FileGone&) { return text_string(TextId::FileGoneFromServer); },
+          [](const NotTransferable&) { return text_string(TextId::ItemTypeNotTransferable); },
+          [](const InvalidName&) { return text_string(TextId::NameNotUsable); },
+          [](const InvalidPath&) { return text_string(TextId::RemotePathUnsafe); },
+          [](const NameTaken&) { return text_string(TextId::NameAlreadyExists); },
+          [](const FolderExists&) { return text_string(TextId::FolderNameAlreadyExists); },
           [](const LocalRead& e) { return base::text_format(TextId::LocalFileNotRead, {{"error", e.text}}); },
           [](const LocalWrite& e) { return base::text_format(TextId::DownloadFileNotWritten, {{"error", e.text}}); },
           [](const TooLarge& e) {
@@ -63,13 +62,13 @@ std::string transfer_error_text(const ssh_client::RemoteFilesError& error) {
             const std::string limit = without_zero_decimal(format_byte_size(e.limit));
             return base::text_format(TextId::FileTooLargeToOpen, {{"size", size}, {"limit", limit}});
           },
-          [](const NotText&) { return fixed(TextId::FileNotText); },
-          [](const BadEncoding&) { return fixed(TextId::FileEncodingUnsupported); },
+          [](const NotText&) { return text_string(TextId::FileNotText); },
+          [](const BadEncoding&) { return text_string(TextId::FileEncodingUnsupported); },
           [](const Ssh& e) { return ssh_client::ssh_error_message(e.error); },
-          [](const ConnectionLost&) { return fixed(TextId::ServerConnectionLost); },
-          [](const SftpUnavailable&) { return fixed(TextId::SftpUnsupported); },
-          [](const PermissionDenied&) { return fixed(TextId::PermissionDenied); },
-          [](const NotFound&) { return fixed(TextId::NotFound); },
+          [](const ConnectionLost&) { return text_string(TextId::ServerConnectionLost); },
+          [](const SftpUnavailable&) { return text_string(TextId::SftpUnsupported); },
+          [](const PermissionDenied&) { return text_string(TextId::PermissionDenied); },
+          [](const NotFound&) { return text_string(TextId::NotFound); },
           [](const Message& e) { return base::text_format(TextId::SftpError, {{"error", e.text}}); },
           [](const FolderMissing& e) { return base::text_format(TextId::FolderNotOnServer, {{"folder", e.folder}}); },
       },

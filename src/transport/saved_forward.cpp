@@ -13,6 +13,7 @@ namespace vexa::transport {
 namespace {
 
 using base::TextId;
+using base::text_string;
 using ssh_client::first_utf8_char;
 
 std::string_view kind_word(ForwardKind kind) {
@@ -79,8 +80,6 @@ bool has_space_or_control(std::string_view text) {
   }
   return false;
 }
-
-std::string text_of(TextId id) { return std::string(base::text(id)); }
 
 }  // namespace
 
@@ -178,15 +177,15 @@ std::string format_forward_line(const SavedForward& forward) {
 
 std::expected<std::uint16_t, std::string> validate_forward_port(std::string_view text) {
   const auto port = parse_forward_u16(ssh_client::trim_white_space(text));
-  if (!port) return std::unexpected(text_of(TextId::PortRange));
-  if (*port == 0) return std::unexpected(text_of(TextId::PortZero));
+  if (!port) return std::unexpected(text_string(TextId::PortRange));
+  if (*port == 0) return std::unexpected(text_string(TextId::PortZero));
   return *port;
 }
 
 std::expected<ForwardDestination, std::string> parse_destination_text(std::string_view text) {
   text = ssh_client::trim_white_space(text);
-  if (text.empty()) return std::unexpected(text_of(TextId::EnterDestination));
-  const auto form_error = [] { return std::unexpected(text_of(TextId::DestinationForm)); };
+  if (text.empty()) return std::unexpected(text_string(TextId::EnterDestination));
+  const auto form_error = [] { return std::unexpected(text_string(TextId::DestinationForm)); };
   std::string_view host;
   std::string_view port_text;
   if (text.find_first_not_of("0123456789") == std::string_view::npos) {
@@ -213,9 +212,9 @@ std::expected<ForwardDestination, std::string> parse_destination_text(std::strin
 
 std::expected<ForwardDestination, std::string> normalize_destination(ForwardDestination destination) {
   const std::string_view host = ssh_client::trim_white_space(destination.host);
-  if (host.empty()) return std::unexpected(text_of(TextId::EnterDestination));
+  if (host.empty()) return std::unexpected(text_string(TextId::EnterDestination));
   if (destination.port == 0 || has_space_or_control(host)) {
-    return std::unexpected(text_of(TextId::DestinationForm));
+    return std::unexpected(text_string(TextId::DestinationForm));
   }
   return ForwardDestination{std::string(host), destination.port};
 }

@@ -13,8 +13,8 @@ namespace {
 
 using base::TextId;
 
-std::string no_longer_available() { return std::string(base::text(TextId::ServerNoLongerAvailable)); }
-std::string not_initialized() { return std::string(base::text(TextId::ServersNotInitialized)); }
+std::string no_longer_available() { return base::text_string(TextId::ServerNoLongerAvailable); }
+std::string not_initialized() { return base::text_string(TextId::ServersNotInitialized); }
 
 std::vector<ServerListEntry> entries_of(const ConfigContext& context) {
   std::vector<ServerListEntry> entries;
@@ -142,7 +142,7 @@ std::expected<ssh_client::SshTarget, std::string> MissingServerCatalog::resolve_
 }
 
 std::expected<ServerProfile, std::string> validate_server_profile(ServerProfile form) {
-  const auto fail = [](TextId id) { return std::unexpected(std::string(base::text(id))); };
+  const auto fail = [](TextId id) { return std::unexpected(base::text_string(id)); };
   const std::string_view name = ssh_client::trim_white_space(form.name);
   const std::string_view host = ssh_client::trim_white_space(form.host);
   const std::string_view user = ssh_client::trim_white_space(form.user);

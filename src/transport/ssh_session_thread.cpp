@@ -40,13 +40,12 @@ namespace {
 
 using namespace std::chrono_literals;
 using base::TextId;
+using base::text_string;
 using ssh_client::SshError;
 namespace errors = ssh_client::ssh_errors;
 
 constexpr auto kRuntimeShutdown = 250ms;
 constexpr std::size_t kOutputChunks = 256;
-
-std::string ui(TextId id) { return std::string(base::text(id)); }
 
 // The exit sender, shared between the start (when the thread cannot start) and the thread.
 struct ExitSlot {
@@ -79,16 +78,16 @@ SessionExit ended_report(const SshSessionEnd& end) {
       if (end.exit_status == 0U && !end.signalled) {
         return make_exit(std::nullopt, std::nullopt, NoticeTone::Normal, ExitReason::Closed);
       }
-      return make_exit(ui(TextId::SessionClosed), ui(TextId::ServerEndedWithError), NoticeTone::Failure, ExitReason::Failed);
+      return make_exit(text_string(TextId::SessionClosed), text_string(TextId::ServerEndedWithError), NoticeTone::Failure, ExitReason::Failed);
     case SshEndReason::Stopped:
       return make_exit(std::nullopt, std::nullopt, NoticeTone::Normal, ExitReason::Disconnected);
     case SshEndReason::ConnectionLost: {
       const auto* text = std::get_if<std::string>(&end.detail);
-      return make_exit(ui(TextId::ConnectionLost), text != nullptr ? *text : ui(TextId::ServerStoppedAnswering), NoticeTone::Failure, ExitReason::ConnectionLost);
+      return make_exit(text_string(TextId::ConnectionLost), text != nullptr ? *text : text_string(TextId::ServerStoppedAnswering), NoticeTone::Failure, ExitReason::ConnectionLost);
     }
-    case SshEndReason::OutputClosed: return make_exit(ui(TextId::SessionClosed), ui(TextId::OutputChannelClosed), NoticeTone::Failure, ExitReason::Failed);
-    case SshEndReason::InputClosed: return make_exit(ui(TextId::SessionClosed), ui(TextId::InputChannelClosed), NoticeTone::Failure, ExitReason::Failed);
-    case SshEndReason::ResizeClosed: return make_exit(ui(TextId::SessionClosed), ui(TextId::ResizeChannelClosed), NoticeTone::Failure, ExitReason::Failed);
+    case SshEndReason::OutputClosed: return make_exit(text_string(TextId::SessionClosed), text_string(TextId::OutputChannelClosed), NoticeTone::Failure, ExitReason::Failed);
+    case SshEndReason::InputClosed: return make_exit(text_string(TextId::SessionClosed), text_string(TextId::InputChannelClosed), NoticeTone::Failure, ExitReason::Failed);
+    case SshEndReason::ResizeClosed: return make_exit(text_string(TextId::SessionClosed), text_string(TextId::ResizeChannelClosed), NoticeTone::Failure, ExitReason::Failed);
   }
   return make_exit(std::nullopt, std::nullopt, NoticeTone::Normal, ExitReason::Closed);
 }
@@ -106,7 +105,7 @@ std::optional<SignInFailure> auth_failed_server(const SshError& error) {
 SessionExit ssh_session_exit(const std::expected<SshSessionEnd, SshError>& outcome) {
   if (!outcome) {
     const SshError& error = outcome.error();
-    return make_exit(ui(is_sign_in_failure(error) ? TextId::CouldNotSignIn : TextId::CouldNotConnect), ssh_client::ssh_error_message(error),
+    return make_exit(text_string(is_sign_in_failure(error) ? TextId::CouldNotSignIn : TextId::CouldNotConnect), ssh_client::ssh_error_message(error),
                      NoticeTone::Failure, ExitReason::Failed);
   }
   SessionExit exit = ended_report(*outcome);
@@ -212,7 +211,7 @@ TransportChannels start_ssh_session(std::shared_ptr<SshServices> services, std::
                                             ssh_client::release_thread_crypto_state);
   if (!started) {
     const std::string detail = base::text_format(TextId::ConnectionNotStarted, {{"error", started.error().text}});
-    exit_slot->send(make_exit(ui(TextId::CouldNotConnect), detail, NoticeTone::Failure, ExitReason::Failed));
+    exit_slot->send(make_exit(text_string(TextId::CouldNotConnect), detail, NoticeTone::Failure, ExitReason::Failed));
     notify_output(notifier);
   }
   return channels;

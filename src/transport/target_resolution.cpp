@@ -74,7 +74,7 @@ std::expected<JumpHop, std::string> parse_jump_hop(std::string_view text) {
   if (text.starts_with('[')) {
     const std::size_t close = text.find(']');
     if (close == std::string_view::npos) {
-      return std::unexpected(std::string(base::text(base::TextId::AddressNeedsHost)));
+      return std::unexpected(base::text_string(base::TextId::AddressNeedsHost));
     }
     hop.host = std::string(text.substr(1, close - 1));
     const std::string_view after = text.substr(close + 1);
@@ -100,7 +100,7 @@ std::expected<SshTarget, std::string> resolve_ssh_target(const SecretCache& secr
     return std::unexpected(base::text_format(base::TextId::ProxyCommandNotRun, {{"host", host.alias}}));
   }
   if (!jump && !host.proxy_jump.empty()) {
-    if (depth > kMaxJumpDepth) return std::unexpected(std::string(base::text(base::TextId::JumpHostLoop)));
+    if (depth > kMaxJumpDepth) return std::unexpected(base::text_string(base::TextId::JumpHostLoop));
     std::unique_ptr<SshTarget> previous;
     for (const std::string& text : host.proxy_jump) {
       auto hop = parse_jump_hop(text);
@@ -109,7 +109,7 @@ std::expected<SshTarget, std::string> resolve_ssh_target(const SecretCache& secr
       if (hop->user) hop_config.user = *hop->user;
       if (hop->port) {
         const auto port = parse_config_port(*hop->port);
-        if (!port) return std::unexpected(std::string(base::text(base::TextId::PortRange)));
+        if (!port) return std::unexpected(base::text_string(base::TextId::PortRange));
         hop_config.port = *port;
       }
       auto resolved = resolve_ssh_target(secrets, context, hop_config, std::move(previous), depth + 1);

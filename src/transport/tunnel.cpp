@@ -397,7 +397,7 @@ asio::awaitable<bool> Tunnel::running() {
   update_details();
   if (lost) {
     connection_.reset();
-    wait_to_reconnect(std::string(base::text(base::TextId::ConnectionLost)));
+    wait_to_reconnect(base::text_string(base::TextId::ConnectionLost));
     co_return true;
   }
   (void)co_await session::with_timeout(connection_->disconnect(), timings_.disconnect_limit);

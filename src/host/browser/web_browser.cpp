@@ -872,7 +872,7 @@ bool WebBrowserPlatform::on_key(GdkEvent* event) {
 SaveDialog native_save_dialog(GtkWindow* parent) {
   return [parent](const std::string& suggested, std::function<void(std::optional<std::string>)> done) {
     GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
-        std::string(base::text(base::TextId::SaveDownload)).c_str(), parent, GTK_FILE_CHOOSER_ACTION_SAVE,
+        base::text_string(base::TextId::SaveDownload).c_str(), parent, GTK_FILE_CHOOSER_ACTION_SAVE,
         nullptr, nullptr);
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);
     gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), suggested.c_str());
