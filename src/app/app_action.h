@@ -29,8 +29,10 @@ struct AppAction {
   struct PushPage {
     std::unique_ptr<Page> page;
   };
-  // Closes the current page.
-  struct ClosePage {};
+  // Closes the current page; with_tab closes its tab instead when it is the only page there.
+  struct ClosePage {
+    bool with_tab = false;
+  };
   // Asks a question; confirming carries the prompt action out.
   struct Prompt {
     std::string title;

@@ -131,7 +131,7 @@ void App::text_page(bool session_page, SessionId session, const render::PixelRec
   } else if (auto found = pages_.session_pages().find(session);
              found != pages_.session_pages().end() && !found->second.empty()) {
     record = &found->second.back();
-    back_enabled = found->second.size() > 1;
+    back_enabled = found->second.size() > 1 || record->page->can_navigate_back();
   }
   if (record == nullptr) {
     for (const render::OverlaySlotId slot : slots) renderer_->set_overlay(slot.index, slot.layer, std::nullopt);

@@ -191,7 +191,18 @@ bool App::perform_action(AppAction action) {
             }
             return push_page(std::move(push.page));
           },
-          [&](AppAction::ClosePage&) { return close_current_page(); },
+          [&](AppAction::ClosePage& close) {
+            if (close.with_tab && pages_.app_stack().empty() &&
+                !window_state_.dock_layout.empty()) {
+              const SessionId active = window_state_.active_session().id;
+              const auto stack = pages_.session_pages().find(active);
+              const auto tab = find_session_path(window_state_.dock_root, active);
+              if (tab && stack != pages_.session_pages().end() && stack->second.size() == 1) {
+                return close_tab(tab->first, tab->second);
+              }
+            }
+            return close_current_page();
+          },
           [&](AppAction::Prompt& prompt) {
             return open_prompt(std::move(prompt.title), std::move(prompt.message),
                                std::move(prompt.button), std::move(prompt.action), prompt.cautious);

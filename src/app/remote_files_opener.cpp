@@ -6,10 +6,15 @@
 
 namespace vexa::app {
 
+namespace {
+
+// Whether the launch names the server whose folders the browser shows.
 bool opens_remote_folder(const LaunchRequest& request) {
   return request.applet == Applet::RemoteFiles && request.target &&
          std::holds_alternative<SshLaunch>(*request.target) && std::get<SshLaunch>(*request.target) != nullptr;
 }
+
+}  // namespace
 
 std::shared_ptr<transport::TransferServer> transfer_server(const ssh_client::SshTarget& target, std::string label,
                                                            std::shared_ptr<transport::SshServices> services) {

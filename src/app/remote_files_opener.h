@@ -18,7 +18,4 @@ namespace vexa::app {
                                                                          std::string label,
                                                                          std::shared_ptr<transport::SshServices> services);
 
-// Whether the launch opens the folder browser rather than a session.
-[[nodiscard]] bool opens_remote_folder(const LaunchRequest& request);
-
 }  // namespace vexa::app

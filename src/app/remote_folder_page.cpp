@@ -166,9 +166,8 @@ void RemoteFolderPage::prepare_item_menu(std::size_t row) {
   inform(base::emphasize(e->name));
 }
 
-bool RemoteFolderPage::can_navigate_back() const {
-  return !request_.request.empty() || selection_ || !location_.back.empty() || move_;
-}
+// Back ends a request or the selection, goes to the folder before, or closes the page.
+bool RemoteFolderPage::can_navigate_back() const { return true; }
 
 PageAction RemoteFolderPage::command_action(std::uint8_t command) const {
   if (command == 0) return remote_page_action(kAncestor, 1);
@@ -422,8 +421,8 @@ AppAction RemoteFolderPage::navigate_back() {
     location_.back.pop_back();
     return list(std::move(previous), false);
   }
-  if (move_) return AppAction::ClosePage{};
-  return {};
+  // In the first folder Back closes the picker, or the browser with its tab.
+  return AppAction::ClosePage{.with_tab = !move_};
 }
 
 AppAction RemoteFolderPage::open_action() { return list(location_.path, false); }

@@ -17,11 +17,14 @@
 #include "app/fakes/fake_platform_services.h"
 #include "app/fakes/fake_shells.h"
 #include "app/fakes/fake_window_handle.h"
-#include "app/testing/run_app.h"
 #include "app/remote_file_viewer.h"
 #include "app/remote_files_opener.h"
 #include "app/remote_folder_page.h"
 #include "app/remote_name_form.h"
+#include "app/server_list_pages.h"
+#include "app/start_app.h"
+#include "app/testing/key_events.h"
+#include "app/testing/run_app.h"
 #include "app/transfers_page.h"
 #include "base/fake_time_source.h"
 #include "base/runtime_thread.h"
@@ -51,7 +54,6 @@ class RemoteFolderTest : public ::testing::Test {
     ASSERT_TRUE(server_.running()) << server_.log();
     home_.write(".ssh/config", server_.config_entry("box"));
     home_.write(".ssh/known_hosts", server_.known_hosts_line() + "\n");
-    services_ = transport::SshServices::create_with_home(home_.path(), "root", [](transport::SshEvent) {});
     remote_.write("notes.txt", "hello remote\nsecond line\n");
     remote_.write("sub/inner.txt", "inner");
 
@@ -70,6 +72,9 @@ class RemoteFolderTest : public ::testing::Test {
       answer(PickerOutcome::FilesDone{});
     };
     AppParts parts = fake_app_parts(time_, window_, std::move(platform));
+    // The catalog's readings reach the App, so the launcher's Files page lists the server.
+    services_ = transport::SshServices::create_with_home(home_.path(), "root",
+                                                         ssh_event_sink(parts.sender));
     parts.fonts = {12.0f, 12.0f, {8, 16, 12, 4}, {8, 16, 12, 4}};
     // Drawn, so that rows have places the pointer can press.
     parts.palette = render::build_ui_palette(render::AppearanceSettings::defaults(true), true);
@@ -81,6 +86,7 @@ class RemoteFolderTest : public ::testing::Test {
     app_->window_state().client_height = 600;
     app_->set_page_opener(Applet::RemoteFiles, remote_folder_opener(services_, app_->clock()));
     register_transfers_page(*app_);
+    register_ssh_pages(*app_);
     app_->open_initial_session(fake_shell_request());
   }
   void TearDown() override {
@@ -140,6 +146,7 @@ class RemoteFolderTest : public ::testing::Test {
     ASSERT_TRUE(run_until([&] { return !app_->current_page()->page->is_refreshing(); }));
   }
   std::vector<TransferView> transfers() { return app_->transfers().snapshot(); }
+  std::size_t tab_count() { return app_->window_state().focused_leaf().sessions.size(); }
   auto& platform_drags() { return static_cast<FakePlatformServices&>(app_->platform()).drags_out; }
   void left(double x, double y, PointerAction action) {
     PointerSample::Pointer pointer;
@@ -189,6 +196,49 @@ TEST_F(RemoteFolderTest, FoldersOpenAndGoBackAndATextFileOpensInTheViewer) {
       << (viewer->banner() ? viewer->banner()->text : viewer->empty_message());
   EXPECT_EQ(viewer->text_document()->paragraphs, std::vector<std::string>{"hello remote\nsecond line\n"});
   EXPECT_EQ(viewer->buttons().size(), 3U);  // Copy All once the text is there
+}
+
+// Opened as the launcher opens it (Files, then the server), the browser is a tab of its own:
+// the shell's tab beside it takes the keys when chosen, and Escape in its first folder closes it.
+TEST_F(RemoteFolderTest, TheBrowserIsATabOfItsOwnThatEscapeClosesInItsFirstFolder) {
+  // Keys as the window gives them, press and release.
+  const auto stroke = [&](const KeyEvent& key) {
+    app_->handle_window_event(key);
+    app_->handle_window_event(testing::released(key));
+  };
+  const auto typed_reaches_shell = [&] {
+    stroke(testing::char_key("q"));
+    std::string typed;
+    return run_until([&] { return (typed += shells_[0].typed()).find('q') != std::string::npos; });
+  };
+  // The keyboard is in use, as it is for a launch from the launcher's keys.
+  ASSERT_TRUE(typed_reaches_shell());
+  LaunchRequest files;
+  files.applet = Applet::SftpServers;
+  ASSERT_TRUE(app_->launch(files));
+  auto* servers = dynamic_cast<FilesPage*>(app_->current_page()->page.get());
+  ASSERT_NE(servers, nullptr);
+  ASSERT_TRUE(run_until([&] { return !servers->is_refreshing() && row_of("box"); }));
+  const std::size_t box = row_of("box").value();
+  app_->run_page_action(servers->item_action(box), box);
+  ASSERT_EQ(tab_count(), 2U) << "the browser opened over the tabs";
+  RemoteFolderPage& page = browser();
+  ASSERT_TRUE(run_until([&] { return page.location().path.has_value() && !page.is_refreshing(); }))
+      << (page.banner() ? page.banner()->text : "");
+
+  ASSERT_TRUE(app_->focus_session(app_->window_state().focused_path, 0));
+  EXPECT_EQ(app_->current_page(), nullptr) << "the browser stayed over the shell's tab";
+  EXPECT_TRUE(typed_reaches_shell());
+  ASSERT_TRUE(app_->focus_session(app_->window_state().focused_path, 1));
+  EXPECT_EQ(&browser(), &page);
+  app_->render();
+  EXPECT_TRUE(app_->current_page()->layout && app_->current_page()->layout->back_button)
+      << "the pane shows no Back button to close it";
+
+  stroke(testing::named_key(NamedKey::Escape));
+  EXPECT_EQ(tab_count(), 1U);
+  EXPECT_EQ(app_->current_page(), nullptr);
+  EXPECT_TRUE(typed_reaches_shell());
 }
 
 TEST_F(RemoteFolderTest, UploadsAndDownloadsRunThroughTheQueueWithTheirQuestions) {

@@ -4,7 +4,6 @@
 #include <variant>
 
 #include "app/app.h"
-#include "app/remote_files_opener.h"
 #include "app/settings_ini.h"
 
 namespace vexa::app {
@@ -51,9 +50,8 @@ bool App::launch(LaunchRequest request) {
       (void)platform_->preferences_store().save(settings_);
     }
   }
-  // Pages open by being pushed; a page applet is never placed as a session. So does the folder
-  // browser of the server a remote-files launch names.
-  if (is_page_applet(request.applet) || opens_remote_folder(request)) {
+  // Pages open by being pushed; a page applet is never placed as a session.
+  if (is_page_applet(request.applet)) {
     const auto opener = page_openers_.find(request.applet);
     if (opener == page_openers_.end()) return false;
     std::unique_ptr<Page> page = opener->second(request);

@@ -4,6 +4,7 @@
 // server only once it asked for them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -42,11 +43,15 @@ class DragOutDisplayTest : public ::testing::Test, protected host::testing::AppW
     std::ofstream(dir_ / ".ssh" / "config") << server_->config_entry("box");
     std::ofstream(dir_ / ".ssh" / "known_hosts") << server_->known_hosts_line() << "\n";
   }
-  // The rows of the folder: the page's card holds them, the focused one in the accent.
+  // The rows of the folder: the browser's tab shows them, the focused one in the accent. The tab
+  // band above (at most 48 pixels at scale 1) marks its tabs in the accent too: it is left out.
   PixelBox focused_row() const {
     const render::Rgba accent = render::build_ui_palette(app::Settings::defaults(true).appearance(), true).accent.rgba;
     const auto byte = [](float c) { return static_cast<int>(c * 255.0f + 0.5f); };
-    return screenshot().box(near_color(byte(accent.r), byte(accent.g), byte(accent.b), 8), 40);
+    Screenshot shot = screenshot();
+    const std::size_t band = std::min(shot.rgb.size(), static_cast<std::size_t>(48 * shot.width * 3));
+    std::fill_n(shot.rgb.begin(), band, '\0');
+    return shot.box(near_color(byte(accent.r), byte(accent.g), byte(accent.b), 8), 40);
   }
   // Drags the focused row onto a new drop window; the paths it was given, a line each.
   std::string drag_focused_row_out(const std::string& name) {
