@@ -21,17 +21,20 @@ constexpr double kDragDistance = 8.0;
 
 bool App::follow_drag_out(double x, double y) {
   if (!page_press_) return false;
-  const PageRecord* record = current_page();
+  PageRecord* record = current_page();
   if (record == nullptr || record->serial != page_press_->page) return false;
   const double threshold = kDragDistance * std::max(window_->scale_factor(), 1.0);
   if (std::hypot(x - page_press_->x, y - page_press_->y) < threshold) return false;
-  const auto* browser = dynamic_cast<const RemoteFolderPage*>(record->page.get());
+  auto* browser = dynamic_cast<RemoteFolderPage*>(record->page.get());
   if (browser == nullptr) return false;
   const std::size_t row = page_press_->row;
   // The press is a drag now, whatever comes of it: its release opens nothing.
   page_press_.reset();
   std::vector<ssh_client::RemoteEntry> items = browser->drag_out_items(row);
-  if (items.empty()) return true;
+  if (items.empty()) {
+    redraw_pages();  // the banner may tell why nothing goes
+    return true;
+  }
   auto staging = base::TempFolderGuard::create("vexa-out-");
   if (!staging) return true;
   const std::string label =

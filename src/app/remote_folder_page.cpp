@@ -12,6 +12,7 @@
 #include "base/overloaded.h"
 #include "base/text.h"
 #include "ssh_client/remote_files_error.h"
+#include "ssh_client/text_rules.h"
 #include "transport/remote_files_text.h"
 #include "transport/ssh_services.h"
 
@@ -29,6 +30,11 @@ std::string text_of(TextId id) { return std::string(base::text(id)); }
 
 bool navigable(const RemoteEntry& e) { return e.kind == RemoteEntryKind::Folder || e.kind == RemoteEntryKind::FolderLink; }
 bool downloadable(const RemoteEntry& e) { return e.kind == RemoteEntryKind::Folder || e.kind == RemoteEntryKind::File; }
+
+// An unusable name is shown with its control characters written out.
+std::string shown_name(const RemoteEntry& e) {
+  return e.unusable_name ? ssh_client::escape_control_chars(e.name) : e.name;
+}
 
 // Inside the folder or the folder itself.
 bool within(std::string_view path, std::string_view folder) {
@@ -108,7 +114,11 @@ std::vector<ListItem> RemoteFolderPage::list_items() const {
   if (has_parent_row()) rows.push_back(ListItem{"..", {}, std::nullopt, 0, 0, {}});
   const base::WallTime now = base::wall_clock_now(clock_);
   for (const RemoteEntry* e : visible_entries()) {
-    ListItem row{e->name, remote_entry_detail(*e, now), std::nullopt, 0, 0, {}};
+    ListItem row{shown_name(*e), remote_entry_detail(*e, now), std::nullopt, 0, 0, {}};
+    if (e->unusable_name) {
+      row.detail = row.detail.empty() ? text_of(TextId::UnusableNameMark)
+                                      : text_of(TextId::UnusableNameMark) + " \u00b7 " + row.detail;
+    }
     // The list draws no check boxes: a selected row carries its mark in the title.
     if (selection_ && selection_->contains(e->path)) row.title = "\u2713 " + row.title;
     rows.push_back(std::move(row));
@@ -163,7 +173,7 @@ std::vector<MenuEntry> RemoteFolderPage::item_menu(std::size_t row) const {
 void RemoteFolderPage::prepare_item_menu(std::size_t row) {
   const RemoteEntry* e = entry_at(row);
   if (move_ || selection_ || e == nullptr) return;
-  inform(base::emphasize(e->name));
+  inform(base::emphasize(shown_name(*e)));
 }
 
 // Back ends a request or the selection, goes to the folder before, or closes the page.
@@ -193,11 +203,23 @@ std::vector<RemoteEntry> RemoteFolderPage::items_for(std::optional<std::size_t> 
   return e == nullptr ? std::vector<RemoteEntry>{} : std::vector<RemoteEntry>{*e};
 }
 
-std::vector<RemoteEntry> RemoteFolderPage::drag_out_items(std::size_t row) const {
+std::vector<RemoteEntry> RemoteFolderPage::drag_out_items(std::size_t row) {
   const RemoteEntry* e = move_ ? nullptr : entry_at(row);
   if (e == nullptr) return {};
-  if (selection_ && selection_->contains(e->path)) return items_for(row);
-  return {*e};
+  std::vector<RemoteEntry> items =
+      selection_ && selection_->contains(e->path) ? items_for(row) : std::vector<RemoteEntry>{*e};
+  if (refuses(items)) return {};
+  return items;
+}
+
+bool RemoteFolderPage::refuses(const std::vector<RemoteEntry>& items) {
+  const auto odd = std::find_if(items.begin(), items.end(),
+                                [](const RemoteEntry& e) { return e.unusable_name; });
+  if (odd == items.end()) return false;
+  message_ = Message{
+      base::text_format(TextId::RemoteNameUnusable, {{"name", base::emphasize(shown_name(*odd))}}),
+      true};
+  return true;
 }
 
 std::vector<TransferView>::const_iterator RemoteFolderPage::asking_transfer() const {
@@ -240,7 +262,7 @@ AppAction RemoteFolderPage::go_up(std::size_t levels) {
 AppAction RemoteFolderPage::open_row(std::size_t row) {
   if (has_parent_row() && row == 0) return go_up(1);
   const RemoteEntry* e = entry_at(row);
-  if (e == nullptr) return {};
+  if (e == nullptr || refuses({*e})) return {};
   if (selection_) {
     if (e->kind == RemoteEntryKind::Other) return {};
     if (!selection_->erase(e->path)) selection_->emplace(e->path, *e);
@@ -294,6 +316,7 @@ AppAction RemoteFolderPage::handle_action(const PageAction& action, std::optiona
     case kDownload: {
       const auto items = row_item() || selection_ ? items_for(row) : std::vector<RemoteEntry>{};
       if (items.empty()) return fail(TextId::FileNotDownloaded, base::text(TextId::SelectAtLeastOne)), AppAction{};
+      if (refuses(items)) return {};
       if (!std::all_of(items.begin(), items.end(), downloadable)) {
         message_ = Message{text_of(TextId::LinksNotDownloadable), true};
         return {};
@@ -308,6 +331,7 @@ AppAction RemoteFolderPage::handle_action(const PageAction& action, std::optiona
       if (items.empty() || !location_.path) {
         return fail(TextId::MoveFailed, base::text(TextId::SelectAtLeastOne)), AppAction{};
       }
+      if (refuses(items)) return {};
       selection_.reset();
       message_.reset();
       auto picker = std::make_unique<RemoteFolderPage>(server_, clock_, RemoteMove{*location_.path, std::move(items)});
@@ -317,6 +341,7 @@ AppAction RemoteFolderPage::handle_action(const PageAction& action, std::optiona
     case kDelete: {
       auto items = row_item() || selection_ ? items_for(row) : std::vector<RemoteEntry>{};
       if (items.empty()) return fail(TextId::DeleteSelectionFailed, base::text(TextId::SelectAtLeastOne)), AppAction{};
+      if (refuses(items)) return {};
       TitledText question = delete_confirmation_text(items);
       pending_delete_ = std::move(items);
       return AppAction::Prompt{std::move(question.title), std::move(question.message), text_of(TextId::Delete),
@@ -325,7 +350,7 @@ AppAction RemoteFolderPage::handle_action(const PageAction& action, std::optiona
     case kRename: {
       if (move_ || selection_ || !row_item()) return {};
       const RemoteEntry* e = entry_at(*row);
-      return e == nullptr ? AppAction{} : open_name_form(e);
+      return e == nullptr || refuses({*e}) ? AppAction{} : open_name_form(e);
     }
     case kNewFolder: return move_ ? AppAction{} : open_name_form(nullptr);
     case kConfirmUpload:
@@ -336,7 +361,7 @@ AppAction RemoteFolderPage::handle_action(const PageAction& action, std::optiona
       return enqueue({transfer_jobs::Delete{std::exchange(pending_delete_, {})}});
     case kCopyPaths: {
       const auto items = items_for(row);
-      if (items.empty()) return {};
+      if (items.empty() || refuses(items)) return {};
       std::string paths;
       for (const auto& e : items) paths += (paths.empty() ? "" : "\n") + e.path;
       return AppAction::CopyText{std::move(paths)};

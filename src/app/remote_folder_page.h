@@ -83,8 +83,9 @@ class RemoteFolderPage final : public Page {
   [[nodiscard]] const FolderLocation& location() const { return location_; }
   [[nodiscard]] const std::vector<ssh_client::RemoteEntry>& listing() const { return listing_; }
   // What a drag that starts on the row carries out of the window: the selection when the row
-  // is in it, else the row's item; nothing for the ".." row or while picking a folder to move to.
-  [[nodiscard]] std::vector<ssh_client::RemoteEntry> drag_out_items(std::size_t row) const;
+  // is in it, else the row's item; nothing for the ".." row or while picking a folder to move to,
+  // nor for an item whose name is unusable (the banner then says why).
+  [[nodiscard]] std::vector<ssh_client::RemoteEntry> drag_out_items(std::size_t row);
   [[nodiscard]] const std::shared_ptr<const transport::TransferServer>& server() const { return server_; }
 
  private:
@@ -101,6 +102,8 @@ class RemoteFolderPage final : public Page {
   // The selection in selection mode, else the row's item.
   [[nodiscard]] std::vector<ssh_client::RemoteEntry> items_for(std::optional<std::size_t> row) const;
   [[nodiscard]] std::vector<TransferView>::const_iterator asking_transfer() const;
+  // Whether one of the items has an unusable name; the banner then says which.
+  bool refuses(const std::vector<ssh_client::RemoteEntry>& items);
 
   AppAction list(std::optional<std::string> folder, bool keep_history);
   AppAction enqueue(std::vector<transport::TransferJob> jobs, bool then_close = false);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -299,6 +300,45 @@ TEST_F(RemoteFolderTest, UploadsAndDownloadsRunThroughTheQueueWithTheirQuestions
   ASSERT_TRUE(run_until([&] { return newest_is(status::Done{}); }));
   EXPECT_EQ(read(local_.path() / "notes.txt"), "hello remote\nsecond line\n");
   EXPECT_TRUE(partial_files().empty());
+}
+
+// Names holding control characters are listed with them written out and marked; only what is
+// done with them is refused, with the reason, while the folder's other items work as ever.
+TEST_F(RemoteFolderTest, OddNamesAreListedEscapedAndRefusedAlone) {
+  remote_.write("odd/a\nb", "one");
+  remote_.write("odd/c\td", "two");
+  remote_.write("odd/plain.txt", "plain");
+  RemoteFolderPage& page = open_browser();
+  open("odd");
+  const auto rows = app_->current_page()->page->list_items();
+  ASSERT_TRUE(row_of("a\\nb") && row_of("c\\td") && row_of("plain.txt"))
+      << (page.banner() ? page.banner()->text : "");
+  EXPECT_TRUE(rows[*row_of("a\\nb")].detail.starts_with("Unusable name"))
+      << rows[*row_of("a\\nb")].detail;
+  EXPECT_FALSE(rows[*row_of("plain.txt")].detail.starts_with("Unusable name"));
+  for (const auto& entry : page.listing()) {
+    EXPECT_EQ(entry.unusable_name, entry.name != "plain.txt") << entry.name;
+    EXPECT_EQ(entry.path.empty(), entry.unusable_name) << entry.name;
+  }
+
+  const auto refused = [&](std::uint8_t code, const std::string& row) {
+    act(code, row_of(row));
+    const std::string banner = page.banner() ? page.banner()->text : "";
+    return app_->current_page()->page.get() == &page && banner.find(row) != std::string::npos &&
+           banner.find("holds a control character or a slash") != std::string::npos;
+  };
+  EXPECT_TRUE(refused(RemoteFolderPage::kDownload, "a\\nb"));
+  EXPECT_TRUE(refused(RemoteFolderPage::kOpen, "c\\td"));
+  EXPECT_TRUE(refused(RemoteFolderPage::kRename, "a\\nb"));
+  EXPECT_TRUE(refused(RemoteFolderPage::kDelete, "c\\td"));
+  EXPECT_EQ(app_->prompt(), nullptr) << "a delete of the odd name asked";
+  EXPECT_TRUE(transfers().empty());
+
+  act(RemoteFolderPage::kDownload, row_of("plain.txt"));
+  ASSERT_TRUE(run_until([&] { return newest_is(status::Done{}); }));
+  EXPECT_EQ(read(local_.path() / "plain.txt"), "plain");
+  EXPECT_EQ(std::distance(fs::directory_iterator(local_.path()), fs::directory_iterator()), 1)
+      << "only the plain file came";
 }
 
 // The Transfers page, opened as the launcher opens it, follows the queue: it answers a question,

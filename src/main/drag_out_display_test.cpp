@@ -49,7 +49,8 @@ class DragOutDisplayTest : public ::testing::Test, protected host::testing::AppW
     const render::Rgba accent = render::build_ui_palette(app::Settings::defaults(true).appearance(), true).accent.rgba;
     const auto byte = [](float c) { return static_cast<int>(c * 255.0f + 0.5f); };
     Screenshot shot = screenshot();
-    const std::size_t band = std::min(shot.rgb.size(), static_cast<std::size_t>(48 * shot.width * 3));
+    const std::size_t band =
+        std::min(shot.rgb.size(), static_cast<std::size_t>(48 * shot.width * 3));
     std::fill_n(shot.rgb.begin(), band, '\0');
     return shot.box(near_color(byte(accent.r), byte(accent.g), byte(accent.b), 8), 40);
   }

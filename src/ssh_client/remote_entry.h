@@ -26,6 +26,9 @@ struct RemoteEntry {
   RemoteEntryKind kind = RemoteEntryKind::Other;
   std::optional<std::uint64_t> size;
   std::optional<std::chrono::sys_seconds> modified;
+  // The name can't be part of a path (empty, or holding a "/" or a control character): the
+  // entry is listed with an empty path, and nothing is done with it.
+  bool unusable_name = false;
   friend bool operator==(const RemoteEntry&, const RemoteEntry&) = default;
 };
 

@@ -30,8 +30,8 @@ asio::awaitable<RemoteEntryKind> resolve_kind(sftp::Client& session, const std::
 }
 
 // Reads the folder over `raw`, resolving links over `link`, and hands the entries to `take` in
-// blocks of at most 128 (one answer's worth at a time). A name that is not a usable name ends
-// the read; the entries of the unfinished block are dropped.
+// blocks of at most 128 (one answer's worth at a time). A name that is not a usable name is
+// handed on marked, with no path: it is never joined to the folder.
 template <class Take>
 asio::awaitable<RemoteResult<void>> read_entries(sftp::Client& raw, sftp::Client& link, const std::string& folder,
                                                  const CancelToken& cancel, Take take) {
@@ -53,20 +53,23 @@ asio::awaitable<RemoteResult<void>> read_entries(sftp::Client& raw, sftp::Client
     block.reserve(std::min(kBlock, (*names)->size()));
     for (auto& name : **names) {
       if (name.filename == "." || name.filename == "..") continue;
-      if (!is_valid_remote_name(name.filename)) {
-        outcome = std::unexpected(invalid_path(PathError::BadSegment));
-        break;
+      if (is_valid_remote_name(name.filename)) {
+        std::string path = join_remote_path(folder, name.filename);
+        const RemoteEntryKind kind = co_await resolve_kind(link, path, name.attrs);
+        block.push_back(
+            make_remote_entry(std::move(name.filename), std::move(path), kind, name.attrs));
+      } else {
+        RemoteEntry odd =
+            make_remote_entry(std::move(name.filename), {}, kind_of(name.attrs), name.attrs);
+        odd.unusable_name = true;
+        block.push_back(std::move(odd));
       }
-      std::string path = join_remote_path(folder, name.filename);
-      const RemoteEntryKind kind = co_await resolve_kind(link, path, name.attrs);
-      block.push_back(make_remote_entry(std::move(name.filename), std::move(path), kind, name.attrs));
       if (block.size() == kBlock) {
         take(std::move(block));
         block.clear();
         block.reserve(kBlock);
       }
     }
-    if (!outcome) break;
     if (!block.empty()) take(std::move(block));
   }
   // The handle is closed whatever happened; a refused CLOSE changes nothing.
@@ -111,7 +114,12 @@ asio::awaitable<void> read_folder_into(std::shared_ptr<FolderReads> reads, std::
       co_await read_entries(*raw, *link, folder, cancel, [&slot](std::vector<RemoteEntry> block) {
         std::move(block.begin(), block.end(), std::back_inserter(*slot));
       });
-  if (!read) slot = std::unexpected(std::move(read.error()));
+  if (!read) {
+    slot = std::unexpected(std::move(read.error()));
+  } else if (std::ranges::any_of(*slot, &RemoteEntry::unusable_name)) {
+    // A walk makes local names of what it finds: a folder holding an unusable name is refused.
+    slot = std::unexpected(invalid_path(PathError::BadSegment));
+  }
 }
 
 asio::awaitable<RemoteResult<std::vector<FolderEntries>>> read_folders(

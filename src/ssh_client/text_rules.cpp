@@ -22,6 +22,40 @@ bool has_control_char(std::string_view text) {
   return false;
 }
 
+std::string escape_control_chars(std::string_view text) {
+  std::string out;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const unicode::Decoded d = unicode::decode_utf8(text, pos);
+    const std::string_view bytes = text.substr(pos, d.length);
+    pos += d.length;
+    switch (d.cp) {
+      case '\\':
+        out += "\\\\";
+        continue;
+      case '\n':
+        out += "\\n";
+        continue;
+      case '\r':
+        out += "\\r";
+        continue;
+      case '\t':
+        out += "\\t";
+        continue;
+      default:
+        break;
+    }
+    if (!is_control_char(d.cp)) {
+      out += bytes;
+      continue;
+    }
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += d.cp < 0x80 ? "\\x" : "\\u00";
+    out += kHex[(d.cp >> 4) & 0xF];
+    out += kHex[d.cp & 0xF];
+  }
+  return out;
+}
+
 std::string ascii_lower(std::string_view text) {
   std::string out(text);
   for (char& c : out) {

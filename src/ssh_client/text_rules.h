@@ -23,6 +23,9 @@ using unicode::is_valid_utf8;
 
 // Whether the text (valid UTF-8) holds a control character.
 [[nodiscard]] bool has_control_char(std::string_view text);
+// The text with its control characters and backslashes written out: \n, \r, \t, \\, else
+// \xNN below U+0080 and \uNNNN above, so an odd name shows what it holds.
+[[nodiscard]] std::string escape_control_chars(std::string_view text);
 
 // The text without Unicode white space at both ends; ill-formed bytes are never white space.
 using unicode::trim_white_space;

@@ -71,5 +71,19 @@ TEST(TextRules, ControlCharactersIncludeDelAndC1) {
   EXPECT_FALSE(has_control_char("caf\xC3\xA9 ok"));
 }
 
+// Each control character written out, so two odd names never look alike.
+TEST(TextRules, EscapedControlsShowWhatTheTextHolds) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"a\nb", "a\\nb"},
+      {"c\td\r", "c\\td\\r"},
+      {std::string_view("x\0y", 3), "x\\x00y"},
+      {"\x1b[31m\x7F", "\\x1b[31m\\x7f"},
+      {"a\xC2\x85-", "a\\u0085-"},  // C1 NEL
+      {"back\\slash\n", "back\\\\slash\\n"},
+      {"caf\xC3\xA9 \xFF", "caf\xC3\xA9 \xFF"},  // the rest is left as it is, ill-formed bytes too
+  };
+  for (const auto& [text, shown] : cases) EXPECT_EQ(escape_control_chars(text), shown) << text;
+}
+
 }  // namespace
 }  // namespace vexa::ssh_client

@@ -97,12 +97,23 @@ TEST_F(RemoteFilesSessionTest, TheStartFolderAndAListingWithoutAPath) {
   EXPECT_EQ(listing->path, "/root");
 }
 
-TEST_F(RemoteFilesSessionTest, UnusableNamesOrPathsFailTheWholeListing) {
+// A name that can't be part of a path is listed with no path; a walk, which makes local names of
+// what it lists, refuses its folder; an unusable path fails the listing.
+TEST_F(RemoteFilesSessionTest, UnusableNamesAreListedWithoutAPathAndUnusablePathsFail) {
   write_file(server.files() / "fine", "");
   write_file(server.files() / "line\nfeed", "");
   auto listing = session->list_directory(folder(), cancel);
-  ASSERT_FALSE(listing.has_value());
-  EXPECT_EQ(listing.error().get<errors::InvalidPath>()->reason, ssh_client::PathError::BadSegment);
+  ASSERT_TRUE(listing.has_value()) << static_cast<int>(listing.error().code());
+  ASSERT_EQ(listing->entries.size(), 2U);
+  EXPECT_EQ(listing->entries[0].path, remote("fine"));
+  EXPECT_FALSE(listing->entries[0].unusable_name);
+  EXPECT_EQ(listing->entries[1].name, "line\nfeed");
+  EXPECT_TRUE(listing->entries[1].unusable_name);
+  EXPECT_EQ(listing->entries[1].path, "");
+  auto walked = session->list_folders_blocking({folder()}, cancel);
+  ASSERT_FALSE(walked.at(0).has_value());
+  EXPECT_EQ(walked[0].error().get<errors::InvalidPath>()->reason,
+            ssh_client::PathError::BadSegment);
 
   for (const auto& [path, reason] : std::vector<std::pair<std::string, ssh_client::PathError>>{
            {"relative", ssh_client::PathError::NotAbsolute},
