@@ -13,6 +13,7 @@
 #include <functional>
 #include <thread>
 
+#include "ssh_client/cancel_wait.h"
 #include "ssh_client/link_stream.h"
 #include "ssh_client/sftp_file.h"
 #include "ssh_client/testing/co_assert.h"
@@ -556,7 +557,7 @@ TEST(CancelToken, AWaiterRegisteredBeforeACancelFromAnotherThreadWakes) {
     CancelToken token;
     bool woke = false;
     asio::co_spawn(io, [&]() -> asio::awaitable<void> {
-      co_await token.cancelled();
+      co_await cancelled(token);
       woke = true;
     }, asio::detached);
     std::thread canceller([token] { token.cancel(); });

@@ -13,6 +13,7 @@
 #include "session/async.h"
 #include "ssh_client/byte_stream.h"
 #include "ssh_client/cancel_token.h"
+#include "ssh_client/cancel_wait.h"
 #include "ssh_client/remote_files_error.h"
 #include "ssh_client/sftp_client.h"
 
@@ -55,7 +56,7 @@ asio::awaitable<RemoteResult<RawSftpChannel>> open_raw_sftp_session(SshConnectio
 // dropped with whatever request it had outstanding).
 template <class T>
 asio::awaitable<RemoteResult<T>> run_guarded(asio::awaitable<RemoteResult<T>> work, CancelToken lost) {
-  auto outcome = co_await session::race(std::move(work), lost.cancelled());
+  auto outcome = co_await session::race(std::move(work), cancelled(lost));
   if (outcome.index() == 1) co_return std::unexpected(RemoteFilesError{remote_files_errors::ConnectionLost{}});
   co_return std::move(std::get<0>(outcome));
 }

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "base/fatal.h"
+#include "ssh_client/cancel_wait.h"
 #include "transport/ssh_services.h"
 
 namespace vexa::transport {
@@ -55,7 +56,7 @@ std::expected<RemoteFilesSession, RemoteFilesError> RemoteFilesSession::open(std
   using Opened = std::pair<ssh_client::SshConnection, ssh_client::SftpLink>;
   auto opening = [](std::shared_ptr<SshServices> s, const ssh_client::SshTarget& t,
                     ssh_client::CancelToken c) -> asio::awaitable<RemoteResult<Opened>> {
-    auto outcome = co_await session::race(open_sftp_link(std::move(s), t), c.cancelled());
+    auto outcome = co_await session::race(open_sftp_link(std::move(s), t), ssh_client::cancelled(c));
     if (outcome.index() == 1) co_return std::unexpected(RemoteFilesError{errors::Canceled{}});
     co_return std::move(std::get<0>(outcome));
   };
