@@ -14,6 +14,7 @@
 #include "base/fatal.h"
 #include "base/overloaded.h"
 #include "render/scene_assembly.h"
+#include "transport/ssh_services.h"
 
 namespace vexa::app {
 

@@ -82,7 +82,10 @@
 #include "base/clock.h"
 #include "render/renderer.h"
 #include "render/tab_bar_layout.h"
-#include "transport/ssh_services.h"
+
+namespace vexa::transport {
+class SshServices;
+}  // namespace vexa::transport
 
 namespace vexa::app {
 

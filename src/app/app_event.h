@@ -18,9 +18,12 @@
 #include "app/event_queue.h"
 #include "app/page.h"
 #include "render/session_id.h"
-#include "transport/outgoing_drag.h"
 #include "transport/remote_files_workers.h"
-#include "transport/ssh_services.h"
+#include "transport/ssh_event.h"
+
+namespace vexa::transport {
+class OutgoingDrag;
+}  // namespace vexa::transport
 
 namespace vexa::app {
 

@@ -13,6 +13,7 @@
 #include "base/runtime_thread.h"
 #include "base/markup.h"
 #include "base/text.h"
+#include "transport/ssh_services.h"
 #include "unicode/white_space.h"
 
 namespace vexa::app {

@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "app/settings_ini.h"
+#include "transport/ssh_services.h"
 
 namespace vexa::app {
 

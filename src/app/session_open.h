@@ -16,8 +16,12 @@
 #include "base/clock.h"
 #include "render/grid_layout.h"
 #include "render/ui_palette.h"
+#include "session/output_notifier.h"
 #include "terminal/terminal.h"
-#include "transport/ssh_services.h"
+
+namespace vexa::transport {
+class SshServices;
+}  // namespace vexa::transport
 
 namespace vexa::app {
 

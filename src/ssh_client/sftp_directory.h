@@ -12,15 +12,10 @@
 
 #include "ssh_client/cancel_token.h"
 #include "ssh_client/remote_entry.h"
+#include "ssh_client/remote_listing.h"
 #include "ssh_client/sftp_link.h"
 
 namespace vexa::ssh_client {
-
-struct RemoteListing {
-  std::string path;                  // the checked folder path
-  std::vector<RemoteEntry> entries;  // visible items in display order
-  friend bool operator==(const RemoteListing&, const RemoteListing&) = default;
-};
 
 // Opens a listing's own SFTP channel on the session's connection.
 using RawChannelOpener = std::function<asio::awaitable<RemoteResult<RawSftpChannel>>()>;

@@ -15,6 +15,7 @@
 #include "ssh_client/cancel_token.h"
 #include "ssh_client/cancel_wait.h"
 #include "ssh_client/remote_files_error.h"
+#include "ssh_client/remote_result.h"
 #include "ssh_client/sftp_client.h"
 
 namespace vexa::ssh_client {
@@ -29,9 +30,6 @@ struct RawSftpChannel {
   std::shared_ptr<sftp::Client> session;
   CancelToken lost;
 };
-
-template <class T>
-using RemoteResult = std::expected<T, RemoteFilesError>;
 
 class SshConnection;
 

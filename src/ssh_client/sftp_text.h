@@ -15,20 +15,13 @@
 
 #include "ssh_client/cancel_token.h"
 #include "ssh_client/remote_files_error.h"
+#include "ssh_client/remote_text_file.h"
 #include "ssh_client/sftp_link.h"
 
 namespace vexa::ssh_client {
 
 inline constexpr std::uint64_t kRemoteTextLimit = 5'000'000;
 inline constexpr std::size_t kTextPiece = 65'536;
-
-struct RemoteTextFile {
-  std::string path;
-  std::string name;
-  std::string text;  // UTF-8, without the byte-order mark
-  std::uint64_t size = 0;
-  friend bool operator==(const RemoteTextFile&, const RemoteTextFile&) = default;
-};
 
 // Called with the bytes read so far and the total known.
 using TextProgress = std::function<void(std::uint64_t read, std::uint64_t total)>;

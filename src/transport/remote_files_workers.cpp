@@ -6,6 +6,7 @@
 #include "transport/remote_files_loop.h"
 #include "transport/remote_files_session.h"
 #include "transport/remote_files_text.h"
+#include "transport/ssh_session_thread.h"
 
 namespace vexa::transport {
 

@@ -15,12 +15,13 @@
 #include "base/runtime_thread.h"
 #include "session/channel.h"
 #include "ssh_client/cancel_token.h"
-#include "ssh_client/sftp_directory.h"
-#include "ssh_client/sftp_text.h"
+#include "ssh_client/remote_files_error.h"
+#include "ssh_client/remote_listing.h"
+#include "ssh_client/remote_result.h"
+#include "ssh_client/remote_text_file.h"
 #include "ssh_client/ssh_error.h"
 #include "transport/local_files.h"
-#include "transport/remote_files_session.h"
-#include "transport/ssh_session_thread.h"
+#include "transport/sign_in_failure.h"
 #include "transport/transfer_entry.h"
 #include "transport/transfer_job.h"
 
@@ -104,7 +105,7 @@ void submit_remote_files_request(RemoteFilesHub& hub, std::shared_ptr<const Tran
 
 // The result a failure is posted as: canceled, host key first, sign in first, or failed with
 // its text.
-[[nodiscard]] RemoteFilesResult remote_files_error_result(const RemoteFilesError& error);
+[[nodiscard]] RemoteFilesResult remote_files_error_result(const ssh_client::RemoteFilesError& error);
 
 // A browser worker waits this long for its next request before it ends.
 inline constexpr std::chrono::seconds kBrowserIdle{90};
@@ -130,9 +131,8 @@ struct HandOffTarget {
 };
 
 // Opens a session of its own for this one question, and closes it.
-[[nodiscard]] RemoteResult<HandOffTarget> prepare_hand_off_target(const TransferServer& server,
-                                                                 const std::optional<std::string>& folder,
-                                                                 std::string_view name);
+[[nodiscard]] ssh_client::RemoteResult<HandOffTarget> prepare_hand_off_target(
+    const TransferServer& server, const std::optional<std::string>& folder, std::string_view name);
 
 // Called once from the worker with the target, or the failure's user text.
 using HandOffSink = std::function<void(std::expected<HandOffTarget, std::string>)>;

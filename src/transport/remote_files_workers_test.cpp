@@ -1,5 +1,6 @@
 // Remote-files workers without a server: byte sizes and error texts, and a browser worker
 // that goes idle while requests keep coming, losing none of them.
+#include "transport/remote_files_session.h"
 #include "transport/remote_files_workers.h"
 
 #include <gtest/gtest.h>

@@ -25,52 +25,11 @@
 #include "transport/known_hosts.h"
 #include "transport/secret_cache.h"
 #include "transport/server_catalog.h"
+#include "transport/ssh_event.h"
+#include "transport/ssh_hop.h"
 #include "transport/ssh_key_store.h"
 
 namespace vexa::transport {
-
-// A named jump host that a sign-in failure belongs to.
-struct SshHop {
-  std::string name;
-  std::uint64_t server_id = 0;
-  friend bool operator==(const SshHop&, const SshHop&) = default;
-};
-
-namespace ssh_events {
-// A message from a server (its sign-in banner), headed with the endpoint label.
-struct Notice {
-  std::string message;
-  std::string label;
-};
-struct HostKeyPrompt {
-  ssh_client::SshHostKeyPrompt prompt;
-  std::uint64_t session = 0;
-};
-// Offer the sign-in page for the session (or for the named hop it failed at).
-struct OpenSessionPage {
-  std::optional<SshHop> hop;
-  std::uint64_t session = 0;
-};
-// The server refused these environment variables (request order).
-struct VariablesRefused {
-  std::string endpoint;
-  std::vector<std::string> names;
-  std::uint64_t session = 0;
-};
-// A forward's state changed; the forwards page reads every state again.
-struct ForwardsChanged {};
-// The catalog as read_servers read it, for the request of that number.
-struct ServersRead {
-  std::uint64_t request = 0;
-  std::expected<ServerListing, std::string> listing;
-};
-}  // namespace ssh_events
-
-using SshEvent = std::variant<ssh_events::Notice, ssh_events::HostKeyPrompt,
-                              ssh_events::OpenSessionPage, ssh_events::VariablesRefused,
-                              ssh_events::ForwardsChanged, ssh_events::ServersRead>;
-// The application's receiver; called from any thread, it must not wait for the application.
-using SshEventSink = std::function<void(SshEvent)>;
 
 class SshServices : public std::enable_shared_from_this<SshServices> {
  public:

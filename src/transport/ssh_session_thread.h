@@ -17,6 +17,7 @@
 #include "ssh_client/ssh_error.h"
 #include "ssh_client/ssh_target.h"
 #include "transport/ssh_services.h"
+#include "transport/sign_in_failure.h"
 #include "transport/ssh_session_driver.h"
 
 namespace vexa::transport {
@@ -26,11 +27,7 @@ namespace vexa::transport {
                                                            std::uint16_t rows, ssh_client::SshTarget target,
                                                            std::uint64_t session_identity);
 
-// Which server a sign-in failure belongs to: the session's own (an empty hop), a named jump
-// host, or none (not a sign-in failure, or a jump host without a name).
-struct SignInFailure {
-  std::optional<SshHop> hop;
-};
+// The server a sign-in failure belongs to; none when the error is not one.
 [[nodiscard]] std::optional<SignInFailure> auth_failed_server(const ssh_client::SshError& error);
 
 // The exit report of a driver's outcome (texts through normalize_line_endings).
