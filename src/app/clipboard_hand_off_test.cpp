@@ -25,6 +25,7 @@
 #include "base/testing/scoped_env.h"
 #include "base/testing/temp_dir.h"
 #include "ssh_client/testing/sshd.h"
+#include "transport/ssh_services.h"
 
 namespace vexa::app {
 namespace {

@@ -12,6 +12,7 @@
 #include "app/fakes/fake_shells.h"
 #include "app/fakes/fake_window_handle.h"
 #include "base/fake_time_source.h"
+#include "transport/ssh_services.h"
 
 namespace vexa::app {
 namespace {

@@ -20,6 +20,7 @@
 #include "base/runtime_thread.h"
 #include "ssh_client/testing/sshd.h"
 #include "base/testing/temp_dir.h"
+#include "transport/ssh_services.h"
 
 namespace vexa::app {
 namespace {
