@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
   App& list = *many.app;
   while (list.window_state().focused_leaf().sessions.size() < 200) list.open_launch(tab);
   list.render();
-  list.open_focus_list(FocusListMode::Sessions);
+  list.focus_list().open(FocusListMode::Sessions);
   list.render();
   const int keys = quick ? 20 : 200;
   std::chrono::duration<double, std::micro> filter_spent{};
@@ -134,10 +134,10 @@ int main(int argc, char** argv) {
     list.on_text_input({TextInput::Commit{"1"}});
     list.render();
     filter_spent += std::chrono::steady_clock::now() - key_start;
-    list.focus_list_command(CommandId::ListClose, false);
+    list.focus_list().list_command(CommandId::ListClose, false);
     list.render();
   }
-  if (!list.focus_list()) {
+  if (!list.focus_list().is_open()) {
     std::fprintf(stderr, "overlays_bench: the list closed\n");
     return 1;
   }

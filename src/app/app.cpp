@@ -7,6 +7,7 @@
 #include "app/clear_color.h"
 #include "app/dock_layout.h"
 #include "app/dock_steps.h"
+#include "app/feature_hooks.h"
 #include "app/session_exit_notice.h"
 #include "app/session_sweeps.h"
 #include "app/terminal_timers.h"
@@ -49,6 +50,8 @@ App::App(AppParts parts, std::shared_ptr<transport::SshServices> ssh_services)
       clipboard_(platform_->open_clipboard()),
       remote_files_(new_remote_files_state(sender_, clock_, platform_->local_files())),
       browser_(platform_->browser_platform(), sender_, browser_options(settings_)),
+      feature_hooks_(std::make_unique<FeatureHooks>(*this)),
+      focus_list_(*this, *feature_hooks_),
       ui_thread_(std::this_thread::get_id()) {
   browser_.set_shortcuts(build_effective_bindings(shortcuts_));
   pointer_.set_double_click_time(platform_->double_click_time());
@@ -79,9 +82,13 @@ bool App::handle_events(std::vector<AppEvent> events) {
                    [&](AppEvent::Quit&) { quit = true; },
                    [&](AppEvent::PasteText& paste) {
                      if (paste.into_focus_list) {
-                       paste_into_focus_list(paste.text);
-                     } else if (paste.into_find_bar &&
-                                browser_bars_.states().contains(paste.session.value)) {
+                       const std::string line = search_query_text(paste.text);
+                       if (tab_rename_ && !focus_list_.is_open()) {
+                         if (base::text_field_insert_text(tab_rename_->field, line)) set_redraw_flag(kFocusListLayer);
+                       } else {
+                         focus_list_.paste(line);
+                       }
+                     } else if (paste.into_find_bar && browser_bars_.states().contains(paste.session.value)) {
                        browser_bars_.paste(paste.session, paste.text);
                      } else if (paste.into_find_bar) {
                        paste_into_search(paste.session, paste.text);
@@ -234,7 +241,7 @@ std::optional<base::Instant> App::tick(base::Instant now) {
   if (containers_.timer && *containers_.timer <= now) tick_container_pages(now);
   tick_tooltips(now);
   tick_alert_toasts(now);
-  tick_focus_list(now);
+  focus_list_.tick(now);
   if (heap_return_.due(now)) base::return_free_heap();
   const std::optional<base::Instant> page_repeat =
       scrollbar_gesture_ && !scrollbar_gesture_->grab
@@ -249,7 +256,7 @@ std::optional<base::Instant> App::tick(base::Instant now) {
                             earliest_blink_deadline(), earliest_tracked_target_deadline(),
                             earliest_opening_deadline(now), remote_files_.transfers.next_refresh_deadline(),
                             containers_.timer, tooltips_.popover.deadline(),
-                            toasts_.deadline(now), focus_list_deadline(), heap_return_.deadline()});
+                            toasts_.deadline(now), focus_list_.deadline(), heap_return_.deadline()});
 }
 
 void App::redraw_if_dirty(bool flag) {

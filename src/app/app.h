@@ -358,41 +358,11 @@ class App final : public CommandAvailability,
   bool toggle_pin_in_view(SessionId id);
   bool pinned_view_on() const { return docking_.pinned_view.has_value(); }
 
-  // The focus list: sessions to jump to, or (Commands) the palette. Opening replaces a list
-  // that is open; every way of closing goes through dismiss. The session list's toggle opens
-  // nothing with fewer than two sessions outside the pinned-only view; the palette's toggle
-  // switches an open session list over.
-  bool open_focus_list(FocusListMode mode);
-  bool toggle_session_list();
-  bool toggle_palette();
-  bool dismiss_focus_list();
-  const std::optional<FocusList>& focus_list() const { return focus_list_; }
-  // When the open list next needs the clock: a fresh read of its preview, or an age that changes.
-  std::optional<base::Instant> focus_list_deadline() const;
-  // The rows the keyboard walks, in display order.
-  std::vector<FocusRow> focus_list_rows() const;
-  // Selects the row and scrolls it into view.
-  bool select_focus_row(FocusRow row);
-  bool move_focus_selection(std::int64_t delta);
-  // A key while the list is open (it takes every key); typed and pasted text for its field.
-  bool focus_list_key(const KeyEvent& event);
-  bool focus_list_text_input(const std::string& text);
-  void paste_into_focus_list(const std::string& text);
-  // The list's own commands (choose, pin, rename, close tab, close) on the selection.
-  bool focus_list_command(CommandId command, bool shift);
-  // The palette's entries in section order, filtered by the query while the list is open.
-  std::vector<CommandEntry> focus_command_entries() const;
-  bool run_focus_command(std::size_t index);
-  std::string command_title(CommandId command) const;
-  // Renaming a session or a dock in the list: the field starts with the current name (its
-  // first 128 characters) selected; committing an empty name restores the session's original
-  // title, or removes the dock's name.
-  bool begin_focus_rename(FocusRow target);
-  bool finish_focus_rename(bool commit);
+  // The focus list: sessions to jump to, or (Commands) the palette.
+  FocusList& focus_list() { return focus_list_; }
+  const FocusList& focus_list() const { return focus_list_; }
   // A name of blanks only restores the original title; true when the shown title changed.
   bool rename_session(SessionId id, std::string name);
-  // The pointer over the open list: presses on rows, fields and headers, outside closes it.
-  std::optional<bool> focus_list_pointer(const PointerSample::Pointer& pointer);
   // The inline rename of a tab: the field opens over the tab with its title selected; Enter
   // (or a press elsewhere) saves, Escape cancels. Opening another replaces it.
   bool begin_tab_rename(const DockPath& path, std::size_t index);
@@ -963,32 +933,7 @@ class App final : public CommandAvailability,
   void restack_alert_toasts();
   void tick_tooltips(base::Instant now);
   std::optional<OverlayTip> chrome_tip(const ChromePartTarget& part) const;
-  void draw_focus_list();
-  // The selected session's preview in a card beside the list; none without room or a preview.
-  const std::optional<render::OverlayContent>& focus_preview_card(const render::PixelRect& beside);
-  // What a session's preview shows now: its page's rows, its screen, or its browser pane's last
-  // picture (asked for when there is none).
-  SessionPreview session_preview(const Session& session);
-  // ArrowLeft or ArrowRight over the list: the preview shows other columns of a wide screen.
-  void step_preview_column(bool right);
-  // Reads the previewed screen again when its program printed since; redraws the list when an
-  // age on it changed.
-  void tick_focus_list(base::Instant now);
-  void refresh_focus_preview(base::Instant now);
-  // A browser pane's picture came.
-  void take_browser_preview(std::uint64_t pane);
-  // The session printed: its preview beside the list is read again, at most every 250 ms.
-  void note_preview_output(SessionId session, base::Instant now);
   void draw_tab_rename();
-  void scroll_focus_list(base::Duration duration);
-  // The session rows the list shows: every session, filtered by the query.
-  std::vector<FocusEntry> shown_focus_entries() const;
-  // Fills `entry_rows` with the row each model entry stands for, and `ages_change_at` with when
-  // an age the rows show next changes.
-  render::FocusPopoverModel focus_popover_model(std::vector<FocusRow>& entry_rows,
-                                                std::optional<base::Instant>& ages_change_at) const;
-  void after_focus_filter_change();
-  void request_focus_paste();
   bool insert_into_focused_target(const std::string& text);
   void paste_text_into_page(std::uint64_t page, std::optional<std::size_t> field, std::string text);
   // The interface text size and cell; `plain` rows are not raised.
@@ -1096,7 +1041,10 @@ class App final : public CommandAvailability,
   std::map<Applet, PageOpener> page_openers_;
   ContainerLink containers_;
   PopupMenu menu_{*this, menu_hooks()};
-  std::optional<FocusList> focus_list_;
+  // The features' calls back into the App (feature_hooks.h).
+  class FeatureHooks;
+  std::unique_ptr<FeatureHooks> feature_hooks_;
+  FocusList focus_list_;
   std::optional<TabRename> tab_rename_;
   StatusFocus status_focus_;
   // A mouse press on a page row that activates it when released over it.

@@ -52,11 +52,11 @@ class BrowserPreviewTest : public ::testing::Test {
   }
   // The list open with the given session selected.
   void list_on(std::uint64_t pane) {
-    app_->open_focus_list(FocusListMode::Sessions);
-    for (int i = 0; i < 3 && app_->focus_list()->selection.value != pane; ++i) {
+    app_->focus_list().open(FocusListMode::Sessions);
+    for (int i = 0; i < 3 && app_->focus_list().state()->selection.value != pane; ++i) {
       app_->handle_window_event(testing::named_key(NamedKey::ArrowDown, KeyCode::ArrowDown));
     }
-    ASSERT_EQ(app_->focus_list()->selection.value, pane);
+    ASSERT_EQ(app_->focus_list().state()->selection.value, pane);
     app_->render();
   }
   const render::OverlayContent* card() {
@@ -106,7 +106,7 @@ TEST_F(BrowserPreviewTest, AFailedPictureIsNotAskedForAgainUntilThePaneIsShownAg
   app_->render();
   EXPECT_EQ(card_text(), "No preview yet");
   EXPECT_EQ(browser_->previews.size(), 1u);
-  app_->dismiss_focus_list();
+  app_->focus_list().dismiss();
   app_->focus_session({}, 1);
   app_->render();
   app_->focus_session({}, 0);

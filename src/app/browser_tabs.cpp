@@ -107,7 +107,7 @@ void App::handle_browser_event(BrowserEvent& event) {
             mark_redraw();
           },
           [&](browser_event::BrowsingDataCleared& cleared) { browsing_data_cleared(!cleared.error); },
-          [&](browser_event::PagePreview& preview) { take_browser_preview(preview.pane_id); },
+          [&](browser_event::PagePreview& preview) { focus_list_.take_browser_preview(preview.pane_id); },
           [&](browser_event::AcceleratorCommand& accelerator) {
             run_browser_accelerator(accelerator.command);
           },

@@ -191,7 +191,7 @@ void App::draw_tooltip() {
       const std::uint32_t bottom = area.y + area.height;
       if (bottom > top + cell.height) {
         const std::uint32_t width = std::min(area.x + area.width - content->rect.x, 64 * cell.width);
-        preview = session_preview_card(session_preview(leaf->sessions[part->index]), palette_, cell, font_px,
+        preview = session_preview_card(session_preview(leaf->sessions[part->index], browser_, pages_, palette_), palette_, cell, font_px,
                                        {content->rect.x, top, width,
                                         std::min(bottom - top - cell.height, 13 * cell.height)});
       }

@@ -170,7 +170,7 @@ bool App::activate_chrome_button(render::ChromeButton kind, DockPath path, std::
     case ChromeButton::AppMenu:
       return open_settings_menu(app_menu_button(path));
     case ChromeButton::Sessions:
-      return toggle_session_list();
+      return focus_list_.toggle_sessions();
   }
   return false;
 }

@@ -79,11 +79,11 @@ TEST_F(DockChromeTest, TheSessionsButtonCountsWaitingSessionsAndTogglesTheList) 
 
   const render::PixelRect button = *rung.sessions;
   click(button.x + button.width / 2.0, button.y + button.height / 2.0);
-  ASSERT_TRUE(app_->focus_list().has_value());
-  EXPECT_EQ(app_->focus_list()->mode, FocusListMode::Sessions);
+  ASSERT_TRUE(app_->focus_list().is_open());
+  EXPECT_EQ(app_->focus_list().state()->mode, FocusListMode::Sessions);
   paint();
   click(button.x + button.width / 2.0, button.y + button.height / 2.0);
-  EXPECT_FALSE(app_->focus_list().has_value());
+  EXPECT_FALSE(app_->focus_list().is_open());
 }
 
 TEST_F(DockChromeTest, ASplitGlidesAndANewLookFadesThenBothSettle) {

@@ -481,10 +481,10 @@ TEST_F(DockingTest, ADockRenamedInThePinnedViewKeepsItsNameInTheWholeTree) {
   ASSERT_TRUE(app_->pin_only(SessionId{c}));
   ASSERT_TRUE(app_->toggle_pin_in_view(SessionId{a}));
   ASSERT_FALSE(root().is_leaf()) << tree();
-  ASSERT_TRUE(app_->open_focus_list(FocusListMode::Sessions));
-  ASSERT_TRUE(app_->begin_focus_rename({FocusRow::Kind::Dock, 1}));
+  ASSERT_TRUE(app_->focus_list().open(FocusListMode::Sessions));
+  ASSERT_TRUE(app_->focus_list().begin_rename({FocusRow::Kind::Dock, 1}));
   app_->on_text_input({TextInput::Commit{"logs"}});
-  ASSERT_TRUE(app_->finish_focus_rename(true));
+  ASSERT_TRUE(app_->focus_list().finish_rename(true));
   EXPECT_EQ(root().split()->second->leaf()->name, "logs");
   ASSERT_TRUE(app_->show_all_sessions());
   ASSERT_FALSE(root().is_leaf()) << tree();

@@ -2,7 +2,7 @@
 // browser), the settings pages and Exit; and running one.
 #include <array>
 
-#include "app/app.h"
+#include "app/focus_list.h"
 #include "base/overloaded.h"
 #include "base/text_match.h"
 #include "session/launch_labels.h"
@@ -30,25 +30,27 @@ bool runs_local_shell(const LaunchRequest& request) {
 
 }  // namespace
 
-std::vector<CommandEntry> App::focus_command_entries() const {
-  const std::uint32_t mode = window_state_.desktop_mode ? 1u : 0u;
-  std::vector<LauncherEntry> launchers =
-      openable(new_tab_entries(platform_->local_shells(), browser_.available(),
-                               page_openers_.contains(Applet::Containers), running_forward_count()));
+std::vector<CommandEntry> FocusList::command_entries() const {
+  const std::uint32_t mode = context_.window_state().desktop_mode ? 1u : 0u;
+  std::vector<LauncherEntry> launchers = actions_.openable(
+      new_tab_entries(context_.platform().local_shells(), actions_.browser_available(),
+                      actions_.has_applet(Applet::Containers), actions_.running_forward_count()));
   for (const auto& [applet, title] : {std::pair{Applet::KnownHosts, base::TextId::KnownHostsTitle},
                                        std::pair{Applet::SshKeys, base::TextId::SshKeysTitle}}) {
-    if (!page_openers_.contains(applet)) continue;
+    if (!actions_.has_applet(applet)) continue;
     LaunchRequest request;
     request.applet = applet;
     launchers.push_back(LauncherEntry{std::string(base::text(title)), std::move(request), LauncherGroup::Remote});
   }
-  std::vector<LauncherEntry> settings = openable(settings_entries(mode, browser_.available()));
+  std::vector<LauncherEntry> settings =
+      actions_.openable(settings_entries(mode, actions_.browser_available()));
 
   // The shell a plain new tab opens carries the new-tab keys.
   const LaunchRequest default_shell =
-      resolve_shell_choice(settings_.last_shell, platform_->local_shells());
-  const std::optional<std::string> new_tab_keys =
-      window_state_.desktop_mode ? shortcut_label(CommandId::TabNew) : std::nullopt;
+      resolve_shell_choice(context_.settings().last_shell, context_.platform().local_shells());
+  const std::optional<std::string> new_tab_keys = context_.window_state().desktop_mode
+                                                      ? actions_.shortcut_label(CommandId::TabNew)
+                                                      : std::nullopt;
   const auto shell_label = [](const LaunchRequest& request) {
     return session::session_kind_label(std::get<session::ShellKind>(*request.target));
   };
@@ -65,8 +67,8 @@ std::vector<CommandEntry> App::focus_command_entries() const {
   }
   const auto add_commands = [&](std::span<const CommandId> commands, CommandSection section) {
     for (const CommandId command : commands) {
-      if (!command_available(command)) continue;
-      out.push_back({command_title(command), shortcut_label(command), command, section});
+      if (!actions_.command_available(command)) continue;
+      out.push_back({command_title(command), actions_.shortcut_label(command), command, section});
     }
   };
   add_commands(kSessionCommands, CommandSection::Sessions);
@@ -83,8 +85,8 @@ std::vector<CommandEntry> App::focus_command_entries() const {
   }
   for (CommandEntry& entry : app) out.push_back(std::move(entry));
 
-  if (focus_list_) {
-    const std::string query = base::text_field_text(focus_list_->filter);
+  if (state_) {
+    const std::string query = base::text_field_text(state_->filter);
     if (!query.empty()) {
       std::erase_if(out, [&](const CommandEntry& entry) {
         return !base::text_match_all_words({std::string_view(entry.title)}, query);
@@ -94,14 +96,14 @@ std::vector<CommandEntry> App::focus_command_entries() const {
   return out;
 }
 
-std::string App::command_title(CommandId command) const {
-  const bool empty =
-      window_state_.dock_layout.empty() || window_state_.focused_leaf().sessions.empty();
-  const Session* active = empty ? nullptr : &window_state_.active_session();
+std::string FocusList::command_title(CommandId command) const {
+  const bool empty = context_.window_state().dock_layout.empty() ||
+                     context_.window_state().focused_leaf().sessions.empty();
+  const Session* active = empty ? nullptr : &context_.window_state().active_session();
   using T = base::TextId;
   switch (command) {
     case CommandId::PinToggleTab:
-      if (!pinned_view_on()) return std::string(base::text(T::PinOnlyThis));
+      if (!actions_.pinned_view().has_value()) return std::string(base::text(T::PinOnlyThis));
       return std::string(
           base::text(active != nullptr && active->pinned ? T::SendToBackground : T::Pin));
     case CommandId::TabToggleMute:
@@ -111,21 +113,15 @@ std::string App::command_title(CommandId command) const {
   }
 }
 
-bool App::run_focus_command(std::size_t index) {
-  std::vector<CommandEntry> entries = focus_command_entries();
+bool FocusList::run_command_entry(std::size_t index) {
+  std::vector<CommandEntry> entries = command_entries();
   if (index >= entries.size()) return false;
   CommandEntry entry = std::move(entries[index]);
-  dismiss_focus_list();
+  dismiss();
   return std::visit(base::Overloaded{
-                        [&](CommandId command) {
-                          return dispatch_shortcut(ShortcutMatch{command}, KeyEvent{});
-                        },
-                        [&](ExitCommand) {
-                          return run_launch_entry(MenuAction::Launch{std::nullopt});
-                        },
-                        [&](LaunchRequest& request) {
-                          return run_launch_entry(MenuAction::Launch{std::move(request)});
-                        },
+                        [&](CommandId command) { return actions_.run_command(command); },
+                        [&](ExitCommand) { return actions_.launch(std::nullopt); },
+                        [&](LaunchRequest& request) { return actions_.launch(std::move(request)); },
                     },
                     entry.action);
 }

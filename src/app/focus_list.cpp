@@ -6,6 +6,14 @@
 
 namespace vexa::app {
 
+std::string trimmed_name(std::string_view text) {
+  constexpr std::string_view blanks = " \t\r\n\v\f";
+  const std::size_t first = text.find_first_not_of(blanks);
+  if (first == std::string_view::npos) return {};
+  const std::size_t last = text.find_last_not_of(blanks);
+  return std::string(text.substr(first, last - first + 1));
+}
+
 std::vector<FocusRow> session_rows(const std::vector<FocusEntry>& entries, bool pinned_view) {
   std::vector<FocusRow> rows;
   if (pinned_view) rows.push_back({FocusRow::Kind::ShowAll, 0});

@@ -1,8 +1,8 @@
-// The focus list on the screen: its drawing model from the App's state, the popover in its
-// overlay layer, its scrolling, and the pointer over it.
+// The focus list on the screen: its drawing model from the sessions and commands, the popover
+// in its overlay layer, the preview beside it, its scrolling, and the pointer over it.
 #include <algorithm>
 
-#include "app/app.h"
+#include "app/focus_list.h"
 #include "app/session_preview.h"
 #include "app/shortcut_hints.h"
 #include "base/markup.h"
@@ -13,7 +13,6 @@ namespace vexa::app {
 
 namespace {
 
-constexpr std::uint8_t kFocusListLayer = 7;
 // Past the touch key bar's slots, which share the layer.
 constexpr std::uint64_t kPanelSlot = 1000;
 constexpr std::uint64_t kListSlot = 1001;
@@ -42,45 +41,10 @@ std::string dock_number(std::uint64_t ordinal) {
   return out;
 }
 
-// "enter go  tab pin": each hinted command's keys and label, commands without keys left out.
-std::string key_hints(const App& app, std::initializer_list<std::pair<CommandId, base::TextId>> hints) {
-  std::string out;
-  for (const auto& [command, label] : hints) {
-    const std::optional<std::string> hint = shortcut_hint_text(app, command, label);
-    if (!hint) continue;
-    if (!out.empty()) out += "  ";
-    out += *hint;
-  }
-  return out;
-}
-
 }  // namespace
 
-SessionPreview App::session_preview(const Session& session) {
-  if (session.kind == kBrowserSessionKind) {
-    if (auto picture = browser_.preview(session.id.value)) return {std::move(picture)};
-    if (browser_.preview_pending(session.id.value) || browser_.request_preview(session.id.value)) {
-      return {std::string(base::text(base::TextId::PreviewLoading))};
-    }
-    return {std::string(base::text(base::TextId::NoPreviewYet))};
-  }
-  if (const auto pages = pages_.session_pages().find(session.id);
-      pages != pages_.session_pages().end() && !pages->second.empty()) {
-    // On the background of the session's own terminal, as a terminal's preview is.
-    const terminal::Rgb8 theme = palette_.terminal.background;
-    vt::ResolvedRegion colors{{theme.r, theme.g, theme.b}, {}};
-    if (session.terminal) {
-      session.terminal->read_resolved_region({vt::Row(0), vt::RowCount(0), vt::Col(0), vt::ColCount(0)}, colors);
-    }
-    const vt::Rgb background = colors.background;
-    return page_preview(*pages->second.back().page, background, palette_);
-  }
-  if (!is_terminal(session)) return {};
-  return terminal_preview(*session.terminal);
-}
-
-void App::step_preview_column(bool right) {
-  FocusList& list = *focus_list_;
+void FocusList::step_preview_column(bool right) {
+  State& list = *state_;
   if (!list.preview || !list.preview->card || list.selection.kind != FocusRow::Kind::Session ||
       list.preview->session != SessionId{list.selection.value}) {
     return;
@@ -90,28 +54,30 @@ void App::step_preview_column(bool right) {
       stepped_preview_column(list.preview_column, right, shown.preview.width, shown.card_columns);
   if (column == list.preview_column) return;
   list.preview_column = column;
-  set_redraw_flag(kFocusListLayer);
+  context_.set_redraw_flag(kFocusListLayer);
 }
 
-const std::optional<render::OverlayContent>& App::focus_preview_card(const render::PixelRect& beside) {
+const std::optional<render::OverlayContent>& FocusList::preview_card(
+    const render::PixelRect& beside) {
   static const std::optional<render::OverlayContent> none;
-  FocusList& list = *focus_list_;
+  State& list = *state_;
   if (list.mode != FocusListMode::Sessions || list.selection.kind != FocusRow::Kind::Session) {
     list.preview.reset();
     return none;
   }
   const SessionId id{list.selection.value};
-  const Session* session = find_session_by_id(window_state_.dock_root, id);
+  const Session* session = find_session_by_id(context_.window_state().dock_root, id);
   if (session == nullptr) {
     list.preview.reset();
     return none;
   }
-  const base::Instant now = base::clock_now(clock_);
+  const base::Instant now = base::clock_now(context_.clock());
   if (!list.preview || list.preview->session != id) {
-    list.preview = FocusListPreview{id, session_preview(*session), now, std::nullopt, std::nullopt, std::nullopt};
+    list.preview = FocusListPreview{
+        id, actions_.session_preview(*session), now, std::nullopt, std::nullopt, std::nullopt};
   }
-  const auto [font_px, cell] = page_text_metrics(true);
-  const render::PixelRect area = window_area();
+  const auto [font_px, cell] = actions_.text_metrics(true);
+  const render::PixelRect area = actions_.window_area();
   const std::uint32_t left = beside.x + beside.width + cell.width;
   const std::uint32_t right = area.x + area.width;
   const std::uint32_t bottom = area.y + area.height;
@@ -124,62 +90,76 @@ const std::optional<render::OverlayContent>& App::focus_preview_card(const rende
     shown.room = room;
     shown.card_column = list.preview_column;
     shown.card_columns = room ? preview_card_columns(cell, *room) : 0;
-    shown.card = room ? session_preview_card(shown.preview, palette_, cell, font_px, *room, list.preview_column)
+    shown.card = room ? session_preview_card(shown.preview, context_.palette(), cell, font_px,
+                                             *room, list.preview_column)
                       : std::nullopt;
     shown.uploaded = false;
   }
   return shown.card;
 }
 
-void App::note_preview_output(SessionId session, base::Instant now) {
-  if (!focus_list_ || !focus_list_->preview || focus_list_->preview->session != session) return;
-  FocusListPreview& shown = *focus_list_->preview;
+void FocusList::note_preview_output(SessionId session, base::Instant now) {
+  if (!state_ || !state_->preview || state_->preview->session != session) return;
+  FocusListPreview& shown = *state_->preview;
   if (!shown.refresh_at) shown.refresh_at = std::max(now, shown.taken_at + base::Duration::from_millis(250));
 }
 
-void App::tick_focus_list(base::Instant now) {
-  if (!focus_list_) return;
-  if (focus_list_->ages_change_at && *focus_list_->ages_change_at <= now) {
-    focus_list_->ages_change_at.reset();
-    set_redraw_flag(kFocusListLayer);
+void FocusList::tick(base::Instant now) {
+  if (!state_) return;
+  if (state_->ages_change_at && *state_->ages_change_at <= now) {
+    state_->ages_change_at.reset();
+    context_.set_redraw_flag(kFocusListLayer);
   }
-  if (focus_list_->preview && focus_list_->preview->refresh_at && *focus_list_->preview->refresh_at <= now) {
-    refresh_focus_preview(now);
+  if (state_->preview && state_->preview->refresh_at && *state_->preview->refresh_at <= now) {
+    refresh_preview(now);
   }
 }
 
-void App::refresh_focus_preview(base::Instant now) {
-  FocusListPreview& shown = *focus_list_->preview;
+void FocusList::refresh_preview(base::Instant now) {
+  FocusListPreview& shown = *state_->preview;
   shown.refresh_at.reset();
   shown.taken_at = now;
-  const Session* session = find_session_by_id(window_state_.dock_root, shown.session);
+  const Session* session = find_session_by_id(context_.window_state().dock_root, shown.session);
   if (session == nullptr) return;
-  SessionPreview fresh = session_preview(*session);
+  SessionPreview fresh = actions_.session_preview(*session);
   if (fresh == shown.preview) return;
   shown.preview = std::move(fresh);
   shown.card.reset();
-  set_redraw_flag(kFocusListLayer);
+  context_.set_redraw_flag(kFocusListLayer);
 }
 
-void App::take_browser_preview(std::uint64_t pane) {
+void FocusList::take_browser_preview(std::uint64_t pane) {
   // The picture replaces "Loading…" at once; one of another pane waits in the cache.
-  if (focus_list_ && focus_list_->preview && focus_list_->preview->session == SessionId{pane}) {
-    refresh_focus_preview(base::clock_now(clock_));
+  if (state_ && state_->preview && state_->preview->session == SessionId{pane}) {
+    refresh_preview(base::clock_now(context_.clock()));
   }
 }
 
-std::optional<base::Instant> App::focus_list_deadline() const {
-  if (!focus_list_) return std::nullopt;
-  const std::optional<base::Instant> preview = focus_list_->preview ? focus_list_->preview->refresh_at : std::nullopt;
-  if (!preview) return focus_list_->ages_change_at;
-  if (!focus_list_->ages_change_at) return preview;
-  return std::min(*preview, *focus_list_->ages_change_at);
+std::string FocusList::key_hints(
+    std::initializer_list<std::pair<CommandId, base::TextId>> hints) const {
+  std::string out;
+  for (const auto& [command, label] : hints) {
+    const std::optional<std::string> hint = key_hint_text(actions_.shortcut_label(command), label);
+    if (!hint) continue;
+    if (!out.empty()) out += "  ";
+    out += *hint;
+  }
+  return out;
 }
 
-render::FocusPopoverModel App::focus_popover_model(std::vector<FocusRow>& entry_rows,
-                                                   std::optional<base::Instant>& ages_change_at) const {
+std::optional<base::Instant> FocusList::deadline() const {
+  if (!state_) return std::nullopt;
+  const std::optional<base::Instant> preview =
+      state_->preview ? state_->preview->refresh_at : std::nullopt;
+  if (!preview) return state_->ages_change_at;
+  if (!state_->ages_change_at) return preview;
+  return std::min(*preview, *state_->ages_change_at);
+}
+
+render::FocusPopoverModel FocusList::popover_model(
+    std::vector<FocusRow>& entry_rows, std::optional<base::Instant>& ages_change_at) const {
   render::FocusPopoverModel model;
-  const FocusList& list = *focus_list_;
+  const State& list = *state_;
   model.filter = &list.filter;
   model.empty_text = base::text(base::TextId::NoMatches);
   const std::string query = base::text_field_text(list.filter);
@@ -198,7 +178,7 @@ render::FocusPopoverModel App::focus_popover_model(std::vector<FocusRow>& entry_
     model.section_rules = true;
     model.centre = true;
     std::optional<CommandSection> section;
-    const std::vector<CommandEntry> commands = focus_command_entries();
+    const std::vector<CommandEntry> commands = command_entries();
     for (std::size_t i = 0; i < commands.size(); ++i) {
       const CommandEntry& command = commands[i];
       render::FocusPopoverEntry entry;
@@ -219,22 +199,23 @@ render::FocusPopoverModel App::focus_popover_model(std::vector<FocusRow>& entry_
     model.placeholder = base::text(base::TextId::HintTypeToFilter);
     model.numbered = true;
     model.row_limit = kSessionRowLimit;
-    const bool pinned_view = pinned_view_on();
+    const bool pinned_view = actions_.pinned_view().has_value();
     model.dim_unselected = pinned_view;
-    const std::vector<FocusEntry> entries = shown_focus_entries();
+    const std::vector<FocusEntry> entries = shown_entries();
     if (pinned_view) {
       std::size_t pinned = 0;
       for (const FocusEntry& e : entries) pinned += e.pinned ? 1 : 0;
       render::FocusPopoverEntry all;
       all.title = base::text(base::TextId::Sessions);
-      all.detail = base::text_format(base::TextId::PinnedOfTotal,
-                                     {{"pinned", std::to_string(pinned)},
-                                      {"total", std::to_string(count_sessions(window_state_.dock_root))}});
+      all.detail = base::text_format(
+          base::TextId::PinnedOfTotal,
+          {{"pinned", std::to_string(pinned)},
+           {"total", std::to_string(count_sessions(context_.window_state().dock_root))}});
       model.entries.push_back(std::move(all));
       entry_rows.push_back({FocusRow::Kind::ShowAll, 0});
     }
-    const SessionId active = window_state_.active_session().id;
-    const base::Instant now = base::clock_now(clock_);
+    const SessionId active = context_.window_state().active_session().id;
+    const base::Instant now = base::clock_now(context_.clock());
     for (const FocusEntry& e : entries) {
       render::FocusPopoverEntry entry;
       entry.title = shown_title(e.title);
@@ -249,9 +230,9 @@ render::FocusPopoverModel App::focus_popover_model(std::vector<FocusRow>& entry_
       entry.current = e.identity == active;
       entry.closable = true;
       SessionRowStatus status = e.status;
-      const bool asks = prompts_.asks_session(e.identity);
+      const bool asks = actions_.asks_session(e.identity);
       if (asks || e.identity == active) {
-        if (const Session* s = find_session_by_id(window_state_.dock_root, e.identity)) {
+        if (const Session* s = find_session_by_id(context_.window_state().dock_root, e.identity)) {
           status = session_row_status(*s, asks, e.waiting && e.identity != active, e.waiting_since);
         }
       }
@@ -264,15 +245,15 @@ render::FocusPopoverModel App::focus_popover_model(std::vector<FocusRow>& entry_
       entry_rows.push_back({FocusRow::Kind::Session, e.identity.value});
     }
     if (list.rename) {
-      model.footer = key_hints(*this, {{CommandId::RenameSave, base::TextId::HintSave},
-                                       {CommandId::RenameCancel, base::TextId::HintCancel}});
+      model.footer = key_hints({{CommandId::RenameSave, base::TextId::HintSave},
+                                {CommandId::RenameCancel, base::TextId::HintCancel}});
       if (!model.footer.empty()) model.footer.append("  ");
       model.footer.append(base::text(base::TextId::HintEmptyRestores));
     } else {
-      model.footer = key_hints(*this, {{CommandId::ListChoose, base::TextId::HintGo},
-                                       {CommandId::ListPin, base::TextId::HintPin},
-                                       {CommandId::ListRename, base::TextId::HintRename},
-                                       {CommandId::ListCloseTab, base::TextId::HintCloseTab}});
+      model.footer = key_hints({{CommandId::ListChoose, base::TextId::HintGo},
+                                {CommandId::ListPin, base::TextId::HintPin},
+                                {CommandId::ListRename, base::TextId::HintRename},
+                                {CommandId::ListCloseTab, base::TextId::HintCloseTab}});
     }
   }
   if (list.highlight && !list.rename) model.selected = item_of(list.selection);
@@ -284,73 +265,72 @@ render::FocusPopoverModel App::focus_popover_model(std::vector<FocusRow>& entry_
   return model;
 }
 
-void App::draw_focus_list() {
-  if (!renderer_) return;
-  if (!focus_list_) {
-    renderer_->set_overlay(kPanelSlot, kFocusListLayer, std::nullopt);
-    renderer_->set_overlay(kListSlot, kFocusListLayer, std::nullopt);
-    renderer_->set_overlay(kPreviewSlot, kFocusListLayer, std::nullopt);
+void FocusList::draw() {
+  render::Renderer* renderer = context_.renderer();
+  if (renderer == nullptr) return;
+  if (!state_) {
+    renderer->set_overlay(kPanelSlot, kFocusListLayer, std::nullopt);
+    renderer->set_overlay(kListSlot, kFocusListLayer, std::nullopt);
+    renderer->set_overlay(kPreviewSlot, kFocusListLayer, std::nullopt);
     return;
   }
   std::vector<FocusRow> entry_rows;
   std::optional<base::Instant> ages_change_at;
-  const render::FocusPopoverModel model = focus_popover_model(entry_rows, ages_change_at);
-  focus_list_->ages_change_at = ages_change_at;
-  const auto [font_px, cell] = page_text_metrics(false);
-  render::PixelRect anchor{content_rect().x, content_rect().y, content_rect().width, 0};
-  for (const auto& [path, layout] : tab_layouts_) {
-    if (path == window_state_.focused_path) anchor = layout.rect;
-  }
-  render::FocusPopoverLayout layout =
-      render::draw_focus_popover(model, palette_, anchor, window_area(), font_px, cell);
-  renderer_->set_overlay(kPanelSlot, kFocusListLayer, layout.panel);
-  renderer_->set_overlay(kListSlot, kFocusListLayer, layout.list);
-  const std::optional<render::OverlayContent>& card = focus_preview_card(layout.rect);
+  const render::FocusPopoverModel model = popover_model(entry_rows, ages_change_at);
+  state_->ages_change_at = ages_change_at;
+  const auto [font_px, cell] = actions_.text_metrics(false);
+  const render::PixelRect anchor = actions_.anchor();
+  render::FocusPopoverLayout layout = render::draw_focus_popover(
+      model, context_.palette(), anchor, actions_.window_area(), font_px, cell);
+  renderer->set_overlay(kPanelSlot, kFocusListLayer, layout.panel);
+  renderer->set_overlay(kListSlot, kFocusListLayer, layout.list);
+  const std::optional<render::OverlayContent>& card = preview_card(layout.rect);
   // An unchanged card is not even compared with the one shown.
-  if (!focus_list_->preview || !focus_list_->preview->uploaded) {
-    renderer_->set_overlay(kPreviewSlot, kFocusListLayer, card);
-    if (focus_list_->preview) focus_list_->preview->uploaded = true;
+  if (!state_->preview || !state_->preview->uploaded) {
+    renderer->set_overlay(kPreviewSlot, kFocusListLayer, card);
+    if (state_->preview) state_->preview->uploaded = true;
   }
-  if (!focus_list_->layout) focus_list_->shown_offset.reset();
-  focus_list_->layout = std::move(layout);
-  focus_list_->entry_rows = std::move(entry_rows);
+  if (!state_->layout) state_->shown_offset.reset();
+  state_->layout = std::move(layout);
+  state_->entry_rows = std::move(entry_rows);
   // The selection stays in view as rows come and go.
-  const FocusRow selection = focus_list_->selection;
-  const auto at = std::find(focus_list_->entry_rows.begin(), focus_list_->entry_rows.end(), selection);
-  if (at != focus_list_->entry_rows.end()) {
-    const std::size_t entry = static_cast<std::size_t>(at - focus_list_->entry_rows.begin());
-    focus_list_->scroll = focus_list_->layout->view.scroll_to_reveal(
-        focus_list_->scroll, focus_list_->layout->entry_lines[entry]);
+  const FocusRow selection = state_->selection;
+  const auto at = std::find(state_->entry_rows.begin(), state_->entry_rows.end(), selection);
+  if (at != state_->entry_rows.end()) {
+    const std::size_t entry = static_cast<std::size_t>(at - state_->entry_rows.begin());
+    state_->scroll =
+        state_->layout->view.scroll_to_reveal(state_->scroll, state_->layout->entry_lines[entry]);
   }
-  scroll_focus_list(base::Duration::from_millis(160));
+  scroll(base::Duration::from_millis(160));
 }
 
-void App::scroll_focus_list(base::Duration duration) {
-  if (!focus_list_ || !focus_list_->layout || !renderer_) return;
-  focus_list_->scroll = focus_list_->layout->view.clamp_scroll(focus_list_->scroll);
-  const float v = focus_list_->scroll;
-  if (focus_list_->shown_offset == v) return;
-  const base::Duration d = focus_list_->shown_offset ? duration : base::Duration{};
-  focus_list_->shown_offset = v;
-  renderer_->animate_overlay({kListSlot, kFocusListLayer},
-                             {render::OverlayAnimation::Kind::Offset, base::Easing::QuadraticOut,
-                              {0.0f, -v}, d});
-  window_->request_redraw();
+void FocusList::scroll(base::Duration duration) {
+  render::Renderer* renderer = context_.renderer();
+  if (!state_ || !state_->layout || renderer == nullptr) return;
+  state_->scroll = state_->layout->view.clamp_scroll(state_->scroll);
+  const float v = state_->scroll;
+  if (state_->shown_offset == v) return;
+  const base::Duration d = state_->shown_offset ? duration : base::Duration{};
+  state_->shown_offset = v;
+  renderer->animate_overlay(
+      {kListSlot, kFocusListLayer},
+      {render::OverlayAnimation::Kind::Offset, base::Easing::QuadraticOut, {0.0f, -v}, d});
+  context_.window().request_redraw();
 }
 
-std::optional<bool> App::focus_list_pointer(const PointerSample::Pointer& pointer) {
-  if (!focus_list_ || !pointer.position) return std::nullopt;
+std::optional<bool> FocusList::pointer(const PointerSample::Pointer& pointer) {
+  if (!state_ || !pointer.position) return std::nullopt;
   const auto x = static_cast<float>(pointer.position->x);
   const auto y = static_cast<float>(pointer.position->y);
-  if (!focus_list_->layout) return true;
-  const render::FocusPopoverLayout& layout = *focus_list_->layout;
-  const std::optional<render::FocusPopoverItem> item = layout.item_at(x, y, focus_list_->scroll);
+  if (!state_->layout) return true;
+  const render::FocusPopoverLayout& layout = *state_->layout;
+  const std::optional<render::FocusPopoverItem> item = layout.item_at(x, y, state_->scroll);
   const auto row_of = [&](const render::FocusPopoverItem& hit) -> std::optional<FocusRow> {
     switch (hit.kind) {
       case render::FocusPopoverItem::kRow:
       case render::FocusPopoverItem::kPinColumn:
       case render::FocusPopoverItem::kClose:
-        if (hit.id < focus_list_->entry_rows.size()) return focus_list_->entry_rows[hit.id];
+        if (hit.id < state_->entry_rows.size()) return state_->entry_rows[hit.id];
         return std::nullopt;
       case render::FocusPopoverItem::kHeader: return FocusRow{FocusRow::Kind::Dock, hit.id};
       default: return std::nullopt;
@@ -358,11 +338,11 @@ std::optional<bool> App::focus_list_pointer(const PointerSample::Pointer& pointe
   };
   if (pointer.action == PointerAction::Moved) {
     // The selection follows the pointer over the rows.
-    if (item && !focus_list_->rename) {
-      if (const auto row = row_of(*item); row && *row != focus_list_->selection) {
-        focus_list_->select(*row);
-        focus_list_->highlight = true;
-        set_redraw_flag(kFocusListLayer);
+    if (item && !state_->rename) {
+      if (const auto row = row_of(*item); row && *row != state_->selection) {
+        state_->select(*row);
+        state_->highlight = true;
+        context_.set_redraw_flag(kFocusListLayer);
       }
     }
     return true;
@@ -372,46 +352,48 @@ std::optional<bool> App::focus_list_pointer(const PointerSample::Pointer& pointe
   }
   if (!item) {
     if (!layout.contains(x, y)) {
-      dismiss_focus_list();
+      dismiss();
       return true;
     }
-    return finish_focus_rename(true);
+    return finish_rename(true);
   }
   const auto place_caret = [&](base::TextField& field, const render::PixelRect& box) {
     const render::FieldColumn column = render::column_at_x(box, layout.cell_width, x);
     base::text_field_click_at(field, column.nearest > 0 ? column.nearest - 1 : 0);
-    set_redraw_flag(kFocusListLayer);
+    context_.set_redraw_flag(kFocusListLayer);
     return true;
   };
   if (item->kind == render::FocusPopoverItem::kRename) {
-    if (focus_list_->rename && layout.rename_box) {
+    if (state_->rename && layout.rename_box) {
       render::PixelRect box = *layout.rename_box;
-      box.y = static_cast<std::uint32_t>(std::max(0.0f, static_cast<float>(box.y) - focus_list_->scroll));
-      return place_caret(focus_list_->rename->field, box);
+      box.y =
+          static_cast<std::uint32_t>(std::max(0.0f, static_cast<float>(box.y) - state_->scroll));
+      return place_caret(state_->rename->field, box);
     }
     return true;
   }
-  finish_focus_rename(true);
-  if (!focus_list_) return true;
+  finish_rename(true);
+  if (!state_) return true;
   if (item->kind == render::FocusPopoverItem::kFilter) {
-    focus_list_->typing = true;
-    if (!platform_->startup_flags().desktop) key_bar_.set_soft_keyboard(true);
+    state_->typing = true;
+    if (!context_.platform().startup_flags().desktop) actions_.set_soft_keyboard(true);
     render::PixelRect box = layout.filter_box;
     box.x += layout.cell_width;
-    return place_caret(focus_list_->filter, box);
+    return place_caret(state_->filter, box);
   }
   const std::optional<FocusRow> row = row_of(*item);
   if (!row) return true;
-  focus_list_->select(*row);
-  focus_list_->highlight = true;
-  set_redraw_flag(kFocusListLayer);
+  state_->select(*row);
+  state_->highlight = true;
+  context_.set_redraw_flag(kFocusListLayer);
   if (item->kind == render::FocusPopoverItem::kPinColumn && row->kind == FocusRow::Kind::Session) {
-    pin_only(SessionId{row->value});
+    actions_.pin_only(SessionId{row->value});
     return true;
   }
-  if (item->kind == render::FocusPopoverItem::kClose) return focus_list_command(CommandId::ListCloseTab, false);
-  if (row->kind == FocusRow::Kind::Dock) return begin_focus_rename(*row);
-  return focus_list_command(CommandId::ListChoose, false);
+  if (item->kind == render::FocusPopoverItem::kClose)
+    return list_command(CommandId::ListCloseTab, false);
+  if (row->kind == FocusRow::Kind::Dock) return begin_rename(*row);
+  return list_command(CommandId::ListChoose, false);
 }
 
 }  // namespace vexa::app

@@ -77,7 +77,7 @@ class FocusListTest : public testing::ShellApp {
   void frame() { app_->render(); }
   const Session& session_at(std::size_t i) { return app_->window_state().focused_leaf().sessions.at(i); }
   SessionId session(std::size_t i) { return session_at(i).id; }
-  const FocusList& list() { return *app_->focus_list(); }
+  const FocusList::State& list() { return *app_->focus_list().state(); }
   // Every row of the list as drawn.
   std::vector<std::string> drawn_rows() {
     std::vector<std::string> rows;
@@ -146,18 +146,18 @@ TEST_F(FocusListTest, KeyHintsNameTheBoundKeysAndLeaveOutUnboundCommands) {
 // reach the shell that saw the presses.
 TEST_F(FocusListTest, GoToSessionNeedsTwoSessionsAndToggles) {
   chord(kCtrlShift, kCtrlShiftO);
-  EXPECT_FALSE(app_->focus_list().has_value());
+  EXPECT_FALSE(app_->focus_list().is_open());
   chord(kCtrlShift, kCtrlShiftT);
   chord(kCtrlShift, kCtrlShiftO);
-  ASSERT_TRUE(app_->focus_list().has_value());
+  ASSERT_TRUE(app_->focus_list().is_open());
   EXPECT_EQ(list().mode, FocusListMode::Sessions);
   EXPECT_EQ(list().selection, (FocusRow{K::Session, session(1).value}))
       << "nothing waits: the active session";
   chord(kCtrlShift, kCtrlShiftP);
-  ASSERT_TRUE(app_->focus_list().has_value());
+  ASSERT_TRUE(app_->focus_list().is_open());
   EXPECT_EQ(list().mode, FocusListMode::Commands) << "the palette replaces the session list";
   chord(kCtrlShift, kCtrlShiftP);
-  EXPECT_FALSE(app_->focus_list().has_value());
+  EXPECT_FALSE(app_->focus_list().is_open());
 }
 
 TEST_F(FocusListTest, TypingFiltersAndEnterFocusesTheSession) {
@@ -171,7 +171,7 @@ TEST_F(FocusListTest, TypingFiltersAndEnterFocusesTheSession) {
   EXPECT_EQ(list().selection, (FocusRow{K::Session, session(0).value}));
   frame();
   press(kEnter);
-  EXPECT_FALSE(app_->focus_list().has_value());
+  EXPECT_FALSE(app_->focus_list().is_open());
   EXPECT_EQ(active().id, session(0));
   EXPECT_EQ(shells_.at(0).typed(), "") << "the list's keys and text reach no shell";
   EXPECT_EQ(shells_.at(1).typed(), "");
@@ -193,10 +193,10 @@ TEST_F(FocusListTest, KeysMoveTheSelectionAndEscapeClearsFirst) {
   EXPECT_EQ(list().selection, (FocusRow{K::Session, session(0).value}));
   type("zzz");
   press(kEscape);
-  ASSERT_TRUE(app_->focus_list().has_value());
+  ASSERT_TRUE(app_->focus_list().is_open());
   EXPECT_EQ(base::text_field_text(list().filter), "");
   press(kEscape);
-  EXPECT_FALSE(app_->focus_list().has_value());
+  EXPECT_FALSE(app_->focus_list().is_open());
 }
 
 TEST_F(FocusListTest, PasteIntoTheFilterIsOneLine) {
@@ -213,7 +213,7 @@ TEST_F(FocusListTest, PaletteRunsItsCommands) {
   chord(kCtrlShift, kCtrlShiftT);
   const std::vector<CommandEntry> entries = [&] {
     chord(kCtrlShift, kCtrlShiftP);
-    return app_->focus_command_entries();
+    return app_->focus_list().command_entries();
   }();
   const auto titled = [&](std::string_view title) {
     return std::ranges::find_if(entries, [&](const CommandEntry& e) { return e.title == title; });
@@ -226,10 +226,10 @@ TEST_F(FocusListTest, PaletteRunsItsCommands) {
     EXPECT_LE(entries[i - 1].section, entries[i].section) << "sections in order";
   }
   type("next tab");
-  ASSERT_EQ(app_->focus_command_entries().size(), 1u);
+  ASSERT_EQ(app_->focus_list().command_entries().size(), 1u);
   const SessionId before = active().id;
   press(kEnter);
-  EXPECT_FALSE(app_->focus_list().has_value());
+  EXPECT_FALSE(app_->focus_list().is_open());
   EXPECT_NE(active().id, before);
 }
 
@@ -267,7 +267,7 @@ TEST_F(FocusListTest, EscapeAbandonsARenameAndKeepsTheList) {
   press(kF2);
   type("other");
   press(kEscape);
-  ASSERT_TRUE(app_->focus_list().has_value());
+  ASSERT_TRUE(app_->focus_list().is_open());
   EXPECT_FALSE(list().rename.has_value());
   EXPECT_EQ(active().title, title);
 }
@@ -322,17 +322,17 @@ TEST_F(FocusPreviewTest, CellsKeepTheirOwnColours) {
 TEST_F(FocusPreviewTest, OutputIsShownAfterAQuarterSecondAndQuietScreensWakeNothing) {
   output(0, "before");
   open_on_first();
-  EXPECT_EQ(app_->focus_list_deadline(), std::nullopt) << "nothing printed, nothing to read";
+  EXPECT_EQ(app_->focus_list().deadline(), std::nullopt) << "nothing printed, nothing to read";
   const base::Instant taken = list().preview->taken_at;
   output(0, "\r\nafter");
-  ASSERT_TRUE(app_->focus_list_deadline().has_value());
-  EXPECT_EQ(*app_->focus_list_deadline(), taken + base::Duration::from_millis(250));
+  ASSERT_TRUE(app_->focus_list().deadline().has_value());
+  EXPECT_EQ(*app_->focus_list().deadline(), taken + base::Duration::from_millis(250));
   EXPECT_EQ(cell_of("a"), nullptr) << "not read before it is due";
   time_->advance(base::Duration::from_millis(250));
   app_->tick(base::clock_now(app_->clock()));
   frame();
   EXPECT_NE(cell_of("a"), nullptr);
-  EXPECT_EQ(app_->focus_list_deadline(), std::nullopt);
+  EXPECT_EQ(app_->focus_list().deadline(), std::nullopt);
 }
 
 TEST_F(FocusPreviewTest, AFilterKeystrokeKeepsTheCardOfTheSameSession) {
@@ -430,7 +430,7 @@ TEST_F(FocusListTest, AgesTickWhileTheListStaysOpen) {
   output(1, "\x1b]2;second\x07");
   chord(kCtrlShift, kCtrlShiftO);
   frame();
-  EXPECT_EQ(app_->focus_list_deadline(), std::nullopt) << "no row shows an age";
+  EXPECT_EQ(app_->focus_list().deadline(), std::nullopt) << "no row shows an age";
   press(kEscape);
   time_->advance(base::Duration::from_millis(300));
   output(0, "\a");
@@ -442,7 +442,7 @@ TEST_F(FocusListTest, AgesTickWhileTheListStaysOpen) {
     return at == rows.end() ? std::string() : *at;
   };
   ASSERT_NE(row_of("first").find("alert 0s"), std::string::npos) << row_of("first");
-  const auto due = app_->focus_list_deadline();
+  const auto due = app_->focus_list().deadline();
   ASSERT_TRUE(due.has_value());
   time_->advance(*due - base::clock_now(app_->clock()));
   app_->tick(base::clock_now(app_->clock()));

@@ -38,10 +38,10 @@ PressTarget App::hit_test(float x, float y, bool touch) {
     if (!point_in_page_card(x, y)) return {T::OutsidePage{}};
     return {T::PageElement{hit_test_current_page(x, y, slack)}};
   }
-  if (focus_list_) {
-    if (!focus_list_->layout) return {T::FocusListItem{}};
-    const render::FocusPopoverLayout& list = *focus_list_->layout;
-    if (auto item = list.item_at(x, y, focus_list_->scroll)) return {T::FocusListItem{item}};
+  if (const std::optional<FocusList::State>& open = focus_list_.state()) {
+    if (!open->layout) return {T::FocusListItem{}};
+    const render::FocusPopoverLayout& list = *open->layout;
+    if (auto item = list.item_at(x, y, open->scroll)) return {T::FocusListItem{item}};
     if (list.contains(x, y)) return {T::FocusListItem{}};
     // The sessions button still toggles the list.
     if (auto hit = chrome_hit_at(x, y); hit && hit->second.kind == render::ChromeButton::Sessions) {
@@ -142,8 +142,9 @@ std::optional<render::PixelRect> App::press_highlight_rect(const PressTarget& ta
     return std::nullopt;
   }
   if (const auto* list = target.get<T::FocusListItem>()) {
-    if (!focus_list_ || !focus_list_->layout || !list->item) return std::nullopt;
-    const render::FocusPopoverLayout& layout = *focus_list_->layout;
+    const std::optional<FocusList::State>& open = focus_list_.state();
+    if (!open || !open->layout || !list->item) return std::nullopt;
+    const render::FocusPopoverLayout& layout = *open->layout;
     for (const auto& [rect, item] : layout.list_hits) {
       if (item != *list->item) continue;
       // The rows scroll under the list's viewport: the plate is cut to it.

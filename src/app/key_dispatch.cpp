@@ -54,9 +54,8 @@ bool App::key_stage_takes(KeyStage stage, const KeyEvent& event, std::uint32_t m
     case KeyStage::HeldRelease: {
       // The open menu, dialog, focus list, rename field, page or find bar take every key; the releases of keys pressed
       // before one opened still reach their session.
-      const bool layer = menu_.shown() || prompts_.shown() != nullptr || focus_list_ ||
-                         tab_rename_ || page_showing() ||
-                         window_state_.active_session().search_open;
+      const bool layer = menu_.shown() || prompts_.shown() != nullptr || focus_list_.is_open() || tab_rename_ ||
+                         page_showing() || window_state_.active_session().search_open;
       if (!layer) return false;
       const auto held = keys_.take_held_release(event);
       if (!held) return false;
@@ -76,8 +75,8 @@ bool App::key_stage_takes(KeyStage stage, const KeyEvent& event, std::uint32_t m
       if (const auto key = key_navigation_code(event, modifiers)) prompts_.key(*key);
       return true;
     case KeyStage::FocusList:
-      if (!focus_list_) return false;
-      focus_list_key(event);
+      if (!focus_list_.is_open()) return false;
+      focus_list_.key(event);
       return true;
     case KeyStage::TabRename:
       if (!tab_rename_) return false;

@@ -45,10 +45,10 @@ TEST_F(KeyDispatchTest, TheTopmostLayerTakesTheKey) {
   EXPECT_EQ(app_->route_key(char_key("x")), KeyStage::Page);
 
   ASSERT_TRUE(app_->store_text_selection(TextTarget::Page, TextRange{{0, 0}, {0, 4}}));
-  ASSERT_TRUE(app_->open_focus_list(FocusListMode::Sessions));
+  ASSERT_TRUE(app_->focus_list().open(FocusListMode::Sessions));
   frame();
   EXPECT_EQ(app_->route_key(escape), KeyStage::FocusList) << "over the page's selection";
-  EXPECT_FALSE(app_->focus_list().has_value());
+  EXPECT_FALSE(app_->focus_list().is_open());
   ASSERT_TRUE(app_->begin_tab_rename({}, 0));
   EXPECT_EQ(app_->route_key(char_key("x")), KeyStage::TabRename);
   EXPECT_EQ(app_->route_key(escape), KeyStage::TabRename);

@@ -28,7 +28,7 @@ void App::draw_overlays(std::uint8_t layer) {
     case 4: draw_ime_preedit(); break;
     case kToastLayer: draw_alert_toasts(); break;
     case 7:
-      draw_focus_list();
+      focus_list_.draw();
       draw_tab_rename();
       break;
     case kDialogLayer: {

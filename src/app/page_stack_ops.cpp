@@ -42,8 +42,9 @@ std::vector<App::PagePane> App::page_panes() const {
 void App::redraw_pages() {
   set_redraw_flag(6);
   // A page's preview beside the focus list may read differently now.
-  if (focus_list_ && focus_list_->preview && pages_.session_pages().contains(focus_list_->preview->session)) {
-    note_preview_output(focus_list_->preview->session, base::clock_now(clock_));
+  const std::optional<FocusList::State>& list = focus_list_.state();
+  if (list && list->preview && pages_.session_pages().contains(list->preview->session)) {
+    focus_list_.note_preview_output(list->preview->session, base::clock_now(clock_));
   }
 }
 

@@ -52,9 +52,9 @@ TEST_F(PressFeedbackTest, AFocusListRowShowsItsPlateLateAndTapsBehindIt) {
   const SessionId first = app_->window_state().focused_leaf().sessions.at(0).id;
   chord(modifier::ctrl | modifier::shift, char_key("O", KeyCode::KeyO));
   frame();
-  ASSERT_TRUE(app_->focus_list().has_value());
-  const render::FocusPopoverLayout& layout = *app_->focus_list()->layout;
-  const auto& rows = app_->focus_list()->entry_rows;
+  ASSERT_TRUE(app_->focus_list().is_open());
+  const render::FocusPopoverLayout& layout = *app_->focus_list().state()->layout;
+  const auto& rows = app_->focus_list().state()->entry_rows;
   const auto row = std::ranges::find_if(layout.list_hits, [&](const auto& hit) {
     return hit.second.kind == render::FocusPopoverItem::kRow && hit.second.id < rows.size() &&
            rows[hit.second.id] == FocusRow{FocusRow::Kind::Session, first.value};
@@ -69,10 +69,10 @@ TEST_F(PressFeedbackTest, AFocusListRowShowsItsPlateLateAndTapsBehindIt) {
   EXPECT_GE(plate()->y, view.y);
   EXPECT_LE(plate()->y + plate()->height, view.y + view.height);
   finger(PointerKind::LeftButton, true, at);
-  EXPECT_TRUE(app_->focus_list().has_value()) << "the tap waits behind its plate";
+  EXPECT_TRUE(app_->focus_list().is_open()) << "the tap waits behind its plate";
   EXPECT_TRUE(plate());
   wait(100);
-  EXPECT_FALSE(app_->focus_list().has_value());
+  EXPECT_FALSE(app_->focus_list().is_open());
   EXPECT_EQ(app_->window_state().active_session().id, first);
   EXPECT_FALSE(plate());
 }

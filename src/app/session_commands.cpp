@@ -1,5 +1,5 @@
 // Commands on one session: launching (with the record of the last local shell), restarting an
-// ended session in its own tab, and the buttons of a session's status card.
+// ended session in its own tab, renaming it, and the buttons of a session's status card.
 #include <memory>
 #include <variant>
 
@@ -91,6 +91,35 @@ bool App::reconnect_session(SessionId id) {
     }
   }
   place_session(ReplaceAt{found->first, found->second}, *launch);
+  return true;
+}
+
+bool App::rename_session(SessionId id, std::string name) {
+  const auto at = find_session_path(window_state_.dock_root, id);
+  if (!at) return false;
+  Session& session = leaf_at_path(window_state_.dock_root, at->first)->sessions[at->second];
+  name = trimmed_name(name);
+  std::string shown;
+  if (!name.empty()) {
+    shown = name;
+    if (!session.custom_title) session.original_title = session.title;
+    session.custom_title = std::move(name);
+  } else {
+    if (!session.custom_title) return false;
+    session.custom_title.reset();
+    shown = std::exchange(session.original_title, std::string());
+    // A program that titles its tab has had its say meanwhile.
+    if (session.follows_program_title && session.terminal) {
+      if (const auto title = session.terminal->title()) shown = *title;
+    }
+  }
+  if (shown == session.title) return false;
+  session.title = std::move(shown);
+  invalidate_all();
+  if (id == window_state_.active_session().id) update_title();
+  redraw_requested_ = true;
+  if (focus_list_.is_open()) set_redraw_flag(kFocusListLayer);
+  if (!toasts_.list.empty()) set_redraw_flag(kToastLayer);
   return true;
 }
 

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "app/browser_panes.h"
 #include "app/page.h"
+#include "app/page_stacks.h"
+#include "app/session_ops.h"
 #include "render/grid_layout.h"
 #include "render/overlay_text.h"
 #include "terminal/render_snapshot.h"
@@ -168,6 +171,31 @@ std::string_view head(std::string_view text) {
 }
 
 }  // namespace
+
+SessionPreview session_preview(const Session& session, BrowserPanes& browser,
+                               const PageStacks& stacks, const render::UiPalette& palette) {
+  if (session.kind == kBrowserSessionKind) {
+    if (auto picture = browser.preview(session.id.value)) return {std::move(picture)};
+    if (browser.preview_pending(session.id.value) || browser.request_preview(session.id.value)) {
+      return {std::string(base::text(base::TextId::PreviewLoading))};
+    }
+    return {std::string(base::text(base::TextId::NoPreviewYet))};
+  }
+  if (const auto pages = stacks.session_pages().find(session.id);
+      pages != stacks.session_pages().end() && !pages->second.empty()) {
+    // On the background of the session's own terminal, as a terminal's preview is.
+    const terminal::Rgb8 theme = palette.terminal.background;
+    vt::ResolvedRegion colors{{theme.r, theme.g, theme.b}, {}};
+    if (session.terminal) {
+      session.terminal->read_resolved_region(
+          {vt::Row(0), vt::RowCount(0), vt::Col(0), vt::ColCount(0)}, colors);
+    }
+    const vt::Rgb background = colors.background;
+    return page_preview(*pages->second.back().page, background, palette);
+  }
+  if (!is_terminal(session)) return {};
+  return terminal_preview(*session.terminal);
+}
 
 SessionPreview terminal_preview(const terminal::Terminal& terminal) {
   if (terminal.synchronized_output()) return {};

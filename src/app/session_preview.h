@@ -17,7 +17,10 @@
 
 namespace vexa::app {
 
+class BrowserPanes;
 class Page;
+class PageStacks;
+struct Session;
 
 // A page as text: its title, subtitle and rows, one line each, on a background.
 struct PreviewLines {
@@ -42,6 +45,12 @@ struct SessionPreview {
 inline constexpr std::uint16_t kPreviewColumns = 100;
 // The most lines a page's preview has.
 inline constexpr std::size_t kPageLines = 24;
+
+// What a session's preview shows now: its page's rows, its screen, or its browser pane's last
+// picture (asked for when there is none).
+[[nodiscard]] SessionPreview session_preview(const Session& session, BrowserPanes& browser,
+                                             const PageStacks& stacks,
+                                             const render::UiPalette& palette);
 
 // The terminal's visible rows, trailing rows with nothing drawn dropped; nothing for a blank
 // screen or while its program holds its output back (the screen may be half drawn).

@@ -141,10 +141,9 @@ bool App::dispatch_shortcut(const ShortcutMatch& match, const KeyEvent& event) {
     case CommandId::ZoomReset:
       if (pressed) reset_session_zoom();
       return true;
-    case CommandId::AddressFocus:
-      return pressed && browser_bars_.focus_address();
-    case CommandId::SessionGoTo: return pressed && toggle_session_list();
-    case CommandId::PaletteOpen: return pressed && toggle_palette();
+    case CommandId::AddressFocus: return pressed && browser_bars_.focus_address();
+    case CommandId::SessionGoTo: return pressed && focus_list_.toggle_sessions();
+    case CommandId::PaletteOpen: return pressed && focus_list_.toggle_palette();
     case CommandId::ScrollPromptUp:
     case CommandId::ScrollPromptDown: return scroll_command(match.command);
     case CommandId::SearchNext: return pressed && search_step(false);

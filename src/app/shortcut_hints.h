@@ -14,5 +14,8 @@ class App;
 
 // None when the command has no binding, so the footer leaves it out.
 [[nodiscard]] std::optional<std::string> shortcut_hint_text(const App& app, CommandId command, base::TextId label);
+// The same from the command's key text (App::shortcut_label).
+[[nodiscard]] std::optional<std::string> key_hint_text(std::optional<std::string> keys,
+                                                       base::TextId label);
 
 }  // namespace vexa::app

@@ -54,7 +54,7 @@ bool App::tab_rename_key(const KeyEvent& event) {
   if ((outcome.kind == Kind::Copy || outcome.kind == Kind::Cut) && clipboard_) {
     clipboard_->write_text(outcome.text);
   }
-  if (outcome.kind == Kind::Paste) request_focus_paste();
+  if (outcome.kind == Kind::Paste) focus_list_.request_paste();
   set_redraw_flag(kRenameLayer);
   return true;
 }

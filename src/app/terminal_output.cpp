@@ -165,7 +165,7 @@ App::SessionOutputReport App::handle_terminal_output(std::uint64_t budget, bool 
     out.started = true;
   }
   out.rendered = pumped.fed && !synchronized;
-  if (pumped.fed) note_preview_output(session.id, now);
+  if (pumped.fed) focus_list_.note_preview_output(session.id, now);
   if (out.rendered) {
     const auto input_at = session.transport->last_input_at();
     // Output right after typing is the echo, not activity of its own.

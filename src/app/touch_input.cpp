@@ -174,7 +174,7 @@ bool App::touch_tap(double x, double y) {
   const auto* card = target.get<T::StatusCard>();
   // The menu, the dialog, the focus list, the toasts, the pages and the status card's buttons
   // take a tap as a click of their own.
-  if (focus_list_ || target.is<T::MenuItem>() || target.is<T::OutsideMenu>() ||
+  if (focus_list_.is_open() || target.is<T::MenuItem>() || target.is<T::OutsideMenu>() ||
       target.is<T::DialogElement>() || target.is<T::OutsideDialog>() ||
       target.is<T::PageElement>() || target.is<T::OutsidePage>() ||
       target.is<T::UnfocusedPagePane>() || target.is<T::ToastButton>() ||

@@ -1,0 +1,96 @@
+#include "app/feature_hooks.h"
+
+#include "app/shortcut_match.h"
+
+namespace vexa::app {
+
+bool App::FeatureHooks::keyboard_in_use() const { return app_.keys_.keyboard_in_use(); }
+
+std::uint32_t App::FeatureHooks::modifiers() const { return app_.keys_.modifiers(); }
+
+const ShortcutBindings& App::FeatureHooks::shortcuts() const { return app_.shortcuts_; }
+
+bool App::FeatureHooks::run_chord(const KeyEvent& event, std::uint32_t mods) {
+  const auto match = match_shortcut(app_.shortcuts_, event, mods, app_);
+  return match && app_.dispatch_shortcut(*match, event);
+}
+
+bool App::FeatureHooks::run_command(CommandId command) {
+  return app_.dispatch_shortcut(ShortcutMatch{command}, KeyEvent{});
+}
+
+AppClipboard* App::FeatureHooks::clipboard() { return app_.clipboard_.get(); }
+
+void App::FeatureHooks::set_soft_keyboard(bool visible) { app_.set_soft_keyboard(visible); }
+
+void App::FeatureHooks::close_menu_and_dialog() {
+  app_.close_overlay();
+  app_.close_dialog();
+}
+
+std::optional<DockSnapshot>& App::FeatureHooks::pinned_view() { return app_.docking_.pinned_view; }
+
+bool App::FeatureHooks::show_all_sessions() { return app_.show_all_sessions(); }
+
+bool App::FeatureHooks::pin_only(SessionId id) { return app_.pin_only(id); }
+
+bool App::FeatureHooks::focus_session(const DockPath& path, std::size_t index) {
+  return app_.focus_session(path, index);
+}
+
+bool App::FeatureHooks::confirm_close_tab(const DockPath& path, std::size_t index) {
+  return app_.confirm_close_tab(path, index);
+}
+
+bool App::FeatureHooks::rename_session(SessionId id, std::string name) {
+  return app_.rename_session(id, std::move(name));
+}
+
+bool App::FeatureHooks::asks_session(SessionId id) const { return app_.prompts_.asks_session(id); }
+
+SessionPreview App::FeatureHooks::session_preview(const Session& session) {
+  return app::session_preview(session, app_.browser_, app_.pages_, app_.palette_);
+}
+
+bool App::FeatureHooks::browser_available() const { return app_.browser_.available(); }
+
+bool App::FeatureHooks::has_applet(Applet applet) const {
+  return app_.page_openers_.contains(applet);
+}
+
+std::vector<LauncherEntry> App::FeatureHooks::openable(std::vector<LauncherEntry> entries) const {
+  return app_.openable(std::move(entries));
+}
+
+std::uint64_t App::FeatureHooks::running_forward_count() const {
+  return app_.running_forward_count();
+}
+
+bool App::FeatureHooks::command_available(CommandId command) const {
+  return app_.command_available(command);
+}
+
+std::optional<std::string> App::FeatureHooks::shortcut_label(CommandId command) const {
+  return app_.shortcut_label(command);
+}
+
+bool App::FeatureHooks::launch(std::optional<LaunchRequest> request) {
+  return app_.run_launch_entry(MenuAction::Launch{std::move(request)});
+}
+
+std::pair<float, render::CellMetrics> App::FeatureHooks::text_metrics(bool plain) const {
+  return app_.page_text_metrics(plain);
+}
+
+render::PixelRect App::FeatureHooks::window_area() const { return app_.window_area(); }
+
+render::PixelRect App::FeatureHooks::anchor() const {
+  const render::PixelRect content = app_.content_rect();
+  render::PixelRect anchor{content.x, content.y, content.width, 0};
+  for (const auto& [path, layout] : app_.tab_layouts_) {
+    if (path == app_.window_state_.focused_path) anchor = layout.rect;
+  }
+  return anchor;
+}
+
+}  // namespace vexa::app
