@@ -52,6 +52,7 @@ App::App(AppParts parts, std::shared_ptr<transport::SshServices> ssh_services)
       browser_(platform_->browser_platform(), sender_, browser_options(settings_)),
       feature_hooks_(std::make_unique<FeatureHooks>(*this)),
       focus_list_(*this, *feature_hooks_),
+      tab_rename_(*this, *feature_hooks_),
       ui_thread_(std::this_thread::get_id()) {
   browser_.set_shortcuts(build_effective_bindings(shortcuts_));
   pointer_.set_double_click_time(platform_->double_click_time());
@@ -83,8 +84,8 @@ bool App::handle_events(std::vector<AppEvent> events) {
                    [&](AppEvent::PasteText& paste) {
                      if (paste.into_focus_list) {
                        const std::string line = search_query_text(paste.text);
-                       if (tab_rename_ && !focus_list_.is_open()) {
-                         if (base::text_field_insert_text(tab_rename_->field, line)) set_redraw_flag(kFocusListLayer);
+                       if (tab_rename_.is_open() && !focus_list_.is_open()) {
+                         tab_rename_.paste(line);
                        } else {
                          focus_list_.paste(line);
                        }

@@ -363,13 +363,9 @@ class App final : public CommandAvailability,
   const FocusList& focus_list() const { return focus_list_; }
   // A name of blanks only restores the original title; true when the shown title changed.
   bool rename_session(SessionId id, std::string name);
-  // The inline rename of a tab: the field opens over the tab with its title selected; Enter
-  // (or a press elsewhere) saves, Escape cancels. Opening another replaces it.
-  bool begin_tab_rename(const DockPath& path, std::size_t index);
-  bool finish_tab_rename(bool commit);
-  const std::optional<TabRename>& tab_rename() const { return tab_rename_; }
-  bool tab_rename_key(const KeyEvent& event);
-  std::optional<bool> tab_rename_pointer(const PointerSample::Pointer& pointer);
+  // The inline rename of a tab.
+  TabRename& tab_rename() { return tab_rename_; }
+  const TabRename& tab_rename() const { return tab_rename_; }
 
   // Shortcut commands: whether one that asks applies now, and the commands themselves.
   bool command_available(CommandId command) const override;
@@ -933,7 +929,6 @@ class App final : public CommandAvailability,
   void restack_alert_toasts();
   void tick_tooltips(base::Instant now);
   std::optional<OverlayTip> chrome_tip(const ChromePartTarget& part) const;
-  void draw_tab_rename();
   bool insert_into_focused_target(const std::string& text);
   void paste_text_into_page(std::uint64_t page, std::optional<std::size_t> field, std::string text);
   // The interface text size and cell; `plain` rows are not raised.
@@ -1045,7 +1040,7 @@ class App final : public CommandAvailability,
   class FeatureHooks;
   std::unique_ptr<FeatureHooks> feature_hooks_;
   FocusList focus_list_;
-  std::optional<TabRename> tab_rename_;
+  TabRename tab_rename_;
   StatusFocus status_focus_;
   // A mouse press on a page row that activates it when released over it.
   struct PageRowPress {

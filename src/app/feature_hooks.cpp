@@ -93,4 +93,25 @@ render::PixelRect App::FeatureHooks::anchor() const {
   return anchor;
 }
 
+void App::FeatureHooks::request_field_paste() { app_.focus_list_.request_paste(); }
+
+void App::FeatureHooks::close_menu() { app_.close_overlay(); }
+
+std::optional<render::PixelRect> App::FeatureHooks::tab_rect(SessionId id) const {
+  const auto at = find_session_path(app_.window_state_.dock_root, id);
+  if (!at) return std::nullopt;
+  std::optional<render::PixelRect> rect;
+  for (const auto& [path, layout] : app_.tab_layouts_) {
+    if (path != at->first) continue;
+    for (const render::TabBarTab& tab : layout.tabs) {
+      if (tab.slot == at->second) rect = tab.rect;
+    }
+  }
+  return rect;
+}
+
+std::pair<float, render::CellMetrics> App::FeatureHooks::interface_font() const {
+  return {app_.fonts_.interface_px, app_.fonts_.interface_cell};
+}
+
 }  // namespace vexa::app

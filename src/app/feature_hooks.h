@@ -1,13 +1,13 @@
 // The App's side of its feature classes: the calls their action interfaces list (the focus
-// list's FocusListActions), made on the App's own parts (keys, shortcuts, clipboard, docks,
-// pages, prompts).
+// list's FocusListActions, the tab rename's TabRenameActions), made on the App's own parts (keys,
+// shortcuts, clipboard, docks, pages, prompts).
 #pragma once
 
 #include "app/app.h"
 
 namespace vexa::app {
 
-class App::FeatureHooks final : public FocusListActions {
+class App::FeatureHooks final : public FocusListActions, public TabRenameActions {
  public:
   explicit FeatureHooks(App& app) : app_(app) {}
 
@@ -37,6 +37,10 @@ class App::FeatureHooks final : public FocusListActions {
   std::pair<float, render::CellMetrics> text_metrics(bool plain) const override;
   render::PixelRect window_area() const override;
   render::PixelRect anchor() const override;
+  void request_field_paste() override;
+  void close_menu() override;
+  std::optional<render::PixelRect> tab_rect(SessionId id) const override;
+  std::pair<float, render::CellMetrics> interface_font() const override;
 
  private:
   App& app_;

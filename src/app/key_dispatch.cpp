@@ -54,7 +54,7 @@ bool App::key_stage_takes(KeyStage stage, const KeyEvent& event, std::uint32_t m
     case KeyStage::HeldRelease: {
       // The open menu, dialog, focus list, rename field, page or find bar take every key; the releases of keys pressed
       // before one opened still reach their session.
-      const bool layer = menu_.shown() || prompts_.shown() != nullptr || focus_list_.is_open() || tab_rename_ ||
+      const bool layer = menu_.shown() || prompts_.shown() != nullptr || focus_list_.is_open() || tab_rename_.is_open() ||
                          page_showing() || window_state_.active_session().search_open;
       if (!layer) return false;
       const auto held = keys_.take_held_release(event);
@@ -79,8 +79,8 @@ bool App::key_stage_takes(KeyStage stage, const KeyEvent& event, std::uint32_t m
       focus_list_.key(event);
       return true;
     case KeyStage::TabRename:
-      if (!tab_rename_) return false;
-      tab_rename_key(event);
+      if (!tab_rename_.is_open()) return false;
+      tab_rename_.key(event);
       return true;
     case KeyStage::Page:
       if (!page_showing()) return false;

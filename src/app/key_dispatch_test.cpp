@@ -49,7 +49,7 @@ TEST_F(KeyDispatchTest, TheTopmostLayerTakesTheKey) {
   frame();
   EXPECT_EQ(app_->route_key(escape), KeyStage::FocusList) << "over the page's selection";
   EXPECT_FALSE(app_->focus_list().is_open());
-  ASSERT_TRUE(app_->begin_tab_rename({}, 0));
+  ASSERT_TRUE(app_->tab_rename().begin({}, 0));
   EXPECT_EQ(app_->route_key(char_key("x")), KeyStage::TabRename);
   EXPECT_EQ(app_->route_key(escape), KeyStage::TabRename);
   EXPECT_EQ(app_->route_key(escape), KeyStage::TextSelection) << "the page's selection";

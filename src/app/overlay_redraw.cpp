@@ -29,7 +29,7 @@ void App::draw_overlays(std::uint8_t layer) {
     case kToastLayer: draw_alert_toasts(); break;
     case 7:
       focus_list_.draw();
-      draw_tab_rename();
+      tab_rename_.draw();
       break;
     case kDialogLayer: {
       const auto [font_px, cell] = page_text_metrics(true);

@@ -115,7 +115,7 @@ bool App::route_pointer(const PointerSample::Pointer& pointer) {
   if (const auto taken = text_selection_pointer(pointer)) return *taken;
   if (const auto taken = prompts_.pointer(pointer)) return *taken;
   if (const auto taken = focus_list_.pointer(pointer)) return *taken;
-  if (const auto taken = tab_rename_pointer(pointer)) return *taken;
+  if (const auto taken = tab_rename_.pointer(pointer)) return *taken;
   if (const auto taken = toast_pointer(pointer)) return *taken;
   // Then the window's edges, the dividers and a tab held or dragged.
   if (const auto taken = dock_pointer(pointer)) return *taken;

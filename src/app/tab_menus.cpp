@@ -123,7 +123,7 @@ bool App::run_tab_menu(const MenuAction::TabMenu& entry) {
     case TabMenuCommand::Pin: return pin_only(entry.session);
     case TabMenuCommand::Rename:
       focus_session(path, index);
-      return begin_tab_rename(path, index);
+      return tab_rename_.begin(path, index);
     case TabMenuCommand::Close: return confirm_close_tab(path, index);
     case TabMenuCommand::Move:
       focus_session(path, index);

@@ -43,14 +43,14 @@ TEST_F(TabRenameTest, RenameFromTheTabMenuSavesOnEnterAndCancelsOnEscape) {
   chord(kCtrlShift, kCtrlShiftT);
   app_->render();
   ASSERT_TRUE(run_menu_entry("Rename"));
-  ASSERT_TRUE(app_->tab_rename().has_value());
+  ASSERT_TRUE(app_->tab_rename().is_open());
   EXPECT_EQ(active().id, app_->window_state().focused_leaf().sessions[0].id) << "the tab is focused";
-  EXPECT_EQ(base::text_field_selected_text(app_->tab_rename()->field), std::string(128, 'x'));
+  EXPECT_EQ(base::text_field_selected_text(app_->tab_rename().state()->field), std::string(128, 'x'));
   app_->render();
-  ASSERT_TRUE(app_->tab_rename()->box.has_value()) << "drawn over its tab";
+  ASSERT_TRUE(app_->tab_rename().state()->box.has_value()) << "drawn over its tab";
   type("logs");
   press(kEnter);
-  EXPECT_FALSE(app_->tab_rename().has_value());
+  EXPECT_FALSE(app_->tab_rename().is_open());
   EXPECT_EQ(title(0), "logs");
 
   ASSERT_TRUE(run_menu_entry("Rename"));
@@ -69,7 +69,7 @@ TEST_F(TabRenameTest, APressElsewhereSaves) {
   const PointPx far = cell(10, 10);
   mouse(PointerKind::LeftButton, false, far.x, far.y);
   mouse(PointerKind::LeftButton, true, far.x, far.y);
-  EXPECT_FALSE(app_->tab_rename().has_value());
+  EXPECT_FALSE(app_->tab_rename().is_open());
   EXPECT_EQ(title(0), "build");
 }
 

@@ -30,10 +30,7 @@ bool App::on_text_input(const TextInput& input) {
   // Over a menu or a dialog typed text goes nowhere; on a page it goes into the focused field.
   if (menu_.shown() || prompts_.shown() != nullptr) return ended;
   if (focus_list_.text_input(text)) return true;
-  if (tab_rename_) {
-    if (base::text_field_insert_text(tab_rename_->field, printable_text(text))) set_redraw_flag(7);
-    return true;
-  }
+  if (tab_rename_.text_input(text)) return true;
   if (page_showing()) return insert_into_focused_target(text) || ended;
   if (key_bar_.type_with_latches(text)) return true;
   if (type_into_search(text)) return true;

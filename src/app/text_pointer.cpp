@@ -52,7 +52,7 @@ std::optional<bool> App::text_selection_pointer(const PointerSample::Pointer& po
       return begin_text_selection(x, y);
     }
     case TextTarget::Page: {
-      if (focus_list_.is_open() || tab_rename_ || !focus_page_under(x, y)) return std::nullopt;
+      if (focus_list_.is_open() || tab_rename_.is_open() || !focus_page_under(x, y)) return std::nullopt;
       const std::optional<render::PageHit> hit = hit_test_current_page(fx, fy, 0);
       if (hit) {
         if (const auto* input = std::get_if<render::PageHit::TextInput>(&hit->value)) {
@@ -153,7 +153,7 @@ bool App::read_only_selection_key(const KeyEvent& event, std::uint32_t modifiers
   if (event.released || menu_.shown()) return false;
   const TextTarget target = text_selection_target();
   // The focus list and the rename field sit over a page: its selection is not theirs.
-  if ((focus_list_.is_open() || tab_rename_) && target != TextTarget::Dialog) return false;
+  if ((focus_list_.is_open() || tab_rename_.is_open()) && target != TextTarget::Dialog) return false;
   if (!text_selection_of(target)) return false;
   if (event.key == LogicalKey{LogicalKey::Named{NamedKey::Escape}}) return clear_text_selection();
   const auto* c = std::get_if<LogicalKey::Character>(&event.key_without_modifiers.value);
