@@ -21,7 +21,7 @@ bool App::FeatureHooks::run_command(CommandId command) {
 
 AppClipboard* App::FeatureHooks::clipboard() { return app_.clipboard_.get(); }
 
-void App::FeatureHooks::set_soft_keyboard(bool visible) { app_.set_soft_keyboard(visible); }
+void App::FeatureHooks::set_soft_keyboard(bool visible) { app_.key_bar_.set_soft_keyboard(visible); }
 
 void App::FeatureHooks::close_menu_and_dialog() {
   app_.close_overlay();

@@ -149,8 +149,8 @@ std::optional<render::PixelRect> App::press_highlight_rect(const PressTarget& ta
       if (item != *list->item) continue;
       // The rows scroll under the list's viewport: the plate is cut to it.
       const float top =
-          std::max(float(rect.y) - focus_list_->scroll, float(layout.view.viewport.y));
-      const float bottom = std::min(float(rect.y + rect.height) - focus_list_->scroll,
+          std::max(float(rect.y) - open->scroll, float(layout.view.viewport.y));
+      const float bottom = std::min(float(rect.y + rect.height) - open->scroll,
                                     float(layout.view.viewport.y + layout.view.viewport.height));
       if (bottom <= top) return std::nullopt;
       return render::PixelRect{rect.x, static_cast<std::uint32_t>(top), rect.width,
