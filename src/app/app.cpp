@@ -362,7 +362,7 @@ bool App::open_launch(const LaunchRequest& request) {
 
 void App::place_session(const LaunchPlacement& placement, const LaunchRequest& request) {
   Session session = open_session(open_context(first_pane_rect()), request);
-  if (session.kind == kBrowserSessionKind) {
+  if (session.kind == SessionKind::Browser) {
     (void)browser_.open(session.id.value, request.address.value_or("about:blank"));
   }
   const SessionId placed = session.id;

@@ -265,7 +265,7 @@ void BrowserBars::draw(Session& session) {
                                                               context_.window_state().dock_root),
                                      *context_.renderer());
   const auto found = states_.find(session.id.value);
-  if (session.kind != kBrowserSessionKind || found == states_.end() || found->second.hidden) {
+  if (session.kind != SessionKind::Browser || found == states_.end() || found->second.hidden) {
     if (shown) context_.renderer()->set_overlay(index, BrowserBars::kLayer, std::nullopt);
     shown.reset();
     return;

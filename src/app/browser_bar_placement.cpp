@@ -15,7 +15,7 @@ std::optional<BrowserBarPlacement> browser_bar_placement(const DockNode& root,
   // A dock without tabs is an ordinary state here (the desktop's first dock), not a broken tree.
   if (leaf == nullptr || leaf->sessions.empty()) return std::nullopt;
   const Session& session = leaf->active_session();
-  if (session.kind != kBrowserSessionKind) return std::nullopt;
+  if (session.kind != SessionKind::Browser) return std::nullopt;
   if (const auto state = bars.find(session.id.value); state != bars.end() && state->second.hidden) {
     return std::nullopt;
   }

@@ -16,7 +16,7 @@ constexpr render::PixelRect kDock{100, 50, 800, 600};
 
 Session browser(std::uint64_t id) {
   Session s = session(id);
-  s.kind = kBrowserSessionKind;
+  s.kind = SessionKind::Browser;
   s.cell_metrics = kCells;
   s.font_size = 15.0f;
   return s;

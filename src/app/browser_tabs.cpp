@@ -37,7 +37,7 @@ std::optional<std::uint64_t> App::active_browser_pane() const {
     return std::nullopt;
   }
   const Session& active = window_state_.active_session();
-  if (active.kind != kBrowserSessionKind) return std::nullopt;
+  if (active.kind != SessionKind::Browser) return std::nullopt;
   return active.id.value;
 }
 
@@ -60,7 +60,7 @@ void App::sync_browser_views() {
     const render::PixelRect rect = render::rect_below_top_band(*dock, scale);
     for (std::size_t i = 0; i < leaf->sessions.size(); ++i) {
       const Session& session = leaf->sessions[i];
-      if (session.kind != kBrowserSessionKind) continue;
+      if (session.kind != SessionKind::Browser) continue;
       ids.push_back(session.id.value);
       // Every browser tab has bar state from here on; the bar's drawing needs it.
       browser_bars_.states().try_emplace(session.id.value);

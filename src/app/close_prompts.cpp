@@ -78,7 +78,7 @@ bool App::confirm_close_tab(const DockPath& path, std::size_t index) {
   if (leaf == nullptr || index >= leaf->sessions.size()) return false;
   const Session& session = leaf->sessions[index];
   if (session_ending()) return close_tab(path, index);
-  const bool browser = session.kind == kBrowserSessionKind;
+  const bool browser = session.kind == SessionKind::Browser;
   // Closing the window's only tab quits.
   if (window_state_.desktop_mode && !browser && count_sessions(window_state_.dock_root) == 1) {
     if (!quit_asks()) return close_tab(path, index);
@@ -88,7 +88,7 @@ bool App::confirm_close_tab(const DockPath& path, std::size_t index) {
   if (browser ? !settings_.close_confirmation : !settings_.confirm_close_tabs) {
     return close_tab(path, index);
   }
-  if (!window_state_.desktop_mode && session.kind == kHomeSessionKind &&
+  if (!window_state_.desktop_mode && session.kind == SessionKind::Home &&
       count_sessions(window_state_.dock_root) == 1) {
     return false;
   }

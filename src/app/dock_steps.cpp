@@ -18,7 +18,8 @@ LaunchPlacement launch_placement(const DockNode& root, const DockPath& focused,
   if (path == nullptr) return Nowhere{};
   const DockLeaf* leaf = leaf_at_path(root, *path);
   if (leaf == nullptr) return Nowhere{};
-  if (leaf->sessions.size() == 1 && leaf->sessions[0].kind == 0) return ReplaceAt{*path, 0};
+  if (leaf->sessions.size() == 1 && leaf->sessions[0].kind == SessionKind::Home)
+    return ReplaceAt{*path, 0};
   return AddTabAt{*path};
 }
 
@@ -43,7 +44,7 @@ TabRemoval close_session_at(DockNode& root, const DockPath& path, std::size_t in
   DockLeaf* leaf = leaf_at_path(root, path);
   if (leaf == nullptr || index >= leaf->sessions.size()) return {TabRemoval::NotFound{}};
   if (count_sessions(root) == 1) {
-    if (leaf->sessions[index].kind != kBrowserSessionKind) return {TabRemoval::LastSession{}};
+    if (leaf->sessions[index].kind != SessionKind::Browser) return {TabRemoval::LastSession{}};
     return {TabRemoval::ReplaceLast{path, index, LaunchRequest{}}};
   }
   // The removed session is dropped here; the App gives its memory back after the next frame.

@@ -9,9 +9,9 @@ namespace {
 
 using namespace dock_testing;
 
-DockNode with_kinds(DockNode node, std::initializer_list<uint8_t> kinds) {
+DockNode with_kinds(DockNode node, std::initializer_list<SessionKind> kinds) {
   std::size_t i = 0;
-  for (uint8_t kind : kinds) node.leaf()->sessions[i++].kind = kind;
+  for (SessionKind kind : kinds) node.leaf()->sessions[i++].kind = kind;
   return node;
 }
 
@@ -22,9 +22,11 @@ LaunchRequest to(DockTarget target) {
 }
 
 TEST(LaunchPlacement, ByDockTarget) {
-  DockNode root =
-      side_by_side(with_kinds(leaf({1, 2, 3}, 2), {16, 16, 16}),
-                   side_by_side(with_kinds(leaf({4}), {0}), with_kinds(leaf({5, 6}), {0, 16})));
+  constexpr SessionKind home = SessionKind::Home;
+  constexpr SessionKind terminal = SessionKind::Terminal;
+  DockNode root = side_by_side(
+      with_kinds(leaf({1, 2, 3}, 2), {terminal, terminal, terminal}),
+      side_by_side(with_kinds(leaf({4}), {home}), with_kinds(leaf({5, 6}), {home, terminal})));
   const DockPath focused{0};
   EXPECT_EQ(launch_placement(root, focused, {}), (LaunchPlacement{ReplaceAt{{0}, 2}}));
   EXPECT_EQ(launch_placement(root, {1}, {}), (LaunchPlacement{Nowhere{}}));
@@ -81,12 +83,12 @@ TEST(CloseSessionAt, ActiveTabAndCollapse) {
 }
 
 TEST(CloseSessionAt, TheLastSessionStays) {
-  DockNode terminal = with_kinds(leaf({1}), {16});
+  DockNode terminal = with_kinds(leaf({1}), {SessionKind::Terminal});
   EXPECT_TRUE(
       std::holds_alternative<TabRemoval::LastSession>(close_session_at(terminal, {}, 0).value));
   EXPECT_EQ(describe(terminal), "[1*]");
 
-  DockNode browser = side_by_side(leaf({}), with_kinds(leaf({1}), {kBrowserSessionKind}));
+  DockNode browser = side_by_side(leaf({}), with_kinds(leaf({1}), {SessionKind::Browser}));
   const TabRemoval replace = close_session_at(browser, {1}, 0);
   const auto* last = std::get_if<TabRemoval::ReplaceLast>(&replace.value);
   ASSERT_NE(last, nullptr);

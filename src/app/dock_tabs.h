@@ -19,7 +19,7 @@ class SessionTab final : public render::SessionTabView {
   bool is_set_aside() const override { return session_->hidden; }
   bool is_pinned() const override { return session_->pinned; }
   std::uint64_t ordinal() const override { return session_->list_number; }
-  bool is_home() const override { return session_->kind == kHomeSessionKind; }
+  bool is_home() const override { return session_->kind == SessionKind::Home; }
   bool is_muted() const override { return session_->muted; }
   bool is_waiting() const override { return session_waiting(*session_); }
   std::optional<render::TabProgress> progress() const override;

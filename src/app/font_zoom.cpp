@@ -26,13 +26,13 @@ constexpr double kWheelPixelsPerPoint = 60.0;
 
 float App::zoom_point_px(const Session& session) const {
   const float factor = renderer_ ? renderer_->font_size_rule().factor : 1.0f;
-  const float scale = session.kind == kTerminalSessionKind ? palette_.terminal_text_scale
-                                                           : palette_.ui_text_scale;
+  const float scale =
+      session.kind == SessionKind::Terminal ? palette_.terminal_text_scale : palette_.ui_text_scale;
   return std::max(factor * scale, 0.01f);
 }
 
 float App::base_font_size(const Session& session) const {
-  return session.kind == kTerminalSessionKind ? fonts_.terminal_px : fonts_.interface_px;
+  return session.kind == SessionKind::Terminal ? fonts_.terminal_px : fonts_.interface_px;
 }
 
 bool App::set_session_font_size(float size) {
@@ -46,7 +46,7 @@ bool App::set_session_font_size(float size) {
 
   const float old_size = session.font_size;
   const render::CellMetrics old_metrics = session.cell_metrics;
-  const float line_height = session.kind == kTerminalSessionKind ? palette_.terminal_line_height
+  const float line_height = session.kind == SessionKind::Terminal ? palette_.terminal_line_height
                                                                   : palette_.ui_line_height;
   session.font_size = size;
   session.cell_metrics = render::apply_line_height(renderer_->cell_metrics(size), line_height);

@@ -22,7 +22,7 @@ void App::draw_ime_preedit() {
     if (leaf.active < leaf.sessions.size()) session = &leaf.sessions[leaf.active];
   }
   const std::optional<ImeRequest::Area> caret =
-      session != nullptr && session->kind == kTerminalSessionKind ? caret_area(*session)
+      session != nullptr && session->kind == SessionKind::Terminal ? caret_area(*session)
                                                                    : std::nullopt;
   if (!caret) {
     renderer_->set_overlay_fixed(kPreeditLayer, std::nullopt);

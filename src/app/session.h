@@ -32,11 +32,10 @@ namespace vexa::app {
 using render::SessionId;
 
 struct LaunchRequest;
+enum class Applet : std::uint8_t;
 
-// Session kinds: the page applets keep their applet number.
-inline constexpr uint8_t kHomeSessionKind = 0;
-inline constexpr uint8_t kTerminalSessionKind = 16;
-inline constexpr uint8_t kBrowserSessionKind = 18;
+// What a tab shows: the home page, a terminal, a browser pane, or a page of one applet.
+enum class SessionKind : std::uint8_t { Home, Terminal, Browser, Page };
 
 // Bits of a session's dirty mask and of the App's frame-wide mask.
 namespace dirty {
@@ -97,7 +96,8 @@ struct Session {
   bool pinned = false;
   bool hidden = false;
   bool started = false;         // set when the terminal's launch notice arrived
-  uint8_t kind = 0;
+  SessionKind kind = SessionKind::Home;
+  std::optional<Applet> applet;  // pages only
   bool no_transport = false;    // pages and browser panes
   bool muted = false;           // raises no alerts
 

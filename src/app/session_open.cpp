@@ -100,13 +100,18 @@ Session open_session(const SessionOpenContext& context, const LaunchRequest& req
         render::grid_layout(context.pane, context.interface_cell, padding, 4, 4);
     session.terminal = new_terminal(session.pane_layout, palette);
     size_terminal(*session.terminal, session.pane_layout);
-    session.kind = kBrowserSessionKind;
+    session.kind = SessionKind::Browser;
   } else if (const auto* page = std::get_if<PageContent>(&resolved.content)) {
     TerminalRuntime runtime = create_pane_terminal(context, context.interface_cell,
                                                    page_pane_padding(context.scale), palette);
     session.pane_layout = runtime.layout;
     session.terminal = std::move(runtime.terminal);
-    session.kind = static_cast<std::uint8_t>(page->applet);
+    if (page->applet == Applet::Home) {
+      session.kind = SessionKind::Home;
+    } else {
+      session.kind = SessionKind::Page;
+      session.applet = page->applet;
+    }
   }
   if (session.terminal) {
     session.transport = std::make_unique<session::TransportSession>(
@@ -157,7 +162,7 @@ Session open_session(const SessionOpenContext& context, const LaunchRequest& req
                                                                  std::move(waker),
                                                                  session.id.value);
   session.transport->connect_terminal_replies(*session.terminal);
-  session.kind = kTerminalSessionKind;
+  session.kind = SessionKind::Terminal;
   session.cell_metrics = context.terminal_cell;
   session.font_size = context.terminal_font_size;
   session.follows_program_title = resolved.follows_program_title;

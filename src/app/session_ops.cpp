@@ -47,7 +47,7 @@ LayoutChange apply_layout(Session& session, const render::GridLayout& layout,
   const bool pane_moved = moved(session.pane_layout, layout);
   const LayoutChange candidate =
       same_geometry(session.pane_layout, layout) ? LayoutChange::Moved : LayoutChange::Resized;
-  const bool live = session.kind == kTerminalSessionKind;
+  const bool live = session.kind == SessionKind::Terminal;
   if (live && !resize_terminals) {
     if (!grid_differs(session.pane_layout, layout) && !pane_moved) return LayoutChange::None;
     session.pane_layout = layout;

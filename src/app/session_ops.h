@@ -25,7 +25,7 @@ enum class LayoutChange : std::uint8_t {
 
 // A terminal session with its engine.
 inline bool is_terminal(const Session& session) {
-  return session.kind == kTerminalSessionKind && session.terminal != nullptr;
+  return session.kind == SessionKind::Terminal && session.terminal != nullptr;
 }
 
 inline bool has_selection(const Session& session) {

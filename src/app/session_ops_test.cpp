@@ -96,15 +96,22 @@ TEST_F(SessionRecordTest, OutputWithinTheLastMomentIsBusy) {
   EXPECT_TRUE(idle.changed);
 }
 
-// Identities count up over every kind; paddings follow the spacing and the scale.
+// Identities count up over every kind; a page of an applet other than home keeps its applet;
+// paddings follow the spacing and the scale.
 TEST_F(SessionRecordTest, OpeningTakesIdentitiesAndFitsThePane) {
   const Session first = shell();
   LaunchRequest home;
   const Session page = open_session(context_, home);
   EXPECT_EQ(page.id.value, first.id.value + 1);
-  EXPECT_EQ(page.kind, kHomeSessionKind);
+  EXPECT_EQ(page.kind, SessionKind::Home);
+  EXPECT_FALSE(page.applet.has_value());
   EXPECT_TRUE(page.no_transport);
-  EXPECT_EQ(first.kind, kTerminalSessionKind);
+  LaunchRequest containers;
+  containers.applet = Applet::Containers;
+  const Session applet_page = open_session(context_, containers);
+  EXPECT_EQ(applet_page.kind, SessionKind::Page);
+  EXPECT_EQ(applet_page.applet, Applet::Containers);
+  EXPECT_EQ(first.kind, SessionKind::Terminal);
   ASSERT_EQ(platform_.shell_starts.size(), 1u) << "pages start no shell";
   EXPECT_EQ(platform_.shell_starts[0].columns, first.pane_layout.columns);
   EXPECT_EQ(platform_.shell_starts[0].rows, first.pane_layout.rows);

@@ -174,7 +174,7 @@ std::string_view head(std::string_view text) {
 
 SessionPreview session_preview(const Session& session, BrowserPanes& browser,
                                const PageStacks& stacks, const render::UiPalette& palette) {
-  if (session.kind == kBrowserSessionKind) {
+  if (session.kind == SessionKind::Browser) {
     if (auto picture = browser.preview(session.id.value)) return {std::move(picture)};
     if (browser.preview_pending(session.id.value) || browser.request_preview(session.id.value)) {
       return {std::string(base::text(base::TextId::PreviewLoading))};

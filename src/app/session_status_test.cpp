@@ -15,7 +15,7 @@ base::Instant ago(std::uint64_t seconds) { return {kNow.seconds - seconds, 0}; }
 
 Session terminal_session() {
   Session s(SessionId{1});
-  s.kind = kTerminalSessionKind;
+  s.kind = SessionKind::Terminal;
   s.title = "  build  ";
   s.last_output_at = ago(200);
   return s;
@@ -77,7 +77,7 @@ TEST(SessionStatus, NoticesAndTheTransportComeFirst) {
   EXPECT_FALSE(failed.notice->detail);
 
   Session browser(SessionId{2});
-  browser.kind = kBrowserSessionKind;
+  browser.kind = SessionKind::Browser;
   browser.title = "docs";
   const SessionSummary page = session_status_line(browser, kNow);
   EXPECT_EQ(page.title, "docs");

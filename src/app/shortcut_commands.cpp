@@ -59,7 +59,7 @@ bool App::command_available(CommandId command) const {
   // An open menu or dialog takes every key itself.
   if (menu_.state() || prompts_.shown() != nullptr) return false;
   const Session& active = window_state_.active_session();
-  const bool home = active.kind == kHomeSessionKind;
+  const bool home = active.kind == SessionKind::Home;
   // Over a page the commands that act on the terminal under it do not apply.
   const bool terminal_shown = is_terminal(active) && !page_showing();
   switch (command) {
@@ -212,7 +212,7 @@ bool App::paste_shortcut() { return start_image_hand_off() || request_paste(fals
 bool App::request_paste(bool primary) {
   if (clipboard_ == nullptr) return false;
   const Session& session = window_state_.active_session();
-  if (session.kind == kBrowserSessionKind && !primary) {
+  if (session.kind == SessionKind::Browser && !primary) {
     return run_browser_edit_request(session.id.value, browser_edit::Paste{});
   }
   if (!is_terminal(session) || !session.transport) return false;
@@ -232,7 +232,7 @@ void App::paste_into_session(SessionId id, const std::string& text) {
   if (!found) return;
   const SessionScopeGuard scope = window_state_.scope_session(found->first, id, found->second);
   Session& session = window_state_.active_session_mut();
-  if (session.kind == kBrowserSessionKind) {
+  if (session.kind == SessionKind::Browser) {
     // Typed into the page's focused field.
     (void)run_browser_edit_request(id.value, browser_edit::Command{browser_command::InsertText{text}});
     return;

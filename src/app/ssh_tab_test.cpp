@@ -86,7 +86,7 @@ TEST_F(SshTabTest, ALaunchedServerShowsItsShellInTheTab) {
   app_->open_initial_session(request);
 
   Session& session = active();
-  EXPECT_EQ(session.kind, kTerminalSessionKind);
+  EXPECT_EQ(session.kind, SessionKind::Terminal);
   EXPECT_TRUE(session.is_ssh);
   const std::string endpoint = "root@127.0.0.1:" + std::to_string(server_.port());
   EXPECT_EQ(session.title, endpoint);

@@ -31,7 +31,7 @@ class StatusCardsTest : public ::testing::Test {
   // A session with a pane in the window's top left quarter and, when text is given, a notice.
   Session session(std::uint64_t id, std::optional<std::string> text = std::nullopt) {
     Session s(SessionId{id});
-    s.kind = kTerminalSessionKind;
+    s.kind = SessionKind::Terminal;
     s.font_size = 12.0f;
     s.cell_metrics = renderer_->cell_metrics(s.font_size);
     s.pane_layout.width = 400;

@@ -39,13 +39,13 @@ bool App::open_tab_menu(const DockPath& path, std::size_t index, double x, doubl
   if (leaf == nullptr || index >= leaf->sessions.size()) return false;
   const Session& session = leaf->sessions[index];
   const std::size_t count = leaf->sessions.size();
-  const bool acts = session.kind != kHomeSessionKind;
+  const bool acts = session.kind != SessionKind::Home;
   const bool closable = window_state_.desktop_mode || count_sessions(window_state_.dock_root) > 1 ||
-                        session.kind != kHomeSessionKind;
+                        session.kind != SessionKind::Home;
   std::vector<MenuItem> items;
   items.push_back(tab_item(base::TextId::Find, session.id, TabMenuCommand::Find,
                            is_terminal(session), false));
-  if (session.kind == kBrowserSessionKind) {
+  if (session.kind == SessionKind::Browser) {
     const auto bar = browser_bars_.states().find(session.id.value);
     const bool hidden = bar != browser_bars_.states().end() && bar->second.hidden;
     items.push_back(tab_item(hidden ? base::TextId::ShowAddressBar : base::TextId::HideAddressBar, session.id,

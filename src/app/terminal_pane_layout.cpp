@@ -30,9 +30,9 @@ void App::layout_terminal_panes(bool resize_terminals) {
       // A session hidden by the pinned-only view keeps its size until it is shown again.
       if (session.hidden) continue;
       render::GridLayout layout;
-      if (session.kind == kBrowserSessionKind) {
+      if (session.kind == SessionKind::Browser) {
         layout = render::grid_layout(rect, session.cell_metrics, page_pane_padding(scale), 4, 4);
-      } else if (session.kind == kTerminalSessionKind) {
+      } else if (session.kind == SessionKind::Terminal) {
         layout = render::grid_layout_uniform(
             rect, session.cell_metrics, terminal_pane_padding(palette_.edge_spacing, scale));
       } else {
@@ -73,7 +73,7 @@ void App::resize_terminal_views() {
     if (leaf == nullptr) base::fatal("dock path missing");
     if (index >= leaf->sessions.size()) base::fatal("dock session missing");
     Session& session = leaf->sessions[index];
-    const float line_height = session.kind == kTerminalSessionKind ? palette_.terminal_line_height
+    const float line_height = session.kind == SessionKind::Terminal ? palette_.terminal_line_height
                                                                     : palette_.ui_line_height;
     session.cell_metrics =
         render::apply_line_height(renderer_->cell_metrics(session.font_size), line_height);

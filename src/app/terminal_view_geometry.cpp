@@ -5,7 +5,7 @@
 namespace vexa::app {
 
 bool scrolls_locally(const Session& session) {
-  if (session.kind == kBrowserSessionKind) return false;
+  if (session.kind == SessionKind::Browser) return false;
   if (!session.terminal) return true;
   return !session.terminal->alternate_screen_active() && !session.terminal->mouse_tracking();
 }

@@ -33,7 +33,7 @@ TEST(ScrollsLocally, OnlyWhileTheProgramLeavesThePaneItsOwnView) {
     EXPECT_EQ(scrolls_locally(session), c.local);
   }
   Session browser(SessionId{2});
-  browser.kind = kBrowserSessionKind;
+  browser.kind = SessionKind::Browser;
   EXPECT_FALSE(scrolls_locally(browser));
   EXPECT_TRUE(scrolls_locally(Session(SessionId{3})));
 }

@@ -36,7 +36,7 @@ bool App::on_text_input(const TextInput& input) {
   if (type_into_search(text)) return true;
   if (browser_bars_.type(text)) return true;
   Session& session = window_state_.active_session_mut();
-  if (session.kind != kTerminalSessionKind || !session.terminal || !session.transport) {
+  if (session.kind != SessionKind::Terminal || !session.terminal || !session.transport) {
     return ended;
   }
   clear_terminal_selection(active_selection_target(), false);
@@ -55,7 +55,7 @@ bool App::update_ime_composition(const std::string& preedit) {
       leaf != nullptr && leaf->active < leaf->sessions.size() ? &leaf->sessions[leaf->active]
                                                               : nullptr;
   const bool terminal_place =
-      window_active_ && focused != nullptr && focused->kind == kTerminalSessionKind;
+      window_active_ && focused != nullptr && focused->kind == SessionKind::Terminal;
   if (!ime_.compose(preedit, terminal_place)) return false;
   if (terminal_place) focused->dirty |= dirty::cursor;
   set_redraw_flag(4);
@@ -67,7 +67,7 @@ std::optional<ImeRequest::Area> App::terminal_cursor_rect() const {
   const DockLeaf& leaf = window_state_.focused_leaf();
   if (leaf.active >= leaf.sessions.size()) return std::nullopt;
   const Session& session = leaf.sessions[leaf.active];
-  if (session.kind != kTerminalSessionKind) return std::nullopt;
+  if (session.kind != SessionKind::Terminal) return std::nullopt;
   return caret_area(session);
 }
 

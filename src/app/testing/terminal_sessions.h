@@ -16,7 +16,7 @@ namespace vexa::app::testing {
 inline Session terminal_session(std::uint64_t id, std::uint16_t columns = 20,
                                 std::uint16_t rows = 4) {
   Session session(SessionId{id});
-  session.kind = kTerminalSessionKind;
+  session.kind = SessionKind::Terminal;
   session.terminal = terminal::Terminal::create(base::ColCount(columns), base::RowCount(rows),
                                                 terminal::TerminalColors{})
                          .value();
