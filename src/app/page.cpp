@@ -26,7 +26,7 @@ PageRecord::PageRecord(std::unique_ptr<Page> owned, bool keyboard)
   if (const std::size_t fields = page->form_fields().size(); fields > 0) {
     focused_field = std::min(page->first_focused_field(), fields - 1);
   }
-  row_focus_mode = keyboard ? kInputKeyboard : kInputNone;
+  row_focus_mode = keyboard ? FocusMode::Keyboard : FocusMode::None;
 }
 
 void page_row_count(PageRecord& record) {
@@ -52,7 +52,7 @@ void take_page_row_focus(PageRecord& record) {
   record.focused_button.reset();
   record.tab_focus = false;
   record.reveal_pending = true;
-  if (record.row_focus_mode == kInputNone) record.row_focus_mode = kInputNavigated;
+  if (record.row_focus_mode == FocusMode::None) record.row_focus_mode = FocusMode::Navigated;
 }
 
 }  // namespace vexa::app

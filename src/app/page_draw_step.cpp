@@ -33,7 +33,7 @@ render::FormView form_view(const std::vector<FormField>& fields, FieldRange show
   form.first_id = shown.first;
   form.selected = record.focused_field;
   form.focused = record.focused_field.has_value() && !record.focused_button;
-  form.ring = record.row_focus_mode == kInputKeyboard;
+  form.ring = record.row_focus_mode == FocusMode::Keyboard;
   const bool as_tabs = record.page->tabs().empty() && !page_field_sections(fields).empty();
   for (std::size_t i = shown.first; i < shown.end && i < fields.size(); ++i) {
     const FormField& f = fields[i];
@@ -218,8 +218,9 @@ void App::text_page(bool session_page, SessionId session, const render::PixelRec
     model.list_total = total;
   }
   model.list_style = page.text_list_style();
-  if (record->row_focus_mode != kInputNone && !record->focused_button) model.focused_row = record->focused_row;
-  model.keyboard_mode = record->row_focus_mode == kInputKeyboard;
+  if (record->row_focus_mode != FocusMode::None && !record->focused_button)
+    model.focused_row = record->focused_row;
+  model.keyboard_mode = record->row_focus_mode == FocusMode::Keyboard;
   const std::vector<FormField> fields = page.form_fields();
   const FieldRange shown_fields = page_visible_fields(*record, fields);
   model.field_count = shown_fields.end - shown_fields.first;
@@ -237,7 +238,8 @@ void App::text_page(bool session_page, SessionId session, const render::PixelRec
     model.buttons.push_back({buttons[i].label, key, buttons[i].style == FooterButton::kPrimary,
                              !enabled, false});
   }
-  if (enabled && record->row_focus_mode == kInputKeyboard) model.focused_button = record->focused_button;
+  if (enabled && record->row_focus_mode == FocusMode::Keyboard)
+    model.focused_button = record->focused_button;
   model.back_focused = record->focus_kind == 5;
 
   render::PageLayout layout =

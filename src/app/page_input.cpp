@@ -60,9 +60,9 @@ bool App::handle_page_input(const render::PageHit& hit) {
                       std::holds_alternative<render::PageHit::RowMenu>(hit.value);
   const bool touch = window_state_.touch_mode;
   if (touch) {
-    if (record->row_focus_mode != kInputNavigated) record->row_focus_mode = kInputNone;
+    if (record->row_focus_mode != FocusMode::Navigated) record->row_focus_mode = FocusMode::None;
   } else {
-    record->row_focus_mode = on_row ? kInputPointer : kInputNone;
+    record->row_focus_mode = on_row ? FocusMode::Pointer : FocusMode::None;
   }
   const std::uint64_t serial = record->serial;
   return std::visit(
@@ -276,7 +276,7 @@ bool App::activate_page_field(std::size_t field) {
                      MenuAction{MenuAction::FieldChoice{choice, field}}, !choice.action.is_none(),
                      false});
   }
-  const std::uint8_t mode = record->row_focus_mode;
+  const FocusMode mode = record->row_focus_mode;
   const std::uint64_t serial = record->serial;
   if (!open_menu(*anchor, std::move(items))) return false;
   if (PageRecord* again = page_record(serial)) {
@@ -288,7 +288,7 @@ bool App::activate_page_field(std::size_t field) {
   if (matched && menu_.shown() && menu_.shown()->items[*matched].enabled) {
     menu_.shown()->highlighted = *matched;
     menu_.shown()->highlight_source =
-        mode == kInputKeyboard ? kHighlightKeyboard : kHighlightHidden;
+        mode == FocusMode::Keyboard ? kHighlightKeyboard : kHighlightHidden;
     set_redraw_flag(9);
   }
   return true;

@@ -116,8 +116,8 @@ bool App::page_key(UiKey key) {
   PageRecord* record = current_page();
   if (record == nullptr) return false;
   Page& page = *record->page;
-  if (record->row_focus_mode != kInputKeyboard) {
-    record->row_focus_mode = kInputKeyboard;
+  if (record->row_focus_mode != FocusMode::Keyboard) {
+    record->row_focus_mode = FocusMode::Keyboard;
     record->edit_state.reset();
     redraw_pages();
     // The first key only shows the focus, so that nothing acts on a row the user cannot see.

@@ -15,12 +15,13 @@
 
 namespace vexa::app {
 
-// How the focus is shown: 0 not at all, 1 after a pointer press, 2 after keyboard navigation or
-// a focus request, 3 keyboard mode (focus rings, the focused field shown too).
-inline constexpr std::uint8_t kInputNone = 0;
-inline constexpr std::uint8_t kInputPointer = 1;
-inline constexpr std::uint8_t kInputNavigated = 2;
-inline constexpr std::uint8_t kInputKeyboard = 3;
+// How the focus is shown.
+enum class FocusMode : std::uint8_t {
+  None,       // not at all
+  Pointer,    // after a pointer press
+  Navigated,  // after keyboard navigation or a focus request
+  Keyboard,   // focus rings, the focused field shown too
+};
 
 // What an open menu of the page belongs to.
 enum class MenuOrigin : std::uint8_t { None = 255, Subtitle = 1, FieldChoices = 2, Banner = 7 };
@@ -59,7 +60,7 @@ struct PageRecord {
   std::optional<std::size_t> pending_tap;
   // The field whose text is being edited (its caret shown).
   std::optional<std::size_t> edit_state;
-  std::uint8_t row_focus_mode = kInputNone;
+  FocusMode row_focus_mode = FocusMode::None;
   // Scroll the focused row into view at the next draw.
   bool reveal_pending = false;
   // The keyboard focus target inside the page: 2 a row's inline menu, 3 a footer button being

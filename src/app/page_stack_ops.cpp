@@ -140,7 +140,7 @@ bool App::run_page_command(std::uint8_t command) {
   if (record == nullptr) return false;
   const PageAction action = record->page->command_action(command);
   if (action.is_none()) return false;
-  record->row_focus_mode = kInputKeyboard;
+  record->row_focus_mode = FocusMode::Keyboard;
   return run_page_action(action, record->focused_row);
 }
 

@@ -206,7 +206,7 @@ TEST_F(PagesTest, PageKeysMoveTheFocusAsTheRulesSay) {
   TestPage& test_page = push_test_page();
   for (const Case& c : cases) {
     PageRecord& record = page();
-    record.row_focus_mode = kInputKeyboard;
+    record.row_focus_mode = FocusMode::Keyboard;
     c.state(record);
     key(c.key);
     EXPECT_EQ(page().focused_row, c.row) << c.name;
@@ -226,10 +226,10 @@ TEST_F(PagesTest, EnterKeyLettersAndEscape) {
   TestPage& shown = *owned;
   app_->push_page(std::move(owned));
   frame();
-  page().row_focus_mode = kInputPointer;
+  page().row_focus_mode = FocusMode::Pointer;
   page().focused_row = 2;
   key(NamedKey::Enter);
-  EXPECT_EQ(page().row_focus_mode, kInputKeyboard);
+  EXPECT_EQ(page().row_focus_mode, FocusMode::Keyboard);
   EXPECT_TRUE(shown.events().size() == 1) << "only shows the focus";
   key(NamedKey::Enter);
   EXPECT_EQ(shown.events().back(), "activate 2");
@@ -250,14 +250,14 @@ TEST_F(PagesTest, EnterKeyLettersAndEscape) {
 // Tab then Enter presses the first button, not the focused row.
 TEST_F(PagesTest, TabAndKeyLettersActAsTheFirstKeyInPointerMode) {
   TestPage& shown = push_test_page();
-  page().row_focus_mode = kInputPointer;
+  page().row_focus_mode = FocusMode::Pointer;
   key(NamedKey::Tab);
   EXPECT_EQ(page().focused_button, 0u);
   key(NamedKey::Enter);
   EXPECT_EQ(shown.events().back(), "ask");
   key(NamedKey::Escape);  // cancels the question
   ASSERT_EQ(app_->prompt(), nullptr);
-  page().row_focus_mode = kInputNone;
+  page().row_focus_mode = FocusMode::None;
   page().focused_button.reset();
   key(char_key("d"));  // Done
   EXPECT_EQ(app_->current_page(), nullptr);
