@@ -227,7 +227,8 @@ void key_bar_figures(int frames) {
   input.area = {0, 0, 1080, 2340};
   const auto layout = render::touch_key_bar_layout(input, palette, {10, 20, 16, 4}, 16.0f);
   auto draw = [&](const render::KeyBarLayout& bar) {
-    for (std::size_t i = 0; i < bar.plates.size(); ++i) renderer.set_overlay(i, 7, bar.plates[i]);
+    for (std::size_t i = 0; i < bar.plates.size(); ++i)
+      renderer.set_overlay(i, render::OverlayLayer::Panels, bar.plates[i]);
   };
   draw(*layout);
   const std::size_t before = backend.uploads;

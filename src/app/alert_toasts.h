@@ -11,10 +11,11 @@
 #include "app/session.h"
 #include "base/clock.h"
 #include "render/alert_toast.h"
+#include "render/overlay_layer.h"
 
 namespace vexa::app {
 
-inline constexpr std::uint8_t kToastLayer = 5;
+inline constexpr render::OverlayLayer kToastLayer = render::OverlayLayer::Toasts;
 inline constexpr std::size_t kMaxLiveToasts = 4;
 inline constexpr base::Duration kToastFade = base::Duration::from_millis(200);
 

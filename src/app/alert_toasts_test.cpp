@@ -28,7 +28,7 @@ class AlertToastsTest : public testing::ShellApp {
   }
   std::size_t live() const { return app_->alert_toasts().live_count(); }
   const AlertToast& toast(std::size_t i) const { return app_->alert_toasts().list.at(i); }
-  std::size_t slots() { return app_->renderer()->overlay_layers()[kToastLayer].size(); }
+  std::size_t slots() { return app_->renderer()->overlay_layer(kToastLayer).size(); }
   // The centre of a toast's button, or of its body.
   PointPx centre(std::size_t i, std::optional<std::uint8_t> button = std::nullopt) const {
     const AlertToast& t = toast(i);

@@ -385,7 +385,7 @@ void App::place_session(const LaunchPlacement& placement, const LaunchRequest& r
   }
   relayout();
   update_title();
-  set_redraw_flag(0);
+  set_redraw_flag(render::OverlayLayer::PanePages);
   window_->request_redraw();
   // A session that shows a page applet starts with that applet's page.
   if (const auto opener = page_openers_.find(request.applet); opener != page_openers_.end()) {
@@ -484,10 +484,11 @@ void App::render() {
   }
   const std::uint16_t overlays = std::exchange(overlay_redraw_, 0);
   bool pages_drawn = false;
-  for (std::uint8_t layer = 0; layer < render::kOverlayLayers; ++layer) {
-    if ((overlays & (1u << layer)) == 0) continue;
+  for (std::size_t index = 0; index < render::kOverlayLayers; ++index) {
+    if ((overlays & (1u << index)) == 0) continue;
+    const auto layer = static_cast<render::OverlayLayer>(index);
     // Both page layers are one step.
-    if (layer == 0 || layer == 6) {
+    if (layer == render::OverlayLayer::PanePages || layer == render::OverlayLayer::WindowPage) {
       if (std::exchange(pages_drawn, true)) continue;
     }
     draw_overlays(layer);

@@ -670,9 +670,9 @@ class App final : public CommandAvailability,
   bool clear_terminal();
 
   // Overlay layers are rebuilt only when their bit is set; the frame runs the marked ones.
-  void set_redraw_flag(std::uint8_t layer) override;
+  void set_redraw_flag(render::OverlayLayer layer) override;
   std::uint16_t overlay_redraw_mask() const { return overlay_redraw_; }
-  void draw_overlays(std::uint8_t layer);
+  void draw_overlays(render::OverlayLayer layer);
 
   // SSH events: the host-key question, the sign-in page after a failed sign-in, a server's
   // banner (merged into the open notice from that server), forward state changes.

@@ -38,7 +38,7 @@ class AppContext {
   // Marks a redraw and requests one now; the mark holds until a frame is drawn.
   virtual void mark_redraw() = 0;
   // Redraws one overlay layer in the next frame.
-  virtual void set_redraw_flag(std::uint8_t layer) = 0;
+  virtual void set_redraw_flag(render::OverlayLayer layer) = 0;
   virtual Session& active_session() = 0;
   // Shows a window-wide page over every tab; false when it was not shown.
   virtual bool push_page(std::unique_ptr<Page> page) = 0;

@@ -23,6 +23,7 @@
 #include "app/session.h"
 #include "base/text_field.h"
 #include "render/browser_bar.h"
+#include "render/overlay_layer.h"
 
 namespace vexa::app {
 
@@ -93,7 +94,7 @@ struct BrowserBarHooks {
 // the page. The bar is drawn over the pane's top, the page below it.
 class BrowserBars {
  public:
-  static constexpr std::uint8_t kLayer = 1;
+  static constexpr render::OverlayLayer kLayer = render::OverlayLayer::BrowserBars;
 
   BrowserBars(AppContext& context, BrowserBarHooks hooks);
 

@@ -60,7 +60,8 @@ class BrowserPreviewTest : public ::testing::Test {
     app_->render();
   }
   const render::OverlayContent* card() {
-    const render::OverlaySlot* slot = app_->renderer()->overlay_slot({1002, 7});
+    const render::OverlaySlot* slot =
+        app_->renderer()->overlay_slot({1002, render::OverlayLayer::Panels});
     return slot != nullptr && slot->content() ? &*slot->content() : nullptr;
   }
   std::string card_text() {

@@ -1,7 +1,7 @@
 // Tooltips over the docks' chrome and the find bar's buttons: the hovered part is followed on
 // every pointer move (without allocating while it stays the same), its text and the keys of the
-// command it runs go to the hover popover, and the popover is drawn as a card in layer 11; over
-// a tab the card holds the tab's title with its live preview under it.
+// command it runs go to the hover popover, and the popover is drawn as a card in the tooltip layer;
+// over a tab the card holds the tab's title with its live preview under it.
 #include <algorithm>
 
 #include "app/app.h"
@@ -17,7 +17,7 @@
 namespace vexa::app {
 namespace {
 
-constexpr std::uint8_t kTooltipLayer = 11;
+constexpr render::OverlayLayer kTooltipLayer = render::OverlayLayer::Tooltips;
 // A title longer than any card is cut before it is shaped.
 constexpr std::size_t kHoverTitleBytes = 1024;
 

@@ -14,6 +14,7 @@
 #include "app/dock_layout.h"
 #include "app/dock_surgery.h"
 #include "base/clock.h"
+#include "render/overlay_layer.h"
 
 namespace vexa::app {
 
@@ -61,7 +62,7 @@ struct TabsToClose {
 };
 
 // The overlay layer of the dragged tab's ghost.
-inline constexpr std::uint8_t kDragGhostLayer = 10;
+inline constexpr render::OverlayLayer kDragGhostLayer = render::OverlayLayer::Feedback;
 // A dragged tab held this close to a scrolled strip's end scrolls it by two tabs this often.
 inline constexpr float kStripAutoscrollBand = 32.0f;
 inline constexpr base::Duration kStripAutoscrollStep = base::Duration::from_millis(50);

@@ -112,7 +112,8 @@ class DockingTest : public ::testing::Test {
   }
   // The first row of the tooltip on screen, empty when none shows.
   std::string tooltip() {
-    const render::OverlaySlot* slot = app_->renderer()->overlay_slot({0, 11});
+    const render::OverlaySlot* slot =
+        app_->renderer()->overlay_slot({0, render::OverlayLayer::Tooltips});
     if (slot == nullptr || !slot->shown() || slot->closing() || !slot->content()) return "";
     std::string text;
     for (const auto& cell : slot->content()->text_rows.at(0)) text += cell.text;

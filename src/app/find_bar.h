@@ -10,7 +10,7 @@
 
 namespace vexa::app {
 
-inline constexpr std::uint8_t kFindBarLayer = 2;
+inline constexpr render::OverlayLayer kFindBarLayer = render::OverlayLayer::FindBars;
 
 struct FindBars {
   PaneSlots<render::FindBarLayout> bars{kFindBarLayer};

@@ -37,7 +37,7 @@ class FindBarTest : public testing::ShellApp {
   }
   void frame() { app_->render(); }
   const std::vector<render::OverlaySlot>& bars() {
-    return app_->renderer()->overlay_layers()[kFindBarLayer];
+    return app_->renderer()->overlay_layer(kFindBarLayer);
   }
   std::string bar_text() {
     if (bars().empty() || !bars()[0].content()) return "<none>";

@@ -23,11 +23,12 @@
 #include "app/shortcut_registry.h"
 #include "base/text_field.h"
 #include "render/focus_popover.h"
+#include "render/overlay_layer.h"
 
 namespace vexa::app {
 
 // The overlay layer the list (and a tab's rename field) is drawn in.
-inline constexpr std::uint8_t kFocusListLayer = 7;
+inline constexpr render::OverlayLayer kFocusListLayer = render::OverlayLayer::Panels;
 
 enum class FocusListMode : std::uint8_t { Sessions = 0, Commands = 1 };
 

@@ -81,7 +81,8 @@ class FocusListTest : public testing::ShellApp {
   // Every row of the list as drawn.
   std::vector<std::string> drawn_rows() {
     std::vector<std::string> rows;
-    const render::OverlaySlot* slot = app_->renderer()->overlay_slot({1001, 7});
+    const render::OverlaySlot* slot =
+        app_->renderer()->overlay_slot({1001, render::OverlayLayer::Panels});
     if (slot == nullptr || !slot->content()) return rows;
     for (const auto& row : slot->content()->text_rows) {
       std::string text;
@@ -277,7 +278,8 @@ TEST_F(FocusListTest, EscapeAbandonsARenameAndKeepsTheList) {
 class FocusPreviewTest : public FocusListTest {
  protected:
   const render::OverlayContent* card() {
-    const render::OverlaySlot* slot = app_->renderer()->overlay_slot({1002, 7});
+    const render::OverlaySlot* slot =
+        app_->renderer()->overlay_slot({1002, render::OverlayLayer::Panels});
     return slot != nullptr && slot->content() ? &*slot->content() : nullptr;
   }
   const render::OverlayCell* cell_of(std::string_view text) {

@@ -10,7 +10,7 @@ namespace vexa::app {
 
 namespace {
 
-constexpr std::uint8_t kPreeditLayer = 4;
+constexpr render::OverlayLayer kPreeditLayer = render::OverlayLayer::Preedit;
 
 }  // namespace
 

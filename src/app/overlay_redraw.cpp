@@ -1,6 +1,6 @@
 // Overlay layer redraw: a change marks its layer in the redraw mask, and the frame rebuilds
-// exactly the marked layers from the App's state: the pages (layers 0 and 6, one step), the
-// message dialog (8) and the open menu (9). The other layers belong to their own steps.
+// exactly the marked layers from the App's state: the pages (the pane pages and the window page,
+// one step), the message dialog and the open menu. The other layers belong to their own steps.
 #include <algorithm>
 
 #include "app/access_keys.h"
@@ -10,24 +10,27 @@ namespace vexa::app {
 
 namespace {
 
-constexpr std::uint8_t kDialogLayer = 8;
-constexpr std::uint8_t kMenuLayer = 9;
+constexpr render::OverlayLayer kDialogLayer = render::OverlayLayer::Dialog;
+constexpr render::OverlayLayer kMenuLayer = render::OverlayLayer::Menu;
 
 }  // namespace
 
-void App::set_redraw_flag(std::uint8_t layer) {
-  if (layer >= render::kOverlayLayers) return;
-  overlay_redraw_ |= static_cast<std::uint16_t>(1u << layer);
+void App::set_redraw_flag(render::OverlayLayer layer) {
+  overlay_redraw_ |= static_cast<std::uint16_t>(1u << render::overlay_layer_index(layer));
   window_->request_redraw();
 }
 
-void App::draw_overlays(std::uint8_t layer) {
+void App::draw_overlays(render::OverlayLayer layer) {
   switch (layer) {
-    case 0:
-    case 6: draw_page_layers(); break;
-    case 4: draw_ime_preedit(); break;
+    case render::OverlayLayer::PanePages:
+    case render::OverlayLayer::WindowPage:
+      draw_page_layers();
+      break;
+    case render::OverlayLayer::Preedit:
+      draw_ime_preedit();
+      break;
     case kToastLayer: draw_alert_toasts(); break;
-    case 7:
+    case render::OverlayLayer::Panels:
       focus_list_.draw();
       tab_rename_.draw();
       break;
@@ -42,7 +45,9 @@ void App::draw_overlays(std::uint8_t layer) {
       break;
     }
     case kDragGhostLayer: draw_drag_ghost(); break;
-    case 11: draw_tooltip(); break;
+    case render::OverlayLayer::Tooltips:
+      draw_tooltip();
+      break;
     default: break;
   }
 }

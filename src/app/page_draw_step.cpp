@@ -1,5 +1,5 @@
 // The page layer step: keeps the session page stacks in step with the dock tree, draws the
-// application-wide page into layer 6 and each pane's page into layer 0 (seven slots a page), and
+// application-wide page and each pane's page into their own layers (seven slots a page), and
 // keeps an open menu on the page element it was opened from. App::text_page draws one page:
 // it asks the page for what it shows, builds the drawing model, keeps the layout for hit tests
 // and places the page's slots at its scroll.
@@ -17,10 +17,10 @@ namespace vexa::app {
 namespace {
 
 constexpr base::Duration kSlide = base::Duration::from_millis(160);
-constexpr std::uint8_t kPaneLayer = 0;
-constexpr std::uint8_t kPageLayer = 6;
+constexpr render::OverlayLayer kPaneLayer = render::OverlayLayer::PanePages;
+constexpr render::OverlayLayer kPageLayer = render::OverlayLayer::WindowPage;
 
-std::array<render::OverlaySlotId, 7> slots_from(std::uint64_t first, std::uint8_t layer) {
+std::array<render::OverlaySlotId, 7> slots_from(std::uint64_t first, render::OverlayLayer layer) {
   std::array<render::OverlaySlotId, 7> slots;
   for (std::uint64_t i = 0; i < slots.size(); ++i) slots[i] = {first + i, layer};
   return slots;
@@ -117,7 +117,7 @@ void App::draw_page_layers() {
     }
     if (anchor && *anchor != menu_.shown()->anchor) {
       menu_.shown()->anchor = *anchor;
-      set_redraw_flag(9);
+      set_redraw_flag(render::OverlayLayer::Menu);
     }
   }
 }

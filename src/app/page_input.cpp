@@ -289,7 +289,7 @@ bool App::activate_page_field(std::size_t field) {
     menu_.shown()->highlighted = *matched;
     menu_.shown()->highlight_source =
         mode == FocusMode::Keyboard ? kHighlightKeyboard : kHighlightHidden;
-    set_redraw_flag(9);
+    set_redraw_flag(render::OverlayLayer::Menu);
   }
   return true;
 }

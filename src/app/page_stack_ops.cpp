@@ -40,7 +40,7 @@ std::vector<App::PagePane> App::page_panes() const {
 }
 
 void App::redraw_pages() {
-  set_redraw_flag(6);
+  set_redraw_flag(render::OverlayLayer::WindowPage);
   // A page's preview beside the focus list may read differently now.
   const std::optional<FocusList::State>& list = focus_list_.state();
   if (list && list->preview && pages_.session_pages().contains(list->preview->session)) {

@@ -690,7 +690,7 @@ TEST_F(PagesTest, OnlyMarkedLayersAreRebuilt) {
   frame();
   const std::string idle = backend_->log_text();
   EXPECT_EQ(idle.find("text_row"), std::string::npos) << idle;
-  app_->set_redraw_flag(3);
+  app_->set_redraw_flag(render::OverlayLayer::SessionStatus);
   frame();
   EXPECT_EQ(backend_->log_text().find("text_row"), std::string::npos);
   EXPECT_EQ(app_->overlay_redraw_mask(), 0);
@@ -833,7 +833,8 @@ TEST_F(PagesTest, DraggingOverAStatusCardSelectsItsText) {
   frame();
   ASSERT_EQ(app_->status_cards().text_selection(),
             (TextRange{{0, static_cast<std::uint16_t>(start)}, {0, static_cast<std::uint16_t>(start + 4)}}));
-  const render::OverlaySlot* slot = app_->renderer()->overlay_slot({0, render::kSessionStatusLayer});
+  const render::OverlaySlot* slot =
+      app_->renderer()->overlay_slot({0, render::OverlayLayer::SessionStatus});
   ASSERT_NE(slot, nullptr);
   ASSERT_TRUE(slot->content().has_value());
   EXPECT_GT(slot->content()->shapes.size(), shapes) << "the selection is drawn";
@@ -890,7 +891,8 @@ TEST_F(PagesTest, AFingerSelectsInAStatusCard) {
     frame();
   };
   const auto shapes = [&] {
-    const render::OverlaySlot* slot = app_->renderer()->overlay_slot({0, render::kSessionStatusLayer});
+    const render::OverlaySlot* slot =
+        app_->renderer()->overlay_slot({0, render::OverlayLayer::SessionStatus});
     return slot != nullptr && slot->content() ? slot->content()->shapes.size() : 0u;
   };
   // The first word of three cells or more, with room after it.

@@ -17,7 +17,7 @@ namespace vexa::app {
 template <class T>
 class PaneSlots {
  public:
-  explicit PaneSlots(std::uint8_t layer) : layer_(layer) {}
+  explicit PaneSlots(render::OverlayLayer layer) : layer_(layer) {}
 
   bool has(SessionId id) const { return find(id) != nullptr; }
   const std::optional<T>* find(SessionId id) const {
@@ -55,7 +55,7 @@ class PaneSlots {
     return {found->value, static_cast<std::uint64_t>(found - records_.begin())};
   }
 
-  std::uint8_t layer() const { return layer_; }
+  render::OverlayLayer layer() const { return layer_; }
 
  private:
   struct Record {
@@ -63,7 +63,7 @@ class PaneSlots {
     std::optional<T> value;
   };
   std::vector<Record> records_;
-  std::uint8_t layer_;
+  render::OverlayLayer layer_;
 };
 
 }  // namespace vexa::app

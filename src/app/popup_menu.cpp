@@ -6,7 +6,7 @@ namespace vexa::app {
 
 namespace {
 
-constexpr std::uint8_t kMenuLayer = 9;
+constexpr render::OverlayLayer kMenuLayer = render::OverlayLayer::Menu;
 constexpr base::Duration kMenuGlide = base::Duration::from_millis(160);
 
 }  // namespace

@@ -18,11 +18,12 @@
 #include "app/window_event.h"
 #include "base/clock.h"
 #include "render/pixel_math.h"
+#include "render/overlay_layer.h"
 
 namespace vexa::app {
 
 // The plate's overlay slot: over the menus and dialogs, beside the drag ghost.
-inline constexpr std::uint8_t kPressHighlightLayer = 10;
+inline constexpr render::OverlayLayer kPressHighlightLayer = render::OverlayLayer::Feedback;
 inline constexpr std::uint64_t kPressHighlightSlot = 1;
 
 // What the plates ask of the App: what lies under a point, where a target's element is drawn,

@@ -15,7 +15,7 @@ namespace vexa::app {
 namespace {
 
 constexpr base::Duration kDialogSlide = base::Duration::from_millis(160);
-constexpr std::uint8_t kDialogLayer = 8;
+constexpr render::OverlayLayer kDialogLayer = render::OverlayLayer::Dialog;
 
 }  // namespace
 

@@ -35,12 +35,12 @@ void App::handle_ssh_event(transport::SshEvent event) {
               if (paragraph_present(shown->body, notice.message)) return;
               shown->body += "\n\n";
               shown->body += notice.message;
-              set_redraw_flag(8);
+              set_redraw_flag(render::OverlayLayer::Dialog);
               return;
             }
             const bool shown_now = prompts_.shown() == nullptr;
             prompts_.add(notice_dialog(std::move(title), std::move(notice.message)));
-            if (shown_now) set_redraw_flag(8);
+            if (shown_now) set_redraw_flag(render::OverlayLayer::Dialog);
           },
           [&](transport::ssh_events::HostKeyPrompt& asked) {
             const SessionId session{asked.session};

@@ -61,7 +61,7 @@ const std::vector<std::string>* StatusCards::lines(SessionId id) const {
 void StatusCards::show(std::size_t index, const render::SessionStatusRecord* shown,
                        render::Renderer& renderer, const render::UiPalette& palette) const {
   if (shown == nullptr) {
-    renderer.set_overlay(index, render::kSessionStatusLayer, std::nullopt);
+    renderer.set_overlay(index, render::OverlayLayer::SessionStatus, std::nullopt);
     return;
   }
   render::OverlayContent content = render::status_overlay_content(*shown, palette);
@@ -82,7 +82,7 @@ void StatusCards::show(std::size_t index, const render::SessionStatusRecord* sho
     }
     content.shapes.insert(content.shapes.begin(), under.begin(), under.end());
   }
-  renderer.set_overlay(index, render::kSessionStatusLayer, content);
+  renderer.set_overlay(index, render::OverlayLayer::SessionStatus, content);
 }
 
 void StatusCards::select(SessionId id, std::optional<TextRange> range, bool handles,

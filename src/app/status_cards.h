@@ -47,7 +47,7 @@ class StatusCards {
   void show(std::size_t index, const render::SessionStatusRecord* card, render::Renderer& renderer,
             const render::UiPalette& palette) const;
 
-  PaneSlots<render::SessionStatusRecord> cards_{render::kSessionStatusLayer};
+  PaneSlots<render::SessionStatusRecord> cards_{render::OverlayLayer::SessionStatus};
   std::optional<SessionId> text_session_;
   std::optional<TextRange> text_selection_;
   bool handles_ = false;

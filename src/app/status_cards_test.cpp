@@ -48,7 +48,7 @@ class StatusCardsTest : public ::testing::Test {
     cards_.update(s, {}, visible, *renderer_, palette_);
   }
   const std::vector<render::OverlaySlot>& slots() {
-    return renderer_->overlay_layers()[render::kSessionStatusLayer];
+    return renderer_->overlay_layer(render::OverlayLayer::SessionStatus);
   }
 
   std::shared_ptr<base::FakeTimeSource> time_ = std::make_shared<base::FakeTimeSource>();

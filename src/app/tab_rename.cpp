@@ -16,7 +16,7 @@ namespace vexa::app {
 
 namespace {
 
-constexpr std::uint8_t kRenameLayer = 7;
+constexpr render::OverlayLayer kRenameLayer = render::OverlayLayer::Panels;
 // Past the touch key bar's and the focus list's slots, which share the layer.
 constexpr std::uint64_t kRenameSlot = 1010;
 

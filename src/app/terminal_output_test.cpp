@@ -843,7 +843,7 @@ TEST_F(TerminalRenderTest, ExitNoticeIsDrawnAsThePanesStatusCard) {
   (void)shells_[0].exit.send(report);
   frame();
   paint();
-  const auto& cards = app_->renderer()->overlay_layers()[render::kSessionStatusLayer];
+  const auto& cards = app_->renderer()->overlay_layer(render::OverlayLayer::SessionStatus);
   ASSERT_EQ(cards.size(), 1u);
   ASSERT_TRUE(cards[0].shown());
   EXPECT_EQ(backend_->text_rows(cards[0].text().text_layer().id()).at(0).text,

@@ -58,7 +58,7 @@ bool App::update_ime_composition(const std::string& preedit) {
       window_active_ && focused != nullptr && focused->kind == SessionKind::Terminal;
   if (!ime_.compose(preedit, terminal_place)) return false;
   if (terminal_place) focused->dirty |= dirty::cursor;
-  set_redraw_flag(4);
+  set_redraw_flag(render::OverlayLayer::Preedit);
   return true;
 }
 

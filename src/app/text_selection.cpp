@@ -153,7 +153,7 @@ bool App::store_text_selection(TextTarget target, std::optional<TextRange> range
       return std::pair{render::DialogTextPoint{r.first.row, r.first.column},
                        render::DialogTextPoint{r.second.row, r.second.column}};
     });
-    set_redraw_flag(8);
+    set_redraw_flag(render::OverlayLayer::Dialog);
     return true;
   }
   if (target == TextTarget::Card) {

@@ -20,13 +20,14 @@
 #include "base/clock.h"
 #include "render/backend_types.h"
 #include "render/key_bar.h"
+#include "render/overlay_layer.h"
 #include "render/session_id.h"
 #include "render/ui_palette.h"
 
 namespace vexa::app {
 
 // The overlay layer of the key bar: over the pages, under the dialog and the menu.
-inline constexpr std::uint8_t kKeyBarLayer = 7;
+inline constexpr render::OverlayLayer kKeyBarLayer = render::OverlayLayer::Panels;
 
 // After the soft keyboard is asked for or away, the content area is polled this often, this long.
 inline constexpr base::Duration kContentPollStep = base::Duration::from_millis(16);

@@ -15,6 +15,7 @@
 #include "base/clock.h"
 #include "render/backend.h"
 #include "render/grid_layout.h"
+#include "render/overlay_layer.h"
 #include "render/resources.h"
 #include "render/scene.h"
 #include "render/shape_tessellation.h"
@@ -25,17 +26,14 @@
 
 namespace vexa::render {
 
-inline constexpr std::size_t kOverlayLayers = 12;
 // Slots past this index of a layer are refused: no caller needs so many, and each costs
 // backend resources.
 inline constexpr std::uint64_t kMaxOverlaySlots = 4096;
-// The layer of the status overlays of the terminal sessions.
-inline constexpr std::uint8_t kSessionStatusLayer = 3;
 
 // Names one slot: its index in its layer.
 struct OverlaySlotId {
   std::uint64_t index = 0;
-  std::uint8_t layer = 0;
+  OverlayLayer layer = OverlayLayer::PanePages;
   friend bool operator==(const OverlaySlotId&, const OverlaySlotId&) = default;
 };
 

@@ -13,6 +13,8 @@ namespace {
 
 using base::Duration;
 
+constexpr OverlayLayer kLayer = OverlayLayer::Toasts;
+
 class OverlaySlotTest : public ::testing::Test {
  protected:
   OverlaySlotTest() {
@@ -29,7 +31,7 @@ class OverlaySlotTest : public ::testing::Test {
     c.appear_style = style;
     return c;
   }
-  const OverlaySlot& slot() { return *renderer_->overlay_slot({0, 5}); }
+  const OverlaySlot& slot() { return *renderer_->overlay_slot({0, kLayer}); }
   base::Instant now() { return time_->monotonic_now(); }
   void later(std::uint64_t ms) { time_->advance(Duration::from_millis(ms)); }
 
@@ -39,29 +41,31 @@ class OverlaySlotTest : public ::testing::Test {
 };
 
 TEST_F(OverlaySlotTest, StylesFadeInAndOut) {
-  renderer_->set_overlay(0, 5, content(kAppearFade));
+  renderer_->set_overlay(0, kLayer, content(kAppearFade));
   EXPECT_TRUE(slot().animating(now())) << "fades in over 90 ms";
   later(100);
   EXPECT_FALSE(slot().animating(now()));
-  renderer_->set_overlay(0, 5, std::nullopt);
+  renderer_->set_overlay(0, kLayer, std::nullopt);
   EXPECT_TRUE(slot().closing()) << "a clear starts the fade out";
   EXPECT_TRUE(slot().shown());
-  renderer_->set_overlay(0, 5, std::nullopt);
+  renderer_->set_overlay(0, kLayer, std::nullopt);
   EXPECT_FALSE(slot().shown()) << "a second clear empties it at once";
-  renderer_->set_overlay(0, 5, content(kAppearAtOnce));
+  renderer_->set_overlay(0, kLayer, content(kAppearAtOnce));
   EXPECT_FALSE(slot().animating(now()));
-  renderer_->set_overlay(0, 5, std::nullopt);
+  renderer_->set_overlay(0, kLayer, std::nullopt);
   EXPECT_FALSE(slot().shown()) << "style 0 goes at once";
 }
 
 TEST_F(OverlaySlotTest, MovesAtOnceOrOverTime) {
-  renderer_->set_overlay(0, 5, content(kAppearAtOnce));
-  renderer_->animate_overlay({0, 5}, {OverlayAnimation::Kind::Offset, base::Easing::Linear,
-                                      {0.0f, -50.0f}, {}});
+  renderer_->set_overlay(0, kLayer, content(kAppearAtOnce));
+  renderer_->animate_overlay(
+      {0, kLayer}, {OverlayAnimation::Kind::Offset, base::Easing::Linear, {0.0f, -50.0f}, {}});
   EXPECT_FALSE(slot().animating(now())) << "a zero duration moves at once";
   EXPECT_EQ(slot().animated_position(now()), (Vec2{0.0f, -50.0f}));
-  renderer_->animate_overlay({0, 5}, {OverlayAnimation::Kind::Offset, base::Easing::Linear,
-                                      {0.0f, -150.0f}, Duration::from_millis(100)});
+  renderer_->animate_overlay({0, kLayer}, {OverlayAnimation::Kind::Offset,
+                                           base::Easing::Linear,
+                                           {0.0f, -150.0f},
+                                           Duration::from_millis(100)});
   later(50);
   EXPECT_EQ(slot().animated_position(now())[1], -100.0f);
   later(60);
@@ -70,18 +74,18 @@ TEST_F(OverlaySlotTest, MovesAtOnceOrOverTime) {
 }
 
 TEST_F(OverlaySlotTest, TheMeterPausesAndResumes) {
-  renderer_->set_overlay(0, 5, content(kAppearAtOnce));
+  renderer_->set_overlay(0, kLayer, content(kAppearAtOnce));
   const OverlayAnimation run{OverlayAnimation::Kind::Meter, base::Easing::Linear, {0.0f, 0.0f},
                              Duration::from_millis(1000)};
-  renderer_->animate_overlay({0, 5}, run);
+  renderer_->animate_overlay({0, kLayer}, run);
   EXPECT_FALSE(slot().animating(now())) << "no meter: nothing runs";
-  renderer_->set_overlay_meter({0, 5}, PixelRect{10, 48, 100, 2});
-  renderer_->animate_overlay({0, 5}, run);
+  renderer_->set_overlay_meter({0, kLayer}, PixelRect{10, 48, 100, 2});
+  renderer_->animate_overlay({0, kLayer}, run);
   later(400);
-  renderer_->animate_overlay({0, 5}, {OverlayAnimation::Kind::PauseMeter, {}, {}, {}});
+  renderer_->animate_overlay({0, kLayer}, {OverlayAnimation::Kind::PauseMeter, {}, {}, {}});
   later(5000);
   EXPECT_FALSE(slot().animating(now())) << "paused";
-  renderer_->animate_overlay({0, 5}, {OverlayAnimation::Kind::ResumeMeter, {}, {}, {}});
+  renderer_->animate_overlay({0, kLayer}, {OverlayAnimation::Kind::ResumeMeter, {}, {}, {}});
   later(500);
   EXPECT_TRUE(slot().animating(now()));
   later(200);
@@ -89,30 +93,29 @@ TEST_F(OverlaySlotTest, TheMeterPausesAndResumes) {
 }
 
 TEST_F(OverlaySlotTest, EqualContentUploadsNothing) {
-  renderer_->set_overlay(0, 5, content(kAppearAtOnce));
+  renderer_->set_overlay(0, kLayer, content(kAppearAtOnce));
   backend_->clear_log();
-  renderer_->set_overlay(0, 5, content(kAppearAtOnce));
+  renderer_->set_overlay(0, kLayer, content(kAppearAtOnce));
   EXPECT_TRUE(backend_->log.empty()) << backend_->log_text();
 }
 
-TEST_F(OverlaySlotTest, LayersPastElevenAndAbsurdIndicesAreRefused) {
-  EXPECT_FALSE(renderer_->set_overlay(0, 12, content(kAppearAtOnce)));
-  EXPECT_FALSE(renderer_->set_overlay(kMaxOverlaySlots, 5, content(kAppearAtOnce)));
-  EXPECT_TRUE(renderer_->overlay_layers()[5].empty());
-  renderer_->set_overlay(3, 5, content(kAppearAtOnce));
-  ASSERT_EQ(renderer_->overlay_layers()[5].size(), 4u);
-  renderer_->remove_overlay_range(5, 1);
-  EXPECT_EQ(renderer_->overlay_layers()[5].size(), 1u);
+TEST_F(OverlaySlotTest, AbsurdIndicesAreRefused) {
+  EXPECT_FALSE(renderer_->set_overlay(kMaxOverlaySlots, kLayer, content(kAppearAtOnce)));
+  EXPECT_TRUE(renderer_->overlay_layer(kLayer).empty());
+  renderer_->set_overlay(3, kLayer, content(kAppearAtOnce));
+  ASSERT_EQ(renderer_->overlay_layer(kLayer).size(), 4u);
+  renderer_->remove_overlay_range(kLayer, 1);
+  EXPECT_EQ(renderer_->overlay_layer(kLayer).size(), 1u);
 }
 
 // A slot that follows another moves with it.
 TEST_F(OverlaySlotTest, AFollowingSlotMovesWithItsLeader) {
-  renderer_->set_overlay(1, 5, content(kAppearAtOnce));
+  renderer_->set_overlay(1, kLayer, content(kAppearAtOnce));
   OverlayContent follower = content(kAppearAtOnce);
-  follower.follows = OverlaySlotId{1, 5};
-  renderer_->set_overlay(2, 5, follower);
-  renderer_->animate_overlay({1, 5}, {OverlayAnimation::Kind::Offset, base::Easing::Linear,
-                                      {0.0f, -30.0f}, {}});
+  follower.follows = OverlaySlotId{1, kLayer};
+  renderer_->set_overlay(2, kLayer, follower);
+  renderer_->animate_overlay(
+      {1, kLayer}, {OverlayAnimation::Kind::Offset, base::Easing::Linear, {0.0f, -30.0f}, {}});
   const Scene scene = renderer_->build_scene({}, now());
   int moved = 0;
   for (const Transform& t : scene.transforms()) moved += t.offset_y == -30.0f ? 1 : 0;
@@ -128,13 +131,13 @@ TEST_F(OverlaySlotTest, PicturesUploadOnceAndGoWithTheirContent) {
   picture->pixels.assign(4 * 2 * 4, 0xFF);
   OverlayContent c = content(kAppearAtOnce);
   c.image = OverlayImage{picture, {20, 20, 8, 4}};
-  renderer_->set_overlay(0, 5, c);
+  renderer_->set_overlay(0, kLayer, c);
   ASSERT_TRUE(slot().image());
   const std::uint32_t texture = slot().image()->texture.id();
   EXPECT_EQ(backend_->live_count(ResourceKind::Texture), 1u);
 
   c.text_rows = {{{"b", 0xFFFFFFFF, 0, 1, 0}}};
-  renderer_->set_overlay(0, 5, c);
+  renderer_->set_overlay(0, kLayer, c);
   ASSERT_TRUE(slot().image());
   EXPECT_EQ(slot().image()->texture.id(), texture) << "new text, same picture: not uploaded again";
   const Scene scene = renderer_->build_scene({}, now());
@@ -145,19 +148,19 @@ TEST_F(OverlaySlotTest, PicturesUploadOnceAndGoWithTheirContent) {
   EXPECT_TRUE(drawn);
 
   c.image->rect = {30, 20, 8, 4};
-  renderer_->set_overlay(0, 5, c);
+  renderer_->set_overlay(0, kLayer, c);
   ASSERT_TRUE(slot().image());
   EXPECT_NE(slot().image()->texture.id(), texture) << "moved: uploaded at the new place";
 
   auto short_picture = std::make_shared<terminal::RgbaImage>(*picture);
   short_picture->pixels.resize(7);
   c.image = OverlayImage{short_picture, {30, 20, 8, 4}};
-  renderer_->set_overlay(0, 5, c);
+  renderer_->set_overlay(0, kLayer, c);
   EXPECT_FALSE(slot().image());
   c.image = OverlayImage{picture, {30, 20, 8, 4}};
-  renderer_->set_overlay(0, 5, c);
+  renderer_->set_overlay(0, kLayer, c);
   EXPECT_TRUE(slot().image());
-  renderer_->set_overlay(0, 5, std::nullopt);
+  renderer_->set_overlay(0, kLayer, std::nullopt);
   EXPECT_FALSE(slot().image());
   backend_->collect_released();
   EXPECT_EQ(backend_->live_count(ResourceKind::Texture), 0u);

@@ -198,10 +198,10 @@ void Renderer::resize_pane_text(SessionId id, uint64_t rows) {
   if (it != terminal_views_.end()) backend_->resize_text_layer(it->second.text.id(), rows);
 }
 
-bool Renderer::set_overlay(uint64_t index, uint8_t layer,
+bool Renderer::set_overlay(uint64_t index, OverlayLayer layer,
                            const std::optional<OverlayContent>& content) {
-  if (layer >= overlay_layers_.size() || index >= kMaxOverlaySlots) return false;
-  std::vector<OverlaySlot>& slots = overlay_layers_[layer];
+  if (index >= kMaxOverlaySlots) return false;
+  std::vector<OverlaySlot>& slots = overlay_layers_[overlay_layer_index(layer)];
   if (index >= slots.size()) {
     if (!content) return false;
     while (slots.size() <= index) slots.emplace_back(*backend_);
@@ -209,36 +209,31 @@ bool Renderer::set_overlay(uint64_t index, uint8_t layer,
   return slots[index].draw(*backend_, palette_, content, base::clock_now(clock_));
 }
 
-void Renderer::remove_overlay(uint64_t index, uint8_t layer) {
-  if (layer >= overlay_layers_.size()) return;
-  std::vector<OverlaySlot>& slots = overlay_layers_[layer];
+void Renderer::remove_overlay(uint64_t index, OverlayLayer layer) {
+  std::vector<OverlaySlot>& slots = overlay_layers_[overlay_layer_index(layer)];
   if (index < slots.size()) slots.erase(slots.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
-void Renderer::remove_overlay_range(uint8_t layer, uint64_t keep) {
-  if (layer >= overlay_layers_.size()) return;
-  std::vector<OverlaySlot>& slots = overlay_layers_[layer];
+void Renderer::remove_overlay_range(OverlayLayer layer, uint64_t keep) {
+  std::vector<OverlaySlot>& slots = overlay_layers_[overlay_layer_index(layer)];
   // Released in index order.
   while (slots.size() > keep) slots.erase(slots.begin() + static_cast<std::ptrdiff_t>(keep));
 }
 
 void Renderer::animate_overlay(OverlaySlotId slot, const OverlayAnimation& animation) {
-  if (slot.layer >= overlay_layers_.size()) return;
-  std::vector<OverlaySlot>& slots = overlay_layers_[slot.layer];
+  std::vector<OverlaySlot>& slots = overlay_layers_[overlay_layer_index(slot.layer)];
   if (slot.index < slots.size()) {
     slots[slot.index].apply_animation(animation, base::clock_now(clock_));
   }
 }
 
 void Renderer::set_overlay_meter(OverlaySlotId slot, const std::optional<PixelRect>& rect) {
-  if (slot.layer >= overlay_layers_.size()) return;
-  std::vector<OverlaySlot>& slots = overlay_layers_[slot.layer];
+  std::vector<OverlaySlot>& slots = overlay_layers_[overlay_layer_index(slot.layer)];
   if (slot.index < slots.size()) slots[slot.index].set_meter(*backend_, palette_, rect);
 }
 
 const OverlaySlot* Renderer::overlay_slot(OverlaySlotId slot) const {
-  if (slot.layer >= overlay_layers_.size()) return nullptr;
-  const std::vector<OverlaySlot>& slots = overlay_layers_[slot.layer];
+  const std::vector<OverlaySlot>& slots = overlay_layers_[overlay_layer_index(slot.layer)];
   return slot.index < slots.size() ? &slots[slot.index] : nullptr;
 }
 

@@ -117,22 +117,25 @@ class Renderer {
   void resize_pane_text(SessionId id, uint64_t rows);
 
   // Overlays: shows, updates or clears the overlay at (layer, index), creating the slots up to
-  // the index when content comes. True when the backend lost resources on the way. Layers past
-  // 11 and indices from kMaxOverlaySlots on are refused.
-  bool set_overlay(uint64_t index, uint8_t layer, const std::optional<OverlayContent>& content);
+  // the index when content comes. True when the backend lost resources on the way. Indices
+  // from kMaxOverlaySlots on are refused.
+  bool set_overlay(uint64_t index, OverlayLayer layer,
+                   const std::optional<OverlayContent>& content);
   // The layer's fixed slot, index 0.
-  bool set_overlay_fixed(uint8_t layer, const std::optional<OverlayContent>& content) {
+  bool set_overlay_fixed(OverlayLayer layer, const std::optional<OverlayContent>& content) {
     return set_overlay(0, layer, content);
   }
   // Removes the slot; the later slots of the layer move down by one.
-  void remove_overlay(uint64_t index, uint8_t layer);
+  void remove_overlay(uint64_t index, OverlayLayer layer);
   // Removes every slot of the layer from `keep` on.
-  void remove_overlay_range(uint8_t layer, uint64_t keep);
+  void remove_overlay_range(OverlayLayer layer, uint64_t keep);
   // Moves or fades a slot; nothing when it does not exist.
   void animate_overlay(OverlaySlotId slot, const OverlayAnimation& animation);
   void set_overlay_meter(OverlaySlotId slot, const std::optional<PixelRect>& rect);
   const OverlaySlot* overlay_slot(OverlaySlotId slot) const;
-  const OverlayLayers& overlay_layers() const { return overlay_layers_; }
+  const std::vector<OverlaySlot>& overlay_layer(OverlayLayer layer) const {
+    return overlay_layers_[overlay_layer_index(layer)];
+  }
   // Whether an overlay still moves or fades at that instant.
   bool overlays_animating(base::Instant now) const;
   // When the next frame is due for a moving overlay: 16 ms from now while one moves.

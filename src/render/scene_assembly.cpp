@@ -131,19 +131,20 @@ Scene Renderer::build_scene(std::span<const VisibleSession> sessions, base::Inst
       separator_opacity == 1.0f ? 0 : scene.push_transform({0, 0, 1, 1, separator_opacity});
   scene.push_vertices(PlaneList::Top, std::nullopt, separators, *separators_);
 
-  // Plane 1: the overlay slots of layers 0 and 1, and ahead of layer 2 the drag indicator's
-  // landing.
+  // Plane 1: the overlay slots of the layers under the find bars, and ahead of the find bars the
+  // drag indicator's landing.
   scene.new_plane();
-  for (std::size_t layer = 0; layer < 2; ++layer) push_overlay_layer(scene, layer, now);
+  const std::size_t upper = overlay_layer_index(OverlayLayer::FindBars);
+  for (std::size_t layer = 0; layer < upper; ++layer) push_overlay_layer(scene, layer, now);
   if (drag_indicator_) {
     const uint32_t landing = scene.push_transform(drag_indicator_->transform(now));
     scene.push_vertices(PlaneList::Top, std::nullopt, landing, *drop_landing_);
   }
   scene.push_vertices(PlaneList::Top, std::nullopt, 0, *drop_indicator_);
-  // The moving tabs' plane, then the plane of the overlays of layers 2 to 11.
+  // The moving tabs' plane, then the plane of the overlays from the find bars up.
   scene.new_plane();
   scene.new_plane();
-  for (std::size_t layer = 2; layer < overlay_layers_.size(); ++layer) {
+  for (std::size_t layer = upper; layer < overlay_layers_.size(); ++layer) {
     push_overlay_layer(scene, layer, now);
   }
 

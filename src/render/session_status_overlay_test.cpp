@@ -146,19 +146,19 @@ TEST(SessionStatusOverlay, ProgressBarAlongTheBottom) {
 }
 
 // Slots are made up to the index content asks for and kept hidden below it; a clear past the
-// end makes nothing; removal moves the later slots down. Shown slots of layer 3 are drawn in
-// the plane after the moving tabs, hidden ones not at all.
+// end makes nothing; removal moves the later slots down. Shown slots of the status layer are drawn
+// in the plane after the moving tabs, hidden ones not at all.
 TEST(OverlaySlots, SetClearRemoveAndDrawInTheirPlane) {
   auto time = std::make_shared<base::FakeTimeSource>();
   auto owned = std::make_unique<testing::RecordingBackend>();
   testing::RecordingBackend* backend = owned.get();
   Renderer renderer(std::move(owned), 800, 600, 1.0, base::clock_new(time), palette());
-  EXPECT_FALSE(renderer.set_overlay(0, kSessionStatusLayer, std::nullopt));
-  EXPECT_TRUE(renderer.overlay_layers()[kSessionStatusLayer].empty());
+  EXPECT_FALSE(renderer.set_overlay(0, OverlayLayer::SessionStatus, std::nullopt));
+  EXPECT_TRUE(renderer.overlay_layer(OverlayLayer::SessionStatus).empty());
 
   const OverlayContent content = status_overlay_content(card("Shell exited"), palette());
-  EXPECT_FALSE(renderer.set_overlay(2, kSessionStatusLayer, content));
-  const auto& slots = renderer.overlay_layers()[kSessionStatusLayer];
+  EXPECT_FALSE(renderer.set_overlay(2, OverlayLayer::SessionStatus, content));
+  const auto& slots = renderer.overlay_layer(OverlayLayer::SessionStatus);
   ASSERT_EQ(slots.size(), 3u);
   EXPECT_FALSE(slots[0].shown());
   EXPECT_TRUE(slots[2].shown());
@@ -172,10 +172,10 @@ TEST(OverlaySlots, SetClearRemoveAndDrawInTheirPlane) {
   EXPECT_EQ(top_items(3), 3u) << "surface, text and edges; no fills without progress";
   EXPECT_EQ(top_items(1), 0u);
 
-  renderer.remove_overlay(0, kSessionStatusLayer);
+  renderer.remove_overlay(0, OverlayLayer::SessionStatus);
   ASSERT_EQ(slots.size(), 2u);
   EXPECT_TRUE(slots[1].shown()) << "the shown slot moved down";
-  renderer.set_overlay(1, kSessionStatusLayer, std::nullopt);
+  renderer.set_overlay(1, OverlayLayer::SessionStatus, std::nullopt);
   EXPECT_FALSE(slots[1].shown());
   EXPECT_EQ(top_items(3), 0u);
 }

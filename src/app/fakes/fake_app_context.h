@@ -28,14 +28,14 @@ class FakeAppContext final : public AppContext {
   const Settings& settings() const override { return current_settings; }
   const AppEventSender& sender() const override { return sender_; }
   void mark_redraw() override { ++redraws; }
-  void set_redraw_flag(std::uint8_t layer) override { redrawn_layers.push_back(layer); }
+  void set_redraw_flag(render::OverlayLayer layer) override { redrawn_layers.push_back(layer); }
   Session& active_session() override { return state_.active_session_mut(); }
   bool push_page(std::unique_ptr<Page> page) override;
 
   std::shared_ptr<base::FakeTimeSource> time = std::make_shared<base::FakeTimeSource>();
   Settings current_settings = Settings::defaults(true);
   int redraws = 0;
-  std::vector<std::uint8_t> redrawn_layers;
+  std::vector<render::OverlayLayer> redrawn_layers;
   std::vector<std::unique_ptr<Page>> pushed_pages;
 
  private:
