@@ -27,6 +27,7 @@
 #include "base/runtime_thread.h"
 #include "base/testing/temp_dir.h"
 #include "ssh_client/testing/sshd.h"
+#include "transport/ssh_services.h"
 
 namespace {
 
