@@ -36,7 +36,7 @@ std::vector<std::string> about_info_lines(const AppVersion& version) {
   const std::uint32_t month = (packed >> 16) & 0xFF;
   const std::string month_name = month >= 1 && month <= 12 ? std::string(base::text_line(base::TextId::MonthNames, month - 1))
                                                            : std::to_string(month);
-  return {std::string(base::text(base::TextId::AboutProduct)),
+  return {base::text_string(base::TextId::AboutProduct),
           base::text_format(base::TextId::AboutVersion, {{"version", version.version}}),
           base::text_format(base::TextId::AboutReleaseDate, {{"month", month_name},
                                                               {"day", std::to_string(packed >> 24)},
@@ -45,12 +45,12 @@ std::vector<std::string> about_info_lines(const AppVersion& version) {
 
 AboutPage::AboutPage() : document_(new_text_document(about_info_lines(app_version()), true)) {}
 
-std::string AboutPage::title() const { return std::string(base::text(base::TextId::AboutTitle)); }
+std::string AboutPage::title() const { return base::text_string(base::TextId::AboutTitle); }
 
 std::vector<FooterButton> AboutPage::buttons() const {
-  return {{about_action(AboutCode::Licenses), std::string(base::text(base::TextId::LicensesButton)),
+  return {{about_action(AboutCode::Licenses), base::text_string(base::TextId::LicensesButton),
            FooterButton::kPrimary},
-          {about_action(AboutCode::Privacy), std::string(base::text(base::TextId::PrivacyButton))}};
+          {about_action(AboutCode::Privacy), base::text_string(base::TextId::PrivacyButton)}};
 }
 
 AppAction AboutPage::handle_action(const PageAction& action, std::optional<std::size_t>) {
@@ -62,7 +62,7 @@ AppAction AboutPage::handle_action(const PageAction& action, std::optional<std::
   }
 }
 
-std::string LicensesPage::title() const { return std::string(base::text(base::TextId::LicensesTitle)); }
+std::string LicensesPage::title() const { return base::text_string(base::TextId::LicensesTitle); }
 
 std::vector<ListItem> LicensesPage::list_items() const {
   std::vector<ListItem> out;
@@ -98,6 +98,6 @@ AppAction LicensesPage::handle_action(const PageAction& action, std::optional<st
 PrivacyPage::PrivacyPage()
     : document_(new_text_document(lines_of(base::text(base::TextId::PrivacyStatement)), true)) {}
 
-std::string PrivacyPage::title() const { return std::string(base::text(base::TextId::PrivacyTitle)); }
+std::string PrivacyPage::title() const { return base::text_string(base::TextId::PrivacyTitle); }
 
 }  // namespace vexa::app

@@ -243,7 +243,7 @@ void App::draw_alert_toasts() {
     const Session* session = find_session_by_id(window_state_.dock_root, toast.session);
     std::string title = session ? base::defuse_marks(session->title) : std::string();
     if (title.find_first_not_of(" \t\r\n") == std::string::npos) {
-      title = std::string(base::text(base::TextId::Untitled));
+      title = base::text_string(base::TextId::Untitled);
     }
     std::optional<std::string> waited;
     if (toast.waited) {

@@ -60,7 +60,7 @@ std::string site_key_from_url(std::string_view url) {
 
 std::string permission_origin(std::optional<std::string_view> url) {
   const std::string_view t = url ? unicode::trim_white_space(*url) : std::string_view{};
-  if (t.empty()) return std::string(base::text(base::TextId::ThisSite));
+  if (t.empty()) return base::text_string(base::TextId::ThisSite);
   const auto parts = split_authority(t);
   if (!parts || parts->scheme.empty() || host_of(parts->authority).empty()) return std::string(t);
   return std::string(parts->scheme) + "://" + std::string(host_of(parts->authority));

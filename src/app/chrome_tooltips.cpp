@@ -64,7 +64,7 @@ std::optional<std::string> App::shortcut_label(CommandId command) const {
 std::optional<OverlayTip> App::chrome_tip(const ChromePartTarget& part) const {
   using base::TextId;
   const auto tip = [](TextId id, std::optional<std::string> label) {
-    return OverlayTip{std::string(base::text(id)), std::move(label), {}};
+    return OverlayTip{base::text_string(id), std::move(label), {}};
   };
   switch (static_cast<render::ChromeButton>(part.kind)) {
     // A tab's hover card: its whole title (the tab may show it cut) over its live preview.
@@ -102,7 +102,7 @@ std::string App::sessions_button_tip() const {
   }
   const std::size_t waiting = waiting_session_count(window_state_.dock_root, window_state_.active_session().id);
   if (waiting > 0) return base::text_format(TextId::SessionsWaitingCount, {{"count", std::to_string(waiting)}});
-  return std::string(base::text(TextId::Sessions));
+  return base::text_string(TextId::Sessions);
 }
 
 void App::update_overlay() {
@@ -121,7 +121,7 @@ void App::update_overlay() {
     }};
     const auto& [text, command] = kButtons[find_bars_.hovered];
     target = SearchButtonTarget{find_bars_.hovered};
-    tip = OverlayTip{std::string(base::text(text)), shortcut_label(command), {}};
+    tip = OverlayTip{base::text_string(text), shortcut_label(command), {}};
   } else if (tooltips_.hovered_chrome) {
     tip = chrome_tip(*tooltips_.hovered_chrome);
     target = *tooltips_.hovered_chrome;

@@ -108,11 +108,11 @@ void App::take_hand_off_target(std::uint64_t number, std::expected<transport::Ha
                                              {{"name", base::emphasize(hand_off.item.name)},
                                               {"folder", base::emphasize(target->folder)},
                                               {"size", size}}),
-                           std::string(base::text(base::TextId::Replace)),
+                           base::text_string(base::TextId::Replace),
                            PromptAction::UploadHandOff{number, true});
     dialog.items.front().danger = true;
     dialog.items.front().primary = false;
-    dialog.items.insert(dialog.items.begin() + 1, DialogItem{std::string(base::text(base::TextId::KeepBoth)),
+    dialog.items.insert(dialog.items.begin() + 1, DialogItem{base::text_string(base::TextId::KeepBoth),
                                                              PromptAction::UploadHandOff{number, false}, true, false});
     dialog.focused = 1;
   } else {
@@ -120,7 +120,7 @@ void App::take_hand_off_target(std::uint64_t number, std::expected<transport::Ha
     dialog = prompt_dialog(base::text_format(base::TextId::UploadToServer, {{"server", hand_off.server->label}}),
                            base::text_format(base::TextId::UploadDestination,
                                              {{"path", base::emphasize(path)}, {"size", size}}),
-                           std::string(base::text(base::TextId::Upload)), PromptAction::UploadHandOff{number, false});
+                           base::text_string(base::TextId::Upload), PromptAction::UploadHandOff{number, false});
   }
   // Cancelled or dismissed, the picture's file goes.
   dialog.items.back().action = PromptAction::DropHandOff{number};

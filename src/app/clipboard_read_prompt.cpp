@@ -24,7 +24,7 @@ std::string tab_own_name(const Session& session) {
                           ? std::get_if<session::ShellKind>(&*session.launch->target)
                           : nullptr;
   return shell ? session::session_kind_title(*shell)
-               : std::string(base::text(base::TextId::Untitled));
+               : base::text_string(base::TextId::Untitled);
 }
 
 PromptDialog clipboard_read_question(const Session& session) {
@@ -33,11 +33,11 @@ PromptDialog clipboard_read_question(const Session& session) {
       base::text_format(base::TextId::ClipboardReadTitle, {{"tab", tab_own_name(session)}});
   dialog.body = session.ssh ? base::text_format(base::TextId::ClipboardReadBodySsh,
                                                 {{"host", session.ssh->host}})
-                            : std::string(base::text(base::TextId::ClipboardReadBody));
+                            : base::text_string(base::TextId::ClipboardReadBody);
   const PromptAction deny = PromptAction::AnswerClipboardRead{session.id, false};
-  dialog.items.push_back({std::string(base::text(base::TextId::Allow)),
+  dialog.items.push_back({base::text_string(base::TextId::Allow),
                           PromptAction::AnswerClipboardRead{session.id, true}, false, false, true});
-  dialog.items.push_back({std::string(base::text(base::TextId::Deny)), deny, true, false});
+  dialog.items.push_back({base::text_string(base::TextId::Deny), deny, true, false});
   dialog.focused = 1;
   dialog.dismiss = deny;
   dialog.key_guard = kFirstMoment;

@@ -33,7 +33,7 @@ std::string plain(std::string_view text) {
 
 std::string session_display_title(const Session& session) {
   std::string title = plain(session.title);
-  if (title.empty()) title = std::string(base::text(TextId::Untitled));
+  if (title.empty()) title = base::text_string(TextId::Untitled);
   return title;
 }
 
@@ -57,8 +57,8 @@ std::string close_tabs_message(std::size_t count, std::size_t ssh_count) {
 }
 
 std::string quit_message(std::uint64_t forwards) {
-  if (forwards == 0) return std::string(base::text(TextId::QuitBody));
-  if (forwards == 1) return std::string(base::text(TextId::QuitBodyOneForward));
+  if (forwards == 0) return base::text_string(TextId::QuitBody);
+  if (forwards == 1) return base::text_string(TextId::QuitBodyOneForward);
   return base::text_format(TextId::QuitBodyForwards, {{"count", decimal(forwards)}});
 }
 
@@ -97,12 +97,12 @@ bool App::confirm_close_tab(const DockPath& path, std::size_t index) {
     std::string message = base::text_format(TextId::DisconnectSshBody, {{"title", title}});
     const std::string launch = plain(session.launch_title.value_or(""));
     if (!launch.empty() && launch != title) message += "\n" + launch;
-    return open_prompt(std::string(base::text(TextId::DisconnectSshTitle)), std::move(message),
-                       std::string(base::text(TextId::Close)),
+    return open_prompt(base::text_string(TextId::DisconnectSshTitle), std::move(message),
+                       base::text_string(TextId::Close),
                        PromptAction::CloseSession{session.id});
   }
-  return open_prompt(std::string(base::text(TextId::CloseTabTitle)), title,
-                     std::string(base::text(TextId::Close)),
+  return open_prompt(base::text_string(TextId::CloseTabTitle), title,
+                     base::text_string(TextId::Close),
                      PromptAction::CloseSession{session.id});
 }
 
@@ -119,15 +119,15 @@ bool App::confirm_close_tabs(std::vector<SessionId> sessions, std::size_t ssh_co
     return any;
   }
   std::string message = close_tabs_message(sessions.size(), ssh_count);
-  return open_prompt(std::string(base::text(TextId::CloseTabsTitle)), std::move(message),
-                     std::string(base::text(TextId::Close)),
+  return open_prompt(base::text_string(TextId::CloseTabsTitle), std::move(message),
+                     base::text_string(TextId::Close),
                      PromptAction::CloseSessions{std::move(sessions)});
 }
 
 bool App::confirm_quit() {
   assert_ui_thread();
-  return open_prompt(std::string(base::text(TextId::QuitTitle)),
-                     quit_message(running_forward_count()), std::string(base::text(TextId::Quit)),
+  return open_prompt(base::text_string(TextId::QuitTitle),
+                     quit_message(running_forward_count()), base::text_string(TextId::Quit),
                      PromptAction::Quit{QuitReason::Close});
 }
 

@@ -49,7 +49,7 @@ PageAction details_page_action(std::uint8_t code, std::uint64_t value = 0) {
 
 std::string label(std::size_t line) { return std::string(base::text_line(TextId::ContainerDetailsRowLabels, line)); }
 std::string section(std::size_t line) { return std::string(base::text_line(TextId::ContainerDetailsTabLabels, line)); }
-std::string none_text() { return std::string(base::text(TextId::None)); }
+std::string none_text() { return base::text_string(TextId::None); }
 
 std::string or_none(std::string text) { return text.empty() ? none_text() : text; }
 
@@ -204,7 +204,7 @@ std::optional<std::vector<FieldChoice>> ContainerDetailsPage::field_choices(std:
 
 std::vector<FooterButton> ContainerDetailsPage::buttons() const {
   const auto button = [](std::uint8_t code, TextId text, std::uint8_t style) {
-    return FooterButton{details_page_action(code), std::string(base::text(text)), style};
+    return FooterButton{details_page_action(code), base::text_string(text), style};
   };
   if (running()) {
     return {button(act::kOpenShell, TextId::OpenShell, FooterButton::kPrimary),

@@ -18,7 +18,7 @@ namespace {
 
 using base::TextId;
 
-std::string ui_text(TextId id) { return std::string(base::text(id)); }
+std::string ui_text(TextId id) { return base::text_string(id); }
 
 PageAction of_form(std::uint8_t form, std::uint8_t code, std::uint8_t arg = 0, std::uint64_t value = 0) {
   return PageAction{kContainersFamily, code, arg, form, value};

@@ -26,8 +26,8 @@ FormField name_field(const base::TextField& input, TextId label) {
   FormField field;
   field.kind = FormField::Kind::TextInput;
   field.input = &input;
-  field.label = std::string(base::text(label));
-  field.hint = std::string(base::text(TextId::VolumeNameHint));
+  field.label = base::text_string(label);
+  field.hint = base::text_string(TextId::VolumeNameHint);
   return field;
 }
 
@@ -36,19 +36,19 @@ std::optional<Banner> name_banner(const base::TextField& input, bool attempted, 
                                   TextId refusal) {
   const std::string name = trimmed_field_text(input);
   if ((!attempted && name.empty()) || valid(name)) return std::nullopt;
-  return Banner{std::string(base::text(refusal)), Banner::kWarning};
+  return Banner{base::text_string(refusal), Banner::kWarning};
 }
 
 std::vector<FooterButton> create_button(std::uint8_t form) {
-  return {{form_action(form, kCreate), std::string(base::text(TextId::Create)), FooterButton::kPrimary}};
+  return {{form_action(form, kCreate), base::text_string(TextId::Create), FooterButton::kPrimary}};
 }
 
 }  // namespace
 
-std::string NewVolumePage::title() const { return std::string(base::text(TextId::NewVolumeTitle)); }
+std::string NewVolumePage::title() const { return base::text_string(TextId::NewVolumeTitle); }
 
 std::optional<std::string> NewVolumePage::description() const {
-  return std::string(base::text(TextId::NewVolumeBody));
+  return base::text_string(TextId::NewVolumeBody);
 }
 
 std::vector<FormField> NewVolumePage::form_fields() const { return {name_field(name_, TextId::VolumeNameLabel)}; }
@@ -70,10 +70,10 @@ AppAction NewVolumePage::handle_action(const PageAction& action, std::optional<s
   return AppAction::ClosePage{};
 }
 
-std::string NewNetworkPage::title() const { return std::string(base::text(TextId::NewNetworkTitle)); }
+std::string NewNetworkPage::title() const { return base::text_string(TextId::NewNetworkTitle); }
 
 std::optional<std::string> NewNetworkPage::description() const {
-  return std::string(base::text(TextId::NewNetworkBody));
+  return base::text_string(TextId::NewNetworkBody);
 }
 
 std::vector<FormField> NewNetworkPage::form_fields() const {

@@ -75,8 +75,8 @@ AppAction ContainersPage::run_job(machine::ContainerJob job, Descriptor descript
 AppAction ContainersPage::ask(TextId title, TextId body, const std::string& name, std::string target,
                               std::uint8_t confirm) {
   confirm_target_ = std::move(target);
-  return AppAction::Prompt{std::string(base::text(title)), base::text_format(body, {{"name", name}}),
-                           std::string(base::text(TextId::Delete)),
+  return AppAction::Prompt{base::text_string(title), base::text_format(body, {{"name", name}}),
+                           base::text_string(TextId::Delete),
                            PromptAction::RunPageAction{std::nullopt, page_action(confirm)}};
 }
 
@@ -295,7 +295,7 @@ AppAction ContainersPage::apply_refresh(machine::JobOutcome outcome) {
       }
     }
     if (was_creating) {
-      message_ = std::string(base::text(TextId::MachineCreated));
+      message_ = base::text_string(TextId::MachineCreated);
       message_is_error_ = false;
     }
     base::retain_listed_entries(written_sizes_, snapshot->snapshot->containers,
@@ -339,7 +339,7 @@ AppAction ContainersPage::apply_job_outcome(machine::JobOutcome outcome) {
   };
   if (const auto* build = descriptor ? std::get_if<ds::Build>(&*descriptor) : nullptr) {
     if (failed != nullptr && failed->error.kind == machine::ContainerErrorKind::BuildStopped) {
-      show(std::string(base::text(TextId::BuildStopped)), false);
+      show(base::text_string(TextId::BuildStopped), false);
     } else if (failed != nullptr) {
       show(machine::container_error_text(failed->error), true);
     } else {

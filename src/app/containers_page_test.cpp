@@ -35,7 +35,7 @@ using testing::labels;
 namespace act = containers_action;
 using base::TextId;
 
-std::string ui_text(TextId id) { return std::string(base::text(id)); }
+std::string ui_text(TextId id) { return base::text_string(id); }
 
 PageAction action(std::uint8_t code, std::uint8_t arg = 0) { return PageAction{kContainersFamily, code, arg, 0, 0}; }
 

@@ -26,7 +26,7 @@ PageAction page_action(std::uint8_t code, std::uint8_t arg = 0) {
 }
 
 std::string line(TextId id, std::size_t index) { return std::string(base::text_line(id, index)); }
-std::string ui_text(TextId id) { return std::string(base::text(id)); }
+std::string ui_text(TextId id) { return base::text_string(id); }
 
 std::string counted(std::size_t count, TextId one, TextId many,
                     std::initializer_list<base::TextArg> more = {}) {

@@ -9,7 +9,7 @@ namespace vexa::app {
 
 namespace {
 
-Banner message(base::TextId id, std::uint8_t tone) { return Banner{std::string(base::text(id)), tone}; }
+Banner message(base::TextId id, std::uint8_t tone) { return Banner{base::text_string(id), tone}; }
 
 BrowserPreferences preferences_of(const EdgeSettings& s) {
   return {s.accelerator_keys,   s.password_autosave, s.general_autofill,

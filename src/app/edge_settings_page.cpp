@@ -60,7 +60,7 @@ EdgeSettingsPage::EdgeSettingsPage(const EdgeSettings& saved, EdgeSettingsStatus
   if (saved.language) base::text_field_set_text(language_, *saved.language);
 }
 
-std::string EdgeSettingsPage::title() const { return std::string(base::text(base::TextId::EdgeTitle)); }
+std::string EdgeSettingsPage::title() const { return base::text_string(base::TextId::EdgeTitle); }
 
 std::optional<EdgeSettings> EdgeSettingsPage::form_settings() const {
   const auto language = language_of(language_);
@@ -72,11 +72,11 @@ std::optional<EdgeSettings> EdgeSettingsPage::form_settings() const {
 
 std::optional<Banner> EdgeSettingsPage::banner() const {
   const std::optional<EdgeSettings> form = form_settings();
-  if (!form) return Banner{std::string(base::text(base::TextId::LanguageTagInvalid)), Banner::kWarning};
+  if (!form) return Banner{base::text_string(base::TextId::LanguageTagInvalid), Banner::kWarning};
   if (status_.message) return status_.message;
-  if (*form != saved_) return Banner{std::string(base::text(base::TextId::PendingChanges)), Banner::kInfo};
+  if (*form != saved_) return Banner{base::text_string(base::TextId::PendingChanges), Banner::kInfo};
   if (status_.restart_required) {
-    return Banner{std::string(base::text(base::TextId::RestartRequired)), Banner::kInfo};
+    return Banner{base::text_string(base::TextId::RestartRequired), Banner::kInfo};
   }
   return std::nullopt;
 }
@@ -92,7 +92,7 @@ std::vector<FormField> EdgeSettingsPage::form_fields() const {
       field.section = line(base::TextId::EdgeSectionLabels, 2);
       field.kind = FormField::Kind::TextInput;
       field.input = &language_;
-      field.hint = std::string(base::text(base::TextId::System));
+      field.hint = base::text_string(base::TextId::System);
     } else if (i == kTracking) {
       field.kind = FormField::Kind::Dropdown;
       field.value = line(base::TextId::TrackingLevelLabels, static_cast<std::size_t>(edited_.tracking_prevention));
@@ -127,9 +127,9 @@ base::TextField* EdgeSettingsPage::text_field_mut(std::size_t field) {
 }
 
 std::vector<FooterButton> EdgeSettingsPage::buttons() const {
-  return {{edge_action_of(edge_action::kSave), std::string(base::text(base::TextId::Save)), FooterButton::kPrimary},
-          {edge_action_of(edge_action::kRestoreAll), std::string(base::text(base::TextId::RestoreAll))},
-          {edge_action_of(edge_action::kAskClear), std::string(base::text(base::TextId::ClearData))}};
+  return {{edge_action_of(edge_action::kSave), base::text_string(base::TextId::Save), FooterButton::kPrimary},
+          {edge_action_of(edge_action::kRestoreAll), base::text_string(base::TextId::RestoreAll)},
+          {edge_action_of(edge_action::kAskClear), base::text_string(base::TextId::ClearData)}};
 }
 
 AppAction EdgeSettingsPage::handle_action(const PageAction& action, std::optional<std::size_t>) {
@@ -153,9 +153,9 @@ AppAction EdgeSettingsPage::handle_action(const PageAction& action, std::optiona
       base::text_field_clear(language_);
       break;
     case edge_action::kAskClear:
-      return AppAction::Prompt{std::string(base::text(base::TextId::EdgeDataClearTitle)),
-                               std::string(base::text(base::TextId::EdgeDataClearBody)),
-                               std::string(base::text(base::TextId::Clear)),
+      return AppAction::Prompt{base::text_string(base::TextId::EdgeDataClearTitle),
+                               base::text_string(base::TextId::EdgeDataClearBody),
+                               base::text_string(base::TextId::Clear),
                                PromptAction::RunPageAction{std::nullopt, edge_action_of(edge_action::kClear)}};
     case edge_action::kClear:
       out = AppAction::ChangeSettings{{SettingsAction::ClearBrowserData{}}};

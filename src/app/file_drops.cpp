@@ -91,7 +91,7 @@ bool App::on_file_drop(const WindowEvent::FileDrop& drop) {
     Session& session = leaf_at_path(window_state_.dock_root, found->first)->sessions[found->second];
     const base::TextId why = text.error() == DropRefusal::ControlCharacter ? base::TextId::DropNameHasControl
                                                                           : base::TextId::DropNotLocal;
-    show_session_failure(session, std::string(base::text(why)), std::nullopt);
+    show_session_failure(session, base::text_string(why), std::nullopt);
     return true;
   }
   paste_into_session(*target, *text);

@@ -40,7 +40,7 @@ std::vector<CommandEntry> FocusList::command_entries() const {
     if (!actions_.has_applet(applet)) continue;
     LaunchRequest request;
     request.applet = applet;
-    launchers.push_back(LauncherEntry{std::string(base::text(title)), std::move(request), LauncherGroup::Remote});
+    launchers.push_back(LauncherEntry{base::text_string(title), std::move(request), LauncherGroup::Remote});
   }
   std::vector<LauncherEntry> settings =
       actions_.openable(settings_entries(mode, actions_.browser_available()));
@@ -103,13 +103,13 @@ std::string FocusList::command_title(CommandId command) const {
   using T = base::TextId;
   switch (command) {
     case CommandId::PinToggleTab:
-      if (!actions_.pinned_view().has_value()) return std::string(base::text(T::PinOnlyThis));
+      if (!actions_.pinned_view().has_value()) return base::text_string(T::PinOnlyThis);
       return std::string(
           base::text(active != nullptr && active->pinned ? T::SendToBackground : T::Pin));
     case CommandId::TabToggleMute:
-      return std::string(base::text(active != nullptr && active->muted ? T::UnmuteNotifications
-                                                                       : T::MuteNotifications));
-    default: return std::string(base::text(shortcut_command(command).label));
+      return base::text_string(active != nullptr && active->muted ? T::UnmuteNotifications
+                                                                       : T::MuteNotifications);
+    default: return base::text_string(shortcut_command(command).label);
   }
 }
 

@@ -190,7 +190,7 @@ render::FocusPopoverModel FocusList::popover_model(
         const auto id = static_cast<std::uint16_t>(base::TextId::FocusListNewTab) +
                         static_cast<std::uint16_t>(command.section);
         entry.group = std::pair{static_cast<std::uint64_t>(command.section),
-                                std::string(base::text(static_cast<base::TextId>(id)))};
+                                base::text_string(static_cast<base::TextId>(id))};
       }
       model.entries.push_back(std::move(entry));
       entry_rows.push_back({FocusRow::Kind::Command, i});

@@ -17,7 +17,7 @@ using base::TextId;
 using transport::ForwardKind;
 namespace code = forward_action;
 
-std::string text_of(TextId id) { return std::string(base::text(id)); }
+std::string text_of(TextId id) { return base::text_string(id); }
 
 TextId kind_choice_label(ForwardKind kind) {
   switch (kind) {

@@ -37,11 +37,11 @@ bool is_running(const ForwardState& state) {
 std::string state_text(const ForwardState& state) {
   return std::visit(
       base::Overloaded{
-          [](const states::Off&) { return std::string(base::text(TextId::ForwardOff)); },
-          [](const states::Starting&) { return std::string(base::text(TextId::ForwardStarting)); },
+          [](const states::Off&) { return base::text_string(TextId::ForwardOff); },
+          [](const states::Starting&) { return base::text_string(TextId::ForwardStarting); },
           [](const states::On& on) {
-            if (on.connections == 0) return std::string(base::text(TextId::ForwardOn));
-            if (on.connections == 1) return std::string(base::text(TextId::ForwardOnOneConnection));
+            if (on.connections == 0) return base::text_string(TextId::ForwardOn);
+            if (on.connections == 1) return base::text_string(TextId::ForwardOnOneConnection);
             return base::text_format(TextId::ForwardOnConnections,
                                      {{"count", std::to_string(on.connections)}});
           },
@@ -52,7 +52,7 @@ std::string state_text(const ForwardState& state) {
                 base::text(changed ? TextId::HostKeyChangedTitle : TextId::ForwardKeyNotTrusted));
           },
           [](const states::SignInNeeded&) {
-            return std::string(base::text(TextId::ForwardNotSignedIn));
+            return base::text_string(TextId::ForwardNotSignedIn);
           },
           [](const states::Failed& failed) { return failed.message; },
           [](const states::Reconnecting& waiting) {
@@ -87,7 +87,7 @@ std::string loopback_address(const SavedForward& forward) { return "127.0.0.1:" 
 
 AppAction ask(std::string title, std::string message, TextId button, std::optional<std::size_t> row,
               std::uint8_t confirm) {
-  return AppAction::Prompt{std::move(title), std::move(message), std::string(base::text(button)),
+  return AppAction::Prompt{std::move(title), std::move(message), base::text_string(button),
                            PromptAction::RunPageAction{row, forward_page_action(confirm)}};
 }
 
@@ -100,7 +100,7 @@ ForwardsPage::ForwardsPage(std::shared_ptr<transport::SshServices> services,
     scope_ = server->id;
     title_ = base::text_format(TextId::PortForwardingServerTitle, {{"name", server->name}});
   } else {
-    title_ = std::string(base::text(TextId::PortForwardingTitle));
+    title_ = base::text_string(TextId::PortForwardingTitle);
   }
   reload();
 }
@@ -193,19 +193,19 @@ std::vector<ListItem> ForwardsPage::list_items() const {
 }
 
 std::string ForwardsPage::empty_message() const {
-  return std::string(base::text(server_names_.empty() ? TextId::AddServerBeforeForward : TextId::NoForwardsYet));
+  return base::text_string(server_names_.empty() ? TextId::AddServerBeforeForward : TextId::NoForwardsYet);
 }
 
 std::vector<FooterButton> ForwardsPage::buttons() const {
   std::vector<FooterButton> buttons;
   if (!server_names_.empty()) {
-    buttons.push_back({forward_page_action(code::kAdd), std::string(base::text(TextId::Add)),
+    buttons.push_back({forward_page_action(code::kAdd), base::text_string(TextId::Add),
                        rows_.empty() ? FooterButton::kPrimary : FooterButton::kPlain});
   }
   const bool any_running = std::any_of(rows_.begin(), rows_.end(),
                                        [&](const SavedForward& forward) { return is_running(state_of(forward)); });
   if (any_running) {
-    buttons.push_back({forward_page_action(code::kStopAll), std::string(base::text(TextId::StopAll))});
+    buttons.push_back({forward_page_action(code::kStopAll), base::text_string(TextId::StopAll)});
   }
   return buttons;
 }
@@ -218,7 +218,7 @@ std::vector<MenuEntry> ForwardsPage::item_menu(std::size_t row) const {
   const ForwardState state = state_of(forward);
   std::vector<MenuEntry> menu;
   const auto entry = [&](TextId label, std::uint8_t action) {
-    menu.push_back({std::string(base::text(label)), forward_page_action(action)});
+    menu.push_back({base::text_string(label), forward_page_action(action)});
   };
   if (is_running(state)) {
     entry(TextId::Stop, code::kStop);
@@ -309,7 +309,7 @@ AppAction ForwardsPage::handle_action(const PageAction& action, std::optional<st
       const std::string label = base::emphasize(transport::forward_label(*row));
       const TextId body = is_running(state_of(*row)) ? TextId::DeleteRunningNamedForwardBody
                                                      : TextId::DeleteNamedForwardBody;
-      return ask(std::string(base::text(TextId::DeleteForwardTitle)), base::text_format(body, {{"forward", label}}),
+      return ask(base::text_string(TextId::DeleteForwardTitle), base::text_format(body, {{"forward", label}}),
                  TextId::Delete, selection, code::kDeleteConfirmed);
     }
     case code::kDeleteConfirmed: {

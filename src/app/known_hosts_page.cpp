@@ -23,7 +23,7 @@ constexpr std::size_t kNamedServers = 6;
 // The example entry the add page's refusals end with.
 constexpr std::string_view kExampleEntry = "server.example.com ssh-ed25519 AAAA…";
 
-std::string text_of(TextId id) { return std::string(base::text(id)); }
+std::string text_of(TextId id) { return base::text_string(id); }
 
 PageAction known_host_page_action(std::uint8_t action) { return PageAction{kKnownHostsFamily, action}; }
 

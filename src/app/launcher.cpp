@@ -125,16 +125,16 @@ std::vector<LauncherEntry> new_tab_entries(std::span<const session::ShellKind> s
     request.applet = applet;
     entries.push_back({std::move(title), std::move(request), group});
   };
-  if (containers) entry(std::string(base::text(base::TextId::ContainersTitle)), Applet::Containers, LauncherGroup::Local);
-  entry(std::string(base::text(base::TextId::MenuServers)), Applet::Servers, LauncherGroup::Remote);
-  entry(std::string(base::text(base::TextId::MenuFiles)), Applet::SftpServers, LauncherGroup::Remote);
-  entry(std::string(base::text(base::TextId::Transfers)), Applet::Transfers, LauncherGroup::Remote);
+  if (containers) entry(base::text_string(base::TextId::ContainersTitle), Applet::Containers, LauncherGroup::Local);
+  entry(base::text_string(base::TextId::MenuServers), Applet::Servers, LauncherGroup::Remote);
+  entry(base::text_string(base::TextId::MenuFiles), Applet::SftpServers, LauncherGroup::Remote);
+  entry(base::text_string(base::TextId::Transfers), Applet::Transfers, LauncherGroup::Remote);
   entry(running_forwards == 0
-            ? std::string(base::text(base::TextId::PortForwardingTitle))
+            ? base::text_string(base::TextId::PortForwardingTitle)
             : base::text_format(base::TextId::PortForwardingCountOn,
                                 {{"count", std::to_string(running_forwards)}}),
         Applet::Forwards, LauncherGroup::Remote);
-  if (browser) entry(std::string(base::text(base::TextId::EdgeTitle)), Applet::Browser, LauncherGroup::Browser);
+  if (browser) entry(base::text_string(base::TextId::EdgeTitle), Applet::Browser, LauncherGroup::Browser);
   return entries;
 }
 
@@ -149,7 +149,7 @@ std::vector<LauncherEntry> settings_entries(std::uint32_t mode_flags, bool brows
                        LauncherGroup::Settings});
   }
   if ((mode_flags & 1U) != 0) {
-    entries.push_back({std::string(base::text(base::TextId::Quit)), std::nullopt, LauncherGroup::Exit});
+    entries.push_back({base::text_string(base::TextId::Quit), std::nullopt, LauncherGroup::Exit});
   }
   return entries;
 }

@@ -81,8 +81,8 @@ bool App::open_link_at(double x, double y) {
   auto link = web_link_at(x, y);
   if (!link) return false;
   focus_session(link->first.path, link->first.index);
-  return open_prompt(std::string(base::text(base::TextId::VisitLinkTitle)), link->second,
-                     std::string(base::text(base::TextId::Visit)), PromptAction::OpenUrl{link->second});
+  return open_prompt(base::text_string(base::TextId::VisitLinkTitle), link->second,
+                     base::text_string(base::TextId::Visit), PromptAction::OpenUrl{link->second});
 }
 
 }  // namespace vexa::app

@@ -92,10 +92,10 @@ std::string ListItemEditorPage::value_of(std::uint8_t id) const {
     case kProtocol: return line(TextId::ProtocolLabels, protocol_);
     case kListensOn: return line(TextId::ListenScopeLabels, public_ ? 1 : 0);
     case kVolume:
-      return volume_index_ < volume_names_.size() ? volume_names_[volume_index_] : std::string(base::text(TextId::None));
+      return volume_index_ < volume_names_.size() ? volume_names_[volume_index_] : base::text_string(TextId::None);
     case kAccess: return line(TextId::MountAccessLabels, writable_ ? 1 : 0);
     case kCapability:
-      return capability_ ? std::string(kCapabilityNames[*capability_]) : std::string(base::text(TextId::None));
+      return capability_ ? std::string(kCapabilityNames[*capability_]) : base::text_string(TextId::None);
     case kChange: return line(TextId::CapabilityActionLabels, take_away_ ? 1 : 0);
     default: return {};
   }
@@ -113,7 +113,7 @@ std::vector<FormField> ListItemEditorPage::form_fields() const {
     if (const base::TextField* input = text_of(id)) {
       field.kind = FormField::Kind::TextInput;
       field.input = input;
-      field.hint = std::string(base::text(kHints[id]));
+      field.hint = base::text_string(kHints[id]);
     } else {
       field.kind = FormField::Kind::Dropdown;
       field.value = value_of(id);
@@ -191,13 +191,13 @@ std::optional<Banner> ListItemEditorPage::banner() const {
   if (refusal == nullptr) return std::nullopt;
   const bool typed = !trimmed_field_text(first_).empty() || !trimmed_field_text(second_).empty();
   if (*refusal != TextId::NoVolumesYet && !attempted_ && !typed) return std::nullopt;
-  return Banner{std::string(base::text(*refusal)), Banner::kWarning};
+  return Banner{base::text_string(*refusal), Banner::kWarning};
 }
 
 std::vector<FooterButton> ListItemEditorPage::buttons() const {
-  std::vector<FooterButton> out{{editor_action(act::kAdd), std::string(base::text(TextId::Add)), FooterButton::kPrimary}};
+  std::vector<FooterButton> out{{editor_action(act::kAdd), base::text_string(TextId::Add), FooterButton::kPrimary}};
   if (kind_ == ListEntryKind::Folder) {
-    out.push_back({editor_action(act::kChooseFolder), std::string(base::text(TextId::ChooseFolder)), FooterButton::kPlain});
+    out.push_back({editor_action(act::kChooseFolder), base::text_string(TextId::ChooseFolder), FooterButton::kPlain});
   }
   return out;
 }

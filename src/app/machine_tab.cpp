@@ -28,7 +28,7 @@ PageAction tab_action(std::uint8_t code, std::uint8_t field = 0, std::uint64_t v
 }
 
 std::string line(TextId id, std::size_t index) { return std::string(base::text_line(id, index)); }
-std::string ui_text(TextId id) { return std::string(base::text(id)); }
+std::string ui_text(TextId id) { return base::text_string(id); }
 
 machine::MachineSettings form_defaults() { return machine::MachineSettings{}; }
 

@@ -20,7 +20,7 @@ using testing::labels;
 namespace act = machine_action;
 using base::TextId;
 
-std::string ui_text(TextId id) { return std::string(base::text(id)); }
+std::string ui_text(TextId id) { return base::text_string(id); }
 
 PageAction tab_action(std::uint8_t code, MachineField field = MachineField::Processors, std::uint64_t value = 0) {
   return PageAction{kContainersFamily, code, static_cast<std::uint8_t>(field), kMachineTabGroup, value};

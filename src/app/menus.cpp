@@ -21,7 +21,7 @@ namespace {
 
 MenuItem terminal_item(base::TextId label, TerminalMenuCommand command, bool enabled,
                        bool separator) {
-  return {std::string(base::text(label)), std::nullopt,
+  return {base::text_string(label), std::nullopt,
           MenuAction{MenuAction::TerminalMenu{command}}, enabled, separator};
 }
 
@@ -137,7 +137,7 @@ bool App::open_text_field_menu(std::size_t field, double x, double y) {
   const bool selection = base::text_field_selection_range(*input).has_value();
   const auto item = [&](base::TextId label, std::optional<std::string> hint, TextFieldOp op,
                         bool enabled) {
-    return MenuItem{std::string(base::text(label)), std::move(hint),
+    return MenuItem{base::text_string(label), std::move(hint),
                     MenuAction{MenuAction::TextField{field, op}}, enabled, false};
   };
   std::vector<MenuItem> items;

@@ -53,7 +53,7 @@ PageAction form_action(std::uint8_t code, std::uint8_t arg = 0, std::uint64_t va
 }
 
 std::string line(TextId id, std::size_t index) { return std::string(base::text_line(id, index)); }
-std::string ui_text(TextId id) { return std::string(base::text(id)); }
+std::string ui_text(TextId id) { return base::text_string(id); }
 
 std::optional<std::string> present(std::string text) {
   if (text.empty()) return std::nullopt;

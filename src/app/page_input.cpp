@@ -75,7 +75,7 @@ bool App::handle_page_input(const render::PageHit& hit) {
             std::vector<MenuEntry> entries;
             const PageAction refresh = record->page->refresh_action();
             if (!refresh.is_none() && !record->page->status_badge()) {
-              entries.push_back({std::string(base::text(base::TextId::Refresh)), refresh, 0});
+              entries.push_back({base::text_string(base::TextId::Refresh), refresh, 0});
             }
             for (MenuEntry& segment : record->page->path_segments()) {
               entries.push_back(std::move(segment));
@@ -371,7 +371,7 @@ bool App::open_page_context_menu(double x, double y) {
   std::vector<MenuEntry> entries;
   const PageList* list = pages_.list_of(record->serial);
   if ((list != nullptr && list->size() >= 2) || record->page->can_navigate_back()) {
-    entries.push_back({std::string(base::text(base::TextId::CommandNavigationBack)), PageAction::back(), 0});
+    entries.push_back({base::text_string(base::TextId::CommandNavigationBack), PageAction::back(), 0});
   }
   for (const FooterButton& button : record->page->buttons()) {
     entries.push_back({button.label, button.action, 0});

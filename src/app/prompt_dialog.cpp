@@ -11,7 +11,7 @@ PromptDialog prompt_dialog(std::string title, std::string message, std::string b
   dialog.title = std::move(title);
   dialog.body = std::move(message);
   dialog.items.push_back({std::move(button), std::move(action), true, false});
-  dialog.items.push_back({std::string(base::text(base::TextId::Cancel)), std::nullopt, false, false});
+  dialog.items.push_back({base::text_string(base::TextId::Cancel), std::nullopt, false, false});
   dialog.focused = 0;
   return dialog;
 }
@@ -29,7 +29,7 @@ PromptDialog notice_dialog(std::string title, std::string message) {
   PromptDialog dialog;
   dialog.title = std::move(title);
   dialog.body = std::move(message);
-  dialog.items.push_back({std::string(base::text(base::TextId::Close)), std::nullopt, true, false});
+  dialog.items.push_back({base::text_string(base::TextId::Close), std::nullopt, true, false});
   dialog.focused = 0;
   return dialog;
 }

@@ -31,9 +31,9 @@ std::optional<Banner> RemoteFileViewer::banner() const {
 }
 
 std::vector<FooterButton> RemoteFileViewer::buttons() const {
-  std::vector<FooterButton> shown{{remote_page_action(kCopyPath), std::string(base::text(TextId::CopyPath))}};
-  if (text_) shown.push_back({remote_page_action(kCopyAll), std::string(base::text(TextId::CopyAll))});
-  shown.push_back({remote_page_action(kDownload), std::string(base::text(TextId::Download)),
+  std::vector<FooterButton> shown{{remote_page_action(kCopyPath), base::text_string(TextId::CopyPath)}};
+  if (text_) shown.push_back({remote_page_action(kCopyAll), base::text_string(TextId::CopyAll)});
+  shown.push_back({remote_page_action(kDownload), base::text_string(TextId::Download),
                    download_emphasised_ ? FooterButton::kPrimary : FooterButton::kPlain});
   return shown;
 }

@@ -26,7 +26,7 @@ using ssh_client::RemoteEntryKind;
 namespace transfer_jobs = transport::transfer_jobs;
 namespace results = transport::remote_files_results;
 
-std::string text_of(TextId id) { return std::string(base::text(id)); }
+std::string text_of(TextId id) { return base::text_string(id); }
 
 bool navigable(const RemoteEntry& e) { return e.kind == RemoteEntryKind::Folder || e.kind == RemoteEntryKind::FolderLink; }
 bool downloadable(const RemoteEntry& e) { return e.kind == RemoteEntryKind::Folder || e.kind == RemoteEntryKind::File; }

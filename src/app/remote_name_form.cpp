@@ -58,7 +58,7 @@ RemoteNameForm::RemoteNameForm(std::shared_ptr<const transport::TransferServer> 
 }
 
 std::string RemoteNameForm::title() const {
-  return std::string(base::text(creating_ ? TextId::NewFolderTitle : rename_title(entry_kind_)));
+  return base::text_string(creating_ ? TextId::NewFolderTitle : rename_title(entry_kind_));
 }
 
 std::optional<std::string> RemoteNameForm::subtitle() const { return ssh_client::slash_path_to_windows(folder_, false); }
@@ -79,11 +79,11 @@ std::vector<FormField> RemoteNameForm::form_fields() const {
 }
 
 std::vector<FooterButton> RemoteNameForm::buttons() const {
-  return {FooterButton{remote_page_action(kSave), std::string(base::text(TextId::Save)), FooterButton::kPrimary}};
+  return {FooterButton{remote_page_action(kSave), base::text_string(TextId::Save), FooterButton::kPrimary}};
 }
 
 void RemoteNameForm::refuse(TextId reason, std::string name) {
-  error_ = std::string(base::text(reason));
+  error_ = base::text_string(reason);
   rejected_name_ = std::move(name);
 }
 

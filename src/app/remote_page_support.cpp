@@ -29,7 +29,7 @@ AppAction host_key_prompt(const ssh_client::SshHostKeyPrompt& prompt) {
 
 std::expected<void, std::string> trust_host_key(const transport::TransferServer& server,
                                                const ssh_client::SshHostKeyPrompt& prompt) {
-  if (!server.services) return std::unexpected(std::string(base::text(TextId::SshErrorTitle)));
+  if (!server.services) return std::unexpected(base::text_string(TextId::SshErrorTitle));
   return server.services->known_hosts().trust_host_key(prompt);
 }
 

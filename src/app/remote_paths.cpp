@@ -45,8 +45,8 @@ std::string remote_path_display(std::string_view path) {
 }
 
 std::string location_display_name(const FolderLocation& location) {
-  if (!location.path) return std::string(base::text(TextId::HomeFolder));
-  if (location.drives && *location.path == "/") return std::string(base::text(TextId::Drives));
+  if (!location.path) return base::text_string(TextId::HomeFolder);
+  if (location.drives && *location.path == "/") return base::text_string(TextId::Drives);
   return remote_path_display(*location.path);
 }
 
@@ -56,7 +56,7 @@ std::optional<std::string> parent_location_label(const FolderLocation& location)
   const auto slash = trimmed.rfind('/');
   if (trimmed.empty() || slash == std::string_view::npos) return std::nullopt;
   const std::string parent = slash == 0 ? "/" : std::string(trimmed.substr(0, slash));
-  if (location.drives && slash < 2 && parent.starts_with('/')) return std::string(base::text(TextId::Drives));
+  if (location.drives && slash < 2 && parent.starts_with('/')) return base::text_string(TextId::Drives);
   return remote_path_display(parent);
 }
 
@@ -119,12 +119,12 @@ TitledText delete_confirmation_text(const std::vector<RemoteEntry>& entries) {
       case RemoteEntryKind::File: break;
     }
     return {base::text_format(title, {{"name", base::emphasize(entry.name)}}),
-            std::string(base::text(body)) + "\n" + undone};
+            base::text_string(body) + "\n" + undone};
   }
   const bool folders = std::any_of(entries.begin(), entries.end(),
                                    [](const RemoteEntry& e) { return e.kind == RemoteEntryKind::Folder; });
   return {base::text_format(TextId::DeleteItemsTitle, {{"count", std::to_string(entries.size())}}),
-          std::string(base::text(folders ? TextId::DeleteItemsWithFoldersBody : TextId::DeleteItemsBody)) + "\n" +
+          base::text_string(folders ? TextId::DeleteItemsWithFoldersBody : TextId::DeleteItemsBody) + "\n" +
               undone};
 }
 

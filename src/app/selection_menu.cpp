@@ -74,7 +74,7 @@ bool App::open_selection_menu(render::PixelRect anchor) {
   const bool selected = selected_read_only_text().has_value();
   const auto item = [](base::TextId label, std::optional<std::string> hint,
                        SelectionMenuCommand command, bool enabled) {
-    return MenuItem{std::string(base::text(label)), std::move(hint),
+    return MenuItem{base::text_string(label), std::move(hint),
                     MenuAction{MenuAction::TextSelection{command}}, enabled, false};
   };
   std::vector<MenuItem> items;

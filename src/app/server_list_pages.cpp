@@ -56,12 +56,12 @@ void HomePage::read_ends(std::expected<transport::ServerListing, std::string> li
   listing_ = listed ? std::move(*listed) : transport::ServerListing{};
 }
 
-std::string HomePage::title() const { return std::string(base::text(plain_ ? TextId::HomeTitle : TextId::ServersTitle)); }
+std::string HomePage::title() const { return base::text_string(plain_ ? TextId::HomeTitle : TextId::ServersTitle); }
 
 std::string HomePage::empty_message() const {
-  if (is_refreshing()) return std::string(base::text(TextId::ServersReading));
-  if (!plain_ && services_->catalog().capabilities()[0]) return std::string(base::text(TextId::NoServersYet));
-  return std::string(base::text(TextId::PressPlusToOpen));
+  if (is_refreshing()) return base::text_string(TextId::ServersReading);
+  if (!plain_ && services_->catalog().capabilities()[0]) return base::text_string(TextId::NoServersYet);
+  return base::text_string(TextId::PressPlusToOpen);
 }
 
 FilesPage::FilesPage(std::shared_ptr<transport::SshServices> services)
@@ -78,7 +78,7 @@ void FilesPage::read_ends(std::expected<transport::ServerListing, std::string> l
   banner_ = listing_.unread;
 }
 
-std::string FilesPage::title() const { return std::string(base::text(TextId::FilesTitle)); }
+std::string FilesPage::title() const { return base::text_string(TextId::FilesTitle); }
 
 std::optional<Banner> FilesPage::banner() const {
   if (!banner_) return std::nullopt;
@@ -86,7 +86,7 @@ std::optional<Banner> FilesPage::banner() const {
 }
 
 std::string FilesPage::empty_message() const {
-  return std::string(base::text(is_refreshing() ? TextId::ServersReading : TextId::NoSavedServers));
+  return base::text_string(is_refreshing() ? TextId::ServersReading : TextId::NoSavedServers);
 }
 
 }  // namespace vexa::app

@@ -177,9 +177,9 @@ SessionPreview session_preview(const Session& session, BrowserPanes& browser,
   if (session.kind == SessionKind::Browser) {
     if (auto picture = browser.preview(session.id.value)) return {std::move(picture)};
     if (browser.preview_pending(session.id.value) || browser.request_preview(session.id.value)) {
-      return {std::string(base::text(base::TextId::PreviewLoading))};
+      return {base::text_string(base::TextId::PreviewLoading)};
     }
-    return {std::string(base::text(base::TextId::NoPreviewYet))};
+    return {base::text_string(base::TextId::NoPreviewYet)};
   }
   if (const auto pages = stacks.session_pages().find(session.id);
       pages != stacks.session_pages().end() && !pages->second.empty()) {

@@ -69,7 +69,7 @@ std::string status_words(std::string state, std::optional<base::Instant> since, 
     state += format_elapsed((now - *since).seconds);  // a later instant counts as 0
   }
   if (!muted) return state;
-  if (state.empty()) return std::string(base::text(TextId::SummaryMuted));
+  if (state.empty()) return base::text_string(TextId::SummaryMuted);
   return with_detail(std::move(state), base::text(TextId::SummaryMuted));
 }
 
@@ -124,7 +124,7 @@ std::string session_status_text(const SessionRowStatus& row, base::Instant now) 
   } else {
     return status_words({}, std::nullopt, row.muted, now);
   }
-  return status_words(std::string(base::text(word)), since, row.muted, now);
+  return status_words(base::text_string(word), since, row.muted, now);
 }
 
 std::optional<base::Instant> session_status_changes_at(const SessionRowStatus& row, base::Instant now) {
@@ -153,7 +153,7 @@ SessionSummary session_status_line(const Session& s, base::Instant now) {
   if (s.working_directory) summary.working_dir = base::file_url_to_path(*s.working_directory);
 
   const State state = state_of(s);
-  summary.status = status_words(std::string(base::text(state.text)),
+  summary.status = status_words(base::text_string(state.text),
                                 state.plain ? std::nullopt : state.since, s.muted, now);
   summary.status_tone = state.tone;
 

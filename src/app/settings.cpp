@@ -64,7 +64,7 @@ std::string scrollback_setting_text(ScrollbackLimit limit) {
 }
 
 std::string scrollback_choice_text(ScrollbackLimit limit) {
-  if (!limit.lines) return std::string(base::text(base::TextId::ScrollbackUnlimited));
+  if (!limit.lines) return base::text_string(base::TextId::ScrollbackUnlimited);
   const std::uint32_t n = *limit.lines;
   std::string count = std::to_string(n);
   if (n >= 1000) {

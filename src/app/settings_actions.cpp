@@ -76,7 +76,7 @@ bool App::perform_settings_action(SettingsAction action) {
             if (saved) return close_current_page();
             if (PageRecord* record = current_page()) {
               if (auto* page = dynamic_cast<TerminalSettingsPage*>(record->page.get())) {
-                page->set_error(std::string(base::text(base::TextId::TerminalSettingsNotSaved)) +
+                page->set_error(base::text_string(base::TextId::TerminalSettingsNotSaved) +
                                 "\n" + saved.error());
               }
             }
@@ -100,7 +100,7 @@ bool App::perform_settings_action(SettingsAction action) {
             settings_ = std::move(next);
             if (!saved) {
               show_dialog(notice_dialog(
-                  std::string(base::text(base::TextId::SettingsNotSaved)),
+                  base::text_string(base::TextId::SettingsNotSaved),
                   base::text_format(base::TextId::SettingsNotSavedDetail,
                                     {{"path", platform_->preferences_store().path().string()}})));
               return true;

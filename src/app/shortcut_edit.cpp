@@ -11,7 +11,7 @@ namespace vexa::app {
 namespace {
 
 std::string command_text(CommandId command) {
-  return std::string(base::text(shortcut_command(command).label));
+  return base::text_string(shortcut_command(command).label);
 }
 
 std::string about(base::TextId id, CommandId command, std::string binding = {}) {
@@ -69,7 +69,7 @@ bool App::apply_shortcut_edit(SettingsAction::Value edit) {
           [&](SettingsAction::RestoreAllShortcuts&) {
             reset_shortcut_bindings(shortcuts_);
             changed = true;
-            message = std::string(base::text(base::TextId::ShortcutAllDefaultsRestored));
+            message = base::text_string(base::TextId::ShortcutAllDefaultsRestored);
             return false;
           },
           [](auto&) { return false; },

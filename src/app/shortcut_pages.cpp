@@ -13,7 +13,7 @@ PageAction shortcut_action(ShortcutCode code, std::uint64_t value = 0) {
 }
 
 std::string command_label(CommandId command) {
-  return std::string(base::text(shortcut_command(command).label));
+  return base::text_string(shortcut_command(command).label);
 }
 
 // Groups are listed by use: tabs first, the browser's last.
@@ -43,7 +43,7 @@ KeyDisplayStyle shortcut_display_style(KeyboardStyle style) {
 }
 
 std::string shortcut_keys_text(const std::vector<KeyCombo>& combos, KeyboardStyle style) {
-  if (combos.empty()) return std::string(base::text(base::TextId::NoShortcut));
+  if (combos.empty()) return base::text_string(base::TextId::NoShortcut);
   std::string out;
   for (const KeyCombo& combo : combos) {
     if (!out.empty()) out += ", ";
@@ -67,7 +67,7 @@ void ShortcutsPage::refresh(const ShortcutBindings& bindings, std::string messag
   rows_.clear();
   for (const ShortcutCommand& c : shortcut_registry()) {
     if (!bindings.has_entry(c.command)) continue;
-    rows_.push_back({c.command, c.group, std::string(base::text(c.label)), bindings.bindings_of(c.command)});
+    rows_.push_back({c.command, c.group, base::text_string(c.label), bindings.bindings_of(c.command)});
   }
   std::stable_sort(rows_.begin(), rows_.end(), [](const Row& a, const Row& b) {
     const int ra = group_rank(a.group);
@@ -78,7 +78,7 @@ void ShortcutsPage::refresh(const ShortcutBindings& bindings, std::string messag
   group_ = std::min(group_, groups().empty() ? 0 : groups().size() - 1);
 }
 
-std::string ShortcutsPage::title() const { return std::string(base::text(base::TextId::ShortcutsTitle)); }
+std::string ShortcutsPage::title() const { return base::text_string(base::TextId::ShortcutsTitle); }
 
 std::optional<Banner> ShortcutsPage::banner() const {
   if (!message_ || message_->empty()) return std::nullopt;
@@ -129,13 +129,13 @@ std::vector<ListItem> ShortcutsPage::list_items() const {
 PageAction ShortcutsPage::item_action(std::size_t) const { return shortcut_action(ShortcutCode::Set); }
 
 std::vector<MenuEntry> ShortcutsPage::item_menu(std::size_t) const {
-  return {{std::string(base::text(base::TextId::ShortcutSetAction)), shortcut_action(ShortcutCode::Set)},
-          {std::string(base::text(base::TextId::ShortcutRemoveAction)), shortcut_action(ShortcutCode::Remove)},
-          {std::string(base::text(base::TextId::RestoreDefault)), shortcut_action(ShortcutCode::RestoreDefault)}};
+  return {{base::text_string(base::TextId::ShortcutSetAction), shortcut_action(ShortcutCode::Set)},
+          {base::text_string(base::TextId::ShortcutRemoveAction), shortcut_action(ShortcutCode::Remove)},
+          {base::text_string(base::TextId::RestoreDefault), shortcut_action(ShortcutCode::RestoreDefault)}};
 }
 
 std::vector<FooterButton> ShortcutsPage::buttons() const {
-  return {{shortcut_action(ShortcutCode::RestoreAll), std::string(base::text(base::TextId::RestoreAll))}};
+  return {{shortcut_action(ShortcutCode::RestoreAll), base::text_string(base::TextId::RestoreAll)}};
 }
 
 AppAction ShortcutsPage::handle_action(const PageAction& action, std::optional<std::size_t> selection) {
@@ -156,7 +156,7 @@ AppAction ShortcutsPage::handle_action(const PageAction& action, std::optional<s
 EditShortcutPage::EditShortcutPage(CommandId command, KeyboardStyle style)
     : command_(command), style_(style), prompt_(base::text(base::TextId::PressAShortcut)) {}
 
-std::string EditShortcutPage::title() const { return std::string(base::text(base::TextId::EditShortcutTitle)); }
+std::string EditShortcutPage::title() const { return base::text_string(base::TextId::EditShortcutTitle); }
 
 std::optional<std::string> EditShortcutPage::subtitle() const { return command_label(command_); }
 
@@ -169,7 +169,7 @@ std::optional<Banner> EditShortcutPage::banner() const {
 void EditShortcutPage::capture_key(const KeyCombo& key) {
   if (!key_combo_spec_text(key)) {
     prompt_ = base::text(base::TextId::PressAShortcut);
-    error_ = std::string(base::text(base::TextId::ShortcutKeyNotAssignable));
+    error_ = base::text_string(base::TextId::ShortcutKeyNotAssignable);
     captured_.reset();
     return;
   }
@@ -179,7 +179,7 @@ void EditShortcutPage::capture_key(const KeyCombo& key) {
 }
 
 std::vector<FooterButton> EditShortcutPage::buttons() const {
-  return {{shortcut_action(ShortcutCode::Apply), std::string(base::text(base::TextId::ApplyShortcut)),
+  return {{shortcut_action(ShortcutCode::Apply), base::text_string(base::TextId::ApplyShortcut),
            FooterButton::kPrimary}};
 }
 

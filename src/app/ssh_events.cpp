@@ -75,7 +75,7 @@ void App::handle_ssh_event(transport::SshEvent event) {
 bool App::trust_session_host_key(SessionId id, const ssh_client::SshHostKeyPrompt& prompt) {
   if (!ssh_services_) return false;
   if (auto trusted = ssh_services_->known_hosts().trust_host_key(prompt); !trusted) {
-    show_dialog(notice_dialog(std::string(base::text(base::TextId::SshErrorTitle)), trusted.error()));
+    show_dialog(notice_dialog(base::text_string(base::TextId::SshErrorTitle), trusted.error()));
     return true;
   }
   return reconnect_session(id);

@@ -18,7 +18,7 @@ namespace {
 using base::TextId;
 using transport::KeyStatus;
 
-std::string text_of(TextId id) { return std::string(base::text(id)); }
+std::string text_of(TextId id) { return base::text_string(id); }
 
 PageAction keys_action(SshKeysAction action) { return PageAction{kSshKeysFamily, static_cast<std::uint8_t>(action)}; }
 

@@ -25,7 +25,7 @@ constexpr std::string_view kPrivateKey = "-----BEGIN OPENSSH PRIVATE KEY-----\nb
 
 PageAction keys_action(SshKeysAction action) { return PageAction{kSshKeysFamily, static_cast<std::uint8_t>(action)}; }
 
-std::string text_of(TextId id) { return std::string(base::text(id)); }
+std::string text_of(TextId id) { return base::text_string(id); }
 
 // Keys in memory; a text is a private key when it starts with OpenSSH's marker, and needs a
 // passphrase when it says "ENCRYPTED" and none is given.

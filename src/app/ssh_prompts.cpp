@@ -56,9 +56,9 @@ std::vector<std::string> host_key_prompt_text(const ssh_client::SshHostKeyPrompt
 
 AppAction build_host_key_prompt(const ssh_client::SshHostKeyPrompt& prompt, PromptAction confirm) {
   const bool changed = std::holds_alternative<ssh_client::HostKeyChanged>(prompt.kind);
-  return AppAction::Prompt{std::string(base::text(changed ? TextId::HostKeyChangedTitle : TextId::TrustHostTitle)),
+  return AppAction::Prompt{base::text_string(changed ? TextId::HostKeyChangedTitle : TextId::TrustHostTitle),
                            join_lines(host_key_prompt_text(prompt)),
-                           std::string(base::text(changed ? TextId::TrustNewKey : TextId::Trust)),
+                           base::text_string(changed ? TextId::TrustNewKey : TextId::Trust),
                            std::move(confirm), changed};
 }
 
@@ -74,7 +74,7 @@ SignInPage::SignInPage(std::shared_ptr<transport::SshServices> services, std::ui
 
 std::optional<Banner> SignInPage::banner() const {
   if (!retry_) return std::nullopt;
-  return Banner{std::string(base::text(TextId::SignInRetry)), Banner::kWarning};
+  return Banner{base::text_string(TextId::SignInRetry), Banner::kWarning};
 }
 
 std::vector<FormField> SignInPage::form_fields() const {
@@ -87,7 +87,7 @@ std::vector<FormField> SignInPage::form_fields() const {
 }
 
 std::vector<FooterButton> SignInPage::buttons() const {
-  return {FooterButton{PageAction{kSignInFamily, kSignInConnect}, std::string(base::text(TextId::Connect)),
+  return {FooterButton{PageAction{kSignInFamily, kSignInConnect}, base::text_string(TextId::Connect),
                        FooterButton::kPrimary}};
 }
 

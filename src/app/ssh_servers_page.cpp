@@ -44,7 +44,7 @@ std::vector<ListItem> server_list_items(const std::vector<transport::ServerListE
     ListItem item;
     item.title = entry.name;
     item.detail = server_entry_detail(entry);
-    item.subtitle = std::string(base::text(badge));
+    item.subtitle = base::text_string(badge);
     items.push_back(std::move(item));
   }
   return items;
@@ -52,7 +52,7 @@ std::vector<ListItem> server_list_items(const std::vector<transport::ServerListE
 
 std::vector<MenuEntry> server_row_menu() {
   const auto entry = [](TextId label, ServersAction action) {
-    return MenuEntry{std::string(base::text(label)), PageAction{kServersFamily, static_cast<std::uint8_t>(action)}};
+    return MenuEntry{base::text_string(label), PageAction{kServersFamily, static_cast<std::uint8_t>(action)}};
   };
   return {entry(TextId::TerminalTitle, ServersAction::Terminal), entry(TextId::MenuFiles, ServersAction::Files),
           entry(TextId::PortForwardingTitle, ServersAction::PortForwarding)};
@@ -104,7 +104,7 @@ AppAction ServersPage::on_task_result(std::optional<PageEvent>& event) {
 
 void ServersPage::set_error(std::string text) { message_ = Banner{std::move(text), Banner::kWarning}; }
 
-std::string ServersPage::title() const { return std::string(base::text(TextId::ServersTitle)); }
+std::string ServersPage::title() const { return base::text_string(TextId::ServersTitle); }
 
 // A failure shows over what the last reading left out.
 std::optional<Banner> ServersPage::banner() const {
@@ -118,8 +118,8 @@ std::vector<ListItem> ServersPage::list_items() const {
 }
 
 std::string ServersPage::empty_message() const {
-  if (reading_.pending()) return std::string(base::text(TextId::ServersReading));
-  if (services_->catalog().capabilities()[0]) return std::string(base::text(TextId::NoServersYet));
+  if (reading_.pending()) return base::text_string(TextId::ServersReading);
+  if (services_->catalog().capabilities()[0]) return base::text_string(TextId::NoServersYet);
   return empty_text_;
 }
 
@@ -141,7 +141,7 @@ std::vector<MenuEntry> ServersPage::item_menu(std::size_t row) const {
 std::vector<FooterButton> ServersPage::buttons() const {
   if (!services_->catalog().capabilities()[2]) return {};
   return {FooterButton{PageAction{kServersFamily, static_cast<std::uint8_t>(ServersAction::KnownHosts)},
-                       std::string(base::text(TextId::KnownHostsTitle))}};
+                       base::text_string(TextId::KnownHostsTitle)}};
 }
 
 AppAction ServersPage::handle_action(const PageAction& action, std::optional<std::size_t> selection) {

@@ -13,7 +13,7 @@ namespace {
 
 MenuItem tab_item(base::TextId label, SessionId session, TabMenuCommand command, bool enabled,
                   bool separator) {
-  return {std::string(base::text(label)), std::nullopt,
+  return {base::text_string(label), std::nullopt,
           MenuAction{MenuAction::TabMenu{session, command}}, enabled, separator};
 }
 

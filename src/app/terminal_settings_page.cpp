@@ -59,7 +59,7 @@ TerminalSettingsPage::TerminalSettingsPage(const Settings& current, bool desktop
       desktop_(desktop) {}
 
 std::string TerminalSettingsPage::title() const {
-  return std::string(base::text(base::TextId::TerminalTitle));
+  return base::text_string(base::TextId::TerminalTitle);
 }
 
 std::optional<Banner> TerminalSettingsPage::banner() const {
@@ -193,13 +193,13 @@ base::TextField* TerminalSettingsPage::text_field_mut(std::size_t index) {
 
 std::vector<FooterButton> TerminalSettingsPage::buttons() const {
   std::vector<FooterButton> out;
-  out.push_back({terminal_action(TerminalCode::Save), std::string(base::text(base::TextId::Save)),
+  out.push_back({terminal_action(TerminalCode::Save), base::text_string(base::TextId::Save),
                  FooterButton::kPrimary});
   if (!desktop_) out.push_back({terminal_action(TerminalCode::TestBell), field_label(F::TestBell)});
-  out.push_back({terminal_action(TerminalCode::RestoreAll), std::string(base::text(base::TextId::RestoreAll))});
+  out.push_back({terminal_action(TerminalCode::RestoreAll), base::text_string(base::TextId::RestoreAll)});
   if (desktop_) {
     out.push_back({terminal_action(TerminalCode::ShowSettingsFile),
-                   std::string(base::text(base::TextId::ShowSettingsFile))});
+                   base::text_string(base::TextId::ShowSettingsFile)});
   }
   return out;
 }

@@ -36,7 +36,7 @@ std::string size_text(std::uint32_t px) {
 ThemePage::ThemePage(render::AppearanceSettings appearance, bool desktop)
     : appearance_(std::move(appearance)), desktop_(desktop) {}
 
-std::string ThemePage::title() const { return std::string(base::text(base::TextId::ThemeTitle)); }
+std::string ThemePage::title() const { return base::text_string(base::TextId::ThemeTitle); }
 
 std::vector<FormField> ThemePage::form_fields() const {
   const render::AppearanceSettings& a = appearance_;
@@ -110,8 +110,8 @@ std::optional<std::vector<FieldChoice>> ThemePage::field_choices(std::size_t fie
 }
 
 std::vector<FooterButton> ThemePage::buttons() const {
-  return {{theme_action(ThemeCode::Save), std::string(base::text(base::TextId::Save)), FooterButton::kPrimary},
-          {theme_action(ThemeCode::RestoreAll), std::string(base::text(base::TextId::RestoreAll))}};
+  return {{theme_action(ThemeCode::Save), base::text_string(base::TextId::Save), FooterButton::kPrimary},
+          {theme_action(ThemeCode::RestoreAll), base::text_string(base::TextId::RestoreAll)}};
 }
 
 AppAction ThemePage::handle_action(const PageAction& action, std::optional<std::size_t>) {

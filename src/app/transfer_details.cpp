@@ -68,7 +68,7 @@ std::optional<std::string> path_to_copy(const TransferView& view) {
 }
 
 TransferDetailsButton command(TextId label, const TransferView& view, std::uint8_t code) {
-  return {std::string(base::text(label)), TransferDetailsButton::Command{view.id, code}};
+  return {base::text_string(label), TransferDetailsButton::Command{view.id, code}};
 }
 
 std::vector<TransferDetailsButton> state_buttons(const TransferView& view) {
@@ -127,7 +127,7 @@ TransferDetails transfer_details(const TransferView& view) {
   if (done) {
     if (auto path = path_to_copy(view)) {
       details.buttons.push_back(
-          {std::string(base::text(TextId::CopyPath)), TransferDetailsButton::CopyPath{std::move(*path)}});
+          {base::text_string(TextId::CopyPath), TransferDetailsButton::CopyPath{std::move(*path)}});
     }
   }
   for (TransferDetailsButton& button : state_buttons(view)) details.buttons.push_back(std::move(button));

@@ -24,7 +24,7 @@ std::string transfer_items_text(const TransferView& view) {
 
 std::string transfer_kind_word(const TransferView& view) {
   constexpr TextId kWords[] = {TextId::TransferUpload, TextId::TransferDownload, TextId::Move, TextId::Delete};
-  return std::string(base::text(kWords[std::min<std::size_t>(view.category, 3)]));
+  return base::text_string(kWords[std::min<std::size_t>(view.category, 3)]);
 }
 
 std::string transfer_heading(const TransferView& view) {
@@ -51,10 +51,10 @@ std::string transfer_state_text(const TransferView& view) {
             const auto percent = static_cast<unsigned>(std::clamp(fraction, 0.0, 1.0) * 100);
             return running + " · " + std::to_string(percent) + "%";
           },
-          [](const status::Asking&) { return std::string(base::text(TextId::TransferActionNeeded)); },
-          [](const status::Done&) { return std::string(base::text(TextId::TransferDone)); },
-          [](const status::Failed&) { return std::string(base::text(TextId::TransferFailed)); },
-          [](const status::Canceled&) { return std::string(base::text(TextId::TransferCanceled)); },
+          [](const status::Asking&) { return base::text_string(TextId::TransferActionNeeded); },
+          [](const status::Done&) { return base::text_string(TextId::TransferDone); },
+          [](const status::Failed&) { return base::text_string(TextId::TransferFailed); },
+          [](const status::Canceled&) { return base::text_string(TextId::TransferCanceled); },
       },
       view.status);
 }
@@ -65,7 +65,7 @@ std::vector<MenuEntry> transfer_answer_entries(const TransferView& view, PageAct
     PageAction action = base;
     action.arg = static_cast<std::uint8_t>(answer);
     action.value = view.id;
-    return MenuEntry{std::string(base::text(label)), action, 0};
+    return MenuEntry{base::text_string(label), action, 0};
   };
   std::vector<MenuEntry> entries{entry(TextId::Replace, ConflictAnswer::Replace)};
   const bool several = view.total_items > 1;
@@ -79,7 +79,7 @@ std::vector<MenuEntry> transfer_answer_entries(const TransferView& view, PageAct
 namespace {
 
 std::string running_text(const TransferView& view) {
-  if (view.total_items == 0) return std::string(base::text(TextId::TransferGettingReady));
+  if (view.total_items == 0) return base::text_string(TextId::TransferGettingReady);
   if (!view.total_bytes && view.bytes_done == 0) return transfer_items_text(view);
   std::string amount = transfer_amount_text(view.bytes_done, view.total_bytes);
   if (view.total_items <= 1 && view.skipped_items == 0) return amount;
@@ -97,9 +97,9 @@ std::string transfer_status_text(const TransferView& view) {
                         [](const status::Asking& asking) {
                           return base::text_format(TextId::TransferAlreadyThere, {{"name", asking.subject}});
                         },
-                        [](const status::Done&) { return std::string(base::text(TextId::TransferDone)); },
+                        [](const status::Done&) { return base::text_string(TextId::TransferDone); },
                         [](const status::Failed& failed) { return failed.text; },
-                        [](const status::Canceled&) { return std::string(base::text(TextId::TransferCanceled)); },
+                        [](const status::Canceled&) { return base::text_string(TextId::TransferCanceled); },
                     },
                     view.status);
 }

@@ -52,9 +52,9 @@ std::string transfer_amount_text(std::uint64_t transferred, std::optional<std::u
 }
 
 std::string relative_age_text(std::int64_t millis_since_epoch, base::WallTime now) {
-  if (now.millis_since_epoch < 0) return std::string(base::text(TextId::JustNow));
+  if (now.millis_since_epoch < 0) return base::text_string(TextId::JustNow);
   const std::int64_t age = std::max<std::int64_t>(now.millis_since_epoch - millis_since_epoch, 0);
-  if (age < 60'000) return std::string(base::text(TextId::JustNow));
+  if (age < 60'000) return base::text_string(TextId::JustNow);
   if (age < 3'600'000) return text_format(TextId::MinutesAgo, {{"count", num(age / 60'000)}});
   if (age >= 86'400'000) return text_format(TextId::DaysAgo, {{"count", num(age / 86'400'000)}});
   return text_format(TextId::HoursAgo, {{"count", num(age / 3'600'000)}});
