@@ -38,9 +38,10 @@ std::vector<std::string> about_info_lines(const AppVersion& version) {
                                                            : std::to_string(month);
   return {base::text_string(base::TextId::AboutProduct),
           base::text_format(base::TextId::AboutVersion, {{"version", version.version}}),
-          base::text_format(base::TextId::AboutReleaseDate, {{"month", month_name},
-                                                              {"day", std::to_string(packed >> 24)},
-                                                              {"year", std::to_string(packed & 0xFFFF)}})};
+          base::text_format(base::TextId::AboutReleaseDate,
+                            {{"month", month_name},
+                             {"day", std::to_string(packed >> 24)},
+                             {"year", std::to_string(packed & 0xFFFF)}})};
 }
 
 AboutPage::AboutPage() : document_(new_text_document(about_info_lines(app_version()), true)) {}

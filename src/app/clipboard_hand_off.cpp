@@ -103,24 +103,26 @@ void App::take_hand_off_target(std::uint64_t number, std::expected<transport::Ha
   const std::string size = transport::format_byte_size(hand_off.item.size);
   PromptDialog dialog;
   if (target->name_taken) {
-    dialog = prompt_dialog(base::text_format(base::TextId::UploadToServer, {{"server", hand_off.server->label}}),
-                           base::text_format(base::TextId::UploadNameTaken,
-                                             {{"name", base::emphasize(hand_off.item.name)},
-                                              {"folder", base::emphasize(target->folder)},
-                                              {"size", size}}),
-                           base::text_string(base::TextId::Replace),
-                           PromptAction::UploadHandOff{number, true});
+    dialog = prompt_dialog(
+        base::text_format(base::TextId::UploadToServer, {{"server", hand_off.server->label}}),
+        base::text_format(base::TextId::UploadNameTaken,
+                          {{"name", base::emphasize(hand_off.item.name)},
+                           {"folder", base::emphasize(target->folder)},
+                           {"size", size}}),
+        base::text_string(base::TextId::Replace), PromptAction::UploadHandOff{number, true});
     dialog.items.front().danger = true;
     dialog.items.front().primary = false;
-    dialog.items.insert(dialog.items.begin() + 1, DialogItem{base::text_string(base::TextId::KeepBoth),
-                                                             PromptAction::UploadHandOff{number, false}, true, false});
+    dialog.items.insert(dialog.items.begin() + 1,
+                        DialogItem{base::text_string(base::TextId::KeepBoth),
+                                   PromptAction::UploadHandOff{number, false}, true, false});
     dialog.focused = 1;
   } else {
     const std::string path = ssh_client::join_remote_path(target->folder, hand_off.item.name);
-    dialog = prompt_dialog(base::text_format(base::TextId::UploadToServer, {{"server", hand_off.server->label}}),
-                           base::text_format(base::TextId::UploadDestination,
-                                             {{"path", base::emphasize(path)}, {"size", size}}),
-                           base::text_string(base::TextId::Upload), PromptAction::UploadHandOff{number, false});
+    dialog = prompt_dialog(
+        base::text_format(base::TextId::UploadToServer, {{"server", hand_off.server->label}}),
+        base::text_format(base::TextId::UploadDestination,
+                          {{"path", base::emphasize(path)}, {"size", size}}),
+        base::text_string(base::TextId::Upload), PromptAction::UploadHandOff{number, false});
   }
   // Cancelled or dismissed, the picture's file goes.
   dialog.items.back().action = PromptAction::DropHandOff{number};

@@ -23,8 +23,7 @@ std::string tab_own_name(const Session& session) {
   const auto* shell = session.launch && session.launch->target
                           ? std::get_if<session::ShellKind>(&*session.launch->target)
                           : nullptr;
-  return shell ? session::session_kind_title(*shell)
-               : base::text_string(base::TextId::Untitled);
+  return shell ? session::session_kind_title(*shell) : base::text_string(base::TextId::Untitled);
 }
 
 PromptDialog clipboard_read_question(const Session& session) {

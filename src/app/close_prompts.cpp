@@ -98,12 +98,10 @@ bool App::confirm_close_tab(const DockPath& path, std::size_t index) {
     const std::string launch = plain(session.launch_title.value_or(""));
     if (!launch.empty() && launch != title) message += "\n" + launch;
     return open_prompt(base::text_string(TextId::DisconnectSshTitle), std::move(message),
-                       base::text_string(TextId::Close),
-                       PromptAction::CloseSession{session.id});
+                       base::text_string(TextId::Close), PromptAction::CloseSession{session.id});
   }
   return open_prompt(base::text_string(TextId::CloseTabTitle), title,
-                     base::text_string(TextId::Close),
-                     PromptAction::CloseSession{session.id});
+                     base::text_string(TextId::Close), PromptAction::CloseSession{session.id});
 }
 
 bool App::confirm_close_tabs(std::vector<SessionId> sessions, std::size_t ssh_count) {
@@ -126,9 +124,8 @@ bool App::confirm_close_tabs(std::vector<SessionId> sessions, std::size_t ssh_co
 
 bool App::confirm_quit() {
   assert_ui_thread();
-  return open_prompt(base::text_string(TextId::QuitTitle),
-                     quit_message(running_forward_count()), base::text_string(TextId::Quit),
-                     PromptAction::Quit{QuitReason::Close});
+  return open_prompt(base::text_string(TextId::QuitTitle), quit_message(running_forward_count()),
+                     base::text_string(TextId::Quit), PromptAction::Quit{QuitReason::Close});
 }
 
 bool App::request_quit() {

@@ -74,7 +74,8 @@ std::optional<Banner> EdgeSettingsPage::banner() const {
   const std::optional<EdgeSettings> form = form_settings();
   if (!form) return Banner{base::text_string(base::TextId::LanguageTagInvalid), Banner::kWarning};
   if (status_.message) return status_.message;
-  if (*form != saved_) return Banner{base::text_string(base::TextId::PendingChanges), Banner::kInfo};
+  if (*form != saved_)
+    return Banner{base::text_string(base::TextId::PendingChanges), Banner::kInfo};
   if (status_.restart_required) {
     return Banner{base::text_string(base::TextId::RestartRequired), Banner::kInfo};
   }
@@ -127,7 +128,8 @@ base::TextField* EdgeSettingsPage::text_field_mut(std::size_t field) {
 }
 
 std::vector<FooterButton> EdgeSettingsPage::buttons() const {
-  return {{edge_action_of(edge_action::kSave), base::text_string(base::TextId::Save), FooterButton::kPrimary},
+  return {{edge_action_of(edge_action::kSave), base::text_string(base::TextId::Save),
+           FooterButton::kPrimary},
           {edge_action_of(edge_action::kRestoreAll), base::text_string(base::TextId::RestoreAll)},
           {edge_action_of(edge_action::kAskClear), base::text_string(base::TextId::ClearData)}};
 }
@@ -153,10 +155,11 @@ AppAction EdgeSettingsPage::handle_action(const PageAction& action, std::optiona
       base::text_field_clear(language_);
       break;
     case edge_action::kAskClear:
-      return AppAction::Prompt{base::text_string(base::TextId::EdgeDataClearTitle),
-                               base::text_string(base::TextId::EdgeDataClearBody),
-                               base::text_string(base::TextId::Clear),
-                               PromptAction::RunPageAction{std::nullopt, edge_action_of(edge_action::kClear)}};
+      return AppAction::Prompt{
+          base::text_string(base::TextId::EdgeDataClearTitle),
+          base::text_string(base::TextId::EdgeDataClearBody),
+          base::text_string(base::TextId::Clear),
+          PromptAction::RunPageAction{std::nullopt, edge_action_of(edge_action::kClear)}};
     case edge_action::kClear:
       out = AppAction::ChangeSettings{{SettingsAction::ClearBrowserData{}}};
       break;

@@ -40,7 +40,8 @@ std::vector<CommandEntry> FocusList::command_entries() const {
     if (!actions_.has_applet(applet)) continue;
     LaunchRequest request;
     request.applet = applet;
-    launchers.push_back(LauncherEntry{base::text_string(title), std::move(request), LauncherGroup::Remote});
+    launchers.push_back(
+        LauncherEntry{base::text_string(title), std::move(request), LauncherGroup::Remote});
   }
   std::vector<LauncherEntry> settings =
       actions_.openable(settings_entries(mode, actions_.browser_available()));
@@ -108,8 +109,9 @@ std::string FocusList::command_title(CommandId command) const {
           base::text(active != nullptr && active->pinned ? T::SendToBackground : T::Pin));
     case CommandId::TabToggleMute:
       return base::text_string(active != nullptr && active->muted ? T::UnmuteNotifications
-                                                                       : T::MuteNotifications);
-    default: return base::text_string(shortcut_command(command).label);
+                                                                  : T::MuteNotifications);
+    default:
+      return base::text_string(shortcut_command(command).label);
   }
 }
 

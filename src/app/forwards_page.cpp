@@ -51,9 +51,7 @@ std::string state_text(const ForwardState& state) {
             return std::string(
                 base::text(changed ? TextId::HostKeyChangedTitle : TextId::ForwardKeyNotTrusted));
           },
-          [](const states::SignInNeeded&) {
-            return base::text_string(TextId::ForwardNotSignedIn);
-          },
+          [](const states::SignInNeeded&) { return base::text_string(TextId::ForwardNotSignedIn); },
           [](const states::Failed& failed) { return failed.message; },
           [](const states::Reconnecting& waiting) {
             return base::text_format(TextId::ForwardReconnecting, {{"reason", waiting.reason}});
@@ -193,7 +191,8 @@ std::vector<ListItem> ForwardsPage::list_items() const {
 }
 
 std::string ForwardsPage::empty_message() const {
-  return base::text_string(server_names_.empty() ? TextId::AddServerBeforeForward : TextId::NoForwardsYet);
+  return base::text_string(server_names_.empty() ? TextId::AddServerBeforeForward
+                                                 : TextId::NoForwardsYet);
 }
 
 std::vector<FooterButton> ForwardsPage::buttons() const {
@@ -309,8 +308,9 @@ AppAction ForwardsPage::handle_action(const PageAction& action, std::optional<st
       const std::string label = base::emphasize(transport::forward_label(*row));
       const TextId body = is_running(state_of(*row)) ? TextId::DeleteRunningNamedForwardBody
                                                      : TextId::DeleteNamedForwardBody;
-      return ask(base::text_string(TextId::DeleteForwardTitle), base::text_format(body, {{"forward", label}}),
-                 TextId::Delete, selection, code::kDeleteConfirmed);
+      return ask(base::text_string(TextId::DeleteForwardTitle),
+                 base::text_format(body, {{"forward", label}}), TextId::Delete, selection,
+                 code::kDeleteConfirmed);
     }
     case code::kDeleteConfirmed: {
       if (!row) return {};

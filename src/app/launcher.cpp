@@ -125,16 +125,18 @@ std::vector<LauncherEntry> new_tab_entries(std::span<const session::ShellKind> s
     request.applet = applet;
     entries.push_back({std::move(title), std::move(request), group});
   };
-  if (containers) entry(base::text_string(base::TextId::ContainersTitle), Applet::Containers, LauncherGroup::Local);
+  if (containers)
+    entry(base::text_string(base::TextId::ContainersTitle), Applet::Containers,
+          LauncherGroup::Local);
   entry(base::text_string(base::TextId::MenuServers), Applet::Servers, LauncherGroup::Remote);
   entry(base::text_string(base::TextId::MenuFiles), Applet::SftpServers, LauncherGroup::Remote);
   entry(base::text_string(base::TextId::Transfers), Applet::Transfers, LauncherGroup::Remote);
-  entry(running_forwards == 0
-            ? base::text_string(base::TextId::PortForwardingTitle)
-            : base::text_format(base::TextId::PortForwardingCountOn,
-                                {{"count", std::to_string(running_forwards)}}),
+  entry(running_forwards == 0 ? base::text_string(base::TextId::PortForwardingTitle)
+                              : base::text_format(base::TextId::PortForwardingCountOn,
+                                                  {{"count", std::to_string(running_forwards)}}),
         Applet::Forwards, LauncherGroup::Remote);
-  if (browser) entry(base::text_string(base::TextId::EdgeTitle), Applet::Browser, LauncherGroup::Browser);
+  if (browser)
+    entry(base::text_string(base::TextId::EdgeTitle), Applet::Browser, LauncherGroup::Browser);
   return entries;
 }
 

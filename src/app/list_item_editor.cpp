@@ -92,10 +92,12 @@ std::string ListItemEditorPage::value_of(std::uint8_t id) const {
     case kProtocol: return line(TextId::ProtocolLabels, protocol_);
     case kListensOn: return line(TextId::ListenScopeLabels, public_ ? 1 : 0);
     case kVolume:
-      return volume_index_ < volume_names_.size() ? volume_names_[volume_index_] : base::text_string(TextId::None);
+      return volume_index_ < volume_names_.size() ? volume_names_[volume_index_]
+                                                  : base::text_string(TextId::None);
     case kAccess: return line(TextId::MountAccessLabels, writable_ ? 1 : 0);
     case kCapability:
-      return capability_ ? std::string(kCapabilityNames[*capability_]) : base::text_string(TextId::None);
+      return capability_ ? std::string(kCapabilityNames[*capability_])
+                         : base::text_string(TextId::None);
     case kChange: return line(TextId::CapabilityActionLabels, take_away_ ? 1 : 0);
     default: return {};
   }
@@ -195,9 +197,11 @@ std::optional<Banner> ListItemEditorPage::banner() const {
 }
 
 std::vector<FooterButton> ListItemEditorPage::buttons() const {
-  std::vector<FooterButton> out{{editor_action(act::kAdd), base::text_string(TextId::Add), FooterButton::kPrimary}};
+  std::vector<FooterButton> out{
+      {editor_action(act::kAdd), base::text_string(TextId::Add), FooterButton::kPrimary}};
   if (kind_ == ListEntryKind::Folder) {
-    out.push_back({editor_action(act::kChooseFolder), base::text_string(TextId::ChooseFolder), FooterButton::kPlain});
+    out.push_back({editor_action(act::kChooseFolder), base::text_string(TextId::ChooseFolder),
+                   FooterButton::kPlain});
   }
   return out;
 }

@@ -21,8 +21,8 @@ namespace {
 
 MenuItem terminal_item(base::TextId label, TerminalMenuCommand command, bool enabled,
                        bool separator) {
-  return {base::text_string(label), std::nullopt,
-          MenuAction{MenuAction::TerminalMenu{command}}, enabled, separator};
+  return {base::text_string(label), std::nullopt, MenuAction{MenuAction::TerminalMenu{command}},
+          enabled, separator};
 }
 
 }  // namespace

@@ -371,7 +371,8 @@ bool App::open_page_context_menu(double x, double y) {
   std::vector<MenuEntry> entries;
   const PageList* list = pages_.list_of(record->serial);
   if ((list != nullptr && list->size() >= 2) || record->page->can_navigate_back()) {
-    entries.push_back({base::text_string(base::TextId::CommandNavigationBack), PageAction::back(), 0});
+    entries.push_back(
+        {base::text_string(base::TextId::CommandNavigationBack), PageAction::back(), 0});
   }
   for (const FooterButton& button : record->page->buttons()) {
     entries.push_back({button.label, button.action, 0});

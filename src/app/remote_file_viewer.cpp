@@ -31,7 +31,8 @@ std::optional<Banner> RemoteFileViewer::banner() const {
 }
 
 std::vector<FooterButton> RemoteFileViewer::buttons() const {
-  std::vector<FooterButton> shown{{remote_page_action(kCopyPath), base::text_string(TextId::CopyPath)}};
+  std::vector<FooterButton> shown{
+      {remote_page_action(kCopyPath), base::text_string(TextId::CopyPath)}};
   if (text_) shown.push_back({remote_page_action(kCopyAll), base::text_string(TextId::CopyAll)});
   shown.push_back({remote_page_action(kDownload), base::text_string(TextId::Download),
                    download_emphasised_ ? FooterButton::kPrimary : FooterButton::kPlain});

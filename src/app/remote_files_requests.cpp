@@ -25,7 +25,8 @@ bool App::pick_local(const PageRequest::PickLocal& pick) {
     remote_files_.picks[pick.request].clear();
   } else {
     push_app_event(sender_, AppEvent::PageTask{LocalPickResult{
-                                pick.request, std::unexpected(base::text_string(base::TextId::NoFileChooser))}});
+                                pick.request,
+                                std::unexpected(base::text_string(base::TextId::NoFileChooser))}});
   }
   return false;
 }

@@ -79,7 +79,8 @@ std::vector<FormField> RemoteNameForm::form_fields() const {
 }
 
 std::vector<FooterButton> RemoteNameForm::buttons() const {
-  return {FooterButton{remote_page_action(kSave), base::text_string(TextId::Save), FooterButton::kPrimary}};
+  return {FooterButton{remote_page_action(kSave), base::text_string(TextId::Save),
+                       FooterButton::kPrimary}};
 }
 
 void RemoteNameForm::refuse(TextId reason, std::string name) {

@@ -56,7 +56,8 @@ std::optional<std::string> parent_location_label(const FolderLocation& location)
   const auto slash = trimmed.rfind('/');
   if (trimmed.empty() || slash == std::string_view::npos) return std::nullopt;
   const std::string parent = slash == 0 ? "/" : std::string(trimmed.substr(0, slash));
-  if (location.drives && slash < 2 && parent.starts_with('/')) return base::text_string(TextId::Drives);
+  if (location.drives && slash < 2 && parent.starts_with('/'))
+    return base::text_string(TextId::Drives);
   return remote_path_display(parent);
 }
 
@@ -123,9 +124,10 @@ TitledText delete_confirmation_text(const std::vector<RemoteEntry>& entries) {
   }
   const bool folders = std::any_of(entries.begin(), entries.end(),
                                    [](const RemoteEntry& e) { return e.kind == RemoteEntryKind::Folder; });
-  return {base::text_format(TextId::DeleteItemsTitle, {{"count", std::to_string(entries.size())}}),
-          base::text_string(folders ? TextId::DeleteItemsWithFoldersBody : TextId::DeleteItemsBody) + "\n" +
-              undone};
+  return {
+      base::text_format(TextId::DeleteItemsTitle, {{"count", std::to_string(entries.size())}}),
+      base::text_string(folders ? TextId::DeleteItemsWithFoldersBody : TextId::DeleteItemsBody) +
+          "\n" + undone};
 }
 
 TitledText upload_confirmation_text(std::string_view first_name, std::uint64_t count,

@@ -56,11 +56,14 @@ void HomePage::read_ends(std::expected<transport::ServerListing, std::string> li
   listing_ = listed ? std::move(*listed) : transport::ServerListing{};
 }
 
-std::string HomePage::title() const { return base::text_string(plain_ ? TextId::HomeTitle : TextId::ServersTitle); }
+std::string HomePage::title() const {
+  return base::text_string(plain_ ? TextId::HomeTitle : TextId::ServersTitle);
+}
 
 std::string HomePage::empty_message() const {
   if (is_refreshing()) return base::text_string(TextId::ServersReading);
-  if (!plain_ && services_->catalog().capabilities()[0]) return base::text_string(TextId::NoServersYet);
+  if (!plain_ && services_->catalog().capabilities()[0])
+    return base::text_string(TextId::NoServersYet);
   return base::text_string(TextId::PressPlusToOpen);
 }
 

@@ -76,8 +76,8 @@ bool App::perform_settings_action(SettingsAction action) {
             if (saved) return close_current_page();
             if (PageRecord* record = current_page()) {
               if (auto* page = dynamic_cast<TerminalSettingsPage*>(record->page.get())) {
-                page->set_error(base::text_string(base::TextId::TerminalSettingsNotSaved) +
-                                "\n" + saved.error());
+                page->set_error(base::text_string(base::TextId::TerminalSettingsNotSaved) + "\n" +
+                                saved.error());
               }
             }
             redraw_pages();

@@ -67,7 +67,8 @@ void ShortcutsPage::refresh(const ShortcutBindings& bindings, std::string messag
   rows_.clear();
   for (const ShortcutCommand& c : shortcut_registry()) {
     if (!bindings.has_entry(c.command)) continue;
-    rows_.push_back({c.command, c.group, base::text_string(c.label), bindings.bindings_of(c.command)});
+    rows_.push_back(
+        {c.command, c.group, base::text_string(c.label), bindings.bindings_of(c.command)});
   }
   std::stable_sort(rows_.begin(), rows_.end(), [](const Row& a, const Row& b) {
     const int ra = group_rank(a.group);
@@ -130,8 +131,10 @@ PageAction ShortcutsPage::item_action(std::size_t) const { return shortcut_actio
 
 std::vector<MenuEntry> ShortcutsPage::item_menu(std::size_t) const {
   return {{base::text_string(base::TextId::ShortcutSetAction), shortcut_action(ShortcutCode::Set)},
-          {base::text_string(base::TextId::ShortcutRemoveAction), shortcut_action(ShortcutCode::Remove)},
-          {base::text_string(base::TextId::RestoreDefault), shortcut_action(ShortcutCode::RestoreDefault)}};
+          {base::text_string(base::TextId::ShortcutRemoveAction),
+           shortcut_action(ShortcutCode::Remove)},
+          {base::text_string(base::TextId::RestoreDefault),
+           shortcut_action(ShortcutCode::RestoreDefault)}};
 }
 
 std::vector<FooterButton> ShortcutsPage::buttons() const {
@@ -156,7 +159,9 @@ AppAction ShortcutsPage::handle_action(const PageAction& action, std::optional<s
 EditShortcutPage::EditShortcutPage(CommandId command, KeyboardStyle style)
     : command_(command), style_(style), prompt_(base::text(base::TextId::PressAShortcut)) {}
 
-std::string EditShortcutPage::title() const { return base::text_string(base::TextId::EditShortcutTitle); }
+std::string EditShortcutPage::title() const {
+  return base::text_string(base::TextId::EditShortcutTitle);
+}
 
 std::optional<std::string> EditShortcutPage::subtitle() const { return command_label(command_); }
 

@@ -56,10 +56,11 @@ std::vector<std::string> host_key_prompt_text(const ssh_client::SshHostKeyPrompt
 
 AppAction build_host_key_prompt(const ssh_client::SshHostKeyPrompt& prompt, PromptAction confirm) {
   const bool changed = std::holds_alternative<ssh_client::HostKeyChanged>(prompt.kind);
-  return AppAction::Prompt{base::text_string(changed ? TextId::HostKeyChangedTitle : TextId::TrustHostTitle),
-                           join_lines(host_key_prompt_text(prompt)),
-                           base::text_string(changed ? TextId::TrustNewKey : TextId::Trust),
-                           std::move(confirm), changed};
+  return AppAction::Prompt{
+      base::text_string(changed ? TextId::HostKeyChangedTitle : TextId::TrustHostTitle),
+      join_lines(host_key_prompt_text(prompt)),
+      base::text_string(changed ? TextId::TrustNewKey : TextId::Trust), std::move(confirm),
+      changed};
 }
 
 SignInPage::SignInPage(std::shared_ptr<transport::SshServices> services, std::uint64_t server_id,
@@ -87,8 +88,8 @@ std::vector<FormField> SignInPage::form_fields() const {
 }
 
 std::vector<FooterButton> SignInPage::buttons() const {
-  return {FooterButton{PageAction{kSignInFamily, kSignInConnect}, base::text_string(TextId::Connect),
-                       FooterButton::kPrimary}};
+  return {FooterButton{PageAction{kSignInFamily, kSignInConnect},
+                       base::text_string(TextId::Connect), FooterButton::kPrimary}};
 }
 
 namespace {

@@ -52,7 +52,8 @@ std::vector<ListItem> server_list_items(const std::vector<transport::ServerListE
 
 std::vector<MenuEntry> server_row_menu() {
   const auto entry = [](TextId label, ServersAction action) {
-    return MenuEntry{base::text_string(label), PageAction{kServersFamily, static_cast<std::uint8_t>(action)}};
+    return MenuEntry{base::text_string(label),
+                     PageAction{kServersFamily, static_cast<std::uint8_t>(action)}};
   };
   return {entry(TextId::TerminalTitle, ServersAction::Terminal), entry(TextId::MenuFiles, ServersAction::Files),
           entry(TextId::PortForwardingTitle, ServersAction::PortForwarding)};
@@ -140,8 +141,9 @@ std::vector<MenuEntry> ServersPage::item_menu(std::size_t row) const {
 
 std::vector<FooterButton> ServersPage::buttons() const {
   if (!services_->catalog().capabilities()[2]) return {};
-  return {FooterButton{PageAction{kServersFamily, static_cast<std::uint8_t>(ServersAction::KnownHosts)},
-                       base::text_string(TextId::KnownHostsTitle)}};
+  return {
+      FooterButton{PageAction{kServersFamily, static_cast<std::uint8_t>(ServersAction::KnownHosts)},
+                   base::text_string(TextId::KnownHostsTitle)}};
 }
 
 AppAction ServersPage::handle_action(const PageAction& action, std::optional<std::size_t> selection) {

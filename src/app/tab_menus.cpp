@@ -13,8 +13,8 @@ namespace {
 
 MenuItem tab_item(base::TextId label, SessionId session, TabMenuCommand command, bool enabled,
                   bool separator) {
-  return {base::text_string(label), std::nullopt,
-          MenuAction{MenuAction::TabMenu{session, command}}, enabled, separator};
+  return {base::text_string(label), std::nullopt, MenuAction{MenuAction::TabMenu{session, command}},
+          enabled, separator};
 }
 
 std::vector<MenuItem> launcher_items(std::vector<LauncherEntry> entries) {

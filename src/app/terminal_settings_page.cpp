@@ -196,7 +196,8 @@ std::vector<FooterButton> TerminalSettingsPage::buttons() const {
   out.push_back({terminal_action(TerminalCode::Save), base::text_string(base::TextId::Save),
                  FooterButton::kPrimary});
   if (!desktop_) out.push_back({terminal_action(TerminalCode::TestBell), field_label(F::TestBell)});
-  out.push_back({terminal_action(TerminalCode::RestoreAll), base::text_string(base::TextId::RestoreAll)});
+  out.push_back(
+      {terminal_action(TerminalCode::RestoreAll), base::text_string(base::TextId::RestoreAll)});
   if (desktop_) {
     out.push_back({terminal_action(TerminalCode::ShowSettingsFile),
                    base::text_string(base::TextId::ShowSettingsFile)});

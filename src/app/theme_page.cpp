@@ -110,7 +110,8 @@ std::optional<std::vector<FieldChoice>> ThemePage::field_choices(std::size_t fie
 }
 
 std::vector<FooterButton> ThemePage::buttons() const {
-  return {{theme_action(ThemeCode::Save), base::text_string(base::TextId::Save), FooterButton::kPrimary},
+  return {{theme_action(ThemeCode::Save), base::text_string(base::TextId::Save),
+           FooterButton::kPrimary},
           {theme_action(ThemeCode::RestoreAll), base::text_string(base::TextId::RestoreAll)}};
 }
 

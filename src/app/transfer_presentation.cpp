@@ -92,16 +92,17 @@ std::string running_text(const TransferView& view) {
 }  // namespace
 
 std::string transfer_status_text(const TransferView& view) {
-  return std::visit(base::Overloaded{
-                        [&](const status::Running&) { return running_text(view); },
-                        [](const status::Asking& asking) {
-                          return base::text_format(TextId::TransferAlreadyThere, {{"name", asking.subject}});
-                        },
-                        [](const status::Done&) { return base::text_string(TextId::TransferDone); },
-                        [](const status::Failed& failed) { return failed.text; },
-                        [](const status::Canceled&) { return base::text_string(TextId::TransferCanceled); },
-                    },
-                    view.status);
+  return std::visit(
+      base::Overloaded{
+          [&](const status::Running&) { return running_text(view); },
+          [](const status::Asking& asking) {
+            return base::text_format(TextId::TransferAlreadyThere, {{"name", asking.subject}});
+          },
+          [](const status::Done&) { return base::text_string(TextId::TransferDone); },
+          [](const status::Failed& failed) { return failed.text; },
+          [](const status::Canceled&) { return base::text_string(TextId::TransferCanceled); },
+      },
+      view.status);
 }
 
 }  // namespace vexa::app

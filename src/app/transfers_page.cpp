@@ -31,10 +31,12 @@ std::vector<MenuEntry> transfer_row_menu(const TransferView& view) {
     return transfer_answer_entries(view, transfer_page_action(transfer_action::kAnswer));
   }
   if (std::holds_alternative<status::Running>(view.status)) {
-    return {{base::text_string(TextId::Cancel), transfer_page_action(transfer_action::kCancel, view.id), 0}};
+    return {{base::text_string(TextId::Cancel),
+             transfer_page_action(transfer_action::kCancel, view.id), 0}};
   }
   if (std::holds_alternative<status::Done>(view.status)) return {};
-  return {{base::text_string(TextId::Retry), transfer_page_action(transfer_action::kRetry, view.id), 0}};
+  return {{base::text_string(TextId::Retry), transfer_page_action(transfer_action::kRetry, view.id),
+           0}};
 }
 
 TransfersPage::TransfersPage(TransferQueue& queue, std::optional<std::uint64_t> only) : queue_(queue), only_(only) {
@@ -63,14 +65,16 @@ std::string TransfersPage::title() const { return base::text_string(TextId::Tran
 
 std::vector<ListItem> TransfersPage::list_items() const { return items_; }
 
-std::string TransfersPage::empty_message() const { return base::text_string(TextId::NothingRunning); }
+std::string TransfersPage::empty_message() const {
+  return base::text_string(TextId::NothingRunning);
+}
 
 std::vector<FooterButton> TransfersPage::buttons() const {
   const bool any_finished =
       std::any_of(rows_.begin(), rows_.end(), [](const TransferView& v) { return transport::is_final(v.status); });
   if (!any_finished) return {};
-  return {{transfer_page_action(transfer_action::kClearFinished), base::text_string(TextId::ClearFinished),
-           FooterButton::kPlain}};
+  return {{transfer_page_action(transfer_action::kClearFinished),
+           base::text_string(TextId::ClearFinished), FooterButton::kPlain}};
 }
 
 PageAction TransfersPage::item_action(std::size_t row) const {
