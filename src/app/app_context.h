@@ -1,7 +1,7 @@
 // AppContext: what every feature of the App shares, and the few calls a feature makes back.
 // A feature class takes this in place of the whole App, so it sees the window, the clock and
-// the settings but not the other features' state; tests give it a small stand-in
-// (app/fakes/fake_app_context.h). The App implements it; every call is made on the UI thread.
+// the settings but not the other features' state. The App implements it; every call is made on
+// the UI thread.
 #pragma once
 
 #include <cstdint>
