@@ -4,9 +4,11 @@
 #include <pthread.h>
 
 #include <condition_variable>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "base/thread_name.h"
 
@@ -16,10 +18,13 @@ namespace {
 
 constexpr std::size_t kStackSize = 2 * 1024 * 1024;
 
+// Threads are joinable: one that has ended is still tearing its own storage down, and the leak
+// checker crashes on such a thread when the process exits, so ended threads are joined.
 struct RunningThreads {
   std::mutex mutex;
   std::condition_variable ended;
   std::size_t count = 0;
+  std::vector<pthread_t> to_join;
 
   void add() {
     std::lock_guard lock(mutex);
@@ -32,12 +37,34 @@ struct RunningThreads {
     }
     ended.notify_all();
   }
+  void finish(pthread_t self) {
+    {
+      std::lock_guard lock(mutex);
+      --count;
+      to_join.push_back(self);
+    }
+    ended.notify_all();
+  }
+  void join_ended() {
+    std::vector<pthread_t> joining;
+    {
+      std::lock_guard lock(mutex);
+      joining.swap(to_join);
+    }
+    for (const pthread_t thread : joining) pthread_join(thread, nullptr);
+  }
 };
 
 // Never destroyed: a thread may still be leaving while the process runs its static destructors.
 RunningThreads& running_threads() {
   static auto* threads = new RunningThreads();
   return *threads;
+}
+
+// Runs before the leak checker's own exit handler, which was registered first.
+void join_ended_at_exit() {
+  static std::once_flag registered;
+  std::call_once(registered, [] { std::atexit([] { running_threads().join_ended(); }); });
 }
 
 struct Start {
@@ -55,7 +82,7 @@ void* run_thread(void* raw) {
     owned->body();
   }
   if (at_end != nullptr) at_end();
-  running_threads().remove();
+  running_threads().finish(pthread_self());
   return nullptr;
 }
 
@@ -67,7 +94,8 @@ std::expected<void, IoError> start_runtime_thread(std::string_view name, std::fu
   pthread_attr_t attributes;
   pthread_attr_init(&attributes);
   pthread_attr_setstacksize(&attributes, kStackSize);
-  pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+  join_ended_at_exit();
+  running_threads().join_ended();
   running_threads().add();
   pthread_t thread;
   const int rc = pthread_create(&thread, &attributes, run_thread, start);
@@ -88,7 +116,10 @@ std::expected<void, IoError> start_plain_runtime_thread(std::string_view name,
 bool wait_for_runtime_threads(std::chrono::steady_clock::duration limit) {
   auto& threads = running_threads();
   std::unique_lock lock(threads.mutex);
-  return threads.ended.wait_for(lock, limit, [&] { return threads.count == 0; });
+  const bool none = threads.ended.wait_for(lock, limit, [&] { return threads.count == 0; });
+  lock.unlock();
+  threads.join_ended();
+  return none;
 }
 
 }  // namespace vexa::base

@@ -1,4 +1,4 @@
-// Threads that are never joined (SSH sessions, forward workers), counted while they run so the
+// Threads their starters never join (SSH sessions, forward workers), counted while they run so the
 // process can let them end before it exits: one still inside libssh or OpenSSL while the process
 // tears those libraries and its statics down can crash, and loses its OpenSSL thread state.
 #pragma once
@@ -12,7 +12,7 @@
 
 namespace vexa::base {
 
-// Starts a detached thread with a 2 MiB stack named "vexa-" + name (shortened to the system's
+// Starts a thread with a 2 MiB stack named "vexa-" + name (shortened to the system's
 // limit). It counts as running until the body and everything it holds are gone and `at_end`
 // (when given: where an SSH thread frees its OpenSSL state) has run. The system's error when it
 // refused.
@@ -29,7 +29,8 @@ using ThreadStart =
 [[nodiscard]] std::expected<void, IoError> start_plain_runtime_thread(std::string_view name,
                                                                       std::function<void()> body);
 
-// Waits until no runtime thread is running or the limit has passed; whether none is running.
+// Waits until no runtime thread is running or the limit has passed, then joins those that ended;
+// whether none is running. Starting a thread joins the ended ones too, and so does the exit.
 [[nodiscard]] bool wait_for_runtime_threads(std::chrono::steady_clock::duration limit);
 
 }  // namespace vexa::base

@@ -37,5 +37,27 @@ TEST(RuntimeThread, CountsAThreadUntilItsBodyItsStateAndItsEndHookAreDone) {
   EXPECT_FALSE(captured_alive_at_end);
 }
 
+std::atomic<bool> thread_storage_gone{false};
+
+// Slow to let go, as a thread's own storage is freed after its body and the count's drop.
+struct SlowThreadStorage {
+  ~SlowThreadStorage() {
+    std::this_thread::sleep_for(50ms);
+    thread_storage_gone = true;
+  }
+};
+
+// A thread still tearing its storage down when the process exits crashes the leak checker, so
+// the wait returns only once the ended threads are wholly gone.
+TEST(RuntimeThread, TheWaitEndsOnlyOnceEndedThreadsHaveLeftTheProcess) {
+  thread_storage_gone = false;
+  ASSERT_TRUE(start_plain_runtime_thread("test", [] {
+    thread_local SlowThreadStorage storage;
+    (void)&storage;
+  }));
+  ASSERT_TRUE(wait_for_runtime_threads(30s));
+  EXPECT_TRUE(thread_storage_gone);
+}
+
 }  // namespace
 }  // namespace vexa::base
