@@ -19,13 +19,13 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/dock_surgery.h"
+#include "app/dock/dock_surgery.h"
 #include "app/fakes/fake_app_parts.h"
 #include "app/fakes/fake_platform_services.h"
 #include "app/fakes/fake_shells.h"
-#include "app/keyboard_selection.h"
-#include "app/shortcut_match.h"
-#include "app/win32_input.h"
+#include "app/input/keyboard_selection.h"
+#include "app/input/shortcut_match.h"
+#include "app/input/win32_input.h"
 #include "terminal/terminal.h"
 
 namespace {

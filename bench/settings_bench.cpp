@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/dock_surgery.h"
-#include "app/dock_tree.h"
+#include "app/dock/dock_surgery.h"
 #include "app/fakes/fake_app_parts.h"
 #include "app/fakes/fake_platform_services.h"
 #include "app/fakes/fake_shells.h"
 #include "app/fakes/fake_window_handle.h"
-#include "app/settings_pages.h"
-#include "app/transfers_page.h"
+#include "app/model/dock_tree.h"
+#include "app/pages/settings_pages.h"
+#include "app/ssh/transfers_page.h"
 #include "base/fake_time_source.h"
 #include "render/testing/recording_backend.h"
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <thread>
 
-#include "app/remote_folder_page.h"
+#include "app/ssh/remote_folder_page.h"
 #include "base/fake_time_source.h"
 #include "sftp_peer.h"
 #include "ssh_client/testing/random_file.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/known_hosts_page.h"
+#include "app/ssh/known_hosts_page.h"
 #include "base/testing/temp_dir.h"
 #include "ssh_client/testing/sshd.h"
 #include "transport/ssh_services.h"

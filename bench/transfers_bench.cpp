@@ -7,7 +7,7 @@
 #include <cstring>
 #include <thread>
 
-#include "app/transfer_queue.h"
+#include "app/model/transfer_queue.h"
 
 namespace {
 

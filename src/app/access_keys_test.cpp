@@ -1,10 +1,10 @@
 // Key letters of button rows: first come, first served, letters and digits only, lower-cased.
-#include "app/access_keys.h"
+#include "app/input/access_keys.h"
 
 #include <gtest/gtest.h>
 
-#include "app/page_requests.h"
-#include "app/status_buttons.h"
+#include "app/model/page_requests.h"
+#include "app/pages/status_buttons.h"
 #include "app/testing/key_events.h"
 
 namespace vexa::app {

@@ -7,8 +7,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "app/session.h"
-#include "app/session_alerts.h"
+#include "app/model/session.h"
+#include "app/model/session_alerts.h"
 #include "base/clock.h"
 
 namespace vexa::app {

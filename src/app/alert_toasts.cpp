@@ -6,9 +6,9 @@
 #include <cmath>
 
 #include "app/app.h"
-#include "app/session_attention.h"
-#include "app/shortcut_pages.h"
-#include "app/transfer_texts.h"
+#include "app/input/shortcut_pages.h"
+#include "app/model/session_attention.h"
+#include "app/model/transfer_texts.h"
 #include "base/markup.h"
 #include "base/text.h"
 

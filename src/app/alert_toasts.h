@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/session.h"
+#include "app/model/session.h"
 #include "base/clock.h"
 #include "render/alert_toast.h"
 #include "render/overlay_layer.h"

@@ -4,15 +4,15 @@
 #include <utility>
 #include <variant>
 
-#include "app/clear_color.h"
-#include "app/dock_layout.h"
-#include "app/dock_steps.h"
+#include "app/dock/dock_steps.h"
 #include "app/feature_hooks.h"
-#include "app/session_exit_notice.h"
-#include "app/session_sweeps.h"
-#include "app/terminal_timers.h"
-#include "base/free_heap.h"
+#include "app/model/dock_layout.h"
+#include "app/model/session_exit_notice.h"
+#include "app/model/session_sweeps.h"
+#include "app/terminal_view/clear_color.h"
+#include "app/terminal_view/terminal_timers.h"
 #include "base/fatal.h"
+#include "base/free_heap.h"
 #include "base/overloaded.h"
 #include "render/scene_assembly.h"
 #include "transport/ssh_services.h"

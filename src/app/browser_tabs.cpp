@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "app/app.h"
-#include "app/browser_bar_placement.h"
-#include "app/dock_layout.h"
-#include "app/window_activation.h"
+#include "app/browser/browser_bar_placement.h"
+#include "app/model/dock_layout.h"
+#include "app/pages/window_activation.h"
 #include "base/overloaded.h"
 #include "render/browser_bar.h"
 #include "render/scene_assembly.h"

@@ -8,10 +8,10 @@
 #include <filesystem>
 
 #include "app/app.h"
-#include "app/clipboard_image.h"
-#include "app/dropped_items.h"
-#include "app/image_file_preview.h"
-#include "app/session_ops.h"
+#include "app/model/session_ops.h"
+#include "app/pages/clipboard_image.h"
+#include "app/pages/dropped_items.h"
+#include "app/pages/image_file_preview.h"
 #include "base/markup.h"
 #include "base/text.h"
 #include "ssh_client/remote_files_error.h"

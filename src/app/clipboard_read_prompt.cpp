@@ -4,7 +4,7 @@
 // allow: Deny is the default, the keys of its first moment are dropped, and Allow has no key
 // letter.
 #include "app/app.h"
-#include "app/session_ops.h"
+#include "app/model/session_ops.h"
 #include "base/text.h"
 #include "session/launch_labels.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/session.h"
+#include "app/model/session.h"
 
 namespace vexa::app {
 

@@ -1,6 +1,6 @@
 // A container's details page driven by scripted job outcomes: its rows, shell choice, buttons
 // and the reads that follow starts and stops.
-#include "app/container_details_page.h"
+#include "app/containers/container_details_page.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app_action.h"
-#include "app/containers_page.h"
+#include "app/containers/containers_page.h"
+#include "app/model/app_action.h"
 #include "app/testing/page_answers.h"
 #include "base/text.h"
 

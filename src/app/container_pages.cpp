@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "app/app.h"
-#include "app/container_details_page.h"
-#include "app/containers_page.h"
+#include "app/containers/container_details_page.h"
+#include "app/containers/containers_page.h"
 
 namespace vexa::app {
 

@@ -2,7 +2,7 @@
 // tab, buttons, menus and actions while idle and busy, and what each job's end leaves behind;
 // then the App's wiring: the page opened in its tab, jobs run through the service, engine
 // changes and the containers timer.
-#include "app/containers_page.h"
+#include "app/containers/containers_page.h"
 
 #include <gtest/gtest.h>
 
@@ -15,16 +15,16 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/container_details_page.h"
+#include "app/containers/container_details_page.h"
+#include "app/containers/new_container_form.h"
 #include "app/fakes/fake_app_parts.h"
 #include "app/fakes/fake_platform_services.h"
 #include "app/fakes/fake_window_handle.h"
-#include "app/new_container_form.h"
 #include "app/testing/key_events.h"
-#include "render/testing/recording_backend.h"
-#include "base/testing/temp_dir.h"
 #include "app/testing/page_answers.h"
+#include "base/testing/temp_dir.h"
 #include "base/text.h"
+#include "render/testing/recording_backend.h"
 
 namespace vexa::app {
 namespace {

@@ -2,9 +2,9 @@
 // chrome view with the strip state the App keeps for it, and a press on a strip's part runs
 // that part's action.
 #include "app/app.h"
-#include "app/dock_layout.h"
-#include "app/dock_tabs.h"
-#include "app/session_attention.h"
+#include "app/dock/dock_tabs.h"
+#include "app/model/dock_layout.h"
+#include "app/model/session_attention.h"
 #include "render/hit_rects.h"
 #include "render/tab_bar_layout.h"
 

@@ -2,7 +2,7 @@
 // dock ends with: one focus-out and one focus-in, the activated session's alerts seen, the
 // layout, title and cursor brought up to date.
 #include "app/app.h"
-#include "app/session_ops.h"
+#include "app/model/session_ops.h"
 
 namespace vexa::app {
 

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "app/app.h"
-#include "app/remote_folder_page.h"
+#include "app/ssh/remote_folder_page.h"
 #include "base/temp_folder_guard.h"
 #include "base/text.h"
 

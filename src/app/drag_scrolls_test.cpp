@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "app/prompt_dialog.h"
+#include "app/pages/prompt_dialog.h"
 #include "app/testing/shell_app.h"
 #include "render/list_view.h"
 

@@ -2,7 +2,7 @@
 // browser), Clear Data through the browser, and every open browser settings page brought up to
 // date after each.
 #include "app/app.h"
-#include "app/edge_settings_page.h"
+#include "app/browser/edge_settings_page.h"
 #include "base/text.h"
 
 namespace vexa::app {

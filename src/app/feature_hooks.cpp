@@ -1,6 +1,6 @@
 #include "app/feature_hooks.h"
 
-#include "app/shortcut_match.h"
+#include "app/input/shortcut_match.h"
 
 namespace vexa::app {
 

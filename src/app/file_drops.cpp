@@ -2,11 +2,11 @@
 // pasted like any paste; files dropped on a remote folder are offered for upload there. Other
 // pages, dialogs and SSH sessions take no files.
 #include "app/app.h"
-#include "app/dropped_items.h"
-#include "app/dropped_uploads.h"
-#include "app/image_file_preview.h"
-#include "app/remote_folder_page.h"
-#include "app/session_ops.h"
+#include "app/model/session_ops.h"
+#include "app/pages/dropped_items.h"
+#include "app/pages/image_file_preview.h"
+#include "app/ssh/dropped_uploads.h"
+#include "app/ssh/remote_folder_page.h"
 #include "base/text.h"
 
 #include <algorithm>

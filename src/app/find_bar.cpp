@@ -1,21 +1,21 @@
 // The find bar of a terminal session: opening and closing it, editing its query, running the
 // query against the session's terminal, choosing the first match, stepping and revealing the
 // selected match, its buttons, and drawing it over the pane.
-#include "app/find_bar.h"
+#include "app/pages/find_bar.h"
 
 #include <algorithm>
 #include <limits>
 #include <span>
 
 #include "app/app.h"
-#include "app/dock_layout.h"
-#include "app/key_encoding.h"
-#include "app/pane_selection.h"
-#include "app/printable_text.h"
-#include "app/search_counter.h"
-#include "app/search_matches.h"
-#include "app/session_ops.h"
-#include "app/text_edit_keys.h"
+#include "app/input/key_encoding.h"
+#include "app/input/printable_text.h"
+#include "app/input/text_edit_keys.h"
+#include "app/model/dock_layout.h"
+#include "app/model/pane_selection.h"
+#include "app/model/session_ops.h"
+#include "app/terminal_view/search_counter.h"
+#include "app/terminal_view/search_matches.h"
 #include "render/hit_rects.h"
 
 namespace vexa::app {

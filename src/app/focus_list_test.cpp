@@ -1,6 +1,6 @@
 // The focus list over fake shells: opening and toggling it, filtering, the selection moves,
 // choosing a session, the palette's commands, and renaming a session or a dock.
-#include "app/focus_list.h"
+#include "app/pages/focus_list.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/page.h"
-#include "app/shortcut_hints.h"
+#include "app/input/shortcut_hints.h"
+#include "app/model/page.h"
 #include "app/testing/key_events.h"
 #include "app/testing/shell_app.h"
 
@@ -138,9 +138,9 @@ TEST_F(FocusListTest, TheSelectedRowsCloseButtonAsksToCloseItsSession) {
 
 // A footer hint follows the binding: a command whose keys were removed gets none.
 TEST_F(FocusListTest, KeyHintsNameTheBoundKeysAndLeaveOutUnboundCommands) {
-  EXPECT_EQ(shortcut_hint_text(*app_, CommandId::ListChoose, base::TextId::HintGo), "Enter go");
+  EXPECT_EQ(key_hint_text(app_->shortcut_label(CommandId::ListChoose), base::TextId::HintGo), "Enter go");
   (void)app_->apply_shortcut_edit(SettingsAction::RemoveShortcut{CommandId::ListChoose});
-  EXPECT_EQ(shortcut_hint_text(*app_, CommandId::ListChoose, base::TextId::HintGo), std::nullopt);
+  EXPECT_EQ(key_hint_text(app_->shortcut_label(CommandId::ListChoose), base::TextId::HintGo), std::nullopt);
 }
 
 // Ctrl+Shift+O needs two sessions; a second press closes the list; the chord's releases still

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "app/app.h"
-#include "app/session_ops.h"
+#include "app/model/session_ops.h"
 #include "render/font_metrics.h"
 
 namespace vexa::app {

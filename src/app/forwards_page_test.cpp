@@ -1,13 +1,13 @@
 // The forwards page and form over real saved-forward and server files (no server is reached):
 // row order and texts, menus by kind, the empty states, copy, delete and the form's saves.
-#include "app/forwards_page.h"
-#include "app/ssh_prompts.h"
+#include "app/ssh/forwards_page.h"
+#include "app/ssh/ssh_prompts.h"
 
 #include <gtest/gtest.h>
 
-#include "app/app_action.h"
-#include "app/forward_actions.h"
-#include "app/forward_form.h"
+#include "app/model/app_action.h"
+#include "app/ssh/forward_actions.h"
+#include "app/ssh/forward_form.h"
 #include "base/markup.h"
 #include "base/testing/temp_dir.h"
 #include "base/text_field.h"

@@ -2,10 +2,10 @@
 // rectangles; a finger's key bar, dialog and page targets get the touch target as slack, and
 // it finds the chrome before a divider (a mouse finds the divider first).
 #include "app/app.h"
-#include "app/dock_layout.h"
-#include "app/pane_selection.h"
-#include "app/press_target.h"
-#include "app/scrollbar_gesture.h"
+#include "app/input/scrollbar_gesture.h"
+#include "app/model/dock_layout.h"
+#include "app/model/pane_selection.h"
+#include "app/pages/press_target.h"
 #include "render/hit_rects.h"
 
 namespace vexa::app {

@@ -1,6 +1,6 @@
 // The input method's state on its own: compositions shown and ended, the caret rectangle it is
 // given, and where that rectangle sits for a terminal session.
-#include "app/ime_state.h"
+#include "app/input/ime_state.h"
 
 #include <gtest/gtest.h>
 

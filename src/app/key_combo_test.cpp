@@ -1,8 +1,8 @@
-#include "app/key_combo.h"
+#include "app/model/key_combo.h"
 
 #include <gtest/gtest.h>
 
-#include "app/key_names.h"
+#include "app/model/key_names.h"
 #include "app/testing/key_events.h"
 
 namespace vexa::app {

@@ -2,9 +2,9 @@
 // order of kKeyStages and the first that takes the event ends it; the last is the active
 // session, which gets the key encoded for its program.
 #include "app/app.h"
-#include "app/key_encoding.h"
-#include "app/pane_selection.h"
-#include "app/terminal_view_geometry.h"
+#include "app/input/key_encoding.h"
+#include "app/model/pane_selection.h"
+#include "app/terminal_view/terminal_view_geometry.h"
 
 namespace vexa::app {
 

@@ -5,9 +5,9 @@
 #include <memory>
 #include <optional>
 
-#include "app/pane_selection.h"
-#include "app/prompt_dialog.h"
-#include "app/session_ops.h"
+#include "app/model/pane_selection.h"
+#include "app/model/session_ops.h"
+#include "app/pages/prompt_dialog.h"
 #include "app/testing/key_events.h"
 #include "app/testing/shell_app.h"
 #include "app/testing/test_page.h"

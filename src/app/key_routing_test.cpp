@@ -1,6 +1,6 @@
 // The key road's memory on its own: where releases go after focus moved, in which encoding,
 // and the Escape stroke that clears a selection.
-#include "app/key_routing.h"
+#include "app/input/key_routing.h"
 
 #include <gtest/gtest.h>
 

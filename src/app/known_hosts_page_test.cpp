@@ -1,10 +1,10 @@
 // The known hosts pages over a real known_hosts file, each change checked with ssh-keygen -F:
 // add, inspect and copy, forget with the servers that use the host, and the refused pastes.
-#include "app/known_hosts_page.h"
+#include "app/ssh/known_hosts_page.h"
 
 #include <gtest/gtest.h>
 
-#include "app/app_action.h"
+#include "app/model/app_action.h"
 #include "base/markup.h"
 #include "base/testing/commands.h"
 #include "base/testing/temp_dir.h"

@@ -2,7 +2,7 @@
 // http or https address, the link's cells are underlined and the pointer becomes a hand; a
 // Ctrl+click asks "Visit this link?" before anything is opened.
 #include "app/app.h"
-#include "app/session_ops.h"
+#include "app/model/session_ops.h"
 #include "base/text.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
 // The Machine tab driven by snapshots, choices, saves and scripted job outcomes.
-#include "app/machine_tab.h"
+#include "app/containers/machine_tab.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/containers_page.h"
+#include "app/containers/containers_page.h"
 #include "app/testing/page_answers.h"
 #include "base/text.h"
 

@@ -6,12 +6,12 @@
 #include <variant>
 
 #include "app/app.h"
-#include "app/selection_geometry.h"
-#include "app/dock_layout.h"
-#include "app/pane_selection.h"
-#include "app/printable_text.h"
-#include "app/session_ops.h"
-#include "app/terminal_view_geometry.h"
+#include "app/input/printable_text.h"
+#include "app/model/dock_layout.h"
+#include "app/model/pane_selection.h"
+#include "app/model/selection_geometry.h"
+#include "app/model/session_ops.h"
+#include "app/terminal_view/terminal_view_geometry.h"
 #include "base/overloaded.h"
 #include "base/text.h"
 

@@ -3,8 +3,8 @@
 // one step), the message dialog and the open menu. The other layers belong to their own steps.
 #include <algorithm>
 
-#include "app/access_keys.h"
 #include "app/app.h"
+#include "app/input/access_keys.h"
 
 namespace vexa::app {
 

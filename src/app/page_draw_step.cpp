@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/access_keys.h"
 #include "app/app.h"
-#include "app/dock_layout.h"
-#include "app/page_focus.h"
+#include "app/input/access_keys.h"
+#include "app/model/dock_layout.h"
+#include "app/pages/page_focus.h"
 #include "render/page_model.h"
 
 namespace vexa::app {

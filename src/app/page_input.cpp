@@ -6,8 +6,8 @@
 #include <variant>
 
 #include "app/app.h"
-#include "app/page_focus.h"
-#include "app/printable_text.h"
+#include "app/input/printable_text.h"
+#include "app/pages/page_focus.h"
 #include "base/overloaded.h"
 #include "base/text.h"
 

@@ -6,8 +6,8 @@
 #include <variant>
 
 #include "app/app.h"
-#include "app/page_focus.h"
-#include "app/text_edit_keys.h"
+#include "app/input/text_edit_keys.h"
+#include "app/pages/page_focus.h"
 
 namespace vexa::app {
 

@@ -3,7 +3,7 @@
 #include <variant>
 
 #include "app/app.h"
-#include "app/dock_layout.h"
+#include "app/model/dock_layout.h"
 
 namespace vexa::app {
 

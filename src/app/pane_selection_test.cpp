@@ -1,4 +1,4 @@
-#include "app/pane_selection.h"
+#include "app/model/pane_selection.h"
 
 #include <gtest/gtest.h>
 

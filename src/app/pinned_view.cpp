@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "app/app.h"
-#include "app/pinned_tree.h"
+#include "app/dock/pinned_tree.h"
 
 namespace vexa::app {
 namespace {

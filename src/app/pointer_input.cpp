@@ -4,8 +4,8 @@
 // belongs to whoever took it until its release: the program of that session (wherever focus
 // went since, whatever mode it is in now) or the selection drag. Shift bypasses the program.
 #include "app/app.h"
-#include "app/dock_layout.h"
-#include "app/pane_selection.h"
+#include "app/model/dock_layout.h"
+#include "app/model/pane_selection.h"
 #include "vt/key.h"
 
 namespace vexa::app {

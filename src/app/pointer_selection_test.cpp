@@ -1,5 +1,5 @@
 // The selection drag on its own: a window state with terminal sessions and a fake window.
-#include "app/pointer_selection.h"
+#include "app/terminal_view/pointer_selection.h"
 
 #include <gtest/gtest.h>
 

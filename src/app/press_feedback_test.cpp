@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/press_feedback.h"
+#include "app/pages/press_feedback.h"
 #include "app/testing/key_events.h"
 #include "app/testing/shell_app.h"
 #include "app/testing/test_page.h"

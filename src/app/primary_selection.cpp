@@ -1,7 +1,7 @@
 // The desktop's primary selection: a finished mouse selection sets it, and a middle click on a
 // terminal that does not report the mouse pastes it like any paste.
 #include "app/app.h"
-#include "app/session_ops.h"
+#include "app/model/session_ops.h"
 
 namespace vexa::app {
 

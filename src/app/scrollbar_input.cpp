@@ -1,8 +1,8 @@
 // A terminal pane's scrollbar under the mouse: a press on the thumb drags it, a press on the
 // track beside it pages toward the press and repeats every 45 ms while the button is held.
 #include "app/app.h"
-#include "app/dock_layout.h"
-#include "app/pane_selection.h"
+#include "app/model/dock_layout.h"
+#include "app/model/pane_selection.h"
 
 namespace vexa::app {
 

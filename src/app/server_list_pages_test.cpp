@@ -1,11 +1,11 @@
 // The home and Files lists of the servers of a temporary HOME's OpenSSH configuration: what each
 // shows in either mode and what activating a row hands the App.
-#include "app/server_list_pages.h"
+#include "app/ssh/server_list_pages.h"
 
 #include <gtest/gtest.h>
 
-#include "app/app_action.h"
-#include "app/ssh_servers_page.h"
+#include "app/model/app_action.h"
+#include "app/ssh/ssh_servers_page.h"
 #include "app/testing/server_readings.h"
 #include "base/testing/temp_dir.h"
 

@@ -4,7 +4,7 @@
 #include <variant>
 
 #include "app/app.h"
-#include "app/settings_ini.h"
+#include "app/model/settings_ini.h"
 #include "transport/ssh_services.h"
 
 namespace vexa::app {

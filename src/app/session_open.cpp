@@ -7,8 +7,8 @@
 #include <string_view>
 #include <variant>
 
-#include "app/remote_files_opener.h"
-#include "app/settings.h"
+#include "app/model/settings.h"
+#include "app/ssh/remote_files_opener.h"
 #include "base/fatal.h"
 #include "render/text_records.h"
 #include "session/transport_channels.h"

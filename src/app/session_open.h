@@ -9,10 +9,10 @@
 #include <cstdint>
 #include <optional>
 
-#include "app/app_event.h"
-#include "app/launcher.h"
-#include "app/platform_services.h"
-#include "app/session.h"
+#include "app/model/app_event.h"
+#include "app/model/launcher.h"
+#include "app/model/platform_services.h"
+#include "app/model/session.h"
 #include "base/clock.h"
 #include "render/grid_layout.h"
 #include "render/ui_palette.h"

@@ -1,10 +1,10 @@
-#include "app/session_ops.h"
+#include "app/model/session_ops.h"
 
 #include <gtest/gtest.h>
 
-#include "app/session_open.h"
 #include "app/fakes/fake_platform_services.h"
 #include "app/fakes/fake_ui_waker.h"
+#include "app/session_open.h"
 
 namespace vexa::app {
 namespace {

@@ -1,10 +1,10 @@
 // The App's side of the settings pages: a saved terminal page reaches every terminal and the
 // settings file, and a theme change is shown at once, kept by a save or put back on close.
 #include "app/app.h"
-#include "app/clear_color.h"
-#include "app/dock_layout.h"
-#include "app/dock_tree.h"
-#include "app/terminal_settings_page.h"
+#include "app/model/dock_layout.h"
+#include "app/model/dock_tree.h"
+#include "app/terminal_view/clear_color.h"
+#include "app/terminal_view/terminal_settings_page.h"
 #include "base/overloaded.h"
 #include "base/text.h"
 #include "render/ui_palette.h"

@@ -1,10 +1,10 @@
-#include "app/settings_pages.h"
+#include "app/pages/settings_pages.h"
 
-#include "app/about_pages.h"
 #include "app/app.h"
-#include "app/shortcut_pages.h"
-#include "app/terminal_settings_page.h"
-#include "app/theme_page.h"
+#include "app/input/shortcut_pages.h"
+#include "app/pages/about_pages.h"
+#include "app/pages/theme_page.h"
+#include "app/terminal_view/terminal_settings_page.h"
 
 namespace vexa::app {
 

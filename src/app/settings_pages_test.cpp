@@ -11,17 +11,17 @@
 #include <string>
 #include <vector>
 
-#include "app/about_pages.h"
 #include "app/app.h"
-#include "app/dock_tree.h"
 #include "app/fakes/fake_app_parts.h"
 #include "app/fakes/fake_platform_services.h"
 #include "app/fakes/fake_shells.h"
 #include "app/fakes/fake_window_handle.h"
-#include "app/settings_pages.h"
-#include "app/shortcut_pages.h"
-#include "app/terminal_settings_page.h"
-#include "app/theme_page.h"
+#include "app/input/shortcut_pages.h"
+#include "app/model/dock_tree.h"
+#include "app/pages/about_pages.h"
+#include "app/pages/settings_pages.h"
+#include "app/pages/theme_page.h"
+#include "app/terminal_view/terminal_settings_page.h"
 #include "base/fake_time_source.h"
 
 namespace vexa::app {

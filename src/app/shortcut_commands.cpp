@@ -5,10 +5,10 @@
 #include <limits>
 
 #include "app/app.h"
-#include "app/keyboard_selection.h"
-#include "app/pane_selection.h"
-#include "app/session_attention.h"
-#include "app/tab_cycle.h"
+#include "app/input/keyboard_selection.h"
+#include "app/model/pane_selection.h"
+#include "app/model/session_attention.h"
+#include "app/pages/tab_cycle.h"
 
 namespace vexa::app {
 

@@ -2,7 +2,7 @@
 // key press matches them), the settings file follows when something changed, and every open
 // Shortcuts page shows the new keys with one sentence about the edit.
 #include "app/app.h"
-#include "app/shortcut_pages.h"
+#include "app/input/shortcut_pages.h"
 #include "base/overloaded.h"
 #include "base/text.h"
 

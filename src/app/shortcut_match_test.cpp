@@ -1,4 +1,4 @@
-#include "app/shortcut_match.h"
+#include "app/input/shortcut_match.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include <variant>
 
 #include "app/app.h"
-#include "app/dialog_texts.h"
-#include "app/ssh_prompts.h"
+#include "app/pages/dialog_texts.h"
+#include "app/ssh/ssh_prompts.h"
 #include "base/overloaded.h"
 #include "base/text.h"
 

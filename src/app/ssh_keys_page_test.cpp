@@ -1,14 +1,14 @@
 // The SSH keys pages without a key store (as this program runs) and against a key store kept in
 // memory: names proposed for new keys, refused pastes, the notices the forms leave for the list,
 // and deletes of keys removed meanwhile.
-#include "app/ssh_keys_page.h"
+#include "app/ssh/ssh_keys_page.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
 
-#include "app/app_action.h"
+#include "app/model/app_action.h"
 #include "base/markup.h"
 #include "base/testing/temp_dir.h"
 #include "base/text.h"

@@ -1,6 +1,6 @@
 // The servers page on a temporary HOME's OpenSSH configuration: its rows and texts, reloads, what
 // activating a row hands the App, and in the App its reading off the UI thread.
-#include "app/ssh_servers_page.h"
+#include "app/ssh/ssh_servers_page.h"
 
 #include <unistd.h>
 

@@ -13,14 +13,14 @@
 #include <thread>
 #include <vector>
 
-#include "app/access_keys.h"
 #include "app/app.h"
 #include "app/fakes/fake_app_parts.h"
 #include "app/fakes/fake_platform_services.h"
 #include "app/fakes/fake_window_handle.h"
-#include "app/prompt_dialog.h"
-#include "app/ssh_prompts.h"
-#include "app/ssh_servers_page.h"
+#include "app/input/access_keys.h"
+#include "app/pages/prompt_dialog.h"
+#include "app/ssh/ssh_prompts.h"
+#include "app/ssh/ssh_servers_page.h"
 #include "app/start_app.h"
 #include "app/testing/run_app.h"
 #include "app/testing/screen_rows.h"

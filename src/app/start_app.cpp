@@ -1,17 +1,17 @@
 #include "app/start_app.h"
 
-#include "app/dock_tree.h"
-#include "app/forwards_page.h"
-#include "app/known_hosts_page.h"
-#include "app/ssh_keys_page.h"
-#include "app/launcher.h"
-#include "app/remote_files_opener.h"
-#include "app/settings.h"
-#include "app/settings_pages.h"
-#include "app/server_list_pages.h"
+#include "app/model/dock_tree.h"
+#include "app/model/launcher.h"
+#include "app/model/settings.h"
+#include "app/pages/settings_pages.h"
 #include "app/session_open.h"
-#include "app/ssh_servers_page.h"
-#include "app/transfers_page.h"
+#include "app/ssh/forwards_page.h"
+#include "app/ssh/known_hosts_page.h"
+#include "app/ssh/remote_files_opener.h"
+#include "app/ssh/server_list_pages.h"
+#include "app/ssh/ssh_keys_page.h"
+#include "app/ssh/ssh_servers_page.h"
+#include "app/ssh/transfers_page.h"
 #include "render/font_metrics.h"
 #include "render/renderer.h"
 #include "render/scene_assembly.h"
@@ -90,9 +90,9 @@ std::expected<std::unique_ptr<App>, std::string> start_app(StartupArguments args
                                             std::move(shortcuts), std::move(args.runtime),
                                             std::move(renderer), settings, palette, fonts},
                                    std::move(ssh_services));
-  register_forwards_page(*app);
-  register_known_hosts_page(*app);
-  register_ssh_keys_page(*app);
+  app->set_page_opener(Applet::Forwards, forwards_page_opener(app->ssh_services()));
+  app->set_page_opener(Applet::KnownHosts, known_hosts_page_opener(app->ssh_services()));
+  app->set_page_opener(Applet::SshKeys, ssh_keys_page_opener(app->ssh_services()));
   register_settings_pages(*app);
   register_transfers_page(*app);
   WindowState& state = app->window_state();

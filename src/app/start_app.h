@@ -11,9 +11,9 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/app_event.h"
-#include "app/platform_services.h"
-#include "app/window_handle.h"
+#include "app/model/app_event.h"
+#include "app/model/platform_services.h"
+#include "app/model/window_handle.h"
 #include "base/clock.h"
 #include "transport/ssh_services.h"
 

@@ -1,7 +1,7 @@
 // A tab's own overlays over fake shells: the tab menu's Rename (the inline field starts with
 // the title selected; Enter saves, Escape cancels, a press elsewhere saves) and Pin, and the
 // hover card that shows the whole title.
-#include "app/tab_rename.h"
+#include "app/pages/tab_rename.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The taskbar entry's badge: the sessions that wait for the user, urgent while the window is in
 // the background, and the focused session's progress report.
 #include "app/app.h"
-#include "app/session_attention.h"
+#include "app/model/session_attention.h"
 
 namespace vexa::app {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "app/app.h"
-#include "app/pane_selection.h"
-#include "app/session_ops.h"
+#include "app/model/pane_selection.h"
+#include "app/model/session_ops.h"
 #include "render/selection_handles.h"
 
 namespace vexa::app {

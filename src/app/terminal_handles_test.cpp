@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "app/pane_selection.h"
-#include "app/selection_geometry.h"
+#include "app/model/pane_selection.h"
+#include "app/model/selection_geometry.h"
 #include "app/testing/shell_app.h"
 
 namespace vexa::app {

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/dock_layout.h"
-#include "app/session_alerts.h"
-#include "app/session_ops.h"
+#include "app/model/dock_layout.h"
+#include "app/model/session_alerts.h"
+#include "app/model/session_ops.h"
 #include "base/fatal.h"
 #include "base/product_name.h"
 #include "render/chrome_text.h"

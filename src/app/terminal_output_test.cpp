@@ -17,7 +17,7 @@
 #include "app/fakes/fake_shells.h"
 #include "app/fakes/fake_ui_waker.h"
 #include "app/fakes/fake_window_handle.h"
-#include "app/session_ops.h"
+#include "app/model/session_ops.h"
 #include "app/testing/terminal_sessions.h"
 #include "base/fake_time_source.h"
 #include "render/testing/recording_backend.h"

@@ -1,9 +1,9 @@
 // Pane layout: every session's grid follows its dock's rectangle, its kind's padding and the font
 // sizes; a terminal whose grid changed is resized with its transport.
 #include "app/app.h"
-#include "app/dock_layout.h"
-#include "app/session_ops.h"
-#include "app/window_activation.h"
+#include "app/model/dock_layout.h"
+#include "app/model/session_ops.h"
+#include "app/pages/window_activation.h"
 #include "base/fatal.h"
 #include "render/font_metrics.h"
 #include "render/scene_assembly.h"

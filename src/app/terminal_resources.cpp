@@ -5,10 +5,10 @@
 #include <utility>
 
 #include "app/app.h"
-#include "app/dock_layout.h"
-#include "app/terminal_content.h"
-#include "app/terminal_cursor_view.h"
-#include "app/terminal_overlays.h"
+#include "app/model/dock_layout.h"
+#include "app/terminal_view/terminal_content.h"
+#include "app/terminal_view/terminal_cursor_view.h"
+#include "app/terminal_view/terminal_overlays.h"
 #include "base/fatal.h"
 
 namespace vexa::app {

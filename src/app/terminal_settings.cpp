@@ -1,6 +1,6 @@
 // The App's operations of the terminal settings page, the tab commands on alerts and the bell.
 #include "app/app.h"
-#include "app/session_sweeps.h"
+#include "app/model/session_sweeps.h"
 
 namespace vexa::app {
 

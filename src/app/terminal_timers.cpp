@@ -1,9 +1,9 @@
 // Per-session deadlines: each collector walks every tab of every laid-out dock once; the tick
 // serves those that passed with the session scoped, and sleeps until the earliest of the rest.
-#include "app/terminal_timers.h"
+#include "app/terminal_view/terminal_timers.h"
 
 #include "app/app.h"
-#include "app/dock_layout.h"
+#include "app/model/dock_layout.h"
 #include "base/fatal.h"
 
 namespace vexa::app {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "app/app.h"
-#include "app/pane_selection.h"
+#include "app/model/pane_selection.h"
 
 namespace vexa::app {
 

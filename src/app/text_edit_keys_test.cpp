@@ -1,8 +1,8 @@
-#include "app/text_edit_keys.h"
+#include "app/input/text_edit_keys.h"
 
 #include <gtest/gtest.h>
 
-#include "app/printable_text.h"
+#include "app/input/printable_text.h"
 #include "app/testing/key_events.h"
 
 namespace vexa::app {

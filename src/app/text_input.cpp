@@ -3,8 +3,8 @@
 // method places its candidate window beside follows the terminal cursor. The window's own text
 // fields join here as they arrive; until then the terminal and its find bar are where text goes.
 #include "app/app.h"
-#include "app/pane_selection.h"
-#include "app/printable_text.h"
+#include "app/input/printable_text.h"
+#include "app/model/pane_selection.h"
 
 namespace vexa::app {
 

@@ -5,7 +5,7 @@
 #include <variant>
 
 #include "app/app.h"
-#include "app/text_selection.h"
+#include "app/terminal_view/text_selection.h"
 
 namespace vexa::app {
 

@@ -1,4 +1,4 @@
-#include "app/text_selection.h"
+#include "app/terminal_view/text_selection.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "app/app.h"
-#include "app/pane_selection.h"
-#include "app/touch_pan.h"
+#include "app/input/touch_pan.h"
+#include "app/model/pane_selection.h"
 
 namespace vexa::app {
 

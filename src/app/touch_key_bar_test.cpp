@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "app/press_feedback.h"
-#include "app/prompt_dialog.h"
+#include "app/pages/press_feedback.h"
+#include "app/pages/prompt_dialog.h"
 #include "app/testing/key_events.h"
 #include "app/testing/shell_app.h"
 

@@ -3,7 +3,7 @@
 #include <variant>
 
 #include "app/app.h"
-#include "app/transfer_details.h"
+#include "app/ssh/transfer_details.h"
 #include "base/overloaded.h"
 
 namespace vexa::app {

@@ -1,10 +1,10 @@
-#include "app/transfers_page.h"
+#include "app/ssh/transfers_page.h"
 
 #include <algorithm>
 
 #include "app/app.h"
-#include "app/app_action.h"
-#include "app/transfer_presentation.h"
+#include "app/model/app_action.h"
+#include "app/ssh/transfer_presentation.h"
 #include "base/text.h"
 
 namespace vexa::app {

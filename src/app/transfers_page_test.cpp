@@ -1,10 +1,10 @@
 // The Transfers page from made-up queue snapshots: each row's texts and menu by state, the
 // footer and activation; and its actions on a queue whose workers the test plays.
-#include "app/transfers_page.h"
+#include "app/ssh/transfers_page.h"
 
 #include <gtest/gtest.h>
 
-#include "app/app_action.h"
+#include "app/model/app_action.h"
 #include "base/fake_time_source.h"
 
 namespace vexa::app {

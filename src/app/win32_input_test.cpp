@@ -1,4 +1,4 @@
-#include "app/win32_input.h"
+#include "app/input/win32_input.h"
 
 #include <gtest/gtest.h>
 

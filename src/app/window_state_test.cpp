@@ -1,10 +1,10 @@
-#include "app/window_state.h"
+#include "app/model/window_state.h"
 
 #include <gtest/gtest.h>
 
-#include "app/dock_surgery.h"
-#include "app/dock_test_util.h"
+#include "app/dock/dock_surgery.h"
 #include "app/fakes/fake_ui_waker.h"
+#include "app/model/dock_test_util.h"
 #include "base/fake_time_source.h"
 #include "render/testing/recording_backend.h"
 

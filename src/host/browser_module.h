@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/browser_host.h"
+#include "app/model/browser_host.h"
 #include "host/host_window.h"
 
 namespace vexa::host {

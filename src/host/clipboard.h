@@ -3,7 +3,7 @@
 // loop and hold nothing of this object, which may be gone by then.
 #pragma once
 
-#include "app/app_clipboard.h"
+#include "app/model/app_clipboard.h"
 
 #include <gdk/gdk.h>
 

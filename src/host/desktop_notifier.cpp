@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "app/session_alerts.h"
+#include "app/model/session_alerts.h"
 #include "base/product_name.h"
 #include "host/glib_ptr.h"
 

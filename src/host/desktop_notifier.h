@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/app_event.h"
-#include "app/platform_services.h"
+#include "app/model/app_event.h"
+#include "app/model/platform_services.h"
 
 namespace vexa::host {
 

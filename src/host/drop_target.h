@@ -7,7 +7,7 @@
 // refuses. UI thread only.
 #pragma once
 
-#include "app/window_event_handler.h"
+#include "app/model/window_event_handler.h"
 #include "host/event_pump.h"
 #include "host/glib_ptr.h"
 

@@ -4,7 +4,7 @@
 // UI thread only.
 #pragma once
 
-#include "app/window_event_handler.h"
+#include "app/model/window_event_handler.h"
 
 #include <cstdint>
 #include <deque>

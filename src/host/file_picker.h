@@ -5,7 +5,7 @@
 // text of its kind. UI thread only.
 #pragma once
 
-#include "app/app_event.h"
+#include "app/model/app_event.h"
 #include "host/glib_ptr.h"
 
 #include <gtk/gtk.h>

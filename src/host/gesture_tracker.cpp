@@ -1,6 +1,6 @@
 #include "host/gesture_tracker.h"
 
-#include "app/contact_metrics.h"
+#include "app/input/contact_metrics.h"
 
 #include <cmath>
 

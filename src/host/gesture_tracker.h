@@ -3,7 +3,7 @@
 // spread without a jump. UI thread only.
 #pragma once
 
-#include "app/window_event.h"
+#include "app/model/window_event.h"
 
 #include <cstdint>
 #include <map>

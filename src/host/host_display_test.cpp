@@ -1,8 +1,8 @@
 // The window host on a real X server: key presses typed by xdotool in several layouts reach a
 // driver as the expected key events, and a storm of wakes from worker threads is handled with
 // no wake lost.
-#include "app/event_queue.h"
-#include "app/window_event_handler.h"
+#include "app/model/event_queue.h"
+#include "app/model/window_event_handler.h"
 #include "base/clock.h"
 #include "host/host_window.h"
 #include "host/local_time.h"

@@ -3,7 +3,7 @@
 // presented frames. UI thread only; after destroy() every operation is a quiet no-op.
 #pragma once
 
-#include "app/window_handle.h"
+#include "app/model/window_handle.h"
 #include "host/canvas_widget.h"
 #include "host/drop_target.h"
 #include "host/event_pump.h"

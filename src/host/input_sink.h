@@ -1,7 +1,7 @@
 // InputSink: where the input translators of the main window put what they make.
 #pragma once
 
-#include "app/window_event.h"
+#include "app/model/window_event.h"
 
 #include <cstdint>
 

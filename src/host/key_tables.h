@@ -3,7 +3,7 @@
 // Keysyms are X11 keysym values (GDK keyvals are the same numbers).
 #pragma once
 
-#include "app/key_event.h"
+#include "app/model/key_event.h"
 
 #include <cstdint>
 #include <optional>

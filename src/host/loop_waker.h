@@ -3,7 +3,7 @@
 // number of wakes before the drain into one.
 #pragma once
 
-#include "app/ui_waker.h"
+#include "app/model/ui_waker.h"
 #include "base/unique_fd.h"
 
 namespace vexa::host {

@@ -3,7 +3,7 @@
 // deadline passes, until a driver operation asks to quit.
 #pragma once
 
-#include "app/window_event_handler.h"
+#include "app/model/window_event_handler.h"
 #include "base/clock.h"
 #include "host/host_window.h"
 #include "host/loop_waker.h"

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "app/window_event_handler.h"
+#include "app/model/window_event_handler.h"
 #include "transport/outgoing_drag.h"
 
 namespace vexa::host {

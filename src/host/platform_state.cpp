@@ -1,6 +1,6 @@
 #include "host/platform_state.h"
 
-#include "app/preferences_store.h"
+#include "app/model/preferences_store.h"
 #include "base/product_name.h"
 #include "host/browser_module.h"
 #include "host/clipboard.h"

@@ -2,7 +2,7 @@
 // first resume, and owned by the App from then on.
 #pragma once
 
-#include "app/platform_services.h"
+#include "app/model/platform_services.h"
 #include "host/desktop_notifier.h"
 #include "host/file_picker.h"
 #include "host/host_window.h"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "app/platform_services.h"
+#include "app/model/platform_services.h"
 
 namespace vexa::host {
 

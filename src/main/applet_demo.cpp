@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/launcher.h"
+#include "app/model/launcher.h"
 #include "host/lsan_suppressions.h"
 #include "main/run_main.h"
 

@@ -2,7 +2,7 @@
 // buttons, reached by Tab from the field, go back; the tab's menu hides the bar. Each page has
 // a colour of its own. The browser settings page saves into the settings file and clears the
 // browser's data.
-#include "app/launcher.h"
+#include "app/model/launcher.h"
 #include "host/testing/app_window.h"
 #include "ssh_client/testing/http_server.h"
 

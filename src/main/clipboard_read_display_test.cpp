@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/settings.h"
+#include "app/model/settings.h"
 #include "render/ui_palette.h"
 
 namespace vexa::main {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/launcher.h"
-#include "app/settings.h"
+#include "app/model/launcher.h"
+#include "app/model/settings.h"
 #include "base/testing/commands.h"
 #include "base/testing/loopback.h"
 #include "base/testing/peer_missing.h"

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/settings.h"
+#include "app/model/settings.h"
 #include "host/testing/app_window.h"
 #include "render/ui_palette.h"
 #include "ssh_client/testing/sshd.h"

@@ -5,9 +5,9 @@
 #pragma once
 
 #include "app/app.h"
-#include "app/app_event.h"
+#include "app/model/app_event.h"
+#include "app/model/window_event_handler.h"
 #include "app/start_app.h"
-#include "app/window_event_handler.h"
 #include "base/clock.h"
 #include "main/async_runtime.h"
 

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/settings.h"
+#include "app/model/settings.h"
 #include "base/testing/commands.h"
 #include "base/testing/temp_dir.h"
 #include "host/testing/app_window.h"

@@ -2,7 +2,7 @@
 // the first tab answers clicks (select, then open), Tab, Enter, Page Down and key letters; its
 // question is a dialog centred on a scrim over the page; and a shell's context menu copies the
 // selection to the system clipboard and pastes from it.
-#include "app/settings.h"
+#include "app/model/settings.h"
 #include "host/testing/app_window.h"
 #include "render/ui_palette.h"
 

@@ -1,18 +1,18 @@
 #include "main/run_main.h"
 
+#include "app/model/preferences_store.h"
+#include "base/free_heap.h"
+#include "base/text.h"
 #include "host/host_window.h"
 #include "host/image_decoding.h"
 #include "host/machine/machine_identity.h"
 #include "host/machine/machine_session.h"
-#include "vt/kitty_graphics_image.h"
 #include "host/text/font_check.h"
 #include "main/app_icon.h"
 #include "main/command_line.h"
 #include "main/window_loop.h"
-#include "base/free_heap.h"
-#include "base/text.h"
-#include "app/preferences_store.h"
 #include "render/theme.h"
+#include "vt/kitty_graphics_image.h"
 
 #include <glib.h>
 

@@ -1,8 +1,8 @@
 // The settings pages in the real window on an X server, opened as the launcher opens them: the
 // Theme page previews White at once and puts Black back when left unsaved, the Terminal page's
 // Save reaches the settings file, and a shortcut set on the Shortcuts page works at once.
-#include "app/launcher.h"
-#include "app/settings.h"
+#include "app/model/launcher.h"
+#include "app/model/settings.h"
 #include "host/testing/app_window.h"
 #include "render/ui_palette.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <thread>
 
-#include "app/launcher.h"
-#include "app/settings.h"
+#include "app/model/launcher.h"
+#include "app/model/settings.h"
 #include "host/testing/app_window.h"
 #include "render/ui_palette.h"
 

@@ -13,7 +13,7 @@
 #include <functional>
 #include <iterator>
 
-#include "app/settings.h"
+#include "app/model/settings.h"
 #include "base/testing/peer_missing.h"
 #include "host/testing/app_window.h"
 #include "render/ui_palette.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/browser_host.h"
 #include "app/fakes/fake_platform_services.h"
+#include "app/model/browser_host.h"
 
 namespace vexa::app {
 

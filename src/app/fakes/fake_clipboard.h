@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/app_clipboard.h"
+#include "app/model/app_clipboard.h"
 
 namespace vexa::app {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/launcher.h"
-#include "app/platform_services.h"
+#include "app/model/launcher.h"
+#include "app/model/platform_services.h"
 #include "session/transport_channels.h"
 
 namespace vexa::app {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "app/ui_waker.h"
+#include "app/model/ui_waker.h"
 
 namespace vexa::app {
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/window_event_handler.h"
+#include "app/model/window_event_handler.h"
 
 namespace vexa::app {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/window_event.h"
-#include "app/window_handle.h"
+#include "app/model/window_event.h"
+#include "app/model/window_handle.h"
 
 namespace vexa::app {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "app/key_event.h"
+#include "app/model/key_event.h"
 
 namespace vexa::app::testing {
 

@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/app_action.h"
+#include "app/model/app_action.h"
 
 namespace vexa::app::testing {
 

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "app/page.h"
+#include "app/model/page.h"
 #include "transport/ssh_services.h"
 
 namespace vexa::app::testing {

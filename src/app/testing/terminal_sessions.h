@@ -7,9 +7,9 @@
 #include <string_view>
 #include <utility>
 
-#include "app/dock_tree.h"
-#include "app/session.h"
-#include "app/window_state.h"
+#include "app/model/dock_tree.h"
+#include "app/model/session.h"
+#include "app/model/window_state.h"
 
 namespace vexa::app::testing {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/app_action.h"
-#include "app/page.h"
-#include "app/page_requests.h"
+#include "app/model/app_action.h"
+#include "app/model/page.h"
+#include "app/model/page_requests.h"
 
 namespace vexa::app::testing {
 

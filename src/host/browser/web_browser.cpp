@@ -8,7 +8,7 @@
 #include <system_error>
 #include <thread>
 
-#include "app/browser_text.h"
+#include "app/browser/browser_text.h"
 #include "host/browser/snapshot_pixels.h"
 #include "host/glib_ptr.h"
 #include "host/key_tables.h"

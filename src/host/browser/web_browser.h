@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/browser_host.h"
+#include "app/model/browser_host.h"
 #include "host/host_window.h"
 
 namespace vexa::host::browser {

@@ -18,8 +18,8 @@
 #include <thread>
 
 #include "app/fakes/fake_ui_waker.h"
-#include "app/key_combo.h"
-#include "app/shortcut_registry.h"
+#include "app/model/key_combo.h"
+#include "app/model/shortcut_registry.h"
 #include "host/testing/main_loop.h"
 #include "host/testing/screenshot.h"
 #include "host/testing/test_display.h"

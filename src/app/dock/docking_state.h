@@ -1,0 +1,96 @@
+// The docks' interactive state: a divider held and dragged, a tab pressed and dragged with the
+// drop it would make, the divider under the pointer, and the pinned-only view's saved layout.
+// The App owns one; its methods in dock_*.cpp and pinned_view.cpp read and write it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "app/dock/dock_drop.h"
+#include "app/dock/dock_surgery.h"
+#include "app/model/dock_layout.h"
+#include "base/clock.h"
+#include "render/overlay_layer.h"
+
+namespace vexa::app {
+
+// Where a dragged tab would go, and what shows it.
+struct TabDropPreview {
+  std::optional<DockPath> target;
+  bool split = false;  // else added to the target's tabs
+  SplitSide side = SplitSide::Left;
+  std::size_t index = 0;  // counted before the dragged tab leaves
+  ZoneButtons zones;
+  std::optional<PixelRect> preview;
+  std::optional<PixelRect> marker;
+  friend bool operator==(const TabDropPreview&, const TabDropPreview&) = default;
+};
+
+struct DividerDrag {
+  DockPath path;
+};
+// A press on a tab; it becomes a drag once the pointer has gone far enough.
+struct TabPress {
+  SessionId session;
+  float x = 0.0f;
+  float y = 0.0f;
+};
+// A dragged tab; its ghost shows the title in a label box at least as wide as the tab.
+struct TabDrag {
+  SessionId session;
+  std::string title;
+  std::uint32_t ghost_width = 1;
+};
+// A tab moved from its menu: the drop preview follows the pointer (or the finger), the first
+// press arms the move and the release after it drops the tab there.
+struct TabMove {
+  SessionId session;
+  bool armed = false;
+};
+using DockGesture = std::variant<std::monostate, DividerDrag, TabPress, TabDrag, TabMove>;
+
+// The tabs a tab menu's close entry would close: in tab order, with how many are SSH sessions.
+enum class CloseScope : std::uint8_t { Others = 14, ToTheRight = 15 };
+struct TabsToClose {
+  std::vector<SessionId> sessions;
+  std::size_t ssh = 0;
+  friend bool operator==(const TabsToClose&, const TabsToClose&) = default;
+};
+
+// The overlay layer of the dragged tab's ghost.
+inline constexpr render::OverlayLayer kDragGhostLayer = render::OverlayLayer::Feedback;
+// A dragged tab held this close to a scrolled strip's end scrolls it by two tabs this often.
+inline constexpr float kStripAutoscrollBand = 32.0f;
+inline constexpr base::Duration kStripAutoscrollStep = base::Duration::from_millis(50);
+
+// A strip end a dragged tab is held at: the strip's place in the App's list of laid-out
+// strips, and which end.
+struct StripEdge {
+  std::size_t strip = 0;
+  bool end = false;
+  friend bool operator==(const StripEdge&, const StripEdge&) = default;
+};
+
+struct DockingState {
+  DockGesture gesture;
+  TabDropPreview preview;
+  std::optional<SplitDividerHit> hovered_divider;
+  // Where a divider drag ended: its divider is not shown hovered until the pointer moves.
+  std::optional<std::pair<float, float>> divider_suppressed_at;
+  // A dragged tab held at a strip's end scrolls it.
+  std::optional<base::Instant> autoscroll_at;
+  // Where the dragged tab's ghost was last drawn.
+  std::optional<PixelRect> ghost_shown;
+  // Reused by the hit tests, so a pointer move allocates nothing.
+  DockPath scratch;
+  // The full layout while the pinned-only view is on; its presence is what makes it on.
+  std::optional<DockSnapshot> pinned_view;
+  // The pins of the last view, restored by the next entry when nothing is pinned then.
+  std::vector<SessionId> remembered_pins;
+};
+
+}  // namespace vexa::app

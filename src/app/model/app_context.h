@@ -1,0 +1,52 @@
+// AppContext: what every feature of the App shares, and the few calls a feature makes back.
+// A feature class takes this in place of the whole App, so it sees the window, the clock and
+// the settings but not the other features' state. The App implements it; every call is made on
+// the UI thread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "app/model/app_event.h"
+#include "app/model/platform_services.h"
+#include "app/model/settings.h"
+#include "app/model/window_handle.h"
+#include "app/model/window_state.h"
+#include "base/clock.h"
+#include "render/renderer.h"
+
+namespace vexa::app {
+
+class Page;
+
+class AppContext {
+ public:
+  virtual ~AppContext() = default;
+
+  virtual const base::Clock& clock() const = 0;
+  virtual WindowState& window_state() = 0;
+  virtual const WindowState& window_state() const = 0;
+  virtual WindowHandle& window() = 0;
+  virtual PlatformServices& platform() = 0;
+  // None in tests that need no drawing.
+  virtual render::Renderer* renderer() = 0;
+  virtual const render::UiPalette& palette() const = 0;
+  virtual const Settings& settings() const = 0;
+  // Posts events to the UI thread's queue; copies may go to other threads.
+  virtual const AppEventSender& sender() const = 0;
+
+  // Marks a redraw and requests one now; the mark holds until a frame is drawn.
+  virtual void mark_redraw() = 0;
+  // Redraws one overlay layer in the next frame.
+  virtual void set_redraw_flag(render::OverlayLayer layer) = 0;
+  virtual Session& active_session() = 0;
+  // Shows a window-wide page over every tab; false when it was not shown.
+  virtual bool push_page(std::unique_ptr<Page> page) = 0;
+
+ protected:
+  AppContext() = default;
+  AppContext(const AppContext&) = default;
+  AppContext& operator=(const AppContext&) = default;
+};
+
+}  // namespace vexa::app

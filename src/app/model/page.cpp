@@ -1,0 +1,58 @@
+#include "app/model/page.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "app/model/app_action.h"
+#include "app/model/page_record.h"
+
+namespace vexa::app {
+
+AppAction Page::handle_action(const PageAction&, std::optional<std::size_t>) { return {}; }
+AppAction Page::navigate_back() { return AppAction::ClosePage{}; }
+AppAction Page::open_action() { return {}; }
+AppAction Page::close_action() { return {}; }
+AppAction Page::resume_action() { return {}; }
+AppAction Page::pending_effect() { return {}; }
+AppAction Page::on_task_result(std::optional<PageEvent>&) { return {}; }
+
+namespace {
+std::atomic<std::uint64_t> next_serial{1};
+}  // namespace
+
+PageRecord::PageRecord(std::unique_ptr<Page> owned, bool keyboard)
+    : serial(next_serial.fetch_add(1, std::memory_order_relaxed)), page(std::move(owned)) {
+  if (!page->list_items().empty()) focused_row = 0;
+  if (const std::size_t fields = page->form_fields().size(); fields > 0) {
+    focused_field = std::min(page->first_focused_field(), fields - 1);
+  }
+  row_focus_mode = keyboard ? FocusMode::Keyboard : FocusMode::None;
+}
+
+void page_row_count(PageRecord& record) {
+  const std::size_t rows = record.page->list_items().size();
+  if (!record.focused_row) {
+    // Rows that come after the page opened (a worker brings them) take the focus that a page
+    // opening with rows gives its first one, while nothing else has the focus.
+    if (rows > 0 && !record.focused_field && !record.focused_button && !record.tab_focus)
+      record.focused_row = 0;
+    return;
+  }
+  if (rows == 0) {
+    record.focused_row.reset();
+  } else {
+    record.focused_row = std::min(*record.focused_row, rows - 1);
+  }
+}
+
+void take_page_row_focus(PageRecord& record) {
+  const std::optional<std::size_t> row = record.page->take_row_focus();
+  if (!row || *row >= record.page->list_items().size()) return;
+  record.focused_row = row;
+  record.focused_button.reset();
+  record.tab_focus = false;
+  record.reveal_pending = true;
+  if (record.row_focus_mode == FocusMode::None) record.row_focus_mode = FocusMode::Navigated;
+}
+
+}  // namespace vexa::app

@@ -1,0 +1,262 @@
+// The focus list: the popover that jumps between sessions (one row per session, grouped by
+// dock) or, as the palette, runs commands (launcher entries, the commands that apply now,
+// settings pages and Exit). FocusList owns it: whether it is open, its state while open, the
+// rows the keyboard walks, the selection moves over them, its keys, drawing and pointer; what
+// it does to the rest of the App goes through FocusListActions.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "app/input/input_tracker.h"
+#include "app/input/shortcut_bindings.h"
+#include "app/model/app_clipboard.h"
+#include "app/model/app_context.h"
+#include "app/model/dock_tree.h"
+#include "app/model/key_event.h"
+#include "app/model/launcher.h"
+#include "app/model/session_attention.h"
+#include "app/model/shortcut_registry.h"
+#include "app/pages/session_preview.h"
+#include "base/text_field.h"
+#include "render/focus_popover.h"
+#include "render/overlay_layer.h"
+
+namespace vexa::app {
+
+// The overlay layer the list (and a tab's rename field) is drawn in.
+inline constexpr render::OverlayLayer kFocusListLayer = render::OverlayLayer::Panels;
+
+enum class FocusListMode : std::uint8_t { Sessions = 0, Commands = 1 };
+
+// A row of the list: a session by identity, a dock header by dock ordinal, the row that leaves
+// the pinned-only view, or a command by its index among the command entries.
+struct FocusRow {
+  enum class Kind : std::uint8_t { Session = 0, Dock = 1, ShowAll = 2, Command = 3 };
+  Kind kind = Kind::Session;
+  std::uint64_t value = 0;
+  friend bool operator==(const FocusRow&, const FocusRow&) = default;
+};
+
+enum class CommandSection : std::uint8_t {
+  Launchers = 0,
+  Sessions = 1,
+  View = 2,
+  Browser = 3,
+  Settings = 4,
+  App = 5,
+};
+
+struct ExitCommand {
+  friend bool operator==(const ExitCommand&, const ExitCommand&) = default;
+};
+using CommandAction = std::variant<LaunchRequest, CommandId, ExitCommand>;
+
+struct CommandEntry {
+  std::string title;
+  std::optional<std::string> detail;  // the key text of the command
+  CommandAction action;
+  CommandSection section = CommandSection::Launchers;
+};
+
+struct FocusRename {
+  base::TextField field;
+  FocusRow target;  // a session or a dock
+};
+
+// The preview beside the list: one session's, kept while that session stays selected and read
+// again only after its program printed (at most every 250 ms), so that a keystroke in the filter
+// rebuilds nothing; its card is made again only when the preview or its room changed.
+struct FocusListPreview {
+  SessionId session;
+  SessionPreview preview;
+  base::Instant taken_at;
+  std::optional<base::Instant> refresh_at;
+  std::optional<render::PixelRect> room;
+  std::optional<render::OverlayContent> card;
+  std::uint16_t card_column = 0;   // the first column the card shows
+  std::uint32_t card_columns = 0;  // how many it shows
+  bool uploaded = false;  // the card is in its slot
+};
+
+// What the focus list asks of the App beyond the shared context: keys and shortcuts, the
+// clipboard, the soft keyboard, the sessions it acts on, the palette's sources and commands,
+// and where it is drawn.
+class FocusListActions {
+ public:
+  virtual ~FocusListActions() = default;
+
+  virtual bool keyboard_in_use() const = 0;
+  virtual std::uint32_t modifiers() const = 0;
+  virtual const ShortcutBindings& shortcuts() const = 0;
+  // A chord the list does not handle itself (the list's toggles, the pinned-only and
+  // next-waiting commands); true when a command took it.
+  virtual bool run_chord(const KeyEvent& event, std::uint32_t mods) = 0;
+  // The command as if its keys were pressed.
+  virtual bool run_command(CommandId command) = 0;
+  // None when the platform has none.
+  virtual AppClipboard* clipboard() = 0;
+  virtual void set_soft_keyboard(bool visible) = 0;
+  // The list replaces an open menu or dialog.
+  virtual void close_menu_and_dialog() = 0;
+
+  // The saved tree while the pinned-only view is on.
+  virtual std::optional<DockSnapshot>& pinned_view() = 0;
+  virtual bool show_all_sessions() = 0;
+  virtual bool pin_only(SessionId id) = 0;
+  virtual bool focus_session(const DockPath& path, std::size_t index) = 0;
+  virtual bool confirm_close_tab(const DockPath& path, std::size_t index) = 0;
+  virtual bool rename_session(SessionId id, std::string name) = 0;
+  virtual bool asks_session(SessionId id) const = 0;
+  virtual SessionPreview session_preview(const Session& session) = 0;
+
+  // The palette's sources: the launchers on offer, the commands that apply now and their keys.
+  virtual bool browser_available() const = 0;
+  virtual bool has_applet(Applet applet) const = 0;
+  // The entries without those whose page has no opener.
+  virtual std::vector<LauncherEntry> openable(std::vector<LauncherEntry> entries) const = 0;
+  virtual std::uint64_t running_forward_count() const = 0;
+  virtual bool command_available(CommandId command) const = 0;
+  virtual std::optional<std::string> shortcut_label(CommandId command) const = 0;
+  // Opens what the entry launches; Exit without a request.
+  virtual bool launch(std::optional<LaunchRequest> request) = 0;
+
+  // The interface text size and cell; `plain` rows are not raised.
+  virtual std::pair<float, render::CellMetrics> text_metrics(bool plain) const = 0;
+  virtual render::PixelRect window_area() const = 0;
+  // What the popover hangs from: the focused dock's tab strip.
+  virtual render::PixelRect anchor() const = 0;
+
+ protected:
+  FocusListActions() = default;
+  FocusListActions(const FocusListActions&) = default;
+  FocusListActions& operator=(const FocusListActions&) = default;
+};
+
+class FocusList {
+ public:
+  // The open list's state.
+  struct State {
+    FocusListMode mode = FocusListMode::Sessions;
+    base::TextField filter;
+    std::optional<FocusRename> rename;
+    FocusRow selection;
+    // The first column of the selected session's preview shown; back to 0 on another row.
+    std::uint16_t preview_column = 0;
+    // The selection is drawn highlighted once the keyboard moved it or the filter changed; until
+    // then the first Enter only shows it.
+    bool highlight = false;
+    // The user types into the filter: from the start on the desktop, after a tap on it on a
+    // phone, whose soft keyboard then stays up (it is shown for a rename too).
+    bool typing = false;
+    float scroll = 0.0f;
+    std::optional<float> shown_offset;
+    std::optional<render::FocusPopoverLayout> layout;
+    // The row each drawn entry stands for.
+    std::vector<FocusRow> entry_rows;
+    std::optional<FocusListPreview> preview;
+    // When an age shown on a row next reads differently; none while no row shows one.
+    std::optional<base::Instant> ages_change_at;
+
+    void select(const FocusRow& row) {
+      if (row != selection) preview_column = 0;
+      selection = row;
+    }
+  };
+
+  FocusList(AppContext& context, FocusListActions& actions)
+      : context_(context), actions_(actions) {}
+
+  const std::optional<State>& state() const { return state_; }
+  bool is_open() const { return state_.has_value(); }
+
+  // Sessions to jump to, or (Commands) the palette. Opening replaces a list that is open; every
+  // way of closing goes through dismiss. The session list's toggle opens nothing with fewer
+  // than two sessions outside the pinned-only view; the palette's toggle switches an open
+  // session list over.
+  bool open(FocusListMode mode);
+  bool toggle_sessions();
+  bool toggle_palette();
+  bool dismiss();
+  // When the open list next needs the clock: a fresh read of its preview, or an age that changes.
+  std::optional<base::Instant> deadline() const;
+  // Reads the previewed screen again when its program printed since; redraws the list when an
+  // age on it changed.
+  void tick(base::Instant now);
+  // The rows the keyboard walks, in display order.
+  std::vector<FocusRow> keyboard_rows() const;
+  // Selects the row and scrolls it into view.
+  bool select_row(FocusRow row);
+  bool move_selection(std::int64_t delta);
+  // A key while the list is open (it takes every key); typed and pasted text for its field.
+  bool key(const KeyEvent& event);
+  bool text_input(const std::string& text);
+  void paste(const std::string& line);
+  // Asks the clipboard for text for the list's field (or a tab's rename field); it arrives as
+  // AppEvent::PasteText.
+  void request_paste();
+  // The list's own commands (choose, pin, rename, close tab, close) on the selection.
+  bool list_command(CommandId command, bool shift);
+  // The palette's entries in section order, filtered by the query while the list is open.
+  std::vector<CommandEntry> command_entries() const;
+  bool run_command_entry(std::size_t index);
+  // Renaming a session or a dock in the list: the field starts with the current name (its
+  // first 128 characters) selected; committing an empty name restores the session's original
+  // title, or removes the dock's name.
+  bool begin_rename(FocusRow target);
+  bool finish_rename(bool commit);
+  // The pointer over the open list: presses on rows, fields and headers, outside closes it.
+  std::optional<bool> pointer(const PointerSample::Pointer& pointer);
+  // The session printed: its preview beside the list is read again, at most every 250 ms.
+  void note_preview_output(SessionId session, base::Instant now);
+  // A browser pane's picture came.
+  void take_browser_preview(std::uint64_t pane);
+  // The list's layer: the popover and the preview card, or nothing while closed.
+  void draw();
+
+ private:
+  std::string command_title(CommandId command) const;
+  // The session rows the list shows: every session, filtered by the query.
+  std::vector<FocusEntry> shown_entries() const;
+  void after_filter_change();
+  // ArrowLeft or ArrowRight over the list: the preview shows other columns of a wide screen.
+  void step_preview_column(bool right);
+  void refresh_preview(base::Instant now);
+  // The selected session's preview in a card beside the list; none without room or a preview.
+  const std::optional<render::OverlayContent>& preview_card(const render::PixelRect& beside);
+  // Fills `entry_rows` with the row each model entry stands for, and `ages_change_at` with when
+  // an age the rows show next changes.
+  render::FocusPopoverModel popover_model(std::vector<FocusRow>& entry_rows,
+                                          std::optional<base::Instant>& ages_change_at) const;
+  std::string key_hints(std::initializer_list<std::pair<CommandId, base::TextId>> hints) const;
+  void scroll(base::Duration duration);
+
+  AppContext& context_;
+  FocusListActions& actions_;
+  std::optional<State> state_;
+};
+
+// The rows in display order: the pinned-only row while that view is on, then each session
+// (its dock's header row before a dock's first session); in the palette one row per entry.
+[[nodiscard]] std::vector<FocusRow> session_rows(const std::vector<FocusEntry>& entries,
+                                                 bool pinned_view);
+[[nodiscard]] std::vector<FocusRow> command_rows(std::size_t count);
+
+// Where a move of `delta` rows from the selection lands: one step wraps around, a longer one
+// stops at the ends; from a selection not among the rows, the last row for a move back, else
+// the first. None without rows.
+[[nodiscard]] std::optional<FocusRow> moved_selection(const std::vector<FocusRow>& rows,
+                                                      const FocusRow& selection,
+                                                      std::int64_t delta);
+
+// A name without the blanks around it.
+[[nodiscard]] std::string trimmed_name(std::string_view text);
+
+// The entries whose title holds every word of the query, without dock names while filtering.
+[[nodiscard]] std::vector<FocusEntry> filter_focus_entries(std::vector<FocusEntry> entries,
+                                                           std::string_view query);
+
+}  // namespace vexa::app

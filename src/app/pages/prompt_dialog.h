@@ -1,0 +1,162 @@
+// The prompt dialog: the modal message dialog that asks a question or shows a notice, and the
+// queue of those that wait their turn. One is shown at a time; a question asked while another is
+// open waits behind it, and one whose session or page has gone by its turn is dropped unshown.
+// The queue notes when each dialog shows, for dialogs that drop the keys of their first moment.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/input/input_tracker.h"
+#include "app/input/ui_key.h"
+#include "app/model/app_context.h"
+#include "app/model/prompt_action.h"
+#include "app/pages/press_target.h"
+#include "base/clock.h"
+#include "render/message_dialog.h"
+#include "render/session_id.h"
+
+namespace vexa::app {
+
+struct DialogItem {
+  std::string label;
+  // Carried out when the item is pressed; none only closes the dialog.
+  std::optional<PromptAction> action;
+  bool primary = false;
+  bool danger = false;
+  // No access key: reached only by the pointer or by moving the focus to it.
+  bool keyless = false;
+};
+
+// One scrolled area of the dialog.
+struct DialogScroll {
+  float offset = 0.0f;
+  float overscroll = 0.0f;
+  // The position last sent to the area's slot.
+  std::optional<float> shown;
+};
+
+struct PromptDialog {
+  std::string title;
+  std::string body;
+  // The tabs first (tab_count of them), then the buttons.
+  std::vector<DialogItem> items;
+  std::size_t tab_count = 0;
+  // Carried out when the dialog is dismissed instead of answered.
+  std::optional<PromptAction> dismiss;
+  std::shared_ptr<const terminal::RgbaImage> image;
+
+  // What the dialog belongs to: it is dropped unshown when that is gone by its turn.
+  std::optional<render::SessionId> owner_session;
+  std::optional<std::uint64_t> owner_page;
+
+  // Keys typed this soon after the dialog shows are dropped, so that typing meant for what was
+  // under it cannot answer it; none for most dialogs.
+  base::Duration key_guard{};
+  // When it was shown; the queue sets it.
+  std::optional<base::Instant> shown_at;
+
+  std::optional<std::size_t> hovered;
+  std::optional<std::size_t> focused;
+  std::optional<std::size_t> armed;
+  // How it was last used: 0 not yet, 1 mouse, 2 touch, 3 keyboard (focus shown only then).
+  std::uint8_t input_mode = 0;
+  bool close_hovered = false;
+  std::optional<std::pair<render::DialogTextPoint, render::DialogTextPoint>> selection;
+  std::optional<std::size_t> reveal;
+
+  std::optional<render::MessageDialogLayout> layout;
+  DialogScroll body_scroll;
+  DialogScroll strip_scroll;
+};
+
+// A question with one confirming button and Cancel; the confirming button is focused.
+[[nodiscard]] PromptDialog prompt_dialog(std::string title, std::string message,
+                                         std::string button, PromptAction action);
+// Makes the question's confirming button a deliberate choice: Cancel is the default and focused,
+// and the button is chosen only by pointer or by moving the focus to it.
+void make_cautious(PromptDialog& dialog);
+// A notice with one "Close" button.
+[[nodiscard]] PromptDialog notice_dialog(std::string title, std::string message);
+
+// Whether the shown dialog takes keys now: its key guard has passed since it showed.
+[[nodiscard]] bool dialog_takes_keys(const PromptDialog& dialog, base::Instant now);
+
+// The access keys of the dialog's items: items that only close, and keyless ones, get none.
+[[nodiscard]] std::vector<struct AccessKey> dialog_choice_access_keys(const PromptDialog& dialog);
+
+// What the prompts ask of the App beyond the shared context.
+struct PromptHooks {
+  // Carries out an item's action, or the dismiss action of a dialog closed unanswered; true
+  // when something was done.
+  std::function<bool(PromptAction)> carry_out;
+  std::function<bool()> keyboard_in_use;
+  // Closes the open menu: a dialog shown goes over it.
+  std::function<void()> close_menu;
+  // The serial of the page shown now, none when no page shows.
+  std::function<std::optional<std::uint64_t>()> current_page;
+  std::function<bool(std::uint64_t)> page_exists;
+  // What lies under a window point, as a mouse press finds it.
+  std::function<PressTarget(float, float)> hit_test;
+};
+
+// The prompts: the dialog shown, those waiting behind it, and the dialog's keys, pointer,
+// scrolling and drawing (overlay layer 8). What an answer does is the App's (PromptHooks).
+class PromptQueue {
+ public:
+  PromptQueue(AppContext& context, PromptHooks hooks);
+
+  // A question with one confirming button and Cancel. Confirming carries the action out;
+  // cancelling drops it. A question asked while another is open waits its turn.
+  bool open(std::string title, std::string message, std::string button, PromptAction action,
+            bool cautious = false);
+  // Shows the dialog, or queues it behind the one shown.
+  bool queue(PromptDialog dialog);
+  // Shows a dialog at once, closing the menu and any dialog shown.
+  void show_now(PromptDialog dialog);
+  // Dismisses the shown dialog (its dismiss action runs); false when none was shown.
+  bool dismiss();
+  bool press(std::size_t index);
+  void focus(std::size_t index);
+  bool key(UiKey key);
+  // Pages the body up (-1) or down (1); false when it did not move.
+  bool step_scroll(float direction);
+  // Moves the body's or the tab strip's slot to its offset, sliding over the duration.
+  void scroll(bool strip, base::Duration duration);
+  // Draws the strip's fade hints again.
+  void redraw_hints();
+  // Rebuilds the layer: the dialog laid out in the area in the interface text.
+  void draw(float font_px, const render::CellMetrics& cell, const render::PixelRect& area);
+  // The pointer over the shown dialog; none when no dialog is shown.
+  std::optional<bool> pointer(const PointerSample::Pointer& pointer);
+
+  // The queue itself: shows the dialog at once, or queues it behind the one shown; no redraw.
+  void add(PromptDialog dialog);
+  [[nodiscard]] PromptDialog* shown() { return shown_ ? &*shown_ : nullptr; }
+  [[nodiscard]] const PromptDialog* shown() const { return shown_ ? &*shown_ : nullptr; }
+  [[nodiscard]] std::size_t waiting() const { return waiting_.size(); }
+  // Whether a dialog shown or waiting belongs to the session.
+  [[nodiscard]] bool asks_session(render::SessionId session) const;
+
+ private:
+  // What the dialog belongs to is still there.
+  bool alive(const PromptDialog& dialog) const;
+  void present(PromptDialog dialog);
+
+  AppContext& context_;
+  PromptHooks hooks_;
+  std::optional<PromptDialog> shown_;
+  std::deque<PromptDialog> waiting_;
+};
+
+// Whether a scroll from one offset to another crosses the edge of a fade hint (half a pixel in
+// from either end), so that the dialog is drawn again.
+[[nodiscard]] bool crosses_hint(float from, float to, float max);
+
+}  // namespace vexa::app

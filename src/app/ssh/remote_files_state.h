@@ -1,0 +1,35 @@
+// RemoteFilesState: what the App holds for remote folders and transfers: the transfer queue, and
+// the hub that hands the file pages' requests to one worker per server. Both report to the UI
+// thread through the App's events.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include "app/model/app_event.h"
+#include "app/model/transfer_queue.h"
+#include "base/clock.h"
+#include "transport/local_files.h"
+#include "transport/remote_files_workers.h"
+
+namespace vexa::app {
+
+struct RemoteFilesState {
+  std::shared_ptr<const transport::LocalFileOperations> local_files;
+  TransferQueue transfers;
+  transport::RemoteFilesHub hub;
+  // A file page's pick while its picker answers: the files picked so far.
+  std::map<std::uint64_t, std::vector<transport::LocalItem>> picks;
+};
+
+// The queue wakes the UI with AppEvent::TransferQueueChanged; the hub's results come back as
+// page events for the page whose request they answer.
+[[nodiscard]] RemoteFilesState new_remote_files_state(const AppEventSender& sender, const base::Clock& clock,
+                                                      std::shared_ptr<const transport::LocalFileOperations> local);
+
+// At quit, before the wait for the SSH threads: cancels every transfer and closes the browser
+// workers' queues, so that each worker closes its session and ends within that wait.
+void end_remote_files_work(RemoteFilesState& state);
+
+}  // namespace vexa::app
