@@ -16,6 +16,7 @@
 #include "base/text.h"
 #include "ssh_client/remote_files_error.h"
 #include "transport/remote_files_text.h"
+#include "transport/remote_files_workers.h"
 
 namespace vexa::app {
 

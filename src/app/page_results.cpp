@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "base/overloaded.h"
+#include "transport/remote_files_workers.h"
 
 namespace vexa::app {
 
@@ -15,7 +16,7 @@ std::optional<PageEvent> App::deliver_page_result(PageEvent event) {
   if (const auto* job = std::get_if<ContainerJobResult>(&event)) forget_gone_containers(*job);
   if (const auto* files = std::get_if<RemoteFilesTaskResult>(&event);
       files != nullptr && !std::holds_alternative<transport::remote_files_results::TextProgress>(files->result)) {
-    remote_files_.hub.pending.erase(files->request);
+    remote_files_.hub->pending.erase(files->request);
   }
   const PageRecord* current = current_page();
   const std::uint64_t current_serial = current != nullptr ? current->serial : 0;

@@ -3,13 +3,14 @@
 #include <variant>
 
 #include "app/app.h"
+#include "transport/remote_files_workers.h"
 #include "base/overloaded.h"
 #include "base/text.h"
 
 namespace vexa::app {
 
 bool App::run_remote_files_request(PageRequest::RemoteFiles request) {
-  transport::submit_remote_files_request(remote_files_.hub, std::move(request.server), request.request,
+  transport::submit_remote_files_request(*remote_files_.hub, std::move(request.server), request.request,
                                          std::move(request.cancel), std::move(request.operation));
   return false;
 }

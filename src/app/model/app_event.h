@@ -18,7 +18,7 @@
 #include "app/model/event_queue.h"
 #include "app/model/page.h"
 #include "render/session_id.h"
-#include "transport/remote_files_workers.h"
+#include "transport/remote_files_request.h"
 #include "transport/ssh_event.h"
 
 namespace vexa::transport {

@@ -14,7 +14,7 @@
 
 #include "render/session_id.h"
 #include "ssh_client/cancel_token.h"
-#include "transport/remote_files_workers.h"
+#include "transport/remote_files_request.h"
 #include "transport/transfer_entry.h"
 #include "transport/transfer_job.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/model/transfer_queue.h"
-#include "transport/remote_files_workers.h"
+#include "transport/remote_files_request.h"
 
 namespace vexa::app {
 

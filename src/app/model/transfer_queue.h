@@ -15,7 +15,7 @@
 #include "base/clock.h"
 #include "base/io_error.h"
 #include "transport/local_files.h"
-#include "transport/remote_files_workers.h"
+#include "transport/remote_files_request.h"
 #include "transport/transfer_entry.h"
 
 namespace vexa::app {

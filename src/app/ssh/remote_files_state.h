@@ -11,14 +11,26 @@
 #include "app/model/transfer_queue.h"
 #include "base/clock.h"
 #include "transport/local_files.h"
-#include "transport/remote_files_workers.h"
+#include "transport/remote_files_request.h"
+
+namespace vexa::transport {
+struct RemoteFilesHub;
+}  // namespace vexa::transport
 
 namespace vexa::app {
 
 struct RemoteFilesState {
+  RemoteFilesState(std::shared_ptr<const transport::LocalFileOperations> local, TransferQueue queue,
+                   transport::RemoteFilesHub files_hub);
+  RemoteFilesState(RemoteFilesState&&) noexcept;
+  RemoteFilesState& operator=(RemoteFilesState&&) noexcept;
+  ~RemoteFilesState();
+
+
   std::shared_ptr<const transport::LocalFileOperations> local_files;
   TransferQueue transfers;
-  transport::RemoteFilesHub hub;
+  // Behind a pointer so that the worker queues stay out of this header.
+  std::unique_ptr<transport::RemoteFilesHub> hub;
   // A file page's pick while its picker answers: the files picked so far.
   std::map<std::uint64_t, std::vector<transport::LocalItem>> picks;
 };
