@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "machine/container_job.h"
 #include "base/markup.h"
+#include "containers/container_spec.h"
+#include "machine/container_job.h"
 
 namespace vexa::machine {
 namespace {

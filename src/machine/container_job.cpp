@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "containers/container_spec.h"
 
 namespace vexa::machine {
 

@@ -17,9 +17,12 @@
 #include "machine/container_error.h"
 #include "machine/machine_ini.h"
 #include "containers/container_inspect.h"
-#include "containers/container_spec.h"
 #include "containers/container_usage.h"
 #include "containers/engine_lists.h"
+
+namespace vexa::containers {
+struct ContainerSpec;
+}  // namespace vexa::containers
 
 namespace vexa::machine {
 

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "base/overloaded.h"
+#include "containers/container_spec.h"
 #include "host/machine/machine_identity.h"
 #include "host/machine/machine_lock.h"
 #include "host/machine/pull_progress.h"
