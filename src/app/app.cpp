@@ -41,7 +41,6 @@ App::App(AppParts parts, std::shared_ptr<transport::SshServices> ssh_services)
       window_(std::move(parts.window)),
       platform_(std::move(parts.platform)),
       shortcuts_(std::move(parts.shortcuts)),
-      runtime_(std::move(parts.runtime)),
       renderer_(std::move(parts.renderer)),
       settings_(std::move(parts.settings)),
       palette_(std::move(parts.palette)),
@@ -319,7 +318,6 @@ SessionOpenContext App::open_context(const render::PixelRect& pane) const {
   context.scrollback_limit = settings_.scrollback.lines;
   context.opened_at = base::clock_now(clock_);
   context.palette = palette_;
-  context.runtime = runtime_;
   context.sender = &sender_;
   context.platform = platform_.get();
   context.ssh_services = ssh_services_;

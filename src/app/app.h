@@ -6,7 +6,6 @@
 // alerts, status cards), which the App calls with what it needs.
 #pragma once
 
-#include <asio/any_io_executor.hpp>
 
 #include <array>
 #include <chrono>
@@ -105,8 +104,6 @@ struct AppParts {
   std::unique_ptr<PlatformServices> platform;
   // The shortcut keys: the defaults of the platform's keyboard style with the settings' overrides.
   ShortcutBindings shortcuts{KeyboardStyle::Standard, false};
-  // The asynchronous runtime shells and their tasks run on.
-  asio::any_io_executor runtime;
   // None only in tests that need no drawing.
   std::unique_ptr<render::Renderer> renderer;
   Settings settings = Settings::defaults(true);
@@ -951,7 +948,6 @@ class App final : public CommandAvailability,
   std::shared_ptr<WindowHandle> window_;
   std::unique_ptr<PlatformServices> platform_;
   ShortcutBindings shortcuts_;
-  asio::any_io_executor runtime_;
   std::unique_ptr<render::Renderer> renderer_;
   Settings settings_;
   render::UiPalette palette_;

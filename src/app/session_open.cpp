@@ -156,7 +156,7 @@ Session open_session(const SessionOpenContext& context, const LaunchRequest& req
         std::holds_alternative<session::LoginShell>(kind)) {
       session.terminal->allow_kitty_local_media();
     }
-    channels = context.platform->spawn_shell(context.runtime, columns, rows, kind);
+    channels = context.platform->spawn_shell(columns, rows, kind);
   }
   session.transport = std::make_unique<session::TransportSession>(std::move(channels),
                                                                  std::move(waker),

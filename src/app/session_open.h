@@ -4,7 +4,6 @@
 // launch's sake: a shell or an SSH connection that cannot start shows why in its own tab.
 #pragma once
 
-#include <asio/any_io_executor.hpp>
 
 #include <cstdint>
 #include <optional>
@@ -30,7 +29,6 @@ struct SessionOpenContext {
   std::optional<std::uint32_t> scrollback_limit;  // none keeps every line
   base::Instant opened_at;
   render::UiPalette palette;
-  asio::any_io_executor runtime;
   const AppEventSender* sender = nullptr;
   PlatformServices* platform = nullptr;
   // Every SSH session starts on the App's hub; none where no SSH launch is made.

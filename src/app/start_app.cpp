@@ -87,7 +87,7 @@ std::expected<std::unique_ptr<App>, std::string> start_app(StartupArguments args
 
   auto app = std::make_unique<App>(AppParts{std::move(args.clock), std::move(args.sender),
                                             std::move(args.window), std::move(args.platform),
-                                            std::move(shortcuts), std::move(args.runtime),
+                                            std::move(shortcuts),
                                             std::move(renderer), settings, palette, fonts},
                                    std::move(ssh_services));
   app->set_page_opener(Applet::Forwards, forwards_page_opener(app->ssh_services()));

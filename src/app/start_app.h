@@ -4,7 +4,6 @@
 // and then the App itself. Runs on the UI thread.
 #pragma once
 
-#include <asio/any_io_executor.hpp>
 
 #include <expected>
 #include <memory>
@@ -20,8 +19,6 @@
 namespace vexa::app {
 
 struct StartupArguments {
-  // The asynchronous runtime the App's tasks run on.
-  asio::any_io_executor runtime;
   base::Clock clock;
   std::shared_ptr<WindowHandle> window;
   std::unique_ptr<PlatformServices> platform;

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <asio/io_context.hpp>
-
 #include <chrono>
 #include <thread>
 
@@ -48,8 +46,7 @@ TEST(StartAppSsh, AForwardSavedToStartAtLaunchListensOnceTheAppHasStarted) {
   platform->preferences_file = settings.path() / "vexa.ini";
   auto window = std::make_shared<FakeWindowHandle>();
   window->surface = [](const SurfaceRequest&) { return std::make_unique<render::testing::RecordingBackend>(); };
-  asio::io_context runtime;
-  auto started = start_app({runtime.get_executor(), base::clock_new(std::make_shared<base::FakeTimeSource>()),
+  auto started = start_app({base::clock_new(std::make_shared<base::FakeTimeSource>()),
                             window, std::move(platform), AppEventSender{std::make_shared<FakeUiWaker>()}});
   ASSERT_TRUE(started) << started.error();
 

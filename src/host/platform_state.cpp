@@ -22,10 +22,12 @@
 
 namespace vexa::host {
 
-PlatformState::PlatformState(std::shared_ptr<HostWindow> window, app::AppEventSender sender,
+PlatformState::PlatformState(std::shared_ptr<HostWindow> window, asio::any_io_executor runtime,
+                             app::AppEventSender sender,
                              std::optional<std::filesystem::path> browser_data,
                              std::vector<uint8_t> desktop_icon, bool phone)
     : window_(std::move(window)),
+      runtime_(std::move(runtime)),
       notifier_(sender),
       badge_(std::string(base::kProductName) + ".desktop"),
       picker_(window_->gtk_window(), std::move(sender)),
@@ -98,10 +100,9 @@ std::vector<session::ShellKind> PlatformState::local_shells() {
   return shells::local_shells_list();
 }
 
-session::TransportChannels PlatformState::spawn_shell(const asio::any_io_executor& runtime,
-                                                     uint16_t columns, uint16_t rows,
+session::TransportChannels PlatformState::spawn_shell(uint16_t columns, uint16_t rows,
                                                      const session::ShellKind& kind) {
-  return shells::launch_shell(runtime, columns, rows, kind);
+  return shells::launch_shell(runtime_, columns, rows, kind);
 }
 
 std::unique_ptr<app::AppClipboard> PlatformState::open_clipboard() {

@@ -9,6 +9,7 @@
 #include "host/taskbar_badge.h"
 #include "session/transport_channels.h"
 
+#include <asio/any_io_executor.hpp>
 #include <filesystem>
 #include <optional>
 
@@ -21,7 +22,8 @@ class PlatformState final : public app::PlatformServices {
   // browser_data: the command line's folder for the browser panes' data; desktop_icon: the
   // RGBA pixels of the square icon the desktop entry names.
   // Pickers post their outcome through the sender.
-  PlatformState(std::shared_ptr<HostWindow> window, app::AppEventSender sender,
+  PlatformState(std::shared_ptr<HostWindow> window, asio::any_io_executor runtime,
+                app::AppEventSender sender,
                 std::optional<std::filesystem::path> browser_data = std::nullopt,
                 std::vector<uint8_t> desktop_icon = {}, bool phone = false);
 
@@ -38,8 +40,7 @@ class PlatformState final : public app::PlatformServices {
   void set_window_background(const render::UiPalette& palette) override;
   std::vector<session::ShellKind> local_shells() override;
   // A shell on a pseudo-terminal.
-  session::TransportChannels spawn_shell(const asio::any_io_executor& runtime,
-                                         uint16_t columns, uint16_t rows,
+  session::TransportChannels spawn_shell(uint16_t columns, uint16_t rows,
                                          const session::ShellKind& kind) override;
   // The window's display clipboard.
   std::unique_ptr<app::AppClipboard> open_clipboard() override;
@@ -72,6 +73,7 @@ class PlatformState final : public app::PlatformServices {
 
  private:
   std::shared_ptr<HostWindow> window_;
+  asio::any_io_executor runtime_;
   DesktopNotifier notifier_;
   TaskbarBadge badge_;
   FilePicker picker_;

@@ -32,10 +32,10 @@ bool Driver::resumed(std::shared_ptr<app::WindowHandle> window) {
     }
     runtime_ = std::move(*runtime);
   }
-  std::unique_ptr<app::PlatformServices> platform = make_platform_(window);
+  std::unique_ptr<app::PlatformServices> platform = make_platform_(window, runtime_->executor());
   const bool desktop = platform->startup_flags().desktop;
   auto started = start_(
-      app::StartupArguments{runtime_->executor(), clock_, window, std::move(platform), sender_});
+      app::StartupArguments{clock_, window, std::move(platform), sender_});
   // A failed start-up ends the loop (on the desktop) without a word; the runtime stays for a
   // later attempt.
   if (!started) return desktop;

@@ -20,9 +20,10 @@ namespace vexa::main {
 
 class Driver final : public app::WindowEventHandler {
  public:
-  // Makes the platform services for the window, once per start-up attempt.
-  using PlatformFactory =
-      std::function<std::unique_ptr<app::PlatformServices>(std::shared_ptr<app::WindowHandle>)>;
+  // Makes the platform services for the window, once per start-up attempt, with the runtime
+  // its shells run on.
+  using PlatformFactory = std::function<std::unique_ptr<app::PlatformServices>(
+      std::shared_ptr<app::WindowHandle>, const asio::any_io_executor&)>;
   using StartApp = std::function<std::expected<std::unique_ptr<app::App>, std::string>(
       app::StartupArguments)>;
 

@@ -17,7 +17,7 @@ class DriverTest : public ::testing::Test {
  protected:
   Driver make(Driver::StartApp start) {
     return Driver(clock_, sender_,
-                  [this](std::shared_ptr<app::WindowHandle>) {
+                  [this](std::shared_ptr<app::WindowHandle>, const asio::any_io_executor&) {
                     ++platforms_made_;
                     return std::make_unique<app::FakePlatformServices>();
                   },

@@ -73,7 +73,6 @@ class ShellTabTest : public ::testing::TestWithParam<const char*> {
         .window = window_,
         .platform = std::move(platform),
         .shortcuts = app::ShortcutBindings(app::KeyboardStyle::Standard, false),
-        .runtime = runtime_->executor(),
         .renderer = nullptr,
         .settings = app::Settings::defaults(true),
         .palette = {},

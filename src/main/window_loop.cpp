@@ -40,8 +40,9 @@ void run_window_loop(std::shared_ptr<host::HostWindow> window, Driver::StartApp 
   {
     Driver driver(
         clock, sender,
-        [window, browser_data, sender, phone](std::shared_ptr<app::WindowHandle>) {
-          return std::make_unique<host::PlatformState>(window, sender, browser_data,
+        [window, browser_data, sender, phone](std::shared_ptr<app::WindowHandle>,
+                                              const asio::any_io_executor& runtime) {
+          return std::make_unique<host::PlatformState>(window, runtime, sender, browser_data,
                                                        draw_app_icon(kDesktopIconSize), phone);
         },
         std::move(start));

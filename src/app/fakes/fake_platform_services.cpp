@@ -34,8 +34,7 @@ void FakePlatformServices::set_window_background(const render::UiPalette& palett
   window_backgrounds.push_back(palette.window_background.rgb);
 }
 
-session::TransportChannels FakePlatformServices::spawn_shell(const asio::any_io_executor&,
-                                                            std::uint16_t columns,
+session::TransportChannels FakePlatformServices::spawn_shell(std::uint16_t columns,
                                                             std::uint16_t rows,
                                                             const session::ShellKind& kind) {
   shell_starts.push_back({columns, rows, kind});

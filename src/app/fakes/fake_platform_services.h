@@ -69,8 +69,7 @@ class FakePlatformServices : public PlatformServices {
   PreferencesStore preferences_store() override;
   void set_window_background(const render::UiPalette& palette) override;
   std::vector<session::ShellKind> local_shells() override { return shells_offered; }
-  session::TransportChannels spawn_shell(const asio::any_io_executor& runtime,
-                                         std::uint16_t columns, std::uint16_t rows,
+  session::TransportChannels spawn_shell(std::uint16_t columns, std::uint16_t rows,
                                          const session::ShellKind& kind) override;
   std::unique_ptr<AppClipboard> open_clipboard() override {
     return clipboard ? clipboard() : nullptr;

@@ -4,7 +4,6 @@
 // the App owns it and calls it on the UI thread.
 #pragma once
 
-#include <asio/any_io_executor.hpp>
 
 #include <chrono>
 #include <cstdint>
@@ -84,8 +83,7 @@ class PlatformServices {
   virtual std::vector<session::ShellKind> local_shells() = 0;
   // Starts a local shell or container terminal of that size; one that cannot start still
   // answers channels, whose output says why.
-  virtual session::TransportChannels spawn_shell(const asio::any_io_executor& runtime,
-                                                 std::uint16_t columns, std::uint16_t rows,
+  virtual session::TransportChannels spawn_shell(std::uint16_t columns, std::uint16_t rows,
                                                  const session::ShellKind& kind) = 0;
   // The system clipboard; none when the platform has none.
   virtual std::unique_ptr<AppClipboard> open_clipboard() = 0;
