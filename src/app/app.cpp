@@ -359,6 +359,7 @@ bool App::open_launch(const LaunchRequest& request) {
 }
 
 void App::place_session(const LaunchPlacement& placement, const LaunchRequest& request) {
+  const SessionId before = window_state_.active_session().id;
   Session session = open_session(open_context(first_pane_rect()), request);
   if (session.kind == SessionKind::Browser) {
     (void)browser_.open(session.id.value, request.address.value_or("about:blank"));
@@ -382,6 +383,7 @@ void App::place_session(const LaunchPlacement& placement, const LaunchRequest& r
     window_state_.focused_path = add.path;
   }
   relayout();
+  report_focus_change(before);
   update_title();
   set_redraw_flag(render::OverlayLayer::PanePages);
   window_->request_redraw();
@@ -396,12 +398,14 @@ bool App::close_tab(const DockPath& path, std::size_t index) {
   const DockLeaf* leaf = leaf_at_path(window_state_.dock_root, path);
   if (leaf == nullptr || index >= leaf->sessions.size()) return false;
   const SessionId id = leaf->sessions[index].id;
+  const SessionId before = window_state_.active_session().id;
   TabRemoval removal = close_session_at(window_state_.dock_root, path, index);
   if (auto* removed = std::get_if<TabRemoval::Removed>(&removal.value)) {
     forget_session(id);
     trim_after_frame_ = true;
     window_state_.focused_path = removed->focus_path;
     relayout();
+    report_focus_change(before);
     update_title();
     window_->request_redraw();
     return true;

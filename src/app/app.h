@@ -739,6 +739,9 @@ class App final : public CommandAvailability,
   bool on_sync_output_timeout();
   // Reports focus in or out to the session with that identity when its program asked for it.
   void report_focus_to_session(SessionId id, bool focused);
+  // When the keyboard went from `before` to another session (a switch, a new tab, a close): the
+  // one that lost it and the one that has it now hear so, where they asked for focus reports.
+  void report_focus_change(SessionId before);
 
  private:
   struct SessionOutputReport {

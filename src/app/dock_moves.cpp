@@ -27,11 +27,7 @@ void App::finish_dock_change(SessionId before) {
   // The layout first: the focus reports find their sessions through it.
   relayout();
   on_session_activated();
-  const SessionId after = window_state_.active_session().id;
-  if (window_active_ && before != after) {
-    report_focus_to_session(before, false);
-    report_focus_to_session(after, true);
-  }
+  report_focus_change(before);
   update_title();
   frame_dirty_ |= dirty::all;
   for (const auto& [dock, active] :

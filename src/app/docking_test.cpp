@@ -207,6 +207,19 @@ TEST_F(DockingTest, SwitchingTabsReportsOneFocusOutAndOneFocusIn) {
   EXPECT_FALSE(platform_->toast_removals.empty()) << "the desktop's notices of the tab go";
 }
 
+// A program that asked for focus reports hears that it lost the keyboard when a new tab takes it,
+// and that it has it again when closing that tab shows it once more.
+TEST_F(DockingTest, ANewTabTakesTheFocusReportAndClosingItGivesItBack) {
+  shells_.at(0).write("\x1b[?1004h");
+  app_->handle_events({AppEvent::RequestFrame{}});
+  (void)shells_.at(0).typed();
+  open_tab();
+  ASSERT_EQ(shells_.size(), 2u);
+  EXPECT_EQ(shells_.at(0).typed(), "\x1b[O");
+  ASSERT_TRUE(app_->close_tab({}, 1));
+  EXPECT_EQ(shells_.at(0).typed(), "\x1b[I");
+}
+
 TEST_F(DockingTest, DividersDragWithTheirCursorAndBadPointersStayInRange) {
   open_tab();
   ASSERT_TRUE(app_->drop_tab(SessionId{id_of(root(), 1)},

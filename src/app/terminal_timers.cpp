@@ -151,6 +151,13 @@ void App::report_focus_to_session(SessionId id, bool focused) {
   }
 }
 
+void App::report_focus_change(SessionId before) {
+  const SessionId after = window_state_.active_session().id;
+  if (!window_active_ || before == after) return;
+  report_focus_to_session(before, false);
+  report_focus_to_session(after, true);
+}
+
 void App::report_focus_to_terminal(bool focused) {
   Session& session = window_state_.active_session_mut();
   if (!session.terminal || !session.transport || !session.terminal->focus_reporting()) return;
