@@ -15,6 +15,7 @@
 #include "containers/host_identity.h"
 #include "containers/json_read.h"
 #include "containers/request_texts.h"
+#include "containers/service_cgroup.h"
 #include "containers/session_service.h"
 
 namespace vexa::containers {
@@ -28,21 +29,6 @@ constexpr auto kStartPoll = std::chrono::milliseconds(20);
 struct RawVersion {
   std::string api_version;
 };
-
-std::optional<std::filesystem::path> find_on_path(std::string_view program) {
-  const char* path = std::getenv("PATH");
-  std::string_view rest = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
-  for (;;) {
-    const std::size_t colon = rest.find(':');
-    const std::string_view folder = rest.substr(0, colon);
-    if (!folder.empty() && folder[0] == '/') {
-      const auto candidate = std::filesystem::path(folder) / program;
-      if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-    }
-    if (colon == std::string_view::npos) return std::nullopt;
-    rest.remove_prefix(colon + 1);
-  }
-}
 
 std::uint64_t idle_seconds(base::Duration idle) { return idle.seconds + (idle.nanos != 0 ? 1 : 0); }
 
@@ -194,14 +180,42 @@ std::expected<EngineSession, EngineError> EngineService::create_session_with(con
   std::error_code error;
   std::filesystem::create_directories(spec.storage, error);
   if (error) return std::unexpected(os_failure("CreateSession", error.value()));
-  const ServiceLaunch launch{program_, session_storage_folder(spec), *run, idle_seconds(spec.idle_timeout)};
+  const ServiceLimits limits{spec.processors, spec.memory_mb};
+  LimitPlan plan = plan_limits(choose_limit_road(this_process_cgroup_view()), "vexa-engine-" + spec.name, limits);
+  ServiceLaunch launch{program_, session_storage_folder(spec), *run, idle_seconds(spec.idle_timeout), plan.prefix,
+                       plan.join};
   if (auto launched = launch_session_service(launch); !launched) return std::unexpected(launched.error());
 
   const SteadyTime deadline = steady_after(spec.boot_timeout);
+  std::optional<LimitsGap> scope_gap;
+  bool settled = plan.prefix.empty();
   for (;;) {
+    // systemd-run has placed the service once it runs podman in its scope.
+    if (!settled) {
+      if (const auto pid = service_pid(*run); pid && runs_program(*pid, program_)) {
+        settled = true;
+        if (auto moved = settle_in_scope(*pid, kCgroupMount); !moved) scope_gap = moved.error();
+      }
+    }
     auto reached = reach(*run, spec, "CreateSession");
     if (!reached) return std::unexpected(reached.error());
-    if (*reached) return std::move(**reached);
+    if (*reached) {
+      LimitsOutcome outcome = std::unexpected(plan.gap.value_or(scope_gap.value_or(LimitsGap::NotHeld)));
+      if (!plan.gap && !scope_gap) {
+        const auto pid = service_pid(*run);
+        outcome = pid ? held_limits(*pid, kCgroupMount, limits) : std::unexpected(LimitsGap::NotHeld);
+      }
+      write_limits_outcome(*run, outcome);
+      return std::move(**reached);
+    }
+    if (const auto end = read_service_end(*run); end && !plan.prefix.empty()) {
+      // The scope could not be had: the service runs without it.
+      plan = LimitPlan{{}, {}, LimitsGap::NotMade};
+      launch.prefix.clear();
+      settled = true;
+      if (auto launched = launch_session_service(launch); !launched) return std::unexpected(launched.error());
+      continue;
+    }
     if (const auto end = read_service_end(*run)) {
       auto failed = os_failure("CreateSession", ECHILD);
       std::get<engine_errors::ServiceCall>(failed.value).message = termination_of(end).message;
@@ -274,6 +288,8 @@ std::expected<void, EngineError> EngineSession::terminate() const {
   if (!*ended) return std::unexpected(os_failure("Terminate", ETIMEDOUT));
   return {};
 }
+
+std::optional<LimitsOutcome> EngineSession::limits() const { return read_limits_outcome(run_); }
 
 std::expected<std::optional<std::vector<asio::ip::address>>, EngineError> EngineSession::dns_servers() const {
   std::lock_guard lock(*dns_mutex_);

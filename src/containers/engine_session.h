@@ -28,6 +28,7 @@
 #include "containers/engine_event.h"
 #include "containers/engine_lists.h"
 #include "containers/image_reference.h"
+#include "containers/service_cgroup.h"
 #include "containers/session_spec.h"
 #include "containers/shared_event.h"
 
@@ -127,6 +128,8 @@ class EngineSession {
       std::optional<base::Duration> limit) const;
   // SIGTERM to the service, then at most 30 s for it to end; its containers keep running.
   [[nodiscard]] std::expected<void, EngineError> terminate() const;
+  // What came of its processor and memory limits at its start; none when that left no record.
+  [[nodiscard]] std::optional<LimitsOutcome> limits() const;
 
   [[nodiscard]] std::expected<std::optional<std::vector<asio::ip::address>>, EngineError> dns_servers() const;
   [[nodiscard]] std::expected<void, EngineError> set_dns(DnsChoice choice);

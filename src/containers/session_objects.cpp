@@ -127,6 +127,8 @@ std::expected<EngineContainer, EngineError> EngineSession::create_container(cons
   if (*servers) {
     for (const auto& server : **servers) (*body)["HostConfig"]["Dns"].push_back(server.to_string());
   }
+  // Below the service's own limits, when it has them.
+  if (const auto limits = this->limits(); limits && *limits) (*body)["HostConfig"]["CgroupParent"] = **limits;
   const std::string name_query = spec.name ? query({{"name", *spec.name}}) : "";
   const auto answer = engine_call(*endpoint_, "CreateContainer", api_request("POST", "/containers/create" + name_query, &*body));
   if (!answer) return std::unexpected(answer.error());

@@ -44,7 +44,7 @@ std::expected<base::UniqueFd, int> own_folder(int parent, const char* name) {
 struct Plan {
   std::vector<std::string> words;
   std::vector<char*> argv;
-  std::string supervisor_pid, service_pid, end_tmp, end, socket;
+  std::string supervisor_pid, service_pid, end_tmp, end, socket, cgroup_procs;
 };
 
 void write_all(int fd, const char* data, std::size_t size) {
@@ -105,6 +105,14 @@ void write_number_file(const std::string& path, long n) {
   const pid_t service = ::fork();
   if (service == 0) {
     ::dup2(pipe_fds[1], 2);
+    // "0" moves the writer; what it starts is then born inside the limits.
+    if (!plan.cgroup_procs.empty()) {
+      const int procs = ::open(plan.cgroup_procs.c_str(), O_WRONLY | O_CLOEXEC);
+      if (procs >= 0) {
+        write_all(procs, "0", 1);
+        ::close(procs);
+      }
+    }
     ::execve(plan.argv[0], plan.argv.data(), environ);
     ::_exit(127);
   }
@@ -166,6 +174,21 @@ std::optional<long> read_number_file(const std::filesystem::path& path) {
 
 }  // namespace
 
+std::optional<std::filesystem::path> find_on_path(std::string_view program) {
+  const char* path = std::getenv("PATH");
+  std::string_view rest = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
+  for (;;) {
+    const std::size_t colon = rest.find(':');
+    const std::string_view folder = rest.substr(0, colon);
+    if (!folder.empty() && folder[0] == '/') {
+      const auto candidate = std::filesystem::path(folder) / program;
+      if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    if (colon == std::string_view::npos) return std::nullopt;
+    rest.remove_prefix(colon + 1);
+  }
+}
+
 std::filesystem::path default_run_base() {
   if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && runtime[0] == '/') {
     return std::filesystem::path(runtime) / "vexa";
@@ -188,16 +211,15 @@ std::filesystem::path session_socket(const std::filesystem::path& run) { return 
 std::expected<void, EngineError> launch_session_service(const ServiceLaunch& launch) {
   Plan plan;
   plan.socket = session_socket(launch.run).string();
-  plan.words = {launch.program.string(),
-                "--root",
-                launch.storage.string(),
-                "--runroot",
-                launch.run.string(),
-                "system",
-                "service",
-                "--time",
-                std::to_string(launch.idle_seconds),
-                "unix://" + plan.socket};
+  plan.words = launch.prefix;
+  plan.words.insert(plan.words.end(), {launch.program.string(), "--root", launch.storage.string(), "--runroot",
+                                       launch.run.string()});
+  if (!launch.prefix.empty() || !launch.cgroup_procs.empty()) {
+    plan.words.insert(plan.words.end(), {"--cgroup-manager", "cgroupfs"});
+  }
+  plan.words.insert(plan.words.end(), {"system", "service", "--time", std::to_string(launch.idle_seconds),
+                                       "unix://" + plan.socket});
+  plan.cgroup_procs = launch.cgroup_procs.string();
   for (std::string& word : plan.words) plan.argv.push_back(word.data());
   plan.argv.push_back(nullptr);
   plan.supervisor_pid = (launch.run / kSupervisorPid).string();

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "containers/engine_error.h"
 
@@ -29,11 +30,18 @@ namespace vexa::containers {
 
 [[nodiscard]] std::filesystem::path session_socket(const std::filesystem::path& run);
 
+// The first executable of that name in the folders of PATH.
+[[nodiscard]] std::optional<std::filesystem::path> find_on_path(std::string_view program);
+
 struct ServiceLaunch {
   std::filesystem::path program;  // podman
   std::filesystem::path storage;  // its --root
   std::filesystem::path run;      // its --runroot, and where the socket goes
   std::uint64_t idle_seconds = 0;  // its --time; 0 never ends for want of requests
+  std::vector<std::string> prefix;  // run first, with the service's words after it (systemd-run)
+  // The cgroup.procs the service joins before it runs; when set, or with a prefix, the service
+  // makes its containers' cgroups itself (cgroupfs) so that they can go below its own.
+  std::filesystem::path cgroup_procs;
 };
 
 // Starts the supervisor and, under it, the service; returns once both run (not once the service
