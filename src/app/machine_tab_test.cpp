@@ -212,6 +212,24 @@ TEST(MachineTabTest, SaveMessages) {
   EXPECT_TRUE(tab.has_changes());
 }
 
+// A running machine without its limits says why; a stopped one, or one that has them, says nothing.
+TEST(MachineTabTest, LimitsNotEnforcedAreSaid) {
+  machine::MachineSnapshot running = snapshot_of(machine::machine_states::Running{});
+  running.settings_file.containers = machine::MachineSettings{};
+  running.limits = containers::LimitsOutcome(std::unexpect, containers::LimitsGap::NoCgroup);
+  MachineTab tab({}, {8192, 4}, "vexa");
+  tab.take_snapshot(running);
+  ASSERT_TRUE(tab.banner());
+  EXPECT_EQ(tab.banner()->text, machine::limits_text(running.limits));
+  running.limits = containers::LimitsOutcome("/vexa-engine-vexa");
+  tab.take_snapshot(running);
+  EXPECT_FALSE(tab.banner());
+  machine::MachineSnapshot stopped = snapshot_of(machine::machine_states::Stopped{});
+  stopped.limits = containers::LimitsOutcome(std::unexpect, containers::LimitsGap::NoCgroup);
+  tab.take_snapshot(stopped);
+  EXPECT_FALSE(tab.banner());
+}
+
 // Create Machine with changes saves first and creates only after the save went through; with
 // an invalid form it creates at once with the saved settings.
 TEST(MachineTabTest, CreateSavesFirst) {

@@ -2,6 +2,10 @@
 // version checked, the end recorded; storage that is not there.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iostream>
+
+#include "containers/service_cgroup.h"
 #include "containers/session_service.h"
 #include "containers/testing/podman_service.h"
 
@@ -72,6 +76,36 @@ TEST(EngineSessionPodmanTest, StorageThatIsNotThere) {
   const auto session = podman.service().create_session_existing(spec);
   ASSERT_FALSE(session);
   EXPECT_EQ(session.error().kind(), EngineErrorKind::SessionStorageMissing);
+}
+
+// The service records what came of its limits; where they hold, its containers' cgroups are
+// below the one that holds them. Where neither road can be had here, the reason is the choice's.
+TEST(EngineSessionPodmanTest, TheServiceAndItsContainersKeepToTheLimits) {
+  PodmanService podman;
+  ASSERT_TRUE(podman.running()) << podman.failure();
+  const auto limits = podman.session().limits();
+  ASSERT_TRUE(limits);
+  auto container = podman.session().create_container(testing::busybox({"sleep", "1000"}));
+  ASSERT_TRUE(container && container->start());
+  const LimitRoad road = choose_limit_road(this_process_cgroup_view());
+  if (!*limits) {
+    if (const auto* none = std::get_if<limit_roads::None>(&road)) {
+      EXPECT_EQ(limits->error(), none->gap);
+    }
+    std::cout << "limits not enforced here, reason " << static_cast<int>(limits->error()) << "\n";
+    return;
+  }
+  const auto pid = service_pid(podman.session().run_folder());
+  ASSERT_TRUE(pid);
+  const ServiceLimits asked{podman.spec().processors, podman.spec().memory_mb};
+  EXPECT_EQ(held_limits(*pid, kCgroupMount, asked), *limits);
+  bool below = false;
+  const std::filesystem::path top = std::filesystem::path(kCgroupMount) / (*limits)->substr(1);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(top)) {
+    const bool its_own = entry.path().filename().string().find(container->id()) != std::string::npos;
+    below = below || (entry.is_directory() && its_own);
+  }
+  EXPECT_TRUE(below) << "no cgroup of " << container->id() << " below " << top;
 }
 
 }  // namespace

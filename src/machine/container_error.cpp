@@ -129,4 +129,10 @@ std::string container_error_text(const ContainerError& error) {
   return base::text_format(TextId::ContainerServiceRefused, {{"code", code}});
 }
 
+std::optional<std::string> limits_text(const std::optional<containers::LimitsOutcome>& limits) {
+  if (!limits || *limits) return std::nullopt;
+  const auto reason = base::text_line(base::TextId::MachineLimitsReasons, static_cast<std::size_t>(limits->error()));
+  return base::text_format(base::TextId::MachineLimitsNotEnforced, {{"reason", std::string(reason)}});
+}
+
 }  // namespace vexa::machine

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "containers/engine_error.h"
+#include "containers/service_cgroup.h"
 
 namespace vexa::machine {
 
@@ -71,5 +72,9 @@ struct ContainerError {
 
 // The user's text for the error.
 [[nodiscard]] std::string container_error_text(const ContainerError& error);
+
+// What the Machine tab says of a running machine's limits: none when they are enforced or the
+// service's start left no record of them.
+[[nodiscard]] std::optional<std::string> limits_text(const std::optional<containers::LimitsOutcome>& limits);
 
 }  // namespace vexa::machine

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "base/markup.h"
 #include "containers/container_spec.h"
 #include "machine/container_job.h"
@@ -80,6 +83,22 @@ TEST(ContainerRows, ReadTheExitCodeOfExitedContainersOnly) {
     summary.state = c.state;
     summary.status = c.status;
     EXPECT_EQ(container_row_from_summary(summary).exit_code, c.code) << c.status;
+  }
+}
+
+TEST(ContainerError, LimitsNotEnforcedSayWhy) {
+  using containers::LimitsGap;
+  EXPECT_FALSE(limits_text(std::nullopt));
+  EXPECT_FALSE(limits_text(containers::LimitsOutcome("/vexa-engine-x")));
+  std::vector<std::string> seen;
+  for (const LimitsGap gap : {LimitsGap::NoCgroup, LimitsGap::NoControllers, LimitsGap::NotWritable,
+                              LimitsGap::NotMade, LimitsGap::NotHeld}) {
+    const auto text = limits_text(containers::LimitsOutcome(std::unexpect, gap));
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(text->starts_with("The processor and memory limits are not enforced: ")) << *text;
+    EXPECT_FALSE(text->ends_with(": .")) << "no reason line for gap " << static_cast<int>(gap);
+    EXPECT_EQ(std::find(seen.begin(), seen.end(), *text), seen.end()) << *text;
+    seen.push_back(*text);
   }
 }
 

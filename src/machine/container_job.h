@@ -184,6 +184,8 @@ struct MachineSnapshot {
   std::vector<NetworkRow> networks;
   MachineIniRecord settings_file;
   MachineState state = machine_states::NotCreated{};
+  // What came of the running service's processor and memory limits at its start.
+  std::optional<containers::LimitsOutcome> limits;
   bool busy = false;  // another process is changing the machine
 };
 

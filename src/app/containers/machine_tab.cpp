@@ -71,6 +71,7 @@ void MachineTab::take_snapshot(const machine::MachineSnapshot& snapshot) {
   running_ = snapshot.settings_file.containers;
   made_disk_gb_ = snapshot.settings_file.made_disk_gb;
   disk_ = snapshot.disk;
+  limits_ = view_ == MachineView::Running ? machine::limits_text(snapshot.limits) : std::nullopt;
 }
 
 bool MachineTab::machine_exists() const {
@@ -307,6 +308,7 @@ std::optional<Banner> MachineTab::banner() const {
   if (status_) return status_;
   if (has_changes()) return Banner{ui_text(TextId::PendingChanges), kToneInfo};
   if (runs_with_other_settings(saved_)) return Banner{ui_text(TextId::MachineSettingsPending), kToneInfo};
+  if (limits_) return Banner{*limits_, kToneInfo};
   return std::nullopt;
 }
 

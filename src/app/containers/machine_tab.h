@@ -99,6 +99,7 @@ class MachineTab {
   std::optional<machine::MachineDiskUsage> disk_;
   RequestSlot job_;
   std::optional<Banner> status_;
+  std::optional<std::string> limits_;  // why the running machine's limits are not enforced
   machine::MachineSettings saved_;
   machine::MachineSettings edited_;
   std::optional<machine::MachineSettings> running_;

@@ -250,6 +250,7 @@ Result machine_snapshot(const std::optional<MachineSession>& session) {
   }
   const containers::EngineSession& engine = (*session)->session;
   snapshot->settings_file = load_machine_ini();
+  snapshot->limits = engine.limits();
   auto listed = engine.list_containers(true);
   if (!listed) return std::unexpected(listed.error());
   for (auto& summary : *listed) {
