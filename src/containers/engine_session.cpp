@@ -68,6 +68,42 @@ SessionTermination termination_of(const std::optional<ServiceEnd>& end) {
   return {static_cast<std::uint8_t>(clean ? 0 : 1), std::move(message)};
 }
 
+// The limits' part of a service's start: the plan, the move of a scope's service into its
+// service/ child once systemd-run has handed over to podman, and the outcome recorded for
+// every instance once the service answers.
+struct LimitsStart {
+  explicit LimitsStart(const SessionSpec& spec)
+      : asked{spec.processors, spec.memory_mb},
+        plan(plan_limits(choose_limit_road(this_process_cgroup_view()), "vexa-engine-" + spec.name, asked)),
+        settled(plan.prefix.empty()) {}
+
+  void settle(const std::filesystem::path& run, const std::filesystem::path& program) {
+    if (settled) return;
+    const auto pid = service_pid(run);
+    if (!pid || !runs_program(*pid, program)) return;
+    settled = true;
+    if (auto moved = settle_in_scope(*pid, kCgroupMount); !moved) plan.gap = moved.error();
+  }
+
+  void give_up(LimitsGap gap) {
+    plan = LimitPlan{{}, {}, gap};
+    settled = true;
+  }
+
+  void record(const std::filesystem::path& run) const {
+    LimitsOutcome outcome = std::unexpected(plan.gap.value_or(LimitsGap::NotHeld));
+    if (!plan.gap) {
+      const auto pid = service_pid(run);
+      if (pid) outcome = held_limits(*pid, kCgroupMount, asked);
+    }
+    write_limits_outcome(run, outcome);
+  }
+
+  ServiceLimits asked;
+  LimitPlan plan;
+  bool settled;
+};
+
 }  // namespace
 
 namespace json {
@@ -180,39 +216,24 @@ std::expected<EngineSession, EngineError> EngineService::create_session_with(con
   std::error_code error;
   std::filesystem::create_directories(spec.storage, error);
   if (error) return std::unexpected(os_failure("CreateSession", error.value()));
-  const ServiceLimits limits{spec.processors, spec.memory_mb};
-  LimitPlan plan = plan_limits(choose_limit_road(this_process_cgroup_view()), "vexa-engine-" + spec.name, limits);
-  ServiceLaunch launch{program_, session_storage_folder(spec), *run, idle_seconds(spec.idle_timeout), plan.prefix,
-                       plan.join};
+  LimitsStart limits(spec);
+  ServiceLaunch launch{program_, session_storage_folder(spec), *run, idle_seconds(spec.idle_timeout),
+                       limits.plan.prefix, limits.plan.join};
   if (auto launched = launch_session_service(launch); !launched) return std::unexpected(launched.error());
 
   const SteadyTime deadline = steady_after(spec.boot_timeout);
-  std::optional<LimitsGap> scope_gap;
-  bool settled = plan.prefix.empty();
   for (;;) {
-    // systemd-run has placed the service once it runs podman in its scope.
-    if (!settled) {
-      if (const auto pid = service_pid(*run); pid && runs_program(*pid, program_)) {
-        settled = true;
-        if (auto moved = settle_in_scope(*pid, kCgroupMount); !moved) scope_gap = moved.error();
-      }
-    }
+    limits.settle(*run, program_);
     auto reached = reach(*run, spec, "CreateSession");
     if (!reached) return std::unexpected(reached.error());
     if (*reached) {
-      LimitsOutcome outcome = std::unexpected(plan.gap.value_or(scope_gap.value_or(LimitsGap::NotHeld)));
-      if (!plan.gap && !scope_gap) {
-        const auto pid = service_pid(*run);
-        outcome = pid ? held_limits(*pid, kCgroupMount, limits) : std::unexpected(LimitsGap::NotHeld);
-      }
-      write_limits_outcome(*run, outcome);
+      limits.record(*run);
       return std::move(**reached);
     }
-    if (const auto end = read_service_end(*run); end && !plan.prefix.empty()) {
+    if (read_service_end(*run) && !launch.prefix.empty()) {
       // The scope could not be had: the service runs without it.
-      plan = LimitPlan{{}, {}, LimitsGap::NotMade};
+      limits.give_up(LimitsGap::NotMade);
       launch.prefix.clear();
-      settled = true;
       if (auto launched = launch_session_service(launch); !launched) return std::unexpected(launched.error());
       continue;
     }
