@@ -13,24 +13,17 @@
 namespace vexa::containers {
 namespace {
 
+// What a test wrote into the fixture's cgroup files.
+std::string file_text(const std::filesystem::path& path) {
+  std::ostringstream text;
+  text << std::ifstream(path).rdbuf();
+  return text.str();
+}
+
 namespace fs = std::filesystem;
 using limit_roads::Folder;
 using limit_roads::None;
 using limit_roads::Scope;
-
-std::string file_text(const fs::path& path) {
-  std::ifstream in(path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void write_files(const fs::path& root, const std::vector<std::pair<std::string, std::string>>& files) {
-  for (const auto& [name, text] : files) {
-    fs::create_directories((root / name).parent_path());
-    std::ofstream(root / name) << text;
-  }
-}
 
 TEST(ServiceCgroupTest, ReadsTheUnifiedLineAndTheControllers) {
   const std::pair<std::string_view, std::optional<std::string>> paths[] = {
@@ -86,7 +79,7 @@ TEST(ServiceCgroupTest, ChoosesScopeThenFolderThenNone) {
     fs::remove_all(mount / "a");
     fs::remove(mount / "cgroup.controllers");
     fs::remove(mount / "cgroup.subtree_control");
-    write_files(mount, c.files);
+    for (const auto& [name, text] : c.files) dir.write(name, text);
     CgroupView view;
     view.proc_self_cgroup = c.proc;
     view.mount = mount;
@@ -98,7 +91,7 @@ TEST(ServiceCgroupTest, ChoosesScopeThenFolderThenNone) {
 
 TEST(ServiceCgroupTest, TheFolderHoldsTheLimitsAndTheServiceGoesBelowIt) {
   test_support::TempDir dir;
-  write_files(dir.path(), {{"a/cgroup.subtree_control", ""}});
+  dir.write("a/cgroup.subtree_control", "");
   const LimitPlan plan = plan_limits(Folder{dir.path() / "a", true}, "vexa-engine-x", {2, 512});
   const fs::path top = dir.path() / "a" / "vexa-engine-x";
   EXPECT_FALSE(plan.gap);
