@@ -1,8 +1,8 @@
 // SessionSpec: how the client describes one engine session (a Podman service of its own with
 // its own storage): its name, the folder that holds its storage, its DNS choice, two time
-// limits and the resources it is given. Without a VM the resources (processors, memory, disk,
-// network mode, GPU) are checked and kept but not enforced; the idle limit becomes the
-// service's --time.
+// limits and the resources it is given. Processors and memory become the limits of the
+// service's cgroup (service_cgroup.h) where one can be had; without a VM the disk, network mode
+// and GPU are checked and kept but not enforced; the idle limit becomes the service's --time.
 #pragma once
 
 #include <asio/ip/address.hpp>
