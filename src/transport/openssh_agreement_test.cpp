@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "transport/openssh_config.h"
+#include "transport/server_catalog.h"
 #include "transport/target_resolution.h"
 #include "base/testing/temp_dir.h"
 
@@ -215,6 +216,39 @@ TEST_P(SshAgreement, ResolvesWhatSshResolves) {
       EXPECT_EQ(std::to_string(chain[i]->port), hop_ssh.at("port").front());
     }
   }
+}
+
+// The servers this program saves, as ssh reads them through the Include it adds: the user's own
+// settings (CRLF lines, no final newline) stay in force for their hosts, and the saved ones win
+// for theirs.
+TEST(SshAgreementSaved, SshSeesTheSavedServers) {
+  vexa::test_support::TempDir dir;
+  const auto config = dir.write(".ssh/config", "Host gate\r\n  HostName g.test\r\n  Port 2200\r\nHost *\r\n  User fallback");
+  OpenSshConfigCatalog catalog(dir.path() / ".ssh", "me", std::make_shared<SecretCache>());
+  ServerProfile web;
+  web.name = "web";
+  web.host = "w.test";
+  web.user = "ann";
+  web.port = 2222;
+  web.sign_in = SignInChoice::Key;
+  web.key_path = dir.path().string() + "/my key%";
+  web.jump_server = ssh_client::server_id_of("gate");
+  ASSERT_TRUE(catalog.save_server(std::move(web)));
+
+  const Fields saved = ssh_g(config, "web");
+  ASSERT_FALSE(saved.empty());
+  EXPECT_EQ(saved.at("hostname").front(), "w.test");
+  EXPECT_EQ(saved.at("port").front(), "2222");
+  EXPECT_EQ(saved.at("user").front(), "ann");
+  // ssh -G prints IdentityFile before its %-expansion.
+  EXPECT_EQ(expand_like_ssh(saved.at("identityfile").front(), saved, "web", dir.path()),
+            dir.path().string() + "/my key%");
+  EXPECT_EQ(saved.at("proxyjump").front(), "gate");
+  EXPECT_EQ(saved.at("preferredauthentications").front(), "publickey");
+  const Fields gate = ssh_g(config, "gate");
+  EXPECT_EQ(gate.at("hostname").front(), "g.test");
+  EXPECT_EQ(gate.at("port").front(), "2200");
+  EXPECT_EQ(gate.at("user").front(), "fallback");
 }
 
 INSTANTIATE_TEST_SUITE_P(Configurations, SshAgreement, testing::ValuesIn(kCases),

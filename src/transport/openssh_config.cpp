@@ -37,13 +37,6 @@ std::string expand_tilde(std::string_view path, const fs::path& home) {
   return std::string(path);
 }
 
-// An Include word as a path: "~/" below the home folder, a relative one below the ssh folder.
-fs::path include_pattern(std::string_view word, const fs::path& ssh_dir) {
-  fs::path path = expand_tilde(word, home_of(ssh_dir));
-  if (path.is_relative()) path = ssh_dir / path;
-  return path;
-}
-
 std::vector<fs::path> expand_include(const fs::path& pattern) {
   std::vector<fs::path> paths;
   glob_t found{};
@@ -76,24 +69,10 @@ class Reader {
 
  private:
   void parse_line(std::string_view line, int depth, std::vector<ConfigItem>& out) {
-    line = ssh_client::trim_white_space(line);
-    if (line.empty() || line.front() == '#') return;
-    std::size_t keyword_end = 0;
-    while (keyword_end < line.size()) {
-      const auto c = ssh_client::first_utf8_char(line.substr(keyword_end));
-      if (c.value == '=' || ssh_client::is_white_space(c.value)) break;
-      keyword_end += c.length;
-    }
-    const std::string keyword = ascii_lower(line.substr(0, keyword_end));
-    std::string_view rest = line.substr(keyword_end);
-    while (!rest.empty()) {
-      const auto c = ssh_client::first_utf8_char(rest);
-      if (c.value != '=' && !ssh_client::is_white_space(c.value)) break;
-      rest.remove_prefix(c.length);
-    }
     ConfigItem item;
+    std::string keyword;
     // ssh refuses a configuration with an unterminated quote; here only that line is skipped.
-    if (!detail::split_config_args(rest, item.args)) return;
+    if (!detail::split_config_line(line, keyword, item.args)) return;
     if (keyword == "host") {
       item.kind = ConfigItem::Kind::Host;
     } else if (keyword == "match") {
@@ -101,7 +80,7 @@ class Reader {
     } else if (keyword == "include") {
       item.kind = ConfigItem::Kind::Include;
       for (const std::string& word : item.args) {
-        const fs::path pattern = include_pattern(word, context_.ssh_dir);
+        const fs::path pattern = config_include_path(word, context_.ssh_dir);
         if (depth > kMaxIncludeDepth) {
           refuse(pattern, Reason::TooDeep);
           continue;
@@ -462,6 +441,25 @@ void collect_hosts(const std::vector<ConfigItem>& items, std::vector<std::string
 
 namespace detail {
 
+bool split_config_line(std::string_view line, std::string& keyword, std::vector<std::string>& args) {
+  line = ssh_client::trim_white_space(line);
+  if (line.empty() || line.front() == '#') return false;
+  std::size_t keyword_end = 0;
+  while (keyword_end < line.size()) {
+    const auto c = ssh_client::first_utf8_char(line.substr(keyword_end));
+    if (c.value == '=' || ssh_client::is_white_space(c.value)) break;
+    keyword_end += c.length;
+  }
+  keyword = ascii_lower(line.substr(0, keyword_end));
+  std::string_view rest = line.substr(keyword_end);
+  while (!rest.empty()) {
+    const auto c = ssh_client::first_utf8_char(rest);
+    if (c.value != '=' && !ssh_client::is_white_space(c.value)) break;
+    rest.remove_prefix(c.length);
+  }
+  return split_config_args(rest, args);
+}
+
 bool split_config_args(std::string_view text, std::vector<std::string>& out) {
   std::size_t i = 0;
   while (true) {
@@ -532,6 +530,12 @@ ConfigContext read_openssh_config(const fs::path& ssh_dir, std::string default_u
   context.default_user = std::move(default_user);
   Reader(context).parse_file(ssh_dir / "config", 0, context.items);
   return context;
+}
+
+fs::path config_include_path(std::string_view word, const fs::path& ssh_dir) {
+  fs::path path = expand_tilde(word, home_of(ssh_dir));
+  if (path.is_relative()) path = ssh_dir / path;
+  return path;
 }
 
 HostConfig apply_config_block(const ConfigContext& context, std::string_view alias) {

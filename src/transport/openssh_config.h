@@ -86,6 +86,10 @@ struct HostConfig {
 [[nodiscard]] ConfigContext read_openssh_config(const std::filesystem::path& ssh_dir,
                                                 std::string default_user);
 
+// An Include word as a path: "~/" below the home folder, a relative one below the ssh folder.
+[[nodiscard]] std::filesystem::path config_include_path(std::string_view word,
+                                                        const std::filesystem::path& ssh_dir);
+
 // The settings the configuration gives the alias.
 [[nodiscard]] HostConfig apply_config_block(const ConfigContext& context, std::string_view alias);
 
@@ -104,6 +108,10 @@ namespace detail {
 // backslash escapes a quote, a backslash or (outside quotes) a space, and a word starting
 // with "#" ends the line. False for an unterminated quote.
 [[nodiscard]] bool split_config_args(std::string_view text, std::vector<std::string>& out);
+// One line as its keyword (lower-cased; "=" or white space ends it) and its arguments. False for
+// a blank line, a comment or an unterminated quote.
+[[nodiscard]] bool split_config_line(std::string_view line, std::string& keyword,
+                                     std::vector<std::string>& args);
 }  // namespace detail
 
 }  // namespace vexa::transport

@@ -1,6 +1,8 @@
 // The saved servers: OpenSshConfigCatalog lists every concrete Host alias of the user's OpenSSH
-// configuration and never changes that file; MissingServerCatalog stands in without a home
-// folder. Also the server form's record and its validation. The OpenSSH catalog reads files on
+// configuration and saves this program's own servers in a file of its own in the ".ssh" folder,
+// which the user's "config" Includes (the Include is the one change made to the user's file);
+// servers the user's own files define are listed but not edited here. MissingServerCatalog
+// stands in without a home folder. Also the server form's record and its validation. The OpenSSH catalog reads files on
 // every call: the server list pages get theirs through SshServices::read_servers, off the UI
 // thread.
 #pragma once
@@ -30,6 +32,7 @@ struct ServerListEntry {
 };
 
 struct ConfigContext;
+struct SavedServerBlock;
 
 // One reading of the catalog: its servers, what the reading left out (the user's text), and the
 // configuration read, from which a listed server opens without reading again.
@@ -90,6 +93,10 @@ class OpenSshConfigCatalog : public SshServerCatalog {
  private:
   std::expected<ssh_client::SshTarget, std::string> resolve_in(const ConfigContext& context,
                                                                std::uint64_t id) const;
+  std::filesystem::path servers_file() const;
+  // The saved block of the server; the error tells a server of the user's own files apart.
+  std::expected<SavedServerBlock, std::string> saved_block(std::uint64_t id) const;
+  std::string not_ours(std::string_view name) const;
 
   std::filesystem::path ssh_dir_;
   std::string default_user_;
@@ -112,8 +119,10 @@ class MissingServerCatalog : public SshServerCatalog {
 // The user's text of what a reading of the configuration left out; none when it read it all.
 [[nodiscard]] std::optional<std::string> config_unread_text(const ConfigContext& context);
 
-// Checks the form's record in order (name, host, port, control characters, user); the error is
-// the user text. On success name, host and user come back trimmed.
+// Checks the form's record in order (name, host, port, control characters, user, then what ssh
+// would read otherwise: pattern characters in the name, white space, quotes or "%" in host and
+// user, a leading "-", an environment variable in the key path); the error is the user text. On
+// success name, host and user come back trimmed.
 [[nodiscard]] std::expected<ServerProfile, std::string> validate_server_profile(ServerProfile form);
 
 }  // namespace vexa::transport

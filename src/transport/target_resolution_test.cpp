@@ -171,7 +171,7 @@ TEST(ServerCatalog, ListsAliasesAndResolvesThemById) {
   ASSERT_TRUE(target);
   EXPECT_EQ(target->host, "shared");
   EXPECT_EQ(catalog.resolve_server(12345).error(), "This server is no longer available.");
-  EXPECT_EQ(catalog.capabilities(), (SshCatalogCapabilities{false, false, true, true}));
+  EXPECT_EQ(catalog.capabilities(), (SshCatalogCapabilities{true, false, true, true}));
   MissingServerCatalog missing;
   EXPECT_EQ(missing.list_servers().error(), "SSH servers are not initialized");
 }
