@@ -14,13 +14,13 @@ PACKAGES=(
   libutf8proc-dev libicu-dev zlib1g-dev libpng-dev
   libasio-dev libssh-dev libssl-dev libargon2-dev nlohmann-json3-dev
   libfreetype-dev libharfbuzz-dev libfontconfig-dev libgtk-4-dev libx11-dev libxext-dev libxi-dev libxfixes-dev
-  libwebkitgtk-6.0-dev
+  libwebkitgtk-6.0-dev libsecret-1-dev
   fonts-dejavu-core fonts-noto-color-emoji fonts-droid-fallback
   # test peers and measurement
   xvfb xauth openbox xdotool xclip wmctrl x11-utils imagemagick desktop-file-utils webp-pixbuf-loader
   openssh-server openssh-client putty-tools curl tmux python3 libvterm-dev valgrind unicode-data
   vim less
-  dbus-daemon
+  dbus-daemon gnome-keyring
   podman runc docker-registry busybox-static
   # the arm64 cross build (CTest label cross): compiler, emulator and the arm64 libraries
   g++-aarch64-linux-gnu qemu-user-static libc6:arm64 libstdc++6:arm64

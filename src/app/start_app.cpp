@@ -74,6 +74,7 @@ std::expected<std::unique_ptr<App>, std::string> start_app(StartupArguments args
   std::optional<std::filesystem::path> forwards_file;
   if (!settings_folder.empty()) forwards_file = settings_folder / "ssh-forwards.db";
   auto ssh_services = transport::SshServices::create(ssh_event_sink(args.sender), std::move(forwards_file));
+  ssh_services->set_secret_store(args.platform->secret_store());
   ssh_services->forwards().start_saved_forwards();
 
   const render::FontSizeRule rule = renderer->font_size_rule();

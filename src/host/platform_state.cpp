@@ -9,6 +9,7 @@
 #include "host/image_decoding.h"
 #include "host/machine/container_service.h"
 #include "host/outgoing_file_drag.h"
+#include "host/secret_service_store.h"
 #include "host/shells/shell_catalogue.h"
 #include "session/transport_channels.h"
 
@@ -135,6 +136,10 @@ void PlatformState::set_taskbar_badge(const app::TaskbarBadge& badge) { badge_.a
 std::shared_ptr<vexa::machine::ContainerService> PlatformState::container_service(vexa::machine::JobPoster post,
                                                                         vexa::machine::EngineChangePoster changed) {
   return machine::container_service_new(std::move(post), std::move(changed));
+}
+
+std::shared_ptr<transport::SecretStore> PlatformState::secret_store() {
+  return std::make_shared<SecretServiceStore>();
 }
 
 std::unique_ptr<app::DragRequest> PlatformState::file_drag_source(std::shared_ptr<transport::OutgoingDrag> drag,

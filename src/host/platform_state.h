@@ -70,6 +70,8 @@ class PlatformState final : public app::PlatformServices {
   // The per-user Podman machine's service.
   std::shared_ptr<vexa::machine::ContainerService> container_service(vexa::machine::JobPoster post,
                                                            vexa::machine::EngineChangePoster changed) override;
+  // The desktop's secret service through libsecret.
+  std::shared_ptr<transport::SecretStore> secret_store() override;
 
  private:
   std::shared_ptr<HostWindow> window_;

@@ -4,12 +4,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <fstream>
-#include <sstream>
+#include <map>
 
+#include "base/regular_file.h"
 #include "base/testing/temp_dir.h"
 #include "ssh_client/ssh_target.h"
 #include "transport/saved_server_file.h"
+#include "transport/secret_store.h"
 #include "transport/server_catalog.h"
 
 namespace vexa::transport {
@@ -17,12 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
+std::string read(const fs::path& path) { return base::read_regular_file(path, 1 << 20).value_or(""); }
 
 unsigned mode_of(const fs::path& path) {
   struct stat info {};
@@ -185,6 +181,75 @@ TEST_F(SavedServers, RefusesWhatSshWouldReadOtherwise) {
     EXPECT_EQ(saved.error(), c.error);
   }
   EXPECT_FALSE(fs::exists(ssh()));
+}
+
+// The desktop's secret service, in memory.
+class MemoryStore : public SecretStore {
+ public:
+  std::expected<void, std::string> store(std::string_view alias, const ssh_client::SecretString& secret) override {
+    kept_[std::string(alias)] = std::string(secret.view());
+    return {};
+  }
+  std::optional<ssh_client::SecretString> lookup(std::string_view alias) override {
+    const auto found = kept_.find(std::string(alias));
+    if (found == kept_.end()) return std::nullopt;
+    return ssh_client::SecretString(found->second);
+  }
+  void remove(std::string_view alias) override { kept_.erase(std::string(alias)); }
+
+  std::map<std::string, std::string> kept_;
+};
+
+// The password the target of the server signs in with, if any.
+std::optional<std::string> sign_in_password(const SshServerCatalog& catalog, std::string_view alias) {
+  auto target = catalog.resolve_server(ssh_client::server_id_of(alias));
+  if (!target) return std::nullopt;
+  const auto* sequence = std::get_if<ssh_client::AuthSequence>(&target->auth.kind);
+  if (sequence == nullptr) return std::nullopt;
+  for (const auto& method : sequence->methods) {
+    if (const auto* password = std::get_if<ssh_client::AuthPassword>(&method.kind)) {
+      return std::string(password->secret.view());
+    }
+  }
+  return std::nullopt;
+}
+
+TEST_F(SavedServers, KeepsPasswordsInTheSecretStoreNeverInAFile) {
+  auto store = std::make_shared<MemoryStore>();
+  const auto catalog_over = [&] {
+    auto secrets = std::make_shared<SecretCache>();
+    secrets->set_store(store);
+    return OpenSshConfigCatalog(ssh(), "me", secrets);
+  };
+  OpenSshConfigCatalog catalog = catalog_over();
+  ServerProfile web = profile("web");
+  web.sign_in = SignInChoice::Password;
+  web.secret = ssh_client::SecretString("hunter2");
+  const auto saved = catalog.save_server(std::move(web));
+  ASSERT_TRUE(saved);
+  EXPECT_FALSE(saved->notice);
+  EXPECT_EQ(store->kept_, (std::map<std::string, std::string>{{"web", "hunter2"}}));
+  EXPECT_EQ(read(servers()).find("hunter2"), std::string::npos);
+  // A later run signs in with it; an edit without a password keeps it.
+  ASSERT_TRUE(catalog_over().save_server(profile("web", "w2.test")));
+  EXPECT_EQ(sign_in_password(catalog_over(), "web"), "hunter2");
+
+  ASSERT_TRUE(catalog.remove_server(ssh_client::server_id_of("web")));
+  EXPECT_TRUE(store->kept_.empty());
+  EXPECT_EQ(sign_in_password(catalog, "web"), std::nullopt);
+}
+
+TEST_F(SavedServers, SavesTheRestWhenNoSecretServiceKeepsThePassword) {
+  ServerProfile web = profile("web");
+  web.sign_in = SignInChoice::Password;
+  web.secret = ssh_client::SecretString("hunter2");
+  const auto saved = catalog_.save_server(std::move(web));
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->notice,
+            "The password can't be kept: no secret service is running. vexa remembers it until it closes.");
+  EXPECT_EQ(catalog_.load_server(ssh_client::server_id_of("web"))->host, "h.test");
+  EXPECT_EQ(sign_in_password(catalog_, "web"), "hunter2");
+  EXPECT_EQ(read(servers()).find("hunter2"), std::string::npos);
 }
 
 TEST_F(SavedServers, RefusesAJumpLoop) {

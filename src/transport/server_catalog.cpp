@@ -215,7 +215,9 @@ std::expected<void, std::string> OpenSshConfigCatalog::remove_server(std::uint64
   if (!text) return std::unexpected(std::move(text.error()));
   SavedServerFile file = SavedServerFile::parse(*text);
   file.remove(block->alias);
-  return write_own_file(servers_file(), file.text());
+  if (auto written = write_own_file(servers_file(), file.text()); !written) return written;
+  secrets_->forget_secret(block->alias);
+  return {};
 }
 
 std::expected<ServerProfile, std::string> OpenSshConfigCatalog::load_server(std::uint64_t id) const {
@@ -224,7 +226,7 @@ std::expected<ServerProfile, std::string> OpenSshConfigCatalog::load_server(std:
   return profile_of_block(*block);
 }
 
-std::expected<void, std::string> OpenSshConfigCatalog::save_server(ServerProfile profile) {
+std::expected<ServerSaved, std::string> OpenSshConfigCatalog::save_server(ServerProfile profile) {
   auto checked = validate_server_profile(std::move(profile));
   if (!checked) return std::unexpected(std::move(checked.error()));
   auto text = read_own_file(servers_file());
@@ -246,9 +248,18 @@ std::expected<void, std::string> OpenSshConfigCatalog::save_server(ServerProfile
     if (jump_chain_reaches(context, *jump, checked->name)) return std::unexpected(base::text_string(TextId::JumpHostLoop));
   }
   file.put(server_block_of(*checked, jump));
-  if (auto made = make_ssh_dir(ssh_dir_); !made) return made;
-  if (auto written = write_own_file(servers_file(), file.text()); !written) return written;
-  return include_servers_file(ssh_dir_);
+  if (auto made = make_ssh_dir(ssh_dir_); !made) return std::unexpected(std::move(made.error()));
+  if (auto written = write_own_file(servers_file(), file.text()); !written) {
+    return std::unexpected(std::move(written.error()));
+  }
+  if (auto included = include_servers_file(ssh_dir_); !included) return std::unexpected(std::move(included.error()));
+  // An empty secret on an edit keeps the one kept before.
+  ServerSaved saved;
+  if (checked->secret.empty()) return saved;
+  if (auto kept = secrets_->keep_secret(checked->name, std::move(checked->secret)); !kept) {
+    saved.notice = base::text_format(TextId::PasswordNotKept, {{"reason", std::move(kept.error())}});
+  }
+  return saved;
 }
 
 SshCatalogCapabilities MissingServerCatalog::capabilities() const { return {false, false, false, false}; }
@@ -269,7 +280,7 @@ std::expected<ServerProfile, std::string> MissingServerCatalog::load_server(std:
   return std::unexpected(no_longer_available());
 }
 
-std::expected<void, std::string> MissingServerCatalog::save_server(ServerProfile) {
+std::expected<ServerSaved, std::string> MissingServerCatalog::save_server(ServerProfile) {
   return std::unexpected(no_longer_available());
 }
 

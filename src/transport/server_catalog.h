@@ -60,6 +60,11 @@ struct ServerProfile {
   std::optional<std::uint64_t> jump_server;
 };
 
+// What a save has to tell besides success: the password could not be kept between runs.
+struct ServerSaved {
+  std::optional<std::string> notice;
+};
+
 class SshServerCatalog {
  public:
   virtual ~SshServerCatalog() = default;
@@ -69,7 +74,7 @@ class SshServerCatalog {
       std::uint64_t id) const = 0;
   [[nodiscard]] virtual std::expected<void, std::string> remove_server(std::uint64_t id) = 0;
   [[nodiscard]] virtual std::expected<ServerProfile, std::string> load_server(std::uint64_t id) const = 0;
-  [[nodiscard]] virtual std::expected<void, std::string> save_server(ServerProfile profile) = 0;
+  [[nodiscard]] virtual std::expected<ServerSaved, std::string> save_server(ServerProfile profile) = 0;
   [[nodiscard]] virtual std::expected<ServerListing, std::string> read_servers() const = 0;
   // The server with that id in the listing, resolved without reading the catalog again.
   [[nodiscard]] virtual std::expected<ssh_client::SshTarget, std::string> resolve_listed(
@@ -85,7 +90,7 @@ class OpenSshConfigCatalog : public SshServerCatalog {
   std::expected<ssh_client::SshTarget, std::string> resolve_server(std::uint64_t id) const override;
   std::expected<void, std::string> remove_server(std::uint64_t id) override;
   std::expected<ServerProfile, std::string> load_server(std::uint64_t id) const override;
-  std::expected<void, std::string> save_server(ServerProfile profile) override;
+  std::expected<ServerSaved, std::string> save_server(ServerProfile profile) override;
   std::expected<ServerListing, std::string> read_servers() const override;
   std::expected<ssh_client::SshTarget, std::string> resolve_listed(const ServerListing& listing,
                                                                    std::uint64_t id) const override;
@@ -110,7 +115,7 @@ class MissingServerCatalog : public SshServerCatalog {
   std::expected<ssh_client::SshTarget, std::string> resolve_server(std::uint64_t id) const override;
   std::expected<void, std::string> remove_server(std::uint64_t id) override;
   std::expected<ServerProfile, std::string> load_server(std::uint64_t id) const override;
-  std::expected<void, std::string> save_server(ServerProfile profile) override;
+  std::expected<ServerSaved, std::string> save_server(ServerProfile profile) override;
   std::expected<ServerListing, std::string> read_servers() const override;
   std::expected<ssh_client::SshTarget, std::string> resolve_listed(const ServerListing& listing,
                                                                    std::uint64_t id) const override;

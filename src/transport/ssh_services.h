@@ -24,6 +24,7 @@
 #include "transport/forward_service.h"
 #include "transport/known_hosts.h"
 #include "transport/secret_cache.h"
+#include "transport/secret_store.h"
 #include "transport/server_catalog.h"
 #include "transport/ssh_event.h"
 #include "transport/ssh_hop.h"
@@ -49,6 +50,9 @@ class SshServices : public std::enable_shared_from_this<SshServices> {
   // are shared; used on the UI thread only.
   [[nodiscard]] SshKeyStore* key_store() const { return key_store_.get(); }
   void set_key_store(std::unique_ptr<SshKeyStore> store) { key_store_ = std::move(store); }
+  // Where saved servers' passwords are kept between runs, behind the remembered secrets. Set
+  // before the services are shared.
+  void set_secret_store(std::shared_ptr<SecretStore> store) { secrets_->set_store(std::move(store)); }
 
   void post(SshEvent event) const;
 

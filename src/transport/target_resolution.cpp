@@ -26,8 +26,7 @@ constexpr int kMaxJumpDepth = 7;
 
 std::vector<SshAuthMethod> sign_in_methods(const SecretCache& secrets, const ConfigContext& context,
                                            const HostConfig& host) {
-  const std::optional<SecretString> secret =
-      secrets.remembered_secret(ssh_client::server_id_of(host.alias));
+  const std::optional<SecretString> secret = secrets.secret_for(host.alias);
   std::vector<SshAuthMethod> methods;
   if (!host.identities_only) methods.push_back({AuthAgent{}});
   std::vector<std::filesystem::path> files;

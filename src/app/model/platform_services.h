@@ -27,6 +27,7 @@
 #include "terminal/image_placement.h"
 #include "transport/local_files.h"
 #include "transport/outgoing_drag.h"
+#include "transport/secret_store.h"
 
 namespace vexa::app {
 
@@ -129,6 +130,9 @@ class PlatformServices {
                                                               machine::EngineChangePoster /*changed*/) {
     return nullptr;
   }
+  // Where saved servers' passwords are kept between runs; asked once. None on a platform
+  // without a secret service.
+  virtual std::shared_ptr<transport::SecretStore> secret_store() { return nullptr; }
 };
 
 }  // namespace vexa::app
