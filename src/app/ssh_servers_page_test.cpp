@@ -59,15 +59,15 @@ class ServersPageTest : public ::testing::Test {
   testing::ServerReadings readings_{home_.path()};
 };
 
-TEST_F(ServersPageTest, WithoutHostEntriesThePageNamesTheConfigurationFile) {
+TEST_F(ServersPageTest, ServersAreAddedHereSoThePageNamesNoConfigurationFile) {
   write_config("# nothing yet\n");
   ServersPage page(services(), config());
   ASSERT_TRUE(readings_.deliver(page));
   EXPECT_EQ(page.title(), "Servers");
   EXPECT_TRUE(page.list_items().empty());
-  EXPECT_NE(page.empty_message().find(config().string()), std::string::npos);
+  EXPECT_EQ(page.empty_message(), "No servers yet. Add one to reach it over SSH and SFTP.");
   EXPECT_FALSE(page.description());
-  ASSERT_EQ(page.buttons().size(), 1U) << "the OpenSSH configuration is edited outside: no Add";
+  ASSERT_EQ(page.buttons().size(), 1U);
   EXPECT_EQ(page.buttons()[0].label, "Known Hosts");
   AppAction known = page.handle_action(page.buttons()[0].action, std::nullopt);
   const auto* pushed = std::get_if<AppAction::PushPage>(&known.value);
@@ -80,7 +80,7 @@ TEST_F(ServersPageTest, WithoutHostEntriesThePageNamesTheConfigurationFile) {
   ASSERT_EQ(page.list_items().size(), 1U);
   EXPECT_EQ(page.list_items()[0].title, "box");
   EXPECT_EQ(page.list_items()[0].detail, "root@127.0.0.1:2222");
-  EXPECT_EQ(page.description(), "Add servers in " + config().string());
+  EXPECT_FALSE(page.description());
   const std::vector<MenuEntry> menu = page.item_menu(0);
   ASSERT_EQ(menu.size(), 3U);
   EXPECT_EQ(menu[0].label, "Terminal");
