@@ -67,7 +67,12 @@ TEST_F(ServersPageTest, ServersAreAddedHereSoThePageNamesNoConfigurationFile) {
   EXPECT_TRUE(page.list_items().empty());
   EXPECT_EQ(page.empty_message(), "No servers yet. Add one to reach it over SSH and SFTP.");
   EXPECT_FALSE(page.description());
-  ASSERT_EQ(page.buttons().size(), 1U);
+  ASSERT_EQ(page.buttons().size(), 2U);
+  EXPECT_EQ(page.buttons()[1].label, "Add Server");
+  AppAction add = page.handle_action(page.buttons()[1].action, std::nullopt);
+  const auto* form = std::get_if<AppAction::PushPage>(&add.value);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->page->title(), "Server");
   EXPECT_EQ(page.buttons()[0].label, "Known Hosts");
   AppAction known = page.handle_action(page.buttons()[0].action, std::nullopt);
   const auto* pushed = std::get_if<AppAction::PushPage>(&known.value);
@@ -82,10 +87,14 @@ TEST_F(ServersPageTest, ServersAreAddedHereSoThePageNamesNoConfigurationFile) {
   EXPECT_EQ(page.list_items()[0].detail, "root@127.0.0.1:2222");
   EXPECT_FALSE(page.description());
   const std::vector<MenuEntry> menu = page.item_menu(0);
-  ASSERT_EQ(menu.size(), 3U);
+  ASSERT_EQ(menu.size(), 4U);
   EXPECT_EQ(menu[0].label, "Terminal");
   EXPECT_EQ(menu[1].label, "Files");
   EXPECT_EQ(menu[2].label, "Port Forwarding");
+  EXPECT_EQ(menu[3].label, "Edit");
+  // A server of the user's own file is not edited here.
+  EXPECT_TRUE(std::holds_alternative<AppAction::None>(page.handle_action(menu[3].action, 0).value));
+  EXPECT_EQ(page.banner()->text, "box is set up in " + config().string() + ". Change it there.");
   AppAction forwards = page.handle_action(menu[2].action, 0);
   const auto* scoped = std::get_if<AppAction::PushPage>(&forwards.value);
   ASSERT_NE(scoped, nullptr);

@@ -4,6 +4,7 @@
 
 #include "app/ssh/forwards_page.h"
 #include "app/ssh/known_hosts_page.h"
+#include "app/ssh/server_form_page.h"
 #include "base/markup.h"
 #include "base/text.h"
 
@@ -136,14 +137,24 @@ PageAction ServersPage::item_action(std::size_t row) const {
 
 std::vector<MenuEntry> ServersPage::item_menu(std::size_t row) const {
   if (row >= servers().size()) return {};
-  return server_row_menu();
+  std::vector<MenuEntry> menu = server_row_menu();
+  if (services_->catalog().capabilities()[0]) {
+    menu.push_back({base::text_string(TextId::Edit), PageAction{kServersFamily, static_cast<std::uint8_t>(ServersAction::Edit)}});
+  }
+  return menu;
 }
 
 std::vector<FooterButton> ServersPage::buttons() const {
-  if (!services_->catalog().capabilities()[2]) return {};
-  return {
-      FooterButton{PageAction{kServersFamily, static_cast<std::uint8_t>(ServersAction::KnownHosts)},
-                   base::text_string(TextId::KnownHostsTitle)}};
+  std::vector<FooterButton> buttons;
+  if (services_->catalog().capabilities()[2]) {
+    buttons.push_back({PageAction{kServersFamily, static_cast<std::uint8_t>(ServersAction::KnownHosts)},
+                       base::text_string(TextId::KnownHostsTitle)});
+  }
+  if (services_->catalog().capabilities()[0]) {
+    buttons.push_back({PageAction{kServersFamily, static_cast<std::uint8_t>(ServersAction::Add)},
+                       base::text_string(TextId::AddServer)});
+  }
+  return buttons;
 }
 
 AppAction ServersPage::handle_action(const PageAction& action, std::optional<std::size_t> selection) {
@@ -151,7 +162,17 @@ AppAction ServersPage::handle_action(const PageAction& action, std::optional<std
   if (action.code == static_cast<std::uint8_t>(ServersAction::KnownHosts)) {
     return AppAction::PushPage{std::make_unique<KnownHostsPage>(services_)};
   }
-  if (!selection || *selection >= servers().size()) return AppAction::None{};
+  const bool add = action.code == static_cast<std::uint8_t>(ServersAction::Add);
+  if (!add && (!selection || *selection >= servers().size())) return AppAction::None{};
+  if (add || action.code == static_cast<std::uint8_t>(ServersAction::Edit)) {
+    auto form = open_server_form(services_, add ? std::nullopt : std::optional(servers()[*selection].id));
+    if (!form) {
+      set_error(std::move(form.error()));
+      return AppAction::None{};
+    }
+    if (!*form) return AppAction::None{};
+    return AppAction::PushPage{std::move(*form)};
+  }
   auto opened = server_row_action(services_, listing_, static_cast<ServersAction>(action.code),
                                   servers()[*selection]);
   if (!opened) {

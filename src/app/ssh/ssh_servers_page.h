@@ -32,7 +32,7 @@ namespace vexa::app {
 
 inline constexpr std::uint8_t kServersFamily = 8;
 // The actions of the servers family; Terminal, Files and PortForwarding act on a row.
-enum class ServersAction : std::uint8_t { Terminal = 0, Files = 1, KnownHosts = 5, PortForwarding = 6 };
+enum class ServersAction : std::uint8_t { Terminal = 0, Files = 1, KnownHosts = 5, PortForwarding = 6, Add = 7, Edit = 8 };
 
 // One row per server: its name, its address and the badge.
 [[nodiscard]] std::vector<ListItem> server_list_items(const std::vector<transport::ServerListEntry>& servers,

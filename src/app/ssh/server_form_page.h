@@ -1,0 +1,84 @@
+// The server form: adds a saved SSH server or edits one of this program's own (name,
+// "user@host[:port]", how it signs in with its password or key file, and a jump host). Save
+// hands the checked record to the catalog; Delete and Clear ask first. Every failure stays on
+// the form as its banner.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/model/page.h"
+#include "base/text_field.h"
+#include "transport/server_catalog.h"
+
+namespace vexa::transport {
+class SshServices;
+}
+
+namespace vexa::app {
+
+inline constexpr std::uint8_t kServerFormFamily = 7;
+
+namespace server_form_action {
+inline constexpr std::uint8_t kJumpDirect = 0;
+inline constexpr std::uint8_t kJumpServer = 1;  // value: the server id
+inline constexpr std::uint8_t kSave = 2;
+inline constexpr std::uint8_t kDelete = 3;
+inline constexpr std::uint8_t kClear = 4;
+inline constexpr std::uint8_t kClearConfirmed = 5;
+inline constexpr std::uint8_t kSignIn = 6;  // value: the SignInChoice
+inline constexpr std::uint8_t kDeleteConfirmed = 8;
+}  // namespace server_form_action
+
+// The user, host and port of an address text; the error is the user text.
+struct ServerAddress {
+  std::string user;
+  std::string host;
+  std::uint16_t port = 22;
+};
+[[nodiscard]] std::expected<ServerAddress, std::string> parse_server_address(std::string_view text);
+
+class ServerFormPage final : public Page {
+ public:
+  enum class Field : std::uint8_t { Address = 0, Name = 1, SignIn = 2, Password = 3, Key = 4, Jump = 5 };
+
+  // A new server without a profile; else the saved server with that id.
+  ServerFormPage(std::shared_ptr<transport::SshServices> services,
+                 std::optional<std::pair<std::uint64_t, transport::ServerProfile>> saved);
+
+  std::string title() const override;
+  std::optional<Banner> banner() const override;
+  std::vector<FormField> form_fields() const override;
+  std::optional<std::vector<FieldChoice>> field_choices(std::size_t field) const override;
+  base::TextField* text_field_mut(std::size_t field) override;
+  std::vector<FooterButton> buttons() const override;
+  AppAction handle_action(const PageAction& action, std::optional<std::size_t> selection) override;
+
+ private:
+  [[nodiscard]] std::vector<Field> fields() const;
+  [[nodiscard]] AppAction save();
+  void clear();
+
+  std::shared_ptr<transport::SshServices> services_;
+  std::optional<std::uint64_t> server_id_;
+  std::vector<transport::ServerListEntry> jump_candidates_;
+  base::TextField address_;
+  base::TextField name_;
+  base::TextField secret_;
+  base::TextField key_path_;
+  transport::SignInChoice sign_in_ = transport::SignInChoice::Password;
+  std::optional<std::uint64_t> jump_server_id_;
+  std::optional<Banner> message_;
+};
+
+// The form for a new server, or for the saved server with that id; none when the catalog does
+// not save servers, or cannot load that one (its error then comes back).
+[[nodiscard]] std::expected<std::unique_ptr<Page>, std::string> open_server_form(
+    const std::shared_ptr<transport::SshServices>& services, std::optional<std::uint64_t> server_id);
+
+}  // namespace vexa::app

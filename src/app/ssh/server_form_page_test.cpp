@@ -1,0 +1,164 @@
+// The server form: the address it reads, the fields each way of signing in shows, and a server
+// added, edited, cleared and deleted through it against the catalog in a temporary home.
+#include "app/ssh/server_form_page.h"
+
+#include <gtest/gtest.h>
+
+#include "app/model/app_action.h"
+#include "base/markup.h"
+#include "base/testing/temp_dir.h"
+#include "ssh_client/ssh_target.h"
+#include "transport/ssh_services.h"
+
+namespace vexa::app {
+namespace {
+
+TEST(ServerAddress, ReadsUserHostAndPort) {
+  struct Case {
+    std::string text;
+    std::string user, host;
+    std::uint16_t port;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"ann@box", "ann", "box", 22, ""},
+      {" ann@box:2222 ", "ann", "box", 2222, ""},
+      {"ann@box:+22", "ann", "box", 22, ""},
+      {"a@b@box", "a@b", "box", 22, ""},
+      {"ann@fe80::1", "ann", "fe80::1", 22, ""},
+      {"ann@[fe80::1]:2200", "ann", "fe80::1", 2200, ""},
+      {"ann@[fe80::1]", "ann", "fe80::1", 22, ""},
+      {"ann@[fe80::1", "", "", 0, "Enter a port from 1 to 65535."},
+      {"ann@[fe80::1]x", "", "", 0, "Enter a port from 1 to 65535."},
+      {"ann@box:", "", "", 0, "Enter a port from 1 to 65535."},
+      {"ann@box:65536", "", "", 0, "Enter a port from 1 to 65535."},
+      {"ann@box:0", "", "", 0, "The port can't be 0."},
+      {"ann@:22", "", "", 0, "Add the host to the address, as user@host."},
+      {"box", "", "", 0, "Add the user to the address, as user@host."},
+      {"  @box", "", "", 0, "Add the user to the address, as user@host."},
+      {"   ", "", "", 0, "Enter the address, as user@host."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto address = parse_server_address(c.text);
+    if (!c.error.empty()) {
+      ASSERT_FALSE(address);
+      EXPECT_EQ(address.error(), c.error);
+      continue;
+    }
+    ASSERT_TRUE(address) << address.error();
+    EXPECT_EQ(address->user, c.user);
+    EXPECT_EQ(address->host, c.host);
+    EXPECT_EQ(address->port, c.port);
+  }
+}
+
+class ServerFormTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<Page> open(std::optional<std::uint64_t> id = std::nullopt) {
+    auto form = open_server_form(services_, id);
+    EXPECT_TRUE(form && *form);
+    return form && *form ? std::move(*form) : nullptr;
+  }
+  static std::vector<std::string> labels(const Page& page) {
+    std::vector<std::string> out;
+    for (const FormField& field : page.form_fields()) out.push_back(field.label);
+    return out;
+  }
+  static std::size_t field(const Page& page, std::string_view label) {
+    const auto fields = page.form_fields();
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      if (fields[i].label == label) return i;
+    }
+    return fields.size();
+  }
+  static void type(Page& page, std::string_view label, std::string_view text) {
+    base::TextField* input = page.text_field_mut(field(page, label));
+    ASSERT_NE(input, nullptr) << label;
+    base::text_field_set_text(*input, text);
+  }
+  static AppAction press(Page& page, std::string_view label) {
+    for (const FooterButton& button : page.buttons()) {
+      if (button.label == label) return page.handle_action(button.action, std::nullopt);
+    }
+    ADD_FAILURE() << "no button " << label;
+    return {};
+  }
+  static AppAction choose(Page& page, std::string_view field_label, std::string_view choice) {
+    const auto choices = page.field_choices(field(page, field_label));
+    if (!choices) return {};
+    for (const FieldChoice& entry : *choices) {
+      if (entry.label == choice) return page.handle_action(entry.action, std::nullopt);
+    }
+    ADD_FAILURE() << "no choice " << choice;
+    return {};
+  }
+  // Confirms the prompt the action asked.
+  static AppAction confirm(Page& page, AppAction asked) {
+    auto* prompt = std::get_if<AppAction::Prompt>(&asked.value);
+    if (prompt == nullptr) return {};
+    const auto& run = std::get<PromptAction::RunPageAction>(prompt->action.value);
+    return page.handle_action(run.action, run.selection);
+  }
+
+  test_support::TempDir home_;
+  std::shared_ptr<transport::SshServices> services_ =
+      transport::SshServices::create_with_home(home_.path(), "me", nullptr);
+};
+
+TEST_F(ServerFormTest, TheFieldsFollowTheWayOfSigningIn) {
+  auto page = open();
+  EXPECT_EQ(labels(*page), (std::vector<std::string>{"Name", "Address", "Sign in with", "Password"}));
+  EXPECT_EQ(page->form_fields()[3].flags, FormField::kMasked);
+  choose(*page, "Sign in with", "Key");
+  EXPECT_EQ(labels(*page), (std::vector<std::string>{"Name", "Address", "Sign in with", "Key"}));
+  choose(*page, "Sign in with", "Interactive");
+  EXPECT_EQ(page->form_fields()[3].hint, "sent when the server asks");
+  choose(*page, "Sign in with", "None");
+  EXPECT_EQ(labels(*page), (std::vector<std::string>{"Name", "Address", "Sign in with"}));
+  std::vector<std::string> buttons;
+  for (const FooterButton& button : page->buttons()) buttons.push_back(button.label);
+  EXPECT_EQ(buttons, (std::vector<std::string>{"Save", "Clear"}));
+}
+
+TEST_F(ServerFormTest, AddsEditsClearsAndDeletesAServer) {
+  home_.write(".ssh/config", "Host gate\n  HostName g.test\n");
+  auto page = open();
+  type(*page, "Address", "ann@box:2222");
+  choose(*page, "Jump host", "gate");
+  // A failed save keeps what was typed and says why.
+  type(*page, "Name", "we b");
+  EXPECT_TRUE(std::holds_alternative<AppAction::None>(press(*page, "Save").value));
+  EXPECT_EQ(page->banner()->text.substr(0, 26), "A server name can't hold s");
+  // Without a secret service the rest is saved and the form says so before it is left.
+  type(*page, "Name", "web");
+  type(*page, "Password", "hunter2");
+  EXPECT_TRUE(std::holds_alternative<AppAction::None>(press(*page, "Save").value));
+  EXPECT_EQ(page->banner()->text,
+            "The password can't be kept: no secret service is running. vexa remembers it until it closes.");
+
+  const std::uint64_t id = ssh_client::server_id_of("web");
+  auto edit = open(id);
+  EXPECT_EQ(base::text_field_text(*edit->text_field_mut(field(*edit, "Address"))), "ann@box:2222");
+  EXPECT_EQ(edit->form_fields()[field(*edit, "Jump host")].value, "gate");
+  type(*edit, "Address", "ann@box2");
+  EXPECT_TRUE(std::holds_alternative<AppAction::ClosePage>(press(*edit, "Save").value));
+  EXPECT_EQ(services_->catalog().load_server(id)->host, "box2");
+
+  auto clear = open(id);
+  confirm(*clear, press(*clear, "Clear"));
+  EXPECT_EQ(base::text_field_text(*clear->text_field_mut(field(*clear, "Name"))), "");
+  EXPECT_EQ(clear->form_fields()[field(*clear, "Jump host")].value, "None, direct");
+  AppAction asked = press(*clear, "Delete");
+  const auto* prompt = std::get_if<AppAction::Prompt>(&asked.value);
+  ASSERT_NE(prompt, nullptr);
+  EXPECT_EQ(prompt->title, "Delete saved server?");
+
+  auto remove = open(id);
+  AppAction removed = confirm(*remove, press(*remove, "Delete"));
+  EXPECT_TRUE(std::holds_alternative<AppAction::ClosePage>(removed.value));
+  EXPECT_FALSE(services_->catalog().load_server(id));
+}
+
+}  // namespace
+}  // namespace vexa::app
