@@ -5,6 +5,7 @@
 #include "ssh_client/key_blob.h"
 #include "ssh_client/libcrypto_api.h"
 #include "ssh_client/libssh_handles.h"
+#include "ssh_client/private_key.h"
 
 namespace vexa::ssh_client {
 
@@ -33,16 +34,13 @@ std::optional<ServerKeyTexts> server_key_texts(ssh_session session) {
   if (libssh().ssh_get_server_publickey(session, &raw) != SSH_OK) return std::nullopt;
   const KeyHandle key(raw);
   if (is_certificate(libssh().ssh_key_type(key.get()))) return std::nullopt;
-  char* exported = nullptr;
-  if (libssh().ssh_pki_export_pubkey_base64(key.get(), &exported) != SSH_OK) return std::nullopt;
-  const LibsshString base64(exported);
-  const auto blob = base::base64_decode(base64.get(), base::Base64Rules::Strict);
+  const auto blob = public_blob_of(key);
   if (!blob) return std::nullopt;
   // The algorithm name as the blob carries it ("ecdsa-sha2-nistp256", "ssh-rsa", ...).
   const auto type = blob_key_type(*blob);
   const auto fingerprint = sha256_fingerprint(*blob);
   if (!type || !fingerprint) return std::nullopt;
-  return ServerKeyTexts{*type, *fingerprint, base64.get()};
+  return ServerKeyTexts{*type, *fingerprint, base::base64_encode(*blob)};
 }
 
 ClientHandler::ClientHandler(std::string host, std::uint16_t port, std::string endpoint,

@@ -2,37 +2,25 @@
 #include "ssh_client/private_key.h"
 
 #include "base/base64.h"
-#include "base/secret_buffer.h"
+#include "ssh_client/openssh_key_file.h"
 #include "ssh_client/putty_key.h"
 #include "ssh_client/secret.h"
-#include "ssh_client/text_rules.h"
 
 namespace vexa::ssh_client {
 
-namespace {
-
-// Whether the key file needs a passphrase: a PEM header marked ENCRYPTED, or an OpenSSH key
-// whose cipher is not "none".
-bool is_encrypted(std::string_view text) {
+bool is_encrypted_key(std::string_view text) {
+  if (is_putty_key(text)) return text.find("Encryption: aes256-cbc") != std::string_view::npos;
   if (text.find("ENCRYPTED") != std::string_view::npos) return true;
-  const std::size_t begin = text.find("-----BEGIN OPENSSH PRIVATE KEY-----");
-  if (begin == std::string_view::npos) return false;
-  std::string_view body = text.substr(begin + 35);
-  body = body.substr(0, body.find("-----END"));
-  std::string joined;
-  joined.reserve(body.size());
-  for (const char c : body) {
-    if (!is_white_space(static_cast<unsigned char>(c))) joined += c;
-  }
-  auto blob = base::base64_decode(joined, base::Base64Rules::Strict);
-  base::wipe_secret_text(joined);
-  // "openssh-key-v1\0", then the cipher name as an SSH string.
-  const bool encrypted = blob && blob->size() >= 23 && blob->compare(19, 4, "none") != 0;
-  if (blob) base::wipe_secret_text(*blob);
-  return encrypted;
+  const auto header = read_openssh_key_header(text);
+  return header && header->encrypted;
 }
 
-}  // namespace
+std::optional<std::string> public_blob_of(const KeyHandle& key) {
+  char* exported = nullptr;
+  if (libssh().ssh_pki_export_pubkey_base64(key.get(), &exported) != SSH_OK) return std::nullopt;
+  const LibsshString base64(exported);
+  return base::base64_decode(base64.get(), base::Base64Rules::Strict);
+}
 
 std::expected<KeyHandle, std::string> import_private_key(std::string_view text, std::string_view passphrase) {
   if (auto ready = ensure_libssh_initialised(); !ready) return std::unexpected(std::move(ready.error()));
@@ -42,7 +30,7 @@ std::expected<KeyHandle, std::string> import_private_key(std::string_view text, 
     if (!converted) return std::unexpected(std::move(converted.error()));
     key_text = std::move(*converted);
     passphrase = {};
-  } else if (is_encrypted(text) && passphrase.empty()) {
+  } else if (is_encrypted_key(text) && passphrase.empty()) {
     return std::unexpected(std::string("The key is encrypted"));
   }
   const SecretString pass(passphrase);
@@ -50,7 +38,8 @@ std::expected<KeyHandle, std::string> import_private_key(std::string_view text, 
   const int rc = libssh().ssh_pki_import_privkey_base64(
       key_text.c_str(), passphrase.empty() ? nullptr : pass.c_str(), nullptr, nullptr, &key);
   if (rc != SSH_OK || key == nullptr) {
-    if (!passphrase.empty() && is_encrypted(text)) return std::unexpected(std::string("The passphrase does not open the key"));
+    if (!passphrase.empty() && is_encrypted_key(text))
+      return std::unexpected(std::string("The passphrase does not open the key"));
     return std::unexpected(std::string("Could not read key"));
   }
   return KeyHandle(key);

@@ -13,6 +13,8 @@
 #include "base/secret_buffer.h"
 #include "ssh_client/libargon2_api.h"
 #include "ssh_client/libcrypto_api.h"
+#include "ssh_client/openssh_key_file.h"
+#include "ssh_client/secret_wire.h"
 #include "ssh_client/text_rules.h"
 
 namespace vexa::ssh_client {
@@ -20,63 +22,6 @@ namespace vexa::ssh_client {
 namespace {
 
 constexpr std::string_view kPrefix = "PuTTY-User-Key-File-";
-
-// Bytes that are zero-filled when dropped (decrypted key material).
-class SecretBytes {
- public:
-  SecretBytes() = default;
-  explicit SecretBytes(std::string bytes) : bytes_(std::move(bytes)) {}
-  SecretBytes(SecretBytes&& other) noexcept : bytes_(std::move(other.bytes_)) { other.wipe(); }
-  SecretBytes& operator=(SecretBytes&& other) noexcept {
-    wipe();
-    bytes_ = std::move(other.bytes_);
-    other.wipe();
-    return *this;
-  }
-  ~SecretBytes() { wipe(); }
-  void wipe() { base::wipe_secret_text(bytes_); }
-  std::string& get() { return bytes_; }
-  const std::string& get() const { return bytes_; }
-
- private:
-  std::string bytes_;
-};
-
-// Reads SSH wire fields (uint32, string, mpint) from a blob.
-class WireReader {
- public:
-  explicit WireReader(std::string_view data) : data_(data) {}
-  std::optional<std::string_view> string() {
-    if (data_.size() < 4) return std::nullopt;
-    const auto b = [&](std::size_t i) { return static_cast<std::uint32_t>(std::uint8_t(data_[i])); };
-    const std::uint32_t length = b(0) << 24 | b(1) << 16 | b(2) << 8 | b(3);
-    if (data_.size() - 4 < length) return std::nullopt;
-    const std::string_view out = data_.substr(4, length);
-    data_.remove_prefix(4 + length);
-    return out;
-  }
-
- private:
-  std::string_view data_;
-};
-
-class WireWriter {
- public:
-  // Room for the largest key up front: growing would leave copies of key material behind.
-  WireWriter() { out_.get().reserve(16 * 1024); }
-  void u32(std::uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) out_.get() += static_cast<char>((v >> shift) & 0xFF);
-  }
-  void string(std::string_view s) {
-    u32(static_cast<std::uint32_t>(s.size()));
-    out_.get().append(s);
-  }
-  void raw(std::string_view s) { out_.get().append(s); }
-  SecretBytes& bytes() { return out_; }
-
- private:
-  SecretBytes out_;
-};
 
 std::string hex_decode(std::string_view hex) {
   std::string out;
@@ -278,31 +223,12 @@ bool write_openssh_private(const PuttyFile& file, std::string_view private_blob,
 }
 
 SecretString to_openssh_text(const PuttyFile& file, std::string_view private_blob, std::string& error) {
-  WireWriter section;
-  std::uint32_t check = 0;
-  libcrypto().RAND_bytes(reinterpret_cast<unsigned char*>(&check), sizeof check);
-  section.u32(check);
-  section.u32(check);
-  if (!write_openssh_private(file, private_blob, section)) {
+  WireWriter fields;
+  if (!write_openssh_private(file, private_blob, fields)) {
     error = "Could not read key";
     return {};
   }
-  section.string(file.comment);
-  for (char pad = 1; section.bytes().get().size() % 8 != 0; ++pad) section.raw(std::string_view(&pad, 1));
-  WireWriter whole;
-  whole.raw(std::string_view("openssh-key-v1\0", 15));
-  whole.string("none");
-  whole.string("none");
-  whole.string("");
-  whole.u32(1);
-  whole.string(file.public_blob);
-  whole.string(section.bytes().get());
-  SecretBytes body(base::base64_encode(whole.bytes().get()));
-  SecretBytes text(std::string("-----BEGIN OPENSSH PRIVATE KEY-----\n"));
-  text.get().reserve(text.get().size() + body.get().size() + body.get().size() / 70 + 64);
-  for (std::size_t at = 0; at < body.get().size(); at += 70) text.get().append(body.get(), at, 70).append("\n");
-  text.get() += "-----END OPENSSH PRIVATE KEY-----\n";
-  return SecretString(text.get());
+  return write_openssh_key_file(file.public_blob, fields.bytes().get(), file.comment);
 }
 
 }  // namespace
