@@ -40,7 +40,8 @@ void SecretString::wipe() noexcept {
 }
 
 std::optional<SecretString> read_secret_file(const std::filesystem::path& path, std::size_t limit) {
-  base::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Non-blocking: a FIFO put where a key was expected must not hold the open up.
+  base::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (!fd) return std::nullopt;
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
