@@ -1,7 +1,8 @@
-// libcrypto, loaded on first use (a key fingerprint, a PuTTY key import) instead of at every
-// start. Calls go through the table, as `libcrypto().EVP_sha256()`.
+// libcrypto, loaded on first use (a key fingerprint, a PuTTY key import, a new key) instead of
+// at every start. Calls go through the table, as `libcrypto().EVP_sha256()`.
 #pragma once
 
+#include <openssl/bn.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
@@ -16,6 +17,9 @@ namespace vexa::ssh_client {
 
 // Every libcrypto function the program calls.
 #define VEXA_LIBCRYPTO_FUNCTIONS(X) \
+  X(BN_bn2bin)                      \
+  X(BN_clear_free)                  \
+  X(BN_num_bits)                    \
   X(EVP_CIPHER_CTX_free)            \
   X(EVP_CIPHER_CTX_new)             \
   X(EVP_CIPHER_CTX_set_padding)     \
@@ -23,6 +27,11 @@ namespace vexa::ssh_client {
   X(EVP_DecryptInit_ex)             \
   X(EVP_DecryptUpdate)              \
   X(EVP_Digest)                     \
+  X(EVP_PKEY_Q_keygen)              \
+  X(EVP_PKEY_free)                  \
+  X(EVP_PKEY_get_bn_param)          \
+  X(EVP_PKEY_get_raw_private_key)   \
+  X(EVP_PKEY_get_raw_public_key)    \
   X(EVP_aes_256_cbc)                \
   X(EVP_sha1)                       \
   X(EVP_sha256)                     \
