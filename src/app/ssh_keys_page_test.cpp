@@ -1,6 +1,6 @@
-// The SSH keys pages without a key store (as this program runs) and against a key store kept in
-// memory: names proposed for new keys, refused pastes, the notices the forms leave for the list,
-// and deletes of keys removed meanwhile.
+// The SSH keys pages without a key store (no home folder), against a key store kept in memory
+// (names proposed for new keys, refused pastes, the notices the forms leave for the list, deletes
+// of keys removed meanwhile) and over the services' own store in a temporary ~/.ssh.
 #include "app/ssh/ssh_keys_page.h"
 
 #include <gtest/gtest.h>
@@ -36,8 +36,10 @@ class MemoryKeyStore final : public transport::SshKeyStore {
     for (const auto& [id, row] : keys) rows.push_back(row);
     return rows;
   }
-  std::expected<transport::SshKeyRow, std::string> generate_key(std::string_view name) override {
+  std::expected<transport::SshKeyRow, std::string> generate_key(
+      std::string_view name, ssh_client::KeyAlgorithm algorithm) override {
     generated.emplace_back(name);
+    algorithms.push_back(algorithm);
     return add(name);
   }
   std::expected<transport::SshKeyRow, std::string> import_key(std::string_view name, std::string_view key,
@@ -71,6 +73,7 @@ class MemoryKeyStore final : public transport::SshKeyStore {
 
   std::map<std::uint64_t, transport::SshKeyRow> keys;
   std::vector<std::string> generated;
+  std::vector<ssh_client::KeyAlgorithm> algorithms;
   std::string imported;
   std::uint64_t next_id = 1;
 };
@@ -100,14 +103,15 @@ class SshKeysPageTest : public testing::Test {
 };
 
 TEST_F(SshKeysPageTest, WithoutAKeyStoreEveryOperationSaysTheDeviceKeepsNoKeys) {
-  auto services = transport::SshServices::create_with_home(home_.path(), "ann", nullptr);
+  auto services = transport::SshServices::create_with_home(std::nullopt, "ann", nullptr);
   SshKeysPage list(services);
   EXPECT_EQ(list.banner()->text, text_of(TextId::NoSshKeysOnDevice));
   EXPECT_EQ(list.banner()->tone, Banner::kWarning);
   EXPECT_TRUE(list.list_items().empty());
   EXPECT_EQ(list.empty_message(), "No saved SSH keys");
-  ASSERT_EQ(list.buttons().size(), 2u);
+  ASSERT_EQ(list.buttons().size(), 3u);
   EXPECT_EQ(list.buttons()[0].style, FooterButton::kPrimary);
+  EXPECT_EQ(list.buttons()[1].action, keys_action(SshKeysAction::GenerateRsaKey));
   EXPECT_TRUE(list.handle_action(keys_action(SshKeysAction::GenerateKey), std::nullopt).is_none());
   EXPECT_EQ(banner_text(list), text_of(TextId::NoSshKeysOnDevice));
 
@@ -125,9 +129,11 @@ TEST_F(SshKeysPageTest, WithoutAKeyStoreEveryOperationSaysTheDeviceKeepsNoKeys) 
 }
 
 TEST_F(SshKeysPageTest, GenerateProposesTheFirstFreeNameIgnoringCase) {
+  using ssh_client::KeyAlgorithm;
   struct Case {
     std::vector<std::string> names;
     std::string expected;
+    SshKeysAction action = SshKeysAction::GenerateKey;
   };
   std::vector<std::string> all_taken = {"ed25519"};
   for (int n = 2; n <= 999; ++n) all_taken.push_back("ED25519-" + std::to_string(n));
@@ -137,14 +143,19 @@ TEST_F(SshKeysPageTest, GenerateProposesTheFirstFreeNameIgnoringCase) {
       {{"ed25519", "ED25519-2"}, "ed25519-3"},
       {{"ed25519", "ed25519-3"}, "ed25519-2"},
       {all_taken, "ed25519"},
+      {{"ed25519"}, "rsa", SshKeysAction::GenerateRsaKey},
+      {{"RSA"}, "rsa-2", SshKeysAction::GenerateRsaKey},
   };
   for (const Case& c : cases) {
     auto services = services_with_store();
     for (const std::string& name : c.names) store_->add(name);
     SshKeysPage list(services);
     EXPECT_EQ(list.buttons()[0].style, c.names.empty() ? FooterButton::kPrimary : FooterButton::kPlain);
-    EXPECT_TRUE(list.handle_action(keys_action(SshKeysAction::GenerateKey), std::nullopt).is_none());
+    EXPECT_TRUE(list.handle_action(keys_action(c.action), std::nullopt).is_none());
     ASSERT_EQ(store_->generated.size(), 1u);
+    EXPECT_EQ(store_->algorithms[0], c.action == SshKeysAction::GenerateRsaKey
+                                         ? KeyAlgorithm::Rsa4096
+                                         : KeyAlgorithm::Ed25519);
     EXPECT_EQ(store_->generated[0], c.expected);
     EXPECT_EQ(banner_text(list), base::text_format(TextId::GeneratedKey, {{"name", base::emphasize(c.expected)}}));
     EXPECT_EQ(list.rows().size(), c.names.size() + 1);
@@ -286,6 +297,31 @@ TEST_F(SshKeysPageTest, ClearAsksFirstAndOnlyTheConfirmedClearWipesTheForm) {
   import.accept_text(std::string(kPrivateKey));
   import.handle_action(keys_action(SshKeysAction::ClearKey), std::nullopt);
   EXPECT_EQ(import.key_status(), KeyStatus::NotSet);
+}
+
+// The services made for a home folder carry the store over its ~/.ssh: the page lists the keys
+// there, and "Generate" writes one that the list then shows.
+TEST_F(SshKeysPageTest, TheServicesStoreListsAndGeneratesInSsh) {
+  const auto ssh = home_.path() / ".ssh";
+  std::filesystem::create_directories(ssh);
+  test_support::make_key(ssh, "id_ed25519");
+  SshKeysPage list(transport::SshServices::create_with_home(home_.path(), "ann", nullptr));
+  EXPECT_FALSE(list.banner().has_value());
+  ASSERT_EQ(list.list_items().size(), 1u);
+  EXPECT_EQ(list.list_items()[0].title, "id_ed25519");
+  EXPECT_EQ(list.list_items()[0].subtitle, "ed25519");
+
+  list.handle_action(keys_action(SshKeysAction::GenerateKey), std::nullopt);
+  EXPECT_EQ(banner_text(list),
+            base::text_format(TextId::GeneratedKey, {{"name", base::emphasize("ed25519")}}));
+  EXPECT_TRUE(std::filesystem::exists(ssh / "ed25519"));
+  ASSERT_EQ(list.rows().size(), 2u);
+  EXPECT_EQ(list.rows()[0].name, "ed25519");
+  std::unique_ptr<Page> page =
+      pushed(list.handle_action(keys_action(SshKeysAction::ShowPublicKey), 0));
+  ASSERT_NE(page, nullptr);
+  AppAction copy = page->handle_action(keys_action(SshKeysAction::CopyPublicKey), std::nullopt);
+  EXPECT_TRUE(std::get<AppAction::CopyText>(copy.value).text.starts_with("ssh-ed25519 AAAA"));
 }
 
 }  // namespace

@@ -1,12 +1,11 @@
-// The SSH keys pages in the real window: the program keeps no keys of its own, so the list opens
-// from the launcher saying so, Generate says it again, and the import form refuses a pasted
-// private key (the clipboard's text) and asks before it clears what was typed.
+// The SSH keys pages in the real window over the temporary home's ~/.ssh: the list opens from the
+// launcher empty, Generate writes a key there, and the import form refuses a pasted text that is
+// no private key (the clipboard's text) and asks before it clears what was typed.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 #include "app/model/launcher.h"
 #include "app/model/settings.h"
@@ -47,14 +46,15 @@ class SshKeysDisplayTest : public ::testing::Test, protected host::testing::AppW
   render::UiPalette palette_ = render::build_ui_palette(app::Settings::defaults(true).appearance(), true);
 };
 
-TEST_F(SshKeysDisplayTest, TheListSaysNoKeysAreKeptAndImportRefusesAPastedKey) {
-  ASSERT_TRUE(wait_until([&] { return error_pixels() > 50; })) << "the list shows its error banner";
+TEST_F(SshKeysDisplayTest, GenerateWritesAKeyAndImportRefusesAPastedNonKey) {
+  ASSERT_TRUE(wait_for_still_screen());
   keep_screenshot("ssh_keys_page");
-  const int list_errors = error_pixels();
-  key("g");  // Generate: the same banner again
-  // The screen shows nothing new to wait for: the key is given the time a hand would give it.
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_NEAR(error_pixels(), list_errors, list_errors / 10);
+  EXPECT_LT(error_pixels(), 20) << "the empty list shows no error banner";
+  ASSERT_TRUE(keys_change_screen("g"));  // Generate
+  EXPECT_EQ(wait_for_file(".ssh/ed25519.pub").substr(0, 12), "ssh-ed25519 ");
+  wait_for_still_screen();
+  keep_screenshot("ssh_keys_generated");
+  EXPECT_LT(error_pixels(), 20) << "the new key is announced as information";
 
   ASSERT_TRUE(keys_change_screen("i"));  // Import
   wait_for_still_screen();
@@ -63,7 +63,7 @@ TEST_F(SshKeysDisplayTest, TheListSaysNoKeysAreKeptAndImportRefusesAPastedKey) {
 
   display_.run({"/bin/sh", "-c", std::string("printf -- '") + kPrivateKey + "' | xclip -selection clipboard >/dev/null 2>&1"});
   // The form starts in the Name field; from the Private Key field the footer's letters act.
-  // Paste is refused, since no key store takes the key.
+  // Paste is refused: the text's body is no key.
   key("Down");
   key("p");
   EXPECT_TRUE(wait_until([&] { return error_pixels() > 50; }, std::chrono::seconds(10))) << "the paste is refused";
@@ -82,8 +82,7 @@ TEST_F(SshKeysDisplayTest, TheListSaysNoKeysAreKeptAndImportRefusesAPastedKey) {
   keep_screenshot("ssh_key_import_clear_question");
   key("Escape");
   key("Escape");  // back on the list
-  EXPECT_TRUE(wait_until([&] { return std::abs(error_pixels() - list_errors) < list_errors / 10 + 5; },
-                         std::chrono::seconds(10)));
+  EXPECT_TRUE(wait_until([&] { return error_pixels() < 20; }, std::chrono::seconds(10)));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// SshKeyStore: where the program would keep SSH private keys of its own. The services carry at
-// most one; this program supplies none (keys stay in ~/.ssh, read by OpenSSH's rules), so the
-// key pages answer that the device keeps no keys. Error texts are shown to the user unchanged.
+// SshKeyStore: where the SSH keys pages find, make and change private keys. The services carry at
+// most one (OpenSshKeyStore over ~/.ssh when there is a home folder); without one the pages
+// answer that the device keeps no keys. Error texts are shown to the user unchanged.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "ssh_client/key_generation.h"
 
 namespace vexa::transport {
 
@@ -25,7 +27,8 @@ class SshKeyStore {
  public:
   virtual ~SshKeyStore() = default;
   [[nodiscard]] virtual std::expected<std::vector<SshKeyRow>, std::string> list_keys() = 0;
-  [[nodiscard]] virtual std::expected<SshKeyRow, std::string> generate_key(std::string_view name) = 0;
+  [[nodiscard]] virtual std::expected<SshKeyRow, std::string> generate_key(
+      std::string_view name, ssh_client::KeyAlgorithm algorithm) = 0;
   [[nodiscard]] virtual std::expected<SshKeyRow, std::string> import_key(std::string_view name,
                                                                          std::string_view private_key,
                                                                          std::string_view passphrase) = 0;

@@ -9,6 +9,7 @@
 #include "base/runtime_thread.h"
 #include "base/text.h"
 #include "ssh_client/text_rules.h"
+#include "transport/openssh_key_store.h"
 #include "transport/ssh_tunnel_services.h"
 
 namespace vexa::transport {
@@ -21,6 +22,14 @@ std::string default_user_name() {
     return entry->pw_name;
   }
   return {};
+}
+
+// The machine's name for the comment of new keys, as OpenSSH writes user@host.
+std::string host_name() {
+  char name[256] = {};
+  if (::gethostname(name, sizeof name - 1) != 0 || !ssh_client::is_valid_utf8(name))
+    return "localhost";
+  return name;
 }
 
 }  // namespace
@@ -47,10 +56,13 @@ std::shared_ptr<SshServices> SshServices::create_with_home(std::optional<std::fi
     return held ? make_ssh_tunnel_services(std::move(held)) : nullptr;
   }));
   if (home) {
+    const std::string key_comment =
+        default_user.empty() ? host_name() : default_user + "@" + host_name();
     const auto ssh_dir = *home / ".ssh";
     services->ssh_dir_ = ssh_dir;
     services->catalog_ = std::make_unique<OpenSshConfigCatalog>(ssh_dir, std::move(default_user), services->secrets_);
     services->known_hosts_ = std::make_unique<KnownHostsFile>(ssh_dir / "known_hosts");
+    services->key_store_ = std::make_unique<OpenSshKeyStore>(ssh_dir, key_comment);
   } else {
     services->catalog_ = std::make_unique<MissingServerCatalog>();
     services->known_hosts_ = std::make_unique<MissingKnownHostStore>();

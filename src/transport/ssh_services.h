@@ -46,8 +46,8 @@ class SshServices : public std::enable_shared_from_this<SshServices> {
   [[nodiscard]] const std::shared_ptr<SecretCache>& secrets() const { return secrets_; }
   [[nodiscard]] const std::shared_ptr<SshConnectionRegistry>& connections() const { return connections_; }
   [[nodiscard]] const std::optional<std::filesystem::path>& ssh_dir() const { return ssh_dir_; }
-  // The program's own key store, or none (this program supplies none). Set before the services
-  // are shared; used on the UI thread only.
+  // The key store: the keys in the ".ssh" folder, none without a home folder. Replaced only
+  // before the services are shared; used on the UI thread only.
   [[nodiscard]] SshKeyStore* key_store() const { return key_store_.get(); }
   void set_key_store(std::unique_ptr<SshKeyStore> store) { key_store_ = std::move(store); }
   // Where saved servers' passwords are kept between runs, behind the remembered secrets. Set

@@ -109,6 +109,7 @@ std::string SshKeysPage::empty_message() const { return text_of(TextId::NoSshKey
 std::vector<FooterButton> SshKeysPage::buttons() const {
   return {{keys_action(SshKeysAction::GenerateKey), text_of(TextId::Generate),
            rows_.empty() ? FooterButton::kPrimary : FooterButton::kPlain},
+          {keys_action(SshKeysAction::GenerateRsaKey), text_of(TextId::GenerateRsa)},
           {keys_action(SshKeysAction::ImportKey), text_of(TextId::Import)}};
 }
 
@@ -120,7 +121,7 @@ std::vector<MenuEntry> SshKeysPage::item_menu(std::size_t) const {
           {text_of(TextId::Delete), keys_action(SshKeysAction::AskDeleteKey)}};
 }
 
-std::string SshKeysPage::next_key_name() const {
+std::string SshKeysPage::next_key_name(const std::string& base_name) const {
   const auto taken = [this](const std::string& name) {
     const std::string upper = base::ascii_upper_text(name);
     for (const transport::SshKeyRow& row : rows_) {
@@ -128,7 +129,6 @@ std::string SshKeysPage::next_key_name() const {
     }
     return false;
   };
-  const std::string base_name = "ed25519";
   if (!taken(base_name)) return base_name;
   for (int number = 2; number <= 999; ++number) {
     std::string name = base_name + "-" + std::to_string(number);
@@ -143,10 +143,11 @@ transport::SshKeyStore* SshKeysPage::store_or_say() {
   return store;
 }
 
-AppAction SshKeysPage::generate() {
+AppAction SshKeysPage::generate(ssh_client::KeyAlgorithm algorithm) {
   transport::SshKeyStore* store = store_or_say();
   if (store == nullptr) return {};
-  auto made = store->generate_key(next_key_name());
+  const bool rsa = algorithm == ssh_client::KeyAlgorithm::Rsa4096;
+  auto made = store->generate_key(next_key_name(rsa ? "rsa" : "ed25519"), algorithm);
   if (!made) {
     set_message(std::move(made.error()), true);
     return {};
@@ -160,7 +161,8 @@ AppAction SshKeysPage::handle_action(const PageAction& action, std::optional<std
   if (action.tag != kSshKeysFamily) return {};
   message_.reset();
   const auto code = static_cast<SshKeysAction>(action.code);
-  if (code == SshKeysAction::GenerateKey) return generate();
+  if (code == SshKeysAction::GenerateKey) return generate(ssh_client::KeyAlgorithm::Ed25519);
+  if (code == SshKeysAction::GenerateRsaKey) return generate(ssh_client::KeyAlgorithm::Rsa4096);
   if (code == SshKeysAction::ImportKey) return AppAction::PushPage{std::make_unique<ImportKeyPage>(services_, notice_)};
   if (!selection || *selection >= rows_.size()) return {};
   const transport::SshKeyRow row = rows_[*selection];

@@ -37,6 +37,7 @@ enum class SshKeysAction : std::uint8_t {
   ClearKey = 9,
   AskClearForm = 10,
   ClearForm = 11,
+  GenerateRsaKey = 12,
 };
 
 // What the rename and import pages leave for the list's next poll.
@@ -64,8 +65,9 @@ class SshKeysPage final : public Page {
   void set_message(std::string text, bool is_error);
   // The key store; without one the banner says the device keeps no keys.
   [[nodiscard]] transport::SshKeyStore* store_or_say();
-  [[nodiscard]] std::string next_key_name() const;
-  [[nodiscard]] AppAction generate();
+  // The first free name made from the algorithm's name.
+  [[nodiscard]] std::string next_key_name(const std::string& base_name) const;
+  [[nodiscard]] AppAction generate(ssh_client::KeyAlgorithm algorithm);
 
   std::shared_ptr<transport::SshServices> services_;
   std::vector<transport::SshKeyRow> rows_;
