@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/containers/build_image_form.h"
 #include "app/containers/container_details_page.h"
 #include "app/containers/new_container_form.h"
 #include "app/fakes/fake_app_parts.h"
@@ -318,6 +319,47 @@ TEST_F(ContainersPageTest, StopBuildIsTheOnlyButtonWhileBuilding) {
   (void)deliver(run->request, machine::outcomes::Failed{machine::ContainerError(machine::ContainerErrorKind::BuildStopped)});
   EXPECT_EQ(page_.banner()->text, ui_text(TextId::BuildStopped));
   EXPECT_EQ(page_.banner()->tone, Banner::kInfo);
+}
+
+// A failed build's form opens again with what was typed; after a build that worked it is empty.
+TEST_F(ContainersPageTest, AFailedBuildKeepsTheFormsValues) {
+  show(running_machine());
+  machine::jobs::BuildImage build;
+  build.folder = "/tmp/context";
+  build.name = "mine:1";
+  build.dockerfile = "Build.file";
+  build.build_args = {"GREETING=hi"};
+  build.no_cache = true;
+  const auto build_once = [&](machine::JobOutcome end) {
+    *page_.form_slot() = form_results::BuildImage{build};
+    AppAction started = page_.resume_action();
+    const auto run = job_of(started);
+    ASSERT_TRUE(run);
+    (void)deliver(run->request, std::move(end));
+  };
+  const auto reopened = [&] {
+    AppAction open = page_.handle_action(action(act::kBuildImage), std::nullopt);
+    auto* push = std::get_if<AppAction::PushPage>(&open.value);
+    return push != nullptr ? std::move(push->page) : nullptr;
+  };
+  build_once(machine::outcomes::Failed{machine::ContainerError(machine::ContainerErrorKind::BuildFailed, "RUN failed")});
+  std::unique_ptr<Page> form = reopened();
+  ASSERT_NE(form, nullptr);
+  *page_.form_slot() = std::nullopt;
+  ASSERT_TRUE(std::holds_alternative<AppAction::ClosePage>(
+      form->handle_action(PageAction{kContainersFamily, build_image_action::kBuild, 0, kBuildImageForm, 0}, std::nullopt).value));
+  const machine::jobs::BuildImage& again = std::get<form_results::BuildImage>(**page_.form_slot()).job;
+  EXPECT_EQ(again.folder, build.folder);
+  EXPECT_EQ(again.name, build.name);
+  EXPECT_EQ(again.dockerfile, build.dockerfile);
+  EXPECT_EQ(again.build_args, build.build_args);
+  EXPECT_EQ(again.no_cache, build.no_cache);
+  EXPECT_EQ(again.pull, build.pull);
+
+  build_once(machine::outcomes::Done{});
+  form = reopened();
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(base::text_field_text(*form->form_fields()[0].input), "");
 }
 
 // Calculate Sizes fills the written sizes; the next snapshot drops those of containers gone.

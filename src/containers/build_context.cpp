@@ -66,6 +66,11 @@ std::expected<void, EngineError> add_entry(TarWriter& tar, const std::filesystem
 
 }  // namespace
 
+std::string default_build_file(const std::filesystem::path& context) {
+  std::error_code error;
+  return std::filesystem::exists(context / "Containerfile", error) ? "Containerfile" : "Dockerfile";
+}
+
 std::expected<void, EngineError> write_build_context(const std::filesystem::path& context, std::string_view dockerfile,
                                                      const TarSink& sink) {
   struct stat info {};

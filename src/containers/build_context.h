@@ -5,6 +5,7 @@
 
 #include <expected>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "containers/engine_error.h"
@@ -14,6 +15,10 @@ namespace vexa::containers {
 
 // DockerfileUnreadable when the folder or the Dockerfile (a relative path inside it, without
 // "..") cannot be read; a ServiceCall "BuildImage" when the sink stopped or the tar failed.
+// The build file the engine takes when none is named: "Containerfile" when the context has one,
+// else "Dockerfile".
+[[nodiscard]] std::string default_build_file(const std::filesystem::path& context);
+
 [[nodiscard]] std::expected<void, EngineError> write_build_context(const std::filesystem::path& context,
                                                                    std::string_view dockerfile, const TarSink& sink);
 

@@ -100,8 +100,9 @@ struct NewNetworkRequest {
 
 struct BuildRequest {
   std::filesystem::path context;  // the folder sent as the build's context
-  std::string dockerfile = "Dockerfile";  // its path inside the context
-  std::string tag;                        // what the built image is called
+  // Its path inside the context; none: the context's Containerfile, else its Dockerfile.
+  std::optional<std::string> dockerfile;
+  std::string tag;                        // what the built image is called (see local_image_name)
   std::optional<SharedEvent> cancel;      // set to stop the build (the service may still finish it)
   std::vector<std::pair<std::string, std::string>> build_args;
   bool no_cache = false;                  // run every step again

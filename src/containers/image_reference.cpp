@@ -102,6 +102,20 @@ std::expected<ImageReference, EngineError> ImageReference::parse(std::string_vie
   return reference;
 }
 
+std::string local_image_name(std::string_view name) {
+  std::string out;
+  const std::size_t slash = name.find('/');
+  const std::string_view first = name.substr(0, slash);
+  const bool has_host = slash != std::string_view::npos &&
+                        (first.find_first_of(".:") != std::string_view::npos || first == "localhost");
+  if (!has_host) out = "localhost/";
+  out += name;
+  const std::size_t last_slash = name.rfind('/');
+  const std::string_view last = last_slash == std::string_view::npos ? name : name.substr(last_slash + 1);
+  if (last.find_first_of(":@") == std::string_view::npos) out += ":latest";
+  return out;
+}
+
 std::string ImageReference::name() const { return registry + "/" + repository; }
 
 std::string ImageReference::fmt() const {

@@ -52,4 +52,10 @@ struct ImageReference {
   friend bool operator==(const ImageReference&, const ImageReference&) = default;
 };
 
+// The name an image built under `name` is tagged with, as the engine's own build tags it: a
+// name whose first part is no host (no ".", no ":", not "localhost") goes under "localhost/",
+// and one without a tag or digest takes ":latest". The service's compatible API would put a
+// bare name under docker.io instead.
+[[nodiscard]] std::string local_image_name(std::string_view name);
+
 }  // namespace vexa::containers

@@ -75,5 +75,21 @@ TEST(ImageReferenceTest, PartsAndOtherRegistries) {
   EXPECT_FALSE(ImageReference::parse("quay.io/app:1", mine));
 }
 
+TEST(ImageReferenceTest, BuiltImagesAreNamedAsTheEngineNamesThem) {
+  const struct {
+    std::string_view name;
+    std::string_view tagged;
+  } cases[] = {
+      {"greeter", "localhost/greeter:latest"},
+      {"greeter:2", "localhost/greeter:2"},
+      {"team/greeter", "localhost/team/greeter:latest"},
+      {"localhost/greeter", "localhost/greeter:latest"},
+      {"quay.io/team/greeter:1", "quay.io/team/greeter:1"},
+      {"registry:5000/greeter", "registry:5000/greeter:latest"},
+      {"greeter@sha256:0123", "localhost/greeter@sha256:0123"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(local_image_name(c.name), c.tagged) << c.name;
+}
+
 }  // namespace
 }  // namespace vexa::containers

@@ -3,6 +3,7 @@
 
 #include "containers/build_context.h"
 #include "containers/engine_session.h"
+#include "containers/image_reference.h"
 #include "containers/json_read.h"
 #include "containers/request_texts.h"
 
@@ -92,14 +93,16 @@ std::expected<void, EngineError> EngineSession::pull_image(const ImageReference&
 }
 
 std::expected<void, EngineError> EngineSession::build_image(const BuildRequest& request, const ProgressSink& sink) const {
-  if (auto checked = check_text(request.tag); !checked) return std::unexpected(checked.error());
-  if (auto checked = check_text(request.dockerfile); !checked) return std::unexpected(checked.error());
+  const std::string tag = local_image_name(request.tag);
+  const std::string dockerfile = request.dockerfile.value_or(default_build_file(request.context));
+  if (auto checked = check_text(tag); !checked) return std::unexpected(checked.error());
+  if (auto checked = check_text(dockerfile); !checked) return std::unexpected(checked.error());
   const SharedEvent* cancel = request.cancel ? &*request.cancel : nullptr;
   const Deadline connect_deadline = deadline_after(kRequestLimit);
   auto connection = Connection::connect(endpoint_->socket, connect_deadline);
   if (!connection) return std::unexpected(os_failure("BuildImage", connection.error()));
   std::vector<std::pair<std::string_view, std::string>> parameters = {
-      {"t", request.tag}, {"dockerfile", request.dockerfile}, {"rm", "true"}};
+      {"t", tag}, {"dockerfile", dockerfile}, {"rm", "true"}};
   if (!request.build_args.empty()) {
     nlohmann::json arguments = nlohmann::json::object();
     for (const auto& [name, value] : request.build_args) {
@@ -122,7 +125,7 @@ std::expected<void, EngineError> EngineSession::build_image(const BuildRequest& 
     return sent.has_value();
   };
   if (!send(head)) return std::unexpected(os_failure("BuildImage", send_error));
-  const auto written = write_build_context(request.context, request.dockerfile,
+  const auto written = write_build_context(request.context, dockerfile,
                                            [&](std::string_view piece) { return piece.empty() || send(chunk(piece)); });
   if (!written && std::holds_alternative<engine_errors::DockerfileUnreadable>(written.error().value)) {
     return std::unexpected(written.error());

@@ -31,6 +31,17 @@ std::string ui_text(TextId id) { return base::text_string(id); }
 
 }  // namespace
 
+BuildImagePage::BuildImagePage(ContainerFormSlot slot, const std::optional<machine::jobs::BuildImage>& values)
+    : slot_(std::move(slot)) {
+  if (!values) return;
+  base::text_field_set_text(folder_, values->folder.string());
+  base::text_field_set_text(dockerfile_, values->dockerfile.value_or(""));
+  base::text_field_set_text(image_name_, values->name);
+  *build_args_ = values->build_args;
+  no_cache_ = values->no_cache;
+  pull_ = values->pull;
+}
+
 std::string BuildImagePage::title() const { return ui_text(TextId::BuildImageTitle); }
 
 std::optional<std::string> BuildImagePage::description() const { return ui_text(TextId::BuildImageBody); }

@@ -30,7 +30,8 @@ inline constexpr std::uint8_t kBuild = 4;
 
 class BuildImagePage final : public Page {
  public:
-  explicit BuildImagePage(ContainerFormSlot slot) : slot_(std::move(slot)) {}
+  // Starting from the values of an earlier job when given.
+  explicit BuildImagePage(ContainerFormSlot slot, const std::optional<machine::jobs::BuildImage>& values = std::nullopt);
 
   std::string title() const override;
   std::optional<std::string> description() const override;

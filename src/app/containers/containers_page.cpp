@@ -116,8 +116,8 @@ AppAction ContainersPage::take_form_result() {
           },
           [&](form_results::BuildImage& build) {
             tab_ = ContainersTab::Images;
-            std::string image = build.job.name;
-            return run_job(std::move(build.job), ds::Build{std::move(image)});
+            ds::Build descriptor{build.job};
+            return run_job(std::move(build.job), std::move(descriptor));
           },
           [&](form_results::NewContainer& create) {
             tab_ = ContainersTab::Containers;
@@ -245,7 +245,7 @@ AppAction ContainersPage::handle_action(const PageAction& action, std::optional<
     case act::kNewContainer:
       return AppAction::PushPage{std::make_unique<NewContainerPage>(snapshot_.get(), host_processors_, form_slot_)};
     case act::kNewVolume: return AppAction::PushPage{std::make_unique<NewVolumePage>(form_slot_)};
-    case act::kBuildImage: return AppAction::PushPage{std::make_unique<BuildImagePage>(form_slot_)};
+    case act::kBuildImage: return AppAction::PushPage{std::make_unique<BuildImagePage>(form_slot_, failed_build_)};
     case act::kNewNetwork: return AppAction::PushPage{std::make_unique<NewNetworkPage>(form_slot_)};
     case act::kSizes: return run_job(machine::jobs::Sizes{}, ds::Sizes{});
     case act::kRefresh:
@@ -337,13 +337,18 @@ AppAction ContainersPage::apply_job_outcome(machine::JobOutcome outcome) {
     message_ = std::move(text);
     message_is_error_ = error;
   };
-  if (const auto* build = descriptor ? std::get_if<ds::Build>(&*descriptor) : nullptr) {
+  if (auto* build = descriptor ? std::get_if<ds::Build>(&*descriptor) : nullptr) {
     if (failed != nullptr && failed->error.kind == machine::ContainerErrorKind::BuildStopped) {
       show(base::text_string(TextId::BuildStopped), false);
     } else if (failed != nullptr) {
       show(machine::container_error_text(failed->error), true);
     } else {
-      show(base::text_format(TextId::ImageBuilt, {{"name", build->image}}), false);
+      show(base::text_format(TextId::ImageBuilt, {{"name", build->job.name}}), false);
+    }
+    if (failed != nullptr) {
+      failed_build_ = std::move(build->job);
+    } else {
+      failed_build_.reset();
     }
     return refresh_or_mark();
   }

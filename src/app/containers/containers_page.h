@@ -64,7 +64,7 @@ namespace job_descriptors {
 struct Plain {};
 struct DeleteImage { std::string reference; };
 struct Sizes {};
-struct Build { std::string image; };
+struct Build { machine::jobs::BuildImage job; };
 struct CreateContainer {
   std::string image;  // the display name of the image reference
   std::string name;   // empty when the user gave none
@@ -190,6 +190,8 @@ class ContainersPage final : public Page {
   std::optional<std::size_t> signal_menu_row_;
   bool signal_menu_open_ = false;
   ContainerFormSlot form_slot_ = std::make_shared<std::optional<ContainerFormResult>>();
+  // A failed build's values, which the next Build Image form starts from.
+  std::optional<machine::jobs::BuildImage> failed_build_;
   std::optional<base::Instant> last_poll_;
 };
 

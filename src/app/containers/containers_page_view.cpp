@@ -208,8 +208,8 @@ std::optional<std::string> ContainersPage::job_status_line() const {
   if (const auto* build = std::get_if<job_descriptors::Build>(&job)) {
     if (stage_ == machine::JobStage::Busy) return ui_text(TextId::MachineBusyElsewhere);
     if (stage_ == machine::JobStage::MachineReady && !output_line_) return ui_text(TextId::MachineStarting);
-    if (output_line_) return base::text_format(TextId::ImageBuildingStep, {{"image", build->image}, {"step", *output_line_}});
-    return base::text_format(TextId::ImageBuilding, {{"image", build->image}});
+    if (output_line_) return base::text_format(TextId::ImageBuildingStep, {{"image", build->job.name}, {"step", *output_line_}});
+    return base::text_format(TextId::ImageBuilding, {{"image", build->job.name}});
   }
   const auto* create = std::get_if<job_descriptors::CreateContainer>(&job);
   const std::string image = create != nullptr ? create->image : std::string();

@@ -126,7 +126,7 @@ Result build_image(std::uint64_t request, const jobs::BuildImage& job, const Job
     if (auto dns = apply_dns(*session); !dns) return std::unexpected(dns.error());
     containers::BuildRequest build;
     build.context = job.folder;
-    build.dockerfile = job.dockerfile.value_or("Dockerfile");
+    build.dockerfile = job.dockerfile;
     build.tag = job.name;
     for (const std::string& argument : job.build_args) {
       const std::size_t equals = argument.find('=');

@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <map>
@@ -234,6 +235,42 @@ TEST_F(ContainerJobsOnMachine, BuildsWithABuildArgumentAndStopsABuildWhenAsked) 
   service->cancel_job(kFirst + 1);
   EXPECT_EQ(failure_of(posted.final_of(kFirst + 1, std::chrono::seconds(25))), vexa::machine::ContainerErrorKind::BuildStopped);
   EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(20));
+}
+
+// As the engine's own build does: a Containerfile before a Dockerfile, and a bare name tagged
+// under localhost with the latest tag.
+TEST_F(ContainerJobsOnMachine, BuildsFromTheContainerfileAndTagsABareName) {
+  const auto folder = fixture.home() / "context";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "Containerfile") << "FROM " << kRegistryBusybox << "\nRUN echo from containerfile\n";
+  std::ofstream(folder / "Dockerfile") << "FROM " << kRegistryBusybox << "\nRUN echo from dockerfile\n";
+  service->run_job(kFirst, jobs::BuildImage{folder, "greeter", {}, {}, false, false});
+  const vexa::machine::JobOutcome* built = posted.final_of(kFirst, std::chrono::seconds(300));
+  ASSERT_TRUE(built && std::holds_alternative<outcomes::Done>(*built))
+      << (failure_of(built) ? container_error_text(std::get<outcomes::Failed>(*built).error) : "");
+  std::vector<std::string> lines;
+  for (const auto& outcome : posted.of(kFirst)) {
+    if (const auto* line = std::get_if<outcomes::OutputLine>(&outcome)) lines.push_back(line->line);
+  }
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "from containerfile"), lines.end());
+  EXPECT_EQ(std::find(lines.begin(), lines.end(), "from dockerfile"), lines.end());
+
+  // Without a Containerfile the Dockerfile is taken; a tag given is kept.
+  std::filesystem::remove(folder / "Containerfile");
+  service->run_job(kFirst + 1, jobs::BuildImage{folder, "greeter:2", {}, {}, false, false});
+  built = posted.final_of(kFirst + 1, std::chrono::seconds(300));
+  ASSERT_TRUE(built && std::holds_alternative<outcomes::Done>(*built))
+      << (failure_of(built) ? container_error_text(std::get<outcomes::Failed>(*built).error) : "");
+
+  service->run_job(kFirst + 2, jobs::Refresh{false});
+  const vexa::machine::JobOutcome* refreshed = posted.final_of(kFirst + 2);
+  ASSERT_TRUE(refreshed && std::holds_alternative<outcomes::Snapshot>(*refreshed));
+  std::vector<std::string> names;
+  for (const auto& image : std::get<outcomes::Snapshot>(*refreshed).snapshot->images) {
+    if (image.name) names.push_back(*image.name);
+  }
+  EXPECT_NE(std::find(names.begin(), names.end(), "localhost/greeter:latest"), names.end()) << ::testing::PrintToString(names);
+  EXPECT_NE(std::find(names.begin(), names.end(), "localhost/greeter:2"), names.end()) << ::testing::PrintToString(names);
 }
 
 TEST(ContainerJobs, TheEventWatchStartsAfterASnapshotAndSurvivesAFailedStart) {
