@@ -144,26 +144,54 @@ SessionExit logs_session(SessionEnds& ends, const containers::EngineContainer& c
   return {};
 }
 
-std::expected<std::string, vexa::machine::MachineError> chosen_shell(const container_targets::Shell& target,
-                                                           const containers::EngineContainer& container) {
-  if (target.shell && !target.shell->empty()) return *target.shell;
+constexpr std::string_view kFallbackShell = "/bin/sh";
+
+struct ChosenShell {
+  std::string path;
+  bool from_label = false;  // the one the container was made with, not one the tab names
+};
+
+std::expected<ChosenShell, vexa::machine::MachineError> chosen_shell(const container_targets::Shell& target,
+                                                                     const containers::EngineContainer& container) {
+  if (target.shell && !target.shell->empty()) return ChosenShell{*target.shell, false};
   auto inspect = container.inspect(false);
   if (!inspect) return std::unexpected(inspect.error());
   const auto it = inspect->labels.find(std::string(vexa::machine::kShellLabel));
-  return it != inspect->labels.end() && !it->second.empty() ? it->second : std::string("/bin/sh");
+  if (it == inspect->labels.end() || it->second.empty()) return ChosenShell{std::string(kFallbackShell), false};
+  return ChosenShell{it->second, true};
+}
+
+// The image's own word on whether it has the shell, before a terminal is opened for it.
+std::expected<bool, vexa::machine::MachineError> image_has_shell(const containers::EngineContainer& container,
+                                                                 const std::string& shell) {
+  const auto check = container.exec({{shell, "-c", "exit 0"}, {}, {}, {}}, kShellCheckLimit);
+  if (!check) return std::unexpected(check.error());
+  const auto* exited = std::get_if<containers::process_status::Exited>(&check->status);
+  return !(exited && (exited->code == 126 || exited->code == 127));
+}
+
+// The shell the tab runs: the chosen one, or /bin/sh in place of the container's own choice
+// when its image lacks that (a new container of an image not offered is given /bin/bash).
+std::expected<std::string, vexa::machine::MachineError> runnable_shell(const container_targets::Shell& target,
+                                                                       const containers::EngineContainer& container) {
+  const auto chosen = chosen_shell(target, container);
+  if (!chosen) return std::unexpected(chosen.error());
+  const auto present = image_has_shell(container, chosen->path);
+  if (!present) return std::unexpected(present.error());
+  if (*present) return chosen->path;
+  if (chosen->from_label && chosen->path != kFallbackShell) {
+    const std::string fallback(kFallbackShell);
+    const auto fallback_present = image_has_shell(container, fallback);
+    if (!fallback_present) return std::unexpected(fallback_present.error());
+    if (*fallback_present) return fallback;
+  }
+  return std::unexpected(vexa::machine::MachineError::shell_missing(chosen->path));
 }
 
 SessionExit shell_session(SessionEnds& ends, const container_targets::Shell& target,
                           const containers::EngineContainer& container, TerminalSize size) {
-  const auto shell = chosen_shell(target, container);
+  const auto shell = runnable_shell(target, container);
   if (!shell) return write_container_failure(ends, shell.error());
-  // The image's own word on whether it has the shell, before a terminal is opened for it.
-  const auto check = container.exec({{*shell, "-c", "exit 0"}, {}, {}, {}}, kShellCheckLimit);
-  if (!check) return write_container_failure(ends, check.error());
-  if (const auto* exited = std::get_if<containers::process_status::Exited>(&check->status);
-      exited && (exited->code == 126 || exited->code == 127)) {
-    return write_container_failure(ends, vexa::machine::MachineError::shell_missing(*shell));
-  }
   containers::TtyExecRequest request;
   request.exec.argv = {*shell, "-l"};
   request.exec.env.push_back("TERM=xterm-256color");

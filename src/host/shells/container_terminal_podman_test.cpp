@@ -16,6 +16,7 @@
 #include "host/machine/testing/machine_fixture.h"
 #include "host/shells/container_terminal.h"
 #include "machine/container_error.h"
+#include "machine/container_job.h"
 #include "session/transport_channels.h"
 
 namespace vexa::host::shells {
@@ -81,8 +82,9 @@ class ContainerTerminal : public ::testing::Test {
     if (!machine_.failure().empty()) VEXA_PEER_MISSING() << machine_.failure();
   }
   // A busybox container on a newly created machine; empty when it could not start.
-  std::string running_busybox(const std::vector<std::string>& command = {"sleep", "infinity"}) {
-    return machine_.create_machine() ? machine_.start_busybox(command) : std::string();
+  std::string running_busybox(const std::vector<std::string>& command = {"sleep", "infinity"},
+                              std::vector<std::pair<std::string, std::string>> labels = {}) {
+    return machine_.create_machine() ? machine_.start_busybox(command, std::move(labels)) : std::string();
   }
 
   MachineFixture machine_;
@@ -118,6 +120,22 @@ TEST_F(ContainerTerminal, AShellTheImageLacksEndsTheTabWithItsText) {
   ASSERT_TRUE(exit);
   EXPECT_EQ(exit->reason, session::ExitReason::Failed);
   EXPECT_EQ(exit->message, session::normalize_line_endings(vexa::machine::container_error_text({vexa::machine::ContainerErrorKind::ShellMissing, "/bin/zsh"})));
+}
+
+// The shell a new container was made with (any image not offered gets /bin/bash) may not be in
+// its image: the tab opens /bin/sh instead.
+TEST_F(ContainerTerminal, ANewContainersShellTheImageLacksGivesWayToSh) {
+  const std::string id =
+      running_busybox({"sleep", "infinity"}, {{std::string(vexa::machine::kShellLabel), "/bin/bash"}});
+  ASSERT_FALSE(id.empty());
+  auto tab = launch_container_terminal(runtime_.executor(), 80, 24, container_targets::Shell{id, std::nullopt});
+  std::string seen;
+  type(tab, "echo $0-o''k\r");
+  EXPECT_TRUE(read_until(tab, seen, "/bin/sh-ok")) << seen;
+  type(tab, "exit\r");
+  const auto exit = exit_within(tab, 10s);
+  ASSERT_TRUE(exit);
+  EXPECT_FALSE(exit->message);
 }
 
 TEST_F(ContainerTerminal, LogsComeWithCrLfAndAnIdleLogsTabClosesAtOnce) {

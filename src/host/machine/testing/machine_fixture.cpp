@@ -74,13 +74,15 @@ bool MachineFixture::machine_running() {
   return session && *session;
 }
 
-std::string MachineFixture::start_busybox(const std::vector<std::string>& command) {
+std::string MachineFixture::start_busybox(const std::vector<std::string>& command,
+                                          std::vector<std::pair<std::string, std::string>> labels) {
   auto session = machine_session();
   if (!session) return {};
   const auto reference = containers::ImageReference::parse(kRegistryBusybox);
   if (!reference || !(*session)->session.pull_image(*reference, {})) return {};
   containers::ContainerSpec spec = containers::testing::busybox(command);
   spec.image = std::string(kRegistryBusybox);
+  spec.labels = std::move(labels);
   auto container = (*session)->session.create_container(spec);
   if (!container || !container->start()) return {};
   return container->id();

@@ -35,7 +35,8 @@ class MachineFixture {
   // Whether the machine's service answers (without joining its users).
   [[nodiscard]] static bool machine_running();
   // Starts a busybox container kept running, fetched from the registry first; its id.
-  [[nodiscard]] std::string start_busybox(const std::vector<std::string>& command = {"sleep", "infinity"});
+  [[nodiscard]] std::string start_busybox(const std::vector<std::string>& command = {"sleep", "infinity"},
+                                          std::vector<std::pair<std::string, std::string>> labels = {});
 
  private:
   containers::testing::PodmanService podman_{true};
