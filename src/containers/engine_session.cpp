@@ -60,11 +60,9 @@ std::expected<bool, EngineError> ping(const EngineEndpoint& endpoint, std::strin
 
 SessionTermination termination_of(const std::optional<ServiceEnd>& end) {
   if (!end) return {2, std::nullopt};
-  std::string_view tail = end->stderr_tail;
-  while (!tail.empty() && (tail.back() == '\n' || tail.back() == ' ' || tail.back() == '\r')) tail.remove_suffix(1);
   const bool clean = (end->exited && end->code == 0) || end->requested;
   std::optional<std::string> message;
-  if (!clean && !tail.empty()) message = std::string(tail);
+  if (!clean) message = service_reason(end->stderr_tail);
   return {static_cast<std::uint8_t>(clean ? 0 : 1), std::move(message)};
 }
 

@@ -165,6 +165,20 @@ void write_number_file(const std::string& path, long n) {
   ::_exit(0);
 }
 
+// The value of a log record's msg="..." field, its escapes undone; none when the line has none.
+std::optional<std::string> log_record_message(std::string_view line) {
+  constexpr std::string_view kField = " msg=\"";
+  const std::size_t start = line.find(kField);
+  if (start == std::string_view::npos || line.find("level=") == std::string_view::npos) return std::nullopt;
+  std::string message;
+  for (std::size_t i = start + kField.size(); i < line.size(); ++i) {
+    if (line[i] == '"') return message;
+    if (line[i] == '\\' && i + 1 < line.size()) ++i;
+    message += line[i];
+  }
+  return std::nullopt;
+}
+
 std::optional<long> read_number_file(const std::filesystem::path& path) {
   std::ifstream in(path);
   long value = 0;
@@ -246,6 +260,17 @@ std::expected<void, EngineError> launch_session_service(const ServiceLaunch& lau
   }
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::unexpected(os_failure("CreateSession", EAGAIN));
   return {};
+}
+
+std::optional<std::string> service_reason(std::string_view stderr_tail) {
+  constexpr std::string_view kBlank = " \t\r\n";
+  const std::size_t last = stderr_tail.find_last_not_of(kBlank);
+  if (last == std::string_view::npos) return std::nullopt;
+  stderr_tail = stderr_tail.substr(0, last + 1);
+  const std::size_t newline = stderr_tail.rfind('\n');
+  const std::string_view line = newline == std::string_view::npos ? stderr_tail : stderr_tail.substr(newline + 1);
+  if (auto message = log_record_message(line)) return message;
+  return std::string(line);
 }
 
 std::optional<ServiceEnd> read_service_end(const std::filesystem::path& run) {

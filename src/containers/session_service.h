@@ -57,6 +57,10 @@ struct ServiceEnd {
 };
 [[nodiscard]] std::optional<ServiceEnd> read_service_end(const std::filesystem::path& run);
 
+// What a service's standard error gives as the reason it ended: its last line, or that line's
+// message alone when it is a log record (`time="..." level=error msg="..."`); none when empty.
+[[nodiscard]] std::optional<std::string> service_reason(std::string_view stderr_tail);
+
 // The pid the supervisor recorded for itself or for the service, if any.
 [[nodiscard]] std::optional<pid_t> supervisor_pid(const std::filesystem::path& run);
 [[nodiscard]] std::optional<pid_t> service_pid(const std::filesystem::path& run);

@@ -64,6 +64,22 @@ TEST(SessionServiceTest, AServiceThatFailsAtOnceIsReportedWithItsWords) {
                       " system service --time 3 unix://" + run + "/podman.sock");
 }
 
+TEST(SessionServiceTest, TheReasonIsTheLastLineWithoutItsLogRecordWords) {
+  const struct {
+    std::string_view tail;
+    std::optional<std::string> reason;
+  } cases[] = {
+      {"", std::nullopt},
+      {" \n\r\n", std::nullopt},
+      {"Error: no such storage\n", "Error: no such storage"},
+      {"WARN[0000] ignored\nError: read-only file system\n\n", "Error: read-only file system"},
+      {"time=\"2026-01-01T00:00:00Z\" level=error msg=\"reading \\\"/etc/x.conf\\\": toml: line 2\"\n",
+       "reading \"/etc/x.conf\": toml: line 2"},
+      {"level=fatal msg=\"unterminated", "level=fatal msg=\"unterminated"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(service_reason(c.tail), c.reason) << c.tail;
+}
+
 TEST(SessionServiceTest, AServiceThatNeverAnswersMissesItsStartLimit) {
   test_support::TempDir dir;
   const EngineService service(script(dir, "exec sleep 30"), dir.path() / "run");

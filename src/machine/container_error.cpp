@@ -68,7 +68,8 @@ ContainerError from_engine(const containers::EngineError& error) {
     case EngineErrorKind::NoSuchNetwork: return of(Kind::NoSuchNetwork);
     case EngineErrorKind::Unclassified: break;
   }
-  ContainerError out = of(Kind::ServiceCode);
+  // The service's words (a failed start's are its standard error) say more than any number.
+  ContainerError out = of(Kind::ServiceCode, service_message(error));
   out.code = service_code(error);
   return out;
 }
@@ -122,7 +123,9 @@ std::string container_error_text(const ContainerError& error) {
     case Kind::NameInUse: return text_string(TextId::ContainerNameTaken);
     case Kind::PortInUse: return text_string(TextId::PublishedPortInUse);
     case Kind::ImageInUse: return text_string(TextId::ImageInUse);
-    case Kind::ServiceCode: break;
+    case Kind::ServiceCode:
+      if (error.detail) return base::text_format(TextId::ContainerServiceRefusedReason, {{"reason", trimmed(error.detail)}});
+      break;
   }
   char code[16];
   std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(error.code));

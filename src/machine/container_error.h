@@ -62,7 +62,7 @@ struct ContainerError {
       : kind(k), detail(std::move(d)) {}
 
   ContainerErrorKind kind;
-  std::optional<std::string> detail;  // the version, the reason or the shell
+  std::optional<std::string> detail;  // the version, the reason (the service's words) or the shell
   bool too_old = false;               // ServiceVersion
   std::uint32_t code = 0;             // ServiceCode
   friend bool operator==(const ContainerError&, const ContainerError&) = default;

@@ -45,6 +45,16 @@ TEST(ContainerError, FillsItsPlaceholders) {
   EXPECT_EQ(container_error_text({ContainerErrorKind::BuildFailed}), "The image could not be built.");
 }
 
+// A refusal of no situation of its own shows the service's words when it gave some.
+TEST(ContainerError, AnUnclassifiedRefusalKeepsTheServicesWords) {
+  const ContainerError stop = container_error_from(
+      EngineError{ServiceCall{"Stop", 500, 0, "  container is paused, unpause it first\n"}});
+  EXPECT_EQ(stop.kind, ContainerErrorKind::ServiceCode);
+  EXPECT_EQ(container_error_text(stop), "The container service refused: container is paused, unpause it first");
+  const ContainerError silent = container_error_from(EngineError{ServiceCall{"Stop", 500, 0, " "}});
+  EXPECT_EQ(container_error_text(silent), "The container service refused, with code 0x000001F4.");
+}
+
 TEST(ContainerSpecFromRequest, KeepsRunningContainersForShellsOnly) {
   NewContainerRequest request;
   request.image = "public.ecr.aws/docker/library/alpine:3.22";

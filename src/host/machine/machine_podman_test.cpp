@@ -4,9 +4,11 @@
 #include <signal.h>
 
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #include "base/testing/peer_missing.h"
+#include "base/testing/scoped_env.h"
 #include "host/machine/machine_identity.h"
 #include "host/machine/machine_lock.h"
 #include "host/machine/machine_session.h"
@@ -53,6 +55,26 @@ TEST(MachineLocks, AJoinerGivesUpAfterAboutFiveSecondsWhileTheLastUserStops) {
   leaving.reset();
   join_machine_users();
   EXPECT_TRUE(take_users_handle());
+}
+
+// A service that ends as it starts is told of in its own words, not by a number.
+TEST(MachineLifecycle, AServiceThatCannotStartGivesItsReason) {
+  MachineFixture fixture;
+  SKIP_WITHOUT_PODMAN(fixture);
+  ASSERT_TRUE(fixture.create_machine());
+  {
+    auto lock = lock_machine({});
+    ASSERT_TRUE(lock);
+    ASSERT_TRUE(stop_machine_session());
+  }
+  std::ofstream(fixture.home() / "broken.conf") << "[engine\n";
+  const test_support::ScopedEnv broken("CONTAINERS_CONF", (fixture.home() / "broken.conf").c_str());
+  const auto session = machine_session();
+  ASSERT_FALSE(session);
+  const std::string text = vexa::machine::container_error_text(vexa::machine::container_error_from(session.error()));
+  EXPECT_NE(text.find("broken.conf"), std::string::npos) << text;
+  EXPECT_EQ(text.find("0x"), std::string::npos) << text;
+  EXPECT_EQ(text.find("level="), std::string::npos) << "the reason without its log record words: " << text;
 }
 
 TEST(MachineLifecycle, OfTwoInstancesClosingTogetherExactlyOneStopsTheMachine) {
