@@ -220,14 +220,7 @@ std::optional<vexa::machine::MachineDiskUsage> disk_usage() {
   const auto folder = machine_folder();
   if (!folder) return std::nullopt;
   vexa::machine::MachineDiskUsage usage;
-  std::error_code error;
-  for (std::filesystem::directory_iterator it(*folder, error), end; !error && it != end; it.increment(error)) {
-    std::error_code entry_error;
-    const auto status = it->symlink_status(entry_error);
-    if (entry_error || std::filesystem::is_directory(status) || std::filesystem::is_symlink(status)) continue;
-    const auto size = it->file_size(entry_error);
-    if (!entry_error) usage.used += size;
-  }
+  usage.used = folder_disk_use(*folder);
   const auto space = free_disk_space(*folder);
   if (!space) return std::nullopt;
   usage.free = space->free;

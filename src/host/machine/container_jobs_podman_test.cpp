@@ -237,6 +237,20 @@ TEST_F(ContainerJobsOnMachine, BuildsWithABuildArgumentAndStopsABuildWhenAsked) 
   EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(20));
 }
 
+// The disk line counts what the machine's storage holds: at least its one image.
+TEST_F(ContainerJobsOnMachine, TheDiskUseCountsTheMachinesStorage) {
+  ASSERT_FALSE(fixture.start_busybox().empty());
+  service->run_job(kFirst, jobs::Refresh{false});
+  const vexa::machine::JobOutcome* refreshed = posted.final_of(kFirst);
+  ASSERT_TRUE(refreshed && std::holds_alternative<outcomes::Snapshot>(*refreshed));
+  const auto& snapshot = *std::get<outcomes::Snapshot>(*refreshed).snapshot;
+  ASSERT_TRUE(snapshot.disk);
+  ASSERT_EQ(snapshot.images.size(), 1u);
+  EXPECT_GT(snapshot.images[0].size, 0u);
+  EXPECT_GE(snapshot.disk->used, snapshot.images[0].size);
+  EXPECT_LE(snapshot.disk->used + snapshot.disk->free, snapshot.disk->total);
+}
+
 // As the engine's own build does: a Containerfile before a Dockerfile, and a bare name tagged
 // under localhost with the latest tag.
 TEST_F(ContainerJobsOnMachine, BuildsFromTheContainerfileAndTagsABareName) {

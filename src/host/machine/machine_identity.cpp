@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
+#include <set>
 #include <sstream>
 
 #include "containers/engine_session.h"
@@ -108,6 +109,27 @@ std::optional<DiskSpace> free_disk_space(const std::filesystem::path& path) {
     if (!candidate.has_parent_path() || candidate.parent_path() == candidate) return std::nullopt;
     candidate = candidate.parent_path();
   }
+}
+
+std::uint64_t folder_disk_use(const std::filesystem::path& folder) {
+  struct stat root {};
+  if (::lstat(folder.c_str(), &root) != 0 || !S_ISDIR(root.st_mode)) return 0;
+  std::uint64_t used = static_cast<std::uint64_t>(root.st_blocks) * 512;
+  std::set<std::pair<dev_t, ino_t>> linked;
+  std::error_code error;
+  for (std::filesystem::recursive_directory_iterator it(folder, std::filesystem::directory_options::skip_permission_denied,
+                                                        error), end;
+       !error && it != end; it.increment(error)) {
+    struct stat info {};
+    if (::lstat(it->path().c_str(), &info) != 0) continue;
+    if (info.st_dev != root.st_dev) {
+      it.disable_recursion_pending();
+      continue;
+    }
+    if (!S_ISDIR(info.st_mode) && info.st_nlink > 1 && !linked.emplace(info.st_dev, info.st_ino).second) continue;
+    used += static_cast<std::uint64_t>(info.st_blocks) * 512;
+  }
+  return used;
 }
 
 vexa::machine::MachineIniRecord load_machine_ini() {

@@ -49,6 +49,10 @@ struct DiskSpace {
 };
 // Of the path, or its nearest existing parent folder.
 [[nodiscard]] std::optional<DiskSpace> free_disk_space(const std::filesystem::path& path);
+// The bytes the folder's tree takes on its file system: blocks allocated, each file once however
+// many links name it; symbolic links are not followed and other file systems mounted inside
+// (a running container's) are left out. Walks the whole tree: never on the UI thread.
+[[nodiscard]] std::uint64_t folder_disk_use(const std::filesystem::path& folder);
 
 [[nodiscard]] vexa::machine::MachineIniRecord load_machine_ini();
 // Never creates the machine folder; a failure is ignored by the callers.
