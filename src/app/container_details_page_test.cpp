@@ -176,6 +176,19 @@ TEST(ContainerDetailsPageTest, ReadsActionsAndShellChoice) {
   ASSERT_TRUE(page.banner());
   EXPECT_EQ(page.banner()->tone, Banner::kWarning);
   EXPECT_FALSE(deliver(stats->request, machine::outcomes::Usage{}).first) << "the replaced usage read";
+
+  // A stop that worked ends with the stopped container, shown at once without a read.
+  (void)deliver(again->request, machine::outcomes::Details{details});
+  AppAction stop_again = page.handle_action(details_action_of(act::kStop), std::nullopt);
+  const auto second_stop = job_of(stop_again);
+  ASSERT_TRUE(second_stop);
+  auto stopped = std::make_shared<machine::ContainerDetails>(*details);
+  stopped->running = false;
+  auto [stopped_taken, after] = deliver(second_stop->request, machine::outcomes::Details{stopped});
+  EXPECT_TRUE(stopped_taken);
+  EXPECT_FALSE(job_of(after));
+  EXPECT_EQ(labels(page.buttons()), (std::vector<std::string>{"Start", "Logs"}));
+  EXPECT_FALSE(page.subtitle());
 }
 
 }  // namespace

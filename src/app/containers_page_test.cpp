@@ -362,6 +362,29 @@ TEST_F(ContainersPageTest, AFailedBuildKeepsTheFormsValues) {
   EXPECT_EQ(base::text_field_text(*form->form_fields()[0].input), "");
 }
 
+// A stop says so until it ends, and its end shows the container stopped at once, before the
+// listing that follows brings the engine's own status.
+TEST_F(ContainersPageTest, AStopShowsItsProgressUntilTheContainerStopped) {
+  auto snapshot = running_machine();
+  snapshot->containers = {container("c1", "web", machine::ContainerRowState::Running, "Up 5 minutes")};
+  show(snapshot);
+  const std::uint64_t stop = start(action(act::kStop), 0);
+  (void)deliver(stop, machine::outcomes::Stage{machine::JobStage::Stopping, 0});
+  EXPECT_EQ(page_.subtitle(), ui_text(TextId::ContainerStopping));
+  auto stopped = std::make_shared<machine::ContainerDetails>();
+  stopped->id = "c1";
+  stopped->status = "exited";
+  stopped->exit_code = 137;
+  AppAction after = deliver(stop, machine::outcomes::Details{stopped});
+  EXPECT_TRUE(job_of(after)) << "the listing is read again";
+  const auto rows = page_.list_items();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].detail, "localhost/busybox:latest \u00b7 Exited");
+  std::vector<std::string> menu;
+  for (const MenuEntry& entry : page_.item_menu(0)) menu.push_back(entry.label);
+  EXPECT_EQ(menu, (std::vector<std::string>{"Logs", "Details", "Start", "Delete"}));
+}
+
 // Calculate Sizes fills the written sizes; the next snapshot drops those of containers gone.
 TEST_F(ContainersPageTest, WrittenSizesArePrunedByTheNextSnapshot) {
   auto snapshot = running_machine();

@@ -46,6 +46,15 @@ std::optional<std::int32_t> exited_code(const std::optional<std::string>& status
   return static_cast<std::int32_t>(value);
 }
 
+ContainerRowState row_state_of(containers::ContainerState state) {
+  switch (state) {
+    case containers::ContainerState::Created: return ContainerRowState::Created;
+    case containers::ContainerState::Running: return ContainerRowState::Running;
+    case containers::ContainerState::Exited: return ContainerRowState::Exited;
+    default: return ContainerRowState::Unknown;
+  }
+}
+
 }  // namespace
 
 std::span<const ImagePreset> image_presets() { return kImagePresets; }
@@ -106,12 +115,7 @@ ContainerRow container_row_from_summary(containers::ContainerSummary summary) {
   row.name = std::move(summary.name);
   row.image = std::move(summary.image);
   row.created = summary.extra_value > 0 ? static_cast<std::uint64_t>(summary.extra_value) : 0;
-  switch (summary.state) {
-    case containers::ContainerState::Created: row.state = ContainerRowState::Created; break;
-    case containers::ContainerState::Running: row.state = ContainerRowState::Running; break;
-    case containers::ContainerState::Exited: row.state = ContainerRowState::Exited; break;
-    default: row.state = ContainerRowState::Unknown; break;
-  }
+  row.state = row_state_of(summary.state);
   if (row.state == ContainerRowState::Exited) row.exit_code = exited_code(summary.status);
   row.status = std::move(summary.status);
   return row;
@@ -148,6 +152,13 @@ ContainerDetails container_details_from_inspect(containers::ContainerInspect ins
   details.running = inspect.running;
   details.restarts = !inspect.restart_policy.empty() && inspect.restart_policy != "no";
   return details;
+}
+
+ContainerRow container_row_with(ContainerRow row, const ContainerDetails& details) {
+  row.state = row_state_of(containers::container_state_of(details.status));
+  row.exit_code = row.state == ContainerRowState::Exited ? std::optional(details.exit_code) : std::nullopt;
+  row.status.reset();
+  return row;
 }
 
 }  // namespace vexa::machine

@@ -234,6 +234,7 @@ enum class JobStage : std::uint32_t {
   Unpacking = 3,
   Creating = 4,
   Starting = 5,
+  Stopping = 6,  // a container is being stopped
 };
 
 namespace outcomes {
@@ -258,5 +259,8 @@ using JobOutcome = std::variant<outcomes::Snapshot, outcomes::Details, outcomes:
 
 [[nodiscard]] ContainerRow container_row_from_summary(containers::ContainerSummary summary);
 [[nodiscard]] ContainerDetails container_details_from_inspect(containers::ContainerInspect inspect);
+// The row as the container's details leave it (after a stop): their state and exit code; the
+// status text, which only a listing writes, goes until the next one.
+[[nodiscard]] ContainerRow container_row_with(ContainerRow row, const ContainerDetails& details);
 
 }  // namespace vexa::machine

@@ -276,6 +276,12 @@ AppAction ContainerDetailsPage::on_task_result(std::optional<PageEvent>& event) 
     banner_ = Banner{machine::container_error_text(failed->error), Banner::kWarning};
   }
   state_.usage.reset();
+  // A stop ends with the stopped container: nothing to read again.
+  if (const auto* stopped = std::get_if<machine::outcomes::Details>(&outcome); stopped && stopped->details) {
+    state_.details = stopped->details;
+    rebuild();
+    return {};
+  }
   rebuild();
   if (!read_.request.empty() && read_.kind == kReadDetails) return {};
   return read_details();

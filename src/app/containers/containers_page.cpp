@@ -362,6 +362,13 @@ AppAction ContainersPage::apply_job_outcome(machine::JobOutcome outcome) {
     for (machine::ContainerSize& size : sizes->sizes) written_sizes_.insert_or_assign(std::move(size.id), size.size);
     return {};
   }
+  if (const auto* stopped = std::get_if<machine::outcomes::Details>(&outcome); stopped && stopped->details && snapshot_) {
+    auto updated = std::make_shared<machine::MachineSnapshot>(*snapshot_);
+    for (machine::ContainerRow& row : updated->containers) {
+      if (row.id == stopped->details->id) row = machine::container_row_with(std::move(row), *stopped->details);
+    }
+    snapshot_ = std::move(updated);
+  }
   const auto* created = std::get_if<machine::outcomes::Created>(&outcome);
   const auto* create = descriptor ? std::get_if<ds::CreateContainer>(&*descriptor) : nullptr;
   if (created != nullptr && create != nullptr) {

@@ -233,6 +233,7 @@ std::optional<std::string> ContainersPage::job_status_line() const {
       }
       case machine::JobStage::Creating: return ui_text(TextId::ContainerCreating);
       case machine::JobStage::Starting: return ui_text(TextId::ContainerStarting);
+      case machine::JobStage::Stopping: return ui_text(TextId::ContainerStopping);
     }
   }
   if (std::holds_alternative<job_descriptors::Sizes>(job)) return ui_text(TextId::CountingWrites);

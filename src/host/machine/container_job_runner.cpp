@@ -75,6 +75,23 @@ Result container_job(const std::string& id, const std::function<Result(const con
   return call(*container);
 }
 
+Result details_of(const containers::EngineContainer& container) {
+  auto inspect = container.inspect(false);
+  if (!inspect) return std::unexpected(inspect.error());
+  return outcomes::Details{std::make_shared<vexa::machine::ContainerDetails>(
+      vexa::machine::container_details_from_inspect(std::move(*inspect)))};
+}
+
+// The stop lasts up to its grace; it ends with the stopped container, which the pages show at
+// once rather than the running one they held until their next read.
+Result stop_container(const containers::EngineContainer& container, const JobReporter& report) {
+  report_stage(report, JobStage::Stopping);
+  if (auto stopped = container.stop(containers::stop_timeouts::Seconds{kStopGrace}); !stopped) {
+    return std::unexpected(stopped.error());
+  }
+  return details_of(container);
+}
+
 std::expected<void, MachineError> pull_image_by_name(const MachineSession& session, const std::string& image,
                                                      const JobReporter& report) {
   auto reference = containers::ImageReference::parse(image);
@@ -291,12 +308,7 @@ Result container_job_runner(std::uint64_t request, vexa::machine::ContainerJob j
       base::Overloaded{
           [&](const jobs::Refresh& j) { return refresh(j, report); },
           [&](const jobs::Inspect& j) {
-            return container_job(j.id, [](const EngineContainer& c) -> Result {
-              auto inspect = c.inspect(false);
-              if (!inspect) return std::unexpected(inspect.error());
-              return outcomes::Details{
-                  std::make_shared<vexa::machine::ContainerDetails>(vexa::machine::container_details_from_inspect(std::move(*inspect)))};
-            });
+            return container_job(j.id, details_of);
           },
           [&](const jobs::Stats& j) {
             return container_job(j.id, [](const EngineContainer& c) -> Result {
@@ -309,9 +321,7 @@ Result container_job_runner(std::uint64_t request, vexa::machine::ContainerJob j
             return container_job(j.id, [](const EngineContainer& c) { return done([&] { return c.start(); }); });
           },
           [&](const jobs::Stop& j) {
-            return container_job(j.id, [](const EngineContainer& c) {
-              return done([&] { return c.stop(containers::stop_timeouts::Seconds{kStopGrace}); });
-            });
+            return container_job(j.id, [&report](const EngineContainer& c) { return stop_container(c, report); });
           },
           [&](const jobs::Restart& j) {
             return container_job(j.id, [](const EngineContainer& c) {

@@ -237,6 +237,29 @@ TEST_F(ContainerJobsOnMachine, BuildsWithABuildArgumentAndStopsABuildWhenAsked) 
   EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(20));
 }
 
+// A stop says so while it lasts (the image's sleep ignores SIGTERM: the whole grace passes) and
+// ends with the container as it stopped, so no page shows it running meanwhile.
+TEST_F(ContainerJobsOnMachine, AStopShowsItsStageAndEndsWithTheStoppedContainer) {
+  const std::string id = fixture.start_busybox();
+  ASSERT_FALSE(id.empty());
+  service->run_job(kFirst, jobs::Stop{id});
+  ASSERT_TRUE(posted.wait_for(kFirst, [](const vexa::machine::JobOutcome& outcome) {
+    const auto* stage = std::get_if<outcomes::Stage>(&outcome);
+    return stage != nullptr && stage->stage == vexa::machine::JobStage::Stopping;
+  }, std::chrono::seconds(20)));
+  EXPECT_EQ(posted.finals()[kFirst], 0) << "the stage comes while the stop lasts";
+  const vexa::machine::JobOutcome* stopped = posted.final_of(kFirst, std::chrono::seconds(60));
+  ASSERT_TRUE(stopped && std::holds_alternative<outcomes::Details>(*stopped))
+      << (failure_of(stopped) ? container_error_text(std::get<outcomes::Failed>(*stopped).error) : "");
+  const auto& details = *std::get<outcomes::Details>(*stopped).details;
+  EXPECT_EQ(details.id, id);
+  EXPECT_FALSE(details.running);
+  EXPECT_EQ(details.status, "exited");
+
+  service->run_job(kFirst + 1, jobs::Stop{id});
+  EXPECT_EQ(failure_of(posted.final_of(kFirst + 1)), vexa::machine::ContainerErrorKind::ContainerNotRunning);
+}
+
 // The disk line counts what the machine's storage holds: at least its one image.
 TEST_F(ContainerJobsOnMachine, TheDiskUseCountsTheMachinesStorage) {
   ASSERT_FALSE(fixture.start_busybox().empty());
