@@ -15,6 +15,7 @@
 #include <mutex>
 #include <thread>
 
+#include "base/runtime_thread.h"
 #include "ssh_client/testing/direct_connection.h"
 #include "ssh_client/testing/sshd.h"
 
@@ -115,7 +116,16 @@ class TunnelTest : public testing::Test {
   SavedForward proxy(std::uint64_t id, std::uint16_t port, std::uint64_t server = 1) {
     return {id, server, ForwardKind::Proxy, port, std::nullopt, "", false};
   }
-  void start(const SavedForward& f) { services_->manager.request_start({false, {}, f}); }
+  void start(const SavedForward& f) {
+    started_.push_back(f);
+    services_->manager.request_start({false, {}, f});
+  }
+  // A worker ends with its server's last forward; the process must not exit under it, as its
+  // statics go while the worker still uses them.
+  void TearDown() override {
+    for (const SavedForward& f : started_) services_->manager.request_stop(f);
+    EXPECT_TRUE(base::wait_for_runtime_threads(30s));
+  }
   ForwardState state(const SavedForward& f) { return services_->manager.forward_state_of(f); }
 
   // Waits until the state holds (or 5 seconds pass).
@@ -155,6 +165,7 @@ class TunnelTest : public testing::Test {
   }
 
   std::shared_ptr<FakeServices> services_ = std::make_shared<FakeServices>();
+  std::vector<SavedForward> started_;
 };
 
 TEST_F(TunnelTest, ForwardsComeUpOnOneConnectionAndTheLastStopEndsTheTunnel) {
