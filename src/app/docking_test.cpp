@@ -220,6 +220,42 @@ TEST_F(DockingTest, ANewTabTakesTheFocusReportAndClosingItGivesItBack) {
   EXPECT_EQ(shells_.at(0).typed(), "\x1b[I");
 }
 
+// The tab menu's moves: each enabled where its tab can go that way, each moving it there, and the
+// keys of the entries that have a shortcut shown beside them.
+TEST_F(DockingTest, TheTabMenuMovesATabLeftRightToTheStartAndToTheEnd) {
+  open_tab();
+  open_tab();
+  const auto at = [&](std::size_t i) { return leaf_at_path(root(), {})->sessions.at(i).id.value; };
+  const std::uint64_t first = at(0);
+  const auto entry = [&](std::size_t tab, std::string_view label) -> const MenuItem* {
+    if (!app_->open_tab_menu({}, tab, 10, 10)) return nullptr;
+    const auto& items = app_->menu()->items;
+    const auto at = std::ranges::find_if(items, [&](const MenuItem& i) { return i.label == label; });
+    return at == items.end() ? nullptr : &*at;
+  };
+  const auto run = [&](std::size_t tab, std::string_view label) {
+    const MenuItem* item = entry(tab, label);
+    if (item == nullptr || !item->enabled) return false;
+    return app_->activate_menu_item(static_cast<std::size_t>(item - app_->menu()->items.data()));
+  };
+  for (std::string_view label : {"Move Left", "Move to Start"}) {
+    ASSERT_NE(entry(0, label), nullptr) << label;
+    EXPECT_FALSE(entry(0, label)->enabled) << label;
+  }
+  EXPECT_TRUE(run(0, "Move Right"));
+  EXPECT_EQ(at(1), first);
+  EXPECT_TRUE(run(1, "Move to End"));
+  EXPECT_EQ(at(2), first);
+  EXPECT_FALSE(entry(2, "Move Right")->enabled);
+  EXPECT_TRUE(run(2, "Move Left"));
+  EXPECT_EQ(at(1), first);
+  EXPECT_TRUE(run(1, "Move to Start"));
+  EXPECT_EQ(at(0), first);
+  EXPECT_EQ(entry(0, "Close")->shortcut, app_->shortcut_label(CommandId::TabClose));
+  EXPECT_TRUE(entry(0, "Close")->shortcut.has_value());
+  EXPECT_EQ(entry(0, "Find")->shortcut, app_->shortcut_label(CommandId::SearchFind));
+}
+
 TEST_F(DockingTest, DividersDragWithTheirCursorAndBadPointersStayInRange) {
   open_tab();
   ASSERT_TRUE(app_->drop_tab(SessionId{id_of(root(), 1)},

@@ -12,9 +12,9 @@ namespace vexa::app {
 namespace {
 
 MenuItem tab_item(base::TextId label, SessionId session, TabMenuCommand command, bool enabled,
-                  bool separator) {
-  return {base::text_string(label), std::nullopt, MenuAction{MenuAction::TabMenu{session, command}},
-          enabled, separator};
+                  bool separator, std::optional<std::string> shortcut = std::nullopt) {
+  return {base::text_string(label), std::move(shortcut),
+          MenuAction{MenuAction::TabMenu{session, command}}, enabled, separator};
 }
 
 std::vector<MenuItem> launcher_items(std::vector<LauncherEntry> entries) {
@@ -44,7 +44,7 @@ bool App::open_tab_menu(const DockPath& path, std::size_t index, double x, doubl
                         session.kind != SessionKind::Home;
   std::vector<MenuItem> items;
   items.push_back(tab_item(base::TextId::Find, session.id, TabMenuCommand::Find,
-                           is_terminal(session), false));
+                           is_terminal(session), false, shortcut_label(CommandId::SearchFind)));
   if (session.kind == SessionKind::Browser) {
     const auto bar = browser_bars_.states().find(session.id.value);
     const bool hidden = bar != browser_bars_.states().end() && bar->second.hidden;
@@ -55,17 +55,30 @@ bool App::open_tab_menu(const DockPath& path, std::size_t index, double x, doubl
   base::TextId pin = base::TextId::PinOnlyThis;
   if (pinned_view_on()) pin = session.pinned ? base::TextId::SendToBackground : base::TextId::Pin;
   items.push_back(tab_item(pin, session.id, TabMenuCommand::Pin,
-                           pinned_view_on() || count_sessions(window_state_.dock_root) >= 2, false));
+                           pinned_view_on() || count_sessions(window_state_.dock_root) >= 2, false,
+                           shortcut_label(CommandId::PinToggleTab)));
   items.push_back(tab_item(session.muted ? base::TextId::UnmuteNotifications
                                          : base::TextId::MuteNotifications,
-                           session.id, TabMenuCommand::Mute, acts, false));
-  items.push_back(tab_item(base::TextId::Close, session.id, TabMenuCommand::Close, closable, true));
+                           session.id, TabMenuCommand::Mute, acts, false,
+                           shortcut_label(CommandId::TabToggleMute)));
+  items.push_back(tab_item(base::TextId::Close, session.id, TabMenuCommand::Close, closable, true,
+                           shortcut_label(CommandId::TabClose)));
   items.push_back(tab_item(base::TextId::CloseOthers, session.id, TabMenuCommand::CloseOthers,
                            count >= 2, false));
   items.push_back(tab_item(base::TextId::CloseTabsToRight, session.id,
                            TabMenuCommand::CloseToTheRight, index + 1 < count, false));
+  // While the pinned-only view is on, no tab moves.
+  const bool moves = !pinned_view_on();
   items.push_back(tab_item(base::TextId::MoveTab, session.id, TabMenuCommand::Move,
-                           !pinned_view_on() && (count >= 2 || window_state_.dock_layout.size() >= 2), true));
+                           moves && (count >= 2 || window_state_.dock_layout.size() >= 2), true));
+  items.push_back(tab_item(base::TextId::MoveLeft, session.id, TabMenuCommand::MoveLeft,
+                           moves && index > 0, false));
+  items.push_back(tab_item(base::TextId::MoveRight, session.id, TabMenuCommand::MoveRight,
+                           moves && index + 1 < count, false));
+  items.push_back(tab_item(base::TextId::MoveToStart, session.id, TabMenuCommand::MoveToStart,
+                           moves && index > 0, false));
+  items.push_back(tab_item(base::TextId::MoveToEnd, session.id, TabMenuCommand::MoveToEnd,
+                           moves && index + 1 < count, false));
   if (!window_state_.desktop_mode) {
     std::erase_if(items, [](const MenuItem& item) { return !item.enabled; });
   }
@@ -128,6 +141,24 @@ bool App::run_tab_menu(const MenuAction::TabMenu& entry) {
     case TabMenuCommand::Move:
       focus_session(path, index);
       return begin_tab_move(entry.session);
+    // A destination is an insertion place counted before the tab is taken out.
+    case TabMenuCommand::MoveLeft:
+    case TabMenuCommand::MoveRight:
+    case TabMenuCommand::MoveToStart:
+    case TabMenuCommand::MoveToEnd: {
+      if (pinned_view_on()) return false;
+      const std::size_t count = leaf->sessions.size();
+      const bool left = entry.command == TabMenuCommand::MoveLeft ||
+                        entry.command == TabMenuCommand::MoveToStart;
+      if (left ? index == 0 : index + 1 >= count) return false;
+      std::size_t to = count;
+      if (entry.command == TabMenuCommand::MoveLeft) to = index - 1;
+      if (entry.command == TabMenuCommand::MoveRight) to = index + 2;
+      if (entry.command == TabMenuCommand::MoveToStart) to = 0;
+      const DockPath where = path;
+      focus_session(where, index);
+      return move_session_to(where, index, to);
+    }
     case TabMenuCommand::CloseOthers: {
       auto [ids, ssh] = neighbours(0);
       return confirm_close_tabs(std::move(ids), ssh);

@@ -30,10 +30,14 @@ enum class TerminalMenuCommand : std::uint8_t {
 enum class TabMenuCommand : std::uint8_t {
   Rename = 0,
   Find = 3,
-  AddressBar = 4,  // a browser tab's: shows or hides its bar
-  Move = 8,        // the tab follows the pointer until a press and release put it down
+  MoveLeft = 4,
+  MoveRight = 5,
+  MoveToStart = 6,
+  MoveToEnd = 7,
+  Move = 8,  // the tab follows the pointer until a press and release put it down
   Pin = 9,
   Mute = 10,
+  AddressBar = 12,  // a browser tab's: shows or hides its bar
   Close = 13,
   CloseOthers = 14,
   CloseToTheRight = 15,
