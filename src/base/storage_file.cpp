@@ -3,6 +3,7 @@
 #include "base/storage_file.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -73,6 +74,42 @@ std::optional<long> temporary_owner(std::string_view file, std::string_view name
   return std::stol(std::string(pid));
 }
 
+// The bytes in a new temporary file beside `path`, flushed, with `mode` set exactly when given;
+// the temporary's name.
+std::expected<fs::path, IoError> flushed_temporary(const fs::path& path, std::string_view bytes,
+                                                   std::optional<mode_t> mode) {
+  const fs::path temp = temporary_name(path, ::getpid(), temp_counter.fetch_add(1));
+  ::unlink(temp.c_str());
+  base::UniqueFd file(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                             mode.value_or(0666)));
+  if (!file) return std::unexpected(IoError::from_errno(errno));
+  const auto fail = [&](IoError io_error) -> std::expected<fs::path, IoError> {
+    file.reset();
+    ::unlink(temp.c_str());
+    return std::unexpected(std::move(io_error));
+  };
+  if (mode && ::fchmod(file.get(), *mode) != 0) return fail(IoError::from_errno(errno));
+  if (auto written = write_all(file.get(), bytes); !written) return fail(written.error());
+  if (::fsync(file.get()) != 0) return fail(IoError::from_errno(errno));
+  return temp;
+}
+
+// Moves the temporary to `path` (over what is there, or only where nothing is), then flushes the
+// folder so the rename itself survives a power loss.
+std::expected<void, IoError> publish(const fs::path& temp, const fs::path& path, bool replace) {
+  const int renamed = replace ? ::rename(temp.c_str(), path.c_str())
+                              : ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(),
+                                            RENAME_NOREPLACE);
+  if (renamed != 0) {
+    const int error = errno;
+    ::unlink(temp.c_str());
+    return std::unexpected(IoError::from_errno(error));
+  }
+  base::UniqueFd folder(::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder) ::fsync(folder.get());
+  return {};
+}
+
 }  // namespace
 
 std::expected<void, IoError> write_storage_file(const fs::path& given, std::string_view bytes) {
@@ -88,28 +125,19 @@ std::expected<void, IoError> write_storage_file(const fs::path& given, std::stri
   if (name.empty() || name == "." || name == ".." || !unicode::is_valid_utf8(name)) {
     return std::unexpected(IoError::custom(std::errc::invalid_argument, "invalid storage filename"));
   }
-  const fs::path temp = temporary_name(path, ::getpid(), temp_counter.fetch_add(1));
-  ::unlink(temp.c_str());
-
-  base::UniqueFd file(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-  if (!file) return std::unexpected(IoError::from_errno(errno));
-  const auto fail = [&](IoError io_error) -> std::expected<void, IoError> {
-    file.reset();
-    ::unlink(temp.c_str());
-    return std::unexpected(std::move(io_error));
-  };
   // Rewriting must not change who may read the file.
-  struct stat existing {};
-  if (::stat(path.c_str(), &existing) == 0 && ::fchmod(file.get(), existing.st_mode & 07777) != 0) {
-    return fail(IoError::from_errno(errno));
-  }
-  if (auto written = write_all(file.get(), bytes); !written) return fail(written.error());
-  if (::fsync(file.get()) != 0) return fail(IoError::from_errno(errno));
-  if (::rename(temp.c_str(), path.c_str()) != 0) return fail(IoError::from_errno(errno));
-  file.reset();
-  base::UniqueFd folder(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folder) ::fsync(folder.get());
-  return {};
+  std::optional<mode_t> mode;
+  if (struct stat existing {}; ::stat(path.c_str(), &existing) == 0) mode = existing.st_mode & 07777;
+  auto temp = flushed_temporary(path, bytes, mode);
+  if (!temp) return std::unexpected(temp.error());
+  return publish(*temp, path, true);
+}
+
+std::expected<void, IoError> write_new_storage_file(const fs::path& path, std::string_view bytes,
+                                                    unsigned mode) {
+  auto temp = flushed_temporary(path, bytes, static_cast<mode_t>(mode));
+  if (!temp) return std::unexpected(temp.error());
+  return publish(*temp, path, false);
 }
 
 void remove_stale_storage_temporaries(const fs::path& given) {

@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <set>
 
@@ -17,8 +16,8 @@
 #include "base/io_error.h"
 #include "base/regular_file.h"
 #include "base/secret_buffer.h"
+#include "base/storage_file.h"
 #include "base/text.h"
-#include "base/unique_fd.h"
 #include "ssh_client/key_blob.h"
 #include "ssh_client/openssh_key_file.h"
 #include "ssh_client/private_key.h"
@@ -40,8 +39,6 @@ using ssh_client::SecretString;
 // OpenSSH's default identity files: listed without a .pub beside them.
 constexpr std::string_view kDefaultIdentities[] = {
     "id_rsa", "id_ecdsa", "id_ecdsa_sk", "id_ed25519", "id_ed25519_sk", "id_xmss", "id_dsa"};
-
-std::atomic<std::uint64_t> temp_counter{0};
 
 std::string pub_name(std::string_view name) { return std::string(name) + ".pub"; }
 
@@ -112,36 +109,6 @@ SshKeyRow row_for(const std::string& name, const std::optional<std::string>& blo
 bool exists_unfollowed(const fs::path& path) {
   struct stat st {};
   return ::lstat(path.c_str(), &st) == 0 || errno != ENOENT;
-}
-
-// Writes a new file under a temporary name beside it, then publishes it under `path` unless
-// something has that name by then.
-std::expected<void, base::IoError> write_new_file(const fs::path& path, std::string_view bytes,
-                                                  mode_t mode) {
-  std::string temp_name = ".";
-  temp_name.append(path.filename().string()).append(".").append(std::to_string(::getpid()));
-  temp_name.append(".").append(std::to_string(temp_counter.fetch_add(1))).append(".tmp");
-  const fs::path temp = path.parent_path() / temp_name;
-  base::UniqueFd fd(
-      ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
-  if (!fd) return std::unexpected(base::IoError::from_errno(errno));
-  const auto fail = [&](int error) {
-    ::unlink(temp.c_str());
-    return std::unexpected(base::IoError::from_errno(error));
-  };
-  // The umask may have taken bits the format needs (a .pub readable by all).
-  if (::fchmod(fd.get(), mode) != 0) return fail(errno);
-  for (std::size_t done = 0; done < bytes.size();) {
-    const ssize_t wrote = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return fail(wrote < 0 ? errno : EIO);
-    done += static_cast<std::size_t>(wrote);
-  }
-  if (::fsync(fd.get()) != 0) return fail(errno);
-  fd.reset();
-  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0)
-    return fail(errno);
-  return {};
 }
 
 }  // namespace
@@ -233,9 +200,9 @@ std::expected<SshKeyRow, std::string> OpenSshKeyStore::save_pair(const std::stri
         text_format(TextId::SshKeyNotWritten, {{"name", file}, {"error", error.short_text()}}));
   };
   const fs::path path = ssh_dir_ / name;
-  if (auto wrote = write_new_file(path, private_file, 0600); !wrote)
+  if (auto wrote = base::write_new_storage_file(path, private_file, 0600); !wrote)
     return refused(name, wrote.error());
-  if (auto wrote = write_new_file(ssh_dir_ / pub_name(name), *line + "\n", 0644); !wrote) {
+  if (auto wrote = base::write_new_storage_file(ssh_dir_ / pub_name(name), *line + "\n", 0644); !wrote) {
     ::unlink(path.c_str());
     return refused(pub_name(name), wrote.error());
   }
@@ -334,7 +301,7 @@ std::expected<void, std::string> OpenSshKeyStore::rename_key(std::uint64_t id,
     const auto text = ssh_client::read_secret_file(ssh_dir_ / *checked, kKeyStoreFileLimit);
     const auto blob = text ? public_blob(text->view(), {}) : std::nullopt;
     const auto line = blob ? ssh_client::public_key_line(*blob, comment_) : std::nullopt;
-    if (line) (void)write_new_file(ssh_dir_ / pub_name(*checked), *line + "\n", 0644);
+    if (line) (void)base::write_new_storage_file(ssh_dir_ / pub_name(*checked), *line + "\n", 0644);
     return {};
   }
   if (auto moved = move(pub_name(*old), pub_name(*checked)); !moved) {
