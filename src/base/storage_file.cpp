@@ -97,9 +97,9 @@ std::expected<fs::path, IoError> flushed_temporary(const fs::path& path, std::st
 // Moves the temporary to `path` (over what is there, or only where nothing is), then flushes the
 // folder so the rename itself survives a power loss.
 std::expected<void, IoError> publish(const fs::path& temp, const fs::path& path, bool replace) {
-  const int renamed = replace ? ::rename(temp.c_str(), path.c_str())
-                              : ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(),
-                                            RENAME_NOREPLACE);
+  const int renamed =
+      replace ? ::rename(temp.c_str(), path.c_str())
+              : ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
   if (renamed != 0) {
     const int error = errno;
     ::unlink(temp.c_str());
@@ -127,7 +127,7 @@ std::expected<void, IoError> write_storage_file(const fs::path& given, std::stri
   }
   // Rewriting must not change who may read the file.
   std::optional<mode_t> mode;
-  if (struct stat existing {}; ::stat(path.c_str(), &existing) == 0) mode = existing.st_mode & 07777;
+  if (struct stat existing{}; ::stat(path.c_str(), &existing) == 0) mode = existing.st_mode & 07777;
   auto temp = flushed_temporary(path, bytes, mode);
   if (!temp) return std::unexpected(temp.error());
   return publish(*temp, path, true);

@@ -20,8 +20,8 @@ namespace vexa::base {
 // nothing has the name by then (EEXIST); no link is followed. A stop half way leaves no file
 // under the name.
 [[nodiscard]] std::expected<void, IoError> write_new_storage_file(const std::filesystem::path& path,
-                                                                 std::string_view bytes,
-                                                                 unsigned mode);
+                                                                  std::string_view bytes,
+                                                                  unsigned mode);
 
 // Deletes the temporary files write_storage_file left beside `path` when the process that made
 // them is gone (killed during a save); those of live processes stay.

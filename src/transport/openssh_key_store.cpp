@@ -202,7 +202,8 @@ std::expected<SshKeyRow, std::string> OpenSshKeyStore::save_pair(const std::stri
   const fs::path path = ssh_dir_ / name;
   if (auto wrote = base::write_new_storage_file(path, private_file, 0600); !wrote)
     return refused(name, wrote.error());
-  if (auto wrote = base::write_new_storage_file(ssh_dir_ / pub_name(name), *line + "\n", 0644); !wrote) {
+  if (auto wrote = base::write_new_storage_file(ssh_dir_ / pub_name(name), *line + "\n", 0644);
+      !wrote) {
     ::unlink(path.c_str());
     return refused(pub_name(name), wrote.error());
   }
