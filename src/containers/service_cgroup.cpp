@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "base/decimal.h"
+#include "base/regular_file.h"
 #include "containers/session_service.h"
 
 namespace vexa::containers {
@@ -24,12 +25,13 @@ constexpr std::string_view kServiceFolder = "service";
 constexpr std::string_view kServiceSuffix = "/service";
 constexpr std::uint64_t kCpuPeriod = 100'000;
 
+// Cgroup and /proc files, and the run folder's record, are a few lines each.
+constexpr std::uint64_t kReadBound = 64 * 1024;
+
 std::optional<std::string> read_text(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return std::move(text).str();
+  auto text = base::read_regular_file(path, kReadBound);
+  if (!text) return std::nullopt;
+  return std::move(*text);
 }
 
 // Cgroup files take one write each; a short or failed one did not take.
