@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
   const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
   const int lines = quick ? 10'000 : 100'000;
   FindRig rig(lines);
-  rig.app->open_search_bar();
+  rig.app->find_bar().open();
   for (const char* c : {"n", "e", "e", "d", "l"}) rig.app->dispatch_key(character(c));
   rig.app->render();
   const auto start = std::chrono::steady_clock::now();

@@ -91,7 +91,7 @@ bool App::handle_events(std::vector<AppEvent> events) {
                      } else if (paste.into_find_bar && browser_bars_.states().contains(paste.session.value)) {
                        browser_bars_.paste(paste.session, paste.text);
                      } else if (paste.into_find_bar) {
-                       paste_into_search(paste.session, paste.text);
+                       find_bar_.paste(paste.session, paste.text);
                      } else {
                        paste_into_session(paste.session, paste.text);
                      }

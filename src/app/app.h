@@ -58,7 +58,7 @@
 #include "app/model/window_handle.h"
 #include "app/model/window_state.h"
 #include "app/pages/clipboard_reads.h"
-#include "app/pages/find_bar.h"
+#include "app/terminal_view/find_bar.h"
 #include "app/pages/focus_list.h"
 #include "app/pages/heap_return.h"
 #include "app/pages/hover_popover.h"
@@ -425,25 +425,8 @@ class App final : public CommandAvailability,
   // selection's ends, else the cursor (start is the anchor, end the moving point).
   std::optional<KeyboardSelectionRange> keyboard_selection_anchor() const;
 
-  // The active terminal's find bar. Opening leaves the query empty; closing wipes it and
-  // clears the engine's search. Every change of the query searches again from scratch and
-  // selects the match nearest the middle of the screen.
-  bool open_search_bar();
-  bool close_search_bar();
-  // A key while the active session's bar is open; true when the bar took it (it takes all).
-  bool search_bar_key(const KeyEvent& event);
-  bool type_into_search(const std::string& text);
-  // Pasted text for the session's query, as one line.
-  void paste_into_search(SessionId id, const std::string& text);
-  void update_terminal_search();
-  // Steps the selected match; false with an empty query.
-  bool search_step(bool previous);
-  // Scrolls the selected match into view, centred, when none of it shows.
-  void reveal_search_match();
-  // A press on the bar: its buttons act; true when the bar took the press.
-  bool click_search_bar(double x, double y, bool touch);
-  // True when the hovered button changed.
-  bool hover_search_bar(double x, double y);
+  // The terminal sessions' find bars (find_bar.h).
+  FindBar& find_bar() { return find_bar_; }
 
   // The touch layout's key bar (touch_key_bar.h) and the calls it makes back.
   const TouchKeyBar& key_bar() const { return key_bar_; }
@@ -851,11 +834,9 @@ class App final : public CommandAvailability,
   // The part of the window the docks share.
   render::PixelRect content_rect() const;
   void assert_ui_thread() const;
-  void request_search_paste();
   // Pixels per point of the session's text, and the size it started with.
   float zoom_point_px(const Session& session) const;
   float base_font_size(const Session& session) const;
-  void draw_find_bar(Session& session);
   bool session_ending() const;
   std::uint64_t running_forward_count() const;
   // Whether quitting asks first: [terminal.close] app is on or a forward runs.
@@ -1020,7 +1001,12 @@ class App final : public CommandAvailability,
   AlertState alerts_;
   AlertToasts toasts_;
   StatusCards status_cards_;
-  FindBars find_bars_;
+  FindBar find_bar_{*this, shortcuts_,
+                    {[this] {
+                       close_dialog();
+                       clear_terminal_selection(active_selection_target(), true);
+                     },
+                     [this] { return clipboard_.get(); }}};
   Tooltips tooltips_;
   TouchKeyBar key_bar_{*this, *this};
   TouchPan touch_pan_;

@@ -113,14 +113,14 @@ void App::update_overlay() {
   }
   std::optional<OverlayTarget> target;
   std::optional<OverlayTip> tip;
-  if (find_bars_.hovered <= render::kFindBarClose) {
+  if (find_bar_.hovered() <= render::kFindBarClose) {
     static constexpr std::array<std::pair<base::TextId, CommandId>, 3> kButtons{{
         {base::TextId::TooltipPreviousMatch, CommandId::SearchPrevious},
         {base::TextId::TooltipNextMatch, CommandId::SearchNext},
         {base::TextId::TooltipCloseSearch, CommandId::SearchClose},
     }};
-    const auto& [text, command] = kButtons[find_bars_.hovered];
-    target = SearchButtonTarget{find_bars_.hovered};
+    const auto& [text, command] = kButtons[find_bar_.hovered()];
+    target = SearchButtonTarget{find_bar_.hovered()};
     tip = OverlayTip{base::text_string(text), shortcut_label(command), {}};
   } else if (tooltips_.hovered_chrome) {
     tip = chrome_tip(*tooltips_.hovered_chrome);

@@ -1,7 +1,7 @@
 // The find bar over fake shells and the recording renderer: typing a query selects the match
 // nearest the screen and scrolls it into view, Enter steps, a pasted text is one line, Escape
 // wipes the query and the engine's search, and the bar is drawn with its count while open.
-#include "app/pages/find_bar.h"
+#include "app/terminal_view/find_bar.h"
 
 #include <gtest/gtest.h>
 

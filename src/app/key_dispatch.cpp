@@ -87,7 +87,7 @@ bool App::key_stage_takes(KeyStage stage, const KeyEvent& event, std::uint32_t m
       page_stage_key(event);
       return true;
     case KeyStage::SearchBar:
-      return window_state_.active_session().search_open && search_bar_key(event);
+      return window_state_.active_session().search_open && find_bar_.key(event, keys_.modifiers());
     case KeyStage::BrowserBar:
       // The browser bar takes its editing and navigation keys while it has focus.
       return browser_bars_.has_focus() && browser_bars_.key(event);

@@ -37,7 +37,7 @@ TEST_F(KeyDispatchTest, TheTopmostLayerTakesTheKey) {
   EXPECT_EQ(app_->route_key(escape), KeyStage::TerminalSelection);
   EXPECT_EQ(app_->route_key(released(escape)), KeyStage::TerminalSelection);
 
-  ASSERT_TRUE(app_->open_search_bar());
+  ASSERT_TRUE(app_->find_bar().open());
   EXPECT_EQ(app_->route_key(a), KeyStage::SearchBar);
 
   app_->push_page(std::make_unique<testing::TestPage>(testing::TestPageOptions{}));
@@ -64,7 +64,7 @@ TEST_F(KeyDispatchTest, TheTopmostLayerTakesTheKey) {
   // A key held while the menu opens sends its release to the session that saw the press.
   app_->close_dialog();
   app_->close_current_page();
-  app_->close_search_bar();
+  app_->find_bar().close();
   const KeyEvent b = char_key("b", KeyCode::KeyB, "b");
   EXPECT_EQ(app_->route_key(b), KeyStage::Session);
   const PointPx at = cell(0, 0);

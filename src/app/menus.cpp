@@ -156,7 +156,7 @@ bool App::run_menu_action(const MenuAction& action) {
           [&](const MenuAction::TerminalMenu& menu) {
             if (window_state_.dock_layout.empty()) return false;
             switch (menu.command) {
-              case TerminalMenuCommand::Find: return open_search_bar();
+              case TerminalMenuCommand::Find: return find_bar_.open();
               case TerminalMenuCommand::Copy: return copy_terminal_selection();
               case TerminalMenuCommand::Paste: return paste_shortcut();
               case TerminalMenuCommand::SelectAll: {

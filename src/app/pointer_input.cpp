@@ -228,7 +228,7 @@ bool App::on_mouse_button(PointerButton button, bool pressed) {
   // A press of a button held already: its release was lost (it went up outside the window
   // without a grab); end that press first.
   bool changed = (held_buttons_ & bit) != 0 && on_mouse_button(button, false);
-  if (button.code == 0 && held_buttons_ == 0 && click_search_bar(x, y, false)) return true;
+  if (button.code == 0 && held_buttons_ == 0 && find_bar_.click(x, y, false)) return true;
   if (button.code == 0 && held_buttons_ == 0 && browser_bars_.click(x, y, false)) return true;
   if (button.code == 0 && held_buttons_ == 0 && press_scrollbar(x, y)) {
     held_buttons_ = bit;
@@ -270,7 +270,7 @@ bool App::on_pointer_moved(double x, double y) {
   }
   if (held_buttons_ != 0) return false;
   // Both bars follow the pointer, so both are asked.
-  const bool search_bar_changed = hover_search_bar(x, y);
+  const bool search_bar_changed = find_bar_.hover(x, y);
   const bool browser_bar_changed = browser_bars_.hover(x, y);
   if (search_bar_changed || browser_bar_changed) {
     redraw_requested_ = true;

@@ -132,7 +132,7 @@ bool App::dispatch_shortcut(const ShortcutMatch& match, const KeyEvent& event) {
     case CommandId::FocusNextWaiting: return focus_next_waiting();
     case CommandId::PinToggleOnly: return pressed && toggle_pinned_only();
     case CommandId::PinToggleTab: return pressed && pin_only(window_state_.active_session().id);
-    case CommandId::SearchFind: return pressed && open_search_bar();
+    case CommandId::SearchFind: return pressed && find_bar_.open();
     // A zoom key is taken even at a limit, where it changes nothing.
     case CommandId::ZoomIn:
     case CommandId::ZoomOut:
@@ -146,8 +146,8 @@ bool App::dispatch_shortcut(const ShortcutMatch& match, const KeyEvent& event) {
     case CommandId::PaletteOpen: return pressed && focus_list_.toggle_palette();
     case CommandId::ScrollPromptUp:
     case CommandId::ScrollPromptDown: return scroll_command(match.command);
-    case CommandId::SearchNext: return pressed && search_step(false);
-    case CommandId::SearchPrevious: return pressed && search_step(true);
+    case CommandId::SearchNext: return pressed && find_bar_.step(false);
+    case CommandId::SearchPrevious: return pressed && find_bar_.step(true);
     default: break;
   }
   if (const std::optional<BrowserCommand> command = browser_command_for(match.command)) {

@@ -129,7 +129,7 @@ bool App::run_tab_menu(const MenuAction::TabMenu& entry) {
   switch (entry.command) {
     case TabMenuCommand::Find:
       focus_session(path, index);
-      return open_search_bar();
+      return find_bar_.open();
     case TabMenuCommand::AddressBar:
       return browser_bars_.toggle(entry.session);
     case TabMenuCommand::Mute: return toggle_session_mute(entry.session);

@@ -40,7 +40,7 @@ bool App::terminal_render_resources(std::uint32_t frame_flags) {
   flags |= std::exchange(session.dirty, 0);
   if (flags & dirty::overlays) {
     update_terminal_search_matches(session, *renderer_, palette_);
-    draw_find_bar(session);
+    find_bar_.draw(session);
     browser_bars_.draw(session);
   }
   flags |= std::exchange(session.dirty, 0);

@@ -33,7 +33,7 @@ bool App::on_text_input(const TextInput& input) {
   if (tab_rename_.text_input(text)) return true;
   if (page_showing()) return insert_into_focused_target(text) || ended;
   if (key_bar_.type_with_latches(text)) return true;
-  if (type_into_search(text)) return true;
+  if (find_bar_.type(text)) return true;
   if (browser_bars_.type(text)) return true;
   Session& session = window_state_.active_session_mut();
   if (session.kind != SessionKind::Terminal || !session.terminal || !session.transport) {

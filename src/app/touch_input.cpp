@@ -12,7 +12,7 @@ namespace vexa::app {
 
 void App::send_bar_key(const KeyEvent& event) { dispatch_key(event); }
 
-void App::open_bar_find() { open_search_bar(); }
+void App::open_bar_find() { find_bar_.open(); }
 
 void App::paste_from_bar() { paste_shortcut(); }
 

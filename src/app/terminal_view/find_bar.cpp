@@ -1,15 +1,12 @@
-// The find bar of a terminal session: opening and closing it, editing its query, running the
-// query against the session's terminal, choosing the first match, stepping and revealing the
-// selected match, its buttons, and drawing it over the pane.
-#include "app/pages/find_bar.h"
+#include "app/terminal_view/find_bar.h"
 
 #include <algorithm>
 #include <limits>
 #include <span>
 
-#include "app/app.h"
 #include "app/input/key_encoding.h"
 #include "app/input/printable_text.h"
+#include "app/input/shortcut_match.h"
 #include "app/input/text_edit_keys.h"
 #include "app/model/dock_layout.h"
 #include "app/model/pane_selection.h"
@@ -37,76 +34,76 @@ bool search_shown(const Session& session) { return is_terminal(session) && sessi
 
 }  // namespace
 
-bool App::open_search_bar() {
-  Session& session = window_state_.active_session_mut();
+FindBar::FindBar(AppContext& context, const ShortcutBindings& shortcuts, FindBarHooks hooks)
+    : context_(context), shortcuts_(shortcuts), hooks_(std::move(hooks)) {}
+
+bool FindBar::open() {
+  Session& session = context_.active_session();
   if (!is_terminal(session)) return false;
   session.search_open = true;
-  find_bars_.hovered = render::kFindBarNoButton;
-  close_dialog();
-  clear_terminal_selection(active_selection_target(), true);
+  hovered_ = render::kFindBarNoButton;
+  hooks_.opening();
   session.dirty |= dirty::overlays | dirty::selection;
-  redraw_requested_ = true;
-  window_->request_redraw();
+  context_.mark_redraw();
   return true;
 }
 
-bool App::close_search_bar() {
-  Session& session = window_state_.active_session_mut();
+bool FindBar::close() {
+  Session& session = context_.active_session();
   if (!search_shown(session)) return false;
   const bool had_query = base::text_field_len(session.search_query) > 0;
   session.search_open = false;
   // The old field wipes its text and history as it goes.
   session.search_query = base::TextField();
-  find_bars_.hovered = render::kFindBarNoButton;
+  hovered_ = render::kFindBarNoButton;
   if (had_query) session.terminal->search_clear();
   session.dirty |= kSearchDirty;
-  redraw_requested_ = true;
-  window_->request_redraw();
+  context_.mark_redraw();
   return true;
 }
 
-bool App::search_bar_key(const KeyEvent& event) {
-  Session& session = window_state_.active_session_mut();
+bool FindBar::key(const KeyEvent& event, std::uint32_t mods) {
+  Session& session = context_.active_session();
   if (!search_shown(session)) return false;
   if (is_modifier_key(event) || event.released) return true;
-  const std::uint32_t mods = keys_.modifiers();
   if (const auto command =
           panel_shortcut_command(shortcuts_, ShortcutContext::SearchBar, event, mods)) {
     switch (*command) {
-      case CommandId::SearchNext: search_step(false); break;
-      case CommandId::SearchPrevious: search_step(true); break;
-      default: close_search_bar(); break;
+      case CommandId::SearchNext: step(false); break;
+      case CommandId::SearchPrevious: step(true); break;
+      default: close(); break;
     }
     return true;
   }
   if (match_list_shortcut(shortcuts_, CommandId::Paste, event, mods)) {
-    request_search_paste();
+    request_paste();
     return true;
   }
   const base::TextEditOutcome outcome = edit_text_field(session.search_query, event, mods, false);
   using Kind = base::TextEditOutcome::Kind;
   switch (outcome.kind) {
     case Kind::NotHandled: break;
-    case Kind::Changed: update_terminal_search(); break;
+    case Kind::Changed: search(); break;
     case Kind::Handled:
       session.dirty |= dirty::overlays;
-      redraw_requested_ = true;
+      context_.mark_redraw();
       break;
     case Kind::Copy:
     case Kind::Cut:
-      if (clipboard_) clipboard_->write_text(outcome.text);
+      if (AppClipboard* clipboard = hooks_.clipboard()) clipboard->write_text(outcome.text);
       session.dirty |= dirty::overlays;
-      redraw_requested_ = true;
-      if (outcome.kind == Kind::Cut) update_terminal_search();
+      context_.mark_redraw();
+      if (outcome.kind == Kind::Cut) search();
       break;
-    case Kind::Paste: request_search_paste(); break;
+    case Kind::Paste: request_paste(); break;
   }
   return true;
 }
 
-void App::request_search_paste() {
-  if (clipboard_ == nullptr) return;
-  clipboard_->read_text([sender = sender_, id = window_state_.active_session().id](
+void FindBar::request_paste() {
+  AppClipboard* clipboard = hooks_.clipboard();
+  if (clipboard == nullptr) return;
+  clipboard->read_text([sender = context_.sender(), id = context_.active_session().id](
                             std::optional<std::string> text) {
     if (text && !text->empty()) {
       push_app_event(sender, AppEvent::PasteText{id, std::move(*text), true});
@@ -114,33 +111,31 @@ void App::request_search_paste() {
   });
 }
 
-void App::paste_into_search(SessionId id, const std::string& text) {
-  const auto found = find_session_path(window_state_.dock_root, id);
+void FindBar::paste(SessionId id, const std::string& text) {
+  WindowState& state = context_.window_state();
+  const auto found = find_session_path(state.dock_root, id);
   if (!found) return;
-  const SessionScopeGuard scope = window_state_.scope_session(found->first, id, found->second);
-  Session& session = window_state_.active_session_mut();
+  const SessionScopeGuard scope = state.scope_session(found->first, id, found->second);
+  Session& session = state.active_session_mut();
   if (!search_shown(session)) return;
   const std::string line = search_query_text(text);
   if (line.empty() || !base::text_field_insert_text(session.search_query, line)) return;
-  update_terminal_search();
+  search();
 }
 
-bool App::type_into_search(const std::string& text) {
-  Session& session = window_state_.active_session_mut();
+bool FindBar::type(const std::string& text) {
+  Session& session = context_.active_session();
   if (!search_shown(session)) return false;
-  if (base::text_field_insert_text(session.search_query, printable_text(text))) {
-    update_terminal_search();
-  }
+  if (base::text_field_insert_text(session.search_query, printable_text(text))) search();
   return true;
 }
 
-void App::update_terminal_search() {
-  Session& session = window_state_.active_session_mut();
+void FindBar::search() {
+  Session& session = context_.window_state().active_session_mut();
   if (!is_terminal(session)) return;
   terminal::Terminal& terminal = *session.terminal;
   const std::string query = base::text_field_text(session.search_query);
-  redraw_requested_ = true;
-  window_->request_redraw();
+  context_.mark_redraw();
   if (query.empty()) {
     terminal.search_clear();
     session.dirty |= kSearchDirty;
@@ -168,24 +163,24 @@ void App::update_terminal_search() {
   }
   if (chosen) {
     terminal.search_select_index(*chosen);
-    reveal_search_match();
+    reveal_match();
   }
   session.dirty |= kSearchDirty;
 }
 
-bool App::search_step(bool previous) {
-  Session& session = window_state_.active_session_mut();
+bool FindBar::step(bool previous) {
+  Session& session = context_.active_session();
   if (!is_terminal(session) || base::text_field_len(session.search_query) == 0) return false;
   (void)session.terminal->search_select(!previous);
-  reveal_search_match();
+  reveal_match();
   session.dirty |= kSearchDirty;
-  redraw_requested_ = true;
-  window_->request_redraw();
+  context_.mark_redraw();
   return true;
 }
 
-void App::reveal_search_match() {
-  Session& session = window_state_.active_session_mut();
+// Scrolls the selected match into view, centred, when none of it shows.
+void FindBar::reveal_match() {
+  Session& session = context_.active_session();
   terminal::Terminal& terminal = *session.terminal;
   const auto bar = terminal.scrollbar();
   const auto selected = terminal.search_selected_match();
@@ -198,12 +193,13 @@ void App::reveal_search_match() {
   }
 }
 
-bool App::click_search_bar(double x, double y, bool touch) {
-  const Session& session = window_state_.active_session();
+bool FindBar::click(double x, double y, bool touch) {
+  const Session& session = context_.window_state().active_session();
   if (!search_shown(session)) return false;
-  const std::optional<render::FindBarLayout>* layout = find_bars_.bars.find(session.id);
+  const std::optional<render::FindBarLayout>* layout = bars_.find(session.id);
   if (layout == nullptr || !*layout) return false;
-  const std::uint32_t touch_size = touch ? render::touch_target_size(window_->scale_factor()) : 0;
+  const std::uint32_t touch_size =
+      touch ? render::touch_target_size(context_.window().scale_factor()) : 0;
   const auto button = render::find_bar_button_at(**layout, static_cast<float>(x),
                                                  static_cast<float>(y), touch_size);
   if (!button) {
@@ -211,18 +207,18 @@ bool App::click_search_bar(double x, double y, bool touch) {
     return render::rect_contains((*layout)->content.rect, static_cast<float>(x), static_cast<float>(y));
   }
   if (button->button == render::kFindBarClose) {
-    close_search_bar();
+    close();
   } else if (button->enabled) {
-    search_step(button->button == render::kFindBarUp);
+    step(button->button == render::kFindBarUp);
   }
   return true;
 }
 
-bool App::hover_search_bar(double x, double y) {
-  const Session& session = window_state_.active_session();
+bool FindBar::hover(double x, double y) {
+  const Session& session = context_.window_state().active_session();
   std::uint8_t hovered = render::kFindBarNoButton;
   if (search_shown(session)) {
-    const std::optional<render::FindBarLayout>* layout = find_bars_.bars.find(session.id);
+    const std::optional<render::FindBarLayout>* layout = bars_.find(session.id);
     if (layout != nullptr && *layout) {
       if (const auto button = render::find_bar_button_at(**layout, static_cast<float>(x),
                                                          static_cast<float>(y), 0)) {
@@ -230,24 +226,25 @@ bool App::hover_search_bar(double x, double y) {
       }
     }
   }
-  if (hovered == find_bars_.hovered) return false;
-  find_bars_.hovered = hovered;
-  window_state_.active_session_mut().dirty |= dirty::overlays;
+  if (hovered == hovered_) return false;
+  hovered_ = hovered;
+  context_.active_session().dirty |= dirty::overlays;
   return true;
 }
 
-void App::draw_find_bar(Session& session) {
-  auto [shown, index] = find_bars_.bars.entry(
-      session.id, collect_visible_sessions(window_state_.dock_layout, window_state_.dock_root),
-      *renderer_);
+void FindBar::draw(Session& session) {
+  render::Renderer& renderer = *context_.renderer();
+  const WindowState& state = context_.window_state();
+  auto [shown, index] = bars_.entry(
+      session.id, collect_visible_sessions(state.dock_layout, state.dock_root), renderer);
   if (!search_shown(session)) {
-    if (shown) renderer_->set_overlay(index, kFindBarLayer, std::nullopt);
+    if (shown) renderer.set_overlay(index, kFindBarLayer, std::nullopt);
     shown.reset();
     return;
   }
   render::FindBarView view;
   view.query = &session.search_query;
-  view.hovered = find_bars_.hovered;
+  view.hovered = hovered_;
   if (base::text_field_len(session.search_query) > 0) {
     if (const auto status = session.terminal->search_status()) {
       SearchCounter counter = search_counter(*status);
@@ -258,10 +255,10 @@ void App::draw_find_bar(Session& session) {
   }
   const render::GridLayout& pane = session.pane_layout;
   render::FindBarLayout layout = render::draw_find_bar(
-      view, palette_, {pane.x, pane.y, pane.width, pane.height}, session.cell_metrics,
+      view, context_.palette(), {pane.x, pane.y, pane.width, pane.height}, session.cell_metrics,
       session.font_size);
   if (shown && *shown == layout) return;
-  renderer_->set_overlay(index, kFindBarLayer, layout.content);
+  renderer.set_overlay(index, kFindBarLayer, layout.content);
   shown = std::move(layout);
 }
 
