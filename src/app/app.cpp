@@ -52,6 +52,7 @@ App::App(AppParts parts, std::shared_ptr<transport::SshServices> ssh_services)
       feature_hooks_(std::make_unique<FeatureHooks>(*this)),
       focus_list_(*this, *feature_hooks_),
       tab_rename_(*this, *feature_hooks_),
+      read_only_selection_(*this, prompts_, status_cards_, *feature_hooks_),
       ui_thread_(std::this_thread::get_id()) {
   browser_.set_shortcuts(build_effective_bindings(shortcuts_));
   pointer_.set_double_click_time(platform_->double_click_time());
@@ -229,7 +230,7 @@ std::optional<base::Instant> App::tick(base::Instant now) {
   serve_session_deadlines(now);
   if (sweep_session_ticks(window_state_.dock_root, now) && !window_hidden_) window_->request_redraw();
   if (pointer_.autoscroll(window_state_, now)) mark_redraw();
-  tick_text_selection(now);
+  read_only_selection_.tick(now);
   autoscroll_terminal_handle(now);
   if (service_touch_long_press(now)) mark_redraw();
   if (press_feedback_.service(now)) mark_redraw();
@@ -247,7 +248,7 @@ std::optional<base::Instant> App::tick(base::Instant now) {
       scrollbar_gesture_ && !scrollbar_gesture_->grab
           ? std::optional<base::Instant>(scrollbar_gesture_->next_page)
           : std::nullopt;
-  return earliest_deadline({frame_deadline_, output_frame_at_, animation_frame_at_, pointer_.autoscroll_deadline(), text_selection_deadline(),
+  return earliest_deadline({frame_deadline_, output_frame_at_, animation_frame_at_, pointer_.autoscroll_deadline(), read_only_selection_.deadline(),
                             terminal_handle_deadline(),
                             touch_long_press_deadline(), press_feedback_.deadline(),
                             key_bar_.content_poll_deadline(), docking_.autoscroll_at,

@@ -78,6 +78,7 @@
 #include "app/terminal_view/pointer_selection.h"
 #include "app/terminal_view/terminal_handle_drag.h"
 #include "app/terminal_view/text_selection.h"
+#include "app/pages/read_only_selection.h"
 #include "base/clock.h"
 #include "render/renderer.h"
 #include "render/tab_bar_layout.h"
@@ -455,46 +456,12 @@ class App final : public CommandAvailability,
   // selection-handle shapes.
   void update_finger_pointer(Session& session, render::Renderer& renderer);
 
-  // Selections in the dialog's body and the current page's text, and clicks in page fields.
-  TextTarget text_selection_target() const;
-  const std::vector<std::string>* selectable_lines(TextTarget target) const;
-  // The text position under a point, clamped to the text; with inside_only none off the text.
-  std::optional<TextPoint> text_point_at(TextTarget target, float x, float y,
-                                         bool inside_only) const;
-  std::optional<TextRange> text_selection_of(TextTarget target) const;
-  bool store_text_selection(TextTarget target, std::optional<TextRange> range);
-  bool begin_text_selection(double x, double y);
-  bool extend_text_selection(double x, double y);
-  // Ends the drag; a selection left empty (a click) goes. True when that changed the text.
-  bool finish_text_selection();
-  bool text_drag_current() const;
-  // The text area's top, height and line height.
-  std::optional<std::array<float, 3>> text_area_band(TextTarget target) const;
-  bool tick_text_selection(base::Instant now);
-  std::optional<base::Instant> text_selection_deadline() const;
-  // The word under a finger held still; false when there is none.
-  bool text_selection_long_press(double x, double y);
-  // The text position under a point in the status card being selected.
-  std::optional<TextPoint> status_card_point(float x, float y, bool inside_only) const;
-  // Focuses the card's pane and makes its text the one selected in (another card's selection
-  // goes); true when either changed.
-  bool bind_status_card_text(SessionId id);
-  // A press on a status card's text: focuses its pane and starts a selection there.
-  bool press_status_card_text(SessionId id, double x, double y);
+  // Selections in the dialog's body, the current page's text and a status card
+  // (read_only_selection.h), and clicks in page fields.
+  ReadOnlySelection& read_only_selection() { return read_only_selection_; }
   // A finger's tap on selectable text: within the selection it opens the selection's menu,
   // elsewhere it lets the selection go; none when the point is on no selection target.
   std::optional<bool> tap_selectable_text(const PressTarget& target, double x, double y);
-  std::optional<std::string> selected_read_only_text() const;
-  // The selection's menu (Copy, Select All, Clear Selection): at the selection when the point
-  // lies on it, else at the point; nothing off the text.
-  bool point_in_text_selection(float x, float y) const;
-  // The same for the status card being selected in, only within its panel.
-  bool point_in_card_selection(float x, float y) const;
-  // Where a text position is drawn: x, the top of its row and the row's height.
-  std::optional<std::array<float, 3>> text_position_rect(TextTarget target, TextPoint at) const;
-  // A finger on a handle of the selection shown with handles: that end follows the finger (the
-  // other stays) until it lifts; false when no handle is in reach.
-  bool grab_text_selection_handle(double x, double y);
   // The same for the touch handles of a terminal pane's selection; held past the pane's top or
   // bottom, the text scrolls in. Finishing sets the primary selection.
   bool grab_terminal_selection_handle(double x, double y);
@@ -504,15 +471,6 @@ class App final : public CommandAvailability,
   bool finish_terminal_handle_drag();
   // In touch mode, the handles of the session's selection, in its pane's pixels.
   void draw_terminal_selection_handles(Session& session, std::vector<render::ShapeVertex>& out) const;
-  // From a knob above the selection's first row to a knob below its last, at x (the end's x
-  // when none); none without a selection shown.
-  std::optional<render::PixelRect> text_selection_bounds(std::optional<float> x) const;
-  bool open_selection_menu(render::PixelRect anchor);
-  bool open_selection_menu_at(double x, double y);
-  bool run_selection_menu(SelectionMenuCommand command);
-  bool select_all_text();
-  bool copy_text_selection();
-  bool clear_text_selection();
   std::optional<bool> text_selection_pointer(const PointerSample::Pointer& pointer);
   base::TextField* page_text_field(std::size_t field, bool* masked);
   bool click_page_field(std::size_t field, double x);
@@ -1010,7 +968,7 @@ class App final : public CommandAvailability,
   Tooltips tooltips_;
   TouchKeyBar key_bar_{*this, *this};
   TouchPan touch_pan_;
-  TextSelections text_selections_;
+  FieldClicks field_clicks_;
   std::optional<TerminalHandleDrag> terminal_handle_drag_;
   PressFeedback press_feedback_{*this, *this};
   BrowserPanes browser_;
@@ -1026,6 +984,7 @@ class App final : public CommandAvailability,
   std::unique_ptr<FeatureHooks> feature_hooks_;
   FocusList focus_list_;
   TabRename tab_rename_;
+  ReadOnlySelection read_only_selection_;
   StatusFocus status_focus_;
   // A mouse press on a page row that activates it when released over it.
   struct PageRowPress {

@@ -114,4 +114,25 @@ std::pair<float, render::CellMetrics> App::FeatureHooks::interface_font() const 
   return {app_.fonts_.interface_px, app_.fonts_.interface_cell};
 }
 
+PageRecord* App::FeatureHooks::current_page() { return app_.current_page(); }
+
+const PageRecord* App::FeatureHooks::current_page() const { return app_.current_page(); }
+
+bool App::FeatureHooks::page_showing() const { return app_.page_showing(); }
+
+void App::FeatureHooks::redraw_pages() { app_.redraw_pages(); }
+
+void App::FeatureHooks::page_scrolled() { app_.apply_page_scroll(base::Duration{}); }
+
+bool App::FeatureHooks::open_menu(render::PixelRect anchor, std::vector<MenuItem> items) {
+  return app_.open_menu(anchor, std::move(items));
+}
+
+bool App::FeatureHooks::dismiss_menu() { return app_.close_dialog(); }
+
+bool App::FeatureHooks::focus_session_pane(SessionId id) {
+  const auto found = find_session_path(app_.window_state_.dock_root, id);
+  return found && app_.focus_session(found->first, found->second);
+}
+
 }  // namespace vexa::app

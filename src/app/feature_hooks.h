@@ -1,13 +1,16 @@
 // The App's side of its feature classes: the calls their action interfaces list (the focus
-// list's FocusListActions, the tab rename's TabRenameActions), made on the App's own parts (keys,
-// shortcuts, clipboard, docks, pages, prompts).
+// list's FocusListActions, the tab rename's TabRenameActions, the read-only selection's
+// ReadOnlySelectionActions), made on the App's own parts (keys, shortcuts, clipboard, docks,
+// pages, prompts).
 #pragma once
 
 #include "app/app.h"
 
 namespace vexa::app {
 
-class App::FeatureHooks final : public FocusListActions, public TabRenameActions {
+class App::FeatureHooks final : public FocusListActions,
+                                public TabRenameActions,
+                                public ReadOnlySelectionActions {
  public:
   explicit FeatureHooks(App& app) : app_(app) {}
 
@@ -41,6 +44,14 @@ class App::FeatureHooks final : public FocusListActions, public TabRenameActions
   void close_menu() override;
   std::optional<render::PixelRect> tab_rect(SessionId id) const override;
   std::pair<float, render::CellMetrics> interface_font() const override;
+  PageRecord* current_page() override;
+  const PageRecord* current_page() const override;
+  bool page_showing() const override;
+  void redraw_pages() override;
+  void page_scrolled() override;
+  bool open_menu(render::PixelRect anchor, std::vector<MenuItem> items) override;
+  bool dismiss_menu() override;
+  bool focus_session_pane(SessionId id) override;
 
  private:
   App& app_;

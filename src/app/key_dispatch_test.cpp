@@ -44,7 +44,7 @@ TEST_F(KeyDispatchTest, TheTopmostLayerTakesTheKey) {
   frame();
   EXPECT_EQ(app_->route_key(char_key("x")), KeyStage::Page);
 
-  ASSERT_TRUE(app_->store_text_selection(TextTarget::Page, TextRange{{0, 0}, {0, 4}}));
+  ASSERT_TRUE(app_->read_only_selection().store(TextTarget::Page, TextRange{{0, 0}, {0, 4}}));
   ASSERT_TRUE(app_->focus_list().open(FocusListMode::Sessions));
   frame();
   EXPECT_EQ(app_->route_key(escape), KeyStage::FocusList) << "over the page's selection";
@@ -57,7 +57,7 @@ TEST_F(KeyDispatchTest, TheTopmostLayerTakesTheKey) {
   app_->show_dialog(notice_dialog("Title", "A body to select"));
   frame();
   EXPECT_EQ(app_->route_key(char_key("x")), KeyStage::Dialog);
-  ASSERT_TRUE(app_->store_text_selection(TextTarget::Dialog, TextRange{{0, 0}, {0, 6}}));
+  ASSERT_TRUE(app_->read_only_selection().store(TextTarget::Dialog, TextRange{{0, 0}, {0, 6}}));
   EXPECT_EQ(app_->route_key(escape), KeyStage::TextSelection);
   EXPECT_EQ(app_->route_key(escape), KeyStage::Dialog) << "nothing left to clear";
 

@@ -91,15 +91,15 @@ bool App::open_context_menu(double x, double y) {
   if (close_dialog()) return true;
   // The dialog is modal: only its text has a menu.
   if (prompts_.shown() != nullptr) {
-    open_selection_menu_at(x, y);
+    read_only_selection_.open_menu_at(x, y);
     return true;
   }
   if (focus_page_under(x, y)) {
     PageRecord* record = current_page();
     if (record == nullptr) return true;
     const auto hit = hit_test_current_page(static_cast<float>(x), static_cast<float>(y), 0);
-    if (!hit && point_in_text_selection(static_cast<float>(x), static_cast<float>(y))) {
-      open_selection_menu_at(x, y);
+    if (!hit && read_only_selection_.point_in_selection(static_cast<float>(x), static_cast<float>(y))) {
+      read_only_selection_.open_menu_at(x, y);
     } else if (!hit) {
       open_page_context_menu(x, y);
     } else if (const auto* input = std::get_if<render::PageHit::TextInput>(&hit->value)) {
@@ -110,8 +110,8 @@ bool App::open_context_menu(double x, double y) {
     }
     return true;
   }
-  if (point_in_card_selection(static_cast<float>(x), static_cast<float>(y))) {
-    open_selection_menu_at(x, y);
+  if (read_only_selection_.point_in_card_selection(static_cast<float>(x), static_cast<float>(y))) {
+    read_only_selection_.open_menu_at(x, y);
     return true;
   }
   if (const auto chrome = chrome_hit_at(x, y)) {
@@ -215,7 +215,7 @@ bool App::run_menu_action(const MenuAction& action) {
             redraw_pages();
             return true;
           },
-          [&](const MenuAction::TextSelection& entry) { return run_selection_menu(entry.command); },
+          [&](const MenuAction::TextSelection& entry) { return read_only_selection_.run_menu(entry.command); },
           [](const MenuAction::Heading&) { return false; },
           [&](const MenuAction::TabMenu& entry) { return run_tab_menu(entry); },
           [&](const MenuAction::Launch& entry) { return run_launch_entry(entry); },

@@ -912,7 +912,7 @@ TEST_F(PagesTest, AFingerSelectsInAStatusCard) {
   EXPECT_EQ(app_->status_cards().text_selection(), (Range{TextRange{{0, word_start}, {0, word_end}}}));
   EXPECT_EQ(shapes(), plain + 5) << "the highlight and both handles, bar and knob";
 
-  const std::array<float, 3> end = app_->text_position_rect(TextTarget::Card, {0, word_end}).value();
+  const std::array<float, 3> end = app_->read_only_selection().position_rect(TextTarget::Card, {0, word_end}).value();
   const PointPx knob{end[0], end[1] + end[2] + render::selection_knob_size(end[2]) / 2};
   finger(PointerAction::Pressed, knob);
   finger(PointerAction::Moved, {knob.x + 2.0 * g.cell_width, knob.y});
@@ -1083,7 +1083,7 @@ TEST_F(PagesTest, TheSelectionMenuCopiesSelectsAllAndClears) {
     for (const MenuItem& item : app_->menu()->items) out.push_back(item.label);
     return out;
   };
-  ASSERT_TRUE(app_->store_text_selection(TextTarget::Page, TextRange{{1, 0}, {2, 4}}));
+  ASSERT_TRUE(app_->read_only_selection().store(TextTarget::Page, TextRange{{1, 0}, {2, 4}}));
   right(at(1, 3));
   ASSERT_TRUE(app_->menu().has_value());
   EXPECT_EQ(labels(), (std::vector<std::string>{"Copy", "Select All", "Clear Selection"}));
@@ -1096,7 +1096,7 @@ TEST_F(PagesTest, TheSelectionMenuCopiesSelectsAllAndClears) {
   EXPECT_EQ(clipboard_writes_[0], "Line 2 of the test document\nLine");
   EXPECT_FALSE(page().text_selection.has_value()) << "the menu's copy clears";
 
-  ASSERT_TRUE(app_->store_text_selection(TextTarget::Page, TextRange{{1, 0}, {1, 2}}));
+  ASSERT_TRUE(app_->read_only_selection().store(TextTarget::Page, TextRange{{1, 0}, {1, 2}}));
   right(at(1, 1));
   EXPECT_TRUE(app_->activate_menu_item(1));
   ASSERT_TRUE(page().text_selection.has_value());
@@ -1106,7 +1106,7 @@ TEST_F(PagesTest, TheSelectionMenuCopiesSelectsAllAndClears) {
   EXPECT_TRUE(app_->activate_menu_item(2));
   EXPECT_FALSE(page().text_selection.has_value());
 
-  ASSERT_TRUE(app_->store_text_selection(TextTarget::Page, TextRange{{1, 0}, {1, 2}}));
+  ASSERT_TRUE(app_->read_only_selection().store(TextTarget::Page, TextRange{{1, 0}, {1, 2}}));
   right(at(4, 1));
   if (app_->menu()) {
     EXPECT_NE(labels().front(), "Copy") << "off the selection";
@@ -1132,7 +1132,7 @@ TEST_F(PagesTest, AFingerDragsTheSelectionsEndHandle) {
     pointer.button = PointerButton{0, 0};
     app_->on_pointer_sample({pointer});
   };
-  ASSERT_TRUE(app_->store_text_selection(TextTarget::Page, TextRange{{1, 2}, {2, 6}}));
+  ASSERT_TRUE(app_->read_only_selection().store(TextTarget::Page, TextRange{{1, 2}, {2, 6}}));
   frame();
   // The end knob hangs below row 2 at column 6; the finger lands a little beside its centre.
   const double knob = render::selection_knob_size(float(h));
@@ -1151,8 +1151,8 @@ TEST_F(PagesTest, AFingerDragsTheSelectionsEndHandle) {
   EXPECT_EQ(page().text_selection->end.row, 4u);
   EXPECT_EQ(page().text_selection->end.column, 8u);
 
-  ASSERT_TRUE(app_->store_text_selection(TextTarget::Page, TextRange{{1, 2}, {2, 6}}));
-  EXPECT_FALSE(app_->grab_text_selection_handle(col_x(30), row_y(8))) << "far from both";
+  ASSERT_TRUE(app_->read_only_selection().store(TextTarget::Page, TextRange{{1, 2}, {2, 6}}));
+  EXPECT_FALSE(app_->read_only_selection().grab_handle(col_x(30), row_y(8))) << "far from both";
 }
 
 // A click in a field puts the caret under the pointer, a second selects the word, a third all

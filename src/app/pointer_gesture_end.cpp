@@ -12,12 +12,12 @@ bool App::finish_pointer_gesture(GestureEnd end) {
       return dock_pointer_release(static_cast<float>(window_state_.last_cursor_x),
                                   static_cast<float>(window_state_.last_cursor_y), true);
     }
-    if (text_selections_.field_drag) {
-      text_selections_.field_drag.reset();
+    if (field_clicks_.drag) {
+      field_clicks_.drag.reset();
       return true;
     }
-    if (text_selections_.drag) {
-      finish_text_selection();
+    if (read_only_selection_.dragging()) {
+      read_only_selection_.finish();
       return true;
     }
     if (finish_terminal_handle_drag()) return true;
@@ -45,8 +45,8 @@ bool App::finish_pointer_gesture(GestureEnd end) {
   changed |= terminal_handle_drag_.has_value();
   terminal_handle_drag_.reset();
   changed |= cancel_dock_gesture();
-  text_selections_.field_drag.reset();
-  changed |= finish_text_selection();
+  field_clicks_.drag.reset();
+  changed |= read_only_selection_.finish();
   page_press_.reset();
   // A finger held still does not long-press after its contact was cancelled, nor does a
   // finger on the key bar press its key when it lifts.

@@ -104,7 +104,7 @@ bool App::route_pointer(const PointerSample::Pointer& pointer) {
   // except the right press on it that opens its menu.
   if (pressed && status_cards_.text_selection() && renderer_ &&
       !(pointer.button.code == 1 && pointer.position &&
-        point_in_card_selection(static_cast<float>(pointer.position->x),
+        read_only_selection_.point_in_card_selection(static_cast<float>(pointer.position->x),
                                 static_cast<float>(pointer.position->y)))) {
     status_cards_.select(*status_cards_.text_session(), std::nullopt, false, *renderer_, palette_);
     mark_redraw();
@@ -143,7 +143,7 @@ bool App::route_pointer(const PointerSample::Pointer& pointer) {
         return done;
       }
       if (pointer.device != PointerDevice::Touch) {
-        return press_status_card_text(card->session, pointer.position->x, pointer.position->y);
+        return read_only_selection_.press_status_card(card->session, pointer.position->x, pointer.position->y);
       }
     }
   }

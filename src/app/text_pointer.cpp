@@ -11,7 +11,7 @@ namespace vexa::app {
 
 std::optional<bool> App::text_selection_pointer(const PointerSample::Pointer& pointer) {
   if (pointer.action == PointerAction::Cancelled) {
-    if (text_selections_.field_drag || text_selections_.drag) {
+    if (field_clicks_.drag || read_only_selection_.dragging()) {
       finish_pointer_gesture(GestureEnd::Cancelled);
     }
     return std::nullopt;
@@ -21,16 +21,16 @@ std::optional<bool> App::text_selection_pointer(const PointerSample::Pointer& po
   const double y = pointer.position->y;
   switch (pointer.action) {
     case PointerAction::Moved:
-      if (text_selections_.field_drag) {
+      if (field_clicks_.drag) {
         drag_page_field(x);
         return true;
       }
-      if (!text_selections_.drag) return std::nullopt;
-      extend_text_selection(x, y);
+      if (!read_only_selection_.dragging()) return std::nullopt;
+      read_only_selection_.extend(x, y);
       return true;
     case PointerAction::Released:
       if (pointer.button.code != 0) return std::nullopt;
-      if (!text_selections_.field_drag && !text_selections_.drag) return std::nullopt;
+      if (!field_clicks_.drag && !read_only_selection_.dragging()) return std::nullopt;
       return finish_pointer_gesture(GestureEnd::Released);
     case PointerAction::Pressed:
       break;
@@ -42,14 +42,14 @@ std::optional<bool> App::text_selection_pointer(const PointerSample::Pointer& po
   if (pointer.button.code != 0 || pointer.device == PointerDevice::Touch) return std::nullopt;
   const auto fx = static_cast<float>(x);
   const auto fy = static_cast<float>(y);
-  switch (text_selection_target()) {
+  switch (read_only_selection_.target()) {
     case TextTarget::Dialog: {
       const PromptDialog& dialog = *prompts_.shown();
       if (!dialog.layout || dialog.layout->target_at(fx, fy, 0, dialog.strip_scroll.offset)) {
         return std::nullopt;
       }
-      if (!text_point_at(TextTarget::Dialog, fx, fy, true)) return std::nullopt;
-      return begin_text_selection(x, y);
+      if (!read_only_selection_.point_at(TextTarget::Dialog, fx, fy, true)) return std::nullopt;
+      return read_only_selection_.begin(x, y);
     }
     case TextTarget::Page: {
       if (focus_list_.is_open() || tab_rename_.is_open() || !focus_page_under(x, y)) return std::nullopt;
@@ -60,8 +60,8 @@ std::optional<bool> App::text_selection_pointer(const PointerSample::Pointer& po
         }
         return std::nullopt;
       }
-      if (!text_point_at(TextTarget::Page, fx, fy, true)) return std::nullopt;
-      return begin_text_selection(x, y);
+      if (!read_only_selection_.point_at(TextTarget::Page, fx, fy, true)) return std::nullopt;
+      return read_only_selection_.begin(x, y);
     }
     case TextTarget::Card:
     case TextTarget::None:
@@ -100,24 +100,24 @@ bool App::click_page_field(std::size_t field, double x) {
     click.word_selects_all = masked;
     click.now = base::clock_now(clock_);
     click.double_click_time = platform_->double_click_time();
-    text_field_click(text_selections_.clicks, *text, click);
-    if (text_selections_.clicks.dragging) text_selections_.field_drag = {record.serial, field};
+    text_field_click(field_clicks_.clicks, *text, click);
+    if (field_clicks_.clicks.dragging) field_clicks_.drag = {record.serial, field};
   }
   redraw_pages();
   return true;
 }
 
 bool App::drag_page_field(double x) {
-  const auto [serial, field] = *text_selections_.field_drag;
+  const auto [serial, field] = *field_clicks_.drag;
   const PageRecord* record = current_page();
   base::TextField* text = record != nullptr && record->serial == serial ? page_text_field(field, nullptr)
                                                                         : nullptr;
   if (text == nullptr) {
-    text_selections_.field_drag.reset();
+    field_clicks_.drag.reset();
     return false;
   }
   const auto extent = record->layout->control_extent(field, static_cast<float>(x));
-  if (!extent || !text_field_drag_extend(text_selections_.clicks, *text, extent->caret_column)) {
+  if (!extent || !text_field_drag_extend(field_clicks_.clicks, *text, extent->caret_column)) {
     return false;
   }
   redraw_pages();
@@ -125,7 +125,7 @@ bool App::drag_page_field(double x) {
 }
 
 bool App::long_press_page_field(double x, double y) {
-  if (text_selection_target() != TextTarget::Page) return false;
+  if (read_only_selection_.target() != TextTarget::Page) return false;
   const std::optional<render::PageHit> hit =
       hit_test_current_page(static_cast<float>(x), static_cast<float>(y), 0);
   const auto* input = hit ? std::get_if<render::PageHit::TextInput>(&hit->value) : nullptr;
@@ -139,11 +139,11 @@ bool App::long_press_page_field(double x, double y) {
   if (!extent) return false;
   record.edit_state = field;
   record.focused_field = field;
-  text_field_press_select(text_selections_.clicks, (record.serial << 16) ^ field, *text,
+  text_field_press_select(field_clicks_.clicks, (record.serial << 16) ^ field, *text,
                           extent->caret_column, masked, base::clock_now(clock_));
   // A finger does not drag the selection after its long press; the field's menu offers what
   // a finger has no keys for.
-  text_selections_.clicks.dragging = false;
+  field_clicks_.clicks.dragging = false;
   redraw_pages();
   open_text_field_menu(field, x, y);
   return true;
@@ -151,16 +151,16 @@ bool App::long_press_page_field(double x, double y) {
 
 bool App::read_only_selection_key(const KeyEvent& event, std::uint32_t modifiers) {
   if (event.released || menu_.shown()) return false;
-  const TextTarget target = text_selection_target();
+  const TextTarget target = read_only_selection_.target();
   // The focus list and the rename field sit over a page: its selection is not theirs.
   if ((focus_list_.is_open() || tab_rename_.is_open()) && target != TextTarget::Dialog) return false;
-  if (!text_selection_of(target)) return false;
-  if (event.key == LogicalKey{LogicalKey::Named{NamedKey::Escape}}) return clear_text_selection();
+  if (!read_only_selection_.selection_of(target)) return false;
+  if (event.key == LogicalKey{LogicalKey::Named{NamedKey::Escape}}) return read_only_selection_.clear();
   const auto* c = std::get_if<LogicalKey::Character>(&event.key_without_modifiers.value);
   if ((modifiers & modifier::ctrl) == 0 || c == nullptr || (c->text != "c" && c->text != "C")) {
     return false;
   }
-  return copy_text_selection();
+  return read_only_selection_.copy();
 }
 
 }  // namespace vexa::app

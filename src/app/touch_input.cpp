@@ -57,7 +57,7 @@ std::optional<bool> App::touch_pointer(const PointerSample::Pointer& pointer) {
       pan.id = pointer.pointer_id;
       pan.start = pan.last = *pointer.position;
       pan.down = true;
-      if (grab_text_selection_handle(pan.start.x, pan.start.y) ||
+      if (read_only_selection_.grab_handle(pan.start.x, pan.start.y) ||
           grab_terminal_selection_handle(pan.start.x, pan.start.y)) {
         pan.consumed = true;
         return true;
@@ -67,8 +67,8 @@ std::optional<bool> App::touch_pointer(const PointerSample::Pointer& pointer) {
       return press_feedback_.begin(pan.start.x, pan.start.y);
     case PointerAction::Moved: {
       if (!pan.down || pan.id != pointer.pointer_id || !pointer.position) return false;
-      if (text_selections_.drag && text_selections_.drag->handle_grab) {
-        return extend_text_selection(pointer.position->x, pointer.position->y);
+      if (read_only_selection_.dragging_handle()) {
+        return read_only_selection_.extend(pointer.position->x, pointer.position->y);
       }
       if (terminal_handle_drag_) {
         return drag_terminal_selection_handle(pointer.position->x, pointer.position->y);
@@ -98,7 +98,7 @@ std::optional<bool> App::touch_pointer(const PointerSample::Pointer& pointer) {
       if (!pan.down || pan.id != pointer.pointer_id) return false;
       const TouchPan ended = std::exchange(pan, TouchPan{});
       if (ended.consumed || ended.dragging) press_feedback_.clear();
-      const bool handle = (text_selections_.drag && text_selections_.drag->handle_grab) ||
+      const bool handle = (read_only_selection_.dragging_handle()) ||
                           terminal_handle_drag_ || drag_scrolls_.gesture;
       if (handle && finish_pointer_gesture(GestureEnd::Released)) return true;
       if (ended.consumed) return false;
@@ -132,9 +132,9 @@ bool App::service_touch_long_press(base::Instant now) {
   const PressTarget target = hit_test(static_cast<float>(x), static_cast<float>(y), true);
   // A status card's text is selected as a page's is, once it is the text being selected.
   if (const auto* card = target.get<PressTarget::StatusCard>(); card != nullptr && !card->button) {
-    bind_status_card_text(card->session);
+    read_only_selection_.bind_status_card(card->session);
   }
-  if (text_selection_long_press(x, y)) return true;
+  if (read_only_selection_.long_press(x, y)) return true;
   if (const auto* chrome = target.get<PressTarget::Chrome>()) {
     if (chrome->hit.kind != render::ChromeButton::Tab) return false;
     window_state_.last_cursor_x = x;
@@ -210,18 +210,18 @@ std::optional<bool> App::tap_selectable_text(const PressTarget& target, double x
       !(page != nullptr && !page->element)) {
     return std::nullopt;
   }
-  const bool focused = card != nullptr && bind_status_card_text(card->session);
+  const bool focused = card != nullptr && read_only_selection_.bind_status_card(card->session);
   const auto fx = static_cast<float>(x);
   const auto fy = static_cast<float>(y);
   // On the text itself: a tap beside the rows is not one on the selection's clamped end.
-  if (text_point_at(text_selection_target(), fx, fy, true) && point_in_text_selection(fx, fy)) {
-    if (const auto bounds = text_selection_bounds(std::nullopt)) {
-      return open_selection_menu(*bounds) || focused;
+  if (read_only_selection_.point_at(read_only_selection_.target(), fx, fy, true) && read_only_selection_.point_in_selection(fx, fy)) {
+    if (const auto bounds = read_only_selection_.bounds(std::nullopt)) {
+      return read_only_selection_.open_menu(*bounds) || focused;
     }
   }
   // A dialog's and a page's text take the tap as their own click, which lets it go.
   if (card == nullptr) return std::nullopt;
-  return clear_text_selection() || focused;
+  return read_only_selection_.clear() || focused;
 }
 
 bool App::synthesize_click(double x, double y) {

@@ -1,8 +1,5 @@
-// Selections in read-only text: the open dialog's body and the current page's text. A press on
-// the text starts a drag, moves extend it (scrolling the text while the pointer is held above
-// or below it), the release keeps it when it is not empty; a long press selects the word under
-// the finger. Ctrl+C copies and Escape clears while one is shown. Each selection lives with its
-// dialog or page; the App keeps only the drag under way and the field clicks.
+// The words of selections in read-only text (the dialog's body, a page's text, a status card):
+// where they are, a drag under way, and the text between two positions.
 #pragma once
 
 #include <compare>
@@ -41,12 +38,10 @@ struct TextSelectionDrag {
   std::optional<PointPx> handle_grab;
 };
 
-struct TextSelections {
-  static constexpr base::Duration kAutoscrollStep = base::Duration::from_millis(60);
-
-  std::optional<TextSelectionDrag> drag;
-  // The form field of a page (its serial, the field) whose selection a held button extends.
-  std::optional<std::pair<std::uint64_t, std::size_t>> field_drag;
+// The form field of a page (its serial, the field) whose selection a held button extends, and
+// the clicks that count double and triple presses in fields.
+struct FieldClicks {
+  std::optional<std::pair<std::uint64_t, std::size_t>> drag;
   TextClickState clicks;
 };
 
