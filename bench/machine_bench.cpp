@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <optional>
 #include <string>
 #include <thread>
@@ -52,9 +53,24 @@ void type(vexa::session::TransportChannels& tab, std::string_view text) {
   (void)tab.input.try_send(vexa::session::Bytes(text.begin(), text.end()));
 }
 
-int fail(const char* step) {
-  std::fprintf(stderr, "machine_bench: %s\n", step);
+int fail(const std::string& step) {
+  std::fprintf(stderr, "machine_bench: %s\n", step.c_str());
   return 1;
+}
+
+// The step's result, or within the limit the bench ends with a line that says so: a call into
+// a peer that hangs cannot be left, and the fixture's watchers remove what the bench made.
+template <typename Step>
+auto within(std::chrono::seconds limit, const char* late, Step step) -> decltype(step()) {
+  std::packaged_task<decltype(step())()> task(std::move(step));
+  auto result = task.get_future();
+  std::thread(std::move(task)).detach();
+  if (result.wait_for(limit) != std::future_status::ready) {
+    std::fprintf(stderr, "machine_bench: %s within %lld s\n", late,
+                 static_cast<long long>(limit.count()));
+    std::_Exit(1);
+  }
+  return result.get();
 }
 
 // Drains the tab until the marker has come: the bytes read, or nothing when the tab closed or
@@ -134,8 +150,12 @@ int main(int argc, char** argv) {
   std::printf("machine.ping.ms %.1f\n", ms_since(ping));
 
   const int count = quick ? 20 : 200;
-  if (fixture.start_busybox().empty())
-    return fail("Podman could not run a container (see its configuration's limits)");
+  // A runtime that hangs holds the start call for the client's whole request limit, and the
+  // teardown as long again; so the first start has half a minute at most.
+  const auto first =
+      within(std::chrono::seconds(30), "Podman did not start a container (its runtime hangs)",
+             [&] { return fixture.start_busybox(); });
+  if (!first) return fail("Podman could not run a container: " + first.error());
   for (int i = 1; i < count; ++i) {
     vexa::containers::ContainerSpec spec = vexa::containers::testing::busybox({"true"});
     spec.image = std::string(testing::kRegistryBusybox);
@@ -198,8 +218,9 @@ int main(int argc, char** argv) {
   std::printf("containers_page.list_containers_%d.warm_ms %.1f\n", count, median(own));
   std::printf("containers_page.list_containers_compatible_%d.warm_ms %.1f\n", count, median(compatible_list));
 
-  const std::string id = fixture.start_busybox();
-  if (id.empty()) return fail("Podman could not run a container");
+  const auto started = fixture.start_busybox();
+  if (!started) return fail("Podman could not run a container: " + started.error());
+  const std::string& id = *started;
   asio::io_context context;
   auto work = asio::make_work_guard(context);
   std::thread runtime([&context] { context.run(); });

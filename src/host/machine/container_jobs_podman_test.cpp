@@ -240,8 +240,9 @@ TEST_F(ContainerJobsOnMachine, BuildsWithABuildArgumentAndStopsABuildWhenAsked) 
 // A stop says so while it lasts (the image's sleep ignores SIGTERM: the whole grace passes) and
 // ends with the container as it stopped, so no page shows it running meanwhile.
 TEST_F(ContainerJobsOnMachine, AStopShowsItsStageAndEndsWithTheStoppedContainer) {
-  const std::string id = fixture.start_busybox();
-  ASSERT_FALSE(id.empty());
+  const auto started = fixture.start_busybox();
+  ASSERT_TRUE(started) << started.error();
+  const std::string& id = *started;
   service->run_job(kFirst, jobs::Stop{id});
   ASSERT_TRUE(posted.wait_for(kFirst, [](const vexa::machine::JobOutcome& outcome) {
     const auto* stage = std::get_if<outcomes::Stage>(&outcome);
@@ -262,7 +263,8 @@ TEST_F(ContainerJobsOnMachine, AStopShowsItsStageAndEndsWithTheStoppedContainer)
 
 // The disk line counts what the machine's storage holds: at least its one image.
 TEST_F(ContainerJobsOnMachine, TheDiskUseCountsTheMachinesStorage) {
-  ASSERT_FALSE(fixture.start_busybox().empty());
+  const auto started = fixture.start_busybox();
+  ASSERT_TRUE(started) << started.error();
   service->run_job(kFirst, jobs::Refresh{false});
   const vexa::machine::JobOutcome* refreshed = posted.final_of(kFirst);
   ASSERT_TRUE(refreshed && std::holds_alternative<outcomes::Snapshot>(*refreshed));

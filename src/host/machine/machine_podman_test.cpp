@@ -136,8 +136,8 @@ TEST(MachineLifecycle, CreatingKeepsAStoreWhoseMarkerIsGoneAndClearsAFolderWitho
   std::ofstream(*folder / "left-over") << "x";
   ASSERT_TRUE(fixture.create_machine());
   EXPECT_FALSE(std::filesystem::exists(*folder / "left-over"));
-  const std::string id = fixture.start_busybox();
-  ASSERT_FALSE(id.empty());
+  const auto started = fixture.start_busybox();
+  ASSERT_TRUE(started) << started.error();
   {
     auto lock = lock_machine({});
     ASSERT_TRUE(stop_machine_session());
@@ -146,7 +146,7 @@ TEST(MachineLifecycle, CreatingKeepsAStoreWhoseMarkerIsGoneAndClearsAFolderWitho
   ASSERT_TRUE(fixture.create_machine());
   auto session = machine_session();
   ASSERT_TRUE(session);
-  EXPECT_TRUE((*session)->session.open_container(id)) << "the store survived";
+  EXPECT_TRUE((*session)->session.open_container(*started)) << "the store survived";
   EXPECT_TRUE(std::filesystem::exists(*folder / kMachineMarker));
 }
 

@@ -84,7 +84,10 @@ class ContainerTerminal : public ::testing::Test {
   // A busybox container on a newly created machine; empty when it could not start.
   std::string running_busybox(const std::vector<std::string>& command = {"sleep", "infinity"},
                               std::vector<std::pair<std::string, std::string>> labels = {}) {
-    return machine_.create_machine() ? machine_.start_busybox(command, std::move(labels)) : std::string();
+    if (!machine_.create_machine()) return {};
+    auto started = machine_.start_busybox(command, std::move(labels));
+    if (!started) ADD_FAILURE() << started.error();
+    return started.value_or("");
   }
 
   MachineFixture machine_;

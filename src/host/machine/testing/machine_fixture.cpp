@@ -12,6 +12,7 @@
 #include "host/machine/machine_identity.h"
 #include "host/machine/machine_lock.h"
 #include "host/machine/machine_session.h"
+#include "machine/container_error.h"
 #include "machine/container_job.h"
 
 extern char** environ;
@@ -74,17 +75,24 @@ bool MachineFixture::machine_running() {
   return session && *session;
 }
 
-std::string MachineFixture::start_busybox(const std::vector<std::string>& command,
-                                          std::vector<std::pair<std::string, std::string>> labels) {
+std::expected<std::string, std::string> MachineFixture::start_busybox(
+    const std::vector<std::string>& command,
+    std::vector<std::pair<std::string, std::string>> labels) {
   auto session = machine_session();
-  if (!session) return {};
+  if (!session) return std::unexpected(container_error_text(container_error_from(session.error())));
   const auto reference = containers::ImageReference::parse(kRegistryBusybox);
-  if (!reference || !(*session)->session.pull_image(*reference, {})) return {};
+  if (!reference) return std::unexpected("the busybox reference does not parse");
+  if (auto pulled = (*session)->session.pull_image(*reference, {}); !pulled)
+    return std::unexpected("busybox could not be pulled: " + containers::describe(pulled.error()));
   containers::ContainerSpec spec = containers::testing::busybox(command);
   spec.image = std::string(kRegistryBusybox);
   spec.labels = std::move(labels);
   auto container = (*session)->session.create_container(spec);
-  if (!container || !container->start()) return {};
+  if (!container)
+    return std::unexpected("the container could not be created: " +
+                           containers::describe(container.error()));
+  if (auto started = container->start(); !started)
+    return std::unexpected("the container did not start: " + containers::describe(started.error()));
   return container->id();
 }
 

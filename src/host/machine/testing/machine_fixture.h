@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <expected>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,9 +35,11 @@ class MachineFixture {
   [[nodiscard]] bool create_machine();
   // Whether the machine's service answers (without joining its users).
   [[nodiscard]] static bool machine_running();
-  // Starts a busybox container kept running, fetched from the registry first; its id.
-  [[nodiscard]] std::string start_busybox(const std::vector<std::string>& command = {"sleep", "infinity"},
-                                          std::vector<std::pair<std::string, std::string>> labels = {});
+  // Starts a busybox container kept running, fetched from the registry first; its id, or why
+  // Podman could not run it.
+  [[nodiscard]] std::expected<std::string, std::string> start_busybox(
+      const std::vector<std::string>& command = {"sleep", "infinity"},
+      std::vector<std::pair<std::string, std::string>> labels = {});
 
  private:
   containers::testing::PodmanService podman_{true};
