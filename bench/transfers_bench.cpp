@@ -1,6 +1,6 @@
 // How often a busy transfer wakes the UI: a worker reports progress every millisecond while the
-// UI serves the queue's refresh deadlines as the App's tick does. Both count: the worker's wakes
-// and the UI's own at a deadline. `--quick` runs half a second.
+// UI serves the queue's refresh deadlines as the App's tick does. Both count, and each is printed
+// alone too: the worker's wakes and the UI's own at a deadline. `--quick` runs half a second.
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -24,10 +24,16 @@ class SteadyTimeSource final : public base::TimeSource {
   [[nodiscard]] base::LocalDateTime local_now() const noexcept override { return {}; }
 };
 
+struct WakesPerSecond {
+  double worker = 0;
+  double deadline = 0;
+};
+
 // Wakes per second of one transfer whose worker reports progress every millisecond.
-double wakes_per_entry_second(double seconds) {
+WakesPerSecond wakes_per_entry_second(double seconds) {
   const base::Clock clock = base::clock_new(std::make_shared<SteadyTimeSource>());
   std::atomic<int> wakes{0};
+  int deadline_wakes = 0;
   std::atomic<bool> stop{false};
   std::thread worker;
   app::TransferQueue queue(transport::posix_local_files(), [&] { ++wakes; }, clock,
@@ -48,7 +54,7 @@ double wakes_per_entry_second(double seconds) {
   while (SteadyClock::now() - start < std::chrono::duration<double>(seconds)) {
     if (const auto due = queue.next_refresh_deadline()) {
       if (base::clock_now(clock) >= *due) {
-        ++wakes;
+        ++deadline_wakes;
         queue.refresh_due(base::clock_now(clock));
       }
     }
@@ -57,13 +63,16 @@ double wakes_per_entry_second(double seconds) {
   const int counted = wakes - after_enqueue;
   stop = true;
   worker.join();
-  return counted / seconds;
+  return {counted / seconds, deadline_wakes / seconds};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
-  std::printf("transfers.wakes_per_entry_s %.2f\n", wakes_per_entry_second(quick ? 0.5 : 3.0));
+  const WakesPerSecond wakes = wakes_per_entry_second(quick ? 0.5 : 3.0);
+  std::printf("transfers.wakes_per_entry_s %.2f\n", wakes.worker + wakes.deadline);
+  std::printf("transfers.wakes_per_entry_s.worker %.2f\n", wakes.worker);
+  std::printf("transfers.wakes_per_entry_s.deadline %.2f\n", wakes.deadline);
   return 0;
 }

@@ -100,8 +100,7 @@ void TransferJobHandle::change_throttled(F&& f) {
   {
     std::lock_guard lock(shared_->mutex);
     auto* entry = find_entry(*shared_, job_id_);
-    if (entry == nullptr) return;
-    f(*entry);
+    if (entry == nullptr || !f(*entry)) return;
     if (entry->refresh_armed) {
       // The UI comes at its refresh deadline anyway.
       entry->wake_pending = true;
@@ -210,13 +209,19 @@ void TransferJobHandle::clear_deleting_name() {
 }
 
 void TransferJobHandle::report_transfer_progress(std::uint64_t bytes_before, std::uint64_t moved) {
-  change_throttled([&](TransferEntry& e) { e.bytes_done = bytes_before + moved; });
+  change_throttled([&](TransferEntry& e) {
+    const std::uint64_t done = bytes_before + moved;
+    if (e.bytes_done == done) return false;
+    e.bytes_done = done;
+    return true;
+  });
 }
 
 void TransferJobHandle::report_delete_progress(std::string_view label) {
   change_throttled([&](TransferEntry& e) {
     ++e.done_items;
     e.deleting_name = std::string(label);
+    return true;
   });
 }
 

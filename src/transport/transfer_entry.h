@@ -171,6 +171,7 @@ class TransferJobHandle {
  private:
   template <class F>
   void change(F&& f);
+  // f says whether it changed the entry: a report that did not owes the page nothing.
   template <class F>
   void change_throttled(F&& f);
 

@@ -122,6 +122,23 @@ TEST(TransferEntry, ProgressWakesTheUiOnlyWhenItHasNoRefreshDeadline) {
   EXPECT_FALSE(f.e().wake_pending);
 }
 
+// A report of the bytes already shown owes the page nothing: no wake, and a held deadline finds
+// nothing to refresh.
+TEST(TransferEntry, ProgressThatChangesNothingNeitherWakesNorOwesARefresh) {
+  Fixture f;
+  f.handle->report_transfer_progress(0, 10);
+  ASSERT_EQ(f.wakes, 1);
+  f.advance_ms(10);
+  f.handle->report_transfer_progress(4, 6);
+  EXPECT_FALSE(f.e().wake_pending);
+
+  f.e().refresh_armed = false;
+  f.advance_ms(500);
+  f.handle->report_transfer_progress(0, 10);
+  EXPECT_EQ(f.wakes, 1);
+  EXPECT_FALSE(f.e().refresh_armed);
+}
+
 TEST(TransferEntry, AMissingEntryIsLeftAloneButPlainChangesStillWake) {
   Fixture f;
   f.shared->entries.clear();
