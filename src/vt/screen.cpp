@@ -254,12 +254,15 @@ void Screen::repeat_last(std::uint32_t n) {
 }
 
 void Screen::backspace() {
+  // Under reverse wraparound the wrap state counts as a column of its own: BS only leaves it,
+  // so that the next character overwrites the last one printed.
+  const bool leaves_wrap = cursor_.pending_wrap && reverse_wraps();
   moved();
-  step_back(1);
+  if (!leaves_wrap) step_back(1);
 }
 
 void Screen::step_back(std::uint32_t n) {
-  const bool wrap = modes_.reverse_wrap_extended || (modes_.reverse_wrap && modes_.autowrap);
+  const bool wrap = reverse_wraps();
   for (;;) {
     const std::uint16_t left = cursor_.x >= left_ ? left_ : 0;
     if (!wrap || n <= static_cast<std::uint32_t>(cursor_.x - left)) {

@@ -349,6 +349,10 @@ class Screen {
     cursor_.pending_wrap = false;
     has_last_ = false;
   }
+  // Steps left from the left margin wrap: 1045, or 45 under autowrap.
+  bool reverse_wraps() const {
+    return modes_.reverse_wrap_extended || (modes_.reverse_wrap && modes_.autowrap);
+  }
   void wrap_line();
   void scroll_region_up(std::uint16_t n);
   void clear_wide_overlap(std::uint16_t y, std::uint16_t x0, std::uint16_t x1);
