@@ -25,7 +25,7 @@ struct ShellLaunchSpec {
 };
 
 // The variables every local and container shell adds: COLORTERM=truecolor, then
-// TERM_PROGRAM=ghostty.
+// TERM_PROGRAM=vexa and TERM_PROGRAM_VERSION, the version the build was made as.
 [[nodiscard]] std::vector<EnvPair> shell_environment();
 
 }  // namespace vexa::desktop

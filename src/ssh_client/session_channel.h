@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "base/product_name.h"
 #include "ssh_client/connection.h"
 #include "ssh_client/session_io.h"
 #include "ssh_client/ssh_error.h"
@@ -22,7 +23,8 @@ enum class EnvironmentAnswer { NoAnswer, Accepted, Refused };
 
 // The variables sent, in this order.
 inline constexpr std::array<const char*, 2> kTerminalVariableNames = {"TERM_PROGRAM", "COLORTERM"};
-inline constexpr std::array<const char*, 2> kTerminalVariableValues = {"ghostty", "truecolor"};
+inline constexpr std::array<const char*, 2> kTerminalVariableValues = {base::kProductName.data(),
+                                                                       "truecolor"};
 
 struct ShellChannel {
   std::shared_ptr<OwnedChannel> channel;  // shared with the output reader

@@ -160,7 +160,7 @@ TEST_F(SshSessionTest, AShellRunsEchoesResizesAndReportsItsExitStatus) {
   EXPECT_EQ(tab.notices()[0].text, "Connecting");
   EXPECT_TRUE(tab.notices()[1].clear);
   tab.type("echo \"$TERM $TERM_PROGRAM $COLORTERM\"; echo 'hel''lo'\n");
-  EXPECT_TRUE(tab.output_contains("xterm-256color ghostty truecolor"));
+  EXPECT_TRUE(tab.output_contains("xterm-256color vexa truecolor"));
   EXPECT_TRUE(tab.output_contains("hello"));
   tab.type("stty size\n");
   EXPECT_TRUE(tab.output_contains("24 80"));
@@ -320,7 +320,7 @@ TEST_F(SshSessionTest, ARefusedVariableIsReportedAndTheShellWorks) {
   Tab tab(home, home.target("box"));
   ASSERT_TRUE(tab.pump_until([&] { return tab.connected(); }));
   tab.type("echo \"[$TERM_PROGRAM][$COLORTERM]\"\n");
-  EXPECT_TRUE(tab.output_contains("[ghostty][]"));
+  EXPECT_TRUE(tab.output_contains("[vexa][]"));
   const auto events = home.events();
   ASSERT_EQ(events.size(), 1U);
   const auto& refused = std::get<ssh_events::VariablesRefused>(events[0]);

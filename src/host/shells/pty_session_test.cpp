@@ -273,14 +273,15 @@ TEST_P(PtySession, ResizesReachTheTerminal) {
 }
 
 TEST_P(PtySession, ChildGetsTheEnvironmentATerminalAndNoDescriptorOfOurs) {
-  Session shell =
-      start(script_spec(GetParam(),
-                        "echo term=$TERM colorterm=$COLORTERM program=$TERM_PROGRAM; tty; "
-                        "echo fds: /proc/$$/fd/*"));
+  Session shell = start(script_spec(GetParam(),
+                                    "echo term=$TERM colorterm=$COLORTERM program=$TERM_PROGRAM "
+                                    "version=$TERM_PROGRAM_VERSION; tty; "
+                                    "echo fds: /proc/$$/fd/*"));
   ASSERT_TRUE(shell.wait_exit());
   const std::string out = without_cr(shell.seen().output);
-  EXPECT_NE(out.find("term=xterm-256color colorterm=truecolor program=ghostty"), std::string::npos)
-      << out;
+  const std::string variables =
+      "term=xterm-256color colorterm=truecolor program=vexa version=" VEXA_VERSION_FOR_TEST;
+  EXPECT_NE(out.find(variables), std::string::npos) << out;
   EXPECT_NE(out.find("/dev/pts/"), std::string::npos) << out;
   // stdin, stdout, stderr and the directory the glob reads.
   EXPECT_NE(out.find("/fd/2 "), std::string::npos) << out;

@@ -46,8 +46,10 @@ TEST(ShellCatalogue, LaunchSpecs) {
   EXPECT_FALSE(login.inherit_directory);
   EXPECT_TRUE(login.args.empty());
   EXPECT_TRUE(login.startup_input.empty());
-  const std::vector<desktop::EnvPair> env = {
-      {"COLORTERM", "truecolor"}, {"TERM_PROGRAM", "ghostty"}, {"TERM", "xterm-256color"}};
+  const std::vector<desktop::EnvPair> env = {{"COLORTERM", "truecolor"},
+                                             {"TERM_PROGRAM", "vexa"},
+                                             {"TERM_PROGRAM_VERSION", VEXA_VERSION_FOR_TEST},
+                                             {"TERM", "xterm-256color"}};
   EXPECT_EQ(login.env, env);
 
   const desktop::ShellLaunchSpec pwsh = shell_launch_spec(session::PowerShellShell{});
