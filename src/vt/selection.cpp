@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <string_view>
 
 #include "unicode/utf8.h"
 
@@ -105,6 +106,99 @@ std::string selection_text(const Terminal& terminal, const SelectionRange& range
   return out;
 }
 
+namespace {
+
+// The neighbouring cells, across soft wraps; none at the text's edge.
+std::optional<TextPoint> before(Rows& rows, TextPoint q) {
+  if (q.col.value > 0) {
+    --q.col;
+  } else if (q.row.value > 0 && rows.wrapped(q.row - RowCount(1))) {
+    --q.row;
+    q.col = Col(static_cast<std::uint16_t>(rows.cols().value - 1));
+  } else {
+    return std::nullopt;
+  }
+  return q;
+}
+
+std::optional<TextPoint> after(Rows& rows, TextPoint q) {
+  if (q.col.value + 1u < rows.cols().value) {
+    ++q.col;
+  } else if (rows.wrapped(q.row) && q.row + RowCount(1) < rows.count()) {
+    ++q.row;
+    q.col = Col(0);
+  } else {
+    return std::nullopt;
+  }
+  return q;
+}
+
+// The run of cells around `at` that `same` takes.
+template <typename Same>
+SelectionRange run_around(Rows& rows, TextPoint at, Same same) {
+  SelectionRange run{at, at};
+  while (const std::optional<TextPoint> prev = before(rows, run.start)) {
+    if (!same(*prev)) break;
+    run.start = *prev;
+  }
+  while (const std::optional<TextPoint> next = after(rows, run.end)) {
+    if (!same(*next)) break;
+    run.end = *next;
+  }
+  return run;
+}
+
+bool in_url(char32_t cp) {
+  if (cp <= U' ' || cp >= 0x7F) return false;
+  return std::u32string_view(U"<>\"`{}|\\^").find(cp) == std::u32string_view::npos;
+}
+
+bool is_letter(char32_t cp) { return (cp | 0x20) >= U'a' && (cp | 0x20) <= U'z'; }
+
+bool in_scheme(char32_t cp) {
+  return is_letter(cp) || (cp >= U'0' && cp <= U'9') || cp == U'+' || cp == U'-' || cp == U'.';
+}
+
+// The URL whose cells hold `at`: a scheme, "://", and the characters URLs hold after it, less
+// the punctuation that ends a sentence or closes a bracket the URL did not open.
+std::optional<SelectionRange> url_at(Rows& rows, TextPoint at) {
+  // A bound on the cells read, so that a click in a long unbroken run (a base64 dump) costs
+  // little.
+  std::size_t budget = 8192;
+  const SelectionRange run =
+      run_around(rows, at, [&](TextPoint q) { return budget-- > 0 && in_url(rows.cell(q).cp()); });
+  std::vector<TextPoint> points;
+  std::u32string text;
+  for (std::optional<TextPoint> q = run.start; q && *q <= run.end; q = after(rows, *q)) {
+    points.push_back(*q);
+    text.push_back(rows.cell(*q).cp());
+  }
+  for (std::size_t mark = text.find(U"://"); mark != std::u32string::npos;
+       mark = text.find(U"://", mark + 1)) {
+    std::size_t first = mark;
+    while (first > 0 && in_scheme(text[first - 1])) --first;
+    while (first < mark && !is_letter(text[first])) ++first;
+    if (first == mark) continue;
+    std::size_t last = text.size() - 1;
+    const auto opened = [&](char32_t open, char32_t close) {
+      const auto from = text.begin() + static_cast<std::ptrdiff_t>(first);
+      const auto to = text.begin() + static_cast<std::ptrdiff_t>(last);
+      return std::count(from, to, open) > std::count(from, to, close);
+    };
+    for (; last >= mark + 3; --last) {
+      const char32_t c = text[last];
+      if (std::u32string_view(U".,:;!?'").find(c) != std::u32string_view::npos) continue;
+      if ((c == U')' && !opened(U'(', U')')) || (c == U']' && !opened(U'[', U']'))) continue;
+      break;
+    }
+    if (last < mark + 3 || at < points[first] || points[last] < at) return std::nullopt;
+    return SelectionRange{points[first], points[last]};
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<SelectionRange> word_at(const Terminal& terminal, TextPoint p) {
   Rows rows(terminal);
   if (p.row >= rows.count() || p.col >= rows.cols()) return std::nullopt;
@@ -112,6 +206,9 @@ std::optional<SelectionRange> word_at(const Terminal& terminal, TextPoint p) {
   TextPoint at = p;
   if (at.col.value > 0 && rows.cell(at).has(Cell::spacer)) --at.col;
   Kind kind = kind_of(rows.cell(at));
+  if (kind != Kind::blank) {
+    if (std::optional<SelectionRange> url = url_at(rows, at)) return url;
+  }
   auto right_of_wide = [&](TextPoint q) {
     if (q.col < last_col && rows.cell(q).has(Cell::wide)) ++q.col;
     return q;
@@ -119,42 +216,12 @@ std::optional<SelectionRange> word_at(const Terminal& terminal, TextPoint p) {
   if (kind == Kind::boundary) return SelectionRange{at, right_of_wide(at)};
 
   // Cells of the same kind on either side, across soft wraps; spacers go with their char.
-  auto same = [&](TextPoint q) {
+  return run_around(rows, at, [&](TextPoint q) {
     Cell c = rows.cell(q);
     if (c.has(Cell::spacer)) return true;
     if (c.has(Cell::spacer_head)) return kind == Kind::blank;
     return kind_of(c) == kind;
-  };
-  const RowCount one(1);
-  TextPoint start = at;
-  for (;;) {
-    TextPoint prev = start;
-    if (prev.col.value > 0) {
-      --prev.col;
-    } else if (prev.row.value > 0 && rows.wrapped(prev.row - one)) {
-      --prev.row;
-      prev.col = last_col;
-    } else {
-      break;
-    }
-    if (!same(prev)) break;
-    start = prev;
-  }
-  TextPoint end = at;
-  for (;;) {
-    TextPoint next = end;
-    if (next.col < last_col) {
-      ++next.col;
-    } else if (rows.wrapped(next.row) && next.row + one < rows.count()) {
-      ++next.row;
-      next.col = Col(0);
-    } else {
-      break;
-    }
-    if (!same(next)) break;
-    end = next;
-  }
-  return SelectionRange{start, end};
+  });
 }
 
 std::optional<SelectionRange> line_at(const Terminal& terminal, TextPoint p) {

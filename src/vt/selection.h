@@ -31,8 +31,8 @@ std::string selection_text(const Terminal& terminal, const SelectionRange& range
 // The characters that end a word when selecting by words.
 bool is_word_boundary(char32_t cp);
 
-// The word at a point, following soft wraps; a run of blanks at a blank. None outside the
-// text.
+// The word at a point, following soft wraps; a run of blanks at a blank; the whole URL at a
+// cell of one (scheme://...). None outside the text.
 std::optional<SelectionRange> word_at(const Terminal& terminal, TextPoint p);
 
 // The whole line at a point: every row of a wrapped line.

@@ -91,6 +91,31 @@ TEST(Selection, Words) {
   }
 }
 
+TEST(Selection, AUrlIsOneWord) {
+  TestTerminal t(30, 4);
+  t.feed("https://example.com/x?y=1\r\n");
+  t.feed("go https://a.example/long/path?q=1, ok\r\n");  // rows 1-2, wrapped inside the URL
+  t.feed("(http://a.b/c) mailto:a f.txt");
+  struct Case {
+    const char* name;
+    TextPoint at;
+    SelectionRange word;
+  };
+  const Case cases[] = {
+      {"the whole URL", point(0, 10), {point(0, 0), point(0, 24)}},
+      {"from its scheme", point(0, 2), {point(0, 0), point(0, 24)}},
+      {"across a soft wrap, without the comma after it", point(2, 1), {point(1, 3), point(2, 3)}},
+      {"a word after it", point(2, 6), {point(2, 6), point(2, 7)}},
+      {"without a closing bracket it did not open", point(3, 5), {point(3, 1), point(3, 12)}},
+      {"the bracket itself", point(3, 13), {point(3, 13), point(3, 13)}},
+      {"no :// after the scheme: words as before", point(3, 16), {point(3, 15), point(3, 20)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(word_at(t.term, c.at), c.word);
+  }
+}
+
 TEST(Selection, LinesAndSpans) {
   Fixture t;
   EXPECT_EQ(line_at(t.term, point(1, 3)), (SelectionRange{point(0, 0), point(1, 9)}));
