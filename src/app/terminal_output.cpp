@@ -234,8 +234,8 @@ bool App::take_session_alerts(bool bell, std::vector<terminal::DesktopNotificati
     if (choice->is_new) alerts_.alerted(id, now);
     const NotificationSummary summary = summarize_notifications(notifications);
     const bool raised =
-        choice->in_app_toast &&
-        raise_alert_toast(id, std::nullopt, summary.common_body, summary.joined, choice->is_new, now);
+        choice->in_app_toast && raise_alert_toast(id, std::nullopt, summary.common_title,
+                                                  summary.joined, choice->is_new, now);
     const bool shown = choice->system_toast || raised;
     if (summary.joined) {
       const base::Instant since = session.pending_alert ? session.pending_alert->at : now;

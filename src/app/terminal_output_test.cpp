@@ -457,15 +457,15 @@ TEST_F(TerminalOutputTest, AlertsWhileAwayBeepOrNotify) {
   (void)app_->apply_terminal_settings(settings);
   later(31'000);
   const Instant first = time_->monotonic_now();
-  shells_[0].write("\x1b]777;notify;Build;done\x07\x1b]777;notify;Tests;done\x07");
+  shells_[0].write("\x1b]777;notify;Build;done\x07\x1b]777;notify;Build;failed\x07");
   frame();
   const std::uint64_t id = session(0).id.value;
   const std::string tab = session(0).title;
   ASSERT_EQ(platform_->toasts.size(), 1u);
-  EXPECT_EQ(platform_->toasts[0], (ToastRequest{tab, "done", "Build \u00b7 Tests", id}));
+  EXPECT_EQ(platform_->toasts[0], (ToastRequest{tab, "Build", "done \u00b7 failed", id}));
   EXPECT_EQ(platform_->beeps.size(), 1u) << "a system notification instead of the bell";
   ASSERT_TRUE(session(0).pending_alert.has_value());
-  EXPECT_EQ(session(0).pending_alert->text, "Build \u00b7 Tests");
+  EXPECT_EQ(session(0).pending_alert->text, "done \u00b7 failed");
   EXPECT_TRUE(session(0).pending_alert->shown);
 
   later(1000);

@@ -38,14 +38,14 @@ NotificationSummary summarize_notifications(
   for (const terminal::DesktopNotification& n : notifications) {
     const std::string_view title = trimmed(n.title);
     const std::string_view body = n.body ? trimmed(*n.body) : std::string_view{};
-    if (title.empty() || body.empty() || (common && *common != body)) shared = false;
-    common = body;
-    const std::string_view text = title.empty() ? body : title;
+    if (title.empty() || body.empty() || (common && *common != title)) shared = false;
+    common = title;
+    const std::string_view text = body.empty() ? title : body;
     if (!text.empty() && std::find(texts.begin(), texts.end(), text) == texts.end()) {
       texts.push_back(text);
     }
   }
-  if (shared) summary.common_body = std::string(*common);
+  if (shared) summary.common_title = std::string(*common);
   if (!texts.empty()) {
     std::string joined;
     for (const std::string_view text : texts) {
@@ -91,7 +91,7 @@ ToastRequest alert_toast(std::string_view tab_title, const NotificationSummary& 
   toast.session = session;
   toast.title = limit_chars(tab_title, kToastTitleChars);
   if (toast.title.empty()) toast.title = base::kProductName;
-  if (summary.common_body) toast.subtitle = limit_chars(*summary.common_body, kToastTitleChars);
+  if (summary.common_title) toast.subtitle = limit_chars(*summary.common_title, kToastTitleChars);
   if (summary.joined) toast.body = limit_chars(*summary.joined, kToastBodyChars);
   if (toast.body.empty()) toast.body = std::exchange(toast.subtitle, {});
   if (toast.body.empty()) toast.body = base::text(base::TextId::NewTerminalActivity);

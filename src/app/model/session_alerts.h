@@ -18,9 +18,9 @@ namespace vexa::app {
 std::string limit_chars(std::string_view text, std::size_t n);
 
 struct NotificationSummary {
-  // The body every notification carries when each also has its own title.
-  std::optional<std::string> common_body;
-  // The distinct texts (each one's title, else its body) joined with " · ".
+  // The title every notification carries when each also has a body of its own.
+  std::optional<std::string> common_title;
+  // The distinct texts (each one's body, else its title) joined with " · ".
   std::optional<std::string> joined;
   friend bool operator==(const NotificationSummary&, const NotificationSummary&) = default;
 };

@@ -62,26 +62,35 @@ TEST(AlertDecision, Table) {
   for (const DecisionCase& c : cases) EXPECT_EQ(decide_alert(c.facts), c.expected) << c.name;
 }
 
-TEST(NotificationSummary, CommonBodyAndDistinctTexts) {
-  const std::vector<DesktopNotification> same_body = {
-      {"Build", "done", 0}, {"Tests", " done ", 0}, {"Build", "done", 0}};
-  EXPECT_EQ(summarize_notifications(same_body),
-            (NotificationSummary{"done", "Build \u00b7 Tests"}));
-  const std::vector<DesktopNotification> untitled = {{" ", "first", 0}, {"Second", "other", 0}};
-  EXPECT_EQ(summarize_notifications(untitled), (NotificationSummary{std::nullopt, "first \u00b7 Second"}));
+TEST(NotificationSummary, CommonTitleAndDistinctTexts) {
+  // One notification (OSC 777 ; notify ; Build ; done): its title heads the toast, its body is
+  // the text.
+  const std::vector<DesktopNotification> one = {{"Build", "done", 0}};
+  EXPECT_EQ(summarize_notifications(one), (NotificationSummary{"Build", "done"}));
+  EXPECT_EQ(toast_heading(alert_toast("shell", summarize_notifications(one), 7)),
+            "shell \u2014 Build");
+  const std::vector<DesktopNotification> same_title = {
+      {"Build", "done", 0}, {" Build ", "failed", 0}, {"Build", "done", 0}};
+  EXPECT_EQ(summarize_notifications(same_title),
+            (NotificationSummary{"Build", "done \u00b7 failed"}));
+  // Without a shared title each notification says its body, else its title.
+  const std::vector<DesktopNotification> mixed = {
+      {"Build", " ", 0}, {"Tests", "other", 0}, {"", "x", 0}};
+  EXPECT_EQ(summarize_notifications(mixed),
+            (NotificationSummary{std::nullopt, "Build \u00b7 other \u00b7 x"}));
   const std::vector<DesktopNotification> blank = {{"  ", std::nullopt, 0}, {"", " ", 0}};
   EXPECT_EQ(summarize_notifications(blank), NotificationSummary{});
   EXPECT_EQ(summarize_notifications({}), NotificationSummary{});
 }
 
 TEST(AlertToast, TextsFallBackAndAreCut) {
-  // Subtitle the common body, body the joined titles; the heading shows both.
-  const ToastRequest both = alert_toast("shell", {"done", "Build \u00b7 Tests"}, 7);
-  EXPECT_EQ(both, (ToastRequest{"shell", "done", "Build \u00b7 Tests", 7}));
-  EXPECT_EQ(toast_heading(both), "shell \u2014 done");
+  // Subtitle the common title, body the joined texts; the heading shows both.
+  const ToastRequest both = alert_toast("shell", {"Build", "done \u00b7 failed"}, 7);
+  EXPECT_EQ(both, (ToastRequest{"shell", "Build", "done \u00b7 failed", 7}));
+  EXPECT_EQ(toast_heading(both), "shell \u2014 Build");
   // Without joined texts the subtitle moves into the body; the heading does not repeat it.
-  const ToastRequest moved = alert_toast("shell", {"done", std::nullopt}, 7);
-  EXPECT_EQ(moved, (ToastRequest{"shell", "", "done", 7}));
+  const ToastRequest moved = alert_toast("shell", {"Build", std::nullopt}, 7);
+  EXPECT_EQ(moved, (ToastRequest{"shell", "", "Build", 7}));
   EXPECT_EQ(toast_heading(moved), "shell");
   // Nothing to say and no tab title.
   EXPECT_EQ(alert_toast("  ", {}, 7), (ToastRequest{"vexa", "", "New terminal activity", 7}));
