@@ -166,10 +166,13 @@ void Screen::attach_to_previous(char32_t cp) {
   if (!has_last_ || last_y_ >= g.rows() || last_x_ >= g.cols()) return;
   Cell& c = g.row(last_y_)[last_x_];
   if (c.empty() || c.has(Cell::spacer)) return;
-  // VS16 asks for emoji presentation: a narrow base becomes wide when there is room.
-  if (cp == 0xFE0F && !c.has(Cell::wide) && unicode::is_emoji(c.cp()) &&
-      last_x_ + 1 < cols() && last_y_ == cursor_.y && cursor_.x == last_x_ + 1 &&
-      !cursor_.pending_wrap) {
+  // VS16 asks for emoji presentation, and a second regional indicator makes a flag: a narrow
+  // base becomes wide when there is room.
+  const bool widens = (cp == unicode::kVariationSelector16 && unicode::is_emoji(c.cp())) ||
+                      (unicode::is_regional_indicator(cp) &&
+                       unicode::is_regional_indicator(c.cp()) && !c.has(Cell::grapheme));
+  if (widens && !c.has(Cell::wide) && last_x_ + 1 < cols() && last_y_ == cursor_.y &&
+      cursor_.x == last_x_ + 1 && !cursor_.pending_wrap) {
     c.bits |= Cell::wide;
     Cell& s = g.row(last_y_)[last_x_ + 1];
     clear_wide_overlap(last_y_, static_cast<std::uint16_t>(last_x_ + 1),

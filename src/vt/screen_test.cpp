@@ -28,6 +28,7 @@ void run_screen_table(std::uint16_t cols, std::uint16_t rows, const std::vector<
 }
 
 TEST(Screen, PrintAndWrap) {
+  const std::string kFlag = "\xf0\x9f\x87\xba\xf0\x9f\x87\xb8";  // U+1F1FA U+1F1F8
   run_screen_table(5, 3, {
       {"plain", "abc", "abc", {0, 3}},
       {"pending wrap holds at the margin", "abcde", "abcde", {0, 4}},
@@ -38,6 +39,8 @@ TEST(Screen, PrintAndWrap) {
       {"wide char", "a\xe4\xb8\xad" "b", "a\xe4\xb8\xad" "b", {0, 4}},
       {"wide char that does not fit wraps", "abcd\xe4\xb8\xad", "abcd\n\xe4\xb8\xad", {1, 2}},
       {"combining mark joins its base", "e\xcc\x81x", "e\xcc\x81x", {0, 2}},
+      {"a flag is one wide cluster", kFlag + "x", kFlag + "x", {0, 3}},
+      {"two flags are two clusters", kFlag + kFlag, kFlag + kFlag, {0, 4}},
       {"overwriting half of a wide char erases it", "\xe4\xb8\xad\x1b[1GX", "X", {0, 1}},
       {"REP repeats the last char", "ab\x1b[3b", "abbbb", {0, 4}},
       {"DEC special graphics", "\x1b(0qx\x1b(Bq", "\xe2\x94\x80\xe2\x94\x82q", {0, 3}},

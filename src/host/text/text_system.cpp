@@ -211,10 +211,10 @@ void FreeTypeTextSystem::rasterize_run(std::span<const render::TextCell> cells,
     const std::array<float, 4> color = cell_color(cell, params.palette);
 
     // A single run wider than its cells (only the last glyph may stick out) is squeezed.
+    const float span = static_cast<float>(std::max<uint16_t>(cell.width, 1)) * cell_width;
     std::optional<float> ratio;
     if (runs->size() == 1) {
       const GlyphRun& run = runs->front();
-      const float span = static_cast<float>(std::max<uint16_t>(cell.width, 1)) * cell_width;
       float total = 0.0f;
       for (float advance : run.advances) total += advance * scale_;
       if (std::isfinite(span) && std::isfinite(total) && span > 0.0f && total > 0.0f &&
@@ -226,7 +226,9 @@ void FreeTypeTextSystem::rasterize_run(std::span<const render::TextCell> cells,
     const render_software::CellLayout::Origin origin = layout.cell_origin(cell);
     for (const GlyphRun& run : *runs) {
       if (run.face->color_bitmaps() &&
-          emit_color_images(run, cell.text, ratio, origin, params.baseline, out)) {
+          emit_color_images(run, cell.text, ratio, origin,
+                            cell.width >= 2 ? std::optional<float>(span) : std::nullopt,
+                            params.baseline, out)) {
         continue;
       }
       emit_coverage_run(run, ratio, origin, params.baseline, color, out);
@@ -259,22 +261,34 @@ void FreeTypeTextSystem::emit_coverage_run(const GlyphRun& run, std::optional<fl
 bool FreeTypeTextSystem::emit_color_images(const GlyphRun& run, std::string_view text,
                                            std::optional<float> ratio,
                                            render_software::CellLayout::Origin cell,
-                                           uint32_t baseline, render_software::RunOutput& out) {
-  const float pixels = run.em_size * scale_;
+                                           std::optional<float> span, uint32_t baseline,
+                                           render_software::RunOutput& out) {
   auto shared_text = std::make_shared<const std::string>(text);
   bool any = false;
   float pen = 0.0f;
   for (size_t i = 0; i < run.glyphs.size(); ++i) {
     const float advance = run.advances[i] * scale_ * ratio.value_or(1.0f);
-    if (auto box = color_glyph_box(*run.face, run.glyphs[i], pixels)) {
+    // A strike's image can be wider than its cells at the em size (a flag at most sizes): it
+    // is drawn smaller rather than over the next cell. One pixel of slack covers the rounding.
+    float pixels = run.em_size * scale_;
+    auto box = color_glyph_box(*run.face, run.glyphs[i], pixels);
+    if (box && span && static_cast<float>(box->width) > *span) {
+      pixels *= std::floor(*span) / static_cast<float>(box->width + 1);
+      box = color_glyph_box(*run.face, run.glyphs[i], pixels);
+    }
+    if (box) {
       GlyphSource source{run.face, run.offsets[i], run.bidi_level, SourceKind::color_image,
                          pixels};
       render_software::RunRequest request;
       request.text = shared_text;
       request.key_a = source_index(source);
       request.key_b = run.glyphs[i];
-      request.x = cell.x + std::round(pen) + run.offsets[i].advance * scale_ +
-                  static_cast<float>(box->left);
+      float left =
+          std::round(pen) + run.offsets[i].advance * scale_ + static_cast<float>(box->left);
+      if (span) {
+        left = std::clamp(left, 0.0f, std::max(*span - static_cast<float>(box->width), 0.0f));
+      }
+      request.x = cell.x + left;
       request.y = cell.y + static_cast<float>(baseline) - run.offsets[i].ascender * scale_ +
                   static_cast<float>(box->top);
       out.runs.push_back(std::move(request));

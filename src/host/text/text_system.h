@@ -88,9 +88,11 @@ class FreeTypeTextSystem final : public render_software::TextRasterizer {
   void emit_coverage_run(const GlyphRun& run, std::optional<float> ratio,
                          render_software::CellLayout::Origin cell, uint32_t baseline,
                          const std::array<float, 4>& color, render_software::RunOutput& out);
+  // With a span (a wide cell's width from its origin) each image fits it: shrunk when wider,
+  // moved in when it would stick out. A narrow cell's image keeps the em size.
   bool emit_color_images(const GlyphRun& run, std::string_view text, std::optional<float> ratio,
-                         render_software::CellLayout::Origin cell, uint32_t baseline,
-                         render_software::RunOutput& out);
+                         render_software::CellLayout::Origin cell, std::optional<float> span,
+                         uint32_t baseline, render_software::RunOutput& out);
 
   std::shared_ptr<FreeTypeLibrary> library_;
   std::unique_ptr<FaceResolver> faces_;

@@ -18,14 +18,16 @@ using render::CellColorKind;
 using render::TextCell;
 using render_software::RunOutput;
 
-// Cells sit on a 10 x 20 grid; a set of columns counts as built-in glyphs.
+// Cells sit on a 10 x 20 grid unless told another width; a set of columns counts as built-in
+// glyphs.
 class GridLayout final : public render_software::CellLayout {
  public:
   Origin cell_origin(const TextCell& cell) const override {
-    return {cell.column * 10.0f, cell.row * 20.0f};
+    return {cell.column * cell_width_, cell.row * 20.0f};
   }
   bool builtin_glyph(const TextCell& cell) const override { return cell.column == builtin_; }
   int builtin_ = -1;
+  float cell_width_ = 10.0f;
 };
 
 std::array<uint32_t, render::kPaletteSize> test_palette() {
@@ -217,6 +219,24 @@ TEST_F(TextSystemTest, ColourEmojiBecomeImages) {
   EXPECT_GE(metrics->height, 12u);
   EXPECT_LE(metrics->height, 20u);
   EXPECT_EQ(metrics->top, std::floor(metrics->top));
+}
+
+// A flag's image (two regional indicators, one two-cell cluster) stays within its two cells,
+// at sizes where the strike's image is wider than two cells at the font's em size.
+TEST_F(TextSystemTest, AColourImageStaysInItsCells) {
+  for (const float size : {10.0f, 12.0f, 13.0f, 16.0f, 21.0f, 32.0f}) {
+    SCOPED_TRACE(size);
+    const float cell_width = static_cast<float>(text_->cell_metrics(size).width);
+    layout_.cell_width_ = cell_width;
+    TextCell flag = cell("\xF0\x9F\x87\xBA\xF0\x9F\x87\xB8", 3);  // U+1F1FA U+1F1F8
+    flag.width = 2;
+    const RunOutput out = run({flag}, size);
+    ASSERT_EQ(out.runs.size(), 1u);
+    const auto image = text_->rasterize_text(out.runs[0]);
+    ASSERT_TRUE(image.has_value());
+    EXPECT_GE(out.runs[0].x, 3 * cell_width);
+    EXPECT_LE(out.runs[0].x + static_cast<float>(image->width), 5 * cell_width);
+  }
 }
 
 TEST_F(TextSystemTest, FixedRuleAndDefaults) {
