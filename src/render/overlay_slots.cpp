@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "render/chrome_text_rows.h"
 #include "render/overlay_math.h"
 #include "render/pixel_math.h"
 
@@ -90,7 +91,7 @@ OverlaySlot::OverlaySlot(RenderBackend& backend)
 void OverlaySlot::clear(RenderBackend& backend) {
   backend.resize_text_layer(text_.text_layer().id(), 0);
   for (VertexBatch* batch : {&scrim_, &grounds_, &fills_, &surface_, &edges_, &highlight_,
-                             &keyboard_marks_}) {
+                             &keyboard_marks_, &text_.builtin_batch()}) {
     batch->upload(backend, {});
   }
   content_.reset();
@@ -180,21 +181,8 @@ bool OverlaySlot::draw(RenderBackend& backend, const UiPalette& palette,
   keyboard_marks_.upload(backend, marks);
   place_image(backend, content->image);
 
-  const TextLayer& layer = text_.text_layer();
-  backend.clear_text_layer(layer.id());
-  backend.resize_text_layer(layer.id(), content->text_rows.size());
-  const GridLayout placement = at_origin(content->grid);
-  for (std::size_t y = 0; y < content->text_rows.size(); ++y) {
-    if (content->text_rows[y].empty()) continue;
-    std::vector<TextCell> cells;
-    cells.reserve(content->text_rows[y].size());
-    for (const OverlayCell& cell : content->text_rows[y]) {
-      cells.push_back({cell.text, {CellColorKind::direct, 0, cell.color},
-                       static_cast<uint16_t>(y), cell.column, cell.width, cell.style});
-    }
-    backend.set_text_row(layer.id(), y, cells,
-                         {palette_, placement, content->metrics, content->font_px});
-  }
+  upload_chrome_rows(backend, text_, content->text_rows,
+                     {palette_, at_origin(content->grid), content->metrics, content->font_px});
   grid_ = content->grid;
   rect_ = r;
   shown_ = true;
@@ -304,6 +292,7 @@ void OverlaySlot::push_to(Scene& scene, Vec2 origin, base::Instant now) const {
   if (highlight_shown_) scene.push_vertices(PlaneList::Top, clip, moved, keyboard_marks_);
   const uint32_t text_origin = scene.push_transform(
       {static_cast<float>(grid_.x) + dx, static_cast<float>(grid_.y) + dy, 1, 1, alpha});
+  scene.push_vertices(PlaneList::Top, clip, text_origin, text_.builtin_batch());
   scene.push(PlaneList::Top, TextDraw{clip, text_origin, text_.text_layer().id(), at_origin(grid_)});
   scene.push_vertices(PlaneList::Top, clip, moved, edges_);
   if (meter_run_) {

@@ -3,19 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "render/builtin_glyphs.h"
+#include "render/chrome_text_rows.h"
 #include "render/overlay_math.h"
 #include "render/overlay_slots.h"
 
 namespace vexa::render {
 namespace {
-
-Rgba unpack(std::uint32_t rrggbbaa) {
-  const auto channel = [&](int shift) {
-    return static_cast<float>((rrggbbaa >> shift) & 0xFF) / 255.0f;
-  };
-  return {channel(24), channel(16), channel(8), channel(0)};
-}
 
 std::vector<ColorVertex> vertices_of(std::span<const OverlayShape> shapes) {
   std::vector<ColorVertex> out;
@@ -32,27 +25,9 @@ std::uint32_t to_pixels(float v) {
 }  // namespace
 
 void upload_chrome_cells(RenderBackend& backend, UiTextBatches& text,
-                         std::span<const OverlayCell> cells, const ChromeCellSpec& spec) {
-  const TextLayer& layer = text.text_layer();
-  backend.clear_text_layer(layer.id());
-  backend.resize_text_layer(layer.id(), 1);
-  std::vector<TextCell> row;
-  row.reserve(cells.size());
-  for (const OverlayCell& cell : cells) {
-    row.push_back({cell.text, {CellColorKind::direct, 0, cell.color}, 0, cell.column, cell.width,
-                   cell.style});
-  }
-  backend.set_text_row(layer.id(), 0, row,
-                       {spec.palette, spec.placement, spec.metrics, spec.font_px});
-  std::vector<ColorVertex>& glyphs = text.builtin_vertices();
-  glyphs.clear();
-  const float cw = static_cast<float>(spec.placement.cell_width);
-  const float ch = static_cast<float>(spec.placement.cell_height);
-  for (const TextCell& cell : row) {
-    update_cell_builtin_glyph(glyphs, cell, static_cast<float>(cell.column) * cw, 0.0f, cw, ch,
-                              unpack(cell.color.direct), {});
-  }
-  text.builtin_batch().upload(backend, glyphs);
+                         const std::vector<OverlayCell>& cells, const ChromeCellSpec& spec) {
+  upload_chrome_rows(backend, text, std::span(&cells, 1),
+                     {spec.palette, spec.placement, spec.metrics, spec.font_px});
 }
 
 TabView::TabView(RenderBackend& backend, std::uint64_t session)

@@ -27,10 +27,9 @@ struct ChromeCellSpec {
   float font_px = 0.0f;
 };
 
-// Writes the cells as the text layer's one row and their box-drawing and Powerline cells as
-// glyph shapes fitted to the cell, as in the panes.
+// Writes the cells as the text layer's one row (upload_chrome_rows).
 void upload_chrome_cells(RenderBackend& backend, UiTextBatches& text,
-                         std::span<const OverlayCell> cells, const ChromeCellSpec& spec);
+                         const std::vector<OverlayCell>& cells, const ChromeCellSpec& spec);
 
 // Where the tab is placed at this update: its rectangle relative to the strip's origin.
 struct TabPlacement {
