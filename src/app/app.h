@@ -30,6 +30,7 @@
 #include "app/dock/docking_state.h"
 #include "app/dock/drag_out_state.h"
 #include "app/dock/drag_scrolls.h"
+#include "app/font_sizes.h"
 #include "app/input/ime_state.h"
 #include "app/input/input_tracker.h"
 #include "app/input/key_encoding.h"
@@ -88,14 +89,6 @@ class SshServices;
 }  // namespace vexa::transport
 
 namespace vexa::app {
-
-// The text sizes start-up fixed: pixels and cell metrics of terminal and interface text.
-struct FontSizes {
-  float terminal_px = 0.0f;
-  float interface_px = 0.0f;
-  render::CellMetrics terminal_cell;
-  render::CellMetrics interface_cell;
-};
 
 // What start-up builds the App from.
 struct AppParts {
@@ -795,6 +788,12 @@ class App final : public CommandAvailability,
   // Pixels per point of the session's text, and the size it started with.
   float zoom_point_px(const Session& session) const;
   float base_font_size(const Session& session) const;
+  // The size within the zoom limits of the mode, and the cells of text of that size.
+  float clamp_session_font_size(const Session& session, float size) const;
+  render::CellMetrics session_cell_metrics(const Session& session, float size);
+  // The font sizes of the palette for new sessions and every open one (a zoomed one keeps its
+  // share); the renderer takes the palette's font first when it changed.
+  void follow_font_settings(bool font_changed);
   bool session_ending() const;
   std::uint64_t running_forward_count() const;
   // Whether quitting asks first: [terminal.close] app is on or a forward runs.

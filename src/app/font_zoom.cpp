@@ -1,10 +1,11 @@
 // Font zoom: each session has its own text size, changed by the zoom keys and Ctrl with the
 // wheel. A size is only kept once the terminal took the grid it gives; a refused resize leaves
-// size, metrics and grid as they were.
+// size, metrics and grid as they were. New font settings reach every session at once.
 #include <algorithm>
 #include <cmath>
 
 #include "app/app.h"
+#include "app/model/dock_tree.h"
 #include "app/model/session_ops.h"
 #include "render/font_metrics.h"
 
@@ -35,21 +36,49 @@ float App::base_font_size(const Session& session) const {
   return session.kind == SessionKind::Terminal ? fonts_.terminal_px : fonts_.interface_px;
 }
 
+float App::clamp_session_font_size(const Session& session, float size) const {
+  const float unit = zoom_point_px(session);
+  const ZoomLimits limits = window_state_.desktop_mode ? kDesktopZoom : kPhoneZoom;
+  const float max = std::max(limits.max * unit, base_font_size(session));
+  return std::clamp(size, std::min(limits.min * unit, max), max);
+}
+
+render::CellMetrics App::session_cell_metrics(const Session& session, float size) {
+  const float line_height = session.kind == SessionKind::Terminal ? palette_.terminal_line_height
+                                                                  : palette_.ui_line_height;
+  return render::apply_line_height(renderer_->cell_metrics(size), line_height);
+}
+
+void App::follow_font_settings(bool font_changed) {
+  if (!renderer_) return;
+  if (font_changed) renderer_->set_font();
+  const FontSizes before = fonts_;
+  fonts_ = font_sizes(*renderer_, palette_);
+  for_each_session(window_state_.dock_root, [&](Session& session) {
+    const float old_base =
+        session.kind == SessionKind::Terminal ? before.terminal_px : before.interface_px;
+    const float new_base = base_font_size(session);
+    // A zoomed session keeps its zoom as a share of the new size.
+    const bool zoomed = old_base > 0.0f && std::abs(session.font_size - old_base) >= 0.01f;
+    session.font_size =
+        zoomed ? clamp_session_font_size(session, session.font_size * (new_base / old_base))
+               : new_base;
+    session.cell_metrics = session_cell_metrics(session, session.font_size);
+    session.dirty |= dirty::all;
+  });
+}
+
 bool App::set_session_font_size(float size) {
   if (!renderer_ || window_state_.dock_layout.empty()) return false;
   Session& session = window_state_.active_session_mut();
   const float unit = zoom_point_px(session);
-  const ZoomLimits limits = window_state_.desktop_mode ? kDesktopZoom : kPhoneZoom;
-  const float max = std::max(limits.max * unit, base_font_size(session));
-  size = std::clamp(size, std::min(limits.min * unit, max), max);
+  size = clamp_session_font_size(session, size);
   if (std::abs(session.font_size - size) < 0.01f * unit) return false;
 
   const float old_size = session.font_size;
   const render::CellMetrics old_metrics = session.cell_metrics;
-  const float line_height = session.kind == SessionKind::Terminal ? palette_.terminal_line_height
-                                                                  : palette_.ui_line_height;
   session.font_size = size;
-  session.cell_metrics = render::apply_line_height(renderer_->cell_metrics(size), line_height);
+  session.cell_metrics = session_cell_metrics(session, size);
   const SessionId id = session.id;
   layout_terminal_panes(true);
   // The layout may have moved nothing else; the session is where it was.

@@ -1,5 +1,6 @@
 // The App's side of the settings pages: a saved terminal page reaches every terminal and the
-// settings file, and a theme change is shown at once, kept by a save or put back on close.
+// settings file, and a theme change (colours and fonts) is shown at once, kept by a save or put
+// back on close.
 #include "app/app.h"
 #include "app/model/dock_layout.h"
 #include "app/model/dock_tree.h"
@@ -51,6 +52,8 @@ bool App::show_appearance(const render::AppearanceSettings& appearance) {
     renderer_->start_theme_fade(
         clear_color(palette_), collect_visible_sessions(window_state_.dock_layout, window_state_.dock_root));
   }
+  const bool font_changed =
+      next.font_family != palette_.font_family || next.font_weight != palette_.font_weight;
   palette_ = std::move(next);
   if (renderer_) renderer_->set_palette(palette_);
   platform_->set_window_background(palette_);
@@ -58,6 +61,7 @@ bool App::show_appearance(const render::AppearanceSettings& appearance) {
     if (session.terminal) session.terminal->set_colors(palette_.terminal);
     session.dirty |= dirty::all;
   });
+  follow_font_settings(font_changed);
   frame_dirty_ |= dirty::all;
   relayout();
   redraw_pages();

@@ -179,10 +179,10 @@ TEST(ThemePage, ChoicesPreviewAndTheSizesFollowTheLayout) {
   odd.font_size = 12.5f;
   odd.accent = static_cast<render::Accent>(9);
   const ThemePage shown(odd, true);
-  EXPECT_EQ(value_of(shown, "Size"), "13px");
+  EXPECT_EQ(value_of(shown, "Size"), "13 pt") << "the size is in points";
   EXPECT_EQ(value_of(shown, "Accent"), "Blue");
   odd.font_size = std::numeric_limits<float>::quiet_NaN();
-  EXPECT_EQ(value_of(ThemePage(odd, true), "Size"), "0px");
+  EXPECT_EQ(value_of(ThemePage(odd, true), "Size"), "0 pt");
   EXPECT_TRUE(std::holds_alternative<AppAction::ChangeSettings>(page.close_action().value));
 }
 

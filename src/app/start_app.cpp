@@ -12,7 +12,6 @@
 #include "app/ssh/ssh_keys_page.h"
 #include "app/ssh/ssh_servers_page.h"
 #include "app/ssh/transfers_page.h"
-#include "render/font_metrics.h"
 #include "render/renderer.h"
 #include "render/scene_assembly.h"
 #include "render/theme.h"
@@ -77,14 +76,7 @@ std::expected<std::unique_ptr<App>, std::string> start_app(StartupArguments args
   ssh_services->set_secret_store(args.platform->secret_store());
   ssh_services->forwards().start_saved_forwards();
 
-  const render::FontSizeRule rule = renderer->font_size_rule();
-  FontSizes fonts;
-  fonts.terminal_px = render::clamp_font_size(rule, palette.font_size, palette.terminal_text_scale);
-  fonts.terminal_cell = render::apply_line_height(renderer->cell_metrics(fonts.terminal_px),
-                                                  palette.terminal_line_height);
-  fonts.interface_px = render::clamp_font_size(rule, 12.0f, 1.0f) * palette.ui_text_scale;
-  fonts.interface_cell = render::apply_line_height(renderer->cell_metrics(fonts.interface_px),
-                                                   palette.ui_line_height);
+  const FontSizes fonts = font_sizes(*renderer, palette);
 
   auto app = std::make_unique<App>(AppParts{std::move(args.clock), std::move(args.sender),
                                             std::move(args.window), std::move(args.platform),

@@ -14,6 +14,7 @@ std::string base_line(base::TextId id, std::size_t n) {
   return std::string(base::text_line_or_first(id, n));
 }
 
+// Font sizes in points.
 constexpr std::uint8_t kSmallestSize = 10;
 constexpr std::uint8_t kLargestDesktopSize = 32;
 constexpr std::uint8_t kLargestTouchSize = 16;
@@ -27,8 +28,8 @@ PageAction theme_action(ThemeCode code, std::uint8_t value = 0) {
   return PageAction{kThemePageTag, static_cast<std::uint8_t>(code), value};
 }
 
-std::string size_text(std::uint32_t px) {
-  return base::text_format(base::TextId::PixelSize, {{"size", std::to_string(px)}});
+std::string size_text(std::uint32_t points) {
+  return base::text_format(base::TextId::FontPointSize, {{"size", std::to_string(points)}});
 }
 
 }  // namespace
@@ -95,7 +96,9 @@ std::optional<std::vector<FieldChoice>> ThemePage::field_choices(std::size_t fie
     case ThemeCode::EdgeSpacing: listed(base::TextId::EdgeSpacingLabels, 4); break;
     case ThemeCode::Size: {
       const std::uint8_t largest = desktop_ ? kLargestDesktopSize : kLargestTouchSize;
-      for (std::uint8_t px = kSmallestSize; px <= largest; ++px) out.push_back({size_text(px), theme_action(code, px)});
+      for (std::uint8_t pt = kSmallestSize; pt <= largest; ++pt) {
+        out.push_back({size_text(pt), theme_action(code, pt)});
+      }
       break;
     }
     case ThemeCode::TextScale:
