@@ -37,6 +37,7 @@
 #include "app/input/key_routing.h"
 #include "app/input/key_stages.h"
 #include "app/input/keyboard_selection.h"
+#include "app/input/pinch_zoom.h"
 #include "app/input/scroll_physics.h"
 #include "app/input/scrollbar_gesture.h"
 #include "app/input/shortcut_bindings.h"
@@ -445,6 +446,9 @@ class App final : public CommandAvailability,
   std::optional<base::Instant> touch_long_press_deadline() const;
   bool select_word_under_finger(double x, double y);
   bool two_finger_pan(const GestureRecord& gesture);
+  // A pinch over a terminal zooms its font, over a browser pane the page; the pane under the
+  // fingers takes the focus first, as under the wheel.
+  bool pinch_zoom(const GestureRecord& gesture);
   // The finger-as-mouse pointer and the selection's touch handles in the pane's
   // selection-handle shapes.
   void update_finger_pointer(Session& session, render::Renderer& renderer);
@@ -955,6 +959,7 @@ class App final : public CommandAvailability,
   DragScrolls drag_scrolls_;
   std::optional<WheelState> wheel_;
   double wheel_zoom_accumulator_ = 0.0;
+  PinchZoom pinch_zoom_;
   AlertState alerts_;
   AlertToasts toasts_;
   StatusCards status_cards_;

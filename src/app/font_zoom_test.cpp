@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "app/model/dock_tree.h"
 #include "app/testing/key_events.h"
 #include "app/testing/shell_app.h"
 
@@ -13,12 +14,40 @@ using testing::char_key;
 
 class FontZoomTest : public testing::ShellApp {
  protected:
-  FontZoomTest() : ShellApp(true) {}
+  FontZoomTest() : ShellApp(true, std::make_shared<RecordingBrowserPlatform>()) {}
   // Ctrl++ (Ctrl+Shift+= on most layouts).
   void zoom_in() { chord(modifier::ctrl | modifier::shift, char_key("+", KeyCode::Equal)); }
   void zoom_out() { chord(modifier::ctrl, char_key("-", KeyCode::Minus)); }
   void reset() { chord(modifier::ctrl, char_key("0", KeyCode::Digit0)); }
   std::uint16_t columns() { return active().terminal->size().columns; }
+  // Two fingers down around the point, the pinch's records (one per spread step) and its end.
+  void pinch(PointPx at, std::initializer_list<double> steps) {
+    for (const auto& [id, dx] : {std::pair<std::uint64_t, double>{3, -20.0}, {4, 20.0}}) {
+      PointerEvent down;
+      down.position = PointPx{at.x + dx, at.y};
+      down.source = {PointerDevice::Touch, id};
+      down.kind = PointerKind::LeftButton;
+      down.primary = id == 3;
+      app_->handle_window_event(down);
+    }
+    app_->handle_window_event(GestureRecord{GestureKind::Zoom, GesturePhase::Began, 0, 0, 0});
+    for (const double step : steps) {
+      app_->handle_window_event(
+          GestureRecord{GestureKind::Zoom, GesturePhase::Changed, 0, 0, step});
+    }
+    app_->handle_window_event(GestureRecord{GestureKind::Zoom, GesturePhase::Ended, 0, 0, 0});
+  }
+  static PointPx middle(const render::GridLayout& pane) {
+    return {pane.x + pane.width / 2.0, pane.y + pane.height / 2.0};
+  }
+  Session& session_in(const DockPath& path) {
+    DockLeaf* leaf = leaf_at_path(app_->window_state().dock_root, path);
+    return leaf->sessions[leaf->active];
+  }
+  RecordingBrowserPlatform& browser() {
+    return static_cast<RecordingBrowserPlatform&>(
+        *static_cast<BrowserPlatformServices*>(platform_)->browser);
+  }
   // The recording backend's pixels a point.
   static constexpr float kPoint = 4.0f / 3.0f;
 };
@@ -59,6 +88,36 @@ TEST_F(FontZoomTest, CtrlWheelZooms) {
   EXPECT_FLOAT_EQ(active().font_size, base);
   modifiers(modifier::ctrl | modifier::alt);
   EXPECT_FALSE(app_->wheel_zoom({WheelUnit::Steps, 0, 1}));
+}
+
+// A pinch zooms the pane under the fingers, which takes the focus: a terminal's font by the
+// spread's ratio within the zoom limits, a browser pane's page through its host.
+TEST_F(FontZoomTest, APinchZoomsThePaneUnderTheFingers) {
+  app_->new_tab_command();
+  ASSERT_TRUE(app_->drop_tab(
+      active().id, {DockPath{}, true, SplitSide::Right, 0, {}, std::nullopt, std::nullopt}));
+  ASSERT_EQ(app_->window_state().focused_path, DockPath{1});
+  const float base = session_in({0}).font_size;
+  pinch(middle(session_in({0}).pane_layout), {0.25, 0.2});
+  EXPECT_EQ(app_->window_state().focused_path, DockPath{0}) << "the pane under the fingers";
+  EXPECT_FLOAT_EQ(session_in({0}).font_size, base * 1.5f);
+  EXPECT_FLOAT_EQ(session_in({1}).font_size, base) << "the other pane keeps its size";
+  pinch(middle(session_in({0}).pane_layout), {-0.25});
+  EXPECT_FLOAT_EQ(session_in({0}).font_size, base * 1.125f);
+  pinch(middle(session_in({0}).pane_layout), {9.0});
+  EXPECT_FLOAT_EQ(session_in({0}).font_size, 40.0f * kPoint) << "the zoom's limit";
+  pinch(middle(session_in({0}).pane_layout), {-0.5});
+  EXPECT_FLOAT_EQ(session_in({0}).font_size, 20.0f * kPoint) << "nothing past the limit was kept";
+
+  app_->focus_session({1}, 0);
+  app_->open_browser_tab("about:blank");
+  ASSERT_EQ(session_in({1}).kind, SessionKind::Browser);
+  app_->focus_session({0}, 0);
+  pinch(middle(session_in({1}).pane_layout), {0.25});
+  EXPECT_EQ(app_->window_state().focused_path, DockPath{1});
+  ASSERT_EQ(browser().sent.size(), 1u);
+  EXPECT_DOUBLE_EQ(std::get<browser_command::ZoomBy>(browser().sent[0]).delta, 0.25);
+  EXPECT_FLOAT_EQ(session_in({0}).font_size, 20.0f * kPoint);
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ bool App::on_pointer_sample(const PointerSample& sample) {
     return on_scroll(wheel->delta);
   }
   if (const auto* gesture = std::get_if<PointerSample::Gesture>(&sample.value)) {
-    return two_finger_pan(*gesture);
+    return gesture->kind == GestureKind::Zoom ? pinch_zoom(*gesture) : two_finger_pan(*gesture);
   }
   const auto* pointer = std::get_if<PointerSample::Pointer>(&sample.value);
   if (pointer == nullptr) return false;

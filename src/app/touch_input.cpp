@@ -1,6 +1,6 @@
 // Fingers in touch mode, past the key bar: a tap acts on what it lands on, a drag scrolls, a
-// finger held still presses long, two fingers pan; a finger acting as the mouse goes the
-// mouse's road with its pointer drawn.
+// finger held still presses long, two fingers pan and pinch; a finger acting as the mouse goes
+// the mouse's road with its pointer drawn.
 #include <cmath>
 #include <utility>
 
@@ -252,6 +252,33 @@ bool App::two_finger_pan(const GestureRecord& gesture) {
                                         static_cast<std::uint8_t>(GesturePhase::Ended)});
   }
   return false;
+}
+
+bool App::pinch_zoom(const GestureRecord& gesture) {
+  if (gesture.kind != GestureKind::Zoom || window_state_.dock_layout.empty()) return false;
+  bool changed = false;
+  if (gesture.phase == GesturePhase::Changed) {
+    const PointPx at = input_tracker_.touch_centroid().value_or(
+        PointPx{window_state_.last_cursor_x, window_state_.last_cursor_y});
+    if (const auto hit = terminal_pane_at(at.x, at.y); hit && held_buttons_ == 0) {
+      changed = focus_session(hit->path, hit->index);
+    }
+  }
+  const Session& session = window_state_.active_session();
+  if (session.kind == SessionKind::Browser) {
+    // The page's zoom level moves by the step's ratio less one.
+    if (gesture.phase != GesturePhase::Changed || !std::isfinite(gesture.zoom)) return changed;
+    return browser_command(browser_command::ZoomBy{gesture.zoom}) || changed;
+  }
+  if (!is_terminal(session)) return changed;
+  const std::optional<float> target = pinch_zoom_.feed(gesture, session.font_size);
+  if (!target) return changed;
+  const float size = clamp_session_font_size(session, *target);
+  const float before = session.font_size;
+  set_session_font_size(size);
+  // A step too small to change the size waits for the next; one past a limit is spent.
+  if (window_state_.active_session().font_size != before || size != *target) pinch_zoom_.settle();
+  return true;
 }
 
 }  // namespace vexa::app

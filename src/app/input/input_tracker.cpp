@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <random>
+
+#include "app/input/contact_metrics.h"
 
 namespace vexa::app {
 
@@ -141,6 +144,16 @@ std::size_t InputTracker::touch_count() const {
   return static_cast<std::size_t>(std::count_if(pointers_.begin(), pointers_.end(), [](const auto& entry) {
     return entry.second.device == PointerDevice::Touch;
   }));
+}
+
+std::optional<PointPx> InputTracker::touch_centroid() const {
+  std::map<std::uint64_t, PointPx> contacts;
+  for (const auto& [key, tracked] : pointers_) {
+    if (key.device == PointerDevice::Touch && tracked.position)
+      contacts[key.id] = *tracked.position;
+  }
+  if (contacts.empty()) return std::nullopt;
+  return contact_metrics(contacts).centroid;
 }
 
 bool is_left_button(const PointerSample::Pointer& pointer) {

@@ -84,6 +84,8 @@ class InputTracker {
   [[nodiscard]] std::optional<PointPx> mouse_position() const;
   // Touch contacts now down.
   [[nodiscard]] std::size_t touch_count() const;
+  // The centroid of the touch contacts now down: where a two-finger gesture is; none without.
+  [[nodiscard]] std::optional<PointPx> touch_centroid() const;
   [[nodiscard]] std::size_t bucket_room() const { return pointers_.bucket_count(); }
 
   // Far beyond any screen, yet exact as a float and an int.

@@ -1,6 +1,6 @@
 // An App over fake shells for tests of its input: 80 x 24 cells of 8 x 16 pixels in one dock,
-// the window focused, a fake clipboard, and helpers that feed shell output and send keys and
-// mouse events.
+// the window focused, a fake clipboard, a browser platform when given one, and helpers that
+// feed shell output and send keys and mouse events.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 
 #include "app/app.h"
 #include "app/fakes/fake_app_parts.h"
+#include "app/fakes/fake_browser.h"
 #include "app/fakes/fake_clipboard.h"
 #include "app/fakes/fake_platform_services.h"
 #include "app/fakes/fake_shells.h"
@@ -25,8 +26,9 @@ namespace vexa::app::testing {
 class ShellApp : public ::testing::Test {
  protected:
   // `draws`: with a renderer on the recording backend and 16-pixel terminal text.
-  explicit ShellApp(bool draws = false) {
-    auto platform = std::make_unique<FakePlatformServices>();
+  explicit ShellApp(bool draws = false, std::shared_ptr<BrowserPlatform> browser = nullptr) {
+    auto platform = std::make_unique<BrowserPlatformServices>();
+    platform->browser = std::move(browser);
     platform_ = platform.get();
     serve_fake_shells(*platform, shells_);
     platform->clipboard = [this] {
