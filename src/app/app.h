@@ -483,6 +483,9 @@ class App final : public CommandAvailability,
   bool reset_session_zoom();
   // Ctrl (Meta with that keyboard style) and the wheel; true when it zoomed.
   bool wheel_zoom(const WindowEvent::Wheel& wheel);
+  // The wheel over a tab strip that holds more tabs than it shows scrolls it: a notch by one
+  // tab, a touchpad by its distance; none over anything else.
+  std::optional<bool> scroll_tab_strip(const WindowEvent::Wheel& wheel);
 
   // Browser tabs: opens one showing the address in the dock the request names.
   void open_browser_tab(const std::string& address, DockTarget dock = FocusedDock{});

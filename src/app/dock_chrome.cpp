@@ -1,6 +1,9 @@
 // The docks' tab strips on the App side: each laid-out leaf lends its tabs to the renderer's
-// chrome view with the strip state the App keeps for it, and a press on a strip's part runs
-// that part's action.
+// chrome view with the strip state the App keeps for it, a press on a strip's part runs that
+// part's action, and the wheel scrolls a strip that holds more tabs than it shows.
+#include <algorithm>
+#include <cmath>
+
 #include "app/app.h"
 #include "app/dock/dock_tabs.h"
 #include "app/model/dock_layout.h"
@@ -98,6 +101,41 @@ bool App::draw_dock_tabs(base::Instant now) {
     return std::find(ids.begin(), ids.end(), e.first) == ids.end();
   });
   return renderer_->chrome_animating();
+}
+
+std::optional<bool> App::scroll_tab_strip(const WindowEvent::Wheel& wheel) {
+  const double x = window_state_.last_cursor_x;
+  const double y = window_state_.last_cursor_y;
+  for (auto& [path, layout] : tab_layouts_) {
+    if (!render::rect_contains(layout.rect, x, y)) continue;
+    if (layout.max_scroll == 0) return std::nullopt;
+    const DockLeaf* leaf = leaf_at_path(window_state_.dock_root, path);
+    const auto entry =
+        std::find_if(window_state_.dock_layout.begin(), window_state_.dock_layout.end(),
+                     [&](const DockLayoutEntry& e) { return e.path == path; });
+    if (leaf == nullptr || entry == window_state_.dock_layout.end()) return false;
+    // Away from the user and to the left both go toward the strip's start.
+    const double toward_start = static_cast<double>(wheel.dy) + static_cast<double>(wheel.dx);
+    double columns = 0.0;
+    if (wheel.unit == WheelUnit::Pixels) {
+      docking_.strip_wheel_rest += toward_start / std::max(layout.cell_width, 1u);
+      columns = std::trunc(docking_.strip_wheel_rest);
+      docking_.strip_wheel_rest -= columns;
+    } else {
+      docking_.strip_wheel_rest = 0.0;
+      const std::uint16_t tab =
+          layout.visible.empty() ? 1 : std::max<std::uint16_t>(layout.visible.front().width, 1);
+      columns = std::round(toward_start) * tab;
+    }
+    const double next = std::clamp(static_cast<double>(layout.scroll) - columns, 0.0,
+                                   static_cast<double>(layout.max_scroll));
+    if (next == layout.scroll) return true;
+    tab_strip_state(leaf->id).scroll_offset = static_cast<std::uint16_t>(next);
+    layout = dock_tab_layout(*leaf, entry->rect);
+    mark_redraw();
+    return true;
+  }
+  return std::nullopt;
 }
 
 void App::invalidate_all() {

@@ -55,6 +55,43 @@ TEST_F(DockChromeTest, TheApplicationMenuButtonOpensTheSettingsListUnderItself) 
   ASSERT_NE(app_->current_page(), nullptr);
 }
 
+// The wheel over a strip with more tabs than it shows scrolls the strip, not the terminal: a
+// notch by a tab, a touchpad by its columns; over a strip that shows every tab it goes on.
+TEST_F(DockChromeTest, TheWheelOverAnOverflowingStripScrollsIt) {
+  std::string lines;
+  for (int i = 0; i < 100; ++i) lines += "line\r\n";
+  output(0, lines);
+  paint();
+  const auto strip = [&] { return app_->tab_layouts().at(0).second; };
+  const auto wheel = [&](WindowEvent::Wheel turn) {
+    const render::PixelRect bar = strip().rect;
+    mouse(PointerKind::Moved, false, bar.x + bar.width / 2.0, bar.y + bar.height / 2.0);
+    app_->handle_window_event(turn);
+    paint();
+  };
+  const auto viewport = [&] { return active().terminal->scrollbar().value().offset; };
+  const std::uint64_t bottom = viewport();
+  wheel({WheelUnit::Steps, 0, 1});
+  EXPECT_NE(viewport(), bottom) << "a strip that shows every tab passes the wheel on";
+
+  for (int i = 0; i < 12; ++i) app_->new_tab_command();
+  paint();
+  ASSERT_GT(strip().max_scroll, 0) << "the strip overflows";
+  app_->focus_session({}, 0);
+  paint();
+  ASSERT_EQ(strip().scroll, 0);
+  const std::uint64_t shown = viewport();
+  wheel({WheelUnit::Steps, 0, -1});
+  EXPECT_EQ(strip().scroll, strip().visible.front().width) << "a notch toward the end";
+  EXPECT_EQ(viewport(), shown) << "the terminal did not scroll";
+  wheel({WheelUnit::Pixels, 0, 5});
+  wheel({WheelUnit::Pixels, 0, 5});
+  EXPECT_EQ(strip().scroll, strip().visible.front().width - 1) << "ten pixels, one 8-pixel column";
+  wheel({WheelUnit::Steps, 1000, 0});
+  EXPECT_EQ(strip().scroll, 0) << "to the left, stopped at the start";
+  EXPECT_EQ(viewport(), shown);
+}
+
 // The sessions button comes with a second session, shows how many wait in its badge, and
 // opens and closes the session list; the taskbar entry counts the same sessions.
 TEST_F(DockChromeTest, TheSessionsButtonCountsWaitingSessionsAndTogglesTheList) {

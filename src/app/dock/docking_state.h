@@ -83,6 +83,8 @@ struct DockingState {
   std::optional<std::pair<float, float>> divider_suppressed_at;
   // A dragged tab held at a strip's end scrolls it.
   std::optional<base::Instant> autoscroll_at;
+  // The part of a column a touchpad's wheel over a strip has moved it and not yet scrolled.
+  double strip_wheel_rest = 0.0;
   // Where the dragged tab's ghost was last drawn.
   std::optional<PixelRect> ghost_shown;
   // Reused by the hit tests, so a pointer move allocates nothing.
