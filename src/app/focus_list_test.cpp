@@ -234,6 +234,47 @@ TEST_F(FocusListTest, PaletteRunsItsCommands) {
   EXPECT_NE(active().id, before);
 }
 
+// The list shows every row the window has room for; when some are hidden a scroll cue shows,
+// and the wheel over the list scrolls it (not the terminal under it) and the cue with it.
+TEST_F(FocusListTest, TheListShowsTheRowsThatFitAndTheWheelScrollsTheRest) {
+  const auto cue = [&]() -> std::optional<render::PixelRect> {
+    const render::OverlaySlot* slot =
+        app_->renderer()->overlay_slot({1003, render::OverlayLayer::Panels});
+    if (slot == nullptr || !slot->content()) return std::nullopt;
+    return slot->content()->shapes.at(0).rect;
+  };
+  for (int i = 0; i < 5; ++i) chord(kCtrlShift, kCtrlShiftT);
+  chord(kCtrlShift, kCtrlShiftO);
+  frame();
+  EXPECT_EQ(list().layout->visible_rows, 6u) << "six sessions, six rows";
+  EXPECT_FALSE(cue()) << "nothing hidden";
+  press(kEscape);
+
+  for (int i = 0; i < 30; ++i) chord(kCtrlShift, kCtrlShiftT);
+  chord(kCtrlShift, kCtrlShiftO);
+  frame();
+  const render::FocusPopoverLayout layout = *list().layout;
+  EXPECT_LT(layout.visible_rows, 36u);
+  EXPECT_GT(layout.rect.height, window_->size.height / 2)
+      << "the rows fill the room below the strip";
+  const std::optional<render::PixelRect> top = cue();
+  ASSERT_TRUE(top) << "rows are hidden";
+  const float scroll = list().scroll;
+  const std::uint64_t shown = active().terminal->scrollbar().value().offset;
+  mouse(PointerKind::Moved, false, layout.view.viewport.x + 40.0, layout.view.viewport.y + 20.0);
+  ASSERT_GT(scroll, 0.0f) << "the active session, last, is in view";
+  app_->handle_window_event(WindowEvent::Wheel{WheelUnit::Steps, 0, 1});
+  frame();
+  EXPECT_EQ(list().scroll, scroll - 3.0f * layout.row_height);
+  ASSERT_TRUE(cue());
+  EXPECT_LT(cue()->y, top->y) << "the cue follows the scroll";
+  EXPECT_EQ(active().terminal->scrollbar().value().offset, shown);
+  time_->advance(base::Duration::from_millis(2000));
+  app_->tick(time_->monotonic_now());
+  frame();
+  EXPECT_EQ(list().scroll, scroll - 3.0f * layout.row_height) << "a redraw keeps the scroll";
+}
+
 // F2 renames the selected session: 128 characters at most, all selected; Enter saves, and an
 // empty name brings the original title back.
 TEST_F(FocusListTest, RenamingASessionAndRestoringItsTitle) {

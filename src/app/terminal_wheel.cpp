@@ -1,7 +1,7 @@
-// The wheel on a terminal pane (an overflowing tab strip takes it first where it is over it):
-// the pane under the pointer takes the focus; a program that tracks the mouse gets wheel
-// reports, a full-screen program that set 1007 gets cursor keys, and otherwise the viewport
-// scrolls through the scroll physics, with a short coast after.
+// The wheel on a terminal pane (the focus list's rows and an overflowing tab strip take it
+// first where it is over them): the pane under the pointer takes the focus; a program that
+// tracks the mouse gets wheel reports, a full-screen program that set 1007 gets cursor keys,
+// and otherwise the viewport scrolls through the scroll physics, with a short coast after.
 #include <cmath>
 
 #include "app/app.h"
@@ -28,6 +28,10 @@ bool App::on_scroll(const WindowEvent::Wheel& event) {
   if (!sane_wheel(wheel)) return false;
   // The dialog and the menu sit over every pane: none is focused under them.
   if (prompts_.shown() != nullptr || menu_.shown()) return scroll_at_cursor(wheel).value_or(false);
+  if (const auto taken =
+          focus_list_.wheel(wheel, window_state_.last_cursor_x, window_state_.last_cursor_y)) {
+    return *taken;
+  }
   if (const auto taken = scroll_tab_strip(wheel)) return *taken;
   bool changed = false;
   if (const auto hit = terminal_pane_at(window_state_.last_cursor_x, window_state_.last_cursor_y);

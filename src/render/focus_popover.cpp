@@ -104,9 +104,8 @@ FocusPopoverLayout draw_focus_popover(const FocusPopoverModel& model, const UiPa
   const bool has_footer = !footer.empty();
   const std::uint32_t below = sat_sub(sat_add(area.y, area.height), sat_add(anchor.y, anchor.height));
   const std::uint32_t space = model.centre ? sat_sub(area.height, 2 * ch) : below;
-  std::uint32_t list_rows = sat_sub(sat_sub(space, std::max(ch / 2, 1u) + 2 * (ch / 4)) / ch,
-                                    2 + (has_footer ? 1 : 0));
-  if (model.row_limit) list_rows = std::min<std::uint32_t>(list_rows, *model.row_limit);
+  std::uint32_t list_rows =
+      sat_sub(sat_sub(space, std::max(ch / 2, 1u) + 2 * (ch / 4)) / ch, 2 + (has_footer ? 1 : 0));
   list_rows = std::max<std::uint32_t>(
       1, std::min<std::uint32_t>(std::max<std::uint32_t>(list_rows, 1),
                                  static_cast<std::uint32_t>(std::max<std::size_t>(lines.size(), 1))));
@@ -318,5 +317,28 @@ std::optional<FocusPopoverItem> FocusPopoverLayout::item_at(float x, float y, fl
 }
 
 bool FocusPopoverLayout::contains(float x, float y) const { return contains_point(rect, x, y); }
+
+std::optional<OverlayContent> focus_popover_scroll_cue(const FocusPopoverLayout& layout,
+                                                       float scroll, const UiPalette& palette) {
+  const PixelRect& viewport = layout.view.viewport;
+  const float max = layout.view.max_scroll;
+  if (!(max > 0.0f) || viewport.height == 0) return std::nullopt;
+  const float track = static_cast<float>(viewport.height);
+  const float rows = track + max;
+  const float length =
+      std::max(track * track / rows, std::min(track, static_cast<float>(layout.row_height) / 2.0f));
+  const float offset = layout.view.clamp_scroll(scroll) / max * (track - length);
+  const std::uint32_t t = overlay_stroke(layout.cell_width);
+  const std::uint32_t width = 2 * t;
+  OverlayContent cue;
+  cue.rect = {sat_sub(sat_add(viewport.x, viewport.width), width + t), viewport.y, width,
+              viewport.height};
+  cue.surface_color = Rgba{0, 0, 0, 0};
+  cue.shapes.push_back({{cue.rect.x, viewport.y + static_cast<std::uint32_t>(offset), width,
+                         std::max(static_cast<std::uint32_t>(length), 1u)},
+                        palette.scrollbar.rgba,
+                        false});
+  return cue;
+}
 
 }  // namespace vexa::render

@@ -1,7 +1,8 @@
 // The focus popover: the filterable list of sessions (numbered, pin markers, dock headers as
 // rows) or of commands (section headings with a rule), under a prompt row holding the filter
-// field, with a footer of key hints. draw_focus_popover lays it out from a plain model; the
-// layout answers which part lies under a point.
+// field, with a footer of key hints; as many rows show as the area holds, with a scroll cue when
+// some are hidden. draw_focus_popover lays it out from a plain model; the layout answers which
+// part lies under a point.
 #pragma once
 
 #include <cstdint>
@@ -57,7 +58,6 @@ struct FocusPopoverModel {
   // The row being renamed (an entry or a header) and its field.
   std::optional<FocusPopoverItem> renamed;
   const base::TextField* rename = nullptr;
-  std::optional<std::uint16_t> row_limit;
   bool numbered = false;       // number and pin columns before the titles
   bool section_rules = false;  // headers are headings with a rule, not rows
   bool centre = false;         // centred in the area instead of under the anchor
@@ -94,6 +94,12 @@ struct FocusPopoverLayout {
                                                     const UiPalette& palette,
                                                     const PixelRect& anchor, const PixelRect& area,
                                                     float font_px, const CellMetrics& metrics);
+
+// The cue that rows are hidden: a thumb along the list's right edge, as long against the
+// viewport as the viewport is against the rows and as far down as the scroll is; none while
+// every row shows.
+[[nodiscard]] std::optional<OverlayContent> focus_popover_scroll_cue(
+    const FocusPopoverLayout& layout, float scroll, const UiPalette& palette);
 
 // The longest run of the parts (split at two spaces) that fits `width` characters, joined again.
 [[nodiscard]] std::string fit_footer_parts(std::string_view footer, std::uint32_t width);

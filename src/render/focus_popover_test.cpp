@@ -18,7 +18,6 @@ UiPalette palette() { return build_ui_palette(AppearanceSettings::defaults(true)
 FocusPopoverModel sessions(std::size_t count) {
   FocusPopoverModel model;
   model.numbered = true;
-  model.row_limit = 5;
   model.placeholder = "type to filter";
   for (std::size_t i = 0; i < count; ++i) {
     FocusPopoverEntry entry;
@@ -45,23 +44,48 @@ TEST(FocusPopover, WidthStaysWithinItsBoundsAndTheArea) {
   EXPECT_EQ(narrow.rect.width, 10u + 20) << "an area under 5 cells gives one column";
 }
 
-TEST(FocusPopover, SessionListShowsAtMostFiveRowsAndScrolls) {
+// As many rows show as the area below the anchor holds (here 11 of 16 pixels after the prompt
+// row, its rule and the margins); the hidden ones bring a scroll cue.
+TEST(FocusPopover, SessionListShowsTheRowsThatFitAndScrolls) {
+  const PixelRect short_area{0, 0, 1200, 256};
+  const FocusPopoverLayout six =
+      draw_focus_popover(sessions(6), palette(), kAnchor, short_area, 16, kCell);
+  EXPECT_EQ(six.visible_rows, 6u) << "six sessions, all shown";
+  EXPECT_FLOAT_EQ(six.view.max_scroll, 0.0f);
+  EXPECT_EQ(focus_popover_scroll_cue(six, 0, palette()), std::nullopt) << "nothing hidden, no cue";
+
   const FocusPopoverLayout layout =
-      draw_focus_popover(sessions(12), palette(), kAnchor, kArea, 16, kCell);
-  EXPECT_EQ(layout.visible_rows, 5u);
-  EXPECT_EQ(layout.view.viewport.height, 5u * 16);
-  EXPECT_FLOAT_EQ(layout.view.max_scroll, 7.0f * 16);
+      draw_focus_popover(sessions(20), palette(), kAnchor, short_area, 16, kCell);
+  EXPECT_EQ(layout.visible_rows, 11u);
+  EXPECT_EQ(layout.view.viewport.height, 11u * 16);
+  EXPECT_LE(layout.rect.y + layout.rect.height, short_area.height) << "within the area";
+  EXPECT_FLOAT_EQ(layout.view.max_scroll, 9.0f * 16);
   const float x = static_cast<float>(layout.rect.x + 200);
   const float top = static_cast<float>(layout.view.viewport.y);
   EXPECT_EQ(layout.item_at(x, top + 1, 0), (FocusPopoverItem{FocusPopoverItem::kRow, 0}));
   EXPECT_EQ(layout.item_at(x, top + 1, 32), (FocusPopoverItem{FocusPopoverItem::kRow, 2}))
       << "scrolled by two rows";
-  EXPECT_EQ(layout.item_at(x, top + 5 * 16 + 1, 0), std::nullopt)
+  EXPECT_EQ(layout.item_at(x, top + 11 * 16 + 1, 0), std::nullopt)
       << "below the viewport nothing is hit, though a row lies there";
   EXPECT_EQ(layout.item_at(static_cast<float>(layout.rect.x + 20), top + 1, 0),
             (FocusPopoverItem{FocusPopoverItem::kPinColumn, 0}));
   EXPECT_EQ(layout.item_at(x, static_cast<float>(layout.filter_box.y + 1), 0),
             (FocusPopoverItem{FocusPopoverItem::kFilter, 0}));
+
+  // The cue's thumb: 11/20 of the viewport long, at its top unscrolled and its bottom at the end.
+  const auto thumb = [&](float scroll) {
+    const std::optional<OverlayContent> cue = focus_popover_scroll_cue(layout, scroll, palette());
+    EXPECT_TRUE(cue.has_value());
+    return cue ? cue->shapes.at(0).rect : PixelRect{};
+  };
+  const PixelRect& view = layout.view.viewport;
+  EXPECT_EQ(thumb(0).y, view.y);
+  EXPECT_EQ(thumb(0).height, 11u * 16 * 11 / 20);
+  EXPECT_GT(thumb(0).x, view.x + view.width / 2) << "along the right edge";
+  EXPECT_LE(thumb(0).x + thumb(0).width, view.x + view.width);
+  EXPECT_NEAR(thumb(layout.view.max_scroll).y + thumb(layout.view.max_scroll).height,
+              view.y + view.height, 1);
+  EXPECT_EQ(thumb(1e9f).y, thumb(layout.view.max_scroll).y) << "a scroll past the end is clamped";
 }
 
 TEST(FocusPopover, RowsCarryNumbersPinsAndHeaders) {

@@ -154,6 +154,9 @@ class FocusList {
     bool typing = false;
     float scroll = 0.0f;
     std::optional<float> shown_offset;
+    // The selection and its line when it was last scrolled into view: a redraw brings it back
+    // only when either changed, so a list the wheel scrolled stays where it was.
+    std::optional<std::pair<FocusRow, std::uint64_t>> revealed;
     std::optional<render::FocusPopoverLayout> layout;
     // The row each drawn entry stands for.
     std::vector<FocusRow> entry_rows;
@@ -210,6 +213,8 @@ class FocusList {
   bool finish_rename(bool commit);
   // The pointer over the open list: presses on rows, fields and headers, outside closes it.
   std::optional<bool> pointer(const PointerSample::Pointer& pointer);
+  // The wheel over the open list scrolls its rows; none elsewhere.
+  std::optional<bool> wheel(const WindowEvent::Wheel& wheel, double x, double y);
   // The session printed: its preview beside the list is read again, at most every 250 ms.
   void note_preview_output(SessionId session, base::Instant now);
   // A browser pane's picture came.

@@ -1,5 +1,6 @@
 // The focus list on the screen: its drawing model from the sessions and commands, the popover
-// in its overlay layer, the preview beside it, its scrolling, and the pointer over it.
+// in its overlay layer with its scroll cue, the preview beside it, its scrolling, and the
+// pointer and the wheel over it.
 #include <algorithm>
 
 #include "app/input/shortcut_hints.h"
@@ -17,7 +18,9 @@ namespace {
 constexpr std::uint64_t kPanelSlot = 1000;
 constexpr std::uint64_t kListSlot = 1001;
 constexpr std::uint64_t kPreviewSlot = 1002;
-constexpr std::uint16_t kSessionRowLimit = 5;
+constexpr std::uint64_t kScrollCueSlot = 1003;
+// Rows a wheel notch scrolls.
+constexpr float kWheelRows = 3.0f;
 // Titles longer than the widest popover are cut before they are shaped.
 constexpr std::size_t kTitleChars = 256;
 
@@ -198,7 +201,6 @@ render::FocusPopoverModel FocusList::popover_model(
   } else {
     model.placeholder = base::text(base::TextId::HintTypeToFilter);
     model.numbered = true;
-    model.row_limit = kSessionRowLimit;
     const bool pinned_view = actions_.pinned_view().has_value();
     model.dim_unselected = pinned_view;
     const std::vector<FocusEntry> entries = shown_entries();
@@ -272,6 +274,7 @@ void FocusList::draw() {
     renderer->set_overlay(kPanelSlot, kFocusListLayer, std::nullopt);
     renderer->set_overlay(kListSlot, kFocusListLayer, std::nullopt);
     renderer->set_overlay(kPreviewSlot, kFocusListLayer, std::nullopt);
+    renderer->set_overlay(kScrollCueSlot, kFocusListLayer, std::nullopt);
     return;
   }
   std::vector<FocusRow> entry_rows;
@@ -298,8 +301,11 @@ void FocusList::draw() {
   const auto at = std::find(state_->entry_rows.begin(), state_->entry_rows.end(), selection);
   if (at != state_->entry_rows.end()) {
     const std::size_t entry = static_cast<std::size_t>(at - state_->entry_rows.begin());
-    state_->scroll =
-        state_->layout->view.scroll_to_reveal(state_->scroll, state_->layout->entry_lines[entry]);
+    const std::pair revealed{selection, state_->layout->entry_lines[entry]};
+    if (state_->revealed != revealed) {
+      state_->revealed = revealed;
+      state_->scroll = state_->layout->view.scroll_to_reveal(state_->scroll, revealed.second);
+    }
   }
   scroll(base::Duration::from_millis(160));
 }
@@ -309,6 +315,9 @@ void FocusList::scroll(base::Duration duration) {
   if (!state_ || !state_->layout || renderer == nullptr) return;
   state_->scroll = state_->layout->view.clamp_scroll(state_->scroll);
   const float v = state_->scroll;
+  // The cue follows the rows the layout holds and the scroll; an unchanged one uploads nothing.
+  renderer->set_overlay(kScrollCueSlot, kFocusListLayer,
+                        render::focus_popover_scroll_cue(*state_->layout, v, context_.palette()));
   if (state_->shown_offset == v) return;
   const base::Duration d = state_->shown_offset ? duration : base::Duration{};
   state_->shown_offset = v;
@@ -316,6 +325,21 @@ void FocusList::scroll(base::Duration duration) {
       {kListSlot, kFocusListLayer},
       {render::OverlayAnimation::Kind::Offset, base::Easing::QuadraticOut, {0.0f, -v}, d});
   context_.window().request_redraw();
+}
+
+std::optional<bool> FocusList::wheel(const WindowEvent::Wheel& wheel, double x, double y) {
+  if (!state_ || !state_->layout ||
+      !state_->layout->contains(static_cast<float>(x), static_cast<float>(y))) {
+    return std::nullopt;
+  }
+  const bool pixels = wheel.unit == WheelUnit::Pixels;
+  const float step =
+      pixels ? wheel.dy : kWheelRows * wheel.dy * static_cast<float>(state_->layout->row_height);
+  const float next = state_->layout->view.clamp_scroll(state_->scroll - step);
+  if (next == state_->scroll) return false;
+  state_->scroll = next;
+  scroll(pixels ? base::Duration{} : base::Duration::from_millis(160));
+  return true;
 }
 
 std::optional<bool> FocusList::pointer(const PointerSample::Pointer& pointer) {
