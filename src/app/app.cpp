@@ -331,6 +331,7 @@ SessionOpenContext App::open_context(const render::PixelRect& pane) const {
   context.mode_flags = platform_->startup_flags().desktop ? 1u : 0u;
   context.cursor_blink = settings_.cursor_blink;
   context.cursor_shape = static_cast<std::uint8_t>(settings_.cursor_shape);
+  context.finger_mouse = key_bar_.new_session_finger_mouse();
   return context;
 }
 

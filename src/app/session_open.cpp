@@ -163,6 +163,7 @@ Session open_session(const SessionOpenContext& context, const LaunchRequest& req
                                                                  session.id.value);
   session.transport->connect_terminal_replies(*session.terminal);
   session.kind = SessionKind::Terminal;
+  session.finger_mouse = context.finger_mouse;
   session.cell_metrics = context.terminal_cell;
   session.font_size = context.terminal_font_size;
   session.follows_program_title = resolved.follows_program_title;

@@ -42,6 +42,7 @@ struct SessionOpenContext {
   std::uint32_t mode_flags = 1;  // handed to resolve_launch
   bool cursor_blink = false;
   std::uint8_t cursor_shape = 0;  // 0 block, 1 bar, 2 underline
+  bool finger_mouse = false;      // the key bar's last choice
 };
 
 struct TerminalRuntime {

@@ -219,6 +219,36 @@ TEST_F(TouchKeyBarTest, KbdAsksForTheSoftKeyboardAndMouseMakesTheFingerAMouse) {
   EXPECT_EQ(typed(), "\x1b[<0;4;3M\x1b[<0;4;3m");
 }
 
+// The finger is the mouse in the session where "Mouse" was chosen; a new session starts as the
+// last choice left it.
+TEST_F(TouchKeyBarTest, TheFingerIsTheMouseSessionBySession) {
+  const auto tap_cell = [&] {
+    finger(PointerKind::LeftButton, false, cell(2, 3));
+    finger(PointerKind::LeftButton, true, cell(2, 3));
+  };
+  output(0, "\x1b[?1000h\x1b[?1006h");
+  tap(KeyBarKind::PointerMode);
+  app_->new_tab_command();
+  frame();
+  EXPECT_EQ(app_->key_bar().input().pointer_mode, 1) << "the new tab starts as the mouse";
+  output(1, "\x1b[?1000h\x1b[?1006h");
+  tap(KeyBarKind::PointerMode);
+  EXPECT_EQ(app_->key_bar().input().pointer_mode, 0);
+  shells_.at(1).typed();
+  tap_cell();
+  EXPECT_EQ(shells_.at(1).typed(), "") << "the second tab went back to touch";
+
+  ASSERT_TRUE(app_->step_tab(-1));
+  frame();
+  EXPECT_EQ(app_->key_bar().input().pointer_mode, 1) << "the first tab kept the mouse";
+  typed();
+  tap_cell();
+  EXPECT_EQ(typed(), "\x1b[<0;4;3M\x1b[<0;4;3m");
+  app_->new_tab_command();
+  frame();
+  EXPECT_EQ(app_->key_bar().input().pointer_mode, 0) << "the last choice was touch";
+}
+
 // "Mouse" shows the finger pointer at once, in the pane's middle; a finger moves it and it stays
 // where the finger lifted; "Touch" takes it away.
 TEST_F(TouchKeyBarTest, TheFingerPointerShowsWhileTheFingerActsAsTheMouse) {

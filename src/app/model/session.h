@@ -100,6 +100,7 @@ struct Session {
   std::optional<Applet> applet;  // pages only
   bool no_transport = false;    // pages and browser panes
   bool muted = false;           // raises no alerts
+  bool finger_mouse = false;    // in the touch layout a finger acts as the mouse here
 
   // What opened it.
   std::shared_ptr<const LaunchRequest> launch;

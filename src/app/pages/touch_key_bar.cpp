@@ -75,7 +75,7 @@ render::KeyBarInput TouchKeyBar::input() const {
   in.shift = shift_;
   const bool terminal = !state.dock_layout.empty() && !state.focused_leaf().sessions.empty() &&
                         is_terminal(state.active_session());
-  in.pointer_mode = !terminal ? 2 : finger_mouse_ ? 1 : 0;
+  in.pointer_mode = !terminal ? 2 : finger_mouse() ? 1 : 0;
   in.transparent_keys = context_.settings().toolbar_background == ToolbarBackground::Transparent;
   return in;
 }
@@ -136,6 +136,12 @@ render::SessionId TouchKeyBar::finger_pointer_session() const {
 }
 
 void TouchKeyBar::refresh() { context_.mark_redraw(); }
+
+bool TouchKeyBar::finger_mouse() const {
+  const WindowState& state = context_.window_state();
+  return !state.dock_layout.empty() && !state.focused_leaf().sessions.empty() &&
+         state.active_session().finger_mouse;
+}
 
 std::optional<bool> TouchKeyBar::pointer(const PointerSample::Pointer& pointer) {
   if (context_.window_state().desktop_mode || !layout_) return std::nullopt;
@@ -213,8 +219,13 @@ void TouchKeyBar::press(render::KeyBarKind kind) {
       set_soft_keyboard(!keyboard_requested_);
       break;
     case K::PointerMode:
-      if (is_terminal(context_.window_state().active_session())) {
-        finger_mouse_ = !finger_mouse_;
+      if (Session& session = context_.window_state().active_session_mut(); is_terminal(session)) {
+        mark_finger_session();
+        session.finger_mouse = !session.finger_mouse;
+        finger_mouse_ = session.finger_mouse;
+        // The pointer shows in this pane's middle until a finger lands.
+        finger_session_ = session.id;
+        finger_.reset();
         mark_finger_session();
       }
       break;
@@ -342,7 +353,7 @@ void TouchKeyBar::follow_finger(const PointerSample::Pointer& pointer,
 
 void TouchKeyBar::draw_finger_pointer(const Session& session,
                                       std::vector<render::ShapeVertex>& out) const {
-  if (!finger_mouse_ || session.id != finger_pointer_session()) return;
+  if (!session.finger_mouse || session.id != finger_pointer_session()) return;
   const render::GridLayout& pane = session.pane_layout;
   // The hourglass until the session's program runs.
   const auto kind =

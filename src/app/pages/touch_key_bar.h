@@ -1,5 +1,5 @@
 // TouchKeyBar: the touch layout's key bar and the bands around the docks. It owns the latches,
-// the row's scroll, the finger on the bar, the finger-as-mouse mode and its pointer, the soft
+// the row's scroll, the finger on the bar, the finger-as-mouse choice and its pointer, the soft
 // keyboard's request and the content area's poll while it comes or goes, and what was drawn
 // last, so that an unchanged bar uploads nothing. A press on the bar acts at once, a finger's
 // on its lift unless it panned the row; the latches modify the next key however it is typed.
@@ -94,8 +94,10 @@ class TouchKeyBar {
   bool poll_content_area(base::Instant now);
   [[nodiscard]] std::optional<base::Instant> content_poll_deadline() const;
 
-  // A finger acts as the mouse: presses, drags and releases of the left button.
-  [[nodiscard]] bool finger_mouse() const { return finger_mouse_; }
+  // A finger acts as the mouse in the active session: presses, drags and releases of the left
+  // button. "Mouse" chooses it session by session; a new session takes the last choice.
+  [[nodiscard]] bool finger_mouse() const;
+  [[nodiscard]] bool new_session_finger_mouse() const { return finger_mouse_; }
   // The primary finger acting as the mouse: its pointer follows it into the terminal pane it
   // landed in.
   void follow_finger(const PointerSample::Pointer& pointer,
@@ -133,6 +135,7 @@ class TouchKeyBar {
   bool ctrl_ = false;
   bool alt_ = false;
   bool shift_ = false;
+  // The last choice of "Mouse", for new sessions.
   bool finger_mouse_ = false;
   // The soft keyboard was asked for (it may not show: X11 has none).
   bool keyboard_requested_ = false;
