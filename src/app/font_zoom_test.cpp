@@ -120,5 +120,23 @@ TEST_F(FontZoomTest, APinchZoomsThePaneUnderTheFingers) {
   EXPECT_FLOAT_EQ(session_in({0}).font_size, 20.0f * kPoint);
 }
 
+// The palette's zoom commands do what their keys do.
+TEST_F(FontZoomTest, ThePalettesZoomCommandsZoom) {
+  const float base = active().font_size;
+  const auto run = [&](std::string title) {
+    chord(modifier::ctrl | modifier::shift, char_key("P", KeyCode::KeyP));
+    app_->on_text_input({TextInput::Commit{std::move(title)}});
+    press(testing::named_key(NamedKey::Enter, KeyCode::Enter));
+    EXPECT_FALSE(app_->focus_list().is_open());
+  };
+  run("Zoom In");
+  EXPECT_FLOAT_EQ(active().font_size, base + kPoint);
+  run("Zoom Out");
+  run("Zoom Out");
+  EXPECT_FLOAT_EQ(active().font_size, base - kPoint);
+  run("Zoom Reset");
+  EXPECT_FLOAT_EQ(active().font_size, base);
+}
+
 }  // namespace
 }  // namespace vexa::app
