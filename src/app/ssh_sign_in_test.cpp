@@ -19,6 +19,9 @@
 #include "app/fakes/fake_window_handle.h"
 #include "app/input/access_keys.h"
 #include "app/pages/prompt_dialog.h"
+#include "app/ssh/remote_file_viewer.h"
+#include "app/ssh/remote_files_opener.h"
+#include "app/ssh/remote_folder_page.h"
 #include "app/ssh/ssh_prompts.h"
 #include "app/ssh/ssh_servers_page.h"
 #include "app/start_app.h"
@@ -28,6 +31,7 @@
 #include "base/runtime_thread.h"
 #include "base/testing/peer_missing.h"
 #include "base/testing/temp_dir.h"
+#include "base/text.h"
 #include "base/text_field.h"
 #include "ssh_client/testing/pam_sshd.h"
 
@@ -71,12 +75,34 @@ class SshSignInTest : public ::testing::Test {
     ASSERT_TRUE(app_->active_session().is_ssh);
   }
 
+  SignInPage* sign_in_page() {
+    PageRecord* page = app_->current_page();
+    return page != nullptr ? dynamic_cast<SignInPage*>(page->page.get()) : nullptr;
+  }
+  void sign_in_with(const std::string& password) {
+    ASSERT_TRUE(run_until([&] { return sign_in_page() != nullptr; }));
+    SignInPage& page = *sign_in_page();
+    EXPECT_FALSE(page.banner()) << "nothing was refused before the page asked";
+    ASSERT_TRUE(base::text_field_insert_text(*page.text_field_mut(0), password));
+    ASSERT_TRUE(app_->run_page_action(page.buttons()[0].action, std::nullopt));
+  }
+
   bool run_until(const std::function<bool()>& done) { return testing::run_app_until(*app_, *time_, done); }
   bool prompt_titled(const std::string& title) {
     return app_->prompt() != nullptr && app_->prompt()->title == title;
   }
   bool exited() { return app_->active_session().transport && app_->active_session().transport->exited(); }
   bool changed_key_asked() { return prompt_titled("SSH host key differs from the saved one") && exited(); }
+  // A question waiting for the user is no failure: the tab behind it shows none.
+  void expect_no_failure_behind(const char* what) {
+    const std::optional<session::SessionNotice>& shown = app_->active_session().tracked_target;
+    // The end's notice replaces the "Connecting" one.
+    ASSERT_TRUE(run_until([&] {
+      return shown && shown->text != base::text(base::TextId::NoticeConnecting);
+    })) << what;
+    EXPECT_NE(shown->tone, session::NoticeTone::Failure)
+        << what << ": " << shown->text << " / " << shown->detail.value_or("");
+  }
   bool shell_answers() {
     const std::string line = "echo over-$((6*7))-ssh\n";
     app_->send_input_to_active(session::Bytes(line.begin(), line.end()));
@@ -107,6 +133,7 @@ TEST_F(SshSignInTest, AnUnknownKeyThenAPasswordLeadToTheShell) {
 
   ASSERT_TRUE(run_until([&] { return prompt_titled("Trust SSH host?") && exited(); })) << server.log();
   EXPECT_NE(app_->prompt()->body.find("127.0.0.1:" + std::to_string(server.port())), std::string::npos);
+  expect_no_failure_behind("unknown key");
   ASSERT_TRUE(app_->press_prompt_item(0));
   std::ifstream file(home_.path() / ".ssh" / "known_hosts");
   const std::string known((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -119,6 +146,7 @@ TEST_F(SshSignInTest, AnUnknownKeyThenAPasswordLeadToTheShell) {
   auto& sign_in = static_cast<SignInPage&>(*app_->current_page()->page);
   EXPECT_EQ(sign_in.title(), "Sign in to box");
   EXPECT_FALSE(sign_in.banner());
+  expect_no_failure_behind("nothing was asked yet");
   ASSERT_TRUE(base::text_field_insert_text(*sign_in.text_field_mut(0), user->password));
   ASSERT_TRUE(app_->run_page_action(sign_in.buttons()[0].action, std::nullopt));
   EXPECT_EQ(app_->current_page(), nullptr);
@@ -137,6 +165,7 @@ TEST_F(SshSignInTest, AChangedKeyIsRefusedUntilTrusted) {
 
   ASSERT_TRUE(run_until([&] { return changed_key_asked(); })) << server.log();
   EXPECT_EQ(app_->prompt()->items[0].label, "Trust new key");
+  expect_no_failure_behind("changed key");
   ASSERT_TRUE(app_->active_session().ssh);
   EXPECT_FALSE(app_->active_session().ssh->connected_at) << "no shell ran on the changed key";
   ASSERT_TRUE(app_->press_prompt_item(0));
@@ -168,6 +197,56 @@ TEST_F(SshSignInTest, ReturnOnAChangedKeyQuestionKeepsTheSavedKey) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), saved);
   ASSERT_TRUE(app_->active_session().ssh);
   EXPECT_FALSE(app_->active_session().ssh->connected_at);
+}
+
+// A password-only server met by the folder browser or the file viewer asks for the password on
+// the sign-in page, and the page goes on with it once given.
+TEST_F(SshSignInTest, TheFileBrowserAndTheViewerAskForThePasswordAndGoOn) {
+  const auto user = test_support::password_user();
+  if (!user) VEXA_PEER_MISSING() << "needs root to make the test user";
+  test_support::Sshd server(test_support::pam_password_options());
+  ASSERT_TRUE(server.running()) << server.log();
+  home_.write(".ssh/known_hosts", server.known_hosts_line() + "\n");
+  using Server = std::shared_ptr<transport::TransferServer>;
+  struct Case {
+    const char* name;
+    std::function<std::unique_ptr<Page>(Server)> open;
+    std::function<bool(const Page&)> went_on;
+  };
+  const Case cases[] = {
+      {"viewer",
+       [](Server box) {
+         ssh_client::RemoteEntry file;
+         file.name = "hostname";
+         file.path = "/etc/hostname";
+         return std::make_unique<RemoteFileViewer>(box, std::move(file));
+       },
+       [](const Page& page) { return page.text_document() != nullptr; }},
+      {"browser",
+       [this](Server box) {
+         return std::make_unique<RemoteFolderPage>(box, base::clock_new(time_));
+       },
+       [](const Page& page) {
+         return static_cast<const RemoteFolderPage&>(page).location().path.has_value();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A fresh App each: the server's file worker would keep the first one's connection.
+    start(server, user->name, "");
+    auto target = services_->catalog().resolve_server(ssh_client::server_id_of("box"));
+    ASSERT_TRUE(target) << target.error();
+    ASSERT_TRUE(app_->push_page(c.open(transfer_server(*target, "box", services_))));
+    const Page* asker = app_->current_page()->page.get();
+    ASSERT_TRUE(run_until([&] { return sign_in_page() != nullptr || asker->banner(); }))
+        << server.log();
+    EXPECT_FALSE(asker->banner()) << asker->banner()->text;
+    sign_in_with(user->password);
+    ASSERT_EQ(app_->current_page()->page.get(), asker);
+    ASSERT_TRUE(run_until([&] { return c.went_on(*asker) || asker->banner(); })) << server.log();
+    EXPECT_FALSE(asker->banner()) << asker->banner()->text;
+    TearDown();
+  }
 }
 
 }  // namespace

@@ -221,8 +221,10 @@ TEST_F(SshSessionTest, AnUnknownHostKeyIsAskedAboutThenTrustedAndSshReadsTheStor
     Tab tab(home, home.target("box"));
     const auto notice = tab.exit_notice();
     ASSERT_TRUE(notice);
-    EXPECT_EQ(notice->text, "Couldn't connect");
+    // The question is no failure.
+    EXPECT_EQ(notice->text, "Key not trusted yet");
     EXPECT_EQ(notice->detail, "Confirm the server's host key to continue.");
+    EXPECT_EQ(notice->tone, NoticeTone::Normal);
     const auto events = home.events();
     ASSERT_EQ(events.size(), 1U);
     const auto& asked = std::get<ssh_events::HostKeyPrompt>(events[0]);
@@ -251,8 +253,9 @@ TEST_F(SshSessionTest, AChangedHostKeyIsRefused) {
   Tab tab(home, home.target("box"));
   const auto notice = tab.exit_notice();
   ASSERT_TRUE(notice);
-  EXPECT_EQ(notice->text, "Couldn't connect");
+  EXPECT_EQ(notice->text, "Key not trusted yet");
   EXPECT_EQ(notice->detail, "Confirm the server's host key to continue.");
+  EXPECT_EQ(notice->tone, NoticeTone::Normal);
   const auto events = home.events();
   ASSERT_EQ(events.size(), 1U);
   const auto& asked = std::get<ssh_events::HostKeyPrompt>(events[0]);
@@ -272,8 +275,10 @@ TEST_F(SshSessionTest, ASignInFailureOffersTheSignInPage) {
   Tab tab(home, home.target("box"));
   const auto notice = tab.exit_notice();
   ASSERT_TRUE(notice);
-  EXPECT_EQ(notice->text, "Couldn't sign in");
-  EXPECT_EQ(notice->detail, "The server refused the password or key.");
+  // Nothing was asked of the user yet: the page asks, no refusal is shown before.
+  EXPECT_EQ(notice->text, "Sign in to box");
+  EXPECT_FALSE(notice->detail);
+  EXPECT_EQ(notice->tone, NoticeTone::Normal);
   const auto events = home.events();
   ASSERT_EQ(events.size(), 1U);
   const auto& page = std::get<ssh_events::OpenSessionPage>(events[0]);
@@ -298,9 +303,22 @@ TEST_F(SshSessionTest, ThePasswordTypedAfterASignInFailureIsRememberedForTheNext
     Tab tab(home, home.target("pw"));
     const auto notice = tab.exit_notice();
     ASSERT_TRUE(notice);
-    EXPECT_EQ(notice->text, "Couldn't sign in");
+    EXPECT_EQ(notice->text, "Sign in to pw");
     ASSERT_EQ(home.events().size(), 1U);
     EXPECT_TRUE(std::holds_alternative<ssh_events::OpenSessionPage>(home.events()[0]));
+  }
+  {
+    // A password the user gave and the server refused is a failure, and the page asks again.
+    home.services()->remember_secret(ssh_client::server_id_of("pw"),
+                                     ssh_client::SecretString("not-it"));
+    Tab tab(home, home.target("pw"));
+    const auto notice = tab.exit_notice();
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->text, "Couldn't sign in");
+    EXPECT_EQ(notice->detail, "The server refused the password or key.");
+    EXPECT_EQ(notice->tone, NoticeTone::Failure);
+    ASSERT_EQ(home.events().size(), 2U);
+    EXPECT_TRUE(std::holds_alternative<ssh_events::OpenSessionPage>(home.events()[1]));
   }
   // What the sign-in page does with the typed password.
   home.services()->remember_secret(ssh_client::server_id_of("pw"), ssh_client::SecretString(user->password));

@@ -1,6 +1,7 @@
 // The session thread and its exit reporting.
 #include "transport/ssh_session_thread.h"
 
+#include <algorithm>
 #include <asio/co_spawn.hpp>
 #include <asio/io_context.hpp>
 #include <chrono>
@@ -90,6 +91,38 @@ SessionExit ended_report(const SshSessionEnd& end) {
     case SshEndReason::ResizeClosed: return make_exit(text_string(TextId::SessionClosed), text_string(TextId::ResizeChannelClosed), NoticeTone::Failure, ExitReason::Failed);
   }
   return make_exit(std::nullopt, std::nullopt, NoticeTone::Normal, ExitReason::Closed);
+}
+
+// Whether the method signs in with something the user gave: a password, an answer, a key's
+// passphrase.
+bool offers_secret(const ssh_client::SshAuthMethod& method) {
+  return std::visit(
+      base::Overloaded{
+          [](const ssh_client::AuthPassword&) { return true; },
+          [](const ssh_client::AuthKeyboardInteractive&) { return true; },
+          [](const ssh_client::AuthPrivateKey& key) { return key.passphrase.has_value(); },
+          [](const ssh_client::AuthSequence& sequence) {
+            return std::ranges::any_of(sequence.methods, offers_secret);
+          },
+          [](const auto&) { return false; },
+      },
+      method.kind);
+}
+
+// The servers of the chain whose sign-in offers such a secret.
+std::vector<std::uint64_t> servers_offering_secrets(const ssh_client::SshTarget& target) {
+  std::vector<std::uint64_t> servers;
+  for (const ssh_client::SshTarget* hop = &target; hop != nullptr; hop = hop->jump.get()) {
+    if (offers_secret(hop->auth)) servers.push_back(hop->server_id);
+  }
+  return servers;
+}
+
+// The end of a session that stopped to ask the user (trust the key, give the password): a
+// status, not a failure.
+SessionExit asking_exit(std::string message, std::optional<std::string> detail) {
+  return make_exit(std::move(message), std::move(detail), NoticeTone::Normal,
+                   ExitReason::Disconnected);
 }
 
 }  // namespace
@@ -189,19 +222,34 @@ TransportChannels start_ssh_session(std::shared_ptr<SshServices> services, std::
     std::optional<ConnectionGuard> guard(
         services->connections()->register_connection(std::move(control), label, TerminalConnection{}));
     const std::uint64_t session = inputs->session_identity;
+    const std::uint64_t server_id = inputs->target.server_id;
+    const std::vector<std::uint64_t> offering = servers_offering_secrets(inputs->target);
     auto outcome = wait_session_end([inputs]() { return ssh_session_driver(std::move(*inputs)); });
 
-    // The exit goes first: the prompt or page these events open reconnects only an ended session.
-    exit_slot->send(ssh_session_exit(outcome));
-    notify_output(notifier);
+    SessionExit exit = ssh_session_exit(outcome);
+    std::vector<SshEvent> questions;
     if (!outcome) {
       if (const auto* host_key = outcome.error().get<ssh_client::ssh_errors::HostKey>()) {
-        services->post(ssh_events::HostKeyPrompt{*host_key->prompt, session});
+        exit = asking_exit(text_string(TextId::ForwardKeyNotTrusted),
+                           ssh_client::ssh_error_message(outcome.error()));
+        questions.emplace_back(ssh_events::HostKeyPrompt{*host_key->prompt, session});
       }
       if (auto failed = auth_failed_server(outcome.error()); failed && services->catalog().capabilities()[3]) {
-        services->post(ssh_events::OpenSessionPage{failed->hop, session});
+        // Refused is what the server said to a password the user gave; before one was asked
+        // for, the page asks.
+        const std::uint64_t refusing = failed->hop ? failed->hop->server_id : server_id;
+        if (std::ranges::find(offering, refusing) == offering.end()) {
+          exit = asking_exit(base::text_format(TextId::SignInTo,
+                                               {{"name", failed->hop ? failed->hop->name : label}}),
+                             std::nullopt);
+        }
+        questions.emplace_back(ssh_events::OpenSessionPage{failed->hop, session});
       }
     }
+    // The exit goes first: the prompt or page these events open reconnects only an ended session.
+    exit_slot->send(std::move(exit));
+    notify_output(notifier);
+    for (SshEvent& question : questions) services->post(std::move(question));
     guard.reset();
     // The thread's output sender goes with the closure: the output channel closes after it.
     output = QueueSender<OutputChunk>();

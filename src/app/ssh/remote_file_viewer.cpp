@@ -67,6 +67,25 @@ AppAction RemoteFileViewer::handle_action(const PageAction& action, std::optiona
   }
 }
 
+AppAction RemoteFileViewer::resume_action() {
+  switch (sign_in_.take()) {
+    case SignInWait::Outcome::Signed:
+      server_ = signed_in_server(std::move(server_));
+      return load();
+    case SignInWait::Outcome::Left:
+      fail(sign_in_needed_text(*server_));
+      break;
+    case SignInWait::Outcome::NotAsked:
+      break;
+  }
+  return {};
+}
+
+void RemoteFileViewer::fail(std::string_view error) {
+  error_ = base::text_format(TextId::ActionError,
+                             {{"what", base::text(TextId::FileViewerNotOpened)}, {"error", error}});
+}
+
 AppAction RemoteFileViewer::navigate_back() {
   if (load_.kind == kLoad) {
     load_ = RequestSlot{};  // cancels the read; the page stays with its last status
@@ -116,15 +135,13 @@ AppAction RemoteFileViewer::on_task_result(std::optional<PageEvent>& event) {
             host_key_ = host_key_question(key.error);
             return host_key_ ? host_key_prompt(*host_key_) : AppAction{};
           },
-          [&](results::SignInFirst&) -> AppAction {
-            error_ = base::text_format(TextId::ActionError,
-                                       {{"what", base::text(TextId::FileViewerNotOpened)},
-                                        {"error", base::text_format(TextId::SignInTo, {{"name", server_->label}})}});
+          [&](results::SignInFirst& failure) -> AppAction {
+            if (auto asked = sign_in_.ask(*server_, failure.server)) return std::move(*asked);
+            fail(sign_in_needed_text(*server_));
             return {};
           },
           [&](results::Failed& failed) -> AppAction {
-            error_ = base::text_format(TextId::ActionError,
-                                       {{"what", base::text(TextId::FileViewerNotOpened)}, {"error", failed.text}});
+            fail(failed.text);
             status_ = base::text(TextId::DownloadToOpen);
             download_emphasised_ = true;
             return {};

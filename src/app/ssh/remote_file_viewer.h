@@ -33,6 +33,7 @@ class RemoteFileViewer final : public Page {
   [[nodiscard]] AppAction handle_action(const PageAction& action, std::optional<std::size_t> row) override;
   [[nodiscard]] AppAction navigate_back() override;
   [[nodiscard]] AppAction open_action() override { return load(); }
+  [[nodiscard]] AppAction resume_action() override;
   [[nodiscard]] AppAction on_task_result(std::optional<PageEvent>& event) override;
 
  private:
@@ -40,6 +41,7 @@ class RemoteFileViewer final : public Page {
   static constexpr std::uint8_t kPick = 1;
 
   AppAction load();
+  void fail(std::string_view error);
 
   std::shared_ptr<const transport::TransferServer> server_;
   ssh_client::RemoteEntry file_;
@@ -47,6 +49,7 @@ class RemoteFileViewer final : public Page {
   std::optional<TextDocument> document_;
   std::optional<std::string> text_;
   std::optional<ssh_client::SshHostKeyPrompt> host_key_;
+  SignInWait sign_in_;
   RequestSlot load_;
   std::optional<std::string> error_;
   bool download_emphasised_ = false;

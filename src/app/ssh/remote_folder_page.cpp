@@ -297,6 +297,16 @@ AppAction RemoteFolderPage::stage_uploads(StagedUploads staged) {
 }
 
 AppAction RemoteFolderPage::resume_action() {
+  switch (sign_in_.take()) {
+    case SignInWait::Outcome::Signed:
+      server_ = signed_in_server(std::move(server_));
+      return list(pending_folder_, pending_keeps_history_);
+    case SignInWait::Outcome::Left:
+      fail(TextId::FolderNotListed, sign_in_needed_text(*server_));
+      return {};
+    case SignInWait::Outcome::NotAsked:
+      break;
+  }
   if (!named_ || !*named_) return {};
   std::string name = std::move(**std::exchange(named_, nullptr));
   inform(base::emphasize(name));
@@ -486,7 +496,8 @@ AppAction RemoteFolderPage::apply_listing(transport::RemoteFilesResult result) {
             if (changed && !selection_) message_.reset();
             if (changed && pending_keeps_history_) location_.back.push_back(location_.path);
             location_.path = listing.path;
-            if (ssh_client::slash_path_to_windows(listing.path, false) != listing.path) location_.drives = true;
+            if (ssh_client::slash_path_to_windows(listing.path, false) != listing.path)
+              location_.drives = true;
             listing_ = std::move(listing.entries);
             loaded_ = true;
             if (auto missing = std::exchange(not_found_, std::nullopt)) {
@@ -507,8 +518,9 @@ AppAction RemoteFolderPage::apply_listing(transport::RemoteFilesResult result) {
             if (!host_key_) return {};
             return host_key_prompt(*host_key_);
           },
-          [&](results::SignInFirst&) -> AppAction {
-            fail(TextId::FolderNotListed, base::text_format(TextId::SignInTo, {{"name", server_->label}}));
+          [&](results::SignInFirst& failure) -> AppAction {
+            if (auto asked = sign_in_.ask(*server_, failure.server)) return std::move(*asked);
+            fail(TextId::FolderNotListed, sign_in_needed_text(*server_));
             return {};
           },
           [&](results::Failed& failed) -> AppAction {

@@ -132,6 +132,7 @@ class RemoteFolderPage final : public Page {
   std::optional<std::vector<ssh_client::RemoteEntry>> download_items_;
   bool picks_upload_folder_ = false;
   std::optional<ssh_client::SshHostKeyPrompt> host_key_;
+  SignInWait sign_in_;
   std::vector<ssh_client::RemoteEntry> pending_delete_;
   std::vector<transport::TransferJob> staged_uploads_;
   // Set by the name form over this page once the server made the folder or the new name.

@@ -1,6 +1,7 @@
-// The requests and host-key questions of the file pages.
+// The requests, host-key questions and sign-ins of the file pages.
 #include "app/ssh/remote_page_support.h"
 
+#include "app/ssh/remote_files_opener.h"
 #include "app/ssh/ssh_prompts.h"
 
 #include "base/markup.h"
@@ -31,6 +32,34 @@ std::expected<void, std::string> trust_host_key(const transport::TransferServer&
                                                const ssh_client::SshHostKeyPrompt& prompt) {
   if (!server.services) return std::unexpected(base::text_string(TextId::SshErrorTitle));
   return server.services->known_hosts().trust_host_key(prompt);
+}
+
+std::optional<AppAction> SignInWait::ask(const transport::TransferServer& server,
+                                         const transport::SignInFailure& failure) {
+  if (!server.services) return std::nullopt;
+  signed_in_ = std::make_shared<bool>(false);
+  const std::uint64_t id = failure.hop ? failure.hop->server_id : server.server_id;
+  const std::string& name = failure.hop ? failure.hop->name : server.label;
+  return AppAction::PushPage{
+      std::make_unique<SignInPage>(server.services, id, name, sign_in::SetFlag{signed_in_})};
+}
+
+SignInWait::Outcome SignInWait::take() {
+  const std::shared_ptr<bool> asked = std::exchange(signed_in_, nullptr);
+  if (!asked) return Outcome::NotAsked;
+  return *asked ? Outcome::Signed : Outcome::Left;
+}
+
+std::string sign_in_needed_text(const transport::TransferServer& server) {
+  return base::text_format(TextId::SignInTo, {{"name", server.label}});
+}
+
+std::shared_ptr<const transport::TransferServer> signed_in_server(
+    std::shared_ptr<const transport::TransferServer> server) {
+  if (!server->services) return server;
+  auto fresh = server->services->catalog().resolve_server(server->server_id);
+  if (!fresh) return server;
+  return transfer_server(*fresh, server->label, server->services);
 }
 
 }  // namespace vexa::app

@@ -1,5 +1,5 @@
 // What the remote folder browser and the file viewer share: their action family, the request to
-// their server's worker, and the host-key question that stops one until the key is trusted.
+// their server's worker, and the host-key question and the sign-in that stop one until answered.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 
 #include "app/model/app_action.h"
 #include "ssh_client/ssh_error.h"
+#include "transport/sign_in_failure.h"
 #include "transport/transfer_job.h"
 
 namespace vexa::app {
@@ -31,5 +32,29 @@ inline constexpr std::uint8_t kTrustHostKeyCode = 19;
 // Trusts the key in the server's known hosts; the failure's text.
 [[nodiscard]] std::expected<void, std::string> trust_host_key(const transport::TransferServer& server,
                                                              const ssh_client::SshHostKeyPrompt& prompt);
+
+// A request that met a server wanting a password: the sign-in page asks for it over the page,
+// and the page repeats the request once the user signed in.
+class SignInWait {
+ public:
+  enum class Outcome : std::uint8_t { NotAsked, Signed, Left };
+
+  // The sign-in page for the server that refused (the hop the failure names, else the server);
+  // none without the SSH services to keep the secret.
+  [[nodiscard]] std::optional<AppAction> ask(const transport::TransferServer& server,
+                                             const transport::SignInFailure& failure);
+  // What came of the question, once the page over the asker closed; NotAsked afterwards.
+  [[nodiscard]] Outcome take();
+
+ private:
+  std::shared_ptr<bool> signed_in_;
+};
+
+// What a page says when the sign-in was not given: "Sign in to {name}".
+[[nodiscard]] std::string sign_in_needed_text(const transport::TransferServer& server);
+
+// The server resolved again, now with the secret just given; the same server when it cannot be.
+[[nodiscard]] std::shared_ptr<const transport::TransferServer> signed_in_server(
+    std::shared_ptr<const transport::TransferServer> server);
 
 }  // namespace vexa::app
