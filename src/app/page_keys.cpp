@@ -24,6 +24,13 @@ bool is_picker(const FormField& field) {
   return field.kind == FormField::Kind::Dropdown || field.kind == FormField::Kind::Stepper;
 }
 
+bool in_text_field(const PageRecord& record) {
+  if (!record.focused_field || record.focused_button) return false;
+  const std::vector<FormField> fields = record.page->form_fields();
+  return *record.focused_field < fields.size() &&
+         fields[*record.focused_field].kind == FormField::Kind::TextInput;
+}
+
 }  // namespace
 
 bool App::page_text_field_key(const KeyEvent& event) {
@@ -88,6 +95,11 @@ bool App::page_stage_key(const KeyEvent& event) {
   }
 
   if (page_text_field_key(event)) return true;
+  // Enter in a form's text field presses the form's emphasised button, from any field.
+  if (key == NamedKey::Enter && (mods & (modifier::ctrl | modifier::alt)) == 0 &&
+      in_text_field(*record) && activate_default_button()) {
+    return true;
+  }
 
   if (match_list_shortcut(shortcuts_, CommandId::Paste, event, mods) && clipboard_) {
     clipboard_->read_text([sender = sender_, page = record->serial](std::optional<std::string> text) {

@@ -386,6 +386,73 @@ TEST_F(PagesTest, APageQuestionAnsweredAfterThePageWasCoveredDoesNothing) {
   EXPECT_EQ(asking.events().back(), "confirmed");
 }
 
+// A form of two text fields with a plain and an emphasised button; it notes what was pressed.
+class TwoFieldForm final : public Page {
+ public:
+  static constexpr PageAction kCancel{testing::kTestFamily, 1};
+  static constexpr PageAction kSave{testing::kTestFamily, 2};
+  std::string title() const override { return "Form"; }
+  std::vector<FormField> form_fields() const override {
+    std::vector<FormField> shown(2);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      shown[i].kind = FormField::Kind::TextInput;
+      shown[i].input = &fields[i];
+      shown[i].label = i == 0 ? "Name" : "Host";
+    }
+    return shown;
+  }
+  base::TextField* text_field_mut(std::size_t index) override {
+    return index < 2 ? &fields[index] : nullptr;
+  }
+  std::vector<FooterButton> buttons() const override {
+    return {FooterButton{kCancel, "Cancel"}, FooterButton{kSave, "Save", FooterButton::kPrimary}};
+  }
+  AppAction handle_action(const PageAction& action, std::optional<std::size_t>) override {
+    pressed.push_back(action.code);
+    return {};
+  }
+  base::TextField fields[2];
+  std::vector<std::uint8_t> pressed;
+};
+
+// Enter in any text field of a form presses its emphasised button at once, whether the field was
+// reached by keys or by a click; Enter on a focused button presses that button.
+TEST_F(PagesTest, EnterInAFormFieldPressesTheEmphasisedButton) {
+  struct Case {
+    const char* name;
+    std::size_t field;
+    FocusMode mode;
+  };
+  const Case cases[] = {
+      {"first field, clicked", 0, FocusMode::Pointer},
+      {"first field, by keys", 0, FocusMode::Keyboard},
+      {"last field, clicked", 1, FocusMode::Pointer},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto owned = std::make_unique<TwoFieldForm>();
+    TwoFieldForm& form = *owned;
+    app_->push_page(std::move(owned));
+    frame();
+    page().focused_field = c.field;
+    page().row_focus_mode = c.mode;
+    key(char_key("x"));
+    EXPECT_EQ(base::text_field_text(form.fields[c.field]), "x");
+    key(NamedKey::Enter);
+    EXPECT_EQ(form.pressed, std::vector<std::uint8_t>{TwoFieldForm::kSave.code});
+    ASSERT_TRUE(app_->close_current_page());
+  }
+  auto owned = std::make_unique<TwoFieldForm>();
+  TwoFieldForm& form = *owned;
+  app_->push_page(std::move(owned));
+  frame();
+  page().row_focus_mode = FocusMode::Keyboard;
+  page().focused_field = 0;
+  page().focused_button = 0;
+  key(NamedKey::Enter);
+  EXPECT_EQ(form.pressed, std::vector<std::uint8_t>{TwoFieldForm::kCancel.code});
+}
+
 // A paste into a field holds one line: line breaks and tabs of the clipboard do not go in.
 TEST_F(PagesTest, PastesIntoAFieldKeepOneLine) {
   auto form = std::make_unique<FieldPage>();
