@@ -1,5 +1,6 @@
 // DisconnectCause: why a connection ended, recorded once (the first cause wins): nothing yet,
-// the server stopped answering keepalives, or the text of the error that ended it.
+// the server stopped answering keepalives, the server closed it unasked, or the text of the
+// error that ended it.
 #pragma once
 
 #include <mutex>
@@ -14,9 +15,13 @@ class DisconnectCause {
   struct KeepaliveTimeout {
     friend bool operator==(const KeepaliveTimeout&, const KeepaliveTimeout&) = default;
   };
-  using Cause = std::variant<std::monostate, KeepaliveTimeout, std::string>;
+  struct ServerClosed {
+    friend bool operator==(const ServerClosed&, const ServerClosed&) = default;
+  };
+  using Cause = std::variant<std::monostate, KeepaliveTimeout, ServerClosed, std::string>;
 
   void record_keepalive_timeout() { record(KeepaliveTimeout{}); }
+  void record_server_closed() { record(ServerClosed{}); }
   void record_text(std::string text) { record(std::move(text)); }
   [[nodiscard]] Cause get() const {
     std::lock_guard lock(mutex_);

@@ -194,7 +194,9 @@ asio::awaitable<void> SessionIo::pump_inbound() {
     }
     if (error) break;
   }
-  // The server side is gone: libssh reads the end of its stream and fails its calls.
+  // The server side is gone: libssh reads the end of its stream and fails its calls. Unasked,
+  // that is the cause, before the errors libssh then reports.
+  if (!closed_ && !disconnect_sent_) cause_->record_server_closed();
   transport_ended_ = true;
   std::error_code ignored;
   pair_.shutdown(asio::socket_base::shutdown_send, ignored);
@@ -231,6 +233,7 @@ asio::awaitable<std::expected<void, SshError>> SessionIo::disconnect() {
   for (const auto& weak : channels_) {
     if (auto slot = weak.lock()) slot->channel = nullptr;
   }
+  disconnect_sent_ = true;
   libssh().ssh_disconnect(session_.get());
   // libssh writes no more after this: the pump forwards what it has and then ends its stream.
   ::shutdown(libssh_fd_, SHUT_WR);

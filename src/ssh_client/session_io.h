@@ -171,6 +171,7 @@ class SessionIo : public std::enable_shared_from_this<SessionIo> {
   bool transport_ended_ = false;
   bool outbound_done_ = false;
   bool closed_ = false;
+  bool disconnect_sent_ = false;
   bool kept_nonblocking_ = false;
 };
 

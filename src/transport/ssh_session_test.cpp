@@ -211,6 +211,27 @@ TEST_F(SshSessionTest, ACleanExitAndADisconnect) {
   EXPECT_EQ(tab.session().exit_status(), std::nullopt) << "a stopped shell reports no code";
 }
 
+// The server's side of the connection ends mid-session, politely or killed: the tab says the
+// server closed it, not how the channel went.
+TEST_F(SshSessionTest, AConnectionTheServerDropsSaysSo) {
+  for (const char* signal : {"TERM", "KILL"}) {
+    SCOPED_TRACE(signal);
+    Box box;
+    ASSERT_TRUE(box.server.running());
+    Tab tab(box.home, box.home.target("box"));
+    ASSERT_TRUE(tab.pump_until([&] { return tab.connected(); })) << box.server.log();
+    tab.type("echo ready-$((6*7))\n");
+    ASSERT_TRUE(tab.output_contains("ready-42"));
+    // The processes that serve the connection, not the listener.
+    test_support::run("pkill -" + std::string(signal) + " -P " + std::to_string(box.server.pid()));
+    const auto notice = tab.exit_notice();
+    ASSERT_TRUE(notice) << box.server.log();
+    EXPECT_EQ(notice->text, "Connection lost");
+    EXPECT_EQ(notice->detail, "Connection to box closed by the server.");
+    EXPECT_EQ(notice->tone, NoticeTone::Failure);
+  }
+}
+
 TEST_F(SshSessionTest, AnUnknownHostKeyIsAskedAboutThenTrustedAndSshReadsTheStore) {
   Box box({}, false);
   Sshd& server = box.server;

@@ -73,7 +73,7 @@ bool is_sign_in_failure(const SshError& error) {
 }
 
 // What an orderly end reports, without the program's exit code.
-SessionExit ended_report(const SshSessionEnd& end) {
+SessionExit ended_report(const SshSessionEnd& end, std::string_view host) {
   switch (end.reason) {
     case SshEndReason::Closed:
       if (end.exit_status == 0U && !end.signalled) {
@@ -83,8 +83,13 @@ SessionExit ended_report(const SshSessionEnd& end) {
     case SshEndReason::Stopped:
       return make_exit(std::nullopt, std::nullopt, NoticeTone::Normal, ExitReason::Disconnected);
     case SshEndReason::ConnectionLost: {
-      const auto* text = std::get_if<std::string>(&end.detail);
-      return make_exit(text_string(TextId::ConnectionLost), text != nullptr ? *text : text_string(TextId::ServerStoppedAnswering), NoticeTone::Failure, ExitReason::ConnectionLost);
+      std::string detail = text_string(TextId::ServerStoppedAnswering);
+      if (const auto* text = std::get_if<std::string>(&end.detail)) detail = *text;
+      if (std::holds_alternative<ssh_client::DisconnectCause::ServerClosed>(end.detail)) {
+        detail = base::text_format(TextId::ConnectionClosedByServer, {{"host", std::string(host)}});
+      }
+      return make_exit(text_string(TextId::ConnectionLost), std::move(detail), NoticeTone::Failure,
+                       ExitReason::ConnectionLost);
     }
     case SshEndReason::OutputClosed: return make_exit(text_string(TextId::SessionClosed), text_string(TextId::OutputChannelClosed), NoticeTone::Failure, ExitReason::Failed);
     case SshEndReason::InputClosed: return make_exit(text_string(TextId::SessionClosed), text_string(TextId::InputChannelClosed), NoticeTone::Failure, ExitReason::Failed);
@@ -135,13 +140,14 @@ std::optional<SignInFailure> auth_failed_server(const SshError& error) {
   return std::nullopt;
 }
 
-SessionExit ssh_session_exit(const std::expected<SshSessionEnd, SshError>& outcome) {
+SessionExit ssh_session_exit(const std::expected<SshSessionEnd, SshError>& outcome,
+                             std::string_view host) {
   if (!outcome) {
     const SshError& error = outcome.error();
     return make_exit(text_string(is_sign_in_failure(error) ? TextId::CouldNotSignIn : TextId::CouldNotConnect), ssh_client::ssh_error_message(error),
                      NoticeTone::Failure, ExitReason::Failed);
   }
-  SessionExit exit = ended_report(*outcome);
+  SessionExit exit = ended_report(*outcome, host);
   if (outcome->exit_status && !outcome->signalled) exit.exit_code = outcome->exit_status;
   return exit;
 }
@@ -226,7 +232,7 @@ TransportChannels start_ssh_session(std::shared_ptr<SshServices> services, std::
     const std::vector<std::uint64_t> offering = servers_offering_secrets(inputs->target);
     auto outcome = wait_session_end([inputs]() { return ssh_session_driver(std::move(*inputs)); });
 
-    SessionExit exit = ssh_session_exit(outcome);
+    SessionExit exit = ssh_session_exit(outcome, label);
     std::vector<SshEvent> questions;
     if (!outcome) {
       if (const auto* host_key = outcome.error().get<ssh_client::ssh_errors::HostKey>()) {

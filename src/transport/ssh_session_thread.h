@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "base/runtime_thread.h"
 #include "session/transport_channels.h"
@@ -30,8 +31,10 @@ namespace vexa::transport {
 // The server a sign-in failure belongs to; none when the error is not one.
 [[nodiscard]] std::optional<SignInFailure> auth_failed_server(const ssh_client::SshError& error);
 
-// The exit report of a driver's outcome (texts through normalize_line_endings).
-[[nodiscard]] session::SessionExit ssh_session_exit(const std::expected<SshSessionEnd, ssh_client::SshError>& outcome);
+// The exit report of a driver's outcome (texts through normalize_line_endings); host names the
+// server in the texts that speak of it.
+[[nodiscard]] session::SessionExit ssh_session_exit(
+    const std::expected<SshSessionEnd, ssh_client::SshError>& outcome, std::string_view host);
 
 // Runs the operation on a new single-threaded runtime on this thread; afterwards whatever it
 // left running gets at most 250 ms before the runtime is torn down. Runtime when it cannot be
