@@ -136,7 +136,8 @@ std::expected<void, base::IoError> OutgoingDrag::start_worker(std::optional<Tran
 void OutgoingDrag::run(std::optional<TransferJobHandle>& handle) {
   const ssh_client::CancelToken cancel = handle ? handle->cancel() : cancel_;
   OutgoingFiles files = std::unexpected(std::string());
-  auto session = RemoteFilesSession::open(server_->services, server_->target, cancel);
+  auto session =
+      RemoteFilesSession::open(server_->services, server_->target, cancel, ServerBanner::Muted);
   if (!session) {
     files = std::unexpected(transfer_error_text(session.error()));
   } else {

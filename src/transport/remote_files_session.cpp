@@ -34,18 +34,19 @@ void wind_down(asio::io_context& runtime) {
 
 }  // namespace
 
-asio::awaitable<RemoteResult<std::pair<ssh_client::SshConnection, ssh_client::SftpLink>>> open_sftp_link(
-    std::shared_ptr<SshServices> services, const ssh_client::SshTarget& target) {
-  auto connection = co_await connect_and_authenticate(std::move(services), target);
+asio::awaitable<RemoteResult<std::pair<ssh_client::SshConnection, ssh_client::SftpLink>>>
+open_sftp_link(std::shared_ptr<SshServices> services, const ssh_client::SshTarget& target,
+               ServerBanner banner) {
+  auto connection = co_await connect_and_authenticate(std::move(services), target, banner);
   if (!connection) co_return std::unexpected(RemoteFilesError{errors::Ssh{std::move(connection.error())}});
   auto link = co_await ssh_client::open_sftp_link_on(*connection);
   if (!link) co_return std::unexpected(link.error());
   co_return std::pair{std::move(*connection), std::move(*link)};
 }
 
-std::expected<RemoteFilesSession, RemoteFilesError> RemoteFilesSession::open(std::shared_ptr<SshServices> services,
-                                                                             const ssh_client::SshTarget& target,
-                                                                             ssh_client::CancelToken cancel) {
+std::expected<RemoteFilesSession, RemoteFilesError> RemoteFilesSession::open(
+    std::shared_ptr<SshServices> services, const ssh_client::SshTarget& target,
+    ssh_client::CancelToken cancel, ServerBanner banner) {
   auto open = std::make_unique<Open>();
   open->runtime = std::make_unique<asio::io_context>(1);
   auto [sender, receiver] = session::make_unbounded<ControlMessage>();
@@ -55,12 +56,15 @@ std::expected<RemoteFilesSession, RemoteFilesError> RemoteFilesSession::open(std
 
   using Opened = std::pair<ssh_client::SshConnection, ssh_client::SftpLink>;
   auto opening = [](std::shared_ptr<SshServices> s, const ssh_client::SshTarget& t,
-                    ssh_client::CancelToken c) -> asio::awaitable<RemoteResult<Opened>> {
-    auto outcome = co_await session::race(open_sftp_link(std::move(s), t), ssh_client::cancelled(c));
+                    ssh_client::CancelToken c,
+                    ServerBanner b) -> asio::awaitable<RemoteResult<Opened>> {
+    auto outcome =
+        co_await session::race(open_sftp_link(std::move(s), t, b), ssh_client::cancelled(c));
     if (outcome.index() == 1) co_return std::unexpected(RemoteFilesError{errors::Canceled{}});
     co_return std::move(std::get<0>(outcome));
   };
-  auto opened = session.drive(*open->runtime, opening(std::move(services), target, std::move(cancel)));
+  auto opened = session.drive(*open->runtime,
+                              opening(std::move(services), target, std::move(cancel), banner));
   if (!opened) {
     wind_down(*open->runtime);
     return std::unexpected(std::move(opened.error()));

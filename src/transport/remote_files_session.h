@@ -34,6 +34,7 @@
 #include "ssh_client/ssh_target.h"
 #include "transport/connection_registry.h"
 #include "transport/ssh_hold.h"
+#include "transport/ssh_services.h"
 
 namespace vexa::transport {
 
@@ -43,16 +44,17 @@ using ssh_client::RemoteFilesError;
 using ssh_client::RemoteResult;
 
 // Connects and signs in to the target, then opens the SFTP link on the new connection.
-asio::awaitable<RemoteResult<std::pair<ssh_client::SshConnection, ssh_client::SftpLink>>> open_sftp_link(
-    std::shared_ptr<SshServices> services, const ssh_client::SshTarget& target);
+asio::awaitable<RemoteResult<std::pair<ssh_client::SshConnection, ssh_client::SftpLink>>>
+open_sftp_link(std::shared_ptr<SshServices> services, const ssh_client::SshTarget& target,
+               ServerBanner banner);
 
 class RemoteFilesSession {
  public:
   // Blocks the calling thread for the connect and sign-in. A cancel of `cancel` ends the opening
   // with Canceled.
-  static std::expected<RemoteFilesSession, RemoteFilesError> open(std::shared_ptr<SshServices> services,
-                                                                 const ssh_client::SshTarget& target,
-                                                                 ssh_client::CancelToken cancel = {});
+  static std::expected<RemoteFilesSession, RemoteFilesError> open(
+      std::shared_ptr<SshServices> services, const ssh_client::SshTarget& target,
+      ssh_client::CancelToken cancel = {}, ServerBanner banner = ServerBanner::Shown);
   RemoteFilesSession(RemoteFilesSession&&) noexcept;
   RemoteFilesSession& operator=(RemoteFilesSession&&) = delete;
   ~RemoteFilesSession() { close(); }

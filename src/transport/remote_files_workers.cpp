@@ -133,7 +133,8 @@ void submit_remote_files_request(RemoteFilesHub& hub, std::shared_ptr<const Tran
 void remote_files_worker(std::shared_ptr<const TransferServer> server, TransferJobHandle handle, TransferJob job,
                          std::shared_ptr<const LocalFileOperations> local_files) {
   TransferOutcome outcome = transfer_outcomes::Done{};
-  auto opened = RemoteFilesSession::open(server->services, server->target, handle.cancel());
+  auto opened = RemoteFilesSession::open(server->services, server->target, handle.cancel(),
+                                         ServerBanner::Muted);
   if (!opened) {
     outcome = outcome_of(TransferFailure{std::move(opened.error())});
   } else {
@@ -165,7 +166,7 @@ std::expected<void, base::IoError> start_transfer_worker(std::shared_ptr<const T
 
 RemoteResult<HandOffTarget> prepare_hand_off_target(const TransferServer& server,
                                                    const std::optional<std::string>& folder, std::string_view name) {
-  auto session = RemoteFilesSession::open(server.services, server.target);
+  auto session = RemoteFilesSession::open(server.services, server.target, {}, ServerBanner::Muted);
   if (!session) return std::unexpected(std::move(session.error()));
   HandOffTarget target;
   if (folder) {

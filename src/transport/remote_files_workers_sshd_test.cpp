@@ -165,6 +165,45 @@ TEST(RemoteFilesTransferWorker, RunsItsJobOnItsOwnThreadAndFinishesTheEntry) {
   EXPECT_TRUE(base::wait_for_runtime_threads(30s));
 }
 
+// The browser's connection shows the server's banner; the transfers it starts, each over a
+// connection of its own, do not show it again.
+TEST(RemoteFilesTransferWorker, TheServersBannerShowsForTheBrowserNotForEachTransfer) {
+  test_support::SshdOptions options;
+  options.banner = "Authorised use only\n";
+  SftpServer server(options);
+  ASSERT_TRUE(server.running());
+  test_support::TempDir home;
+  home.write(".ssh/known_hosts", server.sshd().known_hosts_line() + "\n");
+  std::mutex mutex;
+  std::vector<std::string> banners;
+  auto info = server_info(server);
+  info->services = SshServices::create_with_home(home.path(), "root", [&](SshEvent event) {
+    std::lock_guard lock(mutex);
+    if (const auto* notice = std::get_if<ssh_events::Notice>(&event))
+      banners.push_back(notice->message);
+  });
+
+  Inbox inbox;
+  auto hub = new_session_maps(inbox.sink());
+  submit_remote_files_request(hub, info, 1, {}, remote_files_ops::List{server.files().string()});
+  ASSERT_TRUE(std::holds_alternative<results::Listing>(inbox.final_result(1)));
+  test_support::TempDir local;
+  for (const char* name : {"one.txt", "two.txt"}) {
+    JobFixture f;
+    TransferJob job = transfer_jobs::UploadItems{
+        {{local.write(name, "x").string(), name, 1, false}}, server.files().string()};
+    ASSERT_TRUE(
+        start_transfer_worker(info, f.accept(info, job), job, std::make_shared<PosixLocalFiles>())
+            .has_value());
+    EXPECT_EQ(f.final_status(), TransferStatus{transfer_status::Done{}});
+  }
+  hub = {};
+  EXPECT_TRUE(base::wait_for_runtime_threads(30s));
+  std::lock_guard lock(mutex);
+  ASSERT_EQ(banners.size(), 1U);
+  EXPECT_NE(banners[0].find("Authorised use only"), std::string::npos);
+}
+
 TEST(RemoteFilesTransferWorker, ACanceledOpeningEndsTheJobAsCanceledNotFailed) {
   SftpServer server;
   JobFixture f;

@@ -134,9 +134,12 @@ ssh_client::ConnectCallbacks SshServices::connect_callbacks() const {
   return callbacks;
 }
 
-asio::awaitable<std::expected<ssh_client::SshConnection, ssh_client::SshError>> connect_and_authenticate(
-    std::shared_ptr<SshServices> services, const ssh_client::SshTarget& target) {
-  co_return co_await ssh_client::connect_and_authenticate_b(target, services->connect_callbacks());
+asio::awaitable<std::expected<ssh_client::SshConnection, ssh_client::SshError>>
+connect_and_authenticate(std::shared_ptr<SshServices> services, const ssh_client::SshTarget& target,
+                         ServerBanner banner) {
+  ssh_client::ConnectCallbacks callbacks = services->connect_callbacks();
+  if (banner == ServerBanner::Muted) callbacks.notice.reset();
+  co_return co_await ssh_client::connect_and_authenticate_b(target, std::move(callbacks));
 }
 
 }  // namespace vexa::transport

@@ -85,8 +85,13 @@ class SshServices : public std::enable_shared_from_this<SshServices> {
   std::unique_ptr<SshKeyStore> key_store_;
 };
 
+// Whether a connection shows the server's banner: the transfers a browser starts, each over a
+// connection of its own, leave it to the browser's.
+enum class ServerBanner : std::uint8_t { Shown, Muted };
+
 // A signed-in connection to the target with the services' known hosts and banner notices.
-asio::awaitable<std::expected<ssh_client::SshConnection, ssh_client::SshError>> connect_and_authenticate(
-    std::shared_ptr<SshServices> services, const ssh_client::SshTarget& target);
+asio::awaitable<std::expected<ssh_client::SshConnection, ssh_client::SshError>>
+connect_and_authenticate(std::shared_ptr<SshServices> services, const ssh_client::SshTarget& target,
+                         ServerBanner banner = ServerBanner::Shown);
 
 }  // namespace vexa::transport
