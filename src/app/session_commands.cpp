@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "app/model/settings_ini.h"
+#include "app/session_open.h"
 #include "transport/ssh_services.h"
 
 namespace vexa::app {
@@ -74,23 +75,25 @@ std::optional<SessionId> App::session_identity_at(const DockPath& path, std::siz
 bool App::reconnect_session(SessionId id) {
   const auto found = find_session_path(window_state_.dock_root, id);
   if (!found) return false;
-  const Session& session = leaf_at_path(window_state_.dock_root, found->first)->sessions[found->second];
+  Session& session = leaf_at_path(window_state_.dock_root, found->first)->sessions[found->second];
   // A sign-in or trust answered before this frame's pump still finds the end it follows.
   if (!session.launch || !session.transport || !session.transport->take_arrived_exit()) return false;
   const std::shared_ptr<const LaunchRequest> launch = session.launch;
+  std::unique_ptr<terminal::Terminal> transcript;
+  if (reconnects_in_place(*launch)) transcript = std::move(session.terminal);
+  LaunchRequest again = *launch;
   const SshLaunch* ssh = launch->target ? std::get_if<SshLaunch>(&*launch->target) : nullptr;
   if (ssh != nullptr && *ssh && ssh_services_) {
     // The server's settings may have changed since: resolve it again.
     if (auto fresh = ssh_services_->catalog().resolve_server((*ssh)->server_id)) {
-      LaunchRequest again;
-      again.title = launch->title;
-      again.applet = launch->applet;
       again.target = LaunchTarget{std::make_shared<const ssh_client::SshTarget>(std::move(*fresh))};
-      place_session(ReplaceAt{found->first, found->second}, again);
-      return true;
     }
   }
-  place_session(ReplaceAt{found->first, found->second}, *launch);
+  place_session(ReplaceAt{found->first, found->second}, again);
+  if (transcript) {
+    keep_transcript(leaf_at_path(window_state_.dock_root, found->first)->sessions[found->second],
+                    std::move(transcript));
+  }
   return true;
 }
 

@@ -4,12 +4,15 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <span>
+#include <string>
 #include <string_view>
 #include <variant>
 
 #include "app/model/settings.h"
 #include "app/ssh/remote_files_opener.h"
 #include "base/fatal.h"
+#include "base/text.h"
 #include "render/text_records.h"
 #include "session/transport_channels.h"
 #include "transport/ssh_session_thread.h"
@@ -172,6 +175,26 @@ Session open_session(const SessionOpenContext& context, const LaunchRequest& req
   session.opening_deadline = context.opened_at + base::Duration{2, 500'000'000};
   session.launch = std::make_shared<const LaunchRequest>(request);
   return session;
+}
+
+bool reconnects_in_place(const LaunchRequest& launch) {
+  if (!launch.target) return false;
+  if (std::holds_alternative<SshLaunch>(*launch.target)) return true;
+  return std::holds_alternative<session::ContainerShell>(
+      std::get<session::ShellKind>(*launch.target));
+}
+
+void keep_transcript(Session& fresh, std::unique_ptr<terminal::Terminal> transcript) {
+  size_terminal(*transcript, fresh.pane_layout);
+  fresh.terminal = std::move(transcript);
+  fresh.transport->connect_terminal_replies(*fresh.terminal);
+  std::string line;
+  if (fresh.terminal->alternate_screen_active()) line += "\x1b[?1049l";
+  // A soft reset: what the last program set (attributes, margins, cursor) does not carry over.
+  line += "\x1b[!p\r\n\x1b[2m";
+  line += base::text(base::TextId::ReconnectedLine);
+  line += "\x1b[22m\r\n";
+  fresh.terminal->feed(std::span(reinterpret_cast<const std::uint8_t*>(line.data()), line.size()));
 }
 
 }  // namespace vexa::app

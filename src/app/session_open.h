@@ -63,6 +63,13 @@ TerminalRuntime create_pane_terminal(const SessionOpenContext& context,
 
 Session open_session(const SessionOpenContext& context, const LaunchRequest& request);
 
+// Whether a reconnect of the launch goes on in the terminal it had: SSH and container shells,
+// whose transcript is the user's record of the remote side.
+[[nodiscard]] bool reconnects_in_place(const LaunchRequest& launch);
+// The new session takes the old one's terminal, fitted to its pane: the transcript stays, left
+// in the main screen with its modes reset, under a dim line that marks the new connection.
+void keep_transcript(Session& fresh, std::unique_ptr<terminal::Terminal> transcript);
+
 // The OutputWaker of a session: every wake asks the UI thread for a frame.
 class FrameRequestWaker final : public session::OutputWaker {
  public:

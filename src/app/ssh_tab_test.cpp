@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -110,6 +111,29 @@ TEST_F(SshTabTest, ALaunchedServerShowsItsShellInTheTab) {
   ASSERT_TRUE(active().ssh);
   EXPECT_EQ(active().ssh->ended_at, base::clock_now(app_->clock()))
       << "the end is stamped in the step the exit report arrived";
+}
+
+// Reconnecting an ended tab goes on in the same terminal: what the first connection showed stays,
+// under a line that marks the new one, and the new shell answers below it.
+TEST_F(SshTabTest, AReconnectKeepsTheTranscriptUnderALine) {
+  app_->open_initial_session(box_request());
+  type("echo before-$((6*7))\n");
+  ASSERT_TRUE(run_until([&] { return screen_has_line_ending("before-42"); }));
+  type("exit\n");
+  ASSERT_TRUE(run_until([&] { return active().transport->exited(); }));
+
+  ASSERT_TRUE(app_->reconnect_session(active().id));
+  type("echo after-$((6*7))\n");
+  ASSERT_TRUE(run_until([&] { return screen_has_line_ending("after-42"); }))
+      << ::testing::PrintToString(testing::screen_rows(*active().terminal));
+  const std::vector<std::string> rows = testing::screen_rows(*active().terminal);
+  const auto at = [&](const std::string& text) {
+    return std::ranges::find_if(rows, [&](const std::string& row) { return row.ends_with(text); }) -
+           rows.begin();
+  };
+  const auto line = at("reconnected──");
+  EXPECT_LT(at("before-42"), line) << ::testing::PrintToString(rows);
+  EXPECT_LT(line, at("after-42")) << ::testing::PrintToString(rows);
 }
 
 // A server that stops answering is noticed when the window is activated again, as the window
