@@ -9,6 +9,7 @@
 #include <mutex>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 #include "base/testing/peer_missing.h"
 #include "session/input_line.h"
@@ -129,6 +130,10 @@ class Tab {
   std::size_t most_queued_ = 0;
 };
 
+// A notice's text, detail and tone, compared as one.
+using Shown = std::tuple<std::string, std::optional<std::string>, NoticeTone>;
+Shown shown(const SessionNotice& notice) { return {notice.text, notice.detail, notice.tone}; }
+
 class SshSessionTest : public testing::Test {
  protected:
   void SetUp() override { ::signal(SIGPIPE, SIG_IGN); }
@@ -175,9 +180,8 @@ TEST_F(SshSessionTest, AShellRunsEchoesResizesAndReportsItsExitStatus) {
   tab.type("exit 3\n");
   const auto notice = tab.exit_notice();
   ASSERT_TRUE(notice) << server.log();
-  EXPECT_EQ(notice->text, "Session closed");
-  EXPECT_EQ(notice->detail, "The server ended it with an error.");
-  EXPECT_EQ(notice->tone, NoticeTone::Failure);
+  EXPECT_EQ(shown(*notice),
+            (Shown{"Session closed", "The server ended it with an error.", NoticeTone::Failure}));
   EXPECT_EQ(notice->kind, NoticeKind::Ssh);
   EXPECT_EQ(tab.session().exit_status(), 3U);
   EXPECT_TRUE(home.events().empty());
@@ -194,9 +198,7 @@ TEST_F(SshSessionTest, ACleanExitAndADisconnect) {
     tab.type("exit\n");
     const auto notice = tab.exit_notice();
     ASSERT_TRUE(notice);
-    EXPECT_EQ(notice->text, "Session closed");
-    EXPECT_FALSE(notice->detail);
-    EXPECT_EQ(notice->tone, NoticeTone::Normal);
+    EXPECT_EQ(shown(*notice), (Shown{"Session closed", std::nullopt, NoticeTone::Normal}));
     EXPECT_EQ(tab.session().exit_status(), 0U);
   }
   Tab tab(home, home.target("box"));
@@ -226,9 +228,8 @@ TEST_F(SshSessionTest, AConnectionTheServerDropsSaysSo) {
     test_support::run("pkill -" + std::string(signal) + " -P " + std::to_string(box.server.pid()));
     const auto notice = tab.exit_notice();
     ASSERT_TRUE(notice) << box.server.log();
-    EXPECT_EQ(notice->text, "Connection lost");
-    EXPECT_EQ(notice->detail, "Connection to box closed by the server.");
-    EXPECT_EQ(notice->tone, NoticeTone::Failure);
+    EXPECT_EQ(shown(*notice), (Shown{"Connection lost", "Connection to box closed by the server.",
+                                     NoticeTone::Failure}));
   }
 }
 
@@ -243,9 +244,9 @@ TEST_F(SshSessionTest, AnUnknownHostKeyIsAskedAboutThenTrustedAndSshReadsTheStor
     const auto notice = tab.exit_notice();
     ASSERT_TRUE(notice);
     // The question is no failure.
-    EXPECT_EQ(notice->text, "Key not trusted yet");
-    EXPECT_EQ(notice->detail, "Confirm the server's host key to continue.");
-    EXPECT_EQ(notice->tone, NoticeTone::Normal);
+    EXPECT_EQ(shown(*notice),
+              (Shown{"Key not trusted yet", "Confirm the server's host key to continue.",
+                     NoticeTone::Normal}));
     const auto events = home.events();
     ASSERT_EQ(events.size(), 1U);
     const auto& asked = std::get<ssh_events::HostKeyPrompt>(events[0]);
@@ -274,9 +275,9 @@ TEST_F(SshSessionTest, AChangedHostKeyIsRefused) {
   Tab tab(home, home.target("box"));
   const auto notice = tab.exit_notice();
   ASSERT_TRUE(notice);
-  EXPECT_EQ(notice->text, "Key not trusted yet");
-  EXPECT_EQ(notice->detail, "Confirm the server's host key to continue.");
-  EXPECT_EQ(notice->tone, NoticeTone::Normal);
+  EXPECT_EQ(shown(*notice),
+            (Shown{"Key not trusted yet", "Confirm the server's host key to continue.",
+                   NoticeTone::Normal}));
   const auto events = home.events();
   ASSERT_EQ(events.size(), 1U);
   const auto& asked = std::get<ssh_events::HostKeyPrompt>(events[0]);
@@ -297,9 +298,7 @@ TEST_F(SshSessionTest, ASignInFailureOffersTheSignInPage) {
   const auto notice = tab.exit_notice();
   ASSERT_TRUE(notice);
   // Nothing was asked of the user yet: the page asks, no refusal is shown before.
-  EXPECT_EQ(notice->text, "Sign in to box");
-  EXPECT_FALSE(notice->detail);
-  EXPECT_EQ(notice->tone, NoticeTone::Normal);
+  EXPECT_EQ(shown(*notice), (Shown{"Sign in to box", std::nullopt, NoticeTone::Normal}));
   const auto events = home.events();
   ASSERT_EQ(events.size(), 1U);
   const auto& page = std::get<ssh_events::OpenSessionPage>(events[0]);
@@ -335,9 +334,8 @@ TEST_F(SshSessionTest, ThePasswordTypedAfterASignInFailureIsRememberedForTheNext
     Tab tab(home, home.target("pw"));
     const auto notice = tab.exit_notice();
     ASSERT_TRUE(notice);
-    EXPECT_EQ(notice->text, "Couldn't sign in");
-    EXPECT_EQ(notice->detail, "The server refused the password or key.");
-    EXPECT_EQ(notice->tone, NoticeTone::Failure);
+    EXPECT_EQ(shown(*notice), (Shown{"Couldn't sign in", "The server refused the password or key.",
+                                     NoticeTone::Failure}));
     ASSERT_EQ(home.events().size(), 2U);
     EXPECT_TRUE(std::holds_alternative<ssh_events::OpenSessionPage>(home.events()[1]));
   }
