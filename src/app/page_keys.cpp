@@ -134,11 +134,14 @@ bool App::page_key(UiKey key) {
     redraw_pages();
     // The first key only shows the focus, so that nothing acts on a row the user cannot see.
     // Tab and a button's key letter do not depend on that focus: they act at once (otherwise
-    // Tab, Return would open the first row instead of the first button).
+    // Tab, Return would open the first row instead of the first button); nor do the keys that
+    // move the focus to a row of their own choosing (Home, End, a typed name).
     const bool tab = key == ui_key::Next || key == ui_key::Previous;
     const bool letter = !is_navigation(key) && page.buttons_enabled() &&
                         button_for_key(footer_button_access_keys(page.buttons()), key).has_value();
-    if (!tab && !letter) return true;
+    const bool absolute = key == ui_key::Home || key == ui_key::End ||
+                          (!is_navigation(key) && page.finds_typed_rows());
+    if (!tab && !letter && !absolute) return true;
   }
   const bool strip = !page_tab_labels(page).empty();
 
@@ -210,6 +213,10 @@ bool App::page_key(UiKey key) {
     // Lists.
     const std::size_t rows = page.list_items().size();
     const std::uint64_t per_screen = record->layout ? record->layout->rows_per_screen() : 1;
+    if (!is_navigation(key) && !record->focused_button && page.finds_typed_rows()) {
+      if (page_type_to_row(*record, key, base::clock_now(clock_))) redraw_pages();
+      return true;
+    }
     switch (key) {
       case ui_key::Left:
       case ui_key::Right:

@@ -146,6 +146,11 @@ class RemoteFolderTest : public ::testing::Test {
     act(RemoteFolderPage::kOpen, row);
     ASSERT_TRUE(run_until([&] { return !app_->current_page()->page->is_refreshing(); }));
   }
+  // A key as the window gives it, press and release.
+  void press(const KeyEvent& key) {
+    app_->handle_window_event(key);
+    app_->handle_window_event(testing::released(key));
+  }
   std::vector<TransferView> transfers() { return app_->transfers().snapshot(); }
   std::size_t tab_count() { return app_->window_state().focused_leaf().sessions.size(); }
   auto& platform_drags() { return static_cast<FakePlatformServices&>(app_->platform()).drags_out; }
@@ -197,6 +202,62 @@ TEST_F(RemoteFolderTest, FoldersOpenAndGoBackAndATextFileOpensInTheViewer) {
       << (viewer->banner() ? viewer->banner()->text : viewer->empty_message());
   EXPECT_EQ(viewer->text_document()->paragraphs, std::vector<std::string>{"hello remote\nsecond line\n"});
   EXPECT_EQ(viewer->buttons().size(), 3U);  // Copy All once the text is there
+}
+
+// The keyboard in a long folder: ".." selects the folder just left, End and Home go to the ends
+// and scroll them into view, and a typed name jumps to the first row it starts, letters typed
+// in quick succession joining into one name. An empty file says so in the viewer.
+TEST_F(RemoteFolderTest, KeysFindRowsInALongFolder) {
+  for (int i = 10; i < 70; ++i) remote_.write("file-" + std::to_string(i), "x");
+  remote_.write("Saved.log", "s");
+  remote_.write("empty.txt", "");
+  open_browser();
+  open("sub");
+  act(RemoteFolderPage::kOpen, 0);
+  ASSERT_TRUE(run_until([&] { return !browser().is_refreshing() && row_of("sub"); }));
+  EXPECT_EQ(browser().location().path, remote_.path().string());
+  EXPECT_EQ(app_->current_page()->focused_row, row_of("sub"));
+
+  const std::size_t rows = app_->current_page()->page->list_items().size();
+  const auto focused_shown = [&] {
+    app_->render();
+    const PageRecord& record = *app_->current_page();
+    const render::PageLayout& layout = record.layout.value();
+    const auto rect = layout.rect_a(record.focused_row.value_or(0), record.scroll);
+    return rect && rect->y >= layout.body.viewport.y &&
+           rect->y + rect->height <= layout.body.viewport.y + layout.body.viewport.height;
+  };
+  press(testing::named_key(NamedKey::End));
+  EXPECT_EQ(app_->current_page()->focused_row, rows - 1);
+  EXPECT_TRUE(run_until(focused_shown));
+  press(testing::named_key(NamedKey::Home));
+  EXPECT_EQ(app_->current_page()->focused_row, 0U);
+  EXPECT_TRUE(run_until(focused_shown));
+
+  // "s" finds "sub", the first row so named; "sa" joins into "Saved.log", case aside; after a
+  // pause "f" starts anew.
+  press(testing::char_key("s"));
+  EXPECT_EQ(app_->current_page()->focused_row, row_of("sub"));
+  press(testing::char_key("a"));
+  EXPECT_EQ(app_->current_page()->focused_row, row_of("Saved.log"));
+  EXPECT_TRUE(run_until(focused_shown));
+  time_->advance(base::Duration::from_millis(2000));
+  for (const char* typed : {"f", "i", "l", "e", "-", "5"}) press(testing::char_key(typed));
+  EXPECT_EQ(app_->current_page()->focused_row, row_of("file-50"));
+  EXPECT_TRUE(run_until(focused_shown));
+  // A letter no name starts with leaves the focus, and is not the key of Upload Folder.
+  time_->advance(base::Duration::from_millis(2000));
+  press(testing::char_key("p"));
+  EXPECT_EQ(app_->current_page()->focused_row, row_of("file-50"));
+  EXPECT_TRUE(transfers().empty());
+
+  open("empty.txt");
+  auto* viewer = dynamic_cast<RemoteFileViewer*>(app_->current_page()->page.get());
+  ASSERT_NE(viewer, nullptr);
+  ASSERT_TRUE(run_until([&] { return !viewer->is_refreshing(); }));
+  EXPECT_EQ(viewer->text_document(), nullptr);
+  EXPECT_EQ(viewer->empty_message(), "This file is empty");
+  EXPECT_FALSE(viewer->banner());
 }
 
 // Opened as the launcher opens it (Files, then the server), the browser is a tab of its own:

@@ -175,6 +175,12 @@ class Page {
   virtual void select_tab(std::size_t /*index*/) {}
   [[nodiscard]] virtual std::size_t tab_item_count() const { return 0; }
   [[nodiscard]] virtual std::vector<ListItem> tab_items() const { return {}; }
+  // Typed characters find rows by their names (otherwise they press the footer buttons' keys):
+  // the first row whose name starts with the typed text, none when no name does.
+  [[nodiscard]] virtual bool finds_typed_rows() const { return false; }
+  [[nodiscard]] virtual std::optional<std::size_t> typed_row(std::string_view /*typed*/) const {
+    return std::nullopt;
+  }
   // A mouse click activates a row at once (otherwise the first click selects it).
   [[nodiscard]] virtual bool click_activates_row() const { return false; }
   // The page has an inner state to go back from (its context menu then offers "Back").

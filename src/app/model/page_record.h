@@ -11,6 +11,7 @@
 
 #include "app/model/page.h"
 #include "app/model/text_document.h"
+#include "base/clock.h"
 #include "render/page_layout.h"
 
 namespace vexa::app {
@@ -63,6 +64,9 @@ struct PageRecord {
   FocusMode row_focus_mode = FocusMode::None;
   // Scroll the focused row into view at the next draw.
   bool reveal_pending = false;
+  // What was typed to find a row, and when its last character came.
+  std::string typed;
+  base::Instant typed_at;
   // The keyboard focus target inside the page: 2 a row's inline menu, 3 a footer button being
   // pressed, 4 the tab strip, 5 the header button, 6 to 8 a form field's parts.
   std::uint8_t focus_kind = 0;

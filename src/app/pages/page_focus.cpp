@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "unicode/utf8.h"
+
 namespace vexa::app {
 
 std::vector<FieldSection> page_field_sections(const std::vector<FormField>& fields) {
@@ -45,6 +47,18 @@ std::vector<AccessKey> footer_button_access_keys(const std::vector<FooterButton>
     labels.push_back(b.label.empty() ? std::nullopt : std::optional<std::string_view>(b.label));
   }
   return assign_access_keys(labels);
+}
+
+bool page_type_to_row(PageRecord& record, char32_t typed, base::Instant now) {
+  if (record.typed_at + kTypedRowPause < now) record.typed.clear();
+  record.typed_at = now;
+  unicode::append_utf8(record.typed, typed);
+  const std::optional<std::size_t> row = record.page->typed_row(record.typed);
+  if (!row) return false;
+  record.focused_row = row;
+  record.focused_button.reset();
+  record.reveal_pending = true;
+  return true;
 }
 
 bool page_cycle_focus(PageRecord& record, bool forward) {

@@ -37,6 +37,14 @@ struct FieldRange {
 [[nodiscard]] std::vector<AccessKey> footer_button_access_keys(
     const std::vector<FooterButton>& buttons);
 
+// Characters typed within this long of each other find a row together.
+inline constexpr base::Duration kTypedRowPause = base::Duration::from_millis(1000);
+
+// A character typed on a page that finds rows by typing: joins what was typed before unless
+// kTypedRowPause has passed, and focuses the first row that starts with the text. False, and
+// the focus left, when no row does.
+bool page_type_to_row(PageRecord& record, char32_t typed, base::Instant now);
+
 // Tab order: one step forward or back among the tab strip, the fields shown and (while they
 // take input) the footer buttons, wrapping; clears the editing mark. False without targets.
 bool page_cycle_focus(PageRecord& record, bool forward);

@@ -127,6 +127,10 @@ AppAction RemoteFileViewer::on_task_result(std::optional<PageEvent>& event) {
   return std::visit(
       base::Overloaded{
           [&](results::Text& text) -> AppAction {
+            if (text.file.text.empty()) {
+              status_ = base::text(TextId::FileEmpty);
+              return {};
+            }
             document_ = new_text_document({text.file.text}, true);
             text_ = std::move(text.file.text);
             return {};

@@ -7,6 +7,7 @@
 #include "app/ssh/remote_file_viewer.h"
 #include "app/ssh/remote_name_form.h"
 #include "app/ssh/transfer_presentation.h"
+#include "base/lowercase.h"
 #include "base/markup.h"
 #include "base/name_pruning.h"
 #include "base/overloaded.h"
@@ -107,6 +108,21 @@ const RemoteEntry* RemoteFolderPage::entry_at(std::size_t row) const {
   const auto shown = visible_entries();
   const std::size_t index = row - (parent ? 1 : 0);
   return index < shown.size() ? shown[index] : nullptr;
+}
+
+std::optional<std::size_t> RemoteFolderPage::first_row_where(
+    const std::function<bool(const RemoteEntry&)>& wanted) const {
+  const auto shown = visible_entries();
+  const auto found =
+      std::find_if(shown.begin(), shown.end(), [&](const RemoteEntry* e) { return wanted(*e); });
+  if (found == shown.end()) return std::nullopt;
+  return static_cast<std::size_t>(found - shown.begin()) + (has_parent_row() ? 1 : 0);
+}
+
+std::optional<std::size_t> RemoteFolderPage::typed_row(std::string_view typed) const {
+  const std::string start = base::lowercase(typed);
+  return first_row_where(
+      [&](const RemoteEntry& e) { return base::lowercase(shown_name(e)).starts_with(start); });
 }
 
 std::vector<ListItem> RemoteFolderPage::list_items() const {
@@ -495,11 +511,17 @@ AppAction RemoteFolderPage::apply_listing(transport::RemoteFilesResult result) {
             const bool changed = !location_.path || *location_.path != listing.path;
             if (changed && !selection_) message_.reset();
             if (changed && pending_keeps_history_) location_.back.push_back(location_.path);
+            // Up one level, the folder just left is the one to go on from.
+            const std::optional<std::string> left = changed ? location_.path : std::nullopt;
             location_.path = listing.path;
             if (ssh_client::slash_path_to_windows(listing.path, false) != listing.path)
               location_.drives = true;
             listing_ = std::move(listing.entries);
             loaded_ = true;
+            if (left && parent_folder_path(*left) == listing.path) {
+              const std::string_view name = std::string_view(*left).substr(left->rfind('/') + 1);
+              row_focus_ = first_row_where([&](const RemoteEntry& e) { return e.name == name; });
+            }
             if (auto missing = std::exchange(not_found_, std::nullopt)) {
               message_ = Message{base::text_format(TextId::FolderNotFound,
                                                    {{"path", ssh_client::slash_path_to_windows(*missing, false)}}),

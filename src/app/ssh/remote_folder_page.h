@@ -5,10 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/model/app_action.h"
@@ -70,6 +73,12 @@ class RemoteFolderPage final : public Page {
   [[nodiscard]] AppAction handle_action(const PageAction& action, std::optional<std::size_t> row) override;
   [[nodiscard]] bool can_navigate_back() const override;
   [[nodiscard]] PageAction command_action(std::uint8_t command) const override;
+  [[nodiscard]] bool finds_typed_rows() const override { return true; }
+  [[nodiscard]] std::optional<std::size_t> typed_row(std::string_view typed) const override;
+  // After going up, the row of the folder just left.
+  [[nodiscard]] std::optional<std::size_t> take_row_focus() override {
+    return std::exchange(row_focus_, std::nullopt);
+  }
   void prepare_item_menu(std::size_t row) override;
   [[nodiscard]] AppAction navigate_back() override;
   [[nodiscard]] AppAction open_action() override;
@@ -99,6 +108,9 @@ class RemoteFolderPage final : public Page {
   // The listed entry a row shows; none for the ".." row.
   [[nodiscard]] const ssh_client::RemoteEntry* entry_at(std::size_t row) const;
   [[nodiscard]] std::vector<const ssh_client::RemoteEntry*> visible_entries() const;
+  // The row of the first shown entry that is wanted.
+  [[nodiscard]] std::optional<std::size_t> first_row_where(
+      const std::function<bool(const ssh_client::RemoteEntry&)>& wanted) const;
   // The selection in selection mode, else the row's item.
   [[nodiscard]] std::vector<ssh_client::RemoteEntry> items_for(std::optional<std::size_t> row) const;
   [[nodiscard]] std::vector<TransferView>::const_iterator asking_transfer() const;
@@ -141,6 +153,7 @@ class RemoteFolderPage final : public Page {
   std::optional<Message> message_;
   std::optional<std::string> summary_;
   std::optional<std::string> not_found_;  // shown once the fallback's listing arrives
+  std::optional<std::size_t> row_focus_;
   bool loaded_ = false;
   bool listing_stopped_ = false;
   bool relist_after_ = false;
