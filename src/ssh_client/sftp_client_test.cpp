@@ -10,11 +10,15 @@
 #include <asio/io_context.hpp>
 
 #include <array>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <thread>
 
+#include "base/testing/temp_dir.h"
 #include "ssh_client/cancel_wait.h"
 #include "ssh_client/link_stream.h"
+#include "ssh_client/sftp_copy.h"
 #include "ssh_client/sftp_file.h"
 #include "ssh_client/testing/co_assert.h"
 #include "ssh_client/testing/sftp_peer.h"
@@ -348,6 +352,13 @@ asio::awaitable<void> serve_file(SftpPeer& peer, std::vector<std::uint8_t> conte
       co_await peer.send(SftpPeer::status(request->id, status::kOk));
       continue;
     }
+    if (request->type == PacketType::Stat) {
+      // A regular file, its size left out as a server may.
+      Attributes attrs;
+      attrs.permissions = kTypeFile | 0644;
+      co_await peer.send(SftpPeer::attrs(request->id, attrs));
+      continue;
+    }
     EXPECT_EQ(request->type, PacketType::Read);
     ++*reads_seen;
     auto reader = request->reader();
@@ -407,6 +418,29 @@ TEST(SftpFile, PipelinedReadsHandOutTheFileInOrderThroughShortAnswers) {
       EXPECT_EQ(reads, pieces + 1) << c.size;
     }
   }
+}
+
+// A server that gives no size: the download reads to the end of the file.
+TEST(SftpFile, ADownloadWithoutASizeReadsToTheEnd) {
+  const auto content = pattern(150'000);
+  test_support::TempDir local;
+  const std::string saved = (local.path() / "f").string();
+  std::size_t reads = 0;
+  std::vector<std::uint64_t> progress;
+  run([&](SftpPeer& peer) { return serve_file(peer, content, 0, &reads); },
+      [&](std::unique_ptr<ByteStream> stream) -> asio::awaitable<void> {
+        auto client = co_await Client::start(std::move(stream), quick(2s));
+        CO_ASSERT(client.has_value());
+        const SftpLink link{std::move(*client), CancelToken{}};
+        auto done = co_await download_remote_file(link, "/f", saved, CancelToken{},
+                                                  [&](std::uint64_t d) { progress.push_back(d); });
+        CO_ASSERT_MSG(done.has_value(), int(done.error().code()));
+      });
+  std::ifstream in(saved, std::ios::binary);
+  const std::vector<std::uint8_t> got{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_TRUE(got == content) << got.size();
+  ASSERT_FALSE(progress.empty());
+  EXPECT_EQ(progress.back(), content.size());
 }
 
 TEST(SftpFile, AnAnswerLongerThanAskedForIsRefused) {

@@ -189,7 +189,10 @@ asio::awaitable<RemoteResult<void>> download(SftpLink link, std::string remote_p
   auto attrs = co_await link.session->stat(remote_path);
   if (!attrs) co_return std::unexpected(sftp_error_to_remote(attrs.error()));
   if (!attrs->is_regular_file()) co_return std::unexpected(RemoteFilesError{errors::NotTransferable{}});
-  const std::uint64_t expected = attrs->size.value_or(0);
+  // A size of 0 is what /proc-like files report whatever they hold: only a size above 0 is
+  // checked against what was read.
+  const std::optional<std::uint64_t> expected =
+      attrs->size.value_or(0) > 0 ? attrs->size : std::nullopt;
   auto handle = co_await link.session->open(remote_path, sftp::open_flags::kRead);
   if (!handle) co_return std::unexpected(sftp_error_to_remote(handle.error()));
   base::UniqueFd local(::open(local_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
@@ -212,7 +215,8 @@ asio::awaitable<RemoteResult<void>> download(SftpLink link, std::string remote_p
     report(progress, done);
   }
   if (::fsync(local.get()) != 0) co_return std::unexpected(local_write_error(errno));
-  if (done != expected) co_return std::unexpected(RemoteFilesError{errors::FileChanged{}});
+  if (expected && done != *expected)
+    co_return std::unexpected(RemoteFilesError{errors::FileChanged{}});
   co_return RemoteResult<void>{};
 }
 

@@ -4,7 +4,8 @@
 // this upload + ".vexa-part" (created exclusively, so two uploads never share one), checks its
 // size, and renames it into place. Replacing moves the old item aside first and removes it only once the new file is
 // in place; a failed rename puts the old item back, so a failed replace leaves the old file.
-// A download checks the number of bytes against the size the server reported.
+// A download reads to the end of the file, and checks the number of bytes against the size the
+// server reported, when it reported one above 0.
 #pragma once
 
 #include <asio/awaitable.hpp>

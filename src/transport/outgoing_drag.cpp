@@ -33,11 +33,7 @@ OutgoingFiles download_all(RemoteFilesSession& session, const std::vector<ssh_cl
   }
   auto plan = plan_download(session, entries, cancel, staging, local);
   if (!plan) return std::unexpected(failure_text(plan.error()));
-  if (handle) {
-    std::uint64_t total = 0;
-    for (const auto& item : *plan) total += item.size.value_or(0);
-    handle->set_totals(plan->size(), total);
-  }
+  if (handle) handle->set_totals(plan->size(), planned_bytes(*plan));
   for (const auto& item : *plan) {
     auto partial = local.create_partial_file(item.local_folder);
     if (!partial) return std::unexpected(partial.error());

@@ -115,9 +115,7 @@ TransferOutcome upload_folder(TransferLoopState& state, const transfer_jobs::Upl
 TransferOutcome download(TransferLoopState& state, const transfer_jobs::Download& job) {
   auto plan = plan_download(state.session, job.entries, state.handle.cancel(), job.local_folder, *state.local_files);
   if (!plan) return outcome_of(plan.error());
-  std::uint64_t total = 0;
-  for (const auto& item : *plan) total += item.size.value_or(0);
-  state.handle.set_totals(plan->size(), total);
+  state.handle.set_totals(plan->size(), planned_bytes(*plan));
   for (const auto& item : *plan) {
     if (canceled(state)) return transfer_outcomes::Canceled{};
     auto exists = state.local_files->local_path_exists(item.local_folder, item.name);
@@ -359,6 +357,13 @@ RemoteResult<std::string> unique_remote_name(RemoteFilesSession& session, std::s
     if (!*exists) return path;
   }
   return std::unexpected(RemoteFilesError{errors::Message{"no free name"}});
+}
+
+std::optional<std::uint64_t> planned_bytes(const std::vector<DownloadPlanItem>& plan) {
+  std::optional<std::uint64_t> total = 0;
+  for (const auto& item : plan)
+    total = total && item.size ? std::optional(*total + *item.size) : std::nullopt;
+  return total;
 }
 
 std::expected<std::vector<DownloadPlanItem>, TransferFailure> plan_download(

@@ -56,6 +56,9 @@ struct TransferLoopState {
 [[nodiscard]] RemoteResult<std::string> unique_remote_name(RemoteFilesSession& session, std::string_view folder,
                                                            std::string_view name);
 
+// The bytes of the plan's files; none when the size of one is not known.
+[[nodiscard]] std::optional<std::uint64_t> planned_bytes(const std::vector<DownloadPlanItem>& plan);
+
 // Files of the entries, folders walked depth first, with the local folders made on the way.
 // Links and special files inside a walked folder are not followed; selected on their own, a
 // file link is downloaded as its target and anything else is not transferable.

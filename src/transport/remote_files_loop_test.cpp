@@ -221,6 +221,26 @@ TEST_F(LoopTest, DownloadConflictsSkipOrReplaceAndLeaveNoPartialFiles) {
   EXPECT_TRUE(leftovers(local.path()).empty());
 }
 
+// Files whose size the server does not know: /proc reports 0 for a file that holds text, and
+// a listing may carry no size at all. Each is read to its end, and the job has no byte total.
+TEST_F(LoopTest, FilesOfUnknownSizeAreReadToTheirEnd) {
+  const auto& d = server.files();
+  write_file(d / "known", "known size");
+  RemoteEntry version = entry_for("/proc/version", RemoteEntryKind::File);
+  version.size.reset();
+  auto outcome = run(transfer_jobs::Download{
+      {version, entry_for(d / "known", RemoteEntryKind::File)}, local.path().string(), ""});
+  ASSERT_EQ(outcome, TransferOutcome{transfer_outcomes::Done{}});
+  const std::string expected = read_file("/proc/version");
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(read_file(local.path() / "version"), expected);
+  EXPECT_EQ(read_file(local.path() / "known"), "known size");
+  EXPECT_FALSE(entry().total_bytes);
+  EXPECT_EQ(entry().bytes_done, expected.size() + 10);
+  EXPECT_EQ(entry().done_items, 2U);
+  EXPECT_TRUE(leftovers(local.path()).empty());
+}
+
 TEST_F(LoopTest, MovesSkipReplaceAndRefuseToGoIntoThemselves) {
   const auto& d = server.files();
   write_file(d / "src/a", "new a");

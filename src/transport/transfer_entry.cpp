@@ -143,7 +143,7 @@ void TransferJobHandle::set_total_items(std::uint64_t count) {
   change([&](TransferEntry& e) { e.total_items = count; });
 }
 
-void TransferJobHandle::set_totals(std::uint64_t count, std::uint64_t bytes) {
+void TransferJobHandle::set_totals(std::uint64_t count, std::optional<std::uint64_t> bytes) {
   change([&](TransferEntry& e) {
     e.total_items = count;
     e.total_bytes = bytes;

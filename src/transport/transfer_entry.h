@@ -145,7 +145,8 @@ class TransferJobHandle {
   // The entry's bytes done, 0 without an entry; no touch.
   [[nodiscard]] std::uint64_t bytes_done() const;
   void set_total_items(std::uint64_t count);
-  void set_totals(std::uint64_t count, std::uint64_t bytes);
+  // No bytes: the total is not known (a size the server did not give).
+  void set_totals(std::uint64_t count, std::optional<std::uint64_t> bytes);
   void set_send_plan(std::uint64_t count, std::uint64_t bytes, std::string destination);
   // The name after the path's last "/".
   void set_current_name(std::string_view path);
