@@ -389,7 +389,12 @@ class App final : public CommandAvailability,
   // What the App keeps of a session that leaves the tree for good: its terminal view, its
   // pictures waiting to be handed off, its alert memory and its waiting clipboard reads.
   void forget_session(SessionId id);
-  void finish_hand_offs(const std::vector<TransferView>& finished);
+  // The uploads of handed-off pictures as the queue reports them: a finished one's path is typed
+  // into its session, and each session's status card follows its latest upload.
+  void follow_hand_offs(const TransferUpdate& update);
+  void show_hand_off_card(Session& session, const TransferView& view);
+  bool retry_hand_off(Session& session);
+  bool close_hand_off_card(Session& session);
   // The active terminal's selection to the primary selection.
   void set_primary_from_selection();
   // Asks for the primary selection's text for the active terminal, as paste_shortcut does.

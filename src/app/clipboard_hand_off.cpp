@@ -12,6 +12,7 @@
 #include "app/pages/clipboard_image.h"
 #include "app/pages/dropped_items.h"
 #include "app/pages/image_file_preview.h"
+#include "app/ssh/transfer_presentation.h"
 #include "base/markup.h"
 #include "base/text.h"
 #include "ssh_client/remote_files_error.h"
@@ -145,7 +146,12 @@ bool App::upload_hand_off(std::uint64_t number, bool replace) {
   std::string name = hand_off.item.name;
   transport::transfer_jobs::Send send{replace, std::move(hand_off.folder), {std::move(hand_off.item)}};
   const std::uint64_t id = remote_files_.transfers.enqueue(std::move(hand_off.server), std::move(send));
-  hand_offs_.uploads.emplace(id, HandOffUpload{hand_off.session, std::move(name)});
+  hand_offs_.uploads.emplace(id, HandOffUpload{hand_off.session, name});
+  if (const auto found = find_session_path(window_state_.dock_root, hand_off.session)) {
+    leaf_at_path(window_state_.dock_root, found->first)->sessions[found->second].card_transfer =
+        Session::CardTransfer{id, std::move(name)};
+  }
+  offer_transfer_update();
   return true;
 }
 
@@ -165,8 +171,15 @@ void App::drop_session_hand_offs(SessionId session) {
   });
 }
 
-void App::finish_hand_offs(const std::vector<TransferView>& finished) {
-  for (const TransferView& view : finished) {
+void App::follow_hand_offs(const TransferUpdate& update) {
+  for (const auto& [job, upload] : hand_offs_.uploads) {
+    const auto view = std::ranges::find(update.views, job, &TransferView::id);
+    const auto found = find_session_path(window_state_.dock_root, upload.session);
+    if (view == update.views.end() || !found || transport::is_final(view->status)) continue;
+    show_hand_off_card(leaf_at_path(window_state_.dock_root, found->first)->sessions[found->second],
+                       *view);
+  }
+  for (const TransferView& view : update.finished) {
     const auto upload = hand_offs_.uploads.find(view.id);
     if (upload == hand_offs_.uploads.end()) continue;
     const HandOffUpload ended = std::move(upload->second);
@@ -175,12 +188,41 @@ void App::finish_hand_offs(const std::vector<TransferView>& finished) {
     if (!found) continue;
     if (std::holds_alternative<transport::transfer_status::Done>(view.status) && !view.sent_paths.empty()) {
       paste_into_session(ended.session, shell_quote_path(view.sent_paths.front()));
-    } else if (const auto* failed = std::get_if<transport::transfer_status::Failed>(&view.status)) {
-      Session& session = leaf_at_path(window_state_.dock_root, found->first)->sessions[found->second];
-      show_session_failure(session, base::text_format(base::TextId::UploadFailed, {{"name", ended.name}}),
-                           failed->text);
     }
+    show_hand_off_card(leaf_at_path(window_state_.dock_root, found->first)->sessions[found->second],
+                       view);
   }
+}
+
+void App::show_hand_off_card(Session& session, const TransferView& view) {
+  // A later upload of the session has the card.
+  if (!session.card_transfer || session.card_transfer->job != view.id) return;
+  session.card_transfer->running = !transport::is_final(view.status);
+  if (update_tracked_target(session, hand_off_card_notice(view, session.card_transfer->name))) {
+    session.dirty |= dirty::cursor | dirty::tracked_target;
+    frame_dirty_ |= dirty::content;
+  }
+  redraw_requested_ = true;
+}
+
+bool App::retry_hand_off(Session& session) {
+  const std::optional<std::uint64_t> again =
+      remote_files_.transfers.retry(session.card_transfer->job);
+  if (!again) return false;
+  hand_offs_.uploads.emplace(*again, HandOffUpload{session.id, session.card_transfer->name});
+  session.card_transfer = Session::CardTransfer{*again, session.card_transfer->name};
+  offer_transfer_update();
+  return true;
+}
+
+bool App::close_hand_off_card(Session& session) {
+  session.card_transfer.reset();
+  if (update_tracked_target(session, session::empty_session_notice(session::NoticeKind::HandOff))) {
+    session.dirty |= dirty::cursor | dirty::tracked_target;
+    frame_dirty_ |= dirty::content;
+  }
+  redraw_requested_ = true;
+  return true;
 }
 
 }  // namespace vexa::app

@@ -18,6 +18,7 @@
 #include "app/fakes/fake_app_parts.h"
 #include "app/fakes/fake_platform_services.h"
 #include "app/fakes/fake_window_handle.h"
+#include "app/pages/status_buttons.h"
 #include "app/testing/run_app.h"
 #include "app/testing/screen_rows.h"
 #include "base/fake_time_source.h"
@@ -35,8 +36,13 @@ using namespace std::chrono_literals;
 // A clipboard that holds only a picture, under a name of its own.
 class PictureClipboard final : public AppClipboard {
  public:
-  PictureClipboard(std::vector<std::uint8_t> png, std::string name) : png_(std::move(png)), name_(std::move(name)) {}
-  bool write_text(std::string_view) override { return true; }
+  PictureClipboard(std::vector<std::uint8_t> png, std::string name,
+                   std::shared_ptr<std::string> copied)
+      : png_(std::move(png)), name_(std::move(name)), copied_(std::move(copied)) {}
+  bool write_text(std::string_view text) override {
+    *copied_ = text;
+    return true;
+  }
   void read_text(TextDone done) override { done(std::nullopt); }
   std::vector<std::string> available_formats() override { return {"image/png"}; }
   void read(std::string_view type, BytesDone done) override {
@@ -49,6 +55,7 @@ class PictureClipboard final : public AppClipboard {
  private:
   std::vector<std::uint8_t> png_;
   std::string name_;
+  std::shared_ptr<std::string> copied_;
 };
 
 std::string read_file(const std::filesystem::path& path) {
@@ -69,7 +76,10 @@ class ClipboardHandOffTest : public ::testing::Test {
     auto platform = std::make_unique<FakePlatformServices>();
     const std::string name = "paste-" + std::to_string(::getpid()) + "-" +
                              ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png";
-    platform->clipboard = [png = png_, name] { return std::make_unique<PictureClipboard>(png, name); };
+    picture_name_ = name;
+    platform->clipboard = [png = png_, name, copied = copied_] {
+      return std::make_unique<PictureClipboard>(png, name, copied);
+    };
     AppParts parts = fake_app_parts(time_, window_, std::move(platform));
     parts.fonts = {12.0f, 12.0f, {8, 16, 12, 4}, {8, 16, 12, 4}};
     app_ = std::make_unique<App>(std::move(parts), services_);
@@ -96,6 +106,16 @@ class ClipboardHandOffTest : public ::testing::Test {
   Session& active() { return app_->window_state().active_session_mut(); }
   void type(const std::string& text) { app_->send_input_to_active(session::Bytes(text.begin(), text.end())); }
   bool run_until(const std::function<bool()>& done) { return testing::run_app_until(*app_, *time_, done); }
+  std::vector<StatusAction> card_buttons() { return status_action_row(active()); }
+  std::string card_text() {
+    return active().tracked_target ? active().tracked_target->text : std::string();
+  }
+  bool press_card(StatusAction action) {
+    const auto row = card_buttons();
+    const auto at = std::ranges::find(row, action);
+    return at != row.end() &&
+           app_->run_status_action(active().id, static_cast<std::size_t>(at - row.begin()));
+  }
   std::string screen() { return ::testing::PrintToString(testing::screen_rows(*active().terminal)); }
   bool screen_has(const std::string& text) {
     for (const std::string& line : testing::screen_rows(*active().terminal)) {
@@ -137,6 +157,8 @@ class ClipboardHandOffTest : public ::testing::Test {
   std::unique_ptr<App> app_;
   std::string last_title_;
   std::string last_body_;
+  std::string picture_name_;
+  std::shared_ptr<std::string> copied_ = std::make_shared<std::string>();
   LaunchRequest request_;
 };
 
@@ -194,6 +216,62 @@ TEST_F(ClipboardHandOffTest, ClosingTheTabWhileAskedRemovesThePicture) {
   const DockPath path = app_->window_state().focused_path;
   ASSERT_TRUE(app_->close_tab(path, app_->window_state().focused_leaf().active));
   EXPECT_FALSE(std::filesystem::exists(pictures.front()));
+}
+
+// The tab's status card follows the picture's upload through the real queue: Cancel while it
+// runs; Retry, Copy (the error) and Close once it failed; Close once it is there.
+TEST_F(ClipboardHandOffTest, TheCardOfAnUploadCancelsRetriesCopiesAndCloses) {
+  const auto newest_is = [&](const auto& state) {
+    const auto views = app_->transfers().snapshot();
+    return !views.empty() && views.front().status == transport::TransferStatus{state};
+  };
+  const auto paste = [&] {
+    EXPECT_TRUE(app_->paste_shortcut());
+    EXPECT_TRUE(run_until([&] { return app_->prompt() != nullptr; }));
+  };
+
+  // Cancelled before the worker is connected.
+  paste();
+  app_->press_prompt_item(0);
+  EXPECT_TRUE(card_text().starts_with("Uploading ")) << card_text();
+  ASSERT_EQ(card_buttons(), std::vector<StatusAction>{StatusAction::CancelStart});
+  ASSERT_TRUE(press_card(StatusAction::CancelStart));
+  ASSERT_TRUE(run_until([&] { return newest_is(transport::transfer_status::Canceled{}); }));
+  ASSERT_TRUE(run_until([&] {
+    return card_buttons() == std::vector<StatusAction>{StatusAction::CloseFailed};
+  })) << card_text();
+  EXPECT_NE(card_text().find("canceled"), std::string::npos) << card_text();
+  ASSERT_TRUE(press_card(StatusAction::CloseFailed));
+  EXPECT_FALSE(active().tracked_target);
+  EXPECT_EQ(app_->window_state().focused_leaf().sessions.size(), 1U) << "Close closed the tab";
+
+  // A folder where the picture is to replace a file: the upload fails, and Retry once the
+  // folder is gone sends the picture it kept.
+  const std::filesystem::path blocking = std::filesystem::path("/tmp") / picture_name_;
+  std::filesystem::create_directories(blocking / "inside");
+  paste();
+  ASSERT_NE(app_->prompt()->body.find("is already in"), std::string::npos) << app_->prompt()->body;
+  app_->press_prompt_item(0);  // Replace
+  ASSERT_TRUE(run_until([&] { return card_buttons().size() == 3; })) << card_text();
+  EXPECT_EQ(card_buttons(), (std::vector<StatusAction>{StatusAction::Retry, StatusAction::Copy,
+                                                       StatusAction::CloseFailed}));
+  EXPECT_TRUE(card_text().starts_with("Couldn't upload ")) << card_text();
+  ASSERT_TRUE(press_card(StatusAction::Copy));
+  ASSERT_TRUE(active().tracked_target->detail);
+  EXPECT_EQ(*copied_, card_text() + "\n" + *active().tracked_target->detail);
+  std::filesystem::remove_all(blocking);
+  ASSERT_TRUE(press_card(StatusAction::Retry));
+  ASSERT_TRUE(run_until([&] {
+    return newest_is(transport::transfer_status::Done{}) && screen_has(".png'");
+  })) << screen()
+      << card_text();
+  EXPECT_TRUE(std::filesystem::is_regular_file(blocking));
+  ASSERT_TRUE(run_until([&] {
+    return card_buttons() == std::vector<StatusAction>{StatusAction::CloseFailed};
+  })) << card_text();
+  EXPECT_TRUE(card_text().starts_with("Uploaded ")) << card_text();
+  ASSERT_TRUE(press_card(StatusAction::CloseFailed));
+  EXPECT_FALSE(active().tracked_target);
 }
 
 }  // namespace

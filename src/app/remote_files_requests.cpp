@@ -65,7 +65,7 @@ void App::take_picker_outcome(PickerOutcome outcome) {
 void App::offer_transfer_update() {
   assert_ui_thread();
   const TransferUpdate update{remote_files_.transfers.snapshot(), remote_files_.transfers.take_finished()};
-  finish_hand_offs(update.finished);
+  follow_hand_offs(update);
   const PageRecord* current = current_page();
   const std::uint64_t current_serial = current != nullptr ? current->serial : 0;
   std::vector<std::pair<std::uint64_t, AppAction>> answers;

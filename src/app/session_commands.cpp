@@ -172,10 +172,19 @@ bool App::run_status_action(SessionId id, std::size_t index) {
   if (index >= row.size()) return false;
   switch (row[index]) {
     case StatusAction::Reconnect: return reconnect_session(id);
+    case StatusAction::CloseFailed:
+      if (session.card_transfer) return close_hand_off_card(session);
+      return close_tab(found->first, found->second);
     case StatusAction::Close:
-    case StatusAction::CloseFailed: return close_tab(found->first, found->second);
+      return close_tab(found->first, found->second);
+    case StatusAction::CancelStart:
+      if (session.card_transfer) {
+        remote_files_.transfers.cancel(session.card_transfer->job);
+        return true;
+      }
+      return session.transport && session::cancel_connecting(*session.transport);
     case StatusAction::Cancel:
-    case StatusAction::CancelStart: return session.transport && session::cancel_connecting(*session.transport);
+      return session.transport && session::cancel_connecting(*session.transport);
     case StatusAction::Copy: {
       if (clipboard_ == nullptr || !session.tracked_target) return false;
       std::string text = session.tracked_target->text;
@@ -183,6 +192,7 @@ bool App::run_status_action(SessionId id, std::size_t index) {
       return clipboard_->write_text(text);
     }
     case StatusAction::Retry:
+      return session.card_transfer && retry_hand_off(session);
     case StatusAction::Edit: return false;
   }
   return false;

@@ -258,8 +258,8 @@ TransferOutcome send(TransferLoopState& state, const transfer_jobs::Send& job) {
     const std::uint64_t before = state.handle.bytes_done();
     auto sent = state.session.upload_file(*source, target, replace, state.handle.cancel(),
                                           progress_from(state.handle, before));
-    if (item.temporary) discard_local(item.path);
     if (!sent) return outcome_of(failure(std::move(sent.error())));
+    if (item.temporary) discard_local(item.path);
     state.handle.record_sent_file(before, item.size, target);
   }
   return transfer_outcomes::Done{};
@@ -302,15 +302,14 @@ TransferOutcome run_upload_plan(TransferLoopState& state, const std::vector<Uplo
     }
     auto source = state.local_files->open_upload_source(item.local_path);
     if (!source) {
-      if (item.temporary) discard_local(item.local_path);
       if (canceled(state)) return transfer_outcomes::Canceled{};
       return outcome_of(failure(std::move(source.error())));
     }
     const std::uint64_t before = state.handle.bytes_done();
     auto sent = state.session.upload_file(*source, item.remote_path, replace, state.handle.cancel(),
                                           progress_from(state.handle, before));
-    if (item.temporary) discard_local(item.local_path);
     if (!sent) return outcome_of(failure(std::move(sent.error())));
+    if (item.temporary) discard_local(item.local_path);
     state.handle.record_uploaded_file(before, item.size, item.remote_path, first_recorded);
     first_recorded = true;
   }

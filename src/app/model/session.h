@@ -162,6 +162,14 @@ struct Session {
   std::optional<PendingAlert> pending_alert;
   // The last status notice of the transport that is still shown, and when it goes.
   std::optional<session::SessionNotice> tracked_target;
+  // The upload of a picture handed to the session that its status card shows, while it runs
+  // and once it ended, until the card is closed.
+  struct CardTransfer {
+    std::uint64_t job = 0;
+    std::string name;
+    bool running = true;
+  };
+  std::optional<CardTransfer> card_transfer;
   std::optional<base::Instant> tracked_target_deadline;
 };
 

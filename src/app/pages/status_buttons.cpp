@@ -7,8 +7,14 @@
 namespace vexa::app {
 
 std::vector<StatusAction> status_action_row(const Session& session) {
-  if (!session.tracked_target || !session.transport) return {};
+  if (!session.tracked_target) return {};
   const bool failed = session.tracked_target->tone == session::NoticeTone::Failure;
+  if (session.card_transfer && session.tracked_target->kind == session::NoticeKind::HandOff) {
+    if (session.card_transfer->running) return {StatusAction::CancelStart};
+    if (failed) return {StatusAction::Retry, StatusAction::Copy, StatusAction::CloseFailed};
+    return {StatusAction::CloseFailed};
+  }
+  if (!session.transport) return {};
   if (session.transport->exited()) {
     std::vector<StatusAction> row;
     if (session.launch) row.push_back(StatusAction::Reconnect);

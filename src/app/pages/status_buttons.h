@@ -29,9 +29,11 @@ enum class StatusAction : std::uint8_t {
   return (static_cast<std::uint8_t>(a) & 3) == 0;
 }
 
-// The session's row, only while its card shows a notice: an ended session that can be opened
-// again offers Reconnect (and Copy for a failure) and Close; an ended one that cannot, Close
-// (and Copy for a failure); an SSH session still connecting, Cancel.
+// The session's row, only while its card shows a notice: the upload of a picture handed to it
+// offers Cancel while it runs, Retry, Copy and Close once it failed, and Close once it ended
+// otherwise; an ended session that can be opened again offers Reconnect (and Copy for a
+// failure) and Close; an ended one that cannot, Close (and Copy for a failure); an SSH session
+// still connecting, Cancel.
 [[nodiscard]] std::vector<StatusAction> status_action_row(const Session& session);
 
 // Close and Cancel get no key.

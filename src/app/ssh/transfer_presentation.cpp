@@ -91,6 +91,38 @@ std::string running_text(const TransferView& view) {
 
 }  // namespace
 
+session::SessionNotice hand_off_card_notice(const TransferView& view, std::string_view name) {
+  using session::NoticeKind;
+  const auto named = [&](TextId id) { return base::text_format(id, {{"name", name}}); };
+  return std::visit(
+      base::Overloaded{
+          [&](const status::Done&) {
+            return session::session_notice(
+                NoticeKind::HandOff, named(TextId::UploadedName),
+                view.sent_paths.empty() ? std::nullopt : std::optional(view.sent_paths.front()),
+                false);
+          },
+          [&](const status::Failed& failed) {
+            return session::status_notice_new(NoticeKind::HandOff, session::NoticeTone::Failure,
+                                              named(TextId::UploadFailed), failed.text, false);
+          },
+          [&](const status::Canceled&) {
+            return session::session_notice(NoticeKind::HandOff, named(TextId::UploadCanceledName),
+                                           std::nullopt, false);
+          },
+          [&](const auto&) {
+            session::SessionNotice running = session::session_notice(
+                NoticeKind::HandOff, named(TextId::UploadingName), std::nullopt, false);
+            const double total = static_cast<double>(view.total_bytes.value_or(0));
+            return session::with_progress_fraction(
+                running, total > 0
+                             ? static_cast<float>(static_cast<double>(view.bytes_done) / total)
+                             : 0.0f);
+          },
+      },
+      view.status);
+}
+
 std::string transfer_status_text(const TransferView& view) {
   return std::visit(
       base::Overloaded{

@@ -7,6 +7,7 @@
 
 #include "app/model/page.h"
 #include "app/model/transfer_queue.h"
+#include "session/session_notice.h"
 
 namespace vexa::app {
 
@@ -21,6 +22,11 @@ namespace vexa::app {
 // The answers to a waiting transfer's question: Replace, Skip, Cancel for one item, with Replace
 // All and Skip All for several; each carries its answer code as the action's arg.
 [[nodiscard]] std::vector<MenuEntry> transfer_answer_entries(const TransferView& view, PageAction base);
+
+// The status card of a session for the upload of a picture handed to it: "Uploading {name}"
+// with its progress, "Uploaded {name}" with the path, the failure with its reason, or the cancel.
+[[nodiscard]] session::SessionNotice hand_off_card_notice(const TransferView& view,
+                                                          std::string_view name);
 
 // A transfer's progress or result: "Getting ready", "3/5 items · 1 skipped", the byte amount,
 // "{name} is already there", the failure's text, "Done" or "Canceled".
