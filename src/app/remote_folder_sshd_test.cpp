@@ -323,9 +323,27 @@ TEST_F(RemoteFolderTest, UploadsAndDownloadsRunThroughTheQueueWithTheirQuestions
 
   // The same download again meets its own file: Cancel keeps it as it was, Replace writes it.
   fs::resize_file(local_.path() / "notes.txt", 3);
+  fs::last_write_time(remote_.path() / "notes.txt", fs::file_time_type::clock::now() - 3h);
+  time_->set_wall({std::chrono::duration_cast<std::chrono::milliseconds>(
+                       std::chrono::system_clock::now().time_since_epoch())
+                       .count()});
+  act(RemoteFolderPage::kRefresh);
+  ASSERT_TRUE(run_until([&] { return !page.is_refreshing(); }));
   act(RemoteFolderPage::kDownload, row_of("notes.txt"));
   ASSERT_TRUE(run_until([&] { return newest_is(status::Asking{"notes.txt"}); }));
   ASSERT_EQ(page.buttons().front().label, "Transfers");
+  // The question's answers end in Details, which shows both files.
+  AppAction asked = page.handle_action(page.buttons().front().action, std::nullopt);
+  auto* menu = std::get_if<AppAction::OpenMenu>(&asked.value);
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->entries.back().label, "Details");
+  app_->run_page_action(menu->entries.back().action, std::nullopt);
+  ASSERT_NE(app_->prompt(), nullptr);
+  const std::string incoming = std::to_string(fs::file_size(remote_.path() / "notes.txt")) + " B";
+  EXPECT_NE(app_->prompt()->body.find("Existing\t3 B · now\nIncoming\t" + incoming + " · 3h ago"),
+            std::string::npos)
+      << app_->prompt()->body;
+  app_->press_prompt_item(app_->prompt()->items.size() - 1);
   act(RemoteFolderPage::kTransferAnswer, std::nullopt, transfers().front().id,
       static_cast<std::uint8_t>(transport::ConflictAnswer::Cancel));
   ASSERT_TRUE(run_until([&] { return newest_is(status::Canceled{}); }));

@@ -12,7 +12,7 @@ bool App::show_transfer_details(std::uint64_t job) {
   const std::vector<TransferView> views = remote_files_.transfers.snapshot();
   const auto view = std::find_if(views.begin(), views.end(), [&](const TransferView& v) { return v.id == job; });
   if (view == views.end()) return false;
-  TransferDetails details = transfer_details(*view);
+  TransferDetails details = transfer_details(*view, base::wall_clock_now(clock_));
   PromptDialog dialog = notice_dialog(std::move(details.title), std::move(details.body));
   // The state's buttons go before the closing one.
   std::vector<DialogItem> items;

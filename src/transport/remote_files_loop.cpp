@@ -1,6 +1,7 @@
 // The transfer loop of one job.
 #include "transport/remote_files_loop.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "base/overloaded.h"
@@ -33,13 +34,23 @@ std::string name_after_last_slash(std::string_view path) {
 
 enum class Resolution { Replace, Skip, Cancel };
 
-Resolution resolve_conflict(TransferLoopState& state, std::string_view name) {
+FileFacts facts_of(const RemoteEntry& entry) { return {entry.size, entry.modified}; }
+
+// A local file's size and time; unknown when it cannot be read.
+FileFacts local_facts(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return {};
+  return {static_cast<std::uint64_t>(info.st_size),
+          std::chrono::sys_seconds(std::chrono::seconds(info.st_mtime))};
+}
+
+Resolution resolve_conflict(TransferLoopState& state, std::string_view name, ConflictFacts facts) {
   switch (state.conflict_policy) {
     case ConflictPolicy::ReplaceAll: return Resolution::Replace;
     case ConflictPolicy::SkipAll: return Resolution::Skip;
     case ConflictPolicy::Ask: break;
   }
-  switch (state.handle.ask_transfer_question(name)) {
+  switch (state.handle.ask_transfer_question(name, std::move(facts))) {
     case ConflictAnswer::Replace: return Resolution::Replace;
     case ConflictAnswer::ReplaceAll:
       state.conflict_policy = ConflictPolicy::ReplaceAll;
@@ -122,7 +133,10 @@ TransferOutcome download(TransferLoopState& state, const transfer_jobs::Download
     if (!exists) return outcome_of(failure(std::move(exists.error())));
     bool replace = false;
     if (*exists) {
-      switch (resolve_conflict(state, item.name)) {
+      const ConflictFacts facts{
+          local_facts(ssh_client::join_remote_path(item.local_folder, item.name)),
+          {item.size, item.modified}};
+      switch (resolve_conflict(state, item.name, facts)) {
         case Resolution::Cancel: return transfer_outcomes::Canceled{};
         case Resolution::Skip:
           state.handle.add_bytes(item.size.value_or(0));
@@ -197,7 +211,7 @@ TransferOutcome move(TransferLoopState& state, const transfer_jobs::Move& job) {
     auto there = state.session.stat_path(target, state.handle.cancel());
     if (!there) return outcome_of(failure(std::move(there.error())));
     if (*there) {
-      switch (resolve_conflict(state, entry.name)) {
+      switch (resolve_conflict(state, entry.name, {facts_of(**there), facts_of(entry)})) {
         case Resolution::Cancel: return transfer_outcomes::Canceled{};
         case Resolution::Skip: skip_item(state); continue;
         case Resolution::Replace: break;
@@ -290,7 +304,10 @@ TransferOutcome run_upload_plan(TransferLoopState& state, const std::vector<Uplo
     if (!exists) return outcome_of(failure(std::move(exists.error())));
     bool replace = false;
     if (*exists) {
-      switch (resolve_conflict(state, name)) {
+      // What is there now is looked at only for the question; unknown when that fails.
+      auto there = state.session.stat_path(item.remote_path, state.handle.cancel());
+      const FileFacts existing = there && *there ? facts_of(**there) : FileFacts{};
+      switch (resolve_conflict(state, name, {existing, local_facts(item.local_path)})) {
         case Resolution::Cancel: return transfer_outcomes::Canceled{};
         case Resolution::Skip:
           state.handle.count_skipped_bytes(item.size);
@@ -396,7 +413,7 @@ std::expected<std::vector<DownloadPlanItem>, TransferFailure> plan_download(
     switch (entry.kind) {
       case RemoteEntryKind::File:
       case RemoteEntryKind::Link:
-        plan.push_back({entry.size, entry.name, local_folder, entry.path});
+        plan.push_back({entry.size, entry.name, local_folder, entry.path, entry.modified});
         break;
       case RemoteEntryKind::Folder: {
         const std::string local = local_child(local_folder, entry.name);
@@ -417,7 +434,8 @@ std::expected<std::vector<DownloadPlanItem>, TransferFailure> plan_download(
     if (!children) return std::unexpected(failure(std::move(children.error())));
     for (auto& child : *children) {
       if (child.kind == RemoteEntryKind::File) {
-        plan.push_back({child.size, child.name, folder.local, std::move(child.path)});
+        plan.push_back(
+            {child.size, child.name, folder.local, std::move(child.path), child.modified});
       } else if (child.kind == RemoteEntryKind::Folder) {
         const std::string local = local_child(folder.local, child.name);
         if (auto made = local_files.ensure_local_folder(local); !made) return std::unexpected(failure(made.error()));

@@ -3,6 +3,7 @@
 // job's entry kept up to date. The first failure ends the job; nothing is retried here.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -29,6 +30,7 @@ struct DownloadPlanItem {
   std::string name;
   std::string local_folder;
   std::string remote_path;
+  std::optional<std::chrono::sys_seconds> modified;
 };
 
 // Why a job stops: a remote-files error, or a local failure's user text.

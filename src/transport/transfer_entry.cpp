@@ -81,6 +81,17 @@ TransferEntry new_transfer_entry(std::uint64_t job_id, std::shared_ptr<const Tra
   return entry;
 }
 
+std::optional<std::uint64_t> recent_byte_rate(const TransferEntry& entry, base::Instant now) {
+  const auto& samples = entry.recent_bytes;
+  if (samples.empty()) return std::nullopt;
+  auto base = samples.begin();
+  while (std::next(base) != samples.end() && std::next(base)->at + kRateWindow <= now) ++base;
+  const base::Duration span = now - base->at;
+  const std::uint64_t moved = samples.back().bytes - std::min(base->bytes, samples.back().bytes);
+  if (span < kRateFirstSpan || moved == 0) return std::nullopt;
+  return static_cast<std::uint64_t>(static_cast<double>(moved) / span.as_secs_f64());
+}
+
 // TransferJobHandle
 
 template <class F>
@@ -209,10 +220,15 @@ void TransferJobHandle::clear_deleting_name() {
 }
 
 void TransferJobHandle::report_transfer_progress(std::uint64_t bytes_before, std::uint64_t moved) {
+  const base::Instant now = base::clock_now(clock_);
   change_throttled([&](TransferEntry& e) {
     const std::uint64_t done = bytes_before + moved;
     if (e.bytes_done == done) return false;
     e.bytes_done = done;
+    e.recent_bytes.push_back({now, e.bytes_done});
+    // The newest report at or before the window's start stays as its base.
+    while (e.recent_bytes.size() > 1 && e.recent_bytes[1].at + kRateWindow <= now)
+      e.recent_bytes.pop_front();
     return true;
   });
 }
@@ -241,10 +257,17 @@ void TransferJobHandle::finish_transfer(const TransferOutcome& outcome, base::In
   });
 }
 
-ConflictAnswer TransferJobHandle::ask_transfer_question(std::string_view subject) {
-  change([&](TransferEntry& e) { e.status = transfer_status::Asking{std::string(subject)}; });
+ConflictAnswer TransferJobHandle::ask_transfer_question(std::string_view subject,
+                                                        ConflictFacts facts) {
+  change([&](TransferEntry& e) {
+    e.status = transfer_status::Asking{std::string(subject)};
+    e.conflict = std::move(facts);
+  });
   const ConflictAnswer answer = answer_->take(cancel_);
-  change([](TransferEntry& e) { e.status = transfer_status::Running{}; });
+  change([](TransferEntry& e) {
+    e.status = transfer_status::Running{};
+    e.conflict.reset();
+  });
   return answer;
 }
 

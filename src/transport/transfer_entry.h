@@ -7,7 +7,9 @@
 // while a worker waits for an answer, never together with the answer slot's lock.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -64,6 +66,19 @@ struct Failed {
 }  // namespace transfer_outcomes
 using TransferOutcome = std::variant<transfer_outcomes::Done, transfer_outcomes::Canceled, transfer_outcomes::Failed>;
 
+// What a name conflict's question shows of each of the two files: the one at the destination
+// and the one coming; either may be unknown.
+struct FileFacts {
+  std::optional<std::uint64_t> size;
+  std::optional<std::chrono::sys_seconds> modified;
+  friend bool operator==(const FileFacts&, const FileFacts&) = default;
+};
+struct ConflictFacts {
+  FileFacts existing;
+  FileFacts incoming;
+  friend bool operator==(const ConflictFacts&, const ConflictFacts&) = default;
+};
+
 enum class ConflictAnswer : std::uint8_t { Replace = 0, ReplaceAll = 1, Skip = 2, SkipAll = 3, Cancel = 4 };
 
 // The user's answer to the current question. 255: no answer waiting.
@@ -83,6 +98,16 @@ class AnswerSlot {
   std::uint8_t answer_ = kNone;
 };
 
+// The bytes done at a progress report, for the rate.
+struct ByteSample {
+  base::Instant at;
+  std::uint64_t bytes = 0;
+};
+
+// The rate is taken over about this long, and shown once the reports span the shorter time.
+inline constexpr base::Duration kRateWindow = base::Duration::from_millis(5000);
+inline constexpr base::Duration kRateFirstSpan = base::Duration::from_millis(1000);
+
 struct TransferEntry {
   // What the transfers page copies into its rows.
   std::optional<std::uint64_t> total_bytes;
@@ -94,6 +119,8 @@ struct TransferEntry {
   std::optional<std::string> first_result_path;
   std::optional<std::string> deleting_name;
   std::optional<std::string> destination_label;
+  // The two files of the question that waits.
+  std::optional<ConflictFacts> conflict;
   base::Instant queued_at;
   std::optional<base::Instant> finished_at;
   std::uint64_t job_id = 0;
@@ -103,6 +130,8 @@ struct TransferEntry {
   std::uint64_t done_items = 0;
   std::uint64_t skipped_items = 0;
   std::uint64_t bytes_done = 0;
+  // The progress reports of the last kRateWindow, with the one before them.
+  std::deque<ByteSample> recent_bytes;
   base::LocalDateTime queued_local_time;
   std::uint8_t category = 0;
   // What serves the worker and the queue.
@@ -116,6 +145,10 @@ struct TransferEntry {
   bool refresh_armed = false;
   bool finish_reported = false;  // the queue has handed the finished entry to the UI
 };
+
+// Bytes a second from the entry's recent reports up to now (so a stall slows it); none until
+// they span kRateFirstSpan, nor while nothing moves.
+[[nodiscard]] std::optional<std::uint64_t> recent_byte_rate(const TransferEntry& entry, base::Instant now);
 
 // The list the queue and every job's worker share, in the order the jobs were accepted.
 struct TransferList {
@@ -165,8 +198,9 @@ class TransferJobHandle {
   void report_transfer_progress(std::uint64_t bytes_before, std::uint64_t moved);
   void report_delete_progress(std::string_view label);
   void finish_transfer(const TransferOutcome& outcome, base::Instant at);
-  // Shows the question, waits for the user's answer (cancel when the job is cancelled).
-  [[nodiscard]] ConflictAnswer ask_transfer_question(std::string_view subject);
+  // Shows the question with the two files, waits for the user's answer (cancel when the job is
+  // cancelled).
+  [[nodiscard]] ConflictAnswer ask_transfer_question(std::string_view subject, ConflictFacts facts = {});
   void touch_remote_files_entry();
 
  private:

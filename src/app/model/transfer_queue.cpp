@@ -16,11 +16,28 @@ using transport::is_final;
 
 constexpr base::Duration kRefreshInterval = base::Duration::from_millis(150);
 
-TransferView view_of(const TransferEntry& e) {
-  return TransferView{e.job_id,        e.server_id,       e.category,    e.status,      e.server_label,
-                      e.current_name,  e.item_count,      e.folders,     e.sent_paths,  e.deleting_name,
-                      e.destination_label, e.total_bytes, e.total_items, e.done_items,  e.skipped_items,
-                      e.bytes_done,    e.queued_at,       e.queued_local_time, e.finished_at};
+TransferView view_of(const TransferEntry& e, base::Instant now) {
+  return TransferView{e.job_id,
+                      e.server_id,
+                      e.category,
+                      e.status,
+                      e.server_label,
+                      e.current_name,
+                      e.item_count,
+                      e.folders,
+                      e.sent_paths,
+                      e.deleting_name,
+                      e.destination_label,
+                      e.total_bytes,
+                      e.total_items,
+                      e.done_items,
+                      e.skipped_items,
+                      e.bytes_done,
+                      transport::recent_byte_rate(e, now),
+                      e.queued_at,
+                      e.queued_local_time,
+                      e.finished_at,
+                      e.conflict};
 }
 
 // The copies an upload made for itself go with its entry; a failed removal is left alone.
@@ -91,10 +108,12 @@ std::uint64_t TransferQueue::enqueue(std::shared_ptr<const transport::TransferSe
 }
 
 std::vector<TransferView> TransferQueue::snapshot() const {
+  const base::Instant now = base::clock_now(clock_);
   std::lock_guard lock(shared_->mutex);
   std::vector<TransferView> views;
   views.reserve(shared_->entries.size());
-  for (auto it = shared_->entries.rbegin(); it != shared_->entries.rend(); ++it) views.push_back(view_of(*it));
+  for (auto it = shared_->entries.rbegin(); it != shared_->entries.rend(); ++it)
+    views.push_back(view_of(*it, now));
   return views;
 }
 
@@ -102,7 +121,8 @@ std::vector<TransferView> TransferQueue::take_finished() {
   std::lock_guard lock(shared_->mutex);
   std::vector<TransferView> views;
   for (auto& e : shared_->entries) {
-    if (is_final(e.status) && !std::exchange(e.finish_reported, true)) views.push_back(view_of(e));
+    if (is_final(e.status) && !std::exchange(e.finish_reported, true))
+      views.push_back(view_of(e, base::clock_now(clock_)));
   }
   return views;
 }

@@ -38,9 +38,13 @@ struct TransferView {
   std::uint64_t done_items = 0;
   std::uint64_t skipped_items = 0;
   std::uint64_t bytes_done = 0;
+  // Bytes a second over the last few seconds; none until there is a rate.
+  std::optional<std::uint64_t> byte_rate;
   base::Instant queued_at;
   base::LocalDateTime queued_local_time;
   std::optional<base::Instant> finished_at;
+  // The two files of the question that waits.
+  std::optional<transport::ConflictFacts> conflict;
   friend bool operator==(const TransferView&, const TransferView&) = default;
 };
 

@@ -143,6 +143,26 @@ TEST(TransferQueue, ProgressIsCoalescedUntilTheRefreshIsDue) {
   EXPECT_EQ(f.wakes, after_enqueue + 2);
 }
 
+// The rate follows the last few seconds of reports: none at first, the recent pace once there
+// is one (an earlier burst forgotten), and it falls while nothing moves.
+TEST(TransferQueue, TheRateFollowsTheLastFewSeconds) {
+  QueueFixture f;
+  f.enqueue();
+  const auto rate = [&] { return f.queue.snapshot().front().byte_rate; };
+  const auto step = [&](std::uint64_t millis, std::uint64_t bytes) {
+    f.time->advance(base::Duration::from_millis(millis));
+    f.handles[0].report_transfer_progress(0, bytes);
+  };
+  EXPECT_EQ(rate(), std::nullopt);
+  step(0, 0);
+  step(500, 5'000'000);  // a burst, half a second in
+  EXPECT_EQ(rate(), std::nullopt) << "too soon for a rate";
+  for (int i = 0; i < 10; ++i) step(1000, 5'000'000 + 1000 * static_cast<std::uint64_t>(i + 1));
+  EXPECT_EQ(rate(), 1000U);
+  f.time->advance(base::Duration::from_millis(5000));
+  EXPECT_EQ(rate(), std::nullopt) << "nothing moved for a while";
+}
+
 TEST(TransferQueue, AJobWhoseWorkerCannotStartFailsAtOnce) {
   QueueFixture f;
   f.refuse_start = true;

@@ -424,6 +424,8 @@ AppAction RemoteFolderPage::handle_action(const PageAction& action, std::optiona
       return enqueue({transfer_jobs::Move{move_->items, *location_.path}}, true);
     }
     case kTransfers: return transfers_action();
+    case kTransferDetails:
+      return AppAction::Request{PageRequest::ShowTransferDetails{action.value}};
     case kTransferAnswer:
       return AppAction::Request{
           PageRequest::AnswerTransfer{action.value, static_cast<transport::ConflictAnswer>(action.arg)}};
@@ -446,6 +448,8 @@ AppAction RemoteFolderPage::transfers_action() {
   const auto asking = asking_transfer();
   if (asking != transfers_.end()) {
     auto entries = transfer_answer_entries(*asking, remote_page_action(kTransferAnswer));
+    entries.push_back(
+        {text_of(TextId::Details), remote_page_action(kTransferDetails, asking->id), 0});
     return AppAction::OpenMenu{std::move(entries)};
   }
   LaunchRequest transfers;

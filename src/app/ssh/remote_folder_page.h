@@ -48,6 +48,7 @@ class RemoteFolderPage final : public Page {
     kNewFolder = 12,
     kMoveHere = 13,
     kTransfers = 14,
+    kTransferDetails = 15,
     kTransferAnswer = 16,
     kRefresh = 17,
     kAncestor = 18,

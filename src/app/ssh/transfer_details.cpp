@@ -45,6 +45,21 @@ void push_path_lines(std::vector<std::string>& lines, const TransferView& view) 
   }
 }
 
+// "{size} · {age}", or what of it is known.
+std::string file_facts_text(const transport::FileFacts& facts, base::WallTime now) {
+  std::optional<std::string> size;
+  if (facts.size) size = transport::format_byte_size(*facts.size);
+  std::optional<std::string> age;
+  if (facts.modified) {
+    const auto millis =
+        std::chrono::duration_cast<std::chrono::milliseconds>(facts.modified->time_since_epoch());
+    age = relative_age_text(millis.count(), now);
+  }
+  if (size && age)
+    return base::text_format(TextId::ConflictFileFacts, {{"size", *size}, {"age", *age}});
+  return size.value_or(age.value_or(std::string()));
+}
+
 std::string took_text(const TransferView& view, bool done) {
   const base::Duration elapsed = *view.finished_at - view.queued_at;  // zero when earlier
   std::string took = transfer_progress_text(elapsed);
@@ -96,12 +111,18 @@ void push_labeled_line(std::vector<std::string>& lines, base::TextId label, std:
   lines.push_back(std::move(line));
 }
 
-TransferDetails transfer_details(const TransferView& view) {
+TransferDetails transfer_details(const TransferView& view, base::WallTime now) {
   const bool done = std::holds_alternative<status::Done>(view.status);
   std::vector<std::string> lines;
   push_labeled_line(lines, TextId::DetailStatus, transfer_state_text(view));
   push_labeled_line(lines, TextId::DetailServer, view.server_label);
   push_path_lines(lines, view);
+  if (view.conflict && std::holds_alternative<status::Asking>(view.status)) {
+    push_labeled_line(lines, TextId::ConflictExisting,
+                      file_facts_text(view.conflict->existing, now));
+    push_labeled_line(lines, TextId::ConflictIncoming,
+                      file_facts_text(view.conflict->incoming, now));
+  }
   if (view.total_bytes) {
     push_labeled_line(lines, TextId::DetailSize,
                       done ? transport::format_byte_size(*view.total_bytes)

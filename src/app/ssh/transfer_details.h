@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/model/transfer_queue.h"
+#include "base/clock.h"
 #include "base/text_ids.h"
 
 namespace vexa::app {
@@ -40,6 +41,7 @@ struct TransferDetails {
 // Adds "{label}\t{value}" unless the value is empty.
 void push_labeled_line(std::vector<std::string>& lines, base::TextId label, std::string value);
 
-[[nodiscard]] TransferDetails transfer_details(const TransferView& view);
+// `now` dates the files of a waiting question.
+[[nodiscard]] TransferDetails transfer_details(const TransferView& view, base::WallTime now);
 
 }  // namespace vexa::app

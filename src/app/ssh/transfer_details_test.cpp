@@ -36,7 +36,7 @@ std::vector<std::string> labels(const TransferDetails& d) {
 }
 
 TEST(TransferDetails, ADoneUploadListsItsLinesAndOffersItsRemotePath) {
-  const TransferDetails d = transfer_details(finished_upload());
+  const TransferDetails d = transfer_details(finished_upload(), {});
   EXPECT_EQ(d.title, "Upload · a.txt");
   EXPECT_EQ(d.body,
             "Status\tDone\nServer\tbox\nTo\tC:\\Users\\me\nSize\t2.0 kB\n"
@@ -57,15 +57,16 @@ TEST(TransferDetails, KindsShowTheirFoldersAndMissingValuesLeaveNoLine) {
   v.category = 1;
   v.folders = {"/home/me"};
   v.destination_label = "Downloads";
-  EXPECT_EQ(transfer_details(v).body, "Status\tRunning\nServer\tbox\nFrom\t/home/me\nTo\tDownloads");
+  EXPECT_EQ(transfer_details(v, {}).body,
+            "Status\tRunning\nServer\tbox\nFrom\t/home/me\nTo\tDownloads");
   v.category = 3;
   v.server_label.clear();
-  EXPECT_EQ(transfer_details(v).body, "Status\tRunning\nIn\t/home/me");
+  EXPECT_EQ(transfer_details(v, {}).body, "Status\tRunning\nIn\t/home/me");
   v.category = 2;
   v.folders = {"/a", "/C:x"};
-  EXPECT_EQ(transfer_details(v).body, "Status\tRunning\nFrom\t/a\nTo\t/C:x");
+  EXPECT_EQ(transfer_details(v, {}).body, "Status\tRunning\nFrom\t/a\nTo\t/C:x");
   v.sent_paths = {"/tmp/x", "/tmp/y"};
-  EXPECT_EQ(transfer_details(v).body, "Status\tRunning\nPath\t/tmp/x  /tmp/y");
+  EXPECT_EQ(transfer_details(v, {}).body, "Status\tRunning\nPath\t/tmp/x  /tmp/y");
 }
 
 TEST(TransferDetails, ProgressItemsAndErrorsByState) {
@@ -77,7 +78,7 @@ TEST(TransferDetails, ProgressItemsAndErrorsByState) {
   v.total_items = 3;
   v.done_items = 1;
   v.skipped_items = 1;
-  const TransferDetails running = transfer_details(v);
+  const TransferDetails running = transfer_details(v, {});
   EXPECT_EQ(running.body,
             "Status\tRunning · 50%\nServer\tbox\nTo\tC:\\Users\\me\nSize\t1.0 kB / 2.0 kB · 50%\n"
             "Items\t1/3 items · 1 skipped");
@@ -86,7 +87,7 @@ TEST(TransferDetails, ProgressItemsAndErrorsByState) {
 
   v.status = status::Failed{"Permission denied"};
   v.finished_at = base::Instant{99, 0};  // before the start: counts as no time
-  const TransferDetails failed = transfer_details(v);
+  const TransferDetails failed = transfer_details(v, {});
   EXPECT_NE(failed.body.find("\nTook\t0.1 s\nError\tPermission denied"), std::string::npos) << failed.body;
   EXPECT_EQ(labels(failed), std::vector<std::string>{"Retry"});
   EXPECT_EQ(std::get<Command>(failed.buttons[0].action).entry_id, 4U);
@@ -95,17 +96,19 @@ TEST(TransferDetails, ProgressItemsAndErrorsByState) {
 TEST(TransferDetails, AnswersFollowTheItemCountAndSeveralDoneFilesOfferNoPath) {
   TransferView v = finished_upload();
   v.status = status::Asking{"a.txt"};
-  EXPECT_EQ(labels(transfer_details(v)), (std::vector<std::string>{"Replace", "Skip", "Cancel"}));
+  EXPECT_EQ(labels(transfer_details(v, {})),
+            (std::vector<std::string>{"Replace", "Skip", "Cancel"}));
   v.total_items = 3;
-  const TransferDetails several = transfer_details(v);
+  const TransferDetails several = transfer_details(v, {});
   EXPECT_EQ(labels(several), (std::vector<std::string>{"Replace", "Replace All", "Skip", "Skip All", "Cancel"}));
   EXPECT_EQ(std::get<Command>(several.buttons[3].action).code,
             static_cast<std::uint8_t>(transport::ConflictAnswer::SkipAll));
 
   v.status = status::Done{};
-  EXPECT_TRUE(transfer_details(v).buttons.empty());
+  EXPECT_TRUE(transfer_details(v, {}).buttons.empty());
   v.sent_paths = {"/home/me/Downloads/a.txt"};
-  EXPECT_EQ(std::get<CopyPath>(transfer_details(v).buttons.at(0).action).path, "/home/me/Downloads/a.txt");
+  EXPECT_EQ(std::get<CopyPath>(transfer_details(v, {}).buttons.at(0).action).path,
+            "/home/me/Downloads/a.txt");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "app/model/transfer_texts.h"
 #include "base/overloaded.h"
 #include "base/text.h"
+#include "transport/remote_files_text.h"
 
 namespace vexa::app {
 
@@ -78,10 +79,26 @@ std::vector<MenuEntry> transfer_answer_entries(const TransferView& view, PageAct
 
 namespace {
 
+// " · {rate} · {time} left" once there is a rate; the time left only with a total.
+std::string pace_text(const TransferView& view) {
+  if (!view.byte_rate || *view.byte_rate == 0) return {};
+  std::string text =
+      " · " + base::text_format(TextId::TransferRate,
+                                {{"size", transport::format_byte_size(*view.byte_rate)}});
+  if (view.total_bytes && *view.total_bytes > view.bytes_done) {
+    const std::uint64_t seconds =
+        (*view.total_bytes - view.bytes_done + *view.byte_rate - 1) / *view.byte_rate;
+    text += " · ";
+    text += base::text_format(TextId::TransferTimeLeft,
+                              {{"time", transfer_progress_text({seconds, 0})}});
+  }
+  return text;
+}
+
 std::string running_text(const TransferView& view) {
   if (view.total_items == 0) return base::text_string(TextId::TransferGettingReady);
   if (!view.total_bytes && view.bytes_done == 0) return transfer_items_text(view);
-  std::string amount = transfer_amount_text(view.bytes_done, view.total_bytes);
+  std::string amount = transfer_amount_text(view.bytes_done, view.total_bytes) + pace_text(view);
   if (view.total_items <= 1 && view.skipped_items == 0) return amount;
   std::string text = transfer_items_text(view);
   text += " · ";

@@ -27,6 +27,26 @@ TEST(TransferPresentation, RunningTransfersShowTheShareDone) {
   EXPECT_EQ(transfer_state_text(view(status::Failed{"x"}, 100, 50)), "Failed");
 }
 
+// The rate and the time left come once there is a rate; the time left only with a total.
+TEST(TransferPresentation, RunningTransfersShowTheirRateAndTimeLeft) {
+  struct Case {
+    std::optional<std::uint64_t> total;
+    std::uint64_t done;
+    std::optional<std::uint64_t> rate;
+    const char* text;
+  };
+  const std::vector<Case> cases = {
+      {2'000'000, 500'000, std::nullopt, "500 kB / 2.0 MB · 25%"},
+      {2'000'000, 500'000, 100'000, "500 kB / 2.0 MB · 25% · 100 kB/s · 15 s left"},
+      {std::nullopt, 500'000, 100'000, "500 kB so far · 100 kB/s"},
+  };
+  for (const Case& c : cases) {
+    TransferView v = view(status::Running{}, c.total, c.done, 1);
+    v.byte_rate = c.rate;
+    EXPECT_EQ(transfer_status_text(v), c.text);
+  }
+}
+
 TEST(TransferPresentation, HeadingsAndAnswersFollowTheItems) {
   TransferView v = view(status::Asking{"a"}, std::nullopt, 0, 1);
   v.id = 9;
