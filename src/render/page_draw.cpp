@@ -1,7 +1,8 @@
 // draw_page: a page as a card of text rows. Top to bottom: the header (header button, title,
 // status badge), the subtitle, the banner, the tab strip, the body (a list, a document, or the
 // empty message), the description and the footer buttons. A card in the window is as large as
-// its content and centred; a page in a pane fills it.
+// its content and centred (a file list as large as the window lets it be); a page in a pane
+// fills it.
 #include <algorithm>
 #include <cmath>
 
@@ -121,8 +122,10 @@ PageLayout draw_page(const PageModel& model, const UiPalette& palette, const Pix
   const bool is_list = !model.has_document && model.field_count == 0;
 
   // Width.
+  // A file list in a window is as large as it can be, whatever rows it has so far, so that it
+  // stays put while they load.
   std::uint32_t width = columns;
-  if (!pane) {
+  if (!pane && !model.wide_list) {
     std::uint32_t widest = cells_of(model.title) + header_width + 1;
     if (model.status_badge) widest += cells_of(model.status_badge->text) + 3;
     if (model.subtitle) widest = std::max(widest, cells_of(*model.subtitle) + 2);
@@ -206,7 +209,7 @@ PageLayout draw_page(const PageModel& model, const UiPalette& palette, const Pix
                                    (button_rows > 0 ? (description.empty() ? 0 : 1) + button_rows : 0);
   const std::uint64_t fit = std::max<std::uint64_t>(
       std::uint64_t{sat_sub(available, body_row + after_body)} * ch / row_h, 1);
-  const std::uint64_t body_rows = pane ? fit : std::min(fit, needed);
+  const std::uint64_t body_rows = pane || model.wide_list ? fit : std::min(fit, needed);
   const std::uint32_t total_rows = body_row + after_body;
   const std::uint32_t body_px = static_cast<std::uint32_t>(std::min<std::uint64_t>(body_rows * row_h, 0x7FFF'FFFF));
 

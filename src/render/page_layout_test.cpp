@@ -149,6 +149,30 @@ TEST(PageDraw, AWindowOfALongListIsDrawn) {
   EXPECT_EQ(layout.columns, 72u) << "a list too long to measure takes every column";
 }
 
+// A file list in a window keeps its card while its rows come and go: the folder that is still
+// being listed, then short and long rows, one under the other.
+TEST(PageDraw, AFileListKeepsItsCardAsItsRowsLoad) {
+  const CellMetrics cell{10, 20, 15, 5};
+  const UiPalette palette = build_ui_palette(AppearanceSettings::defaults(true), true);
+  PageModel model;
+  model.title = "box";
+  model.wide_list = true;
+  model.list_style = true;
+  model.empty_message = "Listing the folder";
+  const PixelRect card = draw_page(model, palette, {0, 0, 1200, 800}, 1.0f, cell, 16.0f, {}).card;
+  std::vector<std::string> names;
+  for (int i = 0; i < 30; ++i)
+    names.push_back(std::string(static_cast<std::size_t>(4 + i * 3), 'n'));
+  for (const std::size_t shown : {std::size_t{1}, std::size_t{3}, std::size_t{30}}) {
+    model.list_rows.clear();
+    for (std::size_t i = 0; i < shown; ++i)
+      model.list_rows.push_back({names[i], "12 kB", std::nullopt, true});
+    model.list_total = shown;
+    const PixelRect now = draw_page(model, palette, {0, 0, 1200, 800}, 1.0f, cell, 16.0f, {}).card;
+    EXPECT_EQ(now, card) << shown << " rows";
+  }
+}
+
 // The preview takes a few rows above the body: a picture scaled to them and the content width,
 // never enlarged; the placeholder where none can be drawn, a picture with a side of 0 included.
 TEST(PagePreview, PicturesFitTheirRowsOrTheirPlaceholderStandsIn) {
