@@ -166,12 +166,16 @@ PageLayout draw_page(const PageModel& model, const UiPalette& palette, const Pix
       model.description ? flow_text(*model.description, width, muted, accent) : std::vector<CellRow>{};
   const std::uint32_t banner_lines = static_cast<std::uint32_t>(banner.size());
 
-  // Rows above the body.
-  const int b = (model.banner ? 1 : 0) - (model.subtitle ? 0 : 1);
+  // Rows above the body. A form keeps a line for its message, so that a check message that
+  // comes does not move the fields under the pointer.
+  const bool keeps_message_line = model.field_count > 0;
+  const std::uint32_t message_lines =
+      std::max<std::uint32_t>(banner_lines, keeps_message_line ? 1 : 0);
+  const int b = (model.banner || keeps_message_line ? 1 : 0) - (model.subtitle ? 0 : 1);
   const std::uint32_t banner_row = static_cast<std::uint32_t>(2 + b);
   const bool tabs = !model.tabs.empty();
-  const std::uint32_t tab_row = static_cast<std::uint32_t>(b + 3) + banner_lines;
-  std::uint32_t body_row = static_cast<std::uint32_t>(b + 3) + banner_lines + (tabs ? 2 : 0);
+  const std::uint32_t tab_row = static_cast<std::uint32_t>(b + 3) + message_lines;
+  std::uint32_t body_row = static_cast<std::uint32_t>(b + 3) + message_lines + (tabs ? 2 : 0);
   const std::uint32_t vpad = 2 * std::max<std::uint32_t>(ch / 2, 1);
   const std::uint32_t available =
       sat_sub(rect.height, (pane ? 0 : vpad) + 2 * pad + ch / 3) / ch;

@@ -173,6 +173,26 @@ TEST(PageDraw, AFileListKeepsItsCardAsItsRowsLoad) {
   }
 }
 
+// A form keeps the line of its message: a check message that comes leaves the fields where
+// they were.
+TEST(PageDraw, AFormsMessageTakesTheLineKeptForIt) {
+  const CellMetrics cell{10, 20, 15, 5};
+  const UiPalette palette = build_ui_palette(AppearanceSettings::defaults(true), true);
+  PageModel model;
+  model.title = "Server";
+  model.field_count = 2;
+  for (const bool pane : {false, true}) {
+    model.pixel_padding = pane;
+    model.padding_px = pane ? 15 : 0;
+    model.banner.reset();
+    const PageLayout quiet = draw_page(model, palette, {0, 0, 1200, 800}, 1.0f, cell, 16.0f, {});
+    model.banner = PageBanner{"A server needs a name", true, false};
+    const PageLayout told = draw_page(model, palette, {0, 0, 1200, 800}, 1.0f, cell, 16.0f, {});
+    EXPECT_EQ(told.body.viewport, quiet.body.viewport) << pane;
+    EXPECT_EQ(told.card, quiet.card) << pane;
+  }
+}
+
 // The preview takes a few rows above the body: a picture scaled to them and the content width,
 // never enlarged; the placeholder where none can be drawn, a picture with a side of 0 included.
 TEST(PagePreview, PicturesFitTheirRowsOrTheirPlaceholderStandsIn) {
