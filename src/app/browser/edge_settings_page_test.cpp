@@ -59,8 +59,8 @@ TEST(EdgeSettingsPageTest, EditsShowAsPendingUntilSavedAndRestoreAllPutsTheDefau
   EXPECT_FALSE(edit->settings.accelerator_keys);
   EXPECT_EQ(edit->settings.language, "fr");
   // The App's answer: saved, the browser runs another language.
-  page.update(edit->settings, {Banner{"Edge settings saved", Banner::kInfo}, true});
-  EXPECT_EQ(banner_text(page), "Edge settings saved");
+  page.update(edit->settings, {Banner{"Browser settings saved", Banner::kInfo}, true});
+  EXPECT_EQ(banner_text(page), "Browser settings saved");
   (void)page.handle_action(edge(act::kTracking, 0), {});
   (void)page.handle_action(edge(act::kTracking, 3), {});
   EXPECT_EQ(banner_text(page), base::text(base::TextId::RestartRequired));

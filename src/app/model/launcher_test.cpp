@@ -29,7 +29,7 @@ TEST(Launcher, AppletInfoNamesTheApplet) {
   EXPECT_EQ(applet_info(0x000101, Applet::Home).title, "Home");
   EXPECT_EQ(applet_info(0x000000, Applet::Home).title, "Servers");
   EXPECT_EQ(applet_info(1, Applet::Browser).id, "browser");
-  EXPECT_EQ(applet_info(1, Applet::Browser).title, "Edge");
+  EXPECT_EQ(applet_info(1, Applet::Browser).title, "Browser");
   EXPECT_EQ(applet_info(1, Applet::RemoteFiles).title, "SFTP");
   EXPECT_EQ(applet_info(1, Applet::SftpServers).title, "Files");
   EXPECT_EQ(applet_info(1, Applet::About).title, "About");
@@ -119,7 +119,7 @@ TEST(Launcher, EntryListsInTheirOrder) {
                               {"Files", G::Remote},
                               {"Transfers", G::Remote},
                               {"Port Forwarding \u00b7 2 on", G::Remote},
-                              {"Edge", G::Browser}}));
+                              {"Browser", G::Browser}}));
   EXPECT_EQ(menu[0].request->target, LaunchTarget{shells[0]});
   EXPECT_EQ(menu[5].request->applet, Applet::Forwards);
   const std::vector<LauncherEntry> plain = new_tab_entries(shells, false, true, 0);
