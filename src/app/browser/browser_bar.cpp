@@ -30,11 +30,45 @@ void show_text(base::TextField& field, const std::string& text) {
   if (base::text_field_text(field) != text) base::text_field_set_text(field, text);
 }
 
+bool host_char(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+         c == '.';
+}
+
+// "host:port", then nothing or a path, query or fragment: the host a name, an IPv4 address or
+// a bracketed IPv6 one, the port 1 to 65535.
+bool is_host_and_port(std::string_view text) {
+  std::size_t at = 0;
+  if (text.starts_with('[')) {
+    at = text.find(']');
+    if (at == std::string_view::npos || at == 1) return false;
+    for (const char c : text.substr(1, at - 1)) {
+      if (!(host_char(c) || c == ':')) return false;
+    }
+    ++at;
+  } else {
+    while (at < text.size() && host_char(text[at])) ++at;
+    if (at == 0) return false;
+  }
+  if (at >= text.size() || text[at] != ':') return false;
+  const std::string_view rest = text.substr(at + 1);
+  const std::string_view port = rest.substr(0, rest.find_first_of("/?#"));
+  if (port.empty() || port.size() > 5) return false;
+  unsigned value = 0;
+  for (const char c : port) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + static_cast<unsigned>(c - '0');
+  }
+  return value >= 1 && value <= 65535;
+}
+
 }  // namespace
 
 std::optional<std::string> normalize_address_text(std::string_view text) {
   const std::string_view trimmed = unicode::trim_white_space(text);
   if (trimmed.empty()) return std::nullopt;
+  // Before the scheme rule, which would read the host as a scheme.
+  if (is_host_and_port(trimmed)) return "http://" + std::string(trimmed);
   const std::size_t colon = trimmed.find(':');
   if (colon != std::string_view::npos && colon > 0) {
     bool scheme = true;

@@ -51,8 +51,9 @@ struct BrowserBarState {
   [[nodiscard]] std::array<bool, 3> enabled() const { return {can_go_back, can_go_forward, true}; }
 };
 
-// The trimmed text when it names a scheme (letters, digits, "+", "-" or "." before a first ":"
-// that is not at the start), else "https://" and the trimmed text; none when blank.
+// "http://" and the trimmed text when it is a host and a port ("localhost:8080/path"); else the
+// trimmed text when it names a scheme (letters, digits, "+", "-" or "." before a first ":" that
+// is not at the start), else "https://" and the trimmed text; none when blank.
 [[nodiscard]] std::optional<std::string> normalize_address_text(std::string_view text);
 
 // A navigation report: the flags stored, the address taken into the field unless the user is

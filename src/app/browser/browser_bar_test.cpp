@@ -18,12 +18,22 @@ TEST(BrowserBarTest, TypedTextBecomesAnAddress) {
       {"news", "https://news"},
       {"hello world", "https://hello world"},
       {"about:blank", "about:blank"},
-      {"localhost:8080", "localhost:8080"},
       {":8080", "https://:8080"},
       {"my host:80", "https://my host:80"},
       {"C:\\temp", "C:\\temp"},
       {"\u3000http://127.0.0.1:8000/\u00a0", "http://127.0.0.1:8000/"},
       {"view-source+x.y:z", "view-source+x.y:z"},
+      {"mailto:a@b.test", "mailto:a@b.test"},
+      // A host and a port, as browsers take them: plain HTTP.
+      {"localhost:8080", "http://localhost:8080"},
+      {"127.0.0.1:8000/a/b?c#d", "http://127.0.0.1:8000/a/b?c#d"},
+      {"Wiki.Test:81?q", "http://Wiki.Test:81?q"},
+      {"[::1]:8080/x", "http://[::1]:8080/x"},
+      {"host-1.test:65535#top", "http://host-1.test:65535#top"},
+      // Not a port: the part before ":" stays a scheme.
+      {"localhost:65536", "localhost:65536"},
+      {"localhost:80a", "localhost:80a"},
+      {"localhost:", "localhost:"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(normalize_address_text(c.typed), c.address) << c.typed;
