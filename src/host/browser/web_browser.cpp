@@ -65,6 +65,11 @@ class WebBrowserHost final : public app::BrowserHost {
         // The host's own context: its web processes, spare ones included, end with it.
         context_(GObjectPtr<WebKitWebContext>::adopt(WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, nullptr)))) {
     webkit_web_context_set_cache_model(context_.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    // Pages see it in Accept-Language and navigator.language; none leaves WebKit the locale's.
+    if (options_.language) {
+      const char* languages[] = {options_.language->c_str(), nullptr};
+      webkit_web_context_set_preferred_languages(context_.get(), languages);
+    }
     layer_ = GObjectPtr<GtkOverlay>::retain(platform_.window().browser_layer());
     signals_.emplace_back(layer_.get(), "get-child-position",
                           callback(+[](GtkOverlay*, GtkWidget* widget, GdkRectangle* out, gpointer self) {

@@ -253,6 +253,25 @@ TEST_F(BrowserDisplay, ASecondPaneStartsWithNoHistoryOnAProcessStartedAhead) {
   ASSERT_TRUE(host_->sync_views({}, {}).has_value());
 }
 
+// The language setting reaches the page, which sees it as its navigator's.
+TEST_F(BrowserDisplay, ThePagesSeeTheLanguageTheHostWasMadeWith) {
+  write_file(site_ / "language.html", "<script>document.title = 'lang:' + navigator.languages.join(',');</script>");
+  host_.reset();
+  app::BrowserOptions options;
+  options.user_data_folder = folder_ / "data";
+  options.language = "fr-CA";
+  auto host = platform_->create_browser_host(sender_, options, 2);
+  ASSERT_TRUE(host.has_value()) << host.error();
+  host_ = std::move(*host);
+  ASSERT_TRUE(host_->open_pane(4, url("language.html")).has_value());
+  show(4);
+  const auto seen = wait_for<be::NavigationState>([](const be::NavigationState& s) {
+    return s.pane_id == 4 && s.title && s.title->starts_with("lang:");
+  });
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(seen->title, "lang:fr-CA");
+}
+
 // The window gets the X focus and the pane the GTK focus, as a user clicking into it would.
 TEST_F(BrowserDisplay, TypedKeysReachTheFocusedPageAndShortcutsAreTakenOnce) {
   write_file(site_ / "input.html",
