@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "app/app.h"
 #include "app/input/shortcut_pages.h"
@@ -90,12 +91,16 @@ bool App::raise_alert_toast(SessionId session, std::optional<base::Duration> wai
   found->shown = {};
   found->running_since = running;
   found->fresh = true;
+  limit_live_toasts(now);
+  return true;
+}
+
+void App::limit_live_toasts(base::Instant now) {
   while (toasts_.live_count() > kMaxLiveToasts) {
     const auto oldest = std::ranges::find_if(toasts_.list, &AlertToast::live);
     dismiss_alert_toast(static_cast<std::size_t>(oldest - toasts_.list.begin()), now);
   }
   set_redraw_flag(kToastLayer);
-  return true;
 }
 
 void App::dismiss_alert_toast(std::size_t index, base::Instant now) {
@@ -120,6 +125,7 @@ bool App::press_alert_toast(std::size_t index, std::uint8_t part) {
   dismiss_alert_toast(index, now);
   mark_redraw();
   const AlertToast& toast = toasts_.list[index];
+  if (toast.download) return press_download_notice(*toast.download, part);
   const auto found = find_session_path(window_state_.dock_root, toast.session);
   if (!found) return true;
   Session& session = leaf_at_path(window_state_.dock_root, found->first)->sessions[found->second];
@@ -148,7 +154,7 @@ bool App::tick_alert_toasts(base::Instant now) {
     const AlertToast& t = toasts_.list[i];
     if (!t.live()) continue;
     bool stale = false;
-    if (!t.waited) {
+    if (!t.waited && !t.download) {
       const Session* session = find_session_by_id(window_state_.dock_root, t.session);
       stale = session == nullptr || !session_waiting(*session) || session->muted;
     }
@@ -226,6 +232,18 @@ void App::restack_alert_toasts() {
   }
 }
 
+void App::draw_alert_toast_slot(std::size_t i, const render::AlertToastModel& model, const render::PixelRect& area,
+                                float font_px, const render::CellMetrics& cell) {
+  std::optional<render::AlertToastLayout> layout =
+      render::draw_alert_toast(palette_, model, area, area.height > area.width, font_px, cell);
+  renderer_->set_overlay(i, kToastLayer,
+                         layout ? std::optional<render::OverlayContent>(layout->content) : std::nullopt);
+  if (layout) {
+    renderer_->set_overlay_meter({i, kToastLayer}, layout->bar);
+    toasts_.list[i].layout = std::move(layout);
+  }
+}
+
 void App::draw_alert_toasts() {
   if (!renderer_) return;
   const base::Instant now = base::clock_now(clock_);
@@ -252,21 +270,26 @@ void App::draw_alert_toasts() {
     render::AlertToastModel model;
     model.title = title;
     model.dismiss_label = base::text(base::TextId::Dismiss);
+    std::string download_body;
+    if (toast.download) {
+      // Its own texts in place of the session's.
+      title = std::filesystem::path(toast.download->path).filename().string();
+      model.title = title;
+      download_body = download_notice_text(*toast.download);
+      model.body = download_body;
+      model.show_label = download_notice_show_label(*toast.download);
+      if (toast.download->state == DownloadState::Done) model.dismiss_label = base::text(base::TextId::ShowInFolder);
+      model.hovered_button = toasts_.hovered_index == i ? toasts_.hovered_part : render::kToastOutside;
+      draw_alert_toast_slot(i, model, area, font_px, cell);
+      continue;
+    }
     if (toast.label) model.subtitle = *toast.label;
     model.body = toast.message ? std::string_view(*toast.message) : std::string_view(bell);
     if (waited) model.detail = *waited;
     if (!toast.waited) model.show_label = base::text(base::TextId::Show);
     if (!toast.waited && newest == i && hint) model.note = *hint;
     model.hovered_button = toasts_.hovered_index == i ? toasts_.hovered_part : render::kToastOutside;
-    std::optional<render::AlertToastLayout> layout = render::draw_alert_toast(
-        palette_, model, area, area.height > area.width, font_px, cell);
-    renderer_->set_overlay(i, kToastLayer,
-                           layout ? std::optional<render::OverlayContent>(layout->content)
-                                  : std::nullopt);
-    if (layout) {
-      renderer_->set_overlay_meter({i, kToastLayer}, layout->bar);
-      toast.layout = std::move(layout);
-    }
+    draw_alert_toast_slot(i, model, area, font_px, cell);
   }
   renderer_->remove_overlay_range(kToastLayer, toasts_.list.size());
   restack_alert_toasts();

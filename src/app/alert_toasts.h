@@ -5,9 +5,12 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "app/model/browser_event.h"
 #include "app/model/session.h"
 #include "base/clock.h"
 #include "render/alert_toast.h"
@@ -18,6 +21,21 @@ namespace vexa::app {
 inline constexpr render::OverlayLayer kToastLayer = render::OverlayLayer::Toasts;
 inline constexpr std::size_t kMaxLiveToasts = 4;
 inline constexpr base::Duration kToastFade = base::Duration::from_millis(200);
+
+// A download's notice, shown as a toast in place of a session's alert: Cancel while it runs,
+// Open and Show in folder once it is saved.
+struct DownloadNotice {
+  std::uint64_t id = 0;
+  std::string path;
+  std::uint64_t received = 0;
+  std::optional<std::uint64_t> total;
+  DownloadState state = DownloadState::Running;
+};
+
+// What the notice says: the progress, where the file was saved, or how it ended.
+[[nodiscard]] std::string download_notice_text(const DownloadNotice& notice);
+// Cancel while running, Open once saved, none after a failure.
+[[nodiscard]] std::optional<std::string_view> download_notice_show_label(const DownloadNotice& notice);
 
 struct AlertToast {
   std::optional<render::AlertToastLayout> layout;
@@ -30,6 +48,7 @@ struct AlertToast {
   std::optional<base::Instant> running_since;  // none while paused
   std::optional<base::Instant> dismiss_at;     // set: fading out until then
   SessionId session;
+  std::optional<DownloadNotice> download;
   float offset = 0.0f;
   bool fresh = true;  // its entry has not been started yet
 
@@ -43,6 +62,8 @@ struct AlertToasts {
   std::uint8_t hovered_part = render::kToastOutside;
   bool paused = false;
   bool pointer_out = false;  // the pointer left the window
+  // Running downloads whose notice the user closed: shown again only when they end.
+  std::set<std::uint64_t> closed_downloads;
 
   [[nodiscard]] std::size_t live_count() const;
   // The earliest fade end or expiry.

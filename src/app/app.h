@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <thread>
@@ -502,6 +503,14 @@ class App final : public CommandAvailability,
   BrowserPanes& browser_panes() { return browser_; }
   // Places the browser panes over their tabs and hands focus to the focused one.
   void sync_browser_views();
+  // Overlays over browser panes: a menu, dialog, focus list or window page covers them all; a
+  // pane's own page or a toast covers the panes under it. Covered panes show their picture.
+  bool menu_or_dialog_open() const;
+  std::set<std::uint64_t> covered_browser_panes(const std::vector<BrowserView>& views) const;
+  void draw_browser_cover_pictures();
+  // The page's own menu at the point the engine reports; its rows run on that pane.
+  bool open_browser_menu(const ContextMenuInfo& info);
+  bool run_browser_menu(const MenuAction::BrowserMenu& entry);
 
   // Pages. The current page is the top of the application-wide stack, else the top of the
   // active session's stack; the operations below act on it and do nothing without one.
@@ -873,6 +882,13 @@ class App final : public CommandAvailability,
   void draw_ime_preedit();
   void draw_tooltip();
   void draw_alert_toasts();
+  void draw_alert_toast_slot(std::size_t i, const render::AlertToastModel& model, const render::PixelRect& area,
+                             float font_px, const render::CellMetrics& cell);
+  // Dismisses the oldest live toasts past the limit and redraws the layer.
+  void limit_live_toasts(base::Instant now);
+  // A browser download's notice, raised or brought up to date; a press on one.
+  void take_download(const browser_event::Download& download);
+  bool press_download_notice(const DownloadNotice& notice, std::uint8_t part);
   void dismiss_alert_toast(std::size_t index, base::Instant now);
   void update_alert_toast_hover();
   void pause_alert_toasts(bool paused, base::Instant now);

@@ -1,16 +1,40 @@
 // Browser tabs: their panes follow the dock layout, their events reach the tab and its bar, and
 // the shortcut keys taken from a page run here.
 #include <algorithm>
+#include <set>
 
 #include "app/app.h"
 #include "app/browser/browser_bar_placement.h"
 #include "app/model/dock_layout.h"
 #include "app/pages/window_activation.h"
 #include "base/overloaded.h"
+#include "base/text.h"
 #include "render/browser_bar.h"
 #include "render/scene_assembly.h"
 
 namespace vexa::app {
+
+namespace {
+
+// The page waits until it is answered; closing the question denies. It may open while the user
+// types into the page, so typing cannot allow: Deny is the default and the first keys are
+// dropped.
+PromptDialog permission_prompt(const browser_event::PermissionRequested& request) {
+  constexpr base::Duration kFirstMoment = base::Duration::from_millis(500);
+  PromptDialog dialog;
+  dialog.title = request.question;
+  dialog.body = request.message;
+  const PromptAction deny = PromptAction::AnswerBrowserPermission{request.request_id, false};
+  dialog.items.push_back({base::text_string(base::TextId::Allow),
+                          PromptAction::AnswerBrowserPermission{request.request_id, true}, false, false, true});
+  dialog.items.push_back({base::text_string(base::TextId::Deny), deny, true, false});
+  dialog.focused = 1;
+  dialog.dismiss = deny;
+  dialog.key_guard = kFirstMoment;
+  return dialog;
+}
+
+}  // namespace
 
 void App::open_browser_tab(const std::string& address, DockTarget dock) {
   LaunchRequest request;
@@ -76,8 +100,46 @@ void App::sync_browser_views() {
   std::erase_if(browser_bars_.states(), [&](const auto& entry) {
     return std::ranges::find(ids, entry.first) == ids.end();
   });
-  browser_.sync(ids, views);
-  browser_.focus(browser_bars_.has_focus() ? std::nullopt : active_browser_pane());
+  const std::set<std::uint64_t> covered = covered_browser_panes(views);
+  browser_.sync(ids, views, covered);
+  draw_browser_cover_pictures();
+  // A menu, dialog or page over the page takes the keyboard back to the window.
+  const std::optional<std::uint64_t> active = active_browser_pane();
+  const bool taken = menu_or_dialog_open() || (active && pages_.showing(SessionId{*active}));
+  browser_.focus(browser_bars_.has_focus() || taken ? std::nullopt : active);
+}
+
+bool App::menu_or_dialog_open() const {
+  return menu_.state().has_value() || prompts_.shown() != nullptr || focus_list_.is_open() ||
+         !pages_.app_stack().empty();
+}
+
+std::set<std::uint64_t> App::covered_browser_panes(const std::vector<BrowserView>& views) const {
+  std::set<std::uint64_t> covered;
+  const bool everything = menu_or_dialog_open();
+  const auto overlaps = [](const render::PixelRect& a, const BrowserView& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+  };
+  for (const BrowserView& view : views) {
+    const bool page = pages_.showing(SessionId{view.pane_id});
+    const bool toast = std::ranges::any_of(toasts_.list, [&](const AlertToast& t) {
+      return t.layout && overlaps(t.layout->content.rect, view);
+    });
+    if (everything || page || toast) covered.insert(view.pane_id);
+  }
+  return covered;
+}
+
+void App::draw_browser_cover_pictures() {
+  BrowserPanes::CoverPictures pictures = browser_.take_cover_pictures();
+  if (!renderer_ || (!pictures.clear && pictures.fresh.empty())) return;
+  if (pictures.clear) renderer_->clear_texture_quads();
+  for (const BrowserSnapshot& picture : pictures.fresh) {
+    if (!picture.pixels) continue;
+    renderer_->draw_texture_quad(picture.pane_id,
+                                 {picture.view_x, picture.view_y, picture.view_width, picture.view_height},
+                                 picture.width, picture.height, *picture.pixels);
+  }
 }
 
 void App::handle_browser_event(BrowserEvent& event) {
@@ -111,6 +173,9 @@ void App::handle_browser_event(BrowserEvent& event) {
           [&](browser_event::AcceleratorCommand& accelerator) {
             run_browser_accelerator(accelerator.command);
           },
+          [&](browser_event::Download& download) { take_download(download); },
+          [&](browser_event::ContextMenu& menu) { (void)open_browser_menu(menu.info); },
+          [&](browser_event::PermissionRequested& request) { (void)prompts_.queue(permission_prompt(request)); },
           [&](browser_event::NewWindowRequested& request) {
             // A page's new window opens as a tab beside it.
             const auto at = find_session_path(window_state_.dock_root, SessionId{request.pane_id});
@@ -119,6 +184,49 @@ void App::handle_browser_event(BrowserEvent& event) {
           [&](auto&) { mark_redraw(); },
       },
       event);
+}
+
+bool App::open_browser_menu(const ContextMenuInfo& info) {
+  const std::optional<BrowserView> shown = browser_.shown_view(info.pane_id);
+  if (!shown) return false;
+  const SessionId pane{info.pane_id};
+  const std::string link = info.link_uri.value_or("");
+  const auto item = [&](base::TextId label, BrowserMenuCommand command, bool enabled = true) {
+    return MenuItem{base::text_string(label), std::nullopt, MenuAction{MenuAction::BrowserMenu{pane, command, link}},
+                    enabled, false};
+  };
+  std::vector<MenuItem> items{
+      item(base::TextId::CommandNavigationBack, BrowserMenuCommand::Back, info.can_go_back),
+      item(base::TextId::CommandNavigationForward, BrowserMenuCommand::Forward, info.can_go_forward),
+      item(base::TextId::CommandNavigationReload, BrowserMenuCommand::Reload),
+  };
+  if (info.kind == 2 || info.is_editable) items.push_back(item(base::TextId::Copy, BrowserMenuCommand::Copy));
+  if (!link.empty()) {
+    items.push_back(item(base::TextId::CopyLink, BrowserMenuCommand::CopyLink));
+    items.push_back(item(base::TextId::OpenLinkInNewTab, BrowserMenuCommand::OpenLinkInNewTab));
+  }
+  if (items.size() > 3) items[3].separator_before = true;
+  // The point is the page's, in window pixels from the view's corner.
+  const auto x = shown->x + static_cast<std::uint32_t>(std::clamp<std::int32_t>(info.x, 0, static_cast<std::int32_t>(shown->width)));
+  const auto y = shown->y + static_cast<std::uint32_t>(std::clamp<std::int32_t>(info.y, 0, static_cast<std::int32_t>(shown->height)));
+  return open_menu({x, y, 1, 1}, std::move(items));
+}
+
+bool App::run_browser_menu(const MenuAction::BrowserMenu& entry) {
+  const auto send = [&](BrowserCommand command) { return browser_.command(entry.pane.value, command); };
+  switch (entry.command) {
+    case BrowserMenuCommand::Back: return send(browser_command::Back{});
+    case BrowserMenuCommand::Forward: return send(browser_command::Forward{});
+    case BrowserMenuCommand::Reload: return send(browser_command::Reload{});
+    case BrowserMenuCommand::Copy: return send(browser_command::Copy{});
+    case BrowserMenuCommand::CopyLink: return clipboard_ != nullptr && clipboard_->write_text(entry.link);
+    case BrowserMenuCommand::OpenLinkInNewTab: {
+      const auto at = find_session_path(window_state_.dock_root, entry.pane);
+      open_browser_tab(entry.link, at ? DockTarget{at->first} : DockTarget{FocusedDock{}});
+      return true;
+    }
+  }
+  return false;
 }
 
 void App::run_browser_accelerator(CommandId command) {

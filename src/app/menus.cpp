@@ -219,6 +219,7 @@ bool App::run_menu_action(const MenuAction& action) {
           [](const MenuAction::Heading&) { return false; },
           [&](const MenuAction::TabMenu& entry) { return run_tab_menu(entry); },
           [&](const MenuAction::Launch& entry) { return run_launch_entry(entry); },
+          [&](const MenuAction::BrowserMenu& entry) { return run_browser_menu(entry); },
       },
       action.value);
 }

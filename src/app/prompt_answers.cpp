@@ -65,6 +65,9 @@ bool App::complete_prompt(PromptAction action) {
             return upload_hand_off(upload.hand_off, upload.replace);
           },
           [&](PromptAction::DropHandOff& drop) { return drop_hand_off(drop.hand_off); },
+          [&](PromptAction::AnswerBrowserPermission& answer) {
+            return browser_.answer_permission(answer.request, answer.allow);
+          },
       },
       action.value);
 }

@@ -52,8 +52,14 @@ void open_folder(const std::filesystem::path& folder) {
 
 }  // namespace
 
-void PlatformState::reveal_settings_file() {
-  const std::filesystem::path file = app::preferences_path();
+void PlatformState::reveal_settings_file() { reveal_file(app::preferences_path()); }
+
+bool PlatformState::open_file(const std::filesystem::path& file) {
+  GFreePtr<char> uri(g_filename_to_uri(file.c_str(), nullptr, nullptr));
+  return uri && open_url(uri.get());
+}
+
+void PlatformState::reveal_file(const std::filesystem::path& file) {
   std::error_code error;
   GFreePtr<char> uri(std::filesystem::exists(file, error) ? g_filename_to_uri(file.c_str(), nullptr, nullptr)
                                                           : nullptr);

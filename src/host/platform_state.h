@@ -56,6 +56,8 @@ class PlatformState final : public app::PlatformServices {
   std::chrono::milliseconds double_click_time() override;
   // The file manager's ShowItems on the session bus, else the folder opened by its handler.
   void reveal_settings_file() override;
+  void reveal_file(const std::filesystem::path& file) override;
+  bool open_file(const std::filesystem::path& file) override;
   // GtkFileChooserNative, shown over the window.
   bool pick_files(std::uint64_t request) override { return picker_.open(request, false); }
   bool pick_folder(std::uint64_t request) override { return picker_.open(request, true); }

@@ -80,6 +80,109 @@ TEST_F(BrowserWindowTest, TheAddressBarLoadsWhatIsTypedAndItsBackButtonGoesBack)
   keep_screenshot("browser_bar_hidden");
 }
 
+// A menu and a question over the page are drawn above it, over a picture of the page, and take
+// the keyboard from it; the page sees none of their keys and shows again once they close.
+TEST_F(BrowserWindowTest, AMenuAndAQuestionOverThePageShowAndTakeTheKeys) {
+  std::ofstream(site_ / "keys.html")
+      << "<title>Keys</title><body style='background:#3366cc'>"
+         "<script>addEventListener('keydown', () => { document.body.style.background = '#cc3333'; });</script>";
+  const host::testing::PixelTest page = host::testing::near_color(0x33, 0x66, 0xcc);
+  const host::testing::PixelTest page_saw_key = host::testing::near_color(0xcc, 0x33, 0x33);
+  ASSERT_TRUE(launch(VEXA_APPLET_DEMO, {"VEXA_TEST_APPLET=" + std::to_string(static_cast<int>(app::Applet::Browser))}))
+      << vexa_->take_err();
+  wait_for_still_screen();
+  key("ctrl+l");
+  type(url("keys.html"));
+  key("Return");
+  ASSERT_TRUE(shows(page)) << vexa_->take_err();
+  wait_for_still_screen();
+  const host::testing::Screenshot before = screenshot();
+  // Around the overlay the page's picture shows, dimmed or not: blue, not the empty canvas.
+  const host::testing::PixelTest bluish = [](int r, int g, int b) { return b > r + 40 && b > g + 20; };
+  const auto page_around = [&](const host::testing::Screenshot& shot) {
+    return shot.count(bluish) > shot.width * shot.height / 3;
+  };
+
+  // The tab's menu: all its rows show over the page.
+  click(200, 16, "3");
+  ASSERT_TRUE(wait_for_screen([&](const host::testing::Screenshot& shot) {
+    return page_around(shot) && shot.count_in(200, 60, 320, 200, page) < 120 * 140 / 4;
+  })) << "the menu's rows are under the page";
+  keep_screenshot("browser_menu_over_page");
+  key("Escape");
+  EXPECT_TRUE(wait_for_screen([&](const host::testing::Screenshot& shot) { return shot.rgb == before.rgb; }))
+      << "the menu did not close, or the page took the key";
+
+  // Closing the tab asks first; the question shows and Return answers it: the page goes.
+  key("ctrl+shift+w");
+  ASSERT_TRUE(wait_for_screen([&](const host::testing::Screenshot& shot) {
+    const int w = shot.width, h = shot.height;
+    return page_around(shot) && shot.count_in(w / 2 - 60, h / 2 - 20, w / 2 + 60, h / 2 + 20, page) < 120 * 40 / 4;
+  })) << "the question is under the page";
+  keep_screenshot("browser_close_question");
+  key("Return");
+  EXPECT_TRUE(wait_for_screen([&](const host::testing::Screenshot& shot) {
+    return shot.count(page) + shot.count(page_saw_key) < shot.width * 10;
+  })) << "the tab is still open";
+}
+
+// A page's permission request is asked above the page, and the page gets the answer.
+TEST_F(BrowserWindowTest, APermissionRequestIsAskedAboveThePageAndAnswered) {
+  std::ofstream(site_ / "ask.html")
+      << "<title>Ask</title><body style='background:#3366cc;height:100vh;margin:0'>"
+         "<script>onclick = () => Notification.requestPermission().then(r => {"
+         " document.body.style.background = r == 'denied' ? '#33cc66' : '#cc3333'; });</script>";
+  const host::testing::PixelTest page = host::testing::near_color(0x33, 0x66, 0xcc);
+  const host::testing::PixelTest denied = host::testing::near_color(0x33, 0xcc, 0x66);
+  ASSERT_TRUE(launch(VEXA_APPLET_DEMO, {"VEXA_TEST_APPLET=" + std::to_string(static_cast<int>(app::Applet::Browser))}))
+      << vexa_->take_err();
+  wait_for_still_screen();
+  key("ctrl+l");
+  type(url("ask.html"));
+  key("Return");
+  ASSERT_TRUE(shows(page)) << vexa_->take_err();
+  wait_for_still_screen();
+  click(640, 600);
+  ASSERT_TRUE(wait_for_screen([&](const host::testing::Screenshot& shot) {
+    const int w = shot.width, h = shot.height;
+    return shot.count_in(w / 2 - 60, h / 2 - 20, w / 2 + 60, h / 2 + 20, page) < 120 * 40 / 4;
+  })) << "no question over the page";
+  wait_for_still_screen();
+  keep_screenshot("browser_permission_question");
+  // Deny is the default.
+  key("Return");
+  EXPECT_TRUE(shows(denied)) << "the page never got the answer";
+}
+
+// A download is saved in the user's downloads folder and its notice offers to open it.
+TEST_F(BrowserWindowTest, ADownloadIsSavedInTheDownloadsFolderAndANoticeShows) {
+  std::filesystem::create_directories(dir_ / "config");
+  std::ofstream(dir_ / "config" / "user-dirs.dirs") << "XDG_DOWNLOAD_DIR=\"$HOME/Fetched\"\n";
+  std::ofstream(site_ / "file.txt") << "downloaded bytes";
+  std::ofstream(site_ / "get.html")
+      << "<title>Get</title><body style='background:#3366cc'><a id=a href='file.txt' download>get</a>"
+         "<script>onload = () => a.click();</script>";
+  const host::testing::PixelTest page = host::testing::near_color(0x33, 0x66, 0xcc);
+  ASSERT_TRUE(launch(VEXA_APPLET_DEMO, {"VEXA_TEST_APPLET=" + std::to_string(static_cast<int>(app::Applet::Browser))}))
+      << vexa_->take_err();
+  wait_for_still_screen();
+  key("ctrl+l");
+  type(url("get.html"));
+  key("Return");
+  ASSERT_TRUE(shows(page)) << vexa_->take_err();
+  const std::filesystem::path saved = dir_ / "Fetched" / "file.txt";
+  EXPECT_TRUE(wait_until([&] {
+    std::error_code error;
+    return std::filesystem::file_size(saved, error) == 16 && !error;
+  })) << "nothing saved in the downloads folder";
+  // The notice, in the lower right corner, over the page.
+  EXPECT_TRUE(wait_for_screen([&](const host::testing::Screenshot& shot) {
+    return shot.count_in(shot.width * 3 / 4, shot.height * 3 / 4, shot.width, shot.height, page) <
+           shot.width * shot.height / 16 / 2;
+  })) << "no notice over the page";
+  keep_screenshot("browser_download_notice");
+}
+
 TEST_F(BrowserWindowTest, TheBrowserSettingsPageSavesAndClearsData) {
   ASSERT_TRUE(launch(VEXA_APPLET_DEMO,
                      {"VEXA_TEST_APPLET=" + std::to_string(static_cast<int>(app::Applet::EdgeSettings))},

@@ -86,6 +86,14 @@ BrowserBarLayout draw_browser_bar(const BrowserBarView& view, const UiPalette& p
     draw_text_field_row(palette, row, shapes, handles, shaper, grid, params);
   }
   for (const ColorShape& shape : shapes) content.shapes.push_back({shape.rect, shape.color});
+  if (view.progress) {
+    // A sliver from the start, so that a load that has only begun shows.
+    const float share = std::clamp(*view.progress, 0.05f, 1.0f);
+    const std::uint32_t thickness = std::min(bar.height, std::max(2u, ch / 8));
+    content.shapes.push_back({{bar.x, bar.y + bar.height - thickness,
+                               static_cast<std::uint32_t>(static_cast<float>(bar.width) * share), thickness},
+                              palette.accent.rgba});
+  }
   content.text_rows.push_back(std::move(row));
   return layout;
 }

@@ -21,6 +21,7 @@ struct BrowserBarView {
   const base::TextField* address = nullptr;
   std::array<bool, 3> enabled{};
   bool loading = false;     // the third button stops instead of reloading
+  std::optional<float> progress;  // while loading: the activity bar's share of the bottom edge
   bool field_focused = false;
   std::uint8_t focused = kBrowserBarNoButton;  // the button with the keyboard ring
   std::uint8_t hovered = kBrowserBarNoButton;

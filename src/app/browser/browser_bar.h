@@ -43,6 +43,7 @@ struct BrowserBarState {
   bool can_go_back = false;
   bool can_go_forward = false;
   bool loading = false;
+  double progress = 0.0;  // of the load, shown while loading
   bool ring = false;  // keyboard mode: the focused button shows its ring
   bool hidden = false;
   std::uint8_t hovered = render::kBrowserBarNoButton;

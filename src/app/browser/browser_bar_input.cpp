@@ -65,6 +65,7 @@ void BrowserBars::navigated(std::uint64_t pane_id, const BrowserPageState* page)
   const std::optional<std::string> address =
       page->address.empty() ? std::nullopt : std::optional<std::string>(page->address);
   browser_bar_set_navigation(bar, address, page->can_go_back, page->can_go_forward, page->loading);
+  bar.progress = page->progress;
   if (Session* session =
           find_session_by_id_mut(context_.window_state().dock_root, SessionId{pane_id})) {
     session->dirty |= dirty::overlays;
@@ -276,6 +277,7 @@ void BrowserBars::draw(Session& session) {
   view.address = &bar.field;
   view.enabled = bar.enabled();
   view.loading = bar.loading;
+  if (bar.loading) view.progress = static_cast<float>(bar.progress);
   view.field_focused = focused && bar.focus.part == BarFocusPart::Address;
   if (focused && bar.focus.part == BarFocusPart::Button && bar.ring) view.focused = bar.focus.button;
   view.hovered = bar.hovered;

@@ -51,8 +51,8 @@ BrowserResult BrowserPanes::open(std::uint64_t pane_id, const std::string& addre
   return host->open_pane(pane_id, address);
 }
 
-void BrowserPanes::sync(const std::vector<std::uint64_t>& pane_ids,
-                        const std::vector<BrowserView>& views) {
+void BrowserPanes::sync(const std::vector<std::uint64_t>& pane_ids, std::vector<BrowserView> views,
+                        const std::set<std::uint64_t>& covered) {
   std::erase_if(pages_, [&](const auto& entry) {
     return std::find(pane_ids.begin(), pane_ids.end(), entry.first) == pane_ids.end();
   });
@@ -68,6 +68,8 @@ void BrowserPanes::sync(const std::vector<std::uint64_t>& pane_ids,
     if (clearing_) return;
     // The host ends with the last browser tab; its panes' questions are denied as it goes.
     host_.reset();
+    end_covers();
+    views_.clear();
     permissions_.clear();
     restarts_ = 0;
     return;
@@ -78,8 +80,55 @@ void BrowserPanes::sync(const std::vector<std::uint64_t>& pane_ids,
     preview_failures_.erase(pane);
     request_preview(pane);
   }
-  if (host_) (void)host_->sync_views(pane_ids, views);
+  if (host_) {
+    cover(views, covered);
+    (void)host_->sync_views(pane_ids, views);
+  }
+  views_ = std::move(views);
 }
+
+std::optional<BrowserView> BrowserPanes::shown_view(std::uint64_t pane_id) const {
+  const auto found = std::ranges::find(views_, pane_id, &BrowserView::pane_id);
+  if (found == views_.end()) return std::nullopt;
+  return *found;
+}
+
+void BrowserPanes::cover(std::vector<BrowserView>& views, const std::set<std::uint64_t>& covered) {
+  std::vector<BrowserView> to_picture;
+  for (const BrowserView& view : views) {
+    if (covered.contains(view.pane_id)) to_picture.push_back(view);
+  }
+  std::set<std::uint64_t> now;
+  for (const BrowserView& view : to_picture) now.insert(view.pane_id);
+  // A pane that leaves the cover ends it for all: the next one starts afresh.
+  const bool left = std::ranges::any_of(covered_, [&](std::uint64_t pane) { return !now.contains(pane); });
+  if (left) {
+    for (const std::uint64_t pane : covered_) {
+      if (!cover_taken_.contains(pane)) host_->cancel_snapshot(pane, cover_token_);
+    }
+    cover_taken_.clear();
+    cover_pictures_ = {.clear = true, .fresh = {}};
+    if (!now.empty()) ++cover_token_;
+  } else if (covered_.empty() && !now.empty()) {
+    ++cover_token_;
+  }
+  covered_ = std::move(now);
+  if (to_picture.empty()) return;
+  // The host pictures each pane once per token, so this asks only for the newly covered.
+  host_->capture_snapshot(to_picture, cover_token_);
+  for (BrowserView& view : views) {
+    if (cover_taken_.contains(view.pane_id)) view.suppressed = true;
+  }
+}
+
+void BrowserPanes::end_covers() {
+  if (covered_.empty() && cover_taken_.empty()) return;
+  covered_.clear();
+  cover_taken_.clear();
+  cover_pictures_ = {.clear = true, .fresh = {}};
+}
+
+BrowserPanes::CoverPictures BrowserPanes::take_cover_pictures() { return std::exchange(cover_pictures_, {}); }
 
 std::shared_ptr<const terminal::RgbaImage> BrowserPanes::preview(std::uint64_t pane_id) const {
   const auto found = previews_.find(pane_id);
@@ -133,6 +182,7 @@ bool BrowserPanes::take_event(const BrowserEvent& event) {
             page.can_go_back = state.can_go_back;
             page.can_go_forward = state.can_go_forward;
             page.loading = state.loading;
+            page.progress = state.progress;
             page.crashed = state.process_failure_kind.has_value();
             return true;
           },
@@ -151,8 +201,12 @@ bool BrowserPanes::take_event(const BrowserEvent& event) {
             return true;
           },
           [&](const browser_event::Snapshot& snapshot) {
-            if (const auto* taken = std::get_if<BrowserSnapshot>(&snapshot.result)) {
-              if (pages_.contains(snapshot.pane_id)) snapshots_[snapshot.pane_id] = *taken;
+            const auto* taken = std::get_if<BrowserSnapshot>(&snapshot.result);
+            if (taken != nullptr && pages_.contains(snapshot.pane_id)) snapshots_[snapshot.pane_id] = *taken;
+            // A failed picture hides the pane all the same: the overlay must show.
+            if (snapshot.token == cover_token_ && covered_.contains(snapshot.pane_id) &&
+                cover_taken_.insert(snapshot.pane_id).second && taken != nullptr) {
+              cover_pictures_.fresh.push_back(*taken);
             }
             return true;
           },
@@ -200,6 +254,7 @@ void BrowserPanes::on_host_lost(std::uint64_t tag) {
   if (tag != tag_ || !host_) return;
   const std::vector<std::pair<std::uint64_t, std::string>> panes = host_->pane_ids();
   host_.reset();
+  end_covers();
   focused_.reset();
   permissions_.clear();
   clearing_ = false;

@@ -26,6 +26,7 @@ struct BrowserPageState {
   bool can_go_back = false;
   bool can_go_forward = false;
   bool loading = false;
+  double progress = 0.0;  // of the load, 0 to 1
   bool crashed = false;  // the page's process died and was not brought back
   friend bool operator==(const BrowserPageState&, const BrowserPageState&) = default;
 };
@@ -56,8 +57,20 @@ class BrowserPanes {
   // Records the pane and loads the address in it, making the host when none runs.
   BrowserResult open(std::uint64_t pane_id, const std::string& address);
   // Brings the host in line with the layout: every browser tab's id and the panes shown. With
-  // no browser tab left the host goes.
-  void sync(const std::vector<std::uint64_t>& pane_ids, const std::vector<BrowserView>& views);
+  // no browser tab left the host goes. A shown pane that an overlay covers (`covered`, by id)
+  // is pictured once and, when its picture (or its failure) is in, hidden: the window draws the
+  // picture in its place, under the overlay.
+  void sync(const std::vector<std::uint64_t>& pane_ids, std::vector<BrowserView> views,
+            const std::set<std::uint64_t>& covered = {});
+  // The covered panes' pictures that came since the last call, and whether the ones handed
+  // before are to go (no pane covered any more, or a cover started again).
+  struct CoverPictures {
+    bool clear = false;
+    std::vector<BrowserSnapshot> fresh;
+  };
+  [[nodiscard]] CoverPictures take_cover_pictures();
+  // Where the last sync placed the pane; none when it is not shown.
+  [[nodiscard]] std::optional<BrowserView> shown_view(std::uint64_t pane_id) const;
   // Runs a command on a pane; false without a host or when the host refused it.
   bool command(std::uint64_t pane_id, const BrowserCommand& command);
   // Hands keyboard focus to the pane, once per change of the focused pane.
@@ -96,6 +109,10 @@ class BrowserPanes {
  private:
   BrowserHost* ensure_host();
   void on_host_lost(std::uint64_t tag);
+  // Marks the covered views suppressed once their pictures are in, asking for the missing ones.
+  void cover(std::vector<BrowserView>& views, const std::set<std::uint64_t>& covered);
+  // The host is gone: its covers end with it.
+  void end_covers();
 
   std::shared_ptr<BrowserPlatform> platform_;
   AppEventSender sender_;
@@ -113,6 +130,14 @@ class BrowserPanes {
   std::set<std::uint64_t> preview_failures_;
   std::uint64_t preview_generation_ = 0;
   std::set<std::uint64_t> shown_;  // the panes the last sync placed on the screen
+  std::vector<BrowserView> views_;  // and where
+  // Covers: the panes covered at the last sync, the capture token of this cover (a new one for
+  // each cover, so that a pane covered again is pictured again), the panes whose picture or
+  // failure came, and what take_cover_pictures has still to hand over.
+  std::set<std::uint64_t> covered_;
+  std::uint64_t cover_token_ = 0;
+  std::set<std::uint64_t> cover_taken_;
+  CoverPictures cover_pictures_;
   std::vector<PendingPermission> permissions_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <string>
 
 #include "base/text.h"
 #include "unicode/utf8.h"
@@ -100,6 +101,13 @@ std::string sanitize_download_name(std::optional<std::string_view> suggested) {
   // Names the file system gives a meaning of its own stay out too.
   if (unicode::trim_white_space(out).empty() || out == "." || out == "..") return "download";
   return out;
+}
+
+std::string numbered_download_name(std::string_view name, unsigned n) {
+  if (n == 0) return std::string(name);
+  std::size_t dot = name.rfind('.');
+  if (dot == 0 || dot == std::string_view::npos) dot = name.size();
+  return std::string(name.substr(0, dot)) + " (" + std::to_string(n) + ")" + std::string(name.substr(dot));
 }
 
 std::string js_string_literal(std::string_view text) {

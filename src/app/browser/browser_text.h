@@ -39,6 +39,10 @@ struct PermissionQuestion {
 // may hold, and control characters, become "_"; a blank result is "download".
 [[nodiscard]] std::string sanitize_download_name(std::optional<std::string_view> suggested);
 
+// The name tried at the n-th attempt to save a download without overwriting a file: the name
+// itself at 0, then " (n)" before its extension (from its last "." that does not start it).
+[[nodiscard]] std::string numbered_download_name(std::string_view name, unsigned n);
+
 // The text as a script string literal, in double quotes.
 [[nodiscard]] std::string js_string_literal(std::string_view text);
 

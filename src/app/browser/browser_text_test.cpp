@@ -51,6 +51,19 @@ TEST(BrowserText, DownloadNamesLoseWhatNoFileNameMayHold) {
   for (const auto& c : cases) EXPECT_EQ(sanitize_download_name(c.in), c.out);
 }
 
+TEST(BrowserText, ANumberedDownloadNameKeepsTheExtension) {
+  const struct {
+    const char* name;
+    unsigned n;
+    const char* out;
+  } cases[] = {
+      {"report.pdf", 0, "report.pdf"}, {"report.pdf", 1, "report (1).pdf"},
+      {"a.tar.gz", 2, "a.tar (2).gz"}, {"README", 3, "README (3)"},
+      {".profile", 1, ".profile (1)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(numbered_download_name(c.name, c.n), c.out) << c.name;
+}
+
 TEST(BrowserText, ScriptLiteralsEscapeQuotesBreaksAndSeparators) {
   EXPECT_EQ(js_string_literal("a\"b\\c\nd\te\r\u2028\u2029\x01"),
             "\"a\\\"b\\\\c\\nd\\te\\r\\u2028\\u2029\\u0001\"");

@@ -2,6 +2,7 @@
 // call with success; events are made by the test.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -13,19 +14,17 @@
 
 namespace vexa::app {
 
-// A browser host that keeps the editing commands it is sent and the panes it was asked to
-// picture.
+class RecordingBrowserPlatform;
+
+// A browser host that keeps, in its platform, what it is sent: editing commands, the panes it
+// was asked to picture, captures and their cancelling, the views placed and downloads cancelled.
 class RecordingHost final : public BrowserHost {
  public:
-  RecordingHost(std::vector<BrowserCommand>& sent, std::vector<std::uint64_t>& previews)
-      : sent_(sent), previews_(previews) {}
-  BrowserResult sync_views(const std::vector<std::uint64_t>&, const std::vector<BrowserView>&) override { return {}; }
-  void capture_snapshot(const std::vector<BrowserView>&, std::uint64_t) override {}
-  void cancel_snapshot(std::uint64_t, std::uint64_t) override {}
-  BrowserResult page_preview(std::uint64_t pane, std::uint32_t, std::uint32_t) override {
-    previews_.push_back(pane);
-    return {};
-  }
+  explicit RecordingHost(RecordingBrowserPlatform& log) : log_(log) {}
+  BrowserResult sync_views(const std::vector<std::uint64_t>&, const std::vector<BrowserView>& views) override;
+  void capture_snapshot(const std::vector<BrowserView>& views, std::uint64_t token) override;
+  void cancel_snapshot(std::uint64_t pane, std::uint64_t token) override;
+  BrowserResult page_preview(std::uint64_t pane, std::uint32_t, std::uint32_t) override;
   void cancel_page_preview(std::uint64_t) override {}
   BrowserResult set_preferences(const BrowserPreferences&) override { return {}; }
   BrowserResult clear_browsing_data() override { return {}; }
@@ -34,10 +33,8 @@ class RecordingHost final : public BrowserHost {
   std::vector<std::pair<std::uint64_t, std::string>> pane_ids() const override { return {}; }
   BrowserResult parent_moved() override { return {}; }
   BrowserResult open_pane(std::uint64_t, const std::string&) override { return {}; }
-  BrowserResult editing_command(std::uint64_t, const BrowserCommand& command) override {
-    sent_.push_back(command);
-    return {};
-  }
+  BrowserResult editing_command(std::uint64_t, const BrowserCommand& command) override;
+  void cancel_download(std::uint64_t download) override;
   std::expected<bool, std::string> focus(std::uint64_t, std::uint8_t) override { return true; }
   void activate_window() override {}
   void set_capture() override {}
@@ -55,25 +52,59 @@ class RecordingHost final : public BrowserHost {
   }
 
  private:
-  std::vector<BrowserCommand>& sent_;
-  std::vector<std::uint64_t>& previews_;
+  RecordingBrowserPlatform& log_;
 };
 
 class RecordingBrowserPlatform final : public BrowserPlatform {
  public:
   std::expected<std::unique_ptr<BrowserHost>, std::string> create_browser_host(AppEventSender, BrowserOptions,
                                                                                std::uint64_t) override {
-    return std::make_unique<RecordingHost>(sent, previews);
+    return std::make_unique<RecordingHost>(*this);
   }
   std::optional<std::filesystem::path> user_data_folder(const std::optional<std::filesystem::path>&) override {
     return std::nullopt;
   }
   void set_browser_shortcuts(std::vector<std::pair<KeyCombo, CommandId>>) override {}
-  bool answer_permission_request(std::uint64_t, bool) override { return false; }
+  bool answer_permission_request(std::uint64_t request, bool allow) override {
+    answers.emplace_back(request, allow);
+    return true;
+  }
 
   std::vector<BrowserCommand> sent;
   std::vector<std::uint64_t> previews;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> captures;  // pane, token
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> cancelled_captures;
+  std::vector<BrowserView> views;  // the last placed
+  std::vector<std::uint64_t> cancelled_downloads;
+  std::vector<std::pair<std::uint64_t, bool>> answers;
 };
+
+inline BrowserResult RecordingHost::sync_views(const std::vector<std::uint64_t>&,
+                                               const std::vector<BrowserView>& views) {
+  log_.views = views;
+  return {};
+}
+inline void RecordingHost::capture_snapshot(const std::vector<BrowserView>& views, std::uint64_t token) {
+  for (const BrowserView& view : views) {
+    const std::pair<std::uint64_t, std::uint64_t> capture{view.pane_id, token};
+    // Once per token, as the real host does.
+    if (std::find(log_.captures.begin(), log_.captures.end(), capture) == log_.captures.end()) {
+      log_.captures.push_back(capture);
+    }
+  }
+}
+inline void RecordingHost::cancel_snapshot(std::uint64_t pane, std::uint64_t token) {
+  log_.cancelled_captures.emplace_back(pane, token);
+}
+inline BrowserResult RecordingHost::page_preview(std::uint64_t pane, std::uint32_t, std::uint32_t) {
+  log_.previews.push_back(pane);
+  return {};
+}
+inline BrowserResult RecordingHost::editing_command(std::uint64_t, const BrowserCommand& command) {
+  log_.sent.push_back(command);
+  return {};
+}
+inline void RecordingHost::cancel_download(std::uint64_t download) { log_.cancelled_downloads.push_back(download); }
 
 class BrowserPlatformServices final : public FakePlatformServices {
  public:

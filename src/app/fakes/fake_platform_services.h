@@ -82,6 +82,13 @@ class FakePlatformServices : public PlatformServices {
   }
   std::chrono::milliseconds double_click_time() override { return double_click; }
   void reveal_settings_file() override { ++reveals; }
+  void reveal_file(const std::filesystem::path& file) override { revealed_files.push_back(file); }
+  bool open_file(const std::filesystem::path& file) override {
+    opened_files.push_back(file);
+    return true;
+  }
+  std::vector<std::filesystem::path> revealed_files;
+  std::vector<std::filesystem::path> opened_files;
   bool pick_files(std::uint64_t request) override {
     picks.push_back({request, false});
     if (on_pick) on_pick(picks.back());

@@ -52,6 +52,8 @@ struct BrowserPreview {
   std::uint32_t height = 0;
 };
 
+enum class DownloadState : std::uint8_t { Running, Done, Failed, Cancelled };
+
 namespace browser_event {
 struct NavigationState {
   std::optional<std::string> source;
@@ -61,6 +63,7 @@ struct NavigationState {
   bool can_go_back = false;
   bool can_go_forward = false;
   bool loading = false;
+  double progress = 0.0;  // the engine's estimate of the load, 0 to 1
   std::uint64_t pane_id = 0;
 };
 struct NavigationCompleted { std::uint64_t pane_id = 0; };
@@ -86,6 +89,16 @@ struct NewWindowRequested { std::string uri; std::uint64_t pane_id = 0; };
 struct PaneReady { std::uint64_t host_tag = 0; };
 struct HostError { std::string message; std::uint64_t host_tag = 0; };
 struct ProcessFailed { std::uint64_t host_tag = 0; std::uint32_t kind = 0; };
+// A download's state: sent when it starts (Running, nothing received), as it goes (each new
+// percent) and once when it ends.
+struct Download {
+  std::uint64_t download_id = 0;
+  std::uint64_t pane_id = 0;  // 0 when no pane started it
+  std::string path;           // where it is saved
+  std::uint64_t received = 0;
+  std::optional<std::uint64_t> total;  // none when the server did not say
+  DownloadState state = DownloadState::Running;
+};
 struct AcceleratorCommand {
   std::uint64_t host_tag = 0;
   std::uint64_t pane_id = 0;
@@ -100,6 +113,7 @@ using BrowserEvent =
                  browser_event::PagePreview, browser_event::ContextMenu,
                  browser_event::PermissionRequested, browser_event::NewWindowRequested,
                  browser_event::PaneReady, browser_event::HostError,
-                 browser_event::ProcessFailed, browser_event::AcceleratorCommand>;
+                 browser_event::ProcessFailed, browser_event::AcceleratorCommand,
+                 browser_event::Download>;
 
 }  // namespace vexa::app

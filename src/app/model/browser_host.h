@@ -61,6 +61,7 @@ struct ZoomReset {};
 struct DeleteSelection {};
 struct InsertText { std::string text; };
 struct SelectAll {};
+struct Copy {};  // the page's selection to the clipboard
 }  // namespace browser_command
 
 // The tags are the variant's indices.
@@ -69,7 +70,7 @@ using BrowserCommand =
                  browser_command::Stop, browser_command::Reload, browser_command::ZoomBy,
                  browser_command::ZoomIn, browser_command::ZoomOut, browser_command::ZoomReset,
                  browser_command::DeleteSelection, browser_command::InsertText,
-                 browser_command::SelectAll>;
+                 browser_command::SelectAll, browser_command::Copy>;
 
 // Keys and buttons held with a forwarded mouse event.
 struct MouseState {
@@ -112,6 +113,8 @@ class BrowserHost {
   // A new pane loads the address; an existing one navigates to it.
   virtual BrowserResult open_pane(std::uint64_t pane_id, const std::string& address) = 0;
   virtual BrowserResult editing_command(std::uint64_t pane_id, const BrowserCommand& command) = 0;
+  // Stops a running download (BrowserEvent::Download) and removes what it saved.
+  virtual void cancel_download(std::uint64_t download_id) = 0;
   // True when the pane took focus; false when it does not exist yet.
   virtual std::expected<bool, std::string> focus(std::uint64_t pane_id, std::uint8_t reason) = 0;
   virtual void activate_window() = 0;

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <expected>
 #include <functional>
 #include <memory>
@@ -106,6 +107,10 @@ class PlatformServices {
   virtual bool pick_folder(std::uint64_t request) = 0;
   // Shows the settings file in the desktop's file manager (its folder when it is missing).
   virtual void reveal_settings_file() = 0;
+  // Shows the file in the desktop's file manager, else opens its folder.
+  virtual void reveal_file(const std::filesystem::path& file) = 0;
+  // Opens the file in the desktop's application for it; whether one was started.
+  virtual bool open_file(const std::filesystem::path& file) = 0;
   // Browser panes; none on a platform without them.
   virtual std::shared_ptr<BrowserPlatform> browser_platform() { return nullptr; }
   // The pixels of a PNG, JPEG, GIF, BMP or WebP picture, told apart by their leading bytes and

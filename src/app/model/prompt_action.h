@@ -65,6 +65,12 @@ struct PromptAction {
     bool allow = false;
   };
 
+  // The user's answer to a browser page's permission request.
+  struct AnswerBrowserPermission {
+    std::uint64_t request = 0;
+    bool allow = false;
+  };
+
   // Sends the pasted picture of that hand-off; `replace` writes over the name taken.
   struct UploadHandOff {
     std::uint64_t hand_off = 0;
@@ -77,7 +83,7 @@ struct PromptAction {
 
   using Value = std::variant<CloseSession, CloseSessions, Quit, OpenUrl, InsertText, RunPageAction,
                              TrustHostKey, AnswerClipboardRead, TransferCommand, CopyText, UploadHandOff,
-                             DropHandOff>;
+                             DropHandOff, AnswerBrowserPermission>;
 
   template <class T>
     requires std::constructible_from<Value, T>

@@ -43,6 +43,9 @@ enum class TabMenuCommand : std::uint8_t {
   CloseToTheRight = 15,
 };
 
+// A browser page's menu.
+enum class BrowserMenuCommand : std::uint8_t { Back, Forward, Reload, Copy, CopyLink, OpenLinkInNewTab };
+
 // The menu of a selection in read-only text (a dialog's body, a page's text).
 enum class SelectionMenuCommand : std::uint8_t { Copy = 0, SelectAll = 1, Clear = 2 };
 
@@ -83,10 +86,16 @@ struct MenuAction {
   struct Launch {
     std::optional<LaunchRequest> request;
   };
+  // An entry of a browser page's menu, run on that pane; link: the one under the pointer.
+  struct BrowserMenu {
+    render::SessionId pane;
+    BrowserMenuCommand command = BrowserMenuCommand::Back;
+    std::string link;
+  };
 
   using Value =
       std::variant<TerminalMenu, FieldChoice, PageEntry, TextField, TextSelection, Heading,
-                   TabMenu, Launch>;
+                   TabMenu, Launch, BrowserMenu>;
   Value value;
 };
 

@@ -1,9 +1,12 @@
 #include "host/browser/web_browser.h"
 
+#include <fcntl.h>
 #include <pthread.h>
+#include <unistd.h>
 #include <webkit/webkit.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <system_error>
 #include <thread>
@@ -88,7 +91,13 @@ class WebBrowserHost final : public app::BrowserHost {
     // Panes first (their handlers, questions and web processes), then what they shared.
     g_cancellable_cancel(cancel_.get());
     while (!panes_.empty()) close_pane(panes_.begin());
-    for (auto& download : downloads_) webkit_download_cancel(download.get());
+    // Handlers first: a cancel reports nothing to a host going away. Its file goes all the same.
+    for (auto& [id, download] : downloads_) {
+      download->signals.clear();
+      if (download->ended) continue;
+      webkit_download_cancel(download->download.get());
+      remove_partial(*download);
+    }
     downloads_.clear();
     signals_.clear();
     for (std::thread& worker : workers_) worker.join();
@@ -285,10 +294,17 @@ class WebBrowserHost final : public app::BrowserHost {
             run_script(view, app::editing_script(app::EditingAction::InsertText, c.text));
           } else if constexpr (std::is_same_v<C, bc::SelectAll>) {
             run_script(view, app::editing_script(app::EditingAction::SelectAll));
+          } else if constexpr (std::is_same_v<C, bc::Copy>) {
+            webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_COPY);
           }
         },
         command);
     return {};
+  }
+
+  void cancel_download(std::uint64_t download_id) override {
+    const auto found = downloads_.find(download_id);
+    if (found != downloads_.end() && !found->second->ended) webkit_download_cancel(found->second->download.get());
   }
 
   std::expected<bool, std::string> focus(std::uint64_t pane_id, std::uint8_t) override {
@@ -491,6 +507,7 @@ class WebBrowserHost final : public app::BrowserHost {
     state.can_go_back = webkit_web_view_can_go_back(view);
     state.can_go_forward = webkit_web_view_can_go_forward(view);
     state.loading = webkit_web_view_is_loading(view);
+    state.progress = webkit_web_view_get_estimated_load_progress(view);
     state.pane_id = pane.id;
     post(events_, std::move(state));
   }
@@ -511,6 +528,7 @@ class WebBrowserHost final : public app::BrowserHost {
                    data);
     s.emplace_back(view, "notify::title", state, data);
     s.emplace_back(view, "notify::is-loading", state, data);
+    s.emplace_back(view, "notify::estimated-load-progress", state, data);
     s.emplace_back(webkit_web_view_get_back_forward_list(view), "changed",
                    callback(+[](WebKitBackForwardList*, gpointer, gpointer, gpointer p) {
                      auto* pane = static_cast<Pane*>(p);
@@ -647,33 +665,105 @@ class WebBrowserHost final : public app::BrowserHost {
     post(events_, be::ContextMenu{std::move(info)});
   }
 
+  struct Download {
+    WebBrowserHost* host = nullptr;
+    std::uint64_t id = 0;
+    std::uint64_t pane_id = 0;
+    GObjectPtr<WebKitDownload> download;
+    std::vector<SignalHandler> signals;
+    std::string path;  // the file reserved for it; empty until decided
+    std::optional<int> percent;  // the last reported
+    bool ended = false;
+  };
+
   void on_download(WebKitDownload* download) {
-    downloads_.push_back(GObjectPtr<WebKitDownload>::retain(download));
-    g_signal_connect(download, "decide-destination",
-                     callback(+[](WebKitDownload* d, const char* suggested, gpointer p) -> gboolean {
-                       static_cast<WebBrowserHost*>(p)->decide_destination(d, suggested);
-                       return TRUE;  // answered once the user has chosen
-                     }),
-                     this);
-    const auto forget = callback(+[](WebKitDownload* d, gpointer p) {
-      auto& list = static_cast<WebBrowserHost*>(p)->downloads_;
-      std::erase_if(list, [&](const auto& held) { return held.get() == d; });
-    });
-    g_signal_connect(download, "finished", forget, this);
+    std::erase_if(downloads_, [](const auto& entry) { return entry.second->ended; });
+    auto entry = std::make_unique<Download>();
+    entry->host = this;
+    entry->id = ++download_counter_;
+    entry->download = GObjectPtr<WebKitDownload>::retain(download);
+    if (WebKitWebView* view = webkit_download_get_web_view(download)) {
+      entry->pane_id = pane_of(GTK_WIDGET(view)).value_or(0);
+    }
+    Download* d = entry.get();
+    auto& s = d->signals;
+    s.emplace_back(download, "decide-destination",
+                   callback(+[](WebKitDownload*, const char* suggested, gpointer p) -> gboolean {
+                     auto* d = static_cast<Download*>(p);
+                     d->host->decide_destination(*d, suggested);
+                     return TRUE;
+                   }),
+                   d);
+    s.emplace_back(download, "received-data", callback(+[](WebKitDownload*, guint64, gpointer p) {
+                     auto* d = static_cast<Download*>(p);
+                     const int percent =
+                         static_cast<int>(webkit_download_get_estimated_progress(d->download.get()) * 100.0);
+                     if (d->percent == percent) return;
+                     d->percent = percent;
+                     d->host->post_download(*d, app::DownloadState::Running);
+                   }),
+                   d);
+    s.emplace_back(download, "failed", callback(+[](WebKitDownload*, GError* error, gpointer p) {
+                     auto* d = static_cast<Download*>(p);
+                     const bool cancelled =
+                         error != nullptr && g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER);
+                     d->host->end_download(*d, cancelled ? app::DownloadState::Cancelled : app::DownloadState::Failed);
+                   }),
+                   d);
+    // After "failed" when it failed.
+    s.emplace_back(download, "finished", callback(+[](WebKitDownload*, gpointer p) {
+                     auto* d = static_cast<Download*>(p);
+                     d->host->end_download(*d, app::DownloadState::Done);
+                   }),
+                   d);
+    downloads_.emplace(d->id, std::move(entry));
   }
 
-  void decide_destination(WebKitDownload* download, const char* suggested) {
+  // A new file in the downloads folder, made here so that no other file is written over: the
+  // server's name cleaned, numbered past the names taken.
+  void decide_destination(Download& d, const char* suggested) {
     const std::string name = app::sanitize_download_name(
         suggested != nullptr ? std::optional<std::string_view>(suggested) : std::nullopt);
-    auto held = GObjectPtr<WebKitDownload>::retain(download);
-    // The answer holds only the download: the host may be gone by then.
-    platform_.save_dialog()(name, [held](std::optional<std::string> path) {
-      if (path && !path->empty()) {
-        webkit_download_set_destination(held.get(), path->c_str());
-      } else {
-        webkit_download_cancel(held.get());
+    const std::filesystem::path& folder = platform_.downloads_folder();
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    for (unsigned n = 0; n < 1000 && d.path.empty(); ++n) {
+      const std::filesystem::path path = folder / app::numbered_download_name(name, n);
+      const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+      if (fd >= 0) {
+        ::close(fd);
+        d.path = path.string();
+      } else if (errno != EEXIST) {
+        break;
       }
-    });
+    }
+    if (d.path.empty()) {
+      webkit_download_cancel(d.download.get());
+      return;
+    }
+    // The file is the one just made for it.
+    webkit_download_set_allow_overwrite(d.download.get(), TRUE);
+    webkit_download_set_destination(d.download.get(), d.path.c_str());
+    post_download(d, app::DownloadState::Running);
+  }
+
+  void post_download(const Download& d, app::DownloadState state) {
+    WebKitURIResponse* response = webkit_download_get_response(d.download.get());
+    const guint64 length = response != nullptr ? webkit_uri_response_get_content_length(response) : 0;
+    post(events_, be::Download{d.id, d.pane_id, d.path, webkit_download_get_received_data_length(d.download.get()),
+                               length > 0 ? std::optional<std::uint64_t>(length) : std::nullopt, state});
+  }
+
+  void end_download(Download& d, app::DownloadState state) {
+    if (std::exchange(d.ended, true)) return;
+    if (state != app::DownloadState::Done) remove_partial(d);
+    post_download(d, state);
+  }
+
+  static void remove_partial(const Download& d) {
+    if (d.path.empty()) return;
+    std::error_code error;
+    std::filesystem::remove(d.path, error);
   }
 
   static void snapshot_done(GObject* source, GAsyncResult* result, gpointer data) {
@@ -733,14 +823,23 @@ class WebBrowserHost final : public app::BrowserHost {
   std::vector<SignalHandler> signals_;
   PaneMap panes_;
   std::map<std::string, double> site_zooms_;
-  std::vector<GObjectPtr<WebKitDownload>> downloads_;
+  // Kept until it has ended and another starts: its handlers hold its entry.
+  std::map<std::uint64_t, std::unique_ptr<Download>> downloads_;
+  std::uint64_t download_counter_ = 0;
   std::vector<std::thread> workers_;
   bool clear_pending_ = false;
 };
 
-WebBrowserPlatform::WebBrowserPlatform(std::shared_ptr<HostWindow> window, SaveDialog save_dialog,
+std::filesystem::path default_downloads_folder() {
+  if (const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD); folder != nullptr && *folder == '/') {
+    return folder;
+  }
+  return g_get_home_dir();
+}
+
+WebBrowserPlatform::WebBrowserPlatform(std::shared_ptr<HostWindow> window, std::filesystem::path downloads,
                                        std::optional<std::filesystem::path> data_folder)
-    : window_(std::move(window)), save_dialog_(std::move(save_dialog)), data_folder_(std::move(data_folder)) {
+    : window_(std::move(window)), downloads_(std::move(downloads)), data_folder_(std::move(data_folder)) {
   window_->set_browser_key_filter([this](GdkEvent* event) { return on_key(event); });
 }
 
@@ -872,35 +971,6 @@ bool WebBrowserPlatform::on_key(GdkEvent* event) {
   held->insert(keycode);
   post(host_->events(), be::AcceleratorCommand{host_->tag(), *pane, *command});
   return true;
-}
-
-SaveDialog native_save_dialog(GtkWindow* parent) {
-  return [parent](const std::string& suggested, std::function<void(std::optional<std::string>)> done) {
-    GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
-        base::text_string(base::TextId::SaveDownload).c_str(), parent, GTK_FILE_CHOOSER_ACTION_SAVE,
-        nullptr, nullptr);
-    gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);
-    gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), suggested.c_str());
-    auto* answer = new std::function<void(std::optional<std::string>)>(std::move(done));
-    g_signal_connect(chooser, "response",
-                     callback(+[](GtkNativeDialog* dialog, int response, gpointer data) {
-                       std::unique_ptr<std::function<void(std::optional<std::string>)>> answer(
-                           static_cast<std::function<void(std::optional<std::string>)>*>(data));
-                       std::optional<std::string> path;
-                       if (response == GTK_RESPONSE_ACCEPT) {
-                         GObjectPtr<GFile> file = GObjectPtr<GFile>::adopt(
-                             gtk_file_chooser_get_file(GTK_FILE_CHOOSER(dialog)));
-                         if (file) {
-                           GFreePtr<char> local(g_file_get_path(file.get()));
-                           if (local) path = local.get();
-                         }
-                       }
-                       (*answer)(std::move(path));
-                       g_object_unref(dialog);
-                     }),
-                     answer);
-    gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
-  };
 }
 
 }  // namespace vexa::host::browser

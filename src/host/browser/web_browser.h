@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -22,18 +23,14 @@ namespace vexa::host::browser {
 
 class WebBrowserHost;
 
-// Asks the user where a download goes: the suggested (cleaned) name in, the chosen path or
-// none (cancelled) out, answered later on the UI thread.
-using SaveDialog = std::function<void(const std::string& suggested_name,
-                                      std::function<void(std::optional<std::string>)> done)>;
-
-// The save dialog of the desktop (a GtkFileChooserNative over the window).
-SaveDialog native_save_dialog(GtkWindow* parent);
+// The user's downloads folder (XDG's), else the home folder.
+std::filesystem::path default_downloads_folder();
 
 class WebBrowserPlatform final : public app::BrowserPlatform {
  public:
-  // data_folder: the command line's folder for the pages' data, if it named one.
-  WebBrowserPlatform(std::shared_ptr<HostWindow> window, SaveDialog save_dialog,
+  // downloads: where downloads are saved (made when the first one starts); data_folder: the
+  // command line's folder for the pages' data, if it named one.
+  WebBrowserPlatform(std::shared_ptr<HostWindow> window, std::filesystem::path downloads,
                      std::optional<std::filesystem::path> data_folder);
   ~WebBrowserPlatform() override;
 
@@ -49,7 +46,7 @@ class WebBrowserPlatform final : public app::BrowserPlatform {
   std::uint64_t file_permission(GObject* request, std::uint64_t pane_id);
   void deny_permissions_of(std::uint64_t pane_id);
   std::optional<app::CommandId> shortcut_for(GdkEvent* event) const;
-  const SaveDialog& save_dialog() const { return save_dialog_; }
+  const std::filesystem::path& downloads_folder() const { return downloads_; }
   HostWindow& window() { return *window_; }
   void host_gone(WebBrowserHost* host);
 
@@ -57,7 +54,7 @@ class WebBrowserPlatform final : public app::BrowserPlatform {
   bool on_key(GdkEvent* event);
 
   std::shared_ptr<HostWindow> window_;
-  SaveDialog save_dialog_;
+  std::filesystem::path downloads_;
   std::optional<std::filesystem::path> data_folder_;
   std::vector<std::pair<app::KeyCombo, app::CommandId>> shortcuts_;
   WebBrowserHost* host_ = nullptr;  // the live host, which keys are reported to

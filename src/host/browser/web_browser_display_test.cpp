@@ -85,13 +85,7 @@ class BrowserDisplay : public ::testing::Test {
 
   void SetUp() override {
     fs::create_directories(site_);
-    platform_ = std::make_unique<WebBrowserPlatform>(
-        *window_,
-        [this](const std::string& name, std::function<void(std::optional<std::string>)> done) {
-          offered_names_.push_back(name);
-          done(save_answer_ ? std::optional<std::string>(*save_answer_ / name) : std::nullopt);
-        },
-        std::nullopt);
+    platform_ = std::make_unique<WebBrowserPlatform>(*window_, downloads_, std::nullopt);
     app::BrowserOptions options;
     options.user_data_folder = folder_ / "data";
     auto host = platform_->create_browser_host(sender_, options, 1);
@@ -175,13 +169,12 @@ class BrowserDisplay : public ::testing::Test {
   static std::shared_ptr<HostWindow>* window_;
   fs::path folder_ = fs::temp_directory_path() / ("vexa-browser-" + std::to_string(::getpid()));
   fs::path site_ = folder_ / "site";
+  fs::path downloads_ = folder_ / "downloads";
   test_support::HttpServer server_{(fs::create_directories(folder_ / "site"), folder_ / "site")};
   app::AppEventSender sender_{std::make_shared<app::FakeUiWaker>()};
   std::unique_ptr<WebBrowserPlatform> platform_;
   std::unique_ptr<app::BrowserHost> host_;
   std::vector<app::BrowserEvent> seen_;
-  std::vector<std::string> offered_names_;
-  std::optional<fs::path> save_answer_;
 };
 
 TestDisplay* BrowserDisplay::display_ = nullptr;
@@ -346,37 +339,47 @@ TEST_F(BrowserDisplay, SnapshotOfASolidPageIsThatColourPixelForPixel) {
 
 // The page suggests a name no file may have; the save dialog is offered it cleaned, and the file
 // lands where the dialog answered, nowhere else. A cancelled dialog writes nothing.
-TEST_F(BrowserDisplay, DownloadsGoWhereTheSaveDialogSaysUnderACleanedName) {
+// Downloads go to the downloads folder under the server's name, cleaned, beside a file of that
+// name already there; their state is reported from start to end.
+TEST_F(BrowserDisplay, DownloadsGoToTheDownloadsFolderUnderACleanedNewName) {
   write_file(site_ / "payload.txt", "payload bytes");
   write_file(site_ / "get.html",
-             "<title>get</title><a id=a href='payload.txt' download='a:b*c?.txt'>get</a>"
+             "<title>get</title><a id=a href='payload.txt' download='../a:b*c?.txt'>get</a>"
              "<script>onload = () => a.click();</script>");
-  const fs::path chosen = folder_ / "chosen";
-  fs::create_directories(chosen);
-  save_answer_ = chosen;
+  fs::create_directories(downloads_);
+  write_file(downloads_ / "a_b_c_.txt", "kept");
   ASSERT_TRUE(host_->open_pane(5, url("get.html")).has_value());
   show(5);
-  const fs::path saved = chosen / "a_b_c_.txt";
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!(fs::exists(saved) && fs::file_size(saved) == 13) && std::chrono::steady_clock::now() < deadline) {
-    pump_for(std::chrono::milliseconds(20));
-  }
-  EXPECT_EQ(offered_names_, std::vector<std::string>{"a_b_c_.txt"});
-  ASSERT_TRUE(fs::exists(saved));
+  const auto done = wait_for<be::Download>([](const be::Download& d) { return d.state != app::DownloadState::Running; });
+  ASSERT_TRUE(done);
+  EXPECT_EQ(done->state, app::DownloadState::Done);
+  EXPECT_EQ(done->pane_id, 5u);
+  const fs::path saved = downloads_ / "a_b_c_ (1).txt";
+  EXPECT_EQ(done->path, saved.string());
+  EXPECT_EQ(done->received, 13u);
   std::ifstream in(saved, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "payload bytes");
-  EXPECT_EQ(std::distance(fs::directory_iterator(chosen), fs::directory_iterator()), 1);
+  std::ifstream kept(downloads_ / "a_b_c_.txt", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept");
+  EXPECT_EQ(std::distance(fs::directory_iterator(downloads_), fs::directory_iterator()), 2);
+}
 
-  offered_names_.clear();
-  save_answer_.reset();
-  ASSERT_TRUE(host_->editing_command(5, app::browser_command::Reload{}).has_value());
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (offered_names_.empty() && std::chrono::steady_clock::now() < until) {
-    pump_for(std::chrono::milliseconds(20));
-  }
+// A cancelled download ends as cancelled and leaves nothing behind.
+TEST_F(BrowserDisplay, ACancelledDownloadLeavesNoFile) {
+  // Python's server sends the length first and the body as it is read: a large file gives time.
+  std::ofstream(site_ / "big.bin", std::ios::binary) << std::string(64 << 20, 'x');
+  write_file(site_ / "big.html",
+             "<title>big</title><a id=a href='big.bin' download>get</a><script>onload = () => a.click();</script>");
+  ASSERT_TRUE(host_->open_pane(6, url("big.html")).has_value());
+  show(6);
+  const auto started = wait_for<be::Download>([](const be::Download&) { return true; });
+  ASSERT_TRUE(started);
+  host_->cancel_download(started->download_id);
+  const auto ended = wait_for<be::Download>([](const be::Download& d) { return d.state != app::DownloadState::Running; });
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(ended->state, app::DownloadState::Cancelled);
   pump_for(std::chrono::milliseconds(300));
-  EXPECT_EQ(offered_names_.size(), 1u);
-  EXPECT_EQ(std::distance(fs::directory_iterator(chosen), fs::directory_iterator()), 1);
+  EXPECT_FALSE(fs::exists(started->path)) << started->path;
 }
 
 // A renderer killed is reloaded once; killed again within the window, the pane shows its

@@ -5,5 +5,5 @@
 extern "C" __attribute__((visibility("default"))) vexa::app::BrowserPlatform* vexa_make_webkit_platform(
     const std::shared_ptr<vexa::host::HostWindow>& window, const std::optional<std::filesystem::path>& data_folder) {
   using namespace vexa::host::browser;
-  return new WebBrowserPlatform(window, native_save_dialog(window->gtk_window()), data_folder);
+  return new WebBrowserPlatform(window, default_downloads_folder(), data_folder);
 }
