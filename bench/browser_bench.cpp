@@ -118,8 +118,7 @@ int main() {
   {
     test_support::HttpServer server(folder / "site");
     const std::string base = "http://127.0.0.1:" + std::to_string(server.port()) + "/";
-    host::browser::WebBrowserPlatform platform(*window, [](const std::string&, auto done) { done(std::nullopt); },
-                                               std::nullopt);
+    host::browser::WebBrowserPlatform platform(*window, folder / "downloads", std::nullopt);
     app::AppEventSender sender{std::make_shared<app::FakeUiWaker>()};
     app::BrowserOptions options;
     options.user_data_folder = folder / "data";

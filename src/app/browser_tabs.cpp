@@ -14,28 +14,6 @@
 
 namespace vexa::app {
 
-namespace {
-
-// The page waits until it is answered; closing the question denies. It may open while the user
-// types into the page, so typing cannot allow: Deny is the default and the first keys are
-// dropped.
-PromptDialog permission_prompt(const browser_event::PermissionRequested& request) {
-  constexpr base::Duration kFirstMoment = base::Duration::from_millis(500);
-  PromptDialog dialog;
-  dialog.title = request.question;
-  dialog.body = request.message;
-  const PromptAction deny = PromptAction::AnswerBrowserPermission{request.request_id, false};
-  dialog.items.push_back({base::text_string(base::TextId::Allow),
-                          PromptAction::AnswerBrowserPermission{request.request_id, true}, false, false, true});
-  dialog.items.push_back({base::text_string(base::TextId::Deny), deny, true, false});
-  dialog.focused = 1;
-  dialog.dismiss = deny;
-  dialog.key_guard = kFirstMoment;
-  return dialog;
-}
-
-}  // namespace
-
 void App::open_browser_tab(const std::string& address, DockTarget dock) {
   LaunchRequest request;
   request.applet = Applet::Browser;
@@ -175,7 +153,12 @@ void App::handle_browser_event(BrowserEvent& event) {
           },
           [&](browser_event::Download& download) { take_download(download); },
           [&](browser_event::ContextMenu& menu) { (void)open_browser_menu(menu.info); },
-          [&](browser_event::PermissionRequested& request) { (void)prompts_.queue(permission_prompt(request)); },
+          [&](browser_event::PermissionRequested& request) {
+            // The page waits for the answer; closing the question denies.
+            (void)prompts_.queue(allow_deny_question(request.question, request.message,
+                                                     PromptAction::AnswerBrowserPermission{request.request_id, true},
+                                                     PromptAction::AnswerBrowserPermission{request.request_id, false}));
+          },
           [&](browser_event::NewWindowRequested& request) {
             // A page's new window opens as a tab beside it.
             const auto at = find_session_path(window_state_.dock_root, SessionId{request.pane_id});

@@ -12,9 +12,6 @@ namespace vexa::app {
 
 namespace {
 
-// About the time it takes to see that a question has opened and to stop typing.
-constexpr base::Duration kFirstMoment = base::Duration::from_millis(500);
-
 // The tab's own name: what the user named it or opened it as, never a title its program set.
 std::string tab_own_name(const Session& session) {
   if (session.ssh) return session.ssh->host;
@@ -27,19 +24,11 @@ std::string tab_own_name(const Session& session) {
 }
 
 PromptDialog clipboard_read_question(const Session& session) {
-  PromptDialog dialog;
-  dialog.title =
-      base::text_format(base::TextId::ClipboardReadTitle, {{"tab", tab_own_name(session)}});
-  dialog.body = session.ssh ? base::text_format(base::TextId::ClipboardReadBodySsh,
-                                                {{"host", session.ssh->host}})
-                            : base::text_string(base::TextId::ClipboardReadBody);
-  const PromptAction deny = PromptAction::AnswerClipboardRead{session.id, false};
-  dialog.items.push_back({base::text_string(base::TextId::Allow),
-                          PromptAction::AnswerClipboardRead{session.id, true}, false, false, true});
-  dialog.items.push_back({base::text_string(base::TextId::Deny), deny, true, false});
-  dialog.focused = 1;
-  dialog.dismiss = deny;
-  dialog.key_guard = kFirstMoment;
+  PromptDialog dialog = allow_deny_question(
+      base::text_format(base::TextId::ClipboardReadTitle, {{"tab", tab_own_name(session)}}),
+      session.ssh ? base::text_format(base::TextId::ClipboardReadBodySsh, {{"host", session.ssh->host}})
+                  : base::text_string(base::TextId::ClipboardReadBody),
+      PromptAction::AnswerClipboardRead{session.id, true}, PromptAction::AnswerClipboardRead{session.id, false});
   dialog.owner_session = session.id;
   return dialog;
 }

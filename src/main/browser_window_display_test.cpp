@@ -32,6 +32,16 @@ class BrowserWindowTest : public ::testing::Test, protected host::testing::AppWi
       return shot.count(colour) > shot.width * shot.height / 2;
     });
   }
+  // The browser applet started and the page typed into its bar, shown in its colour.
+  void open_page(const std::string& page, const host::testing::PixelTest& colour) {
+    ASSERT_TRUE(launch(VEXA_APPLET_DEMO, {"VEXA_TEST_APPLET=" + std::to_string(static_cast<int>(app::Applet::Browser))}))
+        << vexa_->take_err();
+    wait_for_still_screen();
+    key("ctrl+l");
+    type(url(page));
+    key("Return");
+    ASSERT_TRUE(shows(colour)) << vexa_->take_err();
+  }
   std::string url(const std::string& page) const {
     return "http://127.0.0.1:" + std::to_string(server_.port()) + "/" + page;
   }
@@ -88,13 +98,7 @@ TEST_F(BrowserWindowTest, AMenuAndAQuestionOverThePageShowAndTakeTheKeys) {
          "<script>addEventListener('keydown', () => { document.body.style.background = '#cc3333'; });</script>";
   const host::testing::PixelTest page = host::testing::near_color(0x33, 0x66, 0xcc);
   const host::testing::PixelTest page_saw_key = host::testing::near_color(0xcc, 0x33, 0x33);
-  ASSERT_TRUE(launch(VEXA_APPLET_DEMO, {"VEXA_TEST_APPLET=" + std::to_string(static_cast<int>(app::Applet::Browser))}))
-      << vexa_->take_err();
-  wait_for_still_screen();
-  key("ctrl+l");
-  type(url("keys.html"));
-  key("Return");
-  ASSERT_TRUE(shows(page)) << vexa_->take_err();
+  ASSERT_NO_FATAL_FAILURE(open_page("keys.html", page));
   wait_for_still_screen();
   const host::testing::Screenshot before = screenshot();
   // Around the overlay the page's picture shows, dimmed or not: blue, not the empty canvas.
@@ -134,13 +138,7 @@ TEST_F(BrowserWindowTest, APermissionRequestIsAskedAboveThePageAndAnswered) {
          " document.body.style.background = r == 'denied' ? '#33cc66' : '#cc3333'; });</script>";
   const host::testing::PixelTest page = host::testing::near_color(0x33, 0x66, 0xcc);
   const host::testing::PixelTest denied = host::testing::near_color(0x33, 0xcc, 0x66);
-  ASSERT_TRUE(launch(VEXA_APPLET_DEMO, {"VEXA_TEST_APPLET=" + std::to_string(static_cast<int>(app::Applet::Browser))}))
-      << vexa_->take_err();
-  wait_for_still_screen();
-  key("ctrl+l");
-  type(url("ask.html"));
-  key("Return");
-  ASSERT_TRUE(shows(page)) << vexa_->take_err();
+  ASSERT_NO_FATAL_FAILURE(open_page("ask.html", page));
   wait_for_still_screen();
   click(640, 600);
   ASSERT_TRUE(wait_for_screen([&](const host::testing::Screenshot& shot) {
@@ -163,13 +161,7 @@ TEST_F(BrowserWindowTest, ADownloadIsSavedInTheDownloadsFolderAndANoticeShows) {
       << "<title>Get</title><body style='background:#3366cc'><a id=a href='file.txt' download>get</a>"
          "<script>onload = () => a.click();</script>";
   const host::testing::PixelTest page = host::testing::near_color(0x33, 0x66, 0xcc);
-  ASSERT_TRUE(launch(VEXA_APPLET_DEMO, {"VEXA_TEST_APPLET=" + std::to_string(static_cast<int>(app::Applet::Browser))}))
-      << vexa_->take_err();
-  wait_for_still_screen();
-  key("ctrl+l");
-  type(url("get.html"));
-  key("Return");
-  ASSERT_TRUE(shows(page)) << vexa_->take_err();
+  ASSERT_NO_FATAL_FAILURE(open_page("get.html", page));
   const std::filesystem::path saved = dir_ / "Fetched" / "file.txt";
   EXPECT_TRUE(wait_until([&] {
     std::error_code error;

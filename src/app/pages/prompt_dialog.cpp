@@ -25,6 +25,20 @@ void make_cautious(PromptDialog& dialog) {
   dialog.focused = dialog.items.size() - 1;
 }
 
+PromptDialog allow_deny_question(std::string title, std::string body, PromptAction allow, PromptAction deny) {
+  // About the time it takes to see that a question has opened and to stop typing.
+  constexpr base::Duration kFirstMoment = base::Duration::from_millis(500);
+  PromptDialog dialog;
+  dialog.title = std::move(title);
+  dialog.body = std::move(body);
+  dialog.items.push_back({base::text_string(base::TextId::Allow), std::move(allow), false, false, true});
+  dialog.items.push_back({base::text_string(base::TextId::Deny), deny, true, false});
+  dialog.focused = 1;
+  dialog.dismiss = std::move(deny);
+  dialog.key_guard = kFirstMoment;
+  return dialog;
+}
+
 PromptDialog notice_dialog(std::string title, std::string message) {
   PromptDialog dialog;
   dialog.title = std::move(title);

@@ -82,6 +82,11 @@ struct PromptDialog {
 // Makes the question's confirming button a deliberate choice: Cancel is the default and focused,
 // and the button is chosen only by pointer or by moving the focus to it.
 void make_cautious(PromptDialog& dialog);
+// A question that may open while the user types into what is under it, so that typing cannot
+// allow: Allow has no key letter, Deny is the default and focused, closing it denies, and the
+// keys of its first moment are dropped.
+[[nodiscard]] PromptDialog allow_deny_question(std::string title, std::string body, PromptAction allow,
+                                               PromptAction deny);
 // A notice with one "Close" button.
 [[nodiscard]] PromptDialog notice_dialog(std::string title, std::string message);
 
