@@ -148,12 +148,6 @@ std::optional<std::pair<DockPath, render::ChromeHit>> App::chrome_hit_at(double 
   for (const auto& [path, layout] : tab_layouts_) {
     if (const auto hit = render::hit_test_tab_strip(layout, x, y)) return std::pair{path, *hit};
   }
-  // The caption band over a split root belongs to the first dock, as a strip's caption does.
-  if (const auto band = key_bar_.caption_band_rect();
-      band && render::rect_contains(*band, static_cast<float>(x), static_cast<float>(y))) {
-    return std::pair{first_leaf_path(window_state_.dock_root),
-                     render::ChromeHit{render::ChromeButton::Caption, 0}};
-  }
   return std::nullopt;
 }
 

@@ -548,23 +548,29 @@ TEST_F(DockingTest, ThePinnedViewNeedsTwoSessions) {
   EXPECT_FALSE(app_->show_all_sessions());
 }
 
-// A split root in a window that draws its own frame keeps a caption band along the top: a
-// press there moves the window, a second one within 500 ms toggles it maximised.
-TEST_F(DockingTest, ASplitRootKeepsACaptionBandThatMovesTheWindow) {
-  EXPECT_EQ(dock_rect(0).y, 0u) << "one leaf: no band";
+// A split root in a window that draws its own frame keeps its docks at the window's top, with
+// no band above their strips: the top docks' strips are the caption, where a press moves the
+// window and a second one within 500 ms toggles it maximised.
+TEST_F(DockingTest, ASplitRootKeepsItsStripsAtTheTopAndTheyMoveTheWindow) {
   open_tab();
   ASSERT_TRUE(app_->drop_tab(SessionId{id_of(root(), 1)},
                              {DockPath{}, true, SplitSide::Right, 0, {}, std::nullopt, std::nullopt}));
-  EXPECT_EQ(dock_rect(0).y, 32u);
-  EXPECT_EQ(dock_rect(1).y, 32u);
-  EXPECT_EQ(dock_rect(0).height, 600u - 32u);
-  press({400, 10});
-  release({400, 10});
+  EXPECT_EQ(dock_rect(0).y, 0u);
+  EXPECT_EQ(dock_rect(1).y, 0u);
+  EXPECT_EQ(dock_rect(0).height, 600u);
+  paint();
+  const render::TabBarLayout& strip = app_->tab_layouts().at(1).second;
+  ASSERT_TRUE(strip.caption);
+  ASSERT_TRUE(strip.captions[0].has_value()) << "the top-right strip holds the window buttons";
+  EXPECT_EQ(strip.rect.y, 0u);
+  const PointPx empty{strip.captions[0]->x - 10.0, strip.rect.y + strip.rect.height / 2.0};
+  press(empty);
+  release(empty);
   EXPECT_EQ(window_->move_drags, 1);
   EXPECT_TRUE(window_->maximized);
   time_->advance(base::Duration::from_millis(200));
-  press({400, 10});
-  release({400, 10});
+  press(empty);
+  release(empty);
   EXPECT_FALSE(window_->maximized) << "a double press toggles maximised";
   EXPECT_EQ(window_->move_drags, 1);
 }

@@ -119,7 +119,7 @@ bool App::route_pointer(const PointerSample::Pointer& pointer) {
   if (const auto taken = toast_pointer(pointer)) return *taken;
   // Then the window's edges, the dividers and a tab held or dragged.
   if (const auto taken = dock_pointer(pointer)) return *taken;
-  // Then a left press on a dock's tab strip or the caption band, over the pages and the
+  // Then a left press on a dock's tab strip, over the pages and the
   // terminals.
   if (pressed && pointer.button.code == 0 && pointer.position) {
     if (auto hit = chrome_hit_at(pointer.position->x, pointer.position->y)) {

@@ -33,20 +33,6 @@ render::PixelRect TouchKeyBar::content_rect() const {
     // The touch layout keeps the bottom band for the key bar.
     area.height -= render::bottom_band_rect(area, scale).height;
   }
-  if (caption_band_shown()) area = render::rect_below_top_band(area, scale);
-  return area;
-}
-
-bool TouchKeyBar::caption_band_shown() const {
-  return context_.platform().startup_flags().own_frame &&
-         std::holds_alternative<DockSplit>(context_.window_state().dock_root.node);
-}
-
-std::optional<render::PixelRect> TouchKeyBar::caption_band_rect() const {
-  if (!caption_band_shown()) return std::nullopt;
-  const render::PixelRect below = content_rect();
-  render::PixelRect area = client_content_rect();
-  area.height = below.y > area.y ? below.y - area.y : 0;
   return area;
 }
 

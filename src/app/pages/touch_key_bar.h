@@ -61,12 +61,10 @@ class TouchKeyBar {
       : context_(context), actions_(actions) {}
 
   // The platform's whole content area; the part of it the docks get, without the bar's band in
-  // the touch layout and the caption band of a window that draws its own frame.
+  // the touch layout. A window that draws its own frame keeps no band above the docks: the top
+  // docks' strips are its caption.
   [[nodiscard]] render::PixelRect client_content_rect() const;
   [[nodiscard]] render::PixelRect content_rect() const;
-  // The caption band over a split dock root in a window that draws its own frame: the chrome's
-  // hit test gives it to the first dock as its caption.
-  [[nodiscard]] std::optional<render::PixelRect> caption_band_rect() const;
 
   [[nodiscard]] render::KeyBarInput input() const;
   void draw(const render::CellMetrics& cell, float px);
@@ -122,7 +120,6 @@ class TouchKeyBar {
   };
 
   bool follow_finger_on_bar(const PointerSample::Pointer& pointer);
-  bool caption_band_shown() const;
   bool sync_content_area();
   // With the soft keyboard up, the active terminal shows its cursor row.
   bool keep_cursor_above_keyboard();
