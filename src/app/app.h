@@ -836,6 +836,11 @@ class App final : public CommandAvailability,
   bool dock_pointer_motion(float x, float y);
   bool dock_pointer_release(float x, float y, bool has_position);
   bool cancel_dock_gesture();
+  // Drops the tab held by a drag or a move where its preview shows; true when one was held.
+  bool drop_held_tab();
+  // Keys while a tab is moved from its menu: arrows aim, Return drops, Escape puts it back.
+  bool tab_move_key(const KeyEvent& event, std::uint32_t modifiers);
+  void aim_tab_move(SessionId id, DropZone pressed);
   bool drag_tab_to(SessionId id, float x, float y);
   void update_tab_drag(SessionId id, float x, float y);
   bool clear_tab_drop_preview();

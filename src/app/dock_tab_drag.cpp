@@ -191,20 +191,26 @@ bool App::dock_pointer_release(float x, float y, bool has_position) {
     if (!move->armed) return true;
     if (has_position) drag_tab_to(move->session, x, y);
   }
-  if (std::holds_alternative<TabDrag>(docking_.gesture) || std::holds_alternative<TabMove>(docking_.gesture)) {
-    const SessionId id = std::holds_alternative<TabDrag>(docking_.gesture) ? std::get<TabDrag>(docking_.gesture).session
-                                                                          : std::get<TabMove>(docking_.gesture).session;
-    docking_.gesture = std::monostate{};
-    docking_.autoscroll_at.reset();
-    set_redraw_flag(kDragGhostLayer);
-    const TabDropPreview drop = std::move(docking_.preview);
-    docking_.preview = {};
-    show_drop_indicator(nullptr);
-    drop_tab(id, drop);
-    mark_redraw();
-    return true;
+  return drop_held_tab();
+}
+
+bool App::drop_held_tab() {
+  if (!std::holds_alternative<TabDrag>(docking_.gesture) &&
+      !std::holds_alternative<TabMove>(docking_.gesture)) {
+    return false;
   }
-  return false;
+  const SessionId id = std::holds_alternative<TabDrag>(docking_.gesture)
+                           ? std::get<TabDrag>(docking_.gesture).session
+                           : std::get<TabMove>(docking_.gesture).session;
+  docking_.gesture = std::monostate{};
+  docking_.autoscroll_at.reset();
+  set_redraw_flag(kDragGhostLayer);
+  const TabDropPreview drop = std::move(docking_.preview);
+  docking_.preview = {};
+  show_drop_indicator(nullptr);
+  drop_tab(id, drop);
+  mark_redraw();
+  return true;
 }
 
 bool App::cancel_dock_gesture() {
@@ -282,8 +288,11 @@ void App::update_tab_drag(SessionId id, float x, float y) {
   }
   const Compass compass = compass_geometry(entry->rect, scale);
   const DropZone zone = compass_zone(compass, x, y, own);
+  // A move from the menu keeps its compass shown, nothing chosen, where no zone is.
+  if (zone != DropZone::None || std::holds_alternative<TabMove>(docking_.gesture)) {
+    f.zones = zone_buttons(compass, zone, own);
+  }
   if (zone == DropZone::None) return store();
-  f.zones = zone_buttons(compass, zone, own);
   f.preview = drop_preview_rect(entry->rect, zone, scale);
   f.target = &entry->path;
   if (zone == DropZone::Tabs) {

@@ -13,6 +13,7 @@
 #include "app/fakes/fake_shells.h"
 #include "app/fakes/fake_window_handle.h"
 #include "app/model/dock_test_util.h"
+#include "app/testing/key_events.h"
 #include "base/fake_time_source.h"
 #include "render/testing/recording_backend.h"
 
@@ -97,6 +98,14 @@ class DockingTest : public ::testing::Test {
     ADD_FAILURE() << "no tab " << index;
     return {};
   }
+  static PointPx button_centre(const PixelRect& r) {
+    return {r.x + r.width / 2.0, r.y + r.height / 2.0};
+  }
+  std::optional<KeyStage> key(NamedKey named) {
+    const std::optional<KeyStage> stage = app_->route_key(testing::named_key(named));
+    app_->route_key(testing::released(testing::named_key(named)));
+    return stage;
+  }
   // Each shell prints a prompt and a frame takes it in: their sessions have started.
   void start_shells() {
     for (FakeShell& shell : shells_) shell.write("$ ");
@@ -146,7 +155,8 @@ TEST_F(DockingTest, ATabDroppedOnAnEdgeSplitsAndDroppedBackCollapses) {
   const std::uint64_t b = id_of(root(), 1);
   const std::uint16_t wide = columns(a);
   const PixelRect whole = dock_rect(0);
-  drag(tab(0, 1), {whole.x + whole.width - 20.0, whole.y + whole.height / 2.0}, true);
+  const PointPx right = button_centre(compass_geometry(whole, 1.0).right);
+  drag(tab(0, 1), right, true);
   const TabDropPreview& preview = app_->tab_drop_preview();
   ASSERT_TRUE(preview.target.has_value());
   EXPECT_TRUE(preview.split);
@@ -154,7 +164,7 @@ TEST_F(DockingTest, ATabDroppedOnAnEdgeSplitsAndDroppedBackCollapses) {
   EXPECT_EQ(preview.zones.count, 4u) << "no centre over the tab's own dock";
   EXPECT_EQ(preview.preview, drop_preview_rect(whole, DropZone::Right, 1.0));
   ASSERT_TRUE(app_->renderer()->drag_indicator().has_value());
-  release({whole.x + whole.width - 20.0, whole.y + whole.height / 2.0});
+  release(right);
 
   EXPECT_EQ(tree(), cat("([", a, "*] | [", b, "*])"));
   EXPECT_EQ(app_->window_state().focused_path, (DockPath{1}));
@@ -185,7 +195,7 @@ TEST_F(DockingTest, TabsReorderMoveBetweenStripsAndADropInPlaceChangesNothing) {
 
   // Split, then drag from one strip into the other's.
   const PixelRect whole = dock_rect(0);
-  drag(tab(0, 2), {whole.x + 10.0, whole.y + whole.height / 2.0});
+  drag(tab(0, 2), button_centre(compass_geometry(whole, 1.0).left));
   ASSERT_EQ(app_->window_state().dock_layout.size(), 2u) << tree();
   paint();
   drag(tab(1, 1), {tab(0, 0).x - 10, tab(0, 0).y});
@@ -370,7 +380,7 @@ TEST_F(DockingTest, ClosingTheDraggedTabOrLosingFocusCancelsTheDrag) {
   open_tab();
   open_tab();
   const PixelRect whole = dock_rect(0);
-  const PointPx edge{whole.x + whole.width - 20.0, whole.y + whole.height / 2.0};
+  const PointPx edge = button_centre(compass_geometry(whole, 1.0).right);
   drag(tab(0, 1), edge, true);
   ASSERT_TRUE(app_->tab_drop_preview().target.has_value());
   app_->close_tab({}, 1);
@@ -599,7 +609,7 @@ TEST_F(DockingTest, MoveFromTheTabMenuFollowsThePointerUntilAPressAndRelease) {
   const std::uint64_t a = id_of(root(), 0);
   const std::uint64_t b = id_of(root(), 1);
   const PixelRect whole = dock_rect(0);
-  const PointPx right{whole.x + whole.width - 20.0, whole.y + whole.height / 2.0};
+  const PointPx right = button_centre(compass_geometry(whole, 1.0).right);
   paint();
   ASSERT_TRUE(app_->run_tab_menu({SessionId{b}, TabMenuCommand::Move}));
   move(right);
@@ -633,6 +643,68 @@ TEST_F(DockingTest, MoveFromTheTabMenuFollowsThePointerUntilAPressAndRelease) {
   finger(PointerKind::Moved, false, centre);
   finger(PointerKind::LeftButton, true, centre);
   EXPECT_EQ(tree(), cat("[", a, " ", b, "*]")) << "back into the first dock's tabs";
+}
+
+// Move from the tab menu by keys: the compass over the tab's dock takes the arrows (over its own
+// dock there is no centre, so the opposite arrow goes to the other side), Return drops where
+// they aim and Escape puts the tab back; none of them reaches the shell.
+TEST_F(DockingTest, MoveFromTheTabMenuTakesArrowsReturnAndEscape) {
+  open_tab();
+  start_shells();
+  const std::uint64_t a = id_of(root(), 0);
+  const std::uint64_t b = id_of(root(), 1);
+  const PixelRect whole = dock_rect(0);
+  paint();
+  move({whole.x + whole.width / 2.0, whole.y + whole.height / 2.0});
+  ASSERT_TRUE(app_->run_tab_menu({SessionId{b}, TabMenuCommand::Move}));
+  EXPECT_FALSE(app_->tab_drop_preview().target.has_value()) << "the own dock's centre";
+  EXPECT_EQ(app_->tab_drop_preview().zones.count, 4u) << "the compass shows, nothing chosen";
+  struct Step {
+    NamedKey key;
+    SplitSide side;
+  } steps[] = {{NamedKey::ArrowRight, SplitSide::Right},
+               {NamedKey::ArrowUp, SplitSide::Top},
+               {NamedKey::ArrowDown, SplitSide::Bottom},
+               {NamedKey::ArrowLeft, SplitSide::Left}};
+  for (const Step& step : steps) {
+    EXPECT_EQ(key(step.key), KeyStage::TabMove);
+    ASSERT_TRUE(app_->tab_drop_preview().target.has_value());
+    EXPECT_TRUE(app_->tab_drop_preview().split);
+    EXPECT_EQ(app_->tab_drop_preview().side, step.side);
+  }
+  EXPECT_EQ(key(NamedKey::Escape), KeyStage::TabMove);
+  EXPECT_EQ(tree(), cat("[", a, " ", b, "*]")) << "put back";
+  EXPECT_EQ(key(NamedKey::ArrowRight), KeyStage::Session) << "no move: the arrow is the shell's";
+
+  ASSERT_TRUE(app_->run_tab_menu({SessionId{b}, TabMenuCommand::Move}));
+  key(NamedKey::ArrowRight);
+  EXPECT_EQ(key(NamedKey::Enter), KeyStage::TabMove);
+  EXPECT_EQ(tree(), cat("([", a, "*] | [", b, "*])"));
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(app_->dock_gesture()));
+  std::string typed;
+  for (FakeShell& shell : shells_) typed += shell.typed();
+  EXPECT_EQ(typed, "\x1b[C") << "only the free arrow";
+}
+
+// A tab dropped away from every compass button stays where it was, by a move's press and
+// release as by a drag; the move is over.
+TEST_F(DockingTest, ADropAwayFromTheCompassDropsNothing) {
+  open_tab();
+  const std::uint64_t a = id_of(root(), 0);
+  const std::uint64_t b = id_of(root(), 1);
+  const PixelRect whole = dock_rect(0);
+  const PointPx far{whole.x + whole.width - 20.0, whole.y + whole.height / 2.0};
+  paint();
+  ASSERT_TRUE(app_->run_tab_menu({SessionId{b}, TabMenuCommand::Move}));
+  move(far);
+  EXPECT_FALSE(app_->tab_drop_preview().target.has_value());
+  press(far);
+  release(far);
+  EXPECT_EQ(tree(), cat("[", a, " ", b, "*]"));
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(app_->dock_gesture()));
+
+  drag(tab(0, 1), far);
+  EXPECT_EQ(tree(), cat("[", a, " ", b, "*]"));
 }
 
 }  // namespace

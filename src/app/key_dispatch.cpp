@@ -42,13 +42,7 @@ bool App::key_stage_takes(KeyStage stage, const KeyEvent& event, std::uint32_t m
       return true;
     }
     case KeyStage::TabMove:
-      // Escape cancels the move, and its release goes nowhere.
-      if (!std::holds_alternative<TabMove>(docking_.gesture) ||
-          event.key != LogicalKey{LogicalKey::Named{NamedKey::Escape}}) {
-        return false;
-      }
-      if (!event.released) cancel_dock_gesture();
-      return true;
+      return tab_move_key(event, modifiers);
     case KeyStage::NoSession:
       return window_state_.dock_layout.empty() || window_state_.focused_leaf().sessions.empty();
     case KeyStage::HeldRelease: {

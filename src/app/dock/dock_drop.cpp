@@ -66,6 +66,11 @@ DropZone compass_zone(const Compass& c, float x, float y, bool own_dock) {
   if (render::rect_contains(c.bottom, x, y)) return DropZone::Bottom;
   if (!own_dock && render::rect_contains(c.centre, x, y)) return DropZone::Tabs;
   const auto f = [](std::uint32_t v) { return static_cast<float>(v); };
+  // A point away from every button is no drop at all.
+  if (x < f(c.left.x) || x >= f(sat_add(c.right.x, c.right.width)) || y < f(c.top.y) ||
+      y >= f(sat_add(c.bottom.y, c.bottom.height))) {
+    return DropZone::None;
+  }
   if (x < f(c.centre.x)) return DropZone::Left;
   if (x > f(sat_add(c.centre.x, c.centre.width))) return DropZone::Right;
   if (y < f(c.centre.y)) return DropZone::Top;
@@ -84,6 +89,34 @@ ZoneButtons zone_buttons(const Compass& c, DropZone chosen, bool own_dock) {
   add(c.bottom, DropZone::Bottom);
   if (!own_dock) add(c.centre, DropZone::Tabs);
   return out;
+}
+
+DropZone step_drop_zone(DropZone chosen, DropZone pressed, bool own_dock) {
+  const auto opposite = [](DropZone z) {
+    switch (z) {
+      case DropZone::Left: return DropZone::Right;
+      case DropZone::Right: return DropZone::Left;
+      case DropZone::Top: return DropZone::Bottom;
+      case DropZone::Bottom: return DropZone::Top;
+      case DropZone::Tabs:
+      case DropZone::None: break;
+    }
+    return DropZone::None;
+  };
+  if (!own_dock && chosen == opposite(pressed)) return DropZone::Tabs;
+  return pressed;
+}
+
+std::optional<PixelRect> zone_button_rect(const Compass& c, DropZone zone) {
+  switch (zone) {
+    case DropZone::Left: return c.left;
+    case DropZone::Right: return c.right;
+    case DropZone::Top: return c.top;
+    case DropZone::Bottom: return c.bottom;
+    case DropZone::Tabs: return c.centre;
+    case DropZone::None: break;
+  }
+  return std::nullopt;
 }
 
 }  // namespace vexa::app

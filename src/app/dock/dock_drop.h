@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "render/pixel_math.h"
 
@@ -37,8 +38,9 @@ struct Compass {
 
 [[nodiscard]] Compass compass_geometry(const PixelRect& dock, double scale);
 
-// The zone under the point: a button first, then the side of the centre bar the point lies on.
-// Over the dragged tab's own dock the centre means nothing (None).
+// The zone under the point: a button first, then, within the compass's reach (the box around
+// its buttons), the side of the centre bar the point lies on; farther away, None. Over the
+// dragged tab's own dock the centre means nothing (None).
 [[nodiscard]] DropZone compass_zone(const Compass& compass, float x, float y, bool own_dock);
 
 // The buttons in drawing order (left, top, right, bottom, then the centre unless own dock), the
@@ -49,5 +51,11 @@ struct ZoneButtons {
   friend bool operator==(const ZoneButtons&, const ZoneButtons&) = default;
 };
 [[nodiscard]] ZoneButtons zone_buttons(const Compass& compass, DropZone chosen, bool own_dock);
+
+// The zone an arrow key aims at from the chosen one: its side, except that from the opposite
+// side it steps back to the centre (over another dock; the own dock has none).
+[[nodiscard]] DropZone step_drop_zone(DropZone chosen, DropZone pressed, bool own_dock);
+// The button of a zone (the centre bar for Tabs); none for None.
+[[nodiscard]] std::optional<PixelRect> zone_button_rect(const Compass& compass, DropZone zone);
 
 }  // namespace vexa::app

@@ -100,11 +100,30 @@ TEST(DockGeometry, CompassButtonsAndBar) {
     DropZone zone;
   } cases[] = {
       {360, 400, false, DropZone::Left}, {500, 400, false, DropZone::Tabs},
-      {500, 400, true, DropZone::None},  {10, 400, true, DropZone::Left},
-      {990, 400, false, DropZone::Right}, {500, 10, false, DropZone::Top},
-      {500, 790, false, DropZone::Bottom}, {600, 300, false, DropZone::Right},
+      {500, 400, true, DropZone::None},  {430, 400, true, DropZone::Left},
+      {600, 300, false, DropZone::Right},
+      // Away from every button: no drop, whichever side of the bar.
+      {10, 400, true, DropZone::None},   {990, 400, false, DropZone::None},
+      {500, 10, false, DropZone::None},  {500, 790, false, DropZone::None},
+      {340, 400, false, DropZone::None}, {500, 530, false, DropZone::None},
   };
   for (const Case& c : cases) EXPECT_EQ(compass_zone(big, c.x, c.y, c.own), c.zone) << c.x << "," << c.y;
+
+  // Arrows aim at a side; the opposite arrow steps back to the centre of another dock.
+  struct Step {
+    DropZone chosen, pressed;
+    bool own;
+    DropZone zone;
+  } steps[] = {
+      {DropZone::None, DropZone::Left, true, DropZone::Left},
+      {DropZone::Tabs, DropZone::Top, false, DropZone::Top},
+      {DropZone::Left, DropZone::Right, false, DropZone::Tabs},
+      {DropZone::Left, DropZone::Right, true, DropZone::Right},
+      {DropZone::Top, DropZone::Left, false, DropZone::Left},
+  };
+  for (const Step& s : steps) EXPECT_EQ(step_drop_zone(s.chosen, s.pressed, s.own), s.zone);
+  EXPECT_EQ(zone_button_rect(big, DropZone::Tabs), big.centre);
+  EXPECT_EQ(zone_button_rect(big, DropZone::None), std::nullopt);
 
   const ZoneButtons others = zone_buttons(big, DropZone::Top, false);
   ASSERT_EQ(others.count, 5u);

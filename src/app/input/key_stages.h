@@ -9,7 +9,7 @@ namespace vexa::app {
 enum class KeyStage : std::uint8_t {
   Ime,                // the input method composes
   Back,               // the touch layout's Back key
-  TabMove,            // Escape puts a tab being moved from its menu back
+  TabMove,            // arrows aim, Return drops, Escape puts back a tab moved from its menu
   NoSession,          // nothing to type into
   HeldRelease,        // a layer opened while the key was down: its session gets the release
   Menu,
