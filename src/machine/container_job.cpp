@@ -3,6 +3,7 @@
 #include <array>
 
 #include "containers/container_spec.h"
+#include "machine/detail_maps.h"
 
 namespace vexa::machine {
 
@@ -143,8 +144,9 @@ ContainerDetails container_details_from_inspect(containers::ContainerInspect ins
     details.mounts.push_back(
         {volume ? std::move(mount.name) : std::move(mount.source), std::move(mount.destination), volume, mount.read_write});
   }
-  for (auto& [network, address] : inspect.ipv4_addresses) details.addresses.emplace_back(network, address);
-  for (auto& [network, address] : inspect.ipv6_addresses) details.addresses.emplace_back(network, address);
+  // One row per network: its IPv4 address, then its IPv6 one.
+  details.addresses =
+      combined_detail_map(std::move(inspect.ipv4_addresses), std::move(inspect.ipv6_addresses));
   details.cap_add = std::move(inspect.cap_add);
   details.cap_drop = std::move(inspect.cap_drop);
   if (const auto it = inspect.labels.find(std::string(kShellLabel)); it != inspect.labels.end()) details.shell = it->second;
