@@ -13,35 +13,34 @@ DropZone chosen_zone(const TabDropPreview& preview) {
   return static_cast<DropZone>(static_cast<std::uint8_t>(preview.side) + 1);
 }
 
+std::optional<DropZone> arrow_zone(UiKey key) {
+  switch (key) {
+    case ui_key::Left: return DropZone::Left;
+    case ui_key::Right: return DropZone::Right;
+    case ui_key::Up: return DropZone::Top;
+    case ui_key::Down: return DropZone::Bottom;
+    default: return std::nullopt;
+  }
+}
+
 }  // namespace
 
 bool App::tab_move_key(const KeyEvent& event, std::uint32_t modifiers) {
   const auto* move = std::get_if<TabMove>(&docking_.gesture);
   const std::optional<UiKey> key = key_navigation_code(event, modifiers);
   if (move == nullptr || !key) return false;
-  const SessionId id = move->session;
-  switch (*key) {
-    case ui_key::Cancel:
-      if (!event.released) cancel_dock_gesture();
-      return true;
-    case ui_key::Activate:
-      if (!event.released) drop_held_tab();
-      return true;
-    case ui_key::Left:
-      if (!event.released) aim_tab_move(id, DropZone::Left);
-      return true;
-    case ui_key::Right:
-      if (!event.released) aim_tab_move(id, DropZone::Right);
-      return true;
-    case ui_key::Up:
-      if (!event.released) aim_tab_move(id, DropZone::Top);
-      return true;
-    case ui_key::Down:
-      if (!event.released) aim_tab_move(id, DropZone::Bottom);
-      return true;
-    default:
-      return false;
+  if (*key == ui_key::Cancel) {
+    if (!event.released) cancel_dock_gesture();
+    return true;
   }
+  if (*key == ui_key::Activate) {
+    if (!event.released) drop_held_tab();
+    return true;
+  }
+  const std::optional<DropZone> zone = arrow_zone(*key);
+  if (!zone) return false;
+  if (!event.released) aim_tab_move(move->session, *zone);
+  return true;
 }
 
 void App::aim_tab_move(SessionId id, DropZone pressed) {
