@@ -133,15 +133,16 @@ bool App::page_key(UiKey key) {
     record->edit_state.reset();
     redraw_pages();
     // The first key only shows the focus, so that nothing acts on a row the user cannot see.
-    // Tab and a button's key letter do not depend on that focus: they act at once (otherwise
-    // Tab, Return would open the first row instead of the first button); nor do the keys that
-    // move the focus to a row of their own choosing (Home, End, a typed name).
+    // Tab, Escape and a button's key letter do not depend on that focus: they act at once
+    // (otherwise Tab, Return would open the first row instead of the first button); nor do the
+    // keys that move the focus to a row of their own choosing (Home, End, a typed name).
     const bool tab = key == ui_key::Next || key == ui_key::Previous;
+    const bool leaves = key == ui_key::Cancel;
     const bool letter = !is_navigation(key) && page.buttons_enabled() &&
                         button_for_key(footer_button_access_keys(page.buttons()), key).has_value();
     const bool absolute = key == ui_key::Home || key == ui_key::End ||
                           (!is_navigation(key) && page.finds_typed_rows());
-    if (!tab && !letter && !absolute) return true;
+    if (!tab && !leaves && !letter && !absolute) return true;
   }
   const bool strip = !page_tab_labels(page).empty();
 

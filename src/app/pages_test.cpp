@@ -246,6 +246,24 @@ TEST_F(PagesTest, EnterKeyLettersAndEscape) {
   EXPECT_EQ(last, "closed 10");
 }
 
+// What the mouse opened takes its first Escape or Return at once: a page closes on the first
+// Escape (its first Enter still only shows the row focus the mouse left hidden); a question's
+// confirming button, where the focus rests, answers on the first Return.
+TEST_F(PagesTest, TheFirstEscapeOrReturnActsOnWhatTheMouseOpened) {
+  push_test_page();
+  ASSERT_EQ(page().row_focus_mode, FocusMode::None);
+  key(NamedKey::Escape);
+  EXPECT_EQ(app_->current_page(), nullptr) << "one Escape closes";
+
+  left(400, 300, true);
+  left(400, 300, false);
+  ASSERT_TRUE(app_->open_prompt("Go?", "one", "Go", PromptAction::OpenUrl{"https://one.test/"}));
+  frame();
+  key(NamedKey::Enter);
+  EXPECT_EQ(app_->prompt(), nullptr) << "one Return answers";
+  EXPECT_EQ(platform_->opened_urls, std::vector<std::string>{"https://one.test/"});
+}
+
 // Tab and a button's key letter do not act on the hidden focus, so they work as the first key:
 // Tab then Enter presses the first button, not the focused row.
 TEST_F(PagesTest, TabAndKeyLettersActAsTheFirstKeyInPointerMode) {

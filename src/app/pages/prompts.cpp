@@ -132,14 +132,13 @@ bool PromptQueue::key(UiKey key) {
   if (dialog == nullptr) return false;
   if (!dialog_takes_keys(*dialog, base::clock_now(context_.clock()))) return true;
   if (dialog->input_mode != 3) {
-    const std::uint8_t was = dialog->input_mode;
     dialog->input_mode = 3;
     dialog->hovered.reset();
     context_.set_redraw_flag(kDialogLayer);
-    const bool reveal_only =
-        dialog->focused &&
-        (key == ui_key::Next || key == ui_key::Previous || key == ui_key::Left ||
-         key == ui_key::Right || (was == 0 && (key == ui_key::Activate || key == U' ')));
+    // A first move of the focus only shows where it is; Return and Space press the focused
+    // button at once, as the dialog opened with it focused.
+    const bool reveal_only = dialog->focused && (key == ui_key::Next || key == ui_key::Previous ||
+                                                 key == ui_key::Left || key == ui_key::Right);
     if (reveal_only) return true;
   }
   if (key == ui_key::Left) key = ui_key::Previous;
