@@ -59,6 +59,9 @@ bool App::handle_page_input(const render::PageHit& hit) {
                       std::holds_alternative<render::PageHit::RowPart>(hit.value) ||
                       std::holds_alternative<render::PageHit::RowMenu>(hit.value);
   const bool touch = window_state_.touch_mode;
+  // A row counts as selected only while its focus is shown: the row a page opens with, focused
+  // but not shown so after a mouse opened the page, takes a first click as every other row does.
+  const bool row_shown = record->row_focus_mode != FocusMode::None;
   if (touch) {
     if (record->row_focus_mode != FocusMode::Navigated) record->row_focus_mode = FocusMode::None;
   } else {
@@ -152,8 +155,9 @@ bool App::handle_page_input(const render::PageHit& hit) {
               if (second) return open_row_menu(row);
               record->pending_tap = row;
             } else {
-              const bool activate = record->page->click_activates_row() ||
-                                    (record->focused_row == row && !record->focused_button);
+              const bool activate =
+                  record->page->click_activates_row() ||
+                  (row_shown && record->focused_row == row && !record->focused_button);
               record->pending_tap.reset();
               page_press_ = PageRowPress{row, serial, activate, window_state_.last_cursor_x, window_state_.last_cursor_y};
             }

@@ -282,13 +282,19 @@ TEST_F(PagesTest, TabAndKeyLettersActAsTheFirstKeyInPointerMode) {
 }
 
 // A mouse press on an unfocused row focuses it; a press on the focused row opens it on release;
-// a press on its menu button opens its menu instead.
+// a press on its menu button opens its menu instead. The first row, which the page opens with
+// focused but not shown so, takes two clicks as every other row does.
 TEST_F(PagesTest, AClickSelectsARowAndASecondOneOpensIt) {
   TestPage& shown = push_test_page();
+  const auto [x0, y0] = row_centre(0);
+  press(x0, y0);
+  EXPECT_EQ(shown.events().size(), 1u) << "the first click on the first row selects it";
+  press(x0, y0);
+  EXPECT_EQ(shown.events().back(), "activate 0");
   const auto [x, y] = row_centre(3);
   press(x, y);
   EXPECT_EQ(page().focused_row, 3u);
-  EXPECT_EQ(shown.events().size(), 1u);
+  EXPECT_EQ(shown.events().back(), "activate 0");
   press(x, y);
   EXPECT_EQ(shown.events().back(), "activate 3");
   // A press that is released elsewhere opens nothing.
