@@ -356,6 +356,9 @@ class App final : public CommandAvailability,
   const FocusList& focus_list() const { return focus_list_; }
   // A name of blanks only restores the original title; true when the shown title changed.
   bool rename_session(SessionId id, std::string name);
+  // The session's details page (its kind, where it runs and since when); false for a session
+  // that has none to show (pages, browser panes) or is gone.
+  bool show_session_info(SessionId id);
   // The inline rename of a tab.
   TabRename& tab_rename() { return tab_rename_; }
   const TabRename& tab_rename() const { return tab_rename_; }

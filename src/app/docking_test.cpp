@@ -266,6 +266,42 @@ TEST_F(DockingTest, TheTabMenuMovesATabLeftRightToTheStartAndToTheEnd) {
   EXPECT_EQ(entry(0, "Find")->shortcut, app_->shortcut_label(CommandId::SearchFind));
 }
 
+// Info opens the tab's details page (what it is and its status); the touch layout of the menu
+// has it too, and the finger mode, whose entry names what choosing it switches to.
+TEST_F(DockingTest, TheTabMenuShowsTheDetailsAndInTouchTheFingerMode) {
+  const auto labels = [&] {
+    std::vector<std::string> out;
+    if (!app_->open_tab_menu({}, 0, 10, 10)) return out;
+    for (const MenuItem& item : app_->menu()->items) out.push_back(item.label);
+    app_->close_dialog();
+    return out;
+  };
+  const auto has = [](const std::vector<std::string>& all, std::string_view label) {
+    return std::ranges::find(all, label) != all.end();
+  };
+  const std::vector<std::string> desktop = labels();
+  EXPECT_TRUE(has(desktop, "Info"));
+  EXPECT_FALSE(has(desktop, "Finger as mouse")) << "the mouse layout has no finger";
+
+  const SessionId id = app_->window_state().active_session().id;
+  ASSERT_TRUE(app_->run_tab_menu({id, TabMenuCommand::Info}));
+  ASSERT_NE(app_->current_page(), nullptr);
+  const std::vector<FormField> fields = app_->current_page()->page->form_fields();
+  ASSERT_EQ(fields.size(), 2u);
+  EXPECT_EQ(fields[0].label, "Type");
+  EXPECT_EQ(fields[0].value, "Terminal");
+  EXPECT_EQ(fields[1].label, "Status");
+  ASSERT_TRUE(app_->page_navigate_back());
+
+  app_->window_state().desktop_mode = false;
+  const std::vector<std::string> touch = labels();
+  EXPECT_TRUE(has(touch, "Info"));
+  ASSERT_TRUE(has(touch, "Finger as mouse"));
+  ASSERT_TRUE(app_->run_tab_menu({id, TabMenuCommand::FingerMode}));
+  EXPECT_TRUE(app_->key_bar().finger_mouse());
+  EXPECT_TRUE(has(labels(), "Finger as touch"));
+}
+
 TEST_F(DockingTest, DividersDragWithTheirCursorAndBadPointersStayInRange) {
   open_tab();
   ASSERT_TRUE(app_->drop_tab(SessionId{id_of(root(), 1)},

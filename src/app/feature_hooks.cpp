@@ -46,6 +46,8 @@ bool App::FeatureHooks::rename_session(SessionId id, std::string name) {
   return app_.rename_session(id, std::move(name));
 }
 
+bool App::FeatureHooks::show_session_info(SessionId id) { return app_.show_session_info(id); }
+
 bool App::FeatureHooks::asks_session(SessionId id) const { return app_.prompts_.asks_session(id); }
 
 SessionPreview App::FeatureHooks::session_preview(const Session& session) {

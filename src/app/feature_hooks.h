@@ -28,6 +28,7 @@ class App::FeatureHooks final : public FocusListActions,
   bool focus_session(const DockPath& path, std::size_t index) override;
   bool confirm_close_tab(const DockPath& path, std::size_t index) override;
   bool rename_session(SessionId id, std::string name) override;
+  bool show_session_info(SessionId id) override;
   bool asks_session(SessionId id) const override;
   SessionPreview session_preview(const Session& session) override;
   bool browser_available() const override;

@@ -232,6 +232,16 @@ TEST_F(FocusListTest, PaletteRunsItsCommands) {
   press(kEnter);
   EXPECT_FALSE(app_->focus_list().is_open());
   EXPECT_NE(active().id, before);
+
+  // Info: the active session's details page.
+  ASSERT_NE(titled("Info"), entries.end());
+  EXPECT_EQ(titled("Info")->section, CommandSection::Sessions);
+  chord(kCtrlShift, kCtrlShiftP);
+  type("info");
+  ASSERT_EQ(app_->focus_list().command_entries().size(), 1u);
+  press(kEnter);
+  ASSERT_NE(app_->current_page(), nullptr);
+  EXPECT_EQ(app_->current_page()->page->form_fields().front().value, "Terminal");
 }
 
 // The list shows every row the window has room for; when some are hidden a scroll cue shows,

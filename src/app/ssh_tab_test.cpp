@@ -15,6 +15,7 @@
 #include "app/fakes/fake_app_parts.h"
 #include "app/fakes/fake_platform_services.h"
 #include "app/fakes/fake_window_handle.h"
+#include "app/ssh/remote_files_opener.h"
 #include "app/testing/run_app.h"
 #include "app/testing/screen_rows.h"
 #include "base/fake_time_source.h"
@@ -157,6 +158,37 @@ TEST_F(SshTabTest, AnActivationFindsAStoppedServerLost) {
   EXPECT_LT(took, 10s);
   ASSERT_TRUE(active().tracked_target);
   EXPECT_EQ(active().tracked_target->text, "Connection lost");
+}
+
+// An SSH tab's menu starts with Files, which opens the server's remote folders in a tab of
+// their own, as the launcher's Files does; its Info shows the server, port and user.
+TEST_F(SshTabTest, TheTabMenuOpensTheServersFilesAndItsDetails) {
+  app_->set_page_opener(Applet::RemoteFiles, remote_folder_opener(services_, app_->clock()));
+  app_->open_initial_session(box_request());
+  const SessionId id = active().id;
+  ASSERT_TRUE(app_->open_tab_menu({}, 0, 10, 10));
+  EXPECT_EQ(app_->menu()->items.front().label, "Files");
+  app_->close_dialog();
+
+  ASSERT_TRUE(app_->run_tab_menu({id, TabMenuCommand::Info}));
+  ASSERT_NE(app_->current_page(), nullptr);
+  EXPECT_EQ(app_->current_page()->page->title(), active().ssh->label);
+  std::vector<std::pair<std::string, std::string>> shown;
+  for (const FormField& field : app_->current_page()->page->form_fields()) {
+    shown.emplace_back(field.label, field.value.value_or(""));
+  }
+  ASSERT_EQ(shown.size(), 5u);
+  EXPECT_EQ(shown[0], (std::pair<std::string, std::string>{"Type", "SSH"}));
+  EXPECT_EQ(shown[1].second, "127.0.0.1");
+  EXPECT_EQ(shown[2].second, std::to_string(server_.port()));
+  EXPECT_EQ(shown[3].second, "root");
+  EXPECT_TRUE(shown[4].second.starts_with("Connect")) << shown[4].second;
+  ASSERT_TRUE(app_->page_navigate_back());
+
+  ASSERT_TRUE(app_->run_tab_menu({id, TabMenuCommand::Files}));
+  ASSERT_EQ(app_->window_state().focused_leaf().sessions.size(), 2u);
+  EXPECT_EQ(active().applet, Applet::RemoteFiles);
+  ASSERT_NE(app_->current_page(), nullptr) << "the server's folders";
 }
 
 // A launch with a title of its own is labelled with it, in the tab and in the SSH record.

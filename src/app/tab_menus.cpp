@@ -1,10 +1,11 @@
-// The menus of the tab band: a tab's own menu (find, rename, pin, mute, closing it or its
-// neighbours, moving it), the new-tab menu of everything the launcher offers, and the settings list. Their
-// entries name sessions, not positions, so a tab that moved while the menu was open is still
-// the one acted on.
+// The menus of the tab band: a tab's own menu (an SSH tab's files, find, the finger mode, rename,
+// the session's details, pin, mute, closing it or its neighbours, moving it), the new-tab menu
+// of everything the launcher offers, and the settings list. Their entries name sessions, not
+// positions, so a tab that moved while the menu was open is still the one acted on.
 #include <algorithm>
 
 #include "app/app.h"
+#include "app/pages/session_details.h"
 #include "base/text.h"
 
 namespace vexa::app {
@@ -28,6 +29,13 @@ std::vector<MenuItem> launcher_items(std::vector<LauncherEntry> entries) {
   return items;
 }
 
+// The SSH server a tab's session reaches, when it is one.
+SshLaunch ssh_server_of(const Session& session) {
+  if (!session.launch || !session.launch->target) return nullptr;
+  const auto* ssh = std::get_if<SshLaunch>(&*session.launch->target);
+  return ssh != nullptr ? *ssh : nullptr;
+}
+
 render::PixelRect point_anchor(double x, double y) {
   return {render::trunc_to_u32(std::max(x, 0.0)), render::trunc_to_u32(std::max(y, 0.0)), 0, 0};
 }
@@ -43,8 +51,16 @@ bool App::open_tab_menu(const DockPath& path, std::size_t index, double x, doubl
   const bool closable = window_state_.desktop_mode || count_sessions(window_state_.dock_root) > 1 ||
                         session.kind != SessionKind::Home;
   std::vector<MenuItem> items;
+  if (ssh_server_of(session)) {
+    items.push_back(tab_item(base::TextId::Files, session.id, TabMenuCommand::Files, true, false));
+  }
   items.push_back(tab_item(base::TextId::Find, session.id, TabMenuCommand::Find,
                            is_terminal(session), false, shortcut_label(CommandId::SearchFind)));
+  if (!window_state_.desktop_mode && session.kind == SessionKind::Terminal) {
+    items.push_back(tab_item(
+        key_bar_.finger_mouse() ? base::TextId::FingerAsTouch : base::TextId::FingerAsMouse,
+        session.id, TabMenuCommand::FingerMode, true, false));
+  }
   if (session.kind == SessionKind::Browser) {
     const auto bar = browser_bars_.states().find(session.id.value);
     const bool hidden = bar != browser_bars_.states().end() && bar->second.hidden;
@@ -52,6 +68,8 @@ bool App::open_tab_menu(const DockPath& path, std::size_t index, double x, doubl
                              TabMenuCommand::AddressBar, true, false));
   }
   items.push_back(tab_item(base::TextId::Rename, session.id, TabMenuCommand::Rename, true, false));
+  items.push_back(tab_item(base::TextId::Info, session.id, TabMenuCommand::Info,
+                           has_session_details(session), false));
   base::TextId pin = base::TextId::PinOnlyThis;
   if (pinned_view_on()) pin = session.pinned ? base::TextId::SendToBackground : base::TextId::Pin;
   items.push_back(tab_item(pin, session.id, TabMenuCommand::Pin,
@@ -137,6 +155,25 @@ bool App::run_tab_menu(const MenuAction::TabMenu& entry) {
     case TabMenuCommand::Rename:
       focus_session(path, index);
       return tab_rename_.begin(path, index);
+    case TabMenuCommand::Info:
+      focus_session(path, index);
+      return show_session_info(entry.session);
+    case TabMenuCommand::Files: {
+      // As the launcher's Files opens the server's remote folders.
+      const SshLaunch server = ssh_server_of(leaf->sessions[index]);
+      if (!server) return false;
+      LaunchRequest request;
+      request.title = leaf->sessions[index].launch->title;
+      request.applet = Applet::RemoteFiles;
+      request.target = LaunchTarget{server};
+      focus_session(path, index);
+      request.dock_target = window_state_.focused_path;
+      return launch(std::move(request));
+    }
+    case TabMenuCommand::FingerMode:
+      focus_session(path, index);
+      key_bar_.press(render::KeyBarKind::PointerMode);
+      return true;
     case TabMenuCommand::Close: return confirm_close_tab(path, index);
     case TabMenuCommand::Move:
       focus_session(path, index);

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "app/pages/focus_list.h"
+#include "app/pages/session_details.h"
 #include "base/overloaded.h"
 #include "base/text_match.h"
 #include "session/launch_labels.h"
@@ -73,6 +74,10 @@ std::vector<CommandEntry> FocusList::command_entries() const {
     }
   };
   add_commands(kSessionCommands, CommandSection::Sessions);
+  if (const Session* active = active_session(); active != nullptr && has_session_details(*active)) {
+    out.push_back({base::text_string(base::TextId::Info), std::nullopt,
+                   SessionInfoCommand{active->id}, CommandSection::Sessions});
+  }
   add_commands(kViewCommands, CommandSection::View);
   add_commands(kBrowserCommands, CommandSection::Browser);
   std::vector<CommandEntry> app;
@@ -97,10 +102,14 @@ std::vector<CommandEntry> FocusList::command_entries() const {
   return out;
 }
 
+const Session* FocusList::active_session() const {
+  const WindowState& state = context_.window_state();
+  const bool empty = state.dock_layout.empty() || state.focused_leaf().sessions.empty();
+  return empty ? nullptr : &state.active_session();
+}
+
 std::string FocusList::command_title(CommandId command) const {
-  const bool empty = context_.window_state().dock_layout.empty() ||
-                     context_.window_state().focused_leaf().sessions.empty();
-  const Session* active = empty ? nullptr : &context_.window_state().active_session();
+  const Session* active = active_session();
   using T = base::TextId;
   switch (command) {
     case CommandId::PinToggleTab:
@@ -120,12 +129,14 @@ bool FocusList::run_command_entry(std::size_t index) {
   if (index >= entries.size()) return false;
   CommandEntry entry = std::move(entries[index]);
   dismiss();
-  return std::visit(base::Overloaded{
-                        [&](CommandId command) { return actions_.run_command(command); },
-                        [&](ExitCommand) { return actions_.launch(std::nullopt); },
-                        [&](LaunchRequest& request) { return actions_.launch(std::move(request)); },
-                    },
-                    entry.action);
+  return std::visit(
+      base::Overloaded{
+          [&](CommandId command) { return actions_.run_command(command); },
+          [&](ExitCommand) { return actions_.launch(std::nullopt); },
+          [&](SessionInfoCommand info) { return actions_.show_session_info(info.session); },
+          [&](LaunchRequest& request) { return actions_.launch(std::move(request)); },
+      },
+      entry.action);
 }
 
 }  // namespace vexa::app

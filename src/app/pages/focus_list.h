@@ -53,7 +53,12 @@ enum class CommandSection : std::uint8_t {
 struct ExitCommand {
   friend bool operator==(const ExitCommand&, const ExitCommand&) = default;
 };
-using CommandAction = std::variant<LaunchRequest, CommandId, ExitCommand>;
+// The details page of the session.
+struct SessionInfoCommand {
+  SessionId session;
+  friend bool operator==(const SessionInfoCommand&, const SessionInfoCommand&) = default;
+};
+using CommandAction = std::variant<LaunchRequest, CommandId, ExitCommand, SessionInfoCommand>;
 
 struct CommandEntry {
   std::string title;
@@ -110,6 +115,8 @@ class FocusListActions {
   virtual bool focus_session(const DockPath& path, std::size_t index) = 0;
   virtual bool confirm_close_tab(const DockPath& path, std::size_t index) = 0;
   virtual bool rename_session(SessionId id, std::string name) = 0;
+  // The session's details page.
+  virtual bool show_session_info(SessionId id) = 0;
   virtual bool asks_session(SessionId id) const = 0;
   virtual SessionPreview session_preview(const Session& session) = 0;
 
@@ -224,6 +231,8 @@ class FocusList {
 
  private:
   std::string command_title(CommandId command) const;
+  // The focused dock's active session; none in an empty dock.
+  const Session* active_session() const;
   // The session rows the list shows: every session, filtered by the query.
   std::vector<FocusEntry> shown_entries() const;
   void after_filter_change();

@@ -29,6 +29,8 @@ enum class TerminalMenuCommand : std::uint8_t {
 // A tab's menu.
 enum class TabMenuCommand : std::uint8_t {
   Rename = 0,
+  Info = 1,   // the session's details page
+  Files = 2,  // an SSH tab's: the remote files of its server
   Find = 3,
   MoveLeft = 4,
   MoveRight = 5,
@@ -37,6 +39,7 @@ enum class TabMenuCommand : std::uint8_t {
   Move = 8,  // the tab follows the pointer until a press and release put it down
   Pin = 9,
   Mute = 10,
+  FingerMode = 11,  // the touch layout's: the finger acts as the mouse, or as touch again
   AddressBar = 12,  // a browser tab's: shows or hides its bar
   Close = 13,
   CloseOthers = 14,
