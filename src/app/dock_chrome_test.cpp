@@ -1,6 +1,7 @@
 // The tab band through the App over fake shells and the recording renderer: the application
-// menu button opens the settings list under itself, a split glides into place and a new look
-// fades in over the old one; frames keep coming, a frame interval apart, until each has settled.
+// menu button opens Quick access and the settings list under itself, a split glides into place
+// and a new look fades in over the old one; frames keep coming, a frame interval apart, until
+// each has settled.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -49,10 +50,27 @@ TEST_F(DockChromeTest, TheApplicationMenuButtonOpensTheSettingsListUnderItself) 
   for (const char* page : {"Theme", "Terminal", "Shortcuts", "About"}) {
     EXPECT_NE(std::find(titles.begin(), titles.end(), page), titles.end()) << page;
   }
-  // Its first entry opens the Theme page.
-  EXPECT_TRUE(app_->activate_menu_item(0));
+  // Quick access with the palette's keys, then the settings pages under a heading that cannot
+  // be chosen; the first page is the Theme page.
+  const std::vector<MenuItem>& items = app_->menu()->items;
+  ASSERT_GE(items.size(), 3u);
+  EXPECT_EQ(items[0].label, "Quick access…");
+  EXPECT_EQ(items[0].shortcut, app_->shortcut_label(CommandId::PaletteOpen));
+  EXPECT_TRUE(items[0].shortcut.has_value());
+  EXPECT_EQ(items[1].label, "Settings");
+  EXPECT_FALSE(items[1].enabled);
+  EXPECT_TRUE(std::holds_alternative<MenuAction::Heading>(items[1].action.value));
+  EXPECT_EQ(items[2].label, "Theme");
+  EXPECT_FALSE(app_->activate_menu_item(1)) << "the heading";
+  EXPECT_TRUE(app_->activate_menu_item(2));
   deliver_events();
   ASSERT_NE(app_->current_page(), nullptr);
+
+  click(button.x + button.width / 2.0, button.y + button.height / 2.0);
+  ASSERT_TRUE(app_->menu().has_value());
+  EXPECT_TRUE(app_->activate_menu_item(0));
+  ASSERT_TRUE(app_->focus_list().is_open()) << "Quick access opens the palette";
+  EXPECT_EQ(app_->focus_list().state()->mode, FocusListMode::Commands);
 }
 
 // The wheel over a strip with more tabs than it shows scrolls the strip, not the terminal: a

@@ -220,6 +220,9 @@ bool App::run_menu_action(const MenuAction& action) {
           [&](const MenuAction::TabMenu& entry) { return run_tab_menu(entry); },
           [&](const MenuAction::Launch& entry) { return run_launch_entry(entry); },
           [&](const MenuAction::BrowserMenu& entry) { return run_browser_menu(entry); },
+          [&](const MenuAction::Command& entry) {
+            return dispatch_shortcut(ShortcutMatch{entry.command}, KeyEvent{});
+          },
       },
       action.value);
 }

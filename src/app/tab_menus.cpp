@@ -1,7 +1,8 @@
 // The menus of the tab band: a tab's own menu (an SSH tab's files, find, the finger mode, rename,
 // the session's details, pin, mute, closing it or its neighbours, moving it), the new-tab menu
-// of everything the launcher offers, and the settings list. Their entries name sessions, not
-// positions, so a tab that moved while the menu was open is still the one acted on.
+// of everything the launcher offers, and the application menu (the palette, then the settings
+// pages). Their entries name sessions, not positions, so a tab that moved while the menu was
+// open is still the one acted on.
 #include <algorithm>
 
 #include "app/app.h"
@@ -124,9 +125,19 @@ bool App::open_new_tab_menu(double x, double y) {
 
 bool App::open_settings_menu(std::optional<render::PixelRect> button) {
   const std::uint32_t mode = window_state_.desktop_mode ? 1u : 0u;
+  // The palette first, with its keys; then the settings pages under their heading.
+  std::vector<MenuItem> items;
+  items.push_back({base::text_string(base::TextId::QuickAccessButton),
+                   shortcut_label(CommandId::PaletteOpen),
+                   MenuAction{MenuAction::Command{CommandId::PaletteOpen}}, true, false});
+  items.push_back({base::text_string(base::TextId::FocusListSettings), std::nullopt,
+                   MenuAction{MenuAction::Heading{}}, false, true});
+  for (MenuItem& item : launcher_items(openable(settings_entries(mode, browser_.available())))) {
+    items.push_back(std::move(item));
+  }
   return open_menu(button.value_or(point_anchor(window_state_.last_cursor_x,
                                                 window_state_.last_cursor_y)),
-                   launcher_items(openable(settings_entries(mode, browser_.available()))));
+                   std::move(items));
 }
 
 bool App::run_tab_menu(const MenuAction::TabMenu& entry) {

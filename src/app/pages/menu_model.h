@@ -12,6 +12,7 @@
 
 #include "app/model/launcher.h"
 #include "app/model/page.h"
+#include "app/model/shortcut_registry.h"
 #include "render/context_menu.h"
 
 namespace vexa::app {
@@ -95,10 +96,14 @@ struct MenuAction {
     BrowserMenuCommand command = BrowserMenuCommand::Back;
     std::string link;
   };
+  // A command, as if its keys were pressed.
+  struct Command {
+    CommandId command = CommandId::PaletteOpen;
+  };
 
   using Value =
       std::variant<TerminalMenu, FieldChoice, PageEntry, TextField, TextSelection, Heading,
-                   TabMenu, Launch, BrowserMenu>;
+                   TabMenu, Launch, BrowserMenu, Command>;
   Value value;
 };
 
