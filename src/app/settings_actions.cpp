@@ -4,6 +4,7 @@
 #include "app/app.h"
 #include "app/model/dock_layout.h"
 #include "app/model/dock_tree.h"
+#include "app/model/file_url.h"
 #include "app/terminal_view/clear_color.h"
 #include "app/terminal_view/terminal_settings_page.h"
 #include "base/overloaded.h"
@@ -13,24 +14,6 @@
 namespace vexa::app {
 
 namespace {
-
-// A file URL of the folder: bytes outside the unreserved set and "/" are percent-encoded.
-std::string folder_url(const std::filesystem::path& folder) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string url = "file://";
-  for (const unsigned char c : folder.string()) {
-    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                       c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
-    if (plain) {
-      url += static_cast<char>(c);
-    } else {
-      url += '%';
-      url += kHex[c >> 4];
-      url += kHex[c & 15];
-    }
-  }
-  return url;
-}
 
 void store_appearance(const render::AppearanceSettings& a, Settings& s) {
   s.theme_preset = a.preset;
@@ -92,7 +75,7 @@ bool App::perform_settings_action(SettingsAction action) {
             return false;
           },
           [&](SettingsAction::ShowSettingsFile&) {
-            platform_->open_url(folder_url(platform_->preferences_store().path().parent_path()));
+            platform_->open_url(file_url(platform_->preferences_store().path().parent_path()));
             return false;
           },
           [&](SettingsAction::PreviewAppearance& preview) { return show_appearance(preview.appearance); },

@@ -1,5 +1,7 @@
 #include "app/pages/about_pages.h"
 
+#include "app/model/file_url.h"
+#include "app/model/settings_action.h"
 #include "app/pages/licence_notices.h"
 #include "base/text.h"
 
@@ -88,8 +90,17 @@ PageAction LicensesPage::item_action(std::size_t row) const {
   return about_action(AboutCode::OpenLicence, row);
 }
 
+std::vector<FooterButton> LicensesPage::buttons() const {
+  return {{about_action(AboutCode::FullList), base::text_string(base::TextId::FullLicenceList),
+           FooterButton::kPrimary}};
+}
+
 AppAction LicensesPage::handle_action(const PageAction& action, std::optional<std::size_t>) {
-  if (action.tag != kAboutPageTag || action.code != static_cast<std::uint8_t>(AboutCode::OpenLicence) ||
+  if (action.tag != kAboutPageTag) return AppAction::None{};
+  if (action.code == static_cast<std::uint8_t>(AboutCode::FullList)) {
+    return AppAction::OpenUrl{file_url(std::string(licence_texts_path()))};
+  }
+  if (action.code != static_cast<std::uint8_t>(AboutCode::OpenLicence) ||
       action.value >= licence_notices().size()) {
     return AppAction::None{};
   }
@@ -100,5 +111,18 @@ PrivacyPage::PrivacyPage()
     : document_(new_text_document(lines_of(base::text(base::TextId::PrivacyStatement)), true)) {}
 
 std::string PrivacyPage::title() const { return base::text_string(base::TextId::PrivacyTitle); }
+
+std::vector<FooterButton> PrivacyPage::buttons() const {
+  return {{about_action(AboutCode::ShowSettingsFile),
+           base::text_string(base::TextId::ShowSettingsFile), FooterButton::kPrimary}};
+}
+
+AppAction PrivacyPage::handle_action(const PageAction& action, std::optional<std::size_t>) {
+  if (action.tag != kAboutPageTag ||
+      action.code != static_cast<std::uint8_t>(AboutCode::ShowSettingsFile)) {
+    return AppAction::None{};
+  }
+  return AppAction::ChangeSettings{{SettingsAction::ShowSettingsFile{}}};
+}
 
 }  // namespace vexa::app

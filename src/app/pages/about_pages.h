@@ -1,5 +1,6 @@
 // The information pages: About (the version, and the way to the other two), Third-party
-// licenses (the components this build links, each opening its licence text) and Privacy.
+// licenses (the components this build links, each opening its licence text, and the full list
+// of the installed texts) and Privacy (with the way to the settings file it names).
 #pragma once
 
 #include <cstdint>
@@ -13,7 +14,13 @@ namespace vexa::app {
 
 inline constexpr std::uint8_t kAboutPageTag = 1;
 
-enum class AboutCode : std::uint8_t { Licenses = 0, Privacy = 1, OpenLicence = 5 };
+enum class AboutCode : std::uint8_t {
+  Licenses = 0,
+  Privacy = 1,
+  ShowSettingsFile = 2,
+  FullList = 4,
+  OpenLicence = 5,
+};
 
 class AboutPage final : public Page {
  public:
@@ -34,6 +41,8 @@ class LicensesPage final : public Page {
   [[nodiscard]] std::vector<ListItem> list_items() const override;
   [[nodiscard]] bool text_list_style() const override { return true; }
   [[nodiscard]] PageAction item_action(std::size_t row) const override;
+  // Full List: the licence texts of the linked packages, as the build gathered them.
+  [[nodiscard]] std::vector<FooterButton> buttons() const override;
   [[nodiscard]] AppAction handle_action(const PageAction& action,
                                         std::optional<std::size_t> selection) override;
 };
@@ -43,6 +52,10 @@ class PrivacyPage final : public Page {
   PrivacyPage();
   [[nodiscard]] std::string title() const override;
   [[nodiscard]] const TextDocument* text_document() const override { return &document_; }
+  // The settings file the statement speaks of, shown in its folder.
+  [[nodiscard]] std::vector<FooterButton> buttons() const override;
+  [[nodiscard]] AppAction handle_action(const PageAction& action,
+                                        std::optional<std::size_t> selection) override;
 
  private:
   TextDocument document_;
