@@ -1,10 +1,12 @@
 // Scrolling the lists that sit over the terminals: the wheel at the pointer moves the open
 // dialog's body, the open menu or the shown page's body; a finger drags them, past their ends
-// with the rubber band, and a release flings them on or springs them back.
+// with the rubber band, and a release flings them on or springs them back. A page that can
+// refresh, pulled down past its top, tells so and refreshes when released far enough.
 #include <algorithm>
 #include <cmath>
 
 #include "app/app.h"
+#include "app/pages/pull_refresh.h"
 
 namespace vexa::app {
 
@@ -126,8 +128,10 @@ std::optional<bool> App::drag_scroll_to(double x, double y) {
     case DragScrollTarget::Page: {
       PageRecord* record = current_page();
       if (record == nullptr || record->serial != drag_scrolls_.page || !record->layout) break;
+      const std::optional<base::TextId> hint = page_pull_hint(*record);
       follow_finger(record->scroll, record->overscroll, delta, record->layout->body);
       apply_page_scroll(base::Duration{});
+      if (page_pull_hint(*record) != hint) redraw_pages();
       return true;
     }
   }
@@ -165,9 +169,16 @@ bool App::finish_drag_scrolls(GestureEnd end) {
     case DragScrollTarget::Page: {
       PageRecord* record = current_page();
       if (record == nullptr || record->serial != drag_scrolls_.page || !record->layout) break;
+      const std::optional<base::TextId> hint = page_pull_hint(*record);
       if (const auto glide =
               release_list(record->scroll, record->overscroll, fling, record->layout->body)) {
         apply_page_scroll(*glide);
+      }
+      if (!hint) break;
+      redraw_pages();
+      // Released far enough down: the page refreshes.
+      if (hint == base::TextId::ReleaseToRefresh) {
+        run_page_action(record->page->refresh_action(), record->focused_row);
       }
       break;
     }

@@ -10,6 +10,7 @@
 #include "app/input/access_keys.h"
 #include "app/model/dock_layout.h"
 #include "app/pages/page_focus.h"
+#include "app/pages/pull_refresh.h"
 #include "render/page_model.h"
 
 namespace vexa::app {
@@ -154,6 +155,9 @@ void App::text_page(bool session_page, SessionId session, const render::PixelRec
   model.subtitle_picker = model.subtitle && (!page.path_segments().empty() ||
                                              (!page.refresh_action().is_none() && !model.status_badge));
   model.back_enabled = back_enabled;
+  if (const std::optional<base::TextId> pull = page_pull_hint(*record)) {
+    model.pull_text = base::text_string(*pull);
+  }
   model.pixel_padding = session_page;
   model.padding_px = padding;
   model.wide_list = page.file_list_style();

@@ -665,6 +665,73 @@ TEST_F(PagesTest, AFingerTapPressesAStatusCardButton) {
   EXPECT_EQ(shells_.size(), 2u) << "Reconnect started a fresh shell";
 }
 
+// A page that can refresh: a few rows, and how often it was refreshed.
+class RefreshingPage final : public Page {
+ public:
+  std::string title() const override { return "Items"; }
+  std::vector<ListItem> list_items() const override {
+    return {{"one", "1", std::nullopt}, {"two", "2", std::nullopt}};
+  }
+  PageAction refresh_action() const override { return {kFamily, 1}; }
+  AppAction handle_action(const PageAction& action, std::optional<std::size_t>) override {
+    if (action.tag == kFamily) ++refreshes;
+    return {};
+  }
+  static constexpr std::uint8_t kFamily = 201;
+  int refreshes = 0;
+};
+
+// A finger drags a page that can refresh down past its top: "Pull to refresh" shows behind its
+// top, then "Release to refresh"; released short of that it only springs back, released past it
+// the page refreshes once.
+TEST_F(PagesTest, PullingAPageDownPastItsTopRefreshesItOnRelease) {
+  auto owned = std::make_unique<RefreshingPage>();
+  RefreshingPage& shown = *owned;
+  app_->push_page(std::move(owned));
+  frame();
+  const render::PixelRect body = page().layout->body.viewport;
+  const double x = body.x + body.width / 2.0;
+  const double y = body.y + 4.0;
+  PointerSample::Pointer finger;
+  finger.device = PointerDevice::Touch;
+  finger.pointer_id = 7;
+  finger.primary = true;
+  finger.button = PointerButton{0, 0};
+  const auto at = [&](PointerAction action, double dy) {
+    finger.action = action;
+    finger.position = PointPx{x, y + dy};
+    app_->on_pointer_sample({finger});
+    frame();
+  };
+  // The text drawn behind the page, as the page layer's fixed slot holds it.
+  const auto hint_shown = [&](std::string_view hint) {
+    const render::OverlaySlot* slot =
+        app_->renderer()->overlay_slot({0, render::OverlayLayer::WindowPage});
+    if (slot == nullptr || !slot->content()) return false;
+    for (const auto& row : slot->content()->text_rows) {
+      std::string text;
+      for (const render::OverlayCell& cell : row) text += cell.text;
+      if (text.find(hint) != std::string::npos) return true;
+    }
+    return false;
+  };
+  at(PointerAction::Pressed, 0);
+  at(PointerAction::Moved, 15);
+  at(PointerAction::Moved, 60);
+  EXPECT_TRUE(hint_shown("Pull to refresh"));
+  at(PointerAction::Released, 60);
+  EXPECT_EQ(shown.refreshes, 0) << "not pulled far enough";
+  EXPECT_FALSE(hint_shown("Pull to refresh"));
+
+  at(PointerAction::Pressed, 0);
+  at(PointerAction::Moved, 15);
+  at(PointerAction::Moved, 250);
+  EXPECT_TRUE(hint_shown("Release to refresh"));
+  at(PointerAction::Released, 250);
+  EXPECT_EQ(shown.refreshes, 1);
+  EXPECT_FALSE(hint_shown("Release to refresh"));
+}
+
 // A finger on a page row shows its plate only after 100 ms, so a scroll that starts at once
 // never flashes it; the tap shows the plate and acts 100 ms after the lift, or at once when the
 // next sample comes first. A finger that drags takes the plate away.

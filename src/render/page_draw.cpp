@@ -354,7 +354,12 @@ PageLayout draw_page(const PageModel& model, const UiPalette& palette, const Pix
     place_cells(fixed.row(preview_row + preview.placeholder_row), std::move(placeholder), (width - w) / 2);
   }
 
-  // Body.
+  // Body, with the pull's hint behind its first row.
+  if (model.pull_text) {
+    CellRow hint = fit_cells(shape_cells(*model.pull_text, muted), width);
+    const std::uint32_t w = cells_width(hint);
+    place_cells(fixed.row(body_row), std::move(hint), (width - w) / 2);
+  }
   const PixelRect viewport{left, top + body_row * ch, width * cw, body_px};
   const std::uint64_t total_body = std::max<std::uint64_t>(needed, body_rows);
   out.body.viewport = viewport;

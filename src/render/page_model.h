@@ -99,6 +99,9 @@ struct PageModel {
   std::vector<PageButton> buttons;
   std::optional<std::size_t> focused_button;
   bool back_focused = false;
+  // "Pull to refresh" or "Release to refresh", drawn behind the top of the body while the body
+  // is pulled down past it.
+  std::optional<std::string> pull_text;
 };
 
 // The columns of a page in a rectangle: (width − 4 cells) ÷ cell width, at most 72, for a card;
