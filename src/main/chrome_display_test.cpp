@@ -253,8 +253,8 @@ TEST_F(ChromeDisplayTest, CaptionButtonsAndTheBand) {
   vexa_.reset();
 }
 
-// The application menu button at the band's left end opens the settings list; its first entry
-// opens the Theme page over the terminal, Escape leaves it.
+// The application menu button at the band's left end opens Quick access and the settings list;
+// the first page under the heading opens the Theme page over the terminal, Escape leaves it.
 TEST_F(ChromeDisplayTest, TheApplicationMenuButtonOpensTheSettingsPages) {
   const Rgb card = rgb_of(palette().surface.color.rgba);
   auto cards = [&](const Screenshot& s) {
@@ -269,7 +269,8 @@ TEST_F(ChromeDisplayTest, TheApplicationMenuButtonOpensTheSettingsPages) {
   click(first.x0 / 2, kBand / 2);
   ASSERT_TRUE(wait_for_screen([&](const Screenshot& now) { return now.rgb != closed.rgb; })) << "no menu";
   keep_screenshot("app-menu");
-  xdotool({"key", "Down", "Return"});  // the focus shows on Theme, which opens
+  // The focus shows on Quick access, then passes the heading to Theme, which opens.
+  xdotool({"key", "Down", "Down", "Return"});
   EXPECT_TRUE(wait_for_screen([&](const Screenshot& s) { return cards(s) > before + 30'000; }))
       << "the Theme page shows its card";
   keep_screenshot("theme-page");

@@ -1,5 +1,5 @@
 // Docking in the real window on an X server, driven by xdotool as a user would: a tab dragged
-// onto the pane's right edge (the compass shows, the dock splits and both shells get their new
+// onto the compass's right button (the compass shows, the dock splits and both shells get their new
 // width), the divider dragged, the tab dragged back (the dock collapses), the pinned-only view,
 // and the pointer's busy arrow as the X server shows it. Screenshots are kept in the build tree.
 #include "host/testing/app_window.h"
@@ -68,7 +68,8 @@ TEST_F(DockingDisplayTest, DragATabToTheEdgeResizeTheDividerAndDragItBack) {
   // The second tab's plate: tabs are 36 cells of 10 pixels.
   const int tab2 = 360 + 180;
   const int mid = height_ / 2;
-  hold_drag(tab2, kBand / 2, width_ - 30, mid);
+  // The compass's right button: 36 pixels square, 10 to the right of the 59-pixel centre bar.
+  hold_drag(tab2, kBand / 2, width_ / 2 + 30 + 10 + 18, mid);
   // The compass: its tiles and the right half's landing in the accent.
   ASSERT_TRUE(wait_for_screen([&](const Screenshot& s) {
     return s.count_in(width_ / 2 + 20, kBand + 20, width_ - 20, height_ - 20, bluish) >
@@ -95,8 +96,8 @@ TEST_F(DockingDisplayTest, DragATabToTheEdgeResizeTheDividerAndDragItBack) {
   EXPECT_LT(columns("cols4"), right - 10);
 
   // Back onto the first dock's body: one dock again, both shells alive and whole again. The
-  // split root's strips sit below the window's caption band.
-  hold_drag(width_ / 2 + 160 + 60, kBand + kBand / 2, (width_ / 2 + 160) / 2, mid);
+  // split root's strips stay at the window's top.
+  hold_drag(width_ / 2 + 160 + 60, kBand / 2, (width_ / 2 + 160) / 2, mid);
   wait_for_still_screen();
   keep_screenshot("docking-compass-centre");
   up();
