@@ -1,22 +1,26 @@
 // Forward throughput against a local sshd: one large download through a local forward and
-// through the SOCKS5 proxy, each beside OpenSSH's own `ssh -L` and `ssh -D` to the same server
-// in the same run; and many parallel 1 MiB transfers through one local forward, checked by
-// checksum. Python's http.server is the far end and curl the client. `--quick` uses a small file
-// and fewer connections.
+// through the SOCKS5 proxy, each beside OpenSSH's own `ssh -L` and `ssh -D` to the same server,
+// in interleaved rounds (the machine may be busy: the ratio of each round counts, its median is
+// printed with the spread of the rounds); and many parallel 1 MiB transfers through one local
+// forward, checked by checksum. Python's http.server is the far end and curl the client.
+// `--quick` uses a small file, fewer rounds and fewer connections.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "base/runtime_thread.h"
 #include "base/testing/peer_process.h"
@@ -75,6 +79,38 @@ class OpenSshClient {
   pid_t pid_ = -1;
 };
 
+// The median and the spread (largest less smallest) of a figure's rounds.
+void print_rounds(const std::string& name, std::vector<double> rounds) {
+  std::sort(rounds.begin(), rounds.end());
+  const std::size_t n = rounds.size();
+  const double median = n % 2 == 1 ? rounds[n / 2] : (rounds[n / 2 - 1] + rounds[n / 2]) / 2;
+  std::printf("%s %.2f\n%s.spread %.2f\n", name.c_str(), median, name.c_str(), rounds.back() - rounds.front());
+}
+
+// One kind of forward, ours beside OpenSSH's: each round measures both, the one first that
+// went second in the round before.
+void compare(const std::string& name, int rounds, const std::function<double()>& ours,
+             const std::function<double()>& openssh) {
+  std::vector<double> our_rounds, openssh_rounds, ratios;
+  for (int round = 0; round < rounds; ++round) {
+    double our = 0, their = 0;
+    if (round % 2 == 0) {
+      our = ours();
+      their = openssh();
+    } else {
+      their = openssh();
+      our = ours();
+    }
+    std::printf("# %s round %d: %.1f MB/s, OpenSSH %.1f MB/s\n", name.c_str(), round + 1, our, their);
+    our_rounds.push_back(our);
+    openssh_rounds.push_back(their);
+    ratios.push_back(their > 0 ? our / their : 0);
+  }
+  print_rounds(name + ".mb_s", our_rounds);
+  print_rounds(name + ".openssh_mb_s", openssh_rounds);
+  print_rounds(name + ".ratio", ratios);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -113,25 +149,26 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  std::printf("# forward bench: %zu MiB download, %d parallel 1 MiB transfers\n", big >> 20, parallel);
-  std::printf("forward.local.mb_s %.1f\n",
-              download_mb_s("", "http://127.0.0.1:" + std::to_string(local) + "/big.bin"));
-  std::printf("forward.socks.mb_s %.1f\n", download_mb_s("--socks5-hostname 127.0.0.1:" + std::to_string(proxy), big_url));
-  {
-    const std::uint16_t port = test_support::free_port();
-    OpenSshClient ssh(server, ssh_dir / "known_hosts",
-                      "-L" + std::to_string(port) + ":127.0.0.1:" + std::to_string(http.port()));
-    wait_connectable(port);
-    std::printf("forward.local.openssh_mb_s %.1f\n",
-                download_mb_s("", "http://127.0.0.1:" + std::to_string(port) + "/big.bin"));
+  const int rounds = quick ? 2 : 5;
+  std::printf("# forward bench: %zu MiB download, %d rounds, %d parallel 1 MiB transfers\n", big >> 20, rounds,
+              parallel);
+  const std::uint16_t openssh_local = test_support::free_port();
+  const std::uint16_t openssh_proxy = test_support::free_port();
+  OpenSshClient local_client(server, ssh_dir / "known_hosts",
+                             "-L" + std::to_string(openssh_local) + ":127.0.0.1:" + std::to_string(http.port()));
+  OpenSshClient proxy_client(server, ssh_dir / "known_hosts", "-D" + std::to_string(openssh_proxy));
+  if (!wait_connectable(openssh_local) || !wait_connectable(openssh_proxy)) {
+    std::fprintf(stderr, "OpenSSH's forwards did not start\n");
+    return 1;
   }
-  {
-    const std::uint16_t port = test_support::free_port();
-    OpenSshClient ssh(server, ssh_dir / "known_hosts", "-D" + std::to_string(port));
-    wait_connectable(port);
-    std::printf("forward.socks.openssh_mb_s %.1f\n",
-                download_mb_s("--socks5-hostname 127.0.0.1:" + std::to_string(port), big_url));
-  }
+  const auto through_local = [&](std::uint16_t port) {
+    return [&, port] { return download_mb_s("", "http://127.0.0.1:" + std::to_string(port) + "/big.bin"); };
+  };
+  const auto through_socks = [&](std::uint16_t port) {
+    return [&, port] { return download_mb_s("--socks5-hostname 127.0.0.1:" + std::to_string(port), big_url); };
+  };
+  compare("forward.local", rounds, through_local(local), through_local(openssh_local));
+  compare("forward.socks", rounds, through_socks(proxy), through_socks(openssh_proxy));
 
   const std::string expected = run_command("sha256sum < '" + (site.path() / "small.bin").string() + "'");
   const auto start = std::chrono::steady_clock::now();
