@@ -2,7 +2,7 @@
 #include "ssh_client/channel_stream.h"
 
 #include <algorithm>
-#include <vector>
+#include <memory>
 
 namespace vexa::ssh_client {
 
@@ -16,17 +16,18 @@ class ChannelStream : public ByteStream {
 
   asio::awaitable<std::expected<std::size_t, base::IoError>> read_some(std::span<std::uint8_t> buffer) override {
     for (;;) {
-      if (taken_ < held_.size()) {
-        const std::size_t n = std::min(buffer.size(), held_.size() - taken_);
-        std::copy_n(held_.begin() + static_cast<std::ptrdiff_t>(taken_), n, buffer.begin());
+      if (taken_ < held_size_) {
+        const std::size_t n = std::min(buffer.size(), held_size_ - taken_);
+        std::copy_n(held_.get() + taken_, n, buffer.begin());
         taken_ += n;
         co_return n;
       }
       if (!channel_) co_return 0;
       const std::uint64_t seen = carrier_->changed().generation();
-      auto took = take_all_held();
+      auto took = take_all_held(buffer);
       if (!took) co_return std::unexpected(took.error());
-      if (*took) continue;
+      if (*took > 0) co_return *took;
+      if (taken_ < held_size_) continue;
       if (libssh().ssh_channel_is_eof(channel_.get()) || libssh().ssh_channel_is_closed(channel_.get())) co_return 0;
       if (carrier_->input_pending()) continue;
       co_await carrier_->changed().wait(seen);
@@ -67,29 +68,37 @@ class ChannelStream : public ByteStream {
   }
 
  private:
-  // Moves everything libssh holds for the channel into `held_`; false when it holds nothing.
+  // Moves everything libssh holds for the channel out of it: straight into `out` when it all
+  // fits (the count is returned), else into `held_` (0 is returned, as when it holds nothing).
   //
   // libssh opens the channel's window to 1.28 MB again after each read that leaves it under
   // 640 kB, however much it still holds unread: with reads smaller than what arrives between
   // them, the server may fill libssh's buffer without bound. Past 256 MiB libssh drops the
   // buffer, and the next read of the channel dereferences the null buffer. Taking all it holds
   // at each read keeps the server within one window.
-  std::expected<bool, base::IoError> take_all_held() {
+  std::expected<std::size_t, base::IoError> take_all_held(std::span<std::uint8_t> out) {
     const int held = libssh().ssh_channel_poll(channel_.get(), 0);
     if (held == SSH_ERROR) return std::unexpected(failure());
     if (held <= 0) {  // nothing yet, or SSH_EOF
       // As a read would: nothing held on a failed session is the session's failure.
       if ((libssh().ssh_get_status(carrier_->session()) & SSH_CLOSED_ERROR) != 0)
         return std::unexpected(failure());
-      return false;
+      return 0;
     }
-    held_.resize(static_cast<std::size_t>(held));
-    const int got = libssh().ssh_channel_read_nonblocking(channel_.get(), held_.data(),
-                                                          static_cast<std::uint32_t>(held), 0);
+    const auto count = static_cast<std::size_t>(held);
+    const bool direct = count <= out.size();
+    if (!direct && held_capacity_ < count) {
+      held_ = std::make_unique_for_overwrite<std::uint8_t[]>(count);
+      held_capacity_ = count;
+    }
+    std::uint8_t* into = direct ? out.data() : held_.get();
+    const int got = libssh().ssh_channel_read_nonblocking(channel_.get(), into, static_cast<std::uint32_t>(count), 0);
     if (got == SSH_ERROR) return std::unexpected(failure());
-    held_.resize(static_cast<std::size_t>(std::max(got, 0)));
+    const auto taken = static_cast<std::size_t>(std::max(got, 0));
+    if (direct) return taken;
+    held_size_ = taken;
     taken_ = 0;
-    return got > 0;
+    return 0;
   }
 
   base::IoError failure() const {
@@ -98,7 +107,10 @@ class ChannelStream : public ByteStream {
 
   std::shared_ptr<SessionIo> carrier_;
   OwnedChannel channel_;
-  std::vector<std::uint8_t> held_;  // read from libssh, not yet handed out
+  // Read from libssh, not yet handed out: bytes taken_ to held_size_.
+  std::unique_ptr<std::uint8_t[]> held_;
+  std::size_t held_capacity_ = 0;
+  std::size_t held_size_ = 0;
   std::size_t taken_ = 0;
 };
 

@@ -1,5 +1,5 @@
 // Carrying one forwarded connection: the copy in both directions between the local TCP stream
-// and the SSH channel (two 8 KiB buffers, half-close passed on both ways), and the tracking that
+// and the SSH channel (two 64 KiB buffers, half-close passed on both ways), and the tracking that
 // counts a connection in its forward while it runs and ends it the moment the forward stops.
 #pragma once
 
@@ -31,7 +31,9 @@ concept ChannelStream = requires(C& c, std::span<std::uint8_t> in, std::span<con
   c.shutdown_write();
 };
 
-inline constexpr std::size_t kForwardCopyBuffer = 8192;
+// Large enough that a bulk download moves what libssh holds in a few writes, not one small send
+// (and one resume of the copy) per 8 KiB.
+inline constexpr std::size_t kForwardCopyBuffer = 64 * 1024;
 
 namespace detail {
 
