@@ -133,9 +133,15 @@ std::expected<std::shared_ptr<SessionIo>, SshError> SessionIo::start(
   return io;
 }
 
-bool SessionIo::input_pending() const {
+bool SessionIo::input_pending() {
+  if (pending_answers_ > 0 && libssh_fd_ >= 0) {
+    --pending_answers_;
+    return true;
+  }
   int available = 0;
-  return libssh_fd_ >= 0 && ::ioctl(libssh_fd_, FIONREAD, &available) == 0 && available > 0;
+  if (libssh_fd_ < 0 || ::ioctl(libssh_fd_, FIONREAD, &available) != 0 || available <= 0) return false;
+  pending_answers_ = (static_cast<std::size_t>(available) - 1) / kLibsshReadChunk;
+  return true;
 }
 
 std::size_t SessionIo::queued_on_pair() const {

@@ -65,6 +65,9 @@ class OwnedChannel {
   std::shared_ptr<Slot> slot_;
 };
 
+// The most libssh takes from its socket in one poll.
+inline constexpr std::size_t kLibsshReadChunk = 4096;
+
 // The most a channel writer hands libssh in one call (see `SessionIo::outbound_has_room`).
 inline constexpr std::size_t kChannelWriteChunk = 32 * 1024;
 
@@ -135,7 +138,11 @@ class SessionIo : public std::enable_shared_from_this<SessionIo> {
   // Whether bytes wait in libssh's end of the pair. libssh reads at most 4 KiB per call, so a
   // caller told "again" must call once more before it waits for the next change: the pump's
   // signal for those bytes has already gone out.
-  [[nodiscard]] bool input_pending() const;
+  //
+  // The bytes are counted once per batch: libssh takes one chunk per call, so after a count of
+  // n bytes the next n / 4 KiB (rounded up, less one) askings answer yes without counting. A
+  // yes for bytes that another caller took costs one more call that finds nothing.
+  [[nodiscard]] bool input_pending();
 
  private:
   // Bytes libssh wrote into the pair that the pump has not read yet.
@@ -173,6 +180,8 @@ class SessionIo : public std::enable_shared_from_this<SessionIo> {
   bool closed_ = false;
   bool disconnect_sent_ = false;
   bool kept_nonblocking_ = false;
+  // Askings of input_pending left that answer yes before the bytes are counted again.
+  std::size_t pending_answers_ = 0;
 };
 
 // Gives every later session's socket pair this send buffer on both ends (0: the system's). For
