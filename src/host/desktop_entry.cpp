@@ -1,6 +1,7 @@
 #include "host/desktop_entry.h"
 
 #include "base/product_name.h"
+#include "base/regular_file.h"
 #include "base/storage_file.h"
 #include "host/glib_ptr.h"
 
@@ -13,6 +14,17 @@ namespace vexa::host {
 namespace {
 
 constexpr std::string_view kReserved = " \t\n\"'\\><~|&;$*?#()`";
+
+// Rewrites the file only when it does not hold exactly these bytes, so a start with everything
+// in place touches nothing.
+std::expected<void, std::string> write_when_changed(const std::filesystem::path& path,
+                                                    std::string_view bytes) {
+  const auto current = base::read_regular_file(path, bytes.size());
+  if (current && *current == bytes) return {};
+  if (auto written = base::write_storage_file(path, bytes); !written)
+    return std::unexpected(written.error().text);
+  return {};
+}
 
 }  // namespace
 
@@ -72,15 +84,11 @@ std::expected<void, std::string> install_desktop_entry(const std::filesystem::pa
   const auto* png_data = static_cast<const char*>(g_bytes_get_data(png.get(), &png_size));
   const std::string size_folder = std::to_string(icon_size) + "x" + std::to_string(icon_size);
   const std::filesystem::path icon = data_home / "icons" / "hicolor" / size_folder / "apps" / (name + ".png");
-  if (auto written = base::write_storage_file(icon, std::string_view(png_data, png_size)); !written) {
-    return std::unexpected(written.error().text);
-  }
+  if (auto written = write_when_changed(icon, std::string_view(png_data, png_size)); !written)
+    return written;
   const auto entry = desktop_entry_text(executable);
   if (!entry) return std::unexpected(entry.error());
-  if (auto written = base::write_storage_file(data_home / "applications" / (name + ".desktop"), *entry); !written) {
-    return std::unexpected(written.error().text);
-  }
-  return {};
+  return write_when_changed(data_home / "applications" / (name + ".desktop"), *entry);
 }
 
 }  // namespace vexa::host

@@ -1,5 +1,5 @@
 // The desktop entry: what makes the program known to the desktop's application list and
-// notification service, written the first time a notification is shown. The entry goes to
+// notification service, written at start where it is missing or differs. The entry goes to
 // $XDG_DATA_HOME/applications/vexa.desktop and the icon to
 // $XDG_DATA_HOME/icons/hicolor/256x256/apps/vexa.png, each through a temporary file renamed
 // into place, so a failed write never leaves a broken file behind.
@@ -25,7 +25,8 @@ namespace vexa::host {
 // $XDG_DATA_HOME, else ~/.local/share.
 [[nodiscard]] std::filesystem::path user_data_home();
 
-// Writes the icon (RGBA, size x size) and the entry under data_home; the error says what failed.
+// Writes the icon (RGBA, size x size) and the entry under data_home, each only when its file is
+// missing or holds other bytes; the error says what failed.
 [[nodiscard]] std::expected<void, std::string> install_desktop_entry(const std::filesystem::path& data_home,
                                                                      const std::filesystem::path& executable,
                                                                      std::span<const std::uint8_t> icon_rgba,

@@ -1,8 +1,10 @@
 // The desktop entry passes desktop-file-validate for an executable whose path needs quoting,
-// launches that exact path, and replaces an earlier entry and icon whole.
+// launches that exact path, replaces an earlier entry and icon whole, and leaves files that are
+// already right untouched.
 #include "host/desktop_entry.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -71,6 +73,30 @@ TEST_F(DesktopEntryTest, ReplacesAnEarlierEntryWhole) {
   for (const auto& item : fs::directory_iterator(entry.parent_path())) {
     EXPECT_EQ(item.path().filename(), "vexa.desktop") << "no temporary file stays";
   }
+}
+
+TEST_F(DesktopEntryTest, LeavesCurrentFilesAloneAndReplacesStaleOnes) {
+  const fs::path entry = home_ / "applications" / "vexa.desktop";
+  const fs::path icon = home_ / "icons" / "hicolor" / "4x4" / "apps" / "vexa.png";
+  const std::vector<std::uint8_t> pixels(4 * 4 * 4, 90);
+  ASSERT_TRUE(install_desktop_entry(home_, "/usr/bin/vexa", pixels, 4).has_value());
+  const auto inode = [](const fs::path& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+  };
+  const auto entry_inode = inode(entry);
+  const auto icon_inode = inode(icon);
+  ASSERT_TRUE(install_desktop_entry(home_, "/usr/bin/vexa", pixels, 4).has_value());
+  EXPECT_EQ(inode(entry), entry_inode) << "a current entry is not rewritten";
+  EXPECT_EQ(inode(icon), icon_inode) << "a current icon is not rewritten";
+
+  // Another program path, and a longer file than the entry with the same start: both stale.
+  ASSERT_TRUE(install_desktop_entry(home_, "/opt/vexa", pixels, 4).has_value());
+  EXPECT_NE(read(entry).find("Exec=/opt/vexa"), std::string::npos);
+  const std::string current = read(entry);
+  std::ofstream(entry, std::ios::app) << "X-Extra=1\n";
+  ASSERT_TRUE(install_desktop_entry(home_, "/opt/vexa", pixels, 4).has_value());
+  EXPECT_EQ(read(entry), current);
 }
 
 }  // namespace

@@ -33,8 +33,13 @@ PlatformState::PlatformState(std::shared_ptr<HostWindow> window, asio::any_io_ex
       badge_(std::string(base::kProductName) + ".desktop"),
       picker_(window_->gtk_window(), std::move(sender)),
       browser_data_(std::move(browser_data)),
-      desktop_icon_(std::move(desktop_icon)),
-      phone_(phone) {}
+      phone_(phone) {
+  std::error_code error;
+  const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+  const auto size = static_cast<std::uint32_t>(std::lround(std::sqrt(desktop_icon.size() / 4.0)));
+  if (!error && !desktop_icon.empty())
+    (void)install_desktop_entry(user_data_home(), executable, desktop_icon, size);
+}
 
 std::chrono::milliseconds PlatformState::double_click_time() {
   int ms = 400;
@@ -125,12 +130,6 @@ void PlatformState::beep(bool sound, bool) {
 }
 
 void PlatformState::show_toast(const app::ToastRequest& toast) {
-  if (!std::exchange(desktop_entry_written_, true) && !desktop_icon_.empty()) {
-    std::error_code error;
-    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    const auto size = static_cast<std::uint32_t>(std::lround(std::sqrt(desktop_icon_.size() / 4.0)));
-    if (!error) (void)install_desktop_entry(user_data_home(), executable, desktop_icon_, size);
-  }
   notifier_.show(toast);
   beep(true, false);
 }

@@ -20,7 +20,9 @@ namespace vexa::host {
 class PlatformState final : public app::PlatformServices {
  public:
   // browser_data: the command line's folder for the browser panes' data; desktop_icon: the
-  // RGBA pixels of the square icon the desktop entry names.
+  // RGBA pixels of the square icon the desktop entry names. The desktop entry, which the
+  // notification service and file managers name the program by, is brought up to date here;
+  // a failed write leaves the program as it is.
   // Pickers post their outcome through the sender.
   PlatformState(std::shared_ptr<HostWindow> window, asio::any_io_executor runtime,
                 app::AppEventSender sender,
@@ -46,8 +48,7 @@ class PlatformState final : public app::PlatformServices {
   std::unique_ptr<app::AppClipboard> open_clipboard() override;
   // The display's bell; a desktop has nothing that vibrates.
   void beep(bool sound, bool vibration) override;
-  // Through the desktop's notification service, with the bell after it. The first one writes
-  // the desktop entry the service names the program by; a failed write shows it all the same.
+  // Through the desktop's notification service, with the bell after it.
   void show_toast(const app::ToastRequest& toast) override;
   void remove_session_toasts(std::uint64_t session) override;
   // The urgency hint and the launcher entry's count and progress.
@@ -83,8 +84,6 @@ class PlatformState final : public app::PlatformServices {
   FilePicker picker_;
   std::optional<std::filesystem::path> browser_data_;
   std::shared_ptr<app::BrowserPlatform> browser_;
-  std::vector<uint8_t> desktop_icon_;
-  bool desktop_entry_written_ = false;
   bool phone_ = false;
 };
 
