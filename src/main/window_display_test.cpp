@@ -31,7 +31,8 @@ class WindowDisplayTest : public ::testing::Test {
     std::ofstream(config_ / "vexa" / "vexa.ini") << settings;
     return std::make_unique<BackgroundChild>(
         std::vector<std::string>{VEXA_PROGRAM},
-        display_.environment({"XDG_CONFIG_HOME=" + config_.string(), "VEXA_SCALE"}));
+        display_.environment({"XDG_CONFIG_HOME=" + config_.string(),
+                              "XDG_DATA_HOME=" + (config_ / "data").string(), "VEXA_SCALE"}));
   }
 
   std::string prop(const std::string& window, const std::string& name) {
@@ -49,7 +50,8 @@ class WindowDisplayTest : public ::testing::Test {
 };
 
 // The window opens maximised with its title and the drawn icon, shows the saved theme's
-// background until a frame is drawn, and ends with status 0 when the session ends.
+// background until a frame is drawn, has written its desktop entry, and ends with status 0 when
+// the session ends.
 TEST_F(WindowDisplayTest, OpensMaximisedWithIconTitleAndThemeBackground) {
   auto vexa = start("[theme]\npreset=White\n");
   const std::string window = display_.wait_for_window("vexa");
@@ -91,6 +93,9 @@ TEST_F(WindowDisplayTest, OpensMaximisedWithIconTitleAndThemeBackground) {
     return colour != "srgb(0,0,0)" && colour != "black";
   }, std::chrono::seconds(30));
   EXPECT_EQ(colour, "srgb(255,255,255)");
+
+  // The desktop entry is there from the start, not only once a notification was shown.
+  EXPECT_TRUE(std::filesystem::exists(config_ / "data" / "applications" / "vexa.desktop"));
 
   EXPECT_EQ(vexa->stop(std::chrono::seconds(10)), 0) << vexa->take_err();
 }
