@@ -16,8 +16,12 @@ Driver::Driver(base::Clock clock, app::AppEventSender sender, PlatformFactory pl
       start_(std::move(start)) {}
 
 Driver::~Driver() {
-  runtime_.reset();
+  // The App first, while the runtime still runs the tasks its sessions' ends wake: a local
+  // shell's control task hangs the shell up and stops its reader and writer, which the App's
+  // wait for the runtime threads then sees end. Destroyed first, the runtime would take those
+  // tasks with it unrun, and the wait would run out its limit.
   app_.reset();
+  runtime_.reset();
 }
 
 bool Driver::resumed(std::shared_ptr<app::WindowHandle> window) {

@@ -29,7 +29,7 @@ class Driver final : public app::WindowEventHandler {
 
   Driver(base::Clock clock, app::AppEventSender sender, PlatformFactory platform,
          StartApp start = app::start_app);
-  // The runtime stops first, then the App with its sessions goes.
+  // The App with its sessions goes first, then the runtime stops.
   ~Driver() override;
 
   bool has_app() const { return app_ != nullptr; }

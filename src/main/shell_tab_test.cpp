@@ -1,6 +1,6 @@
 // Shell tabs of the App on real shells in pseudo-terminals: typed keys run commands whose output
 // the engine holds with its colours, `exit` ends the session with its exit notice, and closing a
-// tab ends its shell with nothing left behind.
+// tab ends its shell with nothing left behind; dropping the driver at quit hangs the shells up.
 #include "app/app.h"
 #include "app/fakes/fake_platform_services.h"
 #include "app/fakes/fake_ui_waker.h"
@@ -10,9 +10,12 @@
 #include "app/model/session_ops.h"
 #include "app/testing/screen_rows.h"
 #include "base/testing/scoped_env.h"
+#include "base/testing/temp_dir.h"
 #include "host/local_time.h"
 #include "host/shells/shell_catalogue.h"
 #include "main/async_runtime.h"
+#include "main/driver.h"
+#include "render/testing/recording_backend.h"
 
 #include <gtest/gtest.h>
 
@@ -289,6 +292,52 @@ TEST_P(ShellTabTest, SelectionMovesFollowWordsOfThePrintedText) {
   EXPECT_EQ(app::move_grid_point(cells, {r, 3}, grid, D::End, U::Buffer),
             (app::SelectionPoint{grid.total_rows - 1, grid.columns}));
   EXPECT_EQ(app::move_grid_point(cells, {r, 3}, grid, D::Home, U::Buffer), (app::SelectionPoint{0, 0}));
+}
+
+// Quitting drops the driver with a shell tab open: its shell is hung up (it runs its HUP trap)
+// and the reader and writer end at once, so the App's wait for them does not run out. With the
+// runtime gone before the App, nothing hung the shell up and the wait took its full limit.
+TEST(DriverShutdown, DroppingTheDriverHangsUpTheShellsAtOnce) {
+  const test_support::TempDir dir;
+  const std::filesystem::path hung_up = dir.path() / "hung-up";
+  const std::filesystem::path ready = dir.path() / "ready";
+  const std::filesystem::path script = dir.write(
+      "shell", "#!/bin/bash\ntrap 'echo yes > " + hung_up.string() + "; exit' HUP\necho yes > " +
+                   ready.string() + "\nwhile :; do sleep 0.05; done\n");
+  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  app::AppEventSender sender(std::make_shared<app::FakeUiWaker>());
+  auto window = std::make_shared<app::FakeWindowHandle>();
+  window->surface = [](const app::SurfaceRequest&) {
+    return std::make_unique<render::testing::RecordingBackend>();
+  };
+  auto driver = std::make_unique<Driver>(
+      base::clock_new(std::make_shared<host::HostTimeSource>()), sender,
+      [&](std::shared_ptr<app::WindowHandle>, const asio::any_io_executor& runtime) {
+        auto platform = std::make_unique<app::FakePlatformServices>();
+        platform->shells_offered = {session::LoginShell{script.string()}};
+        platform->shells = [runtime](std::uint16_t cols, std::uint16_t rows,
+                                     const session::ShellKind& kind) {
+          return host::shells::launch_shell(runtime, cols, rows, kind);
+        };
+        return platform;
+      });
+  ASSERT_FALSE(driver->resumed(window));
+  ASSERT_TRUE(driver->has_app());
+  const auto until = std::chrono::steady_clock::now() + 20s;
+  while (!std::filesystem::exists(ready) && std::chrono::steady_clock::now() < until) {
+    driver->woken();
+    driver->tick();
+    std::this_thread::sleep_for(5ms);
+  }
+  ASSERT_TRUE(std::filesystem::exists(ready)) << "the shell did not start";
+  const auto dropped = std::chrono::steady_clock::now();
+  driver.reset();
+  EXPECT_LT(std::chrono::steady_clock::now() - dropped, 1s);
+  const auto hang_up_until = std::chrono::steady_clock::now() + 10s;
+  while (!std::filesystem::exists(hung_up) && std::chrono::steady_clock::now() < hang_up_until) {
+    std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_TRUE(std::filesystem::exists(hung_up)) << "the shell had no SIGHUP";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shells, ShellTabTest, ::testing::Values("/bin/bash", "/bin/dash"),

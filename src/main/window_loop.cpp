@@ -52,7 +52,7 @@ void run_window_loop(std::shared_ptr<host::HostWindow> window, Driver::StartApp 
       signals.emplace_back(g_unix_signal_add(signal, on_end_signal, &request));
     }
     host::message_loop(window, *waker, driver, clock);
-    // The driver goes here: the runtime first, then the App with its sessions.
+    // The driver goes here: the App with its sessions first, then the runtime.
   }
 }
 
