@@ -206,5 +206,22 @@ TEST_F(BrowserWindowTest, TheBrowserSettingsPageSavesAndClearsData) {
   keep_screenshot("browser_settings_cleared");
 }
 
+// With a page open, the program ends within 2 s of the confirmed quit, its web processes with it.
+TEST_F(BrowserWindowTest, QuittingWithAPageOpenEndsSoon) {
+  std::ofstream(site_ / "one.html")
+      << "<title>Page One</title><body style='background:#3366cc'>one</body>";
+  ASSERT_TRUE(launch(VEXA_APPLET_DEMO, {"VEXA_TEST_APPLET=" +
+                                        std::to_string(static_cast<int>(app::Applet::Browser))}))
+      << vexa_->take_err();
+  wait_for_still_screen();
+  key("ctrl+l");
+  type(url("one.html"));
+  key("Return");
+  ASSERT_TRUE(shows(host::testing::near_color(0x33, 0x66, 0xcc))) << vexa_->take_err();
+  const auto took = quit_through_question();
+  ASSERT_TRUE(took.has_value()) << "still running";
+  EXPECT_LT(*took, std::chrono::milliseconds(2000));
+}
+
 }  // namespace
 }  // namespace vexa::main

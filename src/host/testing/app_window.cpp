@@ -111,6 +111,26 @@ bool AppWindow::wait_for_still_screen(std::chrono::milliseconds timeout) const {
       timeout);
 }
 
+std::optional<std::chrono::milliseconds> AppWindow::quit_through_question() {
+  wait_for_still_screen();
+  const Screenshot before = screenshot();
+  display_.run({program_path("wmctrl"), "-i", "-c", window_});
+  wait_for_screen([&](const Screenshot& shot) { return shot.rgb != before.rgb; });
+  wait_for_still_screen();
+  xdotool({"windowactivate", "--sync", window_});
+  // The first Return shows the keyboard focus on "Quit", the second presses it.
+  const Screenshot asked = screenshot();
+  xdotool({"key", "Return"});
+  wait_for_screen([&](const Screenshot& shot) { return shot.rgb != asked.rgb; });
+  const auto confirmed = std::chrono::steady_clock::now();
+  xdotool({"key", "Return"});
+  const std::optional<int> status = vexa_->wait(std::chrono::seconds(30));
+  const auto took = std::chrono::steady_clock::now() - confirmed;
+  vexa_.reset();
+  if (!status) return std::nullopt;
+  return std::chrono::duration_cast<std::chrono::milliseconds>(took);
+}
+
 std::string AppWindow::wait_for_file(const std::filesystem::path& name) const {
   std::string line;
   wait_until(

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -57,6 +58,11 @@ class AppWindow {
                   std::chrono::milliseconds timeout = std::chrono::seconds(30)) const;
   // Waits until two screenshots in a row are the same: what was being drawn has been drawn.
   bool wait_for_still_screen(std::chrono::milliseconds timeout = std::chrono::seconds(30)) const;
+  // Quits through the program's own question: asks the window manager to close the window,
+  // confirms "Quit vexa?" with the keyboard, and waits for the process to end. The time from the
+  // confirming key to the end, or none when the process had not ended 30 s later; the process is
+  // gone either way.
+  std::optional<std::chrono::milliseconds> quit_through_question();
   // The first line of a file under the home folder once it holds one; empty after 30 s.
   std::string wait_for_file(const std::filesystem::path& name) const;
 
