@@ -416,6 +416,11 @@ class App final : public CommandAvailability,
   DropAnswer on_drag_over(std::span<const DropFormat> formats, std::optional<PointPx> position);
   // The drop at the last drag position: quoted paths or the text go to the session there.
   bool on_file_drop(const WindowEvent::FileDrop& drop);
+  // Files another program handed over (handed_files.cpp): the hand-off page opens with the
+  // regular files among them, offering the servers of the open SSH tabs.
+  void open_handed_files(const std::vector<std::string>& paths);
+  // The text into the active session when it is a terminal; whether it went.
+  bool paste_into_active_terminal(const std::string& text);
   // A hand-off of files to the session failed: its status shows why.
   void show_session_failure(Session& session, std::string text, std::optional<std::string> detail);
   // Remote items dragged out of the window: the request the window starts (handed over once),

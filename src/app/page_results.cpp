@@ -73,6 +73,7 @@ bool App::run_page_request(PageRequest request) {
             open.request.dock_target = window_state_.focused_path;
             return launch(std::move(open.request));
           },
+          [&](PageRequest::PasteIntoTerminal& paste) { return paste_into_active_terminal(paste.text); },
       },
       request.value);
 }

@@ -82,9 +82,16 @@ std::string aside_name(std::string_view name) {
 }
 
 TransferOutcome upload_items(TransferLoopState& state, const transfer_jobs::UploadItems& job) {
+  std::string destination = job.destination;
+  if (destination.empty()) {
+    auto home = state.session.home_directory();
+    if (!home) return outcome_of(failure(std::move(home.error())));
+    destination = std::move(*home);
+  }
   std::vector<UploadPlanItem> plan;
   for (const auto& item : job.items) {
-    plan.push_back({item.path, item.temporary, item.size, ssh_client::join_remote_path(job.destination, item.name)});
+    plan.push_back({item.path, item.temporary, item.size,
+                    ssh_client::join_remote_path(destination, item.name)});
   }
   return run_upload_plan(state, plan);
 }

@@ -37,7 +37,7 @@ struct LocalItem {
 namespace transfer_jobs {
 struct UploadItems {
   std::vector<LocalItem> items;
-  std::string destination;  // remote folder
+  std::string destination;  // remote folder; empty: the server's home folder
 };
 struct UploadFolder {
   std::string local_folder;

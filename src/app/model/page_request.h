@@ -79,9 +79,15 @@ struct PageRequest {
     LaunchRequest request;
   };
 
+  // Pastes the text into the active session when it is a terminal, as a paste from the
+  // clipboard goes.
+  struct PasteIntoTerminal {
+    std::string text;
+  };
+
   using Value = std::variant<ReconnectSession, RemoteFiles, EnqueueTransfers, AnswerTransfer, PickLocal,
                              PickFiles, PickFolder, RevealSettingsFile, RunContainerJob, CancelContainerJob,
-                             OpenTab, ShowTransferDetails>;
+                             OpenTab, ShowTransferDetails, PasteIntoTerminal>;
 
   template <class T>
     requires std::constructible_from<Value, T>

@@ -2,6 +2,8 @@
 
 #include "base/links.h"
 
+#include <vector>
+
 namespace vexa::app {
 
 namespace {
@@ -37,15 +39,23 @@ std::string shell_quote_path(std::string_view path) {
   return quoted;
 }
 
-std::expected<std::string, DropRefusal> dropped_items_text(std::span<const std::string> uris) {
+std::expected<std::string, DropRefusal> quoted_paths_text(std::span<const std::string> paths) {
   std::string text;
-  for (const std::string& uri : uris) {
-    const std::optional<std::string> path = base::file_url_to_path(uri);
-    if (!path || path->empty() || path->front() != '/') return std::unexpected(DropRefusal::NotLocal);
-    if (holds_control(*path)) return std::unexpected(DropRefusal::ControlCharacter);
-    text += shell_quote_path(*path);
+  for (const std::string& path : paths) {
+    if (holds_control(path)) return std::unexpected(DropRefusal::ControlCharacter);
+    text += shell_quote_path(path);
   }
   return text;
+}
+
+std::expected<std::string, DropRefusal> dropped_items_text(std::span<const std::string> uris) {
+  std::vector<std::string> paths;
+  for (const std::string& uri : uris) {
+    std::optional<std::string> path = base::file_url_to_path(uri);
+    if (!path || path->empty() || path->front() != '/') return std::unexpected(DropRefusal::NotLocal);
+    paths.push_back(std::move(*path));
+  }
+  return quoted_paths_text(paths);
 }
 
 }  // namespace vexa::app

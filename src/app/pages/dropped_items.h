@@ -19,8 +19,13 @@ enum class DropRefusal : std::uint8_t {
   ControlCharacter,  // a name holding a control character other than a line break
 };
 
-// The quoted paths of the dropped file URIs, each followed by one space; all or nothing. An
-// empty list gives an empty text.
+// The paths, each quoted and followed by one space; all or nothing: ControlCharacter when one
+// of them holds a control character. An empty list gives an empty text.
+[[nodiscard]] std::expected<std::string, DropRefusal> quoted_paths_text(
+    std::span<const std::string> paths);
+
+// The quoted paths of the dropped file URIs, as quoted_paths_text gives them; NotLocal when
+// one of them names no local file.
 [[nodiscard]] std::expected<std::string, DropRefusal> dropped_items_text(
     std::span<const std::string> uris);
 

@@ -1,5 +1,5 @@
-// Dropped names reach bash and dash exactly as they are named, and names a shell could be
-// tricked by are refused whole.
+// Dropped and handed names reach bash and dash exactly as they are named, and names a shell
+// could be tricked by are refused whole.
 #include "app/pages/dropped_items.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +62,23 @@ TEST(DroppedItems, ShellsReadBackTheExactNames) {
   ASSERT_TRUE(typed.has_value());
   EXPECT_TRUE(typed->ends_with("' "));
   for (const char* shell : {"bash", "dash"}) EXPECT_EQ(run_printf(shell, *typed), expected) << shell;
+}
+
+// Paths handed over by another program (a file manager's "Open with", a second start) take
+// the same quoting without the URI step.
+TEST(DroppedItems, HandedPathsReachTheShellsAsTheyAre) {
+  const std::vector<std::string> paths = {"/tmp/a b", "/tmp/it's", "/tmp/$(id)", "-n",
+                                          "/tmp/line\nbreak"};
+  std::string expected;
+  for (const std::string& path : paths) expected += path + '\0';
+  const auto typed = quoted_paths_text(paths);
+  ASSERT_TRUE(typed.has_value());
+  for (const char* shell : {"bash", "dash"})
+    EXPECT_EQ(run_printf(shell, *typed), expected) << shell;
+  const std::vector<std::string> hostile = {"/tmp/ok", "/tmp/esc\x1b[2J"};
+  const auto refused = quoted_paths_text(hostile);
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error(), DropRefusal::ControlCharacter);
 }
 
 TEST(DroppedItems, QuotesEveryPathWithOneSpaceAfter) {

@@ -1,0 +1,60 @@
+// Files handed to the running program by another one: the hand-off page lists them, pastes
+// their quoted paths into the active terminal, or sends them to an open SSH tab's server.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "app/app.h"
+#include "app/model/session_ops.h"
+#include "app/pages/hand_off_page.h"
+
+namespace vexa::app {
+
+namespace {
+
+// Only regular files: a FIFO or a device would block or act when read for its preview, and a
+// folder is no upload of items.
+std::vector<transport::LocalItem> regular_files(const std::vector<std::string>& paths) {
+  std::vector<transport::LocalItem> files;
+  for (const std::string& path : paths) {
+    struct stat info {};
+    if (path.empty() || path.front() != '/' || ::stat(path.c_str(), &info) != 0 ||
+        !S_ISREG(info.st_mode))
+      continue;
+    files.push_back({path, std::filesystem::path(path).filename().string(),
+                     static_cast<std::uint64_t>(info.st_size), false});
+  }
+  return files;
+}
+
+}  // namespace
+
+void App::open_handed_files(const std::vector<std::string>& paths) {
+  assert_ui_thread();
+  std::vector<HandOffServer> servers;
+  for_each_session(window_state_.dock_root, [&](const Session& session) {
+    if (!session.ssh || !session.ssh->files) return;
+    const auto same = [&](const HandOffServer& known) {
+      return known.server->server_id == session.ssh->files->server_id &&
+             known.label == session.ssh->files->label;
+    };
+    if (std::ranges::none_of(servers, same))
+      servers.push_back({session.ssh->files->label, session.ssh->files});
+  });
+  push_page(std::make_unique<HandOffPage>(
+      regular_files(paths), std::move(servers),
+      [this](std::span<const std::uint8_t> bytes, std::uint32_t side) {
+        return platform_->decode_picture(bytes, side);
+      }));
+}
+
+bool App::paste_into_active_terminal(const std::string& text) {
+  if (window_state_.dock_layout.empty()) return false;
+  const Session& session = window_state_.active_session();
+  if (!is_terminal(session) || !session.transport) return false;
+  paste_into_session(session.id, text);
+  return true;
+}
+
+}  // namespace vexa::app
