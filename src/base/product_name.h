@@ -6,5 +6,7 @@
 namespace vexa::base {
 
 inline constexpr std::string_view kProductName = "vexa";
+// The name the running program is known by on the session bus.
+inline constexpr std::string_view kApplicationId = "net.wyst.vexa";
 
 }  // namespace vexa::base

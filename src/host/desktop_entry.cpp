@@ -56,9 +56,12 @@ std::expected<std::string, std::string> desktop_entry_text(const std::filesystem
   const auto exec = desktop_exec_argument(executable.string());
   if (!exec) return std::unexpected(exec.error());
   const std::string name(base::kProductName);
-  return "[Desktop Entry]\nType=Application\nName=" + name + "\nComment=Terminal workspace\nExec=" + *exec +
-         "\nIcon=" + name + "\nTerminal=false\nCategories=System;TerminalEmulator;\nStartupWMClass=" + name +
-         "\nStartupNotify=true\n";
+  // %F: files chosen in a file manager's "Open with" reach the running program's hand-off page.
+  return "[Desktop Entry]\nType=Application\nName=" + name +
+         "\nComment=Terminal workspace\nExec=" + *exec + " %F\nIcon=" + name +
+         "\nTerminal=false\nCategories=System;TerminalEmulator;\n" +
+         "MimeType=text/plain;image/png;image/jpeg;application/octet-stream;\nStartupWMClass=" +
+         name + "\nStartupNotify=true\n";
 }
 
 std::filesystem::path user_data_home() {

@@ -52,6 +52,8 @@ TEST_F(DesktopEntryTest, ValidatesAndNamesTheExactProgram) {
   EXPECT_NE(text.find("%%1"), std::string::npos) << "a literal percent is doubled";
   EXPECT_NE(text.find("\\\\$here"), std::string::npos) << "escaped inside quotes, then as a string";
   EXPECT_NE(text.find("StartupWMClass=vexa\n"), std::string::npos);
+  EXPECT_NE(text.find("\\\\x\" %F\n"), std::string::npos) << "handed files follow the program";
+  EXPECT_NE(text.find("\nMimeType=text/plain;"), std::string::npos);
 }
 
 TEST_F(DesktopEntryTest, RefusesWhatAnEntryCannotCarry) {
@@ -92,7 +94,7 @@ TEST_F(DesktopEntryTest, LeavesCurrentFilesAloneAndReplacesStaleOnes) {
 
   // Another program path, and a longer file than the entry with the same start: both stale.
   ASSERT_TRUE(install_desktop_entry(home_, "/opt/vexa", pixels, 4).has_value());
-  EXPECT_NE(read(entry).find("Exec=/opt/vexa"), std::string::npos);
+  EXPECT_NE(read(entry).find("Exec=/opt/vexa %F\n"), std::string::npos);
   const std::string current = read(entry);
   std::ofstream(entry, std::ios::app) << "X-Extra=1\n";
   ASSERT_TRUE(install_desktop_entry(home_, "/opt/vexa", pixels, 4).has_value());

@@ -40,8 +40,17 @@ CommandLineOutcome parse_command_line(std::span<const std::string> args,
                                       std::optional<std::string_view> scale_variable) {
   enum class Mode { run, help, version } mode = Mode::run;
   CommandLine line;
+  bool operands_only = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
+    if (operands_only || arg.empty() || arg.front() != '-' || arg == "-") {
+      line.files.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      operands_only = true;
+      continue;
+    }
     if (arg == "-h" || arg == "--help") {
       mode = Mode::help;
       continue;

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "base/product_name.h"
 
@@ -20,6 +21,9 @@ inline constexpr std::string_view kPhoneVariable = "VEXA_PHONE";
 struct CommandLine {
   std::optional<double> scale;  // within 0.25 to 8 when present
   std::optional<std::string> edge_user_data_dir;
+  // The operands: files to hand to the running program, as typed (any bytes; relative ones
+  // against the working folder). After "--" every argument is one.
+  std::vector<std::string> files;
   friend bool operator==(const CommandLine&, const CommandLine&) = default;
 };
 

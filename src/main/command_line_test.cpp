@@ -15,7 +15,7 @@ const std::string kUsage =
     "SSH terminal and SFTP client\n"
     "https://vexa.invalid/\n"
     "\n"
-    "Usage: vexa [options]\n"
+    "Usage: vexa [options] [file...]\n"
     "\n"
     "Options:\n"
     "  -h, --help                    Show this help and exit\n"
@@ -58,9 +58,8 @@ TEST(CommandLineTest, ProgramAnswersHelpVersionAndErrors) {
       {{"-H"}, "-", 2, "", "vexa: unknown option -H; --help lists them all\n"},
       {{"--help=x"}, "-", 2, "", "vexa: unknown option --help=x; --help lists them all\n"},
       {{"--version=1"}, "-", 2, "", "vexa: unknown option --version=1; --help lists them all\n"},
-      {{"notes.txt"}, "-", 2, "", "vexa: unknown option notes.txt; --help lists them all\n"},
       {{"--Scale=2"}, "-", 2, "", "vexa: unknown option --Scale=2; --help lists them all\n"},
-      {{"\xff"}, "-", 2, "", "vexa: unknown option \xff; --help lists them all\n"},
+      {{"--\xff"}, "-", 2, "", "vexa: unknown option --\xff; --help lists them all\n"},
       {{"--scale"}, "-", 2, "", "vexa: --scale needs a value\n"},
       {{"--scale="}, "-", 2, "", "vexa: --scale needs a value\n"},
       {{"--scale", ""}, "-", 2, "", "vexa: --scale needs a value\n"},
@@ -105,16 +104,23 @@ TEST(CommandLineTest, RunValues) {
   };
   const Case cases[] = {
       {{}, std::nullopt, {}},
-      {{"--scale=1.5"}, std::nullopt, {1.5, std::nullopt}},
-      {{"--scale", "1.5"}, std::nullopt, {1.5, std::nullopt}},
-      {{"--scale=0.25"}, std::nullopt, {0.25, std::nullopt}},
-      {{"--scale=8"}, std::nullopt, {8.0, std::nullopt}},
-      {{"--scale= 2 "}, std::nullopt, {2.0, std::nullopt}},
-      {{"--scale=2", "--scale=3"}, std::nullopt, {3.0, std::nullopt}},
-      {{"--edge-user-data-dir=/a", "--edge-user-data-dir", "/b"}, std::nullopt, {std::nullopt, "/b"}},
-      {{}, "1.25", {1.25, std::nullopt}},
-      {{}, "", {}},                           // an empty variable is no scale
-      {{"--scale=2"}, "abc", {2.0, std::nullopt}},  // the option wins, the variable is not read
+      {{"--scale=1.5"}, std::nullopt, {1.5, std::nullopt, {}}},
+      {{"--scale", "1.5"}, std::nullopt, {1.5, std::nullopt, {}}},
+      {{"--scale=0.25"}, std::nullopt, {0.25, std::nullopt, {}}},
+      {{"--scale=8"}, std::nullopt, {8.0, std::nullopt, {}}},
+      {{"--scale= 2 "}, std::nullopt, {2.0, std::nullopt, {}}},
+      {{"--scale=2", "--scale=3"}, std::nullopt, {3.0, std::nullopt, {}}},
+      {{"--edge-user-data-dir=/a", "--edge-user-data-dir", "/b"},
+       std::nullopt,
+       {std::nullopt, "/b", {}}},
+      {{}, "1.25", {1.25, std::nullopt, {}}},
+      {{}, "", {}},                                     // an empty variable is no scale
+      {{"--scale=2"}, "abc", {2.0, std::nullopt, {}}},  // the option wins, the variable is not read
+      // Operands are files, whatever bytes they hold; after "--" so is what looks like an option.
+      {{"notes.txt", "--scale=2", "/a b", "\xff", "-"},
+       std::nullopt,
+       {2.0, std::nullopt, {"notes.txt", "/a b", "\xff", "-"}}},
+      {{"--", "--help", "-x"}, std::nullopt, {std::nullopt, std::nullopt, {"--help", "-x"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.empty() ? std::string("(none)") : c.args.front());

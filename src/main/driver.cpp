@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <variant>
 
 namespace vexa::main {
@@ -45,6 +46,7 @@ bool Driver::resumed(std::shared_ptr<app::WindowHandle> window) {
   if (!started) return desktop;
   app_ = std::move(*started);
   window_ = window;
+  if (!waiting_files_.empty()) app_->open_handed_files(std::exchange(waiting_files_, {}));
   if (app_->platform().startup_flags().own_frame && !window->is_maximized()) {
     hold_until_ = base::clock_now(clock_) + kStartupHold;
   }
@@ -61,6 +63,15 @@ bool Driver::woken() {
   }
   if (events.empty()) return false;
   return app_->handle_events(std::move(events));
+}
+
+void Driver::open_files(std::vector<std::string> paths) {
+  if (!app_) {
+    waiting_files_.insert(waiting_files_.end(), paths.begin(), paths.end());
+    return;
+  }
+  app_->open_handed_files(paths);
+  window_->request_redraw();
 }
 
 void Driver::activated() {

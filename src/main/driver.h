@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vexa::main {
 
@@ -33,6 +34,10 @@ class Driver final : public app::WindowEventHandler {
   ~Driver() override;
 
   bool has_app() const { return app_ != nullptr; }
+
+  // Files handed over by another program: the App opens its hand-off page for them, once it
+  // exists when start-up has not built it yet.
+  void open_files(std::vector<std::string> paths);
 
   bool resumed(std::shared_ptr<app::WindowHandle> window) override;
   void suspended() override {}
@@ -63,6 +68,7 @@ class Driver final : public app::WindowEventHandler {
   StartApp start_;
   std::shared_ptr<app::WindowHandle> window_;
   std::optional<base::Instant> hold_until_;
+  std::vector<std::string> waiting_files_;
 };
 
 }  // namespace vexa::main

@@ -3,6 +3,7 @@
 #include "app/model/preferences_store.h"
 #include "base/free_heap.h"
 #include "base/text.h"
+#include "host/app_instance.h"
 #include "host/host_window.h"
 #include "host/image_decoding.h"
 #include "host/machine/machine_identity.h"
@@ -52,6 +53,11 @@ int run_main(int argc, char** argv, Driver::StartApp start) {
     return 0;
   }
   const CommandLine& line = std::get<CommandLine>(outcome);
+  // Files go to the running program when there is one: this start then ends without a window.
+  // A start without files runs a window of its own, as it always has.
+  host::AppInstance instance{std::string(base::kApplicationId)};
+  std::vector<std::string> files = host::AppInstance::absolute_paths(line.files);
+  if (instance.remote() && !files.empty()) return instance.open_in_owner(files) ? 0 : 1;
   // Before the toolkit starts: it names the window's class (WM_CLASS on X11, the app id on
   // Wayland) after the program, which window managers and taskbars look windows up by.
   const std::string name(kProductName);
@@ -85,7 +91,8 @@ int run_main(int argc, char** argv, Driver::StartApp start) {
   if (line.edge_user_data_dir) browser_data = *line.edge_user_data_dir;
   const char* phone = std::getenv(std::string(kPhoneVariable).c_str());
   run_window_loop(std::move(*window), std::move(start), std::move(browser_data),
-                  phone != nullptr && std::string_view(phone) == "1");
+                  phone != nullptr && std::string_view(phone) == "1",
+                  instance.remote() ? nullptr : &instance, std::move(files));
   host::machine::close_containers_at_exit();
   return 0;
 }

@@ -33,7 +33,8 @@ gboolean on_end_signal(gpointer data) {
 }  // namespace
 
 void run_window_loop(std::shared_ptr<host::HostWindow> window, Driver::StartApp start,
-                     std::optional<std::filesystem::path> browser_data, bool phone) {
+                     std::optional<std::filesystem::path> browser_data, bool phone,
+                     host::AppInstance* instance, std::vector<std::string> files) {
   const base::Clock clock = base::clock_new(std::make_shared<host::HostTimeSource>());
   auto waker = std::make_shared<host::LoopWaker>();
   app::AppEventSender sender(waker);
@@ -46,12 +47,20 @@ void run_window_loop(std::shared_ptr<host::HostWindow> window, Driver::StartApp 
                                                        draw_app_icon(kDesktopIconSize), phone);
         },
         std::move(start));
+    if (!files.empty()) driver.open_files(std::move(files));
+    if (instance != nullptr) {
+      instance->on_files([&driver, window](std::vector<std::string> handed) {
+        driver.open_files(std::move(handed));
+        gtk_window_present(window->gtk_window());
+      });
+    }
     EndRequest request{window.get(), &sender};
     std::vector<host::SourceId> signals;
     for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
       signals.emplace_back(g_unix_signal_add(signal, on_end_signal, &request));
     }
     host::message_loop(window, *waker, driver, clock);
+    if (instance != nullptr) instance->on_files({});
     // The driver goes here: the App with its sessions first, then the runtime.
   }
 }
