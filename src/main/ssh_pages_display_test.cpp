@@ -182,6 +182,11 @@ TEST_F(SshPagesDisplayTest, FilesOpenTheViewerRenameAndDelete) {
       << "the delete never ran" << vexa_->take_err();
   wait_for_still_screen();
   keep_screenshot("remote_queue_banner");
+
+  // With the folder open, quitting ends the program within 2 s.
+  const auto took = quit_through_question();
+  ASSERT_TRUE(took.has_value()) << "still running";
+  EXPECT_LT(*took, std::chrono::milliseconds(2000));
 }
 
 // A picture that xclip holds, pasted into the SSH tab: the question names the server and shows
