@@ -71,6 +71,8 @@ App::~App() {
   // session after it would do so while the process exits, inside libcrypto as libcrypto's exit
   // handler frees the library's locks.
   end_remote_files_work(remote_files_);
+  // The engine's event stream has a reader thread of its own, which the wait below covers.
+  if (containers_.service) containers_.service->set_watching(false);
   stop_forwards_and_wait(kShutdownWait);
 }
 

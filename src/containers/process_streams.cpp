@@ -1,6 +1,8 @@
 // Process streams and the command's state.
 #include "containers/process_streams.h"
 
+#include <signal.h>
+
 #include <cerrno>
 #include <cstring>
 #include <thread>
@@ -59,6 +61,7 @@ namespace {
 struct RawExecState {
   bool running = false;
   std::int32_t exit_code = 0;
+  std::int32_t pid = 0;
 };
 
 }  // namespace
@@ -67,20 +70,40 @@ namespace json {
 template <>
 struct Fields<RawExecState> {
   static constexpr auto list =
-      std::tuple{Field{"Running", &RawExecState::running}, Field{"ExitCode", &RawExecState::exit_code}};
+      std::tuple{Field{"Running", &RawExecState::running},
+                 Field{"ExitCode", &RawExecState::exit_code}, Field{"Pid", &RawExecState::pid}};
 };
 }  // namespace json
 
-std::expected<ProcessStatus, EngineError> EngineProcess::state() const {
-  const auto segment = path_segment(exec_id_);
+namespace {
+
+std::expected<RawExecState, EngineError> exec_state(const EngineEndpoint& endpoint,
+                                                    const std::string& exec_id) {
+  const auto segment = path_segment(exec_id);
   if (!segment) return std::unexpected(segment.error());
-  const auto answer = engine_call(*endpoint_, "GetState", api_request("GET", "/exec/" + *segment + "/json"));
+  const auto answer =
+      engine_call(endpoint, "GetState", api_request("GET", "/exec/" + *segment + "/json"));
   if (!answer) return std::unexpected(answer.error());
   auto tree = json::parse_tree(answer->body);
   const auto raw = tree ? json::read_tree_record<RawExecState>(*tree) : std::nullopt;
   if (!raw) return std::unexpected(bad_answer("a command's state"));
+  return *raw;
+}
+
+}  // namespace
+
+std::expected<ProcessStatus, EngineError> EngineProcess::state() const {
+  const auto raw = exec_state(*endpoint_, exec_id_);
+  if (!raw) return std::unexpected(raw.error());
   if (raw->running) return process_status::Running{};
   return process_status::Exited{raw->exit_code};
+}
+
+std::expected<void, EngineError> EngineProcess::hang_up() const {
+  const auto raw = exec_state(*endpoint_, exec_id_);
+  if (!raw) return std::unexpected(raw.error());
+  if (raw->running && raw->pid > 0) (void)::kill(raw->pid, SIGHUP);
+  return {};
 }
 
 std::expected<ProcessStatus, EngineError> EngineProcess::wait_exit(std::optional<base::Duration> limit) const {

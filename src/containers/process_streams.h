@@ -108,6 +108,10 @@ class EngineProcess {
   // Running when the time ran out.
   [[nodiscard]] std::expected<ProcessStatus, EngineError> wait_exit(std::optional<base::Duration> limit) const;
 
+  // SIGHUP to the command while it runs, as a terminal's hang-up gives it: the service runs
+  // on this computer and names the command's process by its id here. A ServiceCall "GetState".
+  [[nodiscard]] std::expected<void, EngineError> hang_up() const;
+
   // Invalid "a terminal has no rows or columns" for a 0; a ServiceCall "ResizeTty".
   [[nodiscard]] std::expected<void, EngineError> resize_tty(std::uint16_t rows, std::uint16_t columns) const;
 

@@ -38,9 +38,12 @@ class ContainersDisplayTest : public ::testing::Test, protected host::testing::A
   }
 
   // The program shares the fixture's HOME, data and runtime folders, so it finds its machine.
-  void open_page() {
-    ASSERT_TRUE(launch(VEXA_APPLET_DEMO, {"HOME=" + fixture_.home().string(), "SHELL=/bin/sh",
-                                          "VEXA_TEST_APPLET=" + std::to_string(static_cast<int>(app::Applet::Containers))}))
+  void open_page(const std::string& settings = host::testing::kBlackTheme) {
+    ASSERT_TRUE(
+        launch(VEXA_APPLET_DEMO,
+               {"HOME=" + fixture_.home().string(), "SHELL=/bin/sh",
+                "VEXA_TEST_APPLET=" + std::to_string(static_cast<int>(app::Applet::Containers))},
+               settings))
         << vexa_->take_err();
   }
   // A container from the registry's busybox, made but not started; its id.
@@ -66,11 +69,16 @@ class ContainersDisplayTest : public ::testing::Test, protected host::testing::A
     return inspect && inspect->running;
   }
   bool file_in_container(const std::string& id, const std::string& path) {
+    return succeeds_in_container(id, {"test", "-e", path});
+  }
+  // Whether the command, run in the container, exits with 0.
+  bool succeeds_in_container(const std::string& id, std::vector<std::string> argv) {
     auto session = host::machine::machine_session();
     if (!session) return false;
     auto container = (*session)->session.open_container(id);
     if (!container) return false;
-    auto done = container->exec({{"test", "-e", path}, {}, std::nullopt, std::nullopt}, base::Duration{10, 0});
+    auto done =
+        container->exec({std::move(argv), {}, std::nullopt, std::nullopt}, base::Duration{10, 0});
     if (!done) return false;
     const auto* exited = std::get_if<containers::process_status::Exited>(&done->status);
     return exited != nullptr && exited->code == 0;
@@ -174,7 +182,8 @@ TEST_F(ContainersDisplayTest, AContainerIsStartedAndItsShellAndLogsOpenInTabs) {
   ASSERT_TRUE(fixture_.create_machine());
   const std::string id = make_container("idle-box", {"sh", "-c", "echo logged-by-the-container; exec sleep infinity"});
   ASSERT_FALSE(id.empty());
-  open_page();
+  // The machine stays on after the program, so quitting at the end waits for the tabs alone.
+  open_page(std::string(host::testing::kBlackTheme) + "[containers]\nkeep-running=true\n");
   // Once the page has read the machine, Down focuses the container's row and its menu (Logs,
   // Details, Start, Delete) starts it.
   ASSERT_TRUE(focus_first_row()) << "the container was never listed";
@@ -201,7 +210,7 @@ TEST_F(ContainersDisplayTest, AContainerIsStartedAndItsShellAndLogsOpenInTabs) {
   key("Return");
   EXPECT_TRUE(wait_until([&] { return file_in_container(id, "/tmp/typed-in-vexa"); }, std::chrono::seconds(60)))
       << "what is typed in the shell tab runs in the container";
-  type("echo shell in the container");
+  type("echo shell in the container; echo $$ > /tmp/shell-pid");
   key("Return");
   wait_for_still_screen();
   keep_screenshot("container_shell_tab");
@@ -213,6 +222,16 @@ TEST_F(ContainersDisplayTest, AContainerIsStartedAndItsShellAndLogsOpenInTabs) {
   EXPECT_TRUE(keys_change_screen({"shift+F10", "Down", "Down", "Return"}));
   wait_for_still_screen();
   keep_screenshot("container_logs_tab");
+
+  // With the shell and the logs open, quitting ends the program within 2 s, and the shell in
+  // the container ends with it.
+  ASSERT_TRUE(file_in_container(id, "/tmp/shell-pid"));
+  const auto took = quit_through_question();
+  ASSERT_TRUE(took.has_value()) << "still running";
+  EXPECT_LT(*took, std::chrono::milliseconds(2000));
+  EXPECT_TRUE(wait_until([&] {
+    return succeeds_in_container(id, {"sh", "-c", "! test -e /proc/$(cat /tmp/shell-pid)"});
+  })) << "the container's shell outlived the program";
 }
 
 TEST_F(ContainersDisplayTest, DetailsAndTheFormsOpenOverThePage) {

@@ -221,8 +221,10 @@ SessionExit shell_session(SessionEnds& ends, const container_targets::Shell& tar
   asio::co_spawn(strand, cancel_on_stop(std::move(ends.stop), {process->tty}), asio::detached);
   asio::co_spawn(strand, follow_tty_size(std::move(ends.sizes), process->process), asio::detached);
   pump_output(streams.reader, ends.output, ends.notifier, false);
-  // Nothing writes to a stream whose reader has ended.
+  // Nothing writes to a stream whose reader has ended. A tab that went leaves a shell that
+  // still runs: it is hung up, so that it and the engine's helpers for it end now.
   containers::cancel_io(*process);
+  (void)process->process->hang_up();
   SessionExit exit;
   if (const auto status = process->process->wait_exit(kExitWait)) {
     if (const auto* exited = std::get_if<containers::process_status::Exited>(&*status)) {
