@@ -52,8 +52,12 @@ std::optional<PageEvent> App::deliver_page_result(PageEvent event) {
 bool App::run_page_request(PageRequest request) {
   return std::visit(
       Overloaded{
-          [&](PageRequest::ReconnectSession& reconnect) { return reconnect_session(reconnect.session); },
-          [&](PageRequest::RemoteFiles& files) { return run_remote_files_request(std::move(files)); },
+          [&](PageRequest::ReconnectSession& reconnect) {
+            return reconnect_session(reconnect.session);
+          },
+          [&](PageRequest::RemoteFiles& files) {
+            return run_remote_files_request(std::move(files));
+          },
           [&](PageRequest::EnqueueTransfers& jobs) { return enqueue_transfers(std::move(jobs)); },
           [&](PageRequest::PickLocal& pick) { return pick_local(pick); },
           [&](PageRequest::AnswerTransfer& answer) {
@@ -67,13 +71,19 @@ bool App::run_page_request(PageRequest request) {
             platform_->reveal_settings_file();
             return false;
           },
-          [&](PageRequest::RunContainerJob& run) { return run_container_job(run.request, std::move(run.job)); },
-          [&](PageRequest::CancelContainerJob& cancel) { return cancel_container_job(cancel.request); },
+          [&](PageRequest::RunContainerJob& run) {
+            return run_container_job(run.request, std::move(run.job));
+          },
+          [&](PageRequest::CancelContainerJob& cancel) {
+            return cancel_container_job(cancel.request);
+          },
           [&](PageRequest::OpenTab& open) {
             open.request.dock_target = window_state_.focused_path;
             return launch(std::move(open.request));
           },
-          [&](PageRequest::PasteIntoTerminal& paste) { return paste_into_active_terminal(paste.text); },
+          [&](PageRequest::PasteIntoTerminal& paste) {
+            return paste_into_active_terminal(paste.text);
+          },
       },
       request.value);
 }

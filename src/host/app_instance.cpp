@@ -3,7 +3,8 @@
 namespace vexa::host {
 
 AppInstance::AppInstance(const std::string& id)
-    : application_(GObjectPtr<GApplication>::adopt(g_application_new(id.c_str(), G_APPLICATION_HANDLES_OPEN))) {
+    : application_(GObjectPtr<GApplication>::adopt(
+          g_application_new(id.c_str(), G_APPLICATION_HANDLES_OPEN))) {
   GError* raw = nullptr;
   // Without a session bus GIO registers the process as one that runs alone.
   if (!g_application_register(application_.get(), nullptr, &raw)) {
@@ -19,7 +20,8 @@ AppInstance::~AppInstance() { g_signal_handlers_disconnect_by_data(application_.
 std::vector<std::string> AppInstance::absolute_paths(const std::vector<std::string>& operands) {
   std::vector<std::string> paths;
   for (const std::string& operand : operands) {
-    GObjectPtr<GFile> file = GObjectPtr<GFile>::adopt(g_file_new_for_commandline_arg(operand.c_str()));
+    GObjectPtr<GFile> file =
+        GObjectPtr<GFile>::adopt(g_file_new_for_commandline_arg(operand.c_str()));
     GFreePtr<char> path(g_file_get_path(file.get()));
     if (path) paths.emplace_back(path.get());
   }

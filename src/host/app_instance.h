@@ -28,7 +28,8 @@ class AppInstance {
   [[nodiscard]] bool remote() const { return remote_; }
 
   // The operands as absolute paths, relative ones against this process's working folder.
-  [[nodiscard]] static std::vector<std::string> absolute_paths(const std::vector<std::string>& operands);
+  [[nodiscard]] static std::vector<std::string> absolute_paths(
+      const std::vector<std::string>& operands);
 
   // Hands the files to the owning process and waits until the message has left; whether it did.
   [[nodiscard]] bool open_in_owner(const std::vector<std::string>& paths);
@@ -37,7 +38,8 @@ class AppInstance {
   void on_files(FilesHandler handler);
 
  private:
-  static void opened(GApplication* application, GFile** files, gint count, const gchar* hint, gpointer self);
+  static void opened(GApplication* application, GFile** files, gint count, const gchar* hint,
+                     gpointer self);
 
   GObjectPtr<GApplication> application_;
   bool remote_ = false;

@@ -23,7 +23,8 @@ class HandOffDisplayTest : public ::testing::Test, protected host::testing::AppW
  protected:
   void SetUp() override {
     bus_ = std::make_unique<BackgroundChild>(
-        std::vector<std::string>{program_path("dbus-daemon"), "--session", "--nofork", "--print-address=1"},
+        std::vector<std::string>{program_path("dbus-daemon"), "--session", "--nofork",
+                                 "--print-address=1"},
         host::testing::environment_with({}));
     ASSERT_TRUE(wait_until([&] {
       address_ += bus_->take_out();
@@ -41,10 +42,12 @@ class HandOffDisplayTest : public ::testing::Test, protected host::testing::AppW
   }
   std::string bus() const { return "DBUS_SESSION_BUS_ADDRESS=" + address_; }
   std::vector<std::string> environment() const {
-    return display_.environment({bus(), "HOME=" + dir_.string(), "XDG_CONFIG_HOME=" + (dir_ / "config").string()});
+    return display_.environment(
+        {bus(), "HOME=" + dir_.string(), "XDG_CONFIG_HOME=" + (dir_ / "config").string()});
   }
   std::string visible_windows() const {
-    return display_.run({program_path("xdotool"), "search", "--onlyvisible", "--name", "^vexa$"}).out;
+    return display_.run({program_path("xdotool"), "search", "--onlyvisible", "--name", "^vexa$"})
+        .out;
   }
 
   std::unique_ptr<BackgroundChild> bus_;
@@ -60,10 +63,13 @@ TEST_F(HandOffDisplayTest, FilesFromASecondStartArePastedQuotedIntoTheShell) {
   ASSERT_TRUE(wait_for_still_screen());
   const Screenshot before = screenshot();
 
-  const auto handed = host::testing::run_child({VEXA_PROGRAM, first.string(), second.string()}, environment());
+  const auto handed =
+      host::testing::run_child({VEXA_PROGRAM, first.string(), second.string()}, environment());
   EXPECT_EQ(handed.status, 0) << handed.err;
-  EXPECT_EQ(visible_windows().find('\n'), visible_windows().rfind('\n')) << "the second start opened a window";
-  ASSERT_TRUE(wait_for_screen([&](const Screenshot& shot) { return shot.rgb != before.rgb; })) << "no page";
+  EXPECT_EQ(visible_windows().find('\n'), visible_windows().rfind('\n'))
+      << "the second start opened a window";
+  ASSERT_TRUE(wait_for_screen([&](const Screenshot& shot) { return shot.rgb != before.rgb; }))
+      << "no page";
   ASSERT_TRUE(wait_for_still_screen());
   keep_screenshot("hand-off-page");
 

@@ -85,9 +85,9 @@ struct PageRequest {
     std::string text;
   };
 
-  using Value = std::variant<ReconnectSession, RemoteFiles, EnqueueTransfers, AnswerTransfer, PickLocal,
-                             PickFiles, PickFolder, RevealSettingsFile, RunContainerJob, CancelContainerJob,
-                             OpenTab, ShowTransferDetails, PasteIntoTerminal>;
+  using Value = std::variant<ReconnectSession, RemoteFiles, EnqueueTransfers, AnswerTransfer,
+                             PickLocal, PickFiles, PickFolder, RevealSettingsFile, RunContainerJob,
+                             CancelContainerJob, OpenTab, ShowTransferDetails, PasteIntoTerminal>;
 
   template <class T>
     requires std::constructible_from<Value, T>
