@@ -159,13 +159,6 @@ std::vector<uint64_t> collect_dock_ids(std::span<const DockLayoutEntry> layout,
   return out;
 }
 
-std::vector<uint64_t> collect_chrome_dock_ids(std::span<const DockLayoutEntry> layout,
-                                              const DockNode& root, bool split_view) {
-  std::vector<uint64_t> out = collect_dock_ids(layout, root);
-  if (split_view && !root.is_leaf()) out.push_back(kWindowStripDockId);
-  return out;
-}
-
 std::vector<SessionId> collect_active_session_ids(
     std::span<const std::pair<DockPath, size_t>> dock_rects, const DockNode& root) {
   std::vector<SessionId> out;

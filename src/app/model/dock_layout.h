@@ -22,9 +22,6 @@ struct DockLayoutEntry {
 
 using render::VisibleSession;
 
-// The chrome that exists only in split view: the window-level tab strip.
-inline constexpr uint64_t kWindowStripDockId = UINT64_MAX;
-
 // One entry per leaf, depth-first with `first` before `second`, rectangles by `split_rects`.
 std::vector<DockLayoutEntry> build_dock_layout(const DockNode& root, const PixelRect& content);
 
@@ -50,9 +47,6 @@ std::vector<std::pair<uint64_t, PixelRect>> collect_dock_id_rects(
     std::span<const DockLayoutEntry> layout, const DockNode& root);
 std::vector<uint64_t> collect_dock_ids(std::span<const DockLayoutEntry> layout,
                                        const DockNode& root);
-// The dock ids, then kWindowStripDockId when split view is on and the root is a split.
-std::vector<uint64_t> collect_chrome_dock_ids(std::span<const DockLayoutEntry> layout,
-                                              const DockNode& root, bool split_view);
 // For each (path, index) of `collect_dock_rects` still naming a session, that session's id.
 std::vector<SessionId> collect_active_session_ids(
     std::span<const std::pair<DockPath, size_t>> dock_rects, const DockNode& root);

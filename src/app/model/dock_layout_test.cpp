@@ -67,17 +67,6 @@ TEST(DockLayout, StaleEntriesAreSkippedByTheLenientQueries) {
   EXPECT_EQ(collect_active_session_ids(rects, root), (std::vector<SessionId>{{6}}));
 }
 
-TEST(DockLayout, ChromeIdsAddTheWindowStripOnlyForASplitRootInSplitView) {
-  const DockNode root = sample();
-  const auto layout = build_dock_layout(root, {0, 0, 200, 100});
-  EXPECT_EQ(collect_chrome_dock_ids(layout, root, false).size(), 3u);
-  const auto ids = collect_chrome_dock_ids(layout, root, true);
-  ASSERT_EQ(ids.size(), 4u);
-  EXPECT_EQ(ids.back(), kWindowStripDockId);
-  const DockNode lone = leaf({1});
-  EXPECT_EQ(collect_chrome_dock_ids(build_dock_layout(lone, {0, 0, 9, 9}), lone, true).size(), 1u);
-}
-
 TEST(DockLayoutDeathTest, StrictQueriesStopOnAStalePathOrActiveIndex) {
   const DockNode root = sample();
   const std::vector<DockLayoutEntry> stale = {{{1}, {}}};
