@@ -188,8 +188,9 @@ TEST_F(BrowserWindowTest, TheBrowserSettingsPageSavesAndClearsData) {
   };
   wait_for_still_screen();
   keep_screenshot("browser_settings");
-  // Restore All puts Balanced in the form (and "Pending changes." above it); Save writes it.
-  click_and_settle(534, 521);
+  // Restore All puts Balanced in the form (and "Pending changes." in the line the form keeps
+  // for its message, so the buttons stay where they are); Save writes it.
+  click_and_settle(534, 550);
   keep_screenshot("browser_settings_restored");
   click(429, 550);
   EXPECT_TRUE(wait_until([&] { return ini().find("tracking-prevention=balanced") != std::string::npos; }))

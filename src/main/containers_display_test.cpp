@@ -277,15 +277,15 @@ TEST_F(ContainersDisplayTest, ANewContainerServesOnLoopbackUntilDeleted) {
   key("Right");
   keep_screenshot("new_container_general");
   // Access: Ports offers Add, which opens the port editor.
-  click_and_settle(400, 124);
-  click_and_settle(570, 182);
+  click_and_settle(400, 182);
+  click_and_settle(570, 240);
   keys_change_screen({"Down", "Return"});
   wait_for_still_screen();
   // The port editor: container port, protocol, host port, listens on (this computer only); then
   // its Add and the form's Create.
-  click(570, 124);
+  click(570, 182);
   type("8080");
-  click(570, 240);
+  click(570, 298);
   type(port);
   keep_screenshot("new_container_port");
   click_and_settle(165, 762);

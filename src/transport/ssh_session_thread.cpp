@@ -2,10 +2,12 @@
 #include "transport/ssh_session_thread.h"
 
 #include <algorithm>
+#include <array>
 #include <asio/co_spawn.hpp>
 #include <asio/io_context.hpp>
 #include <chrono>
 #include <mutex>
+#include <optional>
 
 #include "base/overloaded.h"
 #include "base/text.h"
@@ -233,12 +235,13 @@ TransportChannels start_ssh_session(std::shared_ptr<SshServices> services, std::
     auto outcome = wait_session_end([inputs]() { return ssh_session_driver(std::move(*inputs)); });
 
     SessionExit exit = ssh_session_exit(outcome, label);
-    std::vector<SshEvent> questions;
+    // At most the host-key question and the sign-in page, in that order.
+    std::array<std::optional<SshEvent>, 2> questions;
     if (!outcome) {
       if (const auto* host_key = outcome.error().get<ssh_client::ssh_errors::HostKey>()) {
         exit = asking_exit(text_string(TextId::ForwardKeyNotTrusted),
                            ssh_client::ssh_error_message(outcome.error()));
-        questions.emplace_back(ssh_events::HostKeyPrompt{*host_key->prompt, session});
+        questions[0] = ssh_events::HostKeyPrompt{*host_key->prompt, session};
       }
       if (auto failed = auth_failed_server(outcome.error()); failed && services->catalog().capabilities()[3]) {
         // Refused is what the server said to a password the user gave; before one was asked
@@ -249,13 +252,15 @@ TransportChannels start_ssh_session(std::shared_ptr<SshServices> services, std::
                                                {{"name", failed->hop ? failed->hop->name : label}}),
                              std::nullopt);
         }
-        questions.emplace_back(ssh_events::OpenSessionPage{failed->hop, session});
+        questions[1] = ssh_events::OpenSessionPage{failed->hop, session};
       }
     }
     // The exit goes first: the prompt or page these events open reconnects only an ended session.
     exit_slot->send(std::move(exit));
     notify_output(notifier);
-    for (SshEvent& question : questions) services->post(std::move(question));
+    for (std::optional<SshEvent>& question : questions) {
+      if (question) services->post(std::move(*question));
+    }
     guard.reset();
     // The thread's output sender goes with the closure: the output channel closes after it.
     output = QueueSender<OutputChunk>();
