@@ -12,6 +12,8 @@
 #   start.T.prompt_ms                          launch to the first output drawn (a red bar the
 #                                              command keeps printing), median of START_RUNS,
 #                                              the terminals taking turns
+#   start.gtk_floor.prompt_ms, mem.gtk_floor.*  the same for gtk_floor.c, a GTK 4 window that
+#                                              only paints the bar: what GTK itself costs
 # Usage: bash bench/e2e/latency_e2e.sh   (env: WORK=/tmp/latency-e2e DISP=:78 SAMPLES=60
 #                                       IDLE_S=60 START_RUNS=5 TERMS="vexa xterm st urxvt
 #                                       alacritty kitty" PARTS="start echo"
@@ -28,6 +30,7 @@ SAMPLES=${SAMPLES:-60}
 IDLE_S=${IDLE_S:-60}
 START_RUNS=${START_RUNS:-5}
 TERMS=${TERMS:-"vexa xterm st urxvt alacritty kitty"}
+START_TERMS=${START_TERMS:-"$TERMS gtk_floor"}
 PARTS=${PARTS:-"start echo"}
 VEXA_ENV=${VEXA_ENV:-}
 FONT="DejaVu Sans Mono"
@@ -45,6 +48,10 @@ mkdir -p "$WORK/cfg" "$WORK/log" "$WORK/run"
 cd "$WORK" || exit 1
 PROBE=$WORK/key_echo_probe
 cc -O2 -o "$PROBE" "$REPO/bench/e2e/key_echo_probe.c" -lX11 -lXext -lXtst || exit 1
+case " $START_TERMS " in *" gtk_floor "*)
+  # shellcheck disable=SC2046
+  cc -O2 -o "$WORK/gtk_floor" "$REPO/bench/e2e/gtk_floor.c" $(pkg-config --cflags --libs gtk4) || exit 1 ;;
+esac
 
 # ---------------------------------------------------------------- private X display
 XVFB_PID="" WM_PID="" PIDS=""
@@ -100,6 +107,8 @@ command_of() {  # command_of TERM [COMMAND]: sets CMD to the terminal's command 
     kitty)     CMD=(kitty --config NONE -o "font_family=$FONT" -o font_size=$PT -o cursor_blink_interval=0
                  -o initial_window_width=${COLS}c -o initial_window_height=${ROWS}c
                  -o remember_window_size=no sh -c "$c") ;;
+    # GTK as vexa runs it where its frames go straight to X: no GL, the cairo renderer
+    gtk_floor) CMD=(env GTK_A11Y=none GDK_DEBUG=gl-disable GSK_RENDERER=cairo "$WORK/gtk_floor") ;;
     vexa|vexa_gtk)
                CMD=(env $VEXA_ENV $([ "$t" = vexa_gtk ] && echo VEXA_PRESENTER=gtk) SHELL="$WORK/vexa-shell" VEXA_E2E_COMMAND="$c"
                  XDG_CONFIG_HOME="$WORK/vexa-cfg" FONTCONFIG_FILE="$WORK/fonts.conf" GTK_A11Y=none "$VEXA") ;;
@@ -175,9 +184,9 @@ start_one() {  # start_one TERM RUN: appends the time to $WORK/starts/TERM
 start_runs() {
   rm -rf "$WORK/starts"
   for r in $(seq 1 "$START_RUNS"); do
-    for t in $TERMS; do start_one "$t" "$r"; done
+    for t in $START_TERMS; do start_one "$t" "$r"; done
   done
-  for t in $TERMS; do
+  for t in $START_TERMS; do
     put "start.$t.prompt_ms" "$(sort -n "$WORK/starts/$t" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')"
   done
 }
