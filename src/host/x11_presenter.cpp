@@ -25,6 +25,7 @@ struct X11Presenter::Handles {
   Window window = 0;
   GC gc = nullptr;
   bool mapped = false;
+  int shm_completion = -1;  // the event type that says the server is done with a shared put
 
   ~Handles() {
     if (gc != nullptr) XFreeGC(dpy, gc);
@@ -162,6 +163,7 @@ std::unique_ptr<X11Presenter> X11Presenter::open(GdkDisplay* display) {
   // Made on the root, it serves every drawable of the screen's depth: the window and the
   // scratch band of the server's first read.
   x->gc = XCreateGC(x->dpy, RootWindowOfScreen(screen), 0, nullptr);
+  if (XShmQueryExtension(x->dpy)) x->shm_completion = XShmGetEventBase(x->dpy) + ShmCompletion;
   return std::unique_ptr<X11Presenter>(new X11Presenter(std::move(x)));
 }
 
@@ -284,17 +286,19 @@ void X11Presenter::set_cutouts(std::vector<render::DamageRect> rects) {
   XFlush(x_->dpy);
 }
 
+// The server says when it is done with each put; only a put it has not answered yet costs a
+// round trip, which otherwise came before nearly every frame, a key's echo included.
 void X11Presenter::finish_puts() {
-  if (!puts_pending_) return;
+  if (!puts_pending()) return;
   XSync(x_->dpy, False);
-  puts_pending_ = false;
+  answered_put_ = last_put_;
 }
 
 void X11Presenter::put(const render::DamageRect& r) {
   const int x = static_cast<int>(r.x), y = static_cast<int>(r.y);
   if (image_->shared) {
-    XShmPutImage(x_->dpy, x_->window, x_->gc, image_->image, x, y, x, y, r.width, r.height, False);
-    puts_pending_ = true;
+    last_put_ = NextRequest(x_->dpy);
+    XShmPutImage(x_->dpy, x_->window, x_->gc, image_->image, x, y, x, y, r.width, r.height, True);
   } else {
     XPutImage(x_->dpy, x_->window, x_->gc, image_->image, x, y, x, y, r.width, r.height);
   }
@@ -303,6 +307,11 @@ void X11Presenter::put(const render::DamageRect& r) {
 bool X11Presenter::on_xevent(const void* xevent) {
   const auto* event = static_cast<const XEvent*>(xevent);
   if (event->xany.window != x_->window) return false;
+  if (event->type == x_->shm_completion) {
+    // The event carries the serial of the put it answers.
+    answered_put_ = std::max(answered_put_, event->xany.serial);
+    return true;
+  }
   if (event->type != Expose || !image_ || !shown_.valid) return true;
   const XExposeEvent& e = event->xexpose;
   const auto w = static_cast<uint32_t>(image_->image->width), h = static_cast<uint32_t>(image_->image->height);

@@ -48,6 +48,8 @@ class X11Presenter {
   // The rectangles, in the window's pixels (the canvas's device pixels), where the toplevel
   // shows through instead of the frame; none gives the whole window back to the frames.
   void set_cutouts(std::vector<render::DamageRect> rects);
+  // Whether the server may still be reading the image for a put it has not answered.
+  [[nodiscard]] bool puts_pending() const { return last_put_ > answered_put_; }
 
  private:
   struct Image;
@@ -64,7 +66,9 @@ class X11Presenter {
   std::unique_ptr<Image> image_;
   ShownFrame shown_;
   std::vector<render::DamageRect> cutouts_;
-  bool puts_pending_ = false;
+  // Request serials: the last shared put, and the last one the server answered.
+  unsigned long last_put_ = 0;
+  unsigned long answered_put_ = 0;
   int at_x_ = 0;
   int at_y_ = 0;
   uint32_t placed_width_ = 0;  // the window's size, set with its place

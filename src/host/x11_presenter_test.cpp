@@ -131,6 +131,24 @@ TEST_F(X11PresenterTest, PutsOnlyTheDamagedBands) {
   EXPECT_EQ(pixel_at(window, 5, 3 + 23), 0x00FF00u);
 }
 
+// The server answers each shared put, so a later frame needs no round trip to know it may write
+// the image again.
+TEST_F(X11PresenterTest, TheServerAnswersEachPut) {
+  ASSERT_TRUE(attach());
+  Frame frame(32, 24, kRed);
+  ASSERT_TRUE(presenter->present(frame.view(), 0, 0));
+  ASSERT_TRUE(presenter->puts_pending());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (presenter->puts_pending() && std::chrono::steady_clock::now() < deadline) {
+    g_main_context_iteration(nullptr, FALSE);
+  }
+  EXPECT_FALSE(presenter->puts_pending());
+  frame.fill_rows(0, 24, kGreen);
+  frame.damage = {{0, 0, 32, 24}};
+  EXPECT_TRUE(presenter->present(frame.view(), 0, 0));
+  EXPECT_EQ(pixel_once(window, 0, 0, 0x00FF00u), 0x00FF00u);
+}
+
 // An image made ahead of the window (and made again for a size predicted better) takes the
 // first frame whole at the window's corner; a frame of another size gets an image of its own.
 TEST_F(X11PresenterTest, AnImageMadeAheadTakesTheFirstFrame) {
