@@ -2,7 +2,10 @@
 // entries, Connect opens the tab, the host-key question and the sign-in page come from the SSH
 // services' events, and answering them reconnects the tab until its shell runs.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,6 +25,7 @@
 #include "app/ssh/remote_file_viewer.h"
 #include "app/ssh/remote_files_opener.h"
 #include "app/ssh/remote_folder_page.h"
+#include "app/ssh/remote_name_form.h"
 #include "app/ssh/ssh_prompts.h"
 #include "app/ssh/ssh_servers_page.h"
 #include "app/start_app.h"
@@ -247,6 +251,80 @@ TEST_F(SshSignInTest, TheFileBrowserAndTheViewerAskForThePasswordAndGoOn) {
     EXPECT_FALSE(asker->banner()) << asker->banner()->text;
     TearDown();
   }
+}
+
+// The new-folder and rename form asks for the password the same way and then makes its change;
+// leaving the sign-in page keeps the form with the typed name, and the next Save asks again.
+TEST_F(SshSignInTest, TheNameFormAsksForThePasswordAndMakesItsChange) {
+  const auto user = test_support::password_user();
+  if (!user) VEXA_PEER_MISSING() << "needs root to make the test user";
+  const passwd* account = ::getpwnam(user->name.c_str());
+  ASSERT_NE(account, nullptr);
+  test_support::Sshd server(test_support::pam_password_options());
+  ASSERT_TRUE(server.running()) << server.log();
+  home_.write(".ssh/known_hosts", server.known_hosts_line() + "\n");
+  // A folder of the test user's own, under one it may pass through.
+  test_support::TempDir outer;
+  const std::filesystem::path folder = outer.path() / "theirs";
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+  ASSERT_EQ(::chmod(outer.path().c_str(), 0711), 0);
+  ASSERT_EQ(::chown(folder.c_str(), account->pw_uid, account->pw_gid), 0);
+  { std::ofstream(folder / "old.txt") << "x"; }
+  struct Case {
+    const char* name;
+    std::function<std::unique_ptr<RemoteNameForm>(std::shared_ptr<transport::TransferServer>,
+                                                  RemoteNameForm::Finished)>
+        open;
+    const char* typed;
+    const char* not_signed_in;
+  };
+  const Case cases[] = {
+      {"new folder",
+       [&](auto box, auto finished) {
+         return std::make_unique<RemoteNameForm>(box, folder.string(), std::vector<std::string>{},
+                                                 finished);
+       },
+       "made", "Couldn't create folder: Sign in to box"},
+      {"rename",
+       [&](auto box, auto finished) {
+         ssh_client::RemoteEntry file;
+         file.name = "old.txt";
+         file.path = (folder / "old.txt").string();
+         file.kind = ssh_client::RemoteEntryKind::File;
+         return std::make_unique<RemoteNameForm>(
+             box, folder.string(), std::vector<std::string>{"old.txt"}, file, finished);
+       },
+       "renamed.txt", "Couldn't rename file: Sign in to box"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    start(server, user->name, "");
+    auto target = services_->catalog().resolve_server(ssh_client::server_id_of("box"));
+    ASSERT_TRUE(target) << target.error();
+    auto finished = std::make_shared<std::optional<std::string>>();
+    ASSERT_TRUE(app_->push_page(c.open(transfer_server(*target, "box", services_), finished)));
+    auto* form = static_cast<RemoteNameForm*>(app_->current_page()->page.get());
+    base::text_field_set_text(*form->text_field_mut(0), c.typed);
+    const PageAction save = form->buttons()[0].action;
+    ASSERT_TRUE(app_->run_page_action(save, std::nullopt));
+    ASSERT_TRUE(run_until([&] { return sign_in_page() != nullptr || form->banner(); }))
+        << server.log();
+    ASSERT_FALSE(form->banner()) << form->banner()->text;
+
+    ASSERT_TRUE(app_->page_navigate_back());
+    ASSERT_EQ(app_->current_page()->page.get(), form);
+    EXPECT_EQ(base::text_field_text(*form->text_field_mut(0)), c.typed);
+    ASSERT_TRUE(form->banner());
+    EXPECT_EQ(form->banner()->text, c.not_signed_in);
+
+    ASSERT_TRUE(app_->run_page_action(save, std::nullopt));
+    sign_in_with(user->password);
+    ASSERT_TRUE(run_until([&] { return finished->has_value() || form->banner(); })) << server.log();
+    EXPECT_EQ(*finished, c.typed) << (form->banner() ? form->banner()->text : "");
+    EXPECT_TRUE(std::filesystem::exists(folder / c.typed));
+    TearDown();
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder / "old.txt"));
 }
 
 }  // namespace

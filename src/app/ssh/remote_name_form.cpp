@@ -88,6 +88,11 @@ void RemoteNameForm::refuse(TextId reason, std::string name) {
   rejected_name_ = std::move(name);
 }
 
+void RemoteNameForm::fail(std::string_view error) {
+  const TextId what = creating_ ? TextId::FolderNotCreated : rename_failure(entry_kind_);
+  error_ = base::text_format(TextId::ActionError, {{"what", base::text(what)}, {"error", error}});
+}
+
 AppAction RemoteNameForm::submit() {
   std::string name = base::text_field_text(name_field_);
   if (!creating_ && name == old_name_) return AppAction::ClosePage{};
@@ -131,6 +136,20 @@ AppAction RemoteNameForm::handle_action(const PageAction& action, std::optional<
   }
 }
 
+AppAction RemoteNameForm::resume_action() {
+  switch (sign_in_.take()) {
+    case SignInWait::Outcome::Signed:
+      server_ = signed_in_server(std::move(server_));
+      return submit();
+    case SignInWait::Outcome::Left:
+      fail(sign_in_needed_text(*server_));
+      break;
+    case SignInWait::Outcome::NotAsked:
+      break;
+  }
+  return {};
+}
+
 AppAction RemoteNameForm::navigate_back() {
   if (request_.empty()) return AppAction::ClosePage{};
   request_ = RequestHolder{};  // cancels the request; the form stays for another try
@@ -156,16 +175,13 @@ AppAction RemoteNameForm::on_task_result(std::optional<PageEvent>& event) {
             host_key_ = host_key_question(key.error);
             return host_key_ ? host_key_prompt(*host_key_) : AppAction{};
           },
-          [&](results::SignInFirst&) -> AppAction {
-            error_ = base::text_format(TextId::ActionError,
-                                       {{"what", base::text(creating_ ? TextId::FolderNotCreated : rename_failure(entry_kind_))},
-                                        {"error", base::text_format(TextId::SignInTo, {{"name", server_->label}})}});
+          [&](results::SignInFirst& failure) -> AppAction {
+            if (auto asked = sign_in_.ask(*server_, failure.server)) return std::move(*asked);
+            fail(sign_in_needed_text(*server_));
             return {};
           },
           [&](results::Failed& failed) -> AppAction {
-            error_ = base::text_format(TextId::ActionError,
-                                       {{"what", base::text(creating_ ? TextId::FolderNotCreated : rename_failure(entry_kind_))},
-                                        {"error", failed.text}});
+            fail(failed.text);
             return {};
           },
           [](auto&) -> AppAction { return {}; },

@@ -1,11 +1,13 @@
 // RemoteNameForm: the one-field form that creates a folder or renames an entry on an SFTP
 // server. The name is checked here first (a usable name, not one the folder holds already);
-// the server's worker does the rest, and a failure or a host-key question keeps the form open.
+// the server's worker does the rest, and a failure, a host-key question or a sign-in keeps the
+// form open; once signed in, the form asks again.
 #pragma once
 
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/model/page.h"
@@ -41,10 +43,12 @@ class RemoteNameForm final : public Page {
   [[nodiscard]] AppAction handle_action(const PageAction& action, std::optional<std::size_t> row) override;
   [[nodiscard]] AppAction navigate_back() override;
   [[nodiscard]] AppAction on_task_result(std::optional<PageEvent>& event) override;
+  [[nodiscard]] AppAction resume_action() override;
 
  private:
   AppAction submit();
   void refuse(base::TextId reason, std::string name);
+  void fail(std::string_view error);
 
   std::shared_ptr<const transport::TransferServer> server_;
   std::string folder_;
@@ -58,6 +62,7 @@ class RemoteNameForm final : public Page {
   std::optional<std::string> submitted_name_;
   std::optional<ssh_client::SshHostKeyPrompt> host_key_;
   RequestHolder request_;
+  SignInWait sign_in_;
   std::optional<std::string> error_;
   std::optional<std::string> rejected_name_;
 };
