@@ -3,7 +3,8 @@
 // shell in a tab (what is typed there runs in the container) and its logs in another; a stopped
 // container's details page and the New Container and Build Image forms open over the page; a
 // container made on the New Container form serves a web page on a loopback port until it is
-// removed from its row's menu.
+// removed from its row's menu; quitting with the machine set to stop on exit ends the program at
+// once, and the machine stops after it.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -232,6 +233,25 @@ TEST_F(ContainersDisplayTest, AContainerIsStartedAndItsShellAndLogsOpenInTabs) {
   EXPECT_TRUE(wait_until([&] {
     return succeeds_in_container(id, {"sh", "-c", "! test -e /proc/$(cat /tmp/shell-pid)"});
   })) << "the container's shell outlived the program";
+}
+
+// With the machine set to stop on exit, quitting ends the program within 2 s all the same; the
+// container (busybox as its first process takes no SIGTERM: 10 s) and the machine stop after it.
+TEST_F(ContainersDisplayTest, QuittingWithStopOnExitEndsAtOnceAndTheMachineStopsAfter) {
+  ASSERT_TRUE(fixture_.create_machine());
+  const auto started = fixture_.start_busybox();
+  ASSERT_TRUE(started) << started.error();
+  open_page();
+  // The page lists the container once the program has joined the machine.
+  ASSERT_TRUE(focus_first_row()) << "the container was never listed";
+  const auto took = quit_through_question();
+  ASSERT_TRUE(took.has_value()) << "still running";
+  EXPECT_LT(*took, std::chrono::milliseconds(2000));
+  EXPECT_TRUE(
+      wait_until([] { return !MachineFixture::machine_running(); }, std::chrono::seconds(60)))
+      << "the machine was left running";
+  // The machine, started again, tells that the container stopped with it.
+  EXPECT_FALSE(running(*started));
 }
 
 TEST_F(ContainersDisplayTest, DetailsAndTheFormsOpenOverThePage) {

@@ -7,6 +7,7 @@
 #include "host/host_window.h"
 #include "host/image_decoding.h"
 #include "host/machine/machine_identity.h"
+#include "host/machine/machine_leaver.h"
 #include "host/machine/machine_session.h"
 #include "host/text/font_check.h"
 #include "main/app_icon.h"
@@ -35,6 +36,8 @@ void write_all(std::FILE* stream, const std::string& text) {
 }  // namespace
 
 int run_main(int argc, char** argv, Driver::StartApp start) {
+  // A quitting instance started this process to stop the machine after it: no window.
+  if (const auto left = host::machine::run_machine_leaver(argc, argv)) return *left;
   base::limit_heap_arenas();
   std::vector<std::string> args(argv + 1, argv + argc);
   const char* scale_variable = std::getenv(std::string(kScaleVariable).c_str());

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -102,21 +103,21 @@ bool machine_busy_elsewhere() {
   return !try_flock(fd.get(), LOCK_EX) && errno == EWOULDBLOCK;
 }
 
-void join_machine_users() {
+bool join_machine_users() {
   UsersHandle& users = users_handle();
   std::lock_guard lock(users.mutex);
-  if (users.fd) return;
+  if (users.fd) return true;
   const auto path = users_lock_path();
-  if (!path) return;
+  if (!path) return false;
   const auto start = std::chrono::steady_clock::now();
   for (;;) {
     base::UniqueFd fd = open_lock_file(*path);
     if (fd && try_flock(fd.get(), LOCK_SH)) {
       users.fd = std::move(fd);
-      return;
+      return true;
     }
     const auto waited = std::chrono::steady_clock::now() - start;
-    if (std::chrono::duration_cast<std::chrono::seconds>(waited).count() > 4) return;
+    if (std::chrono::duration_cast<std::chrono::seconds>(waited).count() > 4) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
 }
@@ -125,6 +126,20 @@ base::UniqueFd take_users_handle() {
   UsersHandle& users = users_handle();
   std::lock_guard lock(users.mutex);
   return std::move(users.fd);
+}
+
+base::UniqueFd adopt_users_handle(int fd) {
+  const auto path = users_lock_path();
+  struct stat given {};
+  struct stat file {};
+  if (!path || ::fstat(fd, &given) != 0 || ::stat(path->c_str(), &file) != 0) return {};
+  if (given.st_dev != file.st_dev || given.st_ino != file.st_ino) return {};
+  return base::UniqueFd(fd);
+}
+
+void release_users_handle(base::UniqueFd handle) {
+  // Closing alone would keep the lock while a copy of the descriptor is open elsewhere.
+  if (handle) (void)::flock(handle.get(), LOCK_UN);
 }
 
 base::UniqueFd last_user_handle() {

@@ -35,11 +35,19 @@ class MachineLock {
 [[nodiscard]] bool machine_busy_elsewhere();
 
 // Makes this instance a user of the machine (once); gives up after about 5 s while a leaving
-// instance holds the file exclusively, and tries again on the next call.
-void join_machine_users();
+// instance holds the file exclusively, and tries again on the next call. Whether this instance
+// is a user now.
+bool join_machine_users();
 
 // Takes this instance's users handle out, leaving it no user; invalid when it never joined.
 [[nodiscard]] base::UniqueFd take_users_handle();
+
+// The descriptor, when it is a handle on the users lock file (as a leaving instance hands it on).
+[[nodiscard]] base::UniqueFd adopt_users_handle(int fd);
+
+// Ends the handle's use of the machine: its shared lock goes even while another process still
+// has a copy of the descriptor.
+void release_users_handle(base::UniqueFd handle);
 
 // Whether no instance holds the users lock file: an exclusive handle on it, held while the last
 // user stops the machine; invalid when others still use it.

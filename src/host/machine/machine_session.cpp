@@ -9,6 +9,7 @@
 
 #include "base/runtime_thread.h"
 #include "host/machine/machine_identity.h"
+#include "host/machine/machine_leaver.h"
 #include "host/machine/machine_lock.h"
 
 namespace vexa::host::machine {
@@ -127,7 +128,9 @@ std::optional<MachineSession> current_machine_session() {
   SessionCache& cache = session_cache();
   std::lock_guard lock(cache.mutex);
   if (auto cached = cached_machine_session(cache)) return cached;
-  join_machine_users();
+  // A leaving instance that is stopping the machine holds the users file: its service is not
+  // attached to, and a start waits on the machine's lock until the stop is done.
+  if (!join_machine_users()) return std::nullopt;
   auto attached = attach_machine_session();
   if (!attached || !*attached) return std::nullopt;
   cache_machine_session(cache, **attached);
@@ -206,12 +209,10 @@ std::optional<std::optional<std::string>> last_unexpected_end() {
   return end.end;
 }
 
-bool leave_machine_at_exit() {
-  base::UniqueFd mine = take_users_handle();
-  if (!mine || machine_settings_snapshot().keep_running) return false;
+bool leave_machine(base::UniqueFd mine) {
   auto lock = lock_machine({});
   if (!lock) return false;
-  mine.reset();
+  release_users_handle(std::move(mine));
   const base::UniqueFd last = last_user_handle();
   if (!last) return false;
   // The exclusive handle stays held while stopping, so a joining instance waits.
@@ -219,13 +220,26 @@ bool leave_machine_at_exit() {
   return true;
 }
 
+bool leave_machine_at_exit() {
+  base::UniqueFd mine = take_users_handle();
+  if (!mine || machine_settings_snapshot().keep_running) return false;
+  return leave_machine(std::move(mine));
+}
+
 void close_containers_at_exit() {
+  base::UniqueFd mine = take_users_handle();
+  if (!mine || machine_settings_snapshot().keep_running) return;
+  // The leaver's copy of the handle keeps this instance counted until it has the lock.
+  if (start_machine_leaver(mine)) return;
   auto done = std::make_shared<std::promise<void>>();
   std::future<void> finished = done->get_future();
-  const auto started = base::start_runtime_thread("containers-closing", [done] {
-    (void)leave_machine_at_exit();
-    done->set_value();
-  }, nullptr);
+  const auto started = base::start_runtime_thread(
+      "containers-closing",
+      [done, mine = std::make_shared<base::UniqueFd>(std::move(mine))] {
+        (void)leave_machine(std::move(*mine));
+        done->set_value();
+      },
+      nullptr);
   if (started) (void)finished.wait_for(std::chrono::seconds(20));
 }
 

@@ -1,8 +1,8 @@
 // The running machine as this process shares it: one cached session for the jobs, the event
 // watch and the container tabs; attaching to a machine another instance started; starting,
 // creating and stopping it under its lock; and leaving it when the program ends (the last
-// instance stops it unless keep-running is on). No call may run on the UI thread, except
-// close_containers_at_exit.
+// instance stops it unless keep-running is on, by a process of its own that outlives the
+// program). No call may run on the UI thread, except close_containers_at_exit.
 #pragma once
 
 #include <expected>
@@ -10,8 +10,9 @@
 #include <optional>
 #include <string>
 
-#include "machine/container_error.h"
+#include "base/unique_fd.h"
 #include "containers/engine_session.h"
+#include "machine/container_error.h"
 
 namespace vexa::host::machine {
 
@@ -38,11 +39,16 @@ using MachineSession = std::shared_ptr<MachineConnection>;
 // message, when it gave one.
 [[nodiscard]] std::optional<std::optional<std::string>> last_unexpected_end();
 
+// Leaves the machine with the users handle of an instance: under the machine's lock, stops it
+// when no other instance uses it. Whether it stopped it.
+bool leave_machine(base::UniqueFd mine);
 // Run once at exit, on its own thread: leaves the machine, stopping it when this is the last
 // instance and keep-running is off. Whether this instance stopped it.
 bool leave_machine_at_exit();
-// On the UI thread after its loop: leave_machine_at_exit on "vexa-containers-closing", waited
-// for at most 20 s.
+// On the UI thread after its loop, at once: when keep-running is off, hands this instance's
+// leave to the machine leaver (machine_leaver.h), which stops the machine after the program has
+// ended; where the leaver cannot start, leaves on "vexa-containers-closing", waited for at
+// most 20 s.
 void close_containers_at_exit();
 
 }  // namespace vexa::host::machine
