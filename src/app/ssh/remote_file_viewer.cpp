@@ -68,17 +68,9 @@ AppAction RemoteFileViewer::handle_action(const PageAction& action, std::optiona
 }
 
 AppAction RemoteFileViewer::resume_action() {
-  switch (sign_in_.take()) {
-    case SignInWait::Outcome::Signed:
-      server_ = signed_in_server(std::move(server_));
-      return load();
-    case SignInWait::Outcome::Left:
-      fail(sign_in_needed_text(*server_));
-      break;
-    case SignInWait::Outcome::NotAsked:
-      break;
-  }
-  return {};
+  auto resumed = sign_in_.resume(
+      server_, [this] { return load(); }, [this](std::string_view text) { fail(text); });
+  return resumed ? std::move(*resumed) : AppAction{};
 }
 
 void RemoteFileViewer::fail(std::string_view error) {

@@ -313,16 +313,10 @@ AppAction RemoteFolderPage::stage_uploads(StagedUploads staged) {
 }
 
 AppAction RemoteFolderPage::resume_action() {
-  switch (sign_in_.take()) {
-    case SignInWait::Outcome::Signed:
-      server_ = signed_in_server(std::move(server_));
-      return list(pending_folder_, pending_keeps_history_);
-    case SignInWait::Outcome::Left:
-      fail(TextId::FolderNotListed, sign_in_needed_text(*server_));
-      return {};
-    case SignInWait::Outcome::NotAsked:
-      break;
-  }
+  auto resumed = sign_in_.resume(
+      server_, [this] { return list(pending_folder_, pending_keeps_history_); },
+      [this](std::string_view text) { fail(TextId::FolderNotListed, text); });
+  if (resumed) return std::move(*resumed);
   if (!named_ || !*named_) return {};
   std::string name = std::move(**std::exchange(named_, nullptr));
   inform(base::emphasize(name));

@@ -137,17 +137,9 @@ AppAction RemoteNameForm::handle_action(const PageAction& action, std::optional<
 }
 
 AppAction RemoteNameForm::resume_action() {
-  switch (sign_in_.take()) {
-    case SignInWait::Outcome::Signed:
-      server_ = signed_in_server(std::move(server_));
-      return submit();
-    case SignInWait::Outcome::Left:
-      fail(sign_in_needed_text(*server_));
-      break;
-    case SignInWait::Outcome::NotAsked:
-      break;
-  }
-  return {};
+  auto resumed = sign_in_.resume(
+      server_, [this] { return submit(); }, [this](std::string_view text) { fail(text); });
+  return resumed ? std::move(*resumed) : AppAction{};
 }
 
 AppAction RemoteNameForm::navigate_back() {

@@ -12,6 +12,19 @@ namespace vexa::app {
 
 using base::TextId;
 
+namespace {
+
+// The server resolved again, now with the secret just given; the same server when it cannot be.
+std::shared_ptr<const transport::TransferServer> signed_in_server(
+    std::shared_ptr<const transport::TransferServer> server) {
+  if (!server->services) return server;
+  auto fresh = server->services->catalog().resolve_server(server->server_id);
+  if (!fresh) return server;
+  return transfer_server(*fresh, server->label, server->services);
+}
+
+}  // namespace
+
 AppAction remote_files_request(const std::shared_ptr<const transport::TransferServer>& server,
                                std::pair<std::uint64_t, ssh_client::CancelToken> request,
                                transport::RemoteFilesOperation operation) {
@@ -44,22 +57,21 @@ std::optional<AppAction> SignInWait::ask(const transport::TransferServer& server
       std::make_unique<SignInPage>(server.services, id, name, sign_in::SetFlag{signed_in_})};
 }
 
-SignInWait::Outcome SignInWait::take() {
+std::optional<AppAction> SignInWait::resume(
+    std::shared_ptr<const transport::TransferServer>& server,
+    const std::function<AppAction()>& retry, const std::function<void(std::string_view)>& fail) {
   const std::shared_ptr<bool> asked = std::exchange(signed_in_, nullptr);
-  if (!asked) return Outcome::NotAsked;
-  return *asked ? Outcome::Signed : Outcome::Left;
+  if (!asked) return std::nullopt;
+  if (!*asked) {
+    fail(sign_in_needed_text(*server));
+    return AppAction{};
+  }
+  server = signed_in_server(std::move(server));
+  return retry();
 }
 
 std::string sign_in_needed_text(const transport::TransferServer& server) {
   return base::text_format(TextId::SignInTo, {{"name", server.label}});
-}
-
-std::shared_ptr<const transport::TransferServer> signed_in_server(
-    std::shared_ptr<const transport::TransferServer> server) {
-  if (!server->services) return server;
-  auto fresh = server->services->catalog().resolve_server(server->server_id);
-  if (!fresh) return server;
-  return transfer_server(*fresh, server->label, server->services);
 }
 
 }  // namespace vexa::app

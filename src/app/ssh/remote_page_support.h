@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/model/app_action.h"
 #include "ssh_client/ssh_error.h"
@@ -37,14 +39,16 @@ inline constexpr std::uint8_t kTrustHostKeyCode = 19;
 // and the page repeats the request once the user signed in.
 class SignInWait {
  public:
-  enum class Outcome : std::uint8_t { NotAsked, Signed, Left };
-
   // The sign-in page for the server that refused (the hop the failure names, else the server);
   // none without the SSH services to keep the secret.
   [[nodiscard]] std::optional<AppAction> ask(const transport::TransferServer& server,
                                              const transport::SignInFailure& failure);
-  // What came of the question, once the page over the asker closed; NotAsked afterwards.
-  [[nodiscard]] Outcome take();
+  // Once the page over the asker closed: signed in, `server` is resolved again with the secret
+  // and `retry` gives the answer; left, `fail` takes the "Sign in to {name}" text. None when
+  // nothing was asked (and afterwards).
+  [[nodiscard]] std::optional<AppAction> resume(
+      std::shared_ptr<const transport::TransferServer>& server,
+      const std::function<AppAction()>& retry, const std::function<void(std::string_view)>& fail);
 
  private:
   std::shared_ptr<bool> signed_in_;
@@ -52,9 +56,5 @@ class SignInWait {
 
 // What a page says when the sign-in was not given: "Sign in to {name}".
 [[nodiscard]] std::string sign_in_needed_text(const transport::TransferServer& server);
-
-// The server resolved again, now with the secret just given; the same server when it cannot be.
-[[nodiscard]] std::shared_ptr<const transport::TransferServer> signed_in_server(
-    std::shared_ptr<const transport::TransferServer> server);
 
 }  // namespace vexa::app
