@@ -9,13 +9,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -25,6 +23,7 @@
 #include "base/runtime_thread.h"
 #include "base/testing/peer_process.h"
 #include "base/testing/temp_dir.h"
+#include "rounds.h"
 #include "ssh_client/testing/http_server.h"
 #include "ssh_client/testing/random_file.h"
 #include "ssh_client/testing/sshd.h"
@@ -78,38 +77,6 @@ class OpenSshClient {
  private:
   pid_t pid_ = -1;
 };
-
-// The median and the spread (largest less smallest) of a figure's rounds.
-void print_rounds(const std::string& name, std::vector<double> rounds) {
-  std::sort(rounds.begin(), rounds.end());
-  const std::size_t n = rounds.size();
-  const double median = n % 2 == 1 ? rounds[n / 2] : (rounds[n / 2 - 1] + rounds[n / 2]) / 2;
-  std::printf("%s %.2f\n%s.spread %.2f\n", name.c_str(), median, name.c_str(), rounds.back() - rounds.front());
-}
-
-// One kind of forward, ours beside OpenSSH's: each round measures both, the one first that
-// went second in the round before.
-void compare(const std::string& name, int rounds, const std::function<double()>& ours,
-             const std::function<double()>& openssh) {
-  std::vector<double> our_rounds, openssh_rounds, ratios;
-  for (int round = 0; round < rounds; ++round) {
-    double our = 0, their = 0;
-    if (round % 2 == 0) {
-      our = ours();
-      their = openssh();
-    } else {
-      their = openssh();
-      our = ours();
-    }
-    std::printf("# %s round %d: %.1f MB/s, OpenSSH %.1f MB/s\n", name.c_str(), round + 1, our, their);
-    our_rounds.push_back(our);
-    openssh_rounds.push_back(their);
-    ratios.push_back(their > 0 ? our / their : 0);
-  }
-  print_rounds(name + ".mb_s", our_rounds);
-  print_rounds(name + ".openssh_mb_s", openssh_rounds);
-  print_rounds(name + ".ratio", ratios);
-}
 
 }  // namespace
 
@@ -167,8 +134,8 @@ int main(int argc, char** argv) {
   const auto through_socks = [&](std::uint16_t port) {
     return [&, port] { return download_mb_s("--socks5-hostname 127.0.0.1:" + std::to_string(port), big_url); };
   };
-  compare("forward.local", rounds, through_local(local), through_local(openssh_local));
-  compare("forward.socks", rounds, through_socks(proxy), through_socks(openssh_proxy));
+  bench::compare("forward.local", rounds, through_local(local), through_local(openssh_local));
+  bench::compare("forward.socks", rounds, through_socks(proxy), through_socks(openssh_proxy));
 
   const std::string expected = run_command("sha256sum < '" + (site.path() / "small.bin").string() + "'");
   const auto start = std::chrono::steady_clock::now();

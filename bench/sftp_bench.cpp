@@ -1,7 +1,8 @@
 // SFTP against a local sshd (its internal SFTP): listing a folder of 100,000 entries, and
-// uploading and downloading 1 GiB, beside OpenSSH's own `sftp` on the same server in the same
-// run. `--quick` uses 10,000 entries and 64 MiB. `--uploads=N` instead uploads 1 GiB N times in
-// a row and counts the uploads that stalled (no progress for a minute).
+// uploading and downloading 1 GiB, beside OpenSSH's own `sftp` on the same server in
+// interleaved rounds (rounds.h). `--quick` uses 10,000 entries, 64 MiB and two rounds.
+// `--uploads=N` instead uploads 1 GiB N times in a row and counts the uploads that stalled (no
+// progress for a minute).
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -13,12 +14,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <thread>
 
 #include "app/ssh/remote_folder_page.h"
 #include "base/fake_time_source.h"
+#include "rounds.h"
 #include "sftp_peer.h"
 #include "ssh_client/testing/random_file.h"
 #include "transport/remote_files_session.h"
@@ -47,6 +50,14 @@ double openssh_sftp(test_support::SftpServer& server, const fs::path& known_host
   const double taken = seconds_since(start);
   return status == 0 ? taken : -1;
 }
+
+// Seconds of one copy, negative when it failed.
+double seconds_of(const std::function<bool()>& copy) {
+  const auto start = Clock::now();
+  return copy() ? seconds_since(start) : -1;
+}
+
+double mb_s(double megabytes, double seconds) { return seconds > 0 ? megabytes / seconds : 0; }
 
 // The folder browser's part of a listing: its entries put in display order, applied to the
 // page and made into rows; the best of three, in milliseconds.
@@ -172,32 +183,45 @@ int main(int argc, char** argv) {
   test_support::TempDir local;
   const fs::path source = local.path() / "source";
   test_support::write_random_file(source, big, 42);
+  const fs::path remote_source = server.files() / "source";
+  fs::copy_file(source, remote_source);
   const double megabytes = static_cast<double>(big) / 1e6;
   const std::string name = quick ? "64m" : "1g";
-
-  const fs::path remote = server.files() / "uploaded";
-  auto start = Clock::now();
-  if (!session.upload_file(source.string(), remote.string(), false, cancel, {})) {
-    std::fprintf(stderr, "upload failed\n");
-    return 1;
-  }
-  std::printf("sftp.upload_%s.mb_s %.1f\n", name.c_str(), megabytes / seconds_since(start));
-
-  const fs::path back = local.path() / "back";
-  start = Clock::now();
-  if (!session.download_file(remote.string(), back.string(), cancel, {})) {
-    std::fprintf(stderr, "download failed\n");
-    return 1;
-  }
-  std::printf("sftp.download_%s.mb_s %.1f\n", name.c_str(), megabytes / seconds_since(start));
-  fs::remove(back);
-  fs::remove(remote);
-
   const fs::path known_hosts = local.path() / "known_hosts";
   std::ofstream(known_hosts) << server.sshd().known_hosts_line() << "\n";
-  const double up = openssh_sftp(server, known_hosts, "put " + source.string() + " " + remote.string());
-  std::printf("sftp.upload_%s.openssh_mb_s %.1f\n", name.c_str(), up > 0 ? megabytes / up : 0.0);
-  const double down = openssh_sftp(server, known_hosts, "get " + remote.string() + " " + back.string());
-  std::printf("sftp.download_%s.openssh_mb_s %.1f\n", name.c_str(), down > 0 ? megabytes / down : 0.0);
+  const fs::path remote = server.files() / "uploaded";
+  const fs::path back = local.path() / "back";
+  // Each copy starts with no copy in place; the one it made goes after it.
+  const auto ours_up = [&] {
+    const double taken = seconds_of([&] {
+      return session.upload_file(source.string(), remote.string(), false, cancel, {}).has_value();
+    });
+    fs::remove(remote);
+    return mb_s(megabytes, taken);
+  };
+  const auto openssh_up = [&] {
+    const double taken =
+        openssh_sftp(server, known_hosts, "put " + source.string() + " " + remote.string());
+    fs::remove(remote);
+    return mb_s(megabytes, taken);
+  };
+  const auto ours_down = [&] {
+    const double taken = seconds_of([&] {
+      return session.download_file(remote_source.string(), back.string(), cancel, {}).has_value();
+    });
+    fs::remove(back);
+    return mb_s(megabytes, taken);
+  };
+  const auto openssh_down = [&] {
+    const double taken =
+        openssh_sftp(server, known_hosts, "get " + remote_source.string() + " " + back.string());
+    fs::remove(back);
+    return mb_s(megabytes, taken);
+  };
+  const int rounds = quick ? 2 : 5;
+  std::printf("# %d rounds of each copy\n", rounds);
+  bench::compare("sftp.upload_" + name, rounds, ours_up, openssh_up);
+  bench::compare("sftp.download_" + name, rounds, ours_down, openssh_down);
+  fs::remove(remote_source);
   return 0;
 }
