@@ -35,12 +35,11 @@ asio::awaitable<void> session(std::unique_ptr<vexa::ssh_client::ByteStream> stre
     }
     if (auto file = co_await c.open("/f", open_flags::kRead); file) {
       FileReader reader(std::move(*file), std::nullopt);
-      std::vector<std::uint8_t> buffer(65'536);
       std::size_t total = 0;
       for (;;) {
-        auto n = co_await reader.read(buffer);
-        if (!n || *n == 0) break;
-        total += *n;
+        auto bytes = co_await reader.next();
+        if (!bytes || bytes->empty()) break;
+        total += bytes->size();
         if (total > sent) std::abort();
       }
     }

@@ -10,11 +10,13 @@
 #include <asio/io_context.hpp>
 
 #include <array>
+#include <cerrno>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <thread>
 
+#include "base/io_error.h"
 #include "base/testing/temp_dir.h"
 #include "ssh_client/cancel_wait.h"
 #include "ssh_client/link_stream.h"
@@ -386,11 +388,14 @@ TEST(SftpFile, PipelinedReadsHandOutTheFileInOrderThroughShortAnswers) {
     std::size_t size;
     std::optional<std::uint64_t> hint;
     std::size_t short_every;
-    std::size_t chunk;
   };
   const std::vector<Case> cases = {
-      {0, 0, 0, 65'536},          {1, 1, 0, 65'536},          {200'000, 200'000, 0, 65'536},
-      {200'000, std::nullopt, 3, 65'536}, {1'000'003, 1'000'003, 2, 4'096}, {300'000, 100, 0, 65'536},
+      {0, 0, 0},
+      {1, 1, 0},
+      {200'000, 200'000, 0},
+      {200'000, std::nullopt, 3},
+      {1'000'003, 1'000'003, 2},
+      {300'000, 100, 0},
   };
   for (const auto& c : cases) {
     const auto content = pattern(c.size);
@@ -403,12 +408,11 @@ TEST(SftpFile, PipelinedReadsHandOutTheFileInOrderThroughShortAnswers) {
           CO_ASSERT(handle.has_value());
           FileReader reader(std::move(*handle), c.hint);
           std::vector<std::uint8_t> got;
-          std::vector<std::uint8_t> buffer(c.chunk);
           for (;;) {
-            auto n = co_await reader.read(buffer);
-            CO_ASSERT_MSG(n.has_value(), n.error().text());
-            if (*n == 0) break;
-            got.insert(got.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(*n));
+            auto bytes = co_await reader.next();
+            CO_ASSERT_MSG(bytes.has_value(), bytes.error().text());
+            if (bytes->empty()) break;
+            got.insert(got.end(), bytes->begin(), bytes->end());
           }
           EXPECT_TRUE(got == content) << "size " << c.size << " got " << got.size();
         });
@@ -443,6 +447,24 @@ TEST(SftpFile, ADownloadWithoutASizeReadsToTheEnd) {
   EXPECT_EQ(progress.back(), content.size());
 }
 
+// The local file's writes fail (a full disk): the download ends with the system's message,
+// not with a copy that looks whole.
+TEST(SftpFile, ADownloadWhoseLocalWritesFailReportsTheSystemsError) {
+  const auto content = pattern(3'000'000);
+  std::size_t reads = 0;
+  run([&](SftpPeer& peer) { return serve_file(peer, content, 0, &reads); },
+      [&](std::unique_ptr<ByteStream> stream) -> asio::awaitable<void> {
+        auto client = co_await Client::start(std::move(stream), quick(2s));
+        CO_ASSERT(client.has_value());
+        const SftpLink link{std::move(*client), CancelToken{}};
+        auto done = co_await download_remote_file(link, "/f", "/dev/full", CancelToken{}, {});
+        CO_ASSERT(!done.has_value());
+        const auto* failure = done.error().get<remote_files_errors::LocalWrite>();
+        CO_ASSERT_MSG(failure != nullptr, int(done.error().code()));
+        EXPECT_EQ(failure->text, base::IoError::from_errno(ENOSPC).text);
+      });
+}
+
 TEST(SftpFile, AnAnswerLongerThanAskedForIsRefused) {
   run([&](SftpPeer& peer) -> asio::awaitable<void> {
         co_await peer.accept();
@@ -455,10 +477,9 @@ TEST(SftpFile, AnAnswerLongerThanAskedForIsRefused) {
         auto client = co_await Client::start(std::move(stream), quick(2s));
         auto handle = co_await (*client)->open("/f", open_flags::kRead);
         FileReader reader(std::move(*handle), 10);
-        std::vector<std::uint8_t> buffer(65'536);
-        auto n = co_await reader.read(buffer);
-        CO_ASSERT(!(n.has_value()));
-        EXPECT_EQ(n.error(), SftpError::unexpected_packet());
+        auto bytes = co_await reader.next();
+        CO_ASSERT(!(bytes.has_value()));
+        EXPECT_EQ(bytes.error(), SftpError::unexpected_packet());
       });
 }
 

@@ -16,6 +16,7 @@
 
 #include "base/io_error.h"
 #include "base/unique_fd.h"
+#include "ssh_client/local_file_writer.h"
 #include "ssh_client/sftp_file.h"
 #include "ssh_client/upload_tag.h"
 
@@ -42,20 +43,6 @@ ssize_t read_some(int fd, std::vector<std::uint8_t>& buffer) {
     const ssize_t got = ::read(fd, buffer.data(), buffer.size());
     if (got >= 0 || errno != EINTR) return got;
   }
-}
-
-// 0, or the errno of the failed write.
-int write_all(int fd, const std::uint8_t* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(fd, data, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return 0;
 }
 
 void report(const CopyProgress& progress, std::uint64_t done) {
@@ -158,10 +145,14 @@ asio::awaitable<RemoteResult<void>> upload(SftpLink link, std::string local_path
   const UploadTag upload_tag = new_upload_tag();
   const LiveUploadTag live(upload_tag);
   const std::string tag = format_upload_tag(upload_tag);
-  std::string temp_name = ".";
-  temp_name.append(name).append(".").append(tag).append(kPartSuffix);
-  const std::string temp = join_remote_path(parent, temp_name);
-  const std::string backup = join_remote_path(parent, "." + std::string(name) + "." + tag + ".vexa-old");
+  // Appended in place: GCC 12 sees a false overlap in `"." + std::string(name)` here.
+  const auto hidden = [&](std::string_view suffix) {
+    std::string hidden_name = ".";
+    hidden_name.append(name).append(".").append(tag).append(suffix);
+    return join_remote_path(parent, hidden_name);
+  };
+  const std::string temp = hidden(kPartSuffix);
+  const std::string backup = hidden(".vexa-old");
 
   base::UniqueFd local(::open(local_path.c_str(), O_RDONLY | O_CLOEXEC));
   if (!local) co_return std::unexpected(local_read_error(errno));
@@ -183,6 +174,27 @@ asio::awaitable<RemoteResult<void>> upload(SftpLink link, std::string local_path
   co_return placed;
 }
 
+// The download's copy: the remote file's bytes to the writer, in order; how many there were.
+asio::awaitable<RemoteResult<std::uint64_t>> copy_into(sftp::FileReader& reader,
+                                                       LocalFileWriter& writer,
+                                                       const CancelToken& cancel,
+                                                       const CopyProgress& progress) {
+  std::uint64_t done = 0;
+  report(progress, 0);
+  for (;;) {
+    if (auto open = ensure_sftp_open(cancel); !open) co_return std::unexpected(open.error());
+    auto got = co_await reader.next();
+    if (!got) co_return std::unexpected(io_error_to_remote(got.error().text()));
+    if (got->empty()) co_return done;
+    const std::size_t size = got->size();
+    if (const int error = co_await writer.write(std::move(*got)); error != 0) {
+      co_return std::unexpected(local_write_error(error));
+    }
+    done = saturating_add(done, size);
+    report(progress, done);
+  }
+}
+
 asio::awaitable<RemoteResult<void>> download(SftpLink link, std::string remote_path, std::string local_path,
                                              CancelToken cancel, CopyProgress progress) {
   if (auto open = ensure_sftp_open(cancel); !open) co_return std::unexpected(open.error());
@@ -197,25 +209,16 @@ asio::awaitable<RemoteResult<void>> download(SftpLink link, std::string remote_p
   if (!handle) co_return std::unexpected(sftp_error_to_remote(handle.error()));
   base::UniqueFd local(::open(local_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
   if (!local) co_return std::unexpected(local_write_error(errno));
+  auto writer = LocalFileWriter::start(std::move(local));
+  if (!writer) co_return std::unexpected(RemoteFilesError{errors::LocalWrite{writer.error().text}});
 
   // The remote handle is let go (closed without waiting) when the reader goes.
   sftp::FileReader reader(std::move(*handle), expected);
-  std::vector<std::uint8_t> buffer(kCopyChunk, 0);
-  std::uint64_t done = 0;
-  report(progress, 0);
-  for (;;) {
-    if (auto open = ensure_sftp_open(cancel); !open) co_return std::unexpected(open.error());
-    auto got = co_await reader.read(buffer);
-    if (!got) co_return std::unexpected(io_error_to_remote(got.error().text()));
-    if (*got == 0) break;
-    if (const int error = write_all(local.get(), buffer.data(), *got); error != 0) {
-      co_return std::unexpected(local_write_error(error));
-    }
-    done = saturating_add(done, *got);
-    report(progress, done);
-  }
-  if (::fsync(local.get()) != 0) co_return std::unexpected(local_write_error(errno));
-  if (expected && done != *expected)
+  auto copied = co_await copy_into(reader, *writer, cancel, progress);
+  const int error = co_await writer->finish(copied.has_value());
+  if (!copied) co_return std::unexpected(copied.error());
+  if (error != 0) co_return std::unexpected(local_write_error(error));
+  if (expected && *copied != *expected)
     co_return std::unexpected(RemoteFilesError{errors::FileChanged{}});
   co_return RemoteResult<void>{};
 }

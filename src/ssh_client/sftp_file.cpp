@@ -6,7 +6,6 @@
 #include "ssh_client/sftp_file.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 
 namespace vexa::ssh_client::sftp {
@@ -57,10 +56,9 @@ Result<void> FileReader::top_up() {
   return {};
 }
 
-asio::awaitable<Result<std::size_t>> FileReader::read(std::span<std::uint8_t> out) {
-  if (out.empty()) co_return 0;
-  while (ready_pos_ == ready_.size()) {
-    if (at_end_) co_return 0;
+asio::awaitable<Result<FileBytes>> FileReader::next() {
+  for (;;) {
+    if (at_end_) co_return FileBytes();
     if (piece_length_ == 0) co_return std::unexpected(no_room());
     if (auto topped = top_up(); !topped) co_return std::unexpected(topped.error());
     Piece piece = std::move(pieces_.front());
@@ -90,13 +88,9 @@ asio::awaitable<Result<std::size_t>> FileReader::read(std::span<std::uint8_t> ou
         co_return std::unexpected(asked.error());
       }
     }
-    ready_.assign(data->begin(), data->end());
-    ready_pos_ = 0;
+    const auto offset = static_cast<std::size_t>(data->data() - reply->body.data());
+    co_return FileBytes(std::move(reply->body), offset, data->size());
   }
-  const std::size_t n = std::min(out.size(), ready_.size() - ready_pos_);
-  std::memcpy(out.data(), ready_.data() + ready_pos_, n);
-  ready_pos_ += n;
-  co_return n;
 }
 
 // FileWriter

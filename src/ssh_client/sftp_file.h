@@ -1,7 +1,8 @@
 // Sequential reads and writes of one open remote file with several requests in flight: the
 // reader asks for the pieces ahead of the position it hands out, the writer sends pieces
 // without waiting for each answer. Both keep at most `kInFlightBytes` outstanding, and hand out
-// or write the bytes strictly in file order.
+// or write the bytes strictly in file order. The reader hands out each answer's data in the
+// buffer it arrived in.
 #pragma once
 
 #include <asio/awaitable.hpp>
@@ -25,6 +26,25 @@ inline constexpr std::size_t kMaxInFlightRequests = 64;
 // opens 2 MiB); more only waits inside the SSH layer.
 inline constexpr std::size_t kWriteInFlightBytes = 1536 * 1024;
 
+// Bytes of the file as one answer carried them, kept in that answer's own buffer.
+class FileBytes {
+ public:
+  FileBytes() = default;
+  FileBytes(std::vector<std::uint8_t> body, std::size_t offset, std::size_t size)
+      : body_(std::move(body)), offset_(offset), size_(size) {}
+
+  [[nodiscard]] const std::uint8_t* data() const { return body_.data() + offset_; }
+  [[nodiscard]] std::size_t size() const { return size_; }
+  [[nodiscard]] bool empty() const { return size_ == 0; }
+  [[nodiscard]] const std::uint8_t* begin() const { return data(); }
+  [[nodiscard]] const std::uint8_t* end() const { return data() + size_; }
+
+ private:
+  std::vector<std::uint8_t> body_;
+  std::size_t offset_ = 0;
+  std::size_t size_ = 0;
+};
+
 class FileReader {
  public:
   // `size_hint`, when known, keeps the reader from asking far past the end of a small file;
@@ -34,8 +54,8 @@ class FileReader {
   FileReader(FileReader&&) noexcept = default;
   FileReader& operator=(FileReader&&) noexcept = default;
 
-  // Up to `out.size()` bytes at the next position; 0 at the end of the file.
-  asio::awaitable<Result<std::size_t>> read(std::span<std::uint8_t> out);
+  // The bytes at the next position, as one answer carried them; none at the end of the file.
+  asio::awaitable<Result<FileBytes>> next();
 
  private:
   struct Piece {
@@ -53,8 +73,6 @@ class FileReader {
   std::size_t window_;
   std::deque<Piece> pieces_;
   std::uint64_t next_offset_ = 0;
-  std::vector<std::uint8_t> ready_;
-  std::size_t ready_pos_ = 0;
   bool at_end_ = false;
   std::chrono::steady_clock::time_point last_answer_{};
 };

@@ -215,16 +215,15 @@ asio::awaitable<RemoteResult<RemoteTextFile>> read_text(std::shared_ptr<sftp::Cl
 
   std::string content;
   content.reserve(std::min(size, kRemoteTextLimit));
-  std::vector<std::uint8_t> piece(kTextPiece, 0);
   bool sample_checked = false;
   for (;;) {
     if (auto open = ensure_sftp_open(cancel); !open) co_return std::unexpected(open.error());
-    auto got = co_await reader.read(piece);
+    auto got = co_await reader.next();
     if (!got) co_return std::unexpected(io_error_to_remote(got.error().text()));
-    if (*got == 0) break;
-    const std::uint64_t total = content.size() + *got;
+    if (got->empty()) break;
+    const std::uint64_t total = content.size() + got->size();
     if (total > kRemoteTextLimit) co_return std::unexpected(RemoteFilesError{errors::TooLarge{total, kRemoteTextLimit}});
-    content.append(reinterpret_cast<const char*>(piece.data()), *got);
+    content.append(reinterpret_cast<const char*>(got->data()), got->size());
     if (!sample_checked) {
       if (content.size() < kTextPiece && content.size() < size) continue;
       if (auto ok = sample_check(std::string_view(content).substr(0, kTextPiece)); !ok) {
