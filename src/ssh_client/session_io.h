@@ -69,7 +69,9 @@ class OwnedChannel {
 inline constexpr std::size_t kLibsshReadChunk = 4096;
 
 // The most a channel writer hands libssh in one call (see `SessionIo::outbound_has_room`).
-inline constexpr std::size_t kChannelWriteChunk = 32 * 1024;
+// libssh cuts a write into packets of the channel's maximum packet less 10 bytes of headers:
+// against OpenSSH's 32 KiB, a write of 32 KiB went out as one full packet and one of 10 bytes.
+inline constexpr std::size_t kChannelWriteChunk = 32 * 1024 - 10;
 
 class SessionIo : public std::enable_shared_from_this<SessionIo> {
  public:
