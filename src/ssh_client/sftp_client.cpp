@@ -43,7 +43,7 @@ namespace detail {
 struct Pending {
   PacketType type{};
   bool abandoned = false;
-  std::optional<std::vector<std::uint8_t>> reply;
+  std::optional<PacketBody> reply;
 };
 
 struct ClientState {
@@ -62,7 +62,7 @@ struct ClientState {
   ExtensionFlags extensions;
   ServerLimits limits;
   bool version_expected = true;
-  std::optional<std::vector<std::uint8_t>> version;
+  std::optional<PacketBody> version;
 
   std::uint32_t next_id = 1;
   std::unordered_map<std::uint32_t, Pending> pending;
@@ -98,7 +98,7 @@ struct ClientState {
   }
 
   // One packet body from the server (type first).
-  void dispatch(std::vector<std::uint8_t> body) {
+  void dispatch(PacketBody body) {
     const auto type = static_cast<PacketType>(body[0]);
     if (type == PacketType::Version) {
       if (!version_expected) return fail(SftpError::unexpected_packet());
@@ -172,7 +172,7 @@ asio::awaitable<void> reader_loop(std::shared_ptr<detail::ClientState> s) {
                                          std::to_string(s->max_packet)));
     }
     begin += 4;
-    std::vector<std::uint8_t> body(length);
+    PacketBody body(length);
     std::size_t have = std::min<std::size_t>(length, end - begin);
     std::memcpy(body.data(), buffer.data() + begin, have);
     begin += have;

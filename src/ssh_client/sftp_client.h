@@ -15,10 +15,12 @@
 #include <cstdint>
 #include <expected>
 #include <memory>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ssh_client/byte_stream.h"
@@ -89,10 +91,34 @@ class Ticket {
   std::chrono::steady_clock::time_point sent_{};
 };
 
+// Leaves the bytes of a new buffer as they are: a packet body is read straight into its
+// buffer, so zeroing it first only costs a pass over every byte the server sends.
+template <class T>
+struct UnzeroedAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = UnzeroedAllocator<U>;
+  };
+  UnzeroedAllocator() = default;
+  template <class U>
+  explicit UnzeroedAllocator(const UnzeroedAllocator<U>&) noexcept {}
+  template <class U>
+  void construct(U* at) noexcept {
+    ::new (static_cast<void*>(at)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* at, Args&&... args) {
+    std::construct_at(at, std::forward<Args>(args)...);
+  }
+};
+
+// One packet body from the server (type first).
+using PacketBody = std::vector<std::uint8_t, UnzeroedAllocator<std::uint8_t>>;
+
 // A reply: the whole packet body (type first); `reader` starts after the request id.
 struct Reply {
   PacketType type{};
-  std::vector<std::uint8_t> body;
+  PacketBody body;
   [[nodiscard]] PacketReader reader() const {
     return PacketReader(std::span<const std::uint8_t>(body).subspan(5));
   }

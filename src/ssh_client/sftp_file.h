@@ -30,7 +30,7 @@ inline constexpr std::size_t kWriteInFlightBytes = 1536 * 1024;
 class FileBytes {
  public:
   FileBytes() = default;
-  FileBytes(std::vector<std::uint8_t> body, std::size_t offset, std::size_t size)
+  FileBytes(PacketBody body, std::size_t offset, std::size_t size)
       : body_(std::move(body)), offset_(offset), size_(size) {}
 
   [[nodiscard]] const std::uint8_t* data() const { return body_.data() + offset_; }
@@ -40,7 +40,7 @@ class FileBytes {
   [[nodiscard]] const std::uint8_t* end() const { return data() + size_; }
 
  private:
-  std::vector<std::uint8_t> body_;
+  PacketBody body_;
   std::size_t offset_ = 0;
   std::size_t size_ = 0;
 };
