@@ -192,31 +192,29 @@ int main(int argc, char** argv) {
   const fs::path remote = server.files() / "uploaded";
   const fs::path back = local.path() / "back";
   // Each copy starts with no copy in place; the one it made goes after it.
-  const auto ours_up = [&] {
-    const double taken = seconds_of([&] {
-      return session.upload_file(source.string(), remote.string(), false, cancel, {}).has_value();
-    });
-    fs::remove(remote);
+  const auto rate = [&](const fs::path& made, double taken) {
+    fs::remove(made);
     return mb_s(megabytes, taken);
+  };
+  const auto ours_up = [&] {
+    return rate(remote, seconds_of([&] {
+                  return session.upload_file(source.string(), remote.string(), false, cancel, {})
+                      .has_value();
+                }));
   };
   const auto openssh_up = [&] {
-    const double taken =
-        openssh_sftp(server, known_hosts, "put " + source.string() + " " + remote.string());
-    fs::remove(remote);
-    return mb_s(megabytes, taken);
+    return rate(remote, openssh_sftp(server, known_hosts,
+                                     "put " + source.string() + " " + remote.string()));
   };
   const auto ours_down = [&] {
-    const double taken = seconds_of([&] {
-      return session.download_file(remote_source.string(), back.string(), cancel, {}).has_value();
-    });
-    fs::remove(back);
-    return mb_s(megabytes, taken);
+    return rate(back, seconds_of([&] {
+                  return session.download_file(remote_source.string(), back.string(), cancel, {})
+                      .has_value();
+                }));
   };
   const auto openssh_down = [&] {
-    const double taken =
-        openssh_sftp(server, known_hosts, "get " + remote_source.string() + " " + back.string());
-    fs::remove(back);
-    return mb_s(megabytes, taken);
+    return rate(back, openssh_sftp(server, known_hosts,
+                                   "get " + remote_source.string() + " " + back.string()));
   };
   const int rounds = quick ? 2 : 5;
   std::printf("# %d rounds of each copy\n", rounds);
