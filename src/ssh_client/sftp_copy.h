@@ -5,7 +5,8 @@
 // size, and renames it into place. Replacing moves the old item aside first and removes it only once the new file is
 // in place; a failed rename puts the old item back, so a failed replace leaves the old file.
 // A download reads to the end of the file, and checks the number of bytes against the size the
-// server reported, when it reported one above 0.
+// server reported, when it reported one above 0; its local file is written and flushed by a
+// thread of its own (LocalFileWriter), and the download ends once that flush has.
 #pragma once
 
 #include <asio/awaitable.hpp>
