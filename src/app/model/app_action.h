@@ -88,7 +88,12 @@ struct AppAction {
                              TakeText, OpenUrl, CopyText, PasteToPage, Request, Launch, CloseThen,
                              ChangeSettings>;
 
-  AppAction() : value(None{}) {}
+  // Out of line, with the destructor and the moves: the variant's destruction and moves are
+  // instantiated once, in app_action.cpp, not in every file that includes this header.
+  AppAction();
+  AppAction(AppAction&&) noexcept;
+  AppAction& operator=(AppAction&&) noexcept;
+  ~AppAction();
   template <class T>
     requires(!std::same_as<std::remove_cvref_t<T>, AppAction> && std::constructible_from<Value, T>)
   AppAction(T&& action) : value(std::forward<T>(action)) {}  // NOLINT: implicit by design

@@ -117,6 +117,13 @@ struct AppEvent {
                              TransferQueueChanged, ClipboardReadText, FileDialogResult,
                              ContainerEngineChanged, ActivateSession, ClipboardImage, HandOffTarget, DragOutFetch>;
 
+  // Out of line: the variant's copies, moves and destruction are instantiated once, in
+  // its .cpp file, not in every file that includes this header.
+  AppEvent(const AppEvent&);
+  AppEvent(AppEvent&&) noexcept;
+  AppEvent& operator=(const AppEvent&);
+  AppEvent& operator=(AppEvent&&) noexcept;
+  ~AppEvent();
   template <class T>
     requires(!std::same_as<std::remove_cvref_t<T>, AppEvent> && std::constructible_from<Value, T>)
   AppEvent(T&& event) : value(std::forward<T>(event)) {}  // NOLINT: implicit by design

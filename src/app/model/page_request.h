@@ -89,6 +89,13 @@ struct PageRequest {
                              PickLocal, PickFiles, PickFolder, RevealSettingsFile, RunContainerJob,
                              CancelContainerJob, OpenTab, ShowTransferDetails, PasteIntoTerminal>;
 
+  // Out of line: the variant's copies, moves and destruction are instantiated once, in
+  // its .cpp file, not in every file that includes this header.
+  PageRequest(const PageRequest&);
+  PageRequest(PageRequest&&) noexcept;
+  PageRequest& operator=(const PageRequest&);
+  PageRequest& operator=(PageRequest&&) noexcept;
+  ~PageRequest();
   template <class T>
     requires std::constructible_from<Value, T>
   PageRequest(T&& request) : value(std::forward<T>(request)) {}  // NOLINT: implicit by design

@@ -85,6 +85,13 @@ struct PromptAction {
                              TrustHostKey, AnswerClipboardRead, TransferCommand, CopyText, UploadHandOff,
                              DropHandOff, AnswerBrowserPermission>;
 
+  // Out of line: the variant's copies, moves and destruction are instantiated once, in
+  // its .cpp file, not in every file that includes this header.
+  PromptAction(const PromptAction&);
+  PromptAction(PromptAction&&) noexcept;
+  PromptAction& operator=(const PromptAction&);
+  PromptAction& operator=(PromptAction&&) noexcept;
+  ~PromptAction();
   template <class T>
     requires std::constructible_from<Value, T>
   PromptAction(T&& action) : value(std::forward<T>(action)) {}  // NOLINT: implicit by design
