@@ -9,6 +9,7 @@
 #include "app/model/dock_layout.h"
 #include "app/model/session_exit_notice.h"
 #include "app/model/session_sweeps.h"
+#include "app/page_hooks.h"
 #include "app/terminal_view/clear_color.h"
 #include "app/terminal_view/terminal_timers.h"
 #include "base/fatal.h"
@@ -49,6 +50,8 @@ App::App(AppParts parts, std::shared_ptr<transport::SshServices> ssh_services)
       clipboard_(platform_->open_clipboard()),
       remote_files_(new_remote_files_state(sender_, clock_, platform_->local_files())),
       browser_(platform_->browser_platform(), sender_, browser_options(settings_)),
+      page_hooks_(std::make_unique<PageHooks>(*this)),
+      pages_(*this, menu_, *page_hooks_),
       feature_hooks_(std::make_unique<FeatureHooks>(*this)),
       focus_list_(*this, *feature_hooks_),
       tab_rename_(*this, *feature_hooks_),

@@ -523,22 +523,35 @@ class App final : public CommandAvailability,
   // Pages. The current page is the top of the application-wide stack, else the top of the
   // active session's stack; the operations below act on it and do nothing without one.
   // Pushing carries out the page's open action.
-  bool push_page(std::unique_ptr<Page> page) override;
+  bool push_page(std::unique_ptr<Page> page) override {
+    assert_ui_thread();
+    return pages_.push(std::move(page));
+  }
   // Onto the session's own stack, shown in its pane; false when no dock holds the session.
-  bool push_session_page(SessionId session, std::unique_ptr<Page> page);
-  PageRecord* current_page();
-  const PageRecord* current_page() const;
+  bool push_session_page(SessionId session, std::unique_ptr<Page> page) {
+    assert_ui_thread();
+    return pages_.push_session(session, std::move(page));
+  }
+  PageRecord* current_page() { return pages_.current_page(); }
+  const PageRecord* current_page() const { return pages_.current_page(); }
   // Whether a page covers the active session's place.
-  bool page_showing() const;
-  bool close_current_page();
+  bool page_showing() const { return pages_.showing(); }
+  bool close_current_page() {
+    assert_ui_thread();
+    return pages_.close_current();
+  }
   // Closes every page of the application-wide stack, top first; false when there was none.
-  bool close_all_pages();
-  bool page_navigate_back();
+  bool close_all_pages() {
+    assert_ui_thread();
+    return pages_.close_all();
+  }
+  bool page_navigate_back() { return pages_.navigate_back(); }
   // Runs the page's own action (Back goes back on the page) and carries out its answer.
-  bool run_page_action(const PageAction& action, std::optional<std::size_t> selection);
+  bool run_page_action(const PageAction& action, std::optional<std::size_t> selection) {
+    return pages_.run_action(action, selection);
+  }
   // A key for the current page; true when it acted.
   bool page_key(UiKey key);
-  bool run_page_command(std::uint8_t command);
   bool handle_page_input(const render::PageHit& hit);
   std::optional<render::PageHit> hit_test_current_page(float x, float y, std::uint32_t min_target);
   bool point_in_page_card(float x, float y) const;
@@ -558,8 +571,7 @@ class App final : public CommandAvailability,
   // as AppEvent::PageFieldPaste. False when there is no text field to paste into.
   bool paste_into_page_field();
   // Shows the page's body scrolled to its offset (and its tab strip to its own).
-  void apply_page_scroll(base::Duration duration);
-  void apply_tab_strip_scroll(base::Duration duration);
+  void apply_page_scroll(base::Duration duration) { pages_.apply_scroll(duration); }
 
   // Background results: the first page (current stack first, top down) that takes the event
   // gets it; an event no page takes comes back.
@@ -875,23 +887,12 @@ class App final : public CommandAvailability,
 
   // Page internals.
   PageRecord* page_record(std::uint64_t serial) { return pages_.find(serial); }
-  void redraw_pages();
-  bool carry_out_page_answer(AppAction action);
+  void redraw_pages() { pages_.redraw(); }
+  void draw_page_layers() { pages_.draw(); }
   // The current page's answer to a change it shows (Page::pending_effect), carried out.
-  void run_pending_page_effect();
+  void run_pending_page_effect() { pages_.run_pending_effect(); }
   bool page_text_field_key(const KeyEvent& event);
   bool page_stage_key(const KeyEvent& event);
-  void text_page(bool session_page, SessionId session, const render::PixelRect& rect,
-                 const std::array<render::OverlaySlotId, 7>& slots);
-  // The laid-out sessions whose pane shows a page of theirs, in dock order.
-  struct PagePane {
-    DockPath path;
-    std::size_t index = 0;
-    SessionId session;
-    render::PixelRect rect;
-  };
-  std::vector<PagePane> page_panes() const;
-  void draw_page_layers();
   void draw_ime_preedit();
   void draw_tooltip();
   void draw_alert_toasts();
@@ -1015,6 +1016,9 @@ class App final : public CommandAvailability,
   BrowserPanes browser_;
   BrowserBars browser_bars_{*this, browser_bar_hooks()};
   EdgeSettingsStatus edge_status_;
+  // The pages' calls back into the App (page_hooks.h).
+  class PageHooks;
+  std::unique_ptr<PageHooks> page_hooks_;
   PageStacks pages_;
   PromptQueue prompts_{*this, prompt_hooks()};
   std::map<Applet, PageOpener> page_openers_;

@@ -143,7 +143,7 @@ bool App::handle_page_input(const render::PageHit& hit) {
             if (next == record->tab_scroll && !std::isnan(record->tab_scroll)) return false;
             record->tab_scroll = next;
             record->tab_velocity = 0.0f;
-            apply_tab_strip_scroll(kPageSlide);
+            pages_.apply_tab_strip_scroll(kPageSlide);
             return true;
           },
           [&](const render::PageHit::Row& r) {
@@ -414,73 +414,6 @@ void App::paste_text_into_page(std::uint64_t page, std::optional<std::size_t> fi
   if (input == nullptr) return;
   // A field holds one line: line breaks and tabs of the clipboard text part its words.
   if (base::text_field_insert_text(*input, single_line_text(text))) redraw_pages();
-}
-
-void App::apply_page_scroll(base::Duration duration) {
-  PageRecord* record = current_page();
-  if (record == nullptr || !record->layout || !renderer_) return;
-  const render::PageLayout& layout = *record->layout;
-  record->scroll = layout.body.clamp_scroll(record->scroll);
-  if (std::isnan(record->overscroll)) record->overscroll = 0.0f;
-  if (record->window_total > record->text_window_size) {
-    // Keep the window of rows handed to the drawing around what is shown.
-    const float r = std::max(layout.text_row_height, 1.0f);
-    const auto visible = static_cast<std::uint64_t>(
-        std::ceil(static_cast<float>(layout.body.viewport.height) / r));
-    const auto first = static_cast<std::uint64_t>(std::max(record->scroll, 0.0f) / r);
-    const std::uint64_t margin = std::max<std::uint64_t>(visible, 1);
-    const std::uint64_t start = record->text_window_start;
-    const std::uint64_t size = record->text_window_size;
-    const std::uint64_t end = start + size;
-    const std::uint64_t total = record->window_total;
-    const bool above = start == 0 || first >= start + margin;
-    const bool below = end >= total || first + visible + margin <= end;
-    if (!above || !below) {
-      const std::uint64_t half = size > visible ? (size - visible) / 2 : 0;
-      const std::uint64_t wanted = first > half ? first - half : 0;
-      const std::uint64_t next = std::min(wanted, total > size ? total - size : 0);
-      if (next != start) {
-        record->text_window_start = next;
-        redraw_pages();
-      }
-    }
-  }
-  const float shown = shown_scroll(*record);
-  if (record->applied_scroll == shown) return;
-  const base::Duration d = record->applied_scroll ? duration : base::Duration{};
-  record->applied_scroll = shown;
-  const render::Vec2 to = layout.body.vertical ? render::Vec2{0.0f, -shown} : render::Vec2{-shown, 0.0f};
-  const render::OverlayAnimation move{render::OverlayAnimation::Kind::Offset,
-                                      base::Easing::QuadraticOut, to, d};
-  renderer_->animate_overlay(record->overlay_slots[1], move);
-  renderer_->animate_overlay(record->overlay_slots[3], move);
-  if (layout.scrollbar) {
-    renderer_->animate_overlay(record->overlay_slots[2],
-                               {render::OverlayAnimation::Kind::Offset, base::Easing::QuadraticOut,
-                                {0.0f, record->scroll * layout.scrollbar_ratio}, d});
-  }
-  window_->request_redraw();
-}
-
-void App::apply_tab_strip_scroll(base::Duration duration) {
-  PageRecord* record = current_page();
-  if (record == nullptr || !record->layout || !record->layout->tab_strip || !renderer_) return;
-  const render::TabStripView& strip = *record->layout->tab_strip;
-  const float max = std::max(strip.max_scroll, 0.0f);
-  const float clamped = std::isnan(record->tab_scroll) ? 0.0f : std::clamp(record->tab_scroll, 0.0f, max);
-  record->tab_scroll = clamped;
-  record->tab_velocity = 0.0f;
-  const float drawn = record->layout->drawn_tab_scroll;
-  const bool crossed = (drawn > 0.5f) != (clamped > 0.5f) ||
-                       (drawn < max - 0.5f) != (clamped < max - 0.5f);
-  if (crossed) redraw_pages();
-  if (record->applied_tab_scroll == clamped) return;
-  const base::Duration d = record->applied_tab_scroll ? duration : base::Duration{};
-  record->applied_tab_scroll = clamped;
-  const render::Vec2 to = strip.horizontal ? render::Vec2{-clamped, 0.0f} : render::Vec2{0.0f, -clamped};
-  renderer_->animate_overlay(record->overlay_slots[4], {render::OverlayAnimation::Kind::Offset,
-                                                        base::Easing::QuadraticOut, to, d});
-  window_->request_redraw();
 }
 
 }  // namespace vexa::app

@@ -110,7 +110,7 @@ bool App::page_stage_key(const KeyEvent& event) {
     return true;
   }
 
-  if (const auto command = page_command_for_key(event, mods); command && run_page_command(*command)) {
+  if (const auto command = page_command_for_key(event, mods); command && pages_.run_command(*command)) {
     return true;
   }
 

@@ -9,7 +9,7 @@ namespace vexa::app {
 
 bool App::focus_page_under(double x, double y) {
   if (!pages_.app_stack().empty()) return true;
-  for (const PagePane& pane : page_panes()) {
+  for (const PageStacks::Pane& pane : pages_.panes()) {
     if (render::rect_contains(pane.rect, static_cast<float>(x), static_cast<float>(y))) {
       focus_session(pane.path, pane.index);
       return true;

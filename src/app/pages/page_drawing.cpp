@@ -1,15 +1,14 @@
 // The page layer step: keeps the session page stacks in step with the dock tree, draws the
 // application-wide page and each pane's page into their own layers (seven slots a page), and
-// keeps an open menu on the page element it was opened from. App::text_page draws one page:
-// it asks the page for what it shows, builds the drawing model, keeps the layout for hit tests
-// and places the page's slots at its scroll.
+// keeps an open menu on the page element it was opened from. PageStacks::draw_page draws one
+// page: it asks the page for what it shows, builds the drawing model, keeps the layout for hit
+// tests and places the page's slots at its scroll, which the scroll steps move later.
 #include <algorithm>
 #include <cmath>
 
-#include "app/app.h"
 #include "app/input/access_keys.h"
-#include "app/model/dock_layout.h"
 #include "app/pages/page_focus.h"
+#include "app/pages/page_stacks.h"
 #include "app/pages/pull_refresh.h"
 #include "render/page_model.h"
 
@@ -57,49 +56,59 @@ std::uint64_t window_around(std::uint64_t row, std::uint64_t size, std::uint64_t
   return std::min(start, total > size ? total - size : 0);
 }
 
+float shown_scroll(const PageRecord& record) {
+  return render::rubber_offset(record.scroll, record.overscroll);
+}
+
 }  // namespace
 
-void App::draw_page_layers() {
-  if (!renderer_ || window_state_.dock_layout.empty()) return;
+void PageStacks::draw() {
+  render::Renderer* renderer = context_.renderer();
+  if (renderer == nullptr || context_.window_state().dock_layout.empty()) return;
+  const WindowState& window = context_.window_state();
 
   // Pages of sessions that left the tree close, top first.
-  for (auto it = pages_.session_pages().begin(); it != pages_.session_pages().end();) {
-    if (find_session_path(window_state_.dock_root, it->first)) {
+  for (auto it = session_pages_.begin(); it != session_pages_.end();) {
+    if (find_session_path(window.dock_root, it->first)) {
       ++it;
       continue;
     }
     PageList closing = std::move(it->second);
-    it = pages_.session_pages().erase(it);
+    it = session_pages_.erase(it);
     while (!closing.empty()) {
       PageRecord record = std::move(closing.back());
       closing.pop_back();
-      carry_out_page_answer(record.page->close_action());
+      carry_out(record.page->close_action());
     }
   }
 
   // A session page's open action runs once, when it is first the current page.
-  if (pages_.app_stack().empty()) {
+  if (app_stack_.empty()) {
     if (PageRecord* current = current_page(); current != nullptr && !current->first_drawn) {
       current->first_drawn = true;
-      carry_out_page_answer(current->page->open_action());
+      carry_out(current->page->open_action());
     }
   }
 
-  text_page(false, {}, window_area(), slots_from(0, kPageLayer));
+  draw_page(false, {}, actions_.window_area(), slots_from(0, kPageLayer));
 
   std::size_t drawn = 0;
-  for (const PagePane& pane : page_panes()) {
-    text_page(true, pane.session, pane.rect, slots_from(7 * drawn, kPaneLayer));
+  for (const Pane& pane : panes()) {
+    draw_page(true, pane.session, pane.rect, slots_from(7 * drawn, kPaneLayer));
     ++drawn;
   }
-  for (std::size_t k = drawn; k < pages_.panes_drawn; ++k) {
+  for (std::size_t k = drawn; k < panes_drawn; ++k) {
     for (const render::OverlaySlotId slot : slots_from(7 * k, kPaneLayer)) {
-      renderer_->set_overlay(slot.index, slot.layer, std::nullopt);
+      renderer->set_overlay(slot.index, slot.layer, std::nullopt);
     }
   }
-  pages_.panes_drawn = drawn;
+  panes_drawn = drawn;
 
-  // An open menu follows the element it was opened from.
+  follow_menu_anchor();
+}
+
+// An open menu follows the element it was opened from.
+void PageStacks::follow_menu_anchor() {
   const PageRecord* current = current_page();
   if (menu_.shown() && current != nullptr && current->layout &&
       current->anchor != AnchorKind::None) {
@@ -118,32 +127,33 @@ void App::draw_page_layers() {
     }
     if (anchor && *anchor != menu_.shown()->anchor) {
       menu_.shown()->anchor = *anchor;
-      set_redraw_flag(render::OverlayLayer::Menu);
+      context_.set_redraw_flag(render::OverlayLayer::Menu);
     }
   }
 }
 
-void App::text_page(bool session_page, SessionId session, const render::PixelRect& rect,
-                    const std::array<render::OverlaySlotId, 7>& slots) {
+void PageStacks::draw_page(bool session_page, render::SessionId session, const render::PixelRect& rect,
+                           const std::array<render::OverlaySlotId, 7>& slots) {
+  render::Renderer& renderer = *context_.renderer();
   PageRecord* record = nullptr;
   bool back_enabled = false;
   if (!session_page) {
-    if (!pages_.app_stack().empty()) record = &pages_.app_stack().back();
-  } else if (auto found = pages_.session_pages().find(session);
-             found != pages_.session_pages().end() && !found->second.empty()) {
+    if (!app_stack_.empty()) record = &app_stack_.back();
+  } else if (auto found = session_pages_.find(session);
+             found != session_pages_.end() && !found->second.empty()) {
     record = &found->second.back();
     back_enabled = found->second.size() > 1 || record->page->can_navigate_back();
   }
   if (record == nullptr) {
-    for (const render::OverlaySlotId slot : slots) renderer_->set_overlay(slot.index, slot.layer, std::nullopt);
+    for (const render::OverlaySlotId slot : slots) renderer.set_overlay(slot.index, slot.layer, std::nullopt);
     return;
   }
-  const double scale = window_->scale_factor();
-  const auto [font_px, cell] = page_text_metrics(false);
+  const double scale = context_.window().scale_factor();
+  const auto [font_px, cell] = actions_.text_metrics(false);
   Page& page = *record->page;
   page_row_count(*record);
   const std::uint32_t padding =
-      session_page ? render::round_to_u32(std::max(scale, 1.0) * (palette_.desktop ? 10.0 : 5.0)) : 0;
+      session_page ? render::round_to_u32(std::max(scale, 1.0) * (context_.palette().desktop ? 10.0 : 5.0)) : 0;
   const std::uint16_t columns =
       render::page_column_count(rect, cell.width, session_page, padding, page.file_list_style());
 
@@ -208,7 +218,7 @@ void App::text_page(bool session_page, SessionId session, const render::PixelRec
         return render::SelectionEnd{static_cast<std::uint32_t>(std::min<std::uint64_t>(p.row, 0xFFFF'FFFF)), p.column};
       };
       model.text_selection = render::TextSelection{end(record->text_selection->start), end(record->text_selection->end)};
-      model.selection_handles = window_state_.touch_mode;
+      model.selection_handles = context_.window_state().touch_mode;
     }
     model.document_width = document->width;
   } else {
@@ -238,7 +248,7 @@ void App::text_page(bool session_page, SessionId session, const render::PixelRec
   const bool enabled = page.buttons_enabled();
   for (std::size_t i = 0; i < buttons.size(); ++i) {
     std::optional<std::uint64_t> key;
-    if (settings_.button_keys && keys[i].key) key = keys[i].position;
+    if (context_.settings().button_keys && keys[i].key) key = keys[i].position;
     model.buttons.push_back({buttons[i].label, key, buttons[i].style == FooterButton::kPrimary,
                              !enabled, false});
   }
@@ -247,17 +257,17 @@ void App::text_page(bool session_page, SessionId session, const render::PixelRec
   model.back_focused = record->focus_kind == 5;
 
   render::PageLayout layout =
-      render::draw_page(model, palette_, rect, static_cast<float>(scale), cell, font_px, slots[0]);
+      render::draw_page(model, context_.palette(), rect, static_cast<float>(scale), cell, font_px, slots[0]);
 
-  renderer_->set_overlay(slots[0].index, slots[0].layer, layout.fixed);
-  renderer_->set_overlay(slots[1].index, slots[1].layer, layout.content);
-  renderer_->set_overlay(slots[3].index, slots[3].layer, layout.second);
-  renderer_->set_overlay(slots[6].index, slots[6].layer, layout.tab_band);
+  renderer.set_overlay(slots[0].index, slots[0].layer, layout.fixed);
+  renderer.set_overlay(slots[1].index, slots[1].layer, layout.content);
+  renderer.set_overlay(slots[3].index, slots[3].layer, layout.second);
+  renderer.set_overlay(slots[6].index, slots[6].layer, layout.tab_band);
   std::optional<render::OverlayContent> selection = layout.selection;
   if (selection) selection->follows = slots[1];
-  renderer_->set_overlay(slots[5].index, slots[5].layer, selection);
-  renderer_->set_overlay(slots[4].index, slots[4].layer, layout.tab_labels);
-  renderer_->set_overlay(slots[2].index, slots[2].layer, layout.scrollbar);
+  renderer.set_overlay(slots[5].index, slots[5].layer, selection);
+  renderer.set_overlay(slots[4].index, slots[4].layer, layout.tab_labels);
+  renderer.set_overlay(slots[2].index, slots[2].layer, layout.scrollbar);
 
   const bool first_draw = !record->layout;
   const bool slots_changed = first_draw || record->overlay_slots != slots;
@@ -267,16 +277,16 @@ void App::text_page(bool session_page, SessionId session, const render::PixelRec
   if (first_draw || direction != 2 || slots_changed) {
     for (const std::size_t s : {1u, 3u, 5u}) {
       if (first_draw || direction != 2) {
-        renderer_->animate_overlay(slots[s], {render::OverlayAnimation::Kind::Opacity,
+        renderer.animate_overlay(slots[s], {render::OverlayAnimation::Kind::Opacity,
                                               base::Easing::Linear, {0.0f, 0.0f}, {}});
       }
-      renderer_->animate_overlay(slots[s], {render::OverlayAnimation::Kind::Opacity,
+      renderer.animate_overlay(slots[s], {render::OverlayAnimation::Kind::Opacity,
                                             base::Easing::QuadraticOut, {1.0f, 0.0f}, kSlide});
     }
   }
 
   const bool current = !session_page ||
-                       (pages_.app_stack().empty() && window_state_.active_session().id == session);
+                       (app_stack_.empty() && context_.window_state().active_session().id == session);
   const render::PageLayout& drawn = *record->layout;
   if (current) {
     if (slots_changed) {
@@ -301,15 +311,15 @@ void App::text_page(bool session_page, SessionId session, const render::PixelRec
       record->overscroll = 0.0f;
     }
     record->reveal_pending = false;
-    apply_page_scroll(kSlide);
+    apply_scroll(kSlide);
     apply_tab_strip_scroll(kSlide);
     if (direction != 2) {
       const float d = 0.6f * static_cast<float>(cell.height) * ((direction & 1) != 0 ? -1.0f : 1.0f);
       const float y = -render::rubber_offset(record->scroll, record->overscroll);
       for (const std::size_t s : {1u, 3u}) {
-        renderer_->animate_overlay(slots[s], {render::OverlayAnimation::Kind::Offset,
+        renderer.animate_overlay(slots[s], {render::OverlayAnimation::Kind::Offset,
                                               base::Easing::Linear, {d, y}, {}});
-        renderer_->animate_overlay(slots[s], {render::OverlayAnimation::Kind::Offset,
+        renderer.animate_overlay(slots[s], {render::OverlayAnimation::Kind::Offset,
                                               base::Easing::QuadraticOut, {0.0f, y}, kSlide});
       }
     }
@@ -319,14 +329,83 @@ void App::text_page(bool session_page, SessionId session, const render::PixelRec
     record->applied_scroll = record->scroll;
     const render::OverlayAnimation rest{render::OverlayAnimation::Kind::Offset, base::Easing::Linear,
                                         {0.0f, -record->scroll}, {}};
-    renderer_->animate_overlay(slots[1], rest);
-    renderer_->animate_overlay(slots[3], rest);
+    renderer.animate_overlay(slots[1], rest);
+    renderer.animate_overlay(slots[3], rest);
     if (drawn.scrollbar) {
-      renderer_->animate_overlay(slots[2], {render::OverlayAnimation::Kind::Offset, base::Easing::Linear,
+      renderer.animate_overlay(slots[2], {render::OverlayAnimation::Kind::Offset, base::Easing::Linear,
                                             {0.0f, record->scroll * drawn.scrollbar_ratio}, {}});
     }
   }
-  window_->request_redraw();
+  context_.window().request_redraw();
+}
+
+void PageStacks::apply_scroll(base::Duration duration) {
+  PageRecord* record = current_page();
+  render::Renderer* renderer = context_.renderer();
+  if (record == nullptr || !record->layout || renderer == nullptr) return;
+  const render::PageLayout& layout = *record->layout;
+  record->scroll = layout.body.clamp_scroll(record->scroll);
+  if (std::isnan(record->overscroll)) record->overscroll = 0.0f;
+  if (record->window_total > record->text_window_size) {
+    // Keep the window of rows handed to the drawing around what is shown.
+    const float r = std::max(layout.text_row_height, 1.0f);
+    const auto visible = static_cast<std::uint64_t>(
+        std::ceil(static_cast<float>(layout.body.viewport.height) / r));
+    const auto first = static_cast<std::uint64_t>(std::max(record->scroll, 0.0f) / r);
+    const std::uint64_t margin = std::max<std::uint64_t>(visible, 1);
+    const std::uint64_t start = record->text_window_start;
+    const std::uint64_t size = record->text_window_size;
+    const std::uint64_t end = start + size;
+    const std::uint64_t total = record->window_total;
+    const bool above = start == 0 || first >= start + margin;
+    const bool below = end >= total || first + visible + margin <= end;
+    if (!above || !below) {
+      const std::uint64_t half = size > visible ? (size - visible) / 2 : 0;
+      const std::uint64_t wanted = first > half ? first - half : 0;
+      const std::uint64_t next = std::min(wanted, total > size ? total - size : 0);
+      if (next != start) {
+        record->text_window_start = next;
+        redraw();
+      }
+    }
+  }
+  const float shown = shown_scroll(*record);
+  if (record->applied_scroll == shown) return;
+  const base::Duration d = record->applied_scroll ? duration : base::Duration{};
+  record->applied_scroll = shown;
+  const render::Vec2 to = layout.body.vertical ? render::Vec2{0.0f, -shown} : render::Vec2{-shown, 0.0f};
+  const render::OverlayAnimation move{render::OverlayAnimation::Kind::Offset,
+                                      base::Easing::QuadraticOut, to, d};
+  renderer->animate_overlay(record->overlay_slots[1], move);
+  renderer->animate_overlay(record->overlay_slots[3], move);
+  if (layout.scrollbar) {
+    renderer->animate_overlay(record->overlay_slots[2],
+                               {render::OverlayAnimation::Kind::Offset, base::Easing::QuadraticOut,
+                                {0.0f, record->scroll * layout.scrollbar_ratio}, d});
+  }
+  context_.window().request_redraw();
+}
+
+void PageStacks::apply_tab_strip_scroll(base::Duration duration) {
+  PageRecord* record = current_page();
+  render::Renderer* renderer = context_.renderer();
+  if (record == nullptr || !record->layout || !record->layout->tab_strip || renderer == nullptr) return;
+  const render::TabStripView& strip = *record->layout->tab_strip;
+  const float max = std::max(strip.max_scroll, 0.0f);
+  const float clamped = std::isnan(record->tab_scroll) ? 0.0f : std::clamp(record->tab_scroll, 0.0f, max);
+  record->tab_scroll = clamped;
+  record->tab_velocity = 0.0f;
+  const float drawn = record->layout->drawn_tab_scroll;
+  const bool crossed = (drawn > 0.5f) != (clamped > 0.5f) ||
+                       (drawn < max - 0.5f) != (clamped < max - 0.5f);
+  if (crossed) redraw();
+  if (record->applied_tab_scroll == clamped) return;
+  const base::Duration d = record->applied_tab_scroll ? duration : base::Duration{};
+  record->applied_tab_scroll = clamped;
+  const render::Vec2 to = strip.horizontal ? render::Vec2{-clamped, 0.0f} : render::Vec2{0.0f, -clamped};
+  renderer->animate_overlay(record->overlay_slots[4], {render::OverlayAnimation::Kind::Offset,
+                                                        base::Easing::QuadraticOut, to, d});
+  context_.window().request_redraw();
 }
 
 }  // namespace vexa::app
