@@ -66,6 +66,7 @@
 #include "app/pages/heap_return.h"
 #include "app/pages/hover_popover.h"
 #include "app/pages/menu_model.h"
+#include "app/pages/page_input.h"
 #include "app/pages/page_opener.h"
 #include "app/pages/page_stacks.h"
 #include "app/pages/popup_menu.h"
@@ -483,10 +484,9 @@ class App final : public CommandAvailability,
   // In touch mode, the handles of the session's selection, in its pane's pixels.
   void draw_terminal_selection_handles(Session& session, std::vector<render::ShapeVertex>& out) const;
   std::optional<bool> text_selection_pointer(const PointerSample::Pointer& pointer);
-  base::TextField* page_text_field(std::size_t field, bool* masked);
-  bool click_page_field(std::size_t field, double x);
-  bool drag_page_field(double x);
-  bool long_press_page_field(double x, double y);
+  bool long_press_page_field(double x, double y) {
+    return read_only_selection_.target() == TextTarget::Page && page_input_.long_press_field(x, y);
+  }
   // Ctrl+C copies and Escape clears a shown dialog or page selection.
   bool read_only_selection_key(const KeyEvent& event, std::uint32_t modifiers);
 
@@ -550,26 +550,22 @@ class App final : public CommandAvailability,
   bool run_page_action(const PageAction& action, std::optional<std::size_t> selection) {
     return pages_.run_action(action, selection);
   }
-  // A key for the current page; true when it acted.
-  bool page_key(UiKey key);
-  bool handle_page_input(const render::PageHit& hit);
-  std::optional<render::PageHit> hit_test_current_page(float x, float y, std::uint32_t min_target);
-  bool point_in_page_card(float x, float y) const;
-  bool activate_page_row(std::size_t row);
-  bool activate_page_button(std::size_t index);
-  bool activate_default_button();
-  bool step_page_tab(bool forward);
-  bool select_page_tab(std::size_t index);
-  bool focus_page_start();
-  bool activate_page_field(std::size_t field);
-  bool cycle_field_choice(std::size_t field, bool forward);
-  bool move_page_focus(int delta);
-  bool open_row_menu(std::size_t row);
-  bool open_row_menu_at(std::size_t row, double x, double y);
-  bool open_page_context_menu(double x, double y);
-  // Reads the clipboard for the focused text field of the current page; its text arrives later
-  // as AppEvent::PageFieldPaste. False when there is no text field to paste into.
-  bool paste_into_page_field();
+  // Page input (page_input.h): presses, keys and clicks on the current page.
+  std::optional<render::PageHit> hit_test_current_page(float x, float y, std::uint32_t min_target) {
+    return page_input_.hit_test(x, y, min_target);
+  }
+  bool point_in_page_card(float x, float y) const { return page_input_.point_in_card(x, y); }
+  bool activate_page_row(std::size_t row) { return page_input_.activate_row(row); }
+  bool activate_page_button(std::size_t index) { return page_input_.activate_button(index); }
+  bool activate_default_button() { return page_input_.activate_default_button(); }
+  bool select_page_tab(std::size_t index) { return page_input_.select_tab(index); }
+  bool activate_page_field(std::size_t field) { return page_input_.activate_field(field); }
+  bool open_row_menu(std::size_t row) { return page_input_.open_row_menu(row); }
+  bool open_row_menu_at(std::size_t row, double x, double y) {
+    return page_input_.open_row_menu_at(row, x, y);
+  }
+  bool open_page_context_menu(double x, double y) { return page_input_.open_context_menu(x, y); }
+  bool paste_into_page_field() { return page_input_.paste_into_field(); }
   // Shows the page's body scrolled to its offset (and its tab strip to its own).
   void apply_page_scroll(base::Duration duration) { pages_.apply_scroll(duration); }
 
@@ -891,8 +887,7 @@ class App final : public CommandAvailability,
   void draw_page_layers() { pages_.draw(); }
   // The current page's answer to a change it shows (Page::pending_effect), carried out.
   void run_pending_page_effect() { pages_.run_pending_effect(); }
-  bool page_text_field_key(const KeyEvent& event);
-  bool page_stage_key(const KeyEvent& event);
+  bool page_stage_key(const KeyEvent& event) { return page_input_.stage_key(event); }
   void draw_ime_preedit();
   void draw_tooltip();
   void draw_alert_toasts();
@@ -910,17 +905,21 @@ class App final : public CommandAvailability,
   void tick_tooltips(base::Instant now);
   std::optional<OverlayTip> chrome_tip(const ChromePartTarget& part) const;
   bool insert_into_focused_target(const std::string& text);
-  void paste_text_into_page(std::uint64_t page, std::optional<std::size_t> field, std::string text);
+  void paste_text_into_page(std::uint64_t page, std::optional<std::size_t> field, std::string text) {
+    page_input_.paste_text(page, field, std::move(text));
+  }
   // The interface text size and cell; `plain` rows are not raised.
   std::pair<float, render::CellMetrics> page_text_metrics(bool plain) const;
   render::PixelRect window_area() const;
   // Whether a page lies under the point: the application-wide page covers everything, a
   // session's page its pane (whose dock is focused then).
-  bool focus_page_under(double x, double y);
+  bool focus_page_under(double x, double y) { return page_input_.focus_under(x, y); }
   bool open_text_field_menu(std::size_t field, double x, double y);
   // Pointer input for the toasts and the pages; true when taken.
   std::optional<bool> toast_pointer(const PointerSample::Pointer& pointer);
-  std::optional<bool> page_pointer(const PointerSample::Pointer& pointer);
+  std::optional<bool> page_pointer(const PointerSample::Pointer& pointer) {
+    return page_input_.pointer(pointer);
+  }
   // A move with the left button held since a press on a remote folder's row: once it has gone
   // far enough, the row's items are dragged out of the window.
   bool follow_drag_out(double x, double y);
@@ -1010,7 +1009,6 @@ class App final : public CommandAvailability,
   Tooltips tooltips_;
   TouchKeyBar key_bar_{*this, *this};
   TouchPan touch_pan_;
-  FieldClicks field_clicks_;
   std::optional<TerminalHandleDrag> terminal_handle_drag_;
   PressFeedback press_feedback_{*this, *this};
   BrowserPanes browser_;
@@ -1031,15 +1029,7 @@ class App final : public CommandAvailability,
   TabRename tab_rename_;
   ReadOnlySelection read_only_selection_;
   StatusFocus status_focus_;
-  // A mouse press on a page row that activates it when released over it.
-  struct PageRowPress {
-    std::size_t row = 0;
-    std::uint64_t page = 0;
-    bool activate = false;
-    double x = 0;  // where the press was, in client pixels
-    double y = 0;
-  };
-  std::optional<PageRowPress> page_press_;
+  PageInput page_input_;
   // Bit i: overlay layer i is rebuilt at the next frame.
   std::uint16_t overlay_redraw_ = 0;
 

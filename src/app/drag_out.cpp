@@ -20,16 +20,17 @@ constexpr double kDragDistance = 8.0;
 }  // namespace
 
 bool App::follow_drag_out(double x, double y) {
-  if (!page_press_) return false;
+  const std::optional<PageInput::RowPress>& press = page_input_.row_press();
+  if (!press) return false;
   PageRecord* record = current_page();
-  if (record == nullptr || record->serial != page_press_->page) return false;
+  if (record == nullptr || record->serial != press->page) return false;
   const double threshold = kDragDistance * std::max(window_->scale_factor(), 1.0);
-  if (std::hypot(x - page_press_->x, y - page_press_->y) < threshold) return false;
+  if (std::hypot(x - press->x, y - press->y) < threshold) return false;
   auto* browser = dynamic_cast<RemoteFolderPage*>(record->page.get());
   if (browser == nullptr) return false;
-  const std::size_t row = page_press_->row;
+  const std::size_t row = press->row;
   // The press is a drag now, whatever comes of it: its release opens nothing.
-  page_press_.reset();
+  page_input_.forget_row_press();
   std::vector<ssh_client::RemoteEntry> items = browser->drag_out_items(row);
   if (items.empty()) {
     redraw_pages();  // the banner may tell why nothing goes

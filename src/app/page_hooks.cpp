@@ -1,5 +1,7 @@
 #include "app/page_hooks.h"
 
+#include "app/input/shortcut_match.h"
+
 namespace vexa::app {
 
 bool App::PageHooks::perform(AppAction action) { return app_.perform_action(std::move(action)); }
@@ -19,5 +21,28 @@ std::pair<float, render::CellMetrics> App::PageHooks::text_metrics(bool plain) c
 }
 
 render::PixelRect App::PageHooks::window_area() const { return app_.window_area(); }
+
+std::uint32_t App::PageHooks::modifiers() const { return app_.keys_.modifiers(); }
+
+const ShortcutBindings& App::PageHooks::shortcuts() const { return app_.shortcuts_; }
+
+AppClipboard* App::PageHooks::clipboard() { return app_.clipboard_.get(); }
+
+bool App::PageHooks::run_page_shortcut(const KeyEvent& event, std::uint32_t mods) {
+  const auto match = match_shortcut_page(app_.shortcuts_, event, mods, app_);
+  return match && app_.dispatch_shortcut(*match, event);
+}
+
+bool App::PageHooks::focus_session(const DockPath& path, std::size_t index) {
+  return app_.focus_session(path, index);
+}
+
+PressTarget App::PageHooks::hit_test(float x, float y) { return app_.hit_test(x, y, false); }
+
+bool App::PageHooks::follow_drag_out(double x, double y) { return app_.follow_drag_out(x, y); }
+
+bool App::PageHooks::open_text_field_menu(std::size_t field, double x, double y) {
+  return app_.open_text_field_menu(field, x, y);
+}
 
 }  // namespace vexa::app

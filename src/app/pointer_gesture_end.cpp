@@ -12,8 +12,8 @@ bool App::finish_pointer_gesture(GestureEnd end) {
       return dock_pointer_release(static_cast<float>(window_state_.last_cursor_x),
                                   static_cast<float>(window_state_.last_cursor_y), true);
     }
-    if (field_clicks_.drag) {
-      field_clicks_.drag.reset();
+    if (page_input_.dragging_field()) {
+      page_input_.end_field_drag();
       return true;
     }
     if (read_only_selection_.dragging()) {
@@ -45,9 +45,8 @@ bool App::finish_pointer_gesture(GestureEnd end) {
   changed |= terminal_handle_drag_.has_value();
   terminal_handle_drag_.reset();
   changed |= cancel_dock_gesture();
-  field_clicks_.drag.reset();
+  page_input_.cancel();
   changed |= read_only_selection_.finish();
-  page_press_.reset();
   // A finger held still does not long-press after its contact was cancelled, nor does a
   // finger on the key bar press its key when it lifts.
   touch_pan_ = TouchPan{};

@@ -1,11 +1,12 @@
 // Page input: what a press on a page element, a footer button, a tab or a field does, and the
 // smaller operations the page keys reuse (activate a row, step a tab, focus the first target,
 // open a row's menu, paste into a field). All act on the current page.
+#include "app/pages/page_input.h"
+
 #include <algorithm>
 #include <cmath>
 #include <variant>
 
-#include "app/app.h"
 #include "app/input/printable_text.h"
 #include "app/pages/page_focus.h"
 #include "base/overloaded.h"
@@ -36,20 +37,20 @@ std::optional<std::size_t> matching_choice(const FormField& field,
 
 }  // namespace
 
-std::optional<render::PageHit> App::hit_test_current_page(float x, float y,
-                                                          std::uint32_t min_target) {
-  const PageRecord* record = current_page();
+std::optional<render::PageHit> PageInput::hit_test(float x, float y,
+                                                   std::uint32_t min_target) const {
+  const PageRecord* record = pages_.current_page();
   if (record == nullptr || !record->layout) return std::nullopt;
   return record->layout->hit_test(x, y, min_target, shown_scroll(*record), record->tab_scroll);
 }
 
-bool App::point_in_page_card(float x, float y) const {
-  const PageRecord* record = current_page();
+bool PageInput::point_in_card(float x, float y) const {
+  const PageRecord* record = pages_.current_page();
   return record != nullptr && record->layout && render::rect_contains(record->layout->card, x, y);
 }
 
-bool App::handle_page_input(const render::PageHit& hit) {
-  PageRecord* record = current_page();
+bool PageInput::press_element(const render::PageHit& hit) {
+  PageRecord* record = pages_.current_page();
   if (record == nullptr) return false;
   if (std::exchange(record->swallow_input, false)) return true;
   const bool on_tabs = std::holds_alternative<render::PageHit::Tab>(hit.value) ||
@@ -58,7 +59,7 @@ bool App::handle_page_input(const render::PageHit& hit) {
   const bool on_row = std::holds_alternative<render::PageHit::Row>(hit.value) ||
                       std::holds_alternative<render::PageHit::RowPart>(hit.value) ||
                       std::holds_alternative<render::PageHit::RowMenu>(hit.value);
-  const bool touch = window_state_.touch_mode;
+  const bool touch = context_.window_state().touch_mode;
   // A row counts as selected only while its focus is shown: the row a page opens with, focused
   // but not shown so after a mouse opened the page, takes a first click as every other row does.
   const bool row_shown = record->row_focus_mode != FocusMode::None;
@@ -71,7 +72,7 @@ bool App::handle_page_input(const render::PageHit& hit) {
   return std::visit(
       base::Overloaded{
           [&](const render::PageHit::Button& b) {
-            return activate_page_button(static_cast<std::size_t>(b.id));
+            return activate_button(static_cast<std::size_t>(b.id));
           },
           [&](const render::PageHit::SubtitlePicker&) {
             if (!record->layout || !record->layout->subtitle_picker) return false;
@@ -84,20 +85,20 @@ bool App::handle_page_input(const render::PageHit& hit) {
               entries.push_back(std::move(segment));
             }
             const render::PixelRect anchor = *record->layout->subtitle_picker;
-            if (!open_menu(anchor, menu_entries_for(entries, std::nullopt, serial))) return false;
-            if (PageRecord* again = page_record(serial)) {
+            if (!menu_.open(anchor, menu_entries_for(entries, std::nullopt, serial))) return false;
+            if (PageRecord* again = pages_.find(serial)) {
               again->menu_origin = MenuOrigin::Subtitle;
               again->anchor = AnchorKind::Subtitle;
             }
             return true;
           },
           [&](const render::PageHit::Field& f) {
-            return activate_page_field(static_cast<std::size_t>(f.field));
+            return activate_field(static_cast<std::size_t>(f.field));
           },
           [&](const render::PageHit::FieldPart& p) {
             record->focused_field = static_cast<std::size_t>(p.field);
             record->focused_button.reset();
-            redraw_pages();
+            pages_.redraw();
             cycle_field_choice(static_cast<std::size_t>(p.field), p.part != 0);
             return true;
           },
@@ -110,8 +111,8 @@ bool App::handle_page_input(const render::PageHit& hit) {
             }
             record->focused_field = field;
             record->focused_button.reset();
-            pages_.wants_frames = pages_.next_page_wanting_frames() != nullptr;
-            redraw_pages();
+            pages_.note_field_editing();
+            pages_.redraw();
             return true;
           },
           [&](const render::PageHit::RowMenu& m) {
@@ -121,19 +122,19 @@ bool App::handle_page_input(const render::PageHit& hit) {
             const std::vector<MenuEntry> entries =
                 record->page->item_menu(static_cast<std::size_t>(p.row));
             if (p.entry >= entries.size() || entries[p.entry].action.is_none()) return false;
-            return run_page_action(entries[p.entry].action, static_cast<std::size_t>(p.row));
+            return pages_.run_action(entries[p.entry].action, static_cast<std::size_t>(p.row));
           },
           [&](const render::PageHit::Banner&) {
             record->menu_origin = MenuOrigin::Banner;
             record->anchor = AnchorKind::Banner;
             const PageAction action = record->page->banner_action();
             if (action.is_none()) return false;
-            return run_page_action(action, std::nullopt);
+            return pages_.run_action(action, std::nullopt);
           },
           [&](const render::PageHit::Tab& t) {
-            return select_page_tab(static_cast<std::size_t>(t.id));
+            return select_tab(static_cast<std::size_t>(t.id));
           },
-          [&](const render::PageHit::BackButton&) { return page_navigate_back(); },
+          [&](const render::PageHit::BackButton&) { return pages_.navigate_back(); },
           [&](const render::PageHit::TabArrow& arrow) {
             if (!record->layout || !record->layout->tab_strip) return false;
             const render::TabStripView& strip = *record->layout->tab_strip;
@@ -149,7 +150,7 @@ bool App::handle_page_input(const render::PageHit& hit) {
           [&](const render::PageHit::Row& r) {
             const auto row = static_cast<std::size_t>(r.row);
             if (touch) {
-              if (record->page->tap_activates_row(row)) return activate_page_row(row);
+              if (record->page->tap_activates_row(row)) return activate_row(row);
               const bool second = record->pending_tap == row && record->focused_row == row;
               record->pending_tap.reset();
               if (second) return open_row_menu(row);
@@ -159,61 +160,61 @@ bool App::handle_page_input(const render::PageHit& hit) {
                   record->page->click_activates_row() ||
                   (row_shown && record->focused_row == row && !record->focused_button);
               record->pending_tap.reset();
-              page_press_ = PageRowPress{row, serial, activate, window_state_.last_cursor_x, window_state_.last_cursor_y};
+              row_press_ = RowPress{row, serial, activate, context_.window_state().last_cursor_x, context_.window_state().last_cursor_y};
             }
             record->focused_row = row;
             record->focused_button.reset();
             record->reveal_pending = true;
-            redraw_pages();
+            pages_.redraw();
             return true;
           },
       },
       hit.value);
 }
 
-bool App::activate_page_row(std::size_t row) {
-  PageRecord* record = current_page();
+bool PageInput::activate_row(std::size_t row) {
+  PageRecord* record = pages_.current_page();
   if (record == nullptr || row >= record->page->list_items().size()) return false;
   record->focused_row = row;
   const PageAction action = record->page->item_action(row);
-  redraw_pages();
-  return run_page_action(action, row);
+  pages_.redraw();
+  return pages_.run_action(action, row);
 }
 
-bool App::activate_page_button(std::size_t index) {
-  PageRecord* record = current_page();
+bool PageInput::activate_button(std::size_t index) {
+  PageRecord* record = pages_.current_page();
   if (record == nullptr) return false;
   const std::vector<FooterButton> buttons = record->page->buttons();
   if (index >= buttons.size()) return false;
   record->anchor = AnchorKind::FooterButton;
   record->anchor_id = index;
   if (!record->page->buttons_enabled()) return false;
-  return run_page_action(buttons[index].action, record->focused_row);
+  return pages_.run_action(buttons[index].action, record->focused_row);
 }
 
-bool App::activate_default_button() {
-  PageRecord* record = current_page();
+bool PageInput::activate_default_button() {
+  PageRecord* record = pages_.current_page();
   if (record == nullptr) return false;
   const std::vector<FooterButton> buttons = record->page->buttons();
   for (std::size_t i = 0; i < buttons.size(); ++i) {
-    if (buttons[i].style == FooterButton::kPrimary) return activate_page_button(i);
+    if (buttons[i].style == FooterButton::kPrimary) return activate_button(i);
   }
   return false;
 }
 
-bool App::step_page_tab(bool forward) {
-  PageRecord* record = current_page();
+bool PageInput::step_tab(bool forward) {
+  PageRecord* record = pages_.current_page();
   if (record == nullptr) return false;
   const std::size_t n = page_tab_labels(*record->page).size();
   const std::size_t cur = page_selected_tab(*record);
   if (n == 0) return false;
   const std::size_t target = forward ? std::min(n - 1, cur + 1) : (cur == 0 ? 0 : cur - 1);
   if (target == cur) return false;
-  return select_page_tab(target);
+  return select_tab(target);
 }
 
-bool App::select_page_tab(std::size_t index) {
-  PageRecord* record = current_page();
+bool PageInput::select_tab(std::size_t index) {
+  PageRecord* record = pages_.current_page();
   if (record == nullptr || index >= page_tab_labels(*record->page).size()) return false;
   Page& page = *record->page;
   bool changed = false;
@@ -237,12 +238,12 @@ bool App::select_page_tab(std::size_t index) {
     record->scroll = 0.0f;
   }
   record->tab_reveal = index;
-  redraw_pages();
+  pages_.redraw();
   return true;
 }
 
-bool App::focus_page_start() {
-  PageRecord* record = current_page();
+bool PageInput::focus_start() {
+  PageRecord* record = pages_.current_page();
   if (record == nullptr) return false;
   record->tab_focus = false;
   const std::vector<FormField> fields = record->page->form_fields();
@@ -253,18 +254,18 @@ bool App::focus_page_start() {
     if (!record->page->list_items().empty()) record->focused_row = 0;
     record->reveal_pending = true;
   }
-  redraw_pages();
+  pages_.redraw();
   return true;
 }
 
-bool App::activate_page_field(std::size_t field) {
-  PageRecord* record = current_page();
+bool PageInput::activate_field(std::size_t field) {
+  PageRecord* record = pages_.current_page();
   if (record == nullptr) return false;
   const std::vector<FormField> fields = record->page->form_fields();
   if (field >= fields.size()) return false;
   record->focused_field = field;
   record->focused_button.reset();
-  redraw_pages();
+  pages_.redraw();
   if (fields[field].kind == FormField::Kind::Stepper) return true;
   const std::optional<std::vector<FieldChoice>> choices = record->page->field_choices(field);
   if (!choices) return true;
@@ -282,8 +283,8 @@ bool App::activate_page_field(std::size_t field) {
   }
   const FocusMode mode = record->row_focus_mode;
   const std::uint64_t serial = record->serial;
-  if (!open_menu(*anchor, std::move(items))) return false;
-  if (PageRecord* again = page_record(serial)) {
+  if (!menu_.open(*anchor, std::move(items))) return false;
+  if (PageRecord* again = pages_.find(serial)) {
     again->menu_origin = MenuOrigin::FieldChoices;
     again->picker_field = field;
     again->anchor = AnchorKind::Field;
@@ -293,13 +294,13 @@ bool App::activate_page_field(std::size_t field) {
     menu_.shown()->highlighted = *matched;
     menu_.shown()->highlight_source =
         mode == FocusMode::Keyboard ? kHighlightKeyboard : kHighlightHidden;
-    set_redraw_flag(render::OverlayLayer::Menu);
+    context_.set_redraw_flag(render::OverlayLayer::Menu);
   }
   return true;
 }
 
-bool App::cycle_field_choice(std::size_t field, bool forward) {
-  PageRecord* record = current_page();
+bool PageInput::cycle_field_choice(std::size_t field, bool forward) {
+  PageRecord* record = pages_.current_page();
   if (record == nullptr) return false;
   const std::vector<FormField> fields = record->page->form_fields();
   if (field >= fields.size()) return false;
@@ -311,21 +312,21 @@ bool App::cycle_field_choice(std::size_t field, bool forward) {
     target = forward ? std::min(*current + 1, choices->size() - 1) : (*current == 0 ? 0 : *current - 1);
     if (target == *current) return false;
   }
-  return run_page_action((*choices)[target].action, field);
+  return pages_.run_action((*choices)[target].action, field);
 }
 
-bool App::move_page_focus(int delta) {
-  PageRecord* record = current_page();
+bool PageInput::move_focus(int delta) {
+  PageRecord* record = pages_.current_page();
   if (record == nullptr) return false;
   const bool strip = !page_tab_labels(*record->page).empty();
   if (delta == -1 && !record->focused_button && (!record->focused_row || *record->focused_row == 0)) {
     if (!strip) return false;
     record->tab_focus = true;
     record->focused_row.reset();
-    redraw_pages();
+    pages_.redraw();
     return true;
   }
-  if (delta > 0 && record->tab_focus) return focus_page_start();
+  if (delta > 0 && record->tab_focus) return focus_start();
   const std::size_t rows = record->page->list_items().size();
   if (rows == 0) return false;
   const std::int64_t from = record->focused_row ? static_cast<std::int64_t>(*record->focused_row) : 0;
@@ -335,12 +336,12 @@ bool App::move_page_focus(int delta) {
   record->focused_row = next;
   record->focused_button.reset();
   record->reveal_pending = true;
-  redraw_pages();
+  pages_.redraw();
   return true;
 }
 
-bool App::open_row_menu(std::size_t row) {
-  PageRecord* record = current_page();
+bool PageInput::open_row_menu(std::size_t row) {
+  PageRecord* record = pages_.current_page();
   if (record == nullptr || !record->layout) return false;
   const std::optional<render::PixelRect> rect = record->layout->rect_a(row, shown_scroll(*record));
   if (!rect) return false;
@@ -348,29 +349,29 @@ bool App::open_row_menu(std::size_t row) {
   record->page->prepare_item_menu(row);
   const std::vector<MenuEntry> entries = record->page->item_menu(row);
   const std::uint64_t serial = record->serial;
-  redraw_pages();
-  if (!open_menu(*rect, menu_entries_for(entries, row, serial))) return false;
-  if (PageRecord* again = page_record(serial)) {
+  pages_.redraw();
+  if (!menu_.open(*rect, menu_entries_for(entries, row, serial))) return false;
+  if (PageRecord* again = pages_.find(serial)) {
     again->anchor = AnchorKind::RowMenu;
     again->anchor_id = row;
   }
   return true;
 }
 
-bool App::open_row_menu_at(std::size_t row, double x, double y) {
-  PageRecord* record = current_page();
+bool PageInput::open_row_menu_at(std::size_t row, double x, double y) {
+  PageRecord* record = pages_.current_page();
   if (record == nullptr || row >= record->page->list_items().size()) return false;
   record->focused_row = row;
   record->page->prepare_item_menu(row);
   const std::vector<MenuEntry> entries = record->page->item_menu(row);
   const std::uint64_t serial = record->serial;
-  redraw_pages();
+  pages_.redraw();
   const render::PixelRect at{render::trunc_to_u32(x), render::trunc_to_u32(y), 0, 0};
-  return open_menu(at, menu_entries_for(entries, row, serial));
+  return menu_.open(at, menu_entries_for(entries, row, serial));
 }
 
-bool App::open_page_context_menu(double x, double y) {
-  PageRecord* record = current_page();
+bool PageInput::open_context_menu(double x, double y) {
+  PageRecord* record = pages_.current_page();
   if (record == nullptr) return false;
   std::vector<MenuEntry> entries;
   const PageList* list = pages_.list_of(record->serial);
@@ -382,16 +383,17 @@ bool App::open_page_context_menu(double x, double y) {
     entries.push_back({button.label, button.action, 0});
   }
   const render::PixelRect at{render::trunc_to_u32(x), render::trunc_to_u32(y), 0, 0};
-  return open_menu(at, menu_entries_for(entries, record->focused_row, record->serial));
+  return menu_.open(at, menu_entries_for(entries, record->focused_row, record->serial));
 }
 
-bool App::paste_into_page_field() {
-  PageRecord* record = current_page();
+bool PageInput::paste_into_field() {
+  PageRecord* record = pages_.current_page();
   if (record == nullptr || !record->focused_field) return false;
   if (record->page->text_field_mut(*record->focused_field) == nullptr) return false;
-  if (clipboard_ == nullptr) return true;
-  clipboard_->read_text([sender = sender_, page = record->serial,
-                         field = *record->focused_field](std::optional<std::string> text) {
+  AppClipboard* clipboard = actions_.clipboard();
+  if (clipboard == nullptr) return true;
+  clipboard->read_text([sender = context_.sender(), page = record->serial,
+                        field = *record->focused_field](std::optional<std::string> text) {
     if (text && !text->empty()) {
       push_app_event(sender, AppEvent::PageFieldPaste{page, field, std::move(*text)});
     }
@@ -399,21 +401,21 @@ bool App::paste_into_page_field() {
   return true;
 }
 
-void App::paste_text_into_page(std::uint64_t page, std::optional<std::size_t> field,
+void PageInput::paste_text(std::uint64_t page, std::optional<std::size_t> field,
                                std::string text) {
-  PageRecord* record = current_page();
+  PageRecord* record = pages_.current_page();
   // Only into the page that asked while it is the one shown, and into the field that asked.
   if (record == nullptr || record->serial != page) return;
   if (!field) {
     record->page->accept_text(std::move(text));
-    redraw_pages();
+    pages_.redraw();
     return;
   }
   if (record->focused_field != field) return;
   base::TextField* input = record->page->text_field_mut(*field);
   if (input == nullptr) return;
   // A field holds one line: line breaks and tabs of the clipboard text part its words.
-  if (base::text_field_insert_text(*input, single_line_text(text))) redraw_pages();
+  if (base::text_field_insert_text(*input, single_line_text(text))) pages_.redraw();
 }
 
 }  // namespace vexa::app

@@ -1,13 +1,17 @@
 // Keys on a page: the page stage of key dispatch (key capture, tab switching, the focused text
 // field, paste, the generic page commands, a session page's shortcuts) and the page key rules
-// of App::page_key (focus moves through the tab strip, the fields, the rows and the footer
-// buttons; Enter, Escape and the buttons' key letters).
+// of PageInput::navigation_key (focus moves through the tab strip, the fields, the rows and the
+// footer buttons; Enter, Escape and the buttons' key letters).
 #include <algorithm>
 #include <variant>
 
-#include "app/app.h"
+#include "app/input/access_keys.h"
+#include "app/input/key_encoding.h"
+#include "app/input/shortcut_match.h"
 #include "app/input/text_edit_keys.h"
+#include "app/model/key_combo.h"
 #include "app/pages/page_focus.h"
+#include "app/pages/page_input.h"
 
 namespace vexa::app {
 
@@ -33,50 +37,50 @@ bool in_text_field(const PageRecord& record) {
 
 }  // namespace
 
-bool App::page_text_field_key(const KeyEvent& event) {
-  PageRecord* record = current_page();
+bool PageInput::text_field_key(const KeyEvent& event) {
+  PageRecord* record = pages_.current_page();
   if (record == nullptr || !record->focused_field || record->focused_button) return false;
   base::TextField* field = record->page->text_field_mut(*record->focused_field);
   if (field == nullptr) return false;
   const std::vector<FormField> fields = record->page->form_fields();
   const bool masked = *record->focused_field < fields.size() &&
                       (fields[*record->focused_field].flags & FormField::kMasked) != 0;
-  base::TextEditOutcome outcome = edit_text_field(*field, event, keys_.modifiers(), masked);
+  base::TextEditOutcome outcome = edit_text_field(*field, event, actions_.modifiers(), masked);
   switch (outcome.kind) {
     case base::TextEditOutcome::Kind::NotHandled:
       return false;
     case base::TextEditOutcome::Kind::Copy:
     case base::TextEditOutcome::Kind::Cut:
-      if (clipboard_) clipboard_->write_text(outcome.text);
+      if (AppClipboard* clipboard = actions_.clipboard()) clipboard->write_text(outcome.text);
       base::wipe_secret_text(outcome.text);
-      redraw_pages();
+      pages_.redraw();
       return true;
     case base::TextEditOutcome::Kind::Paste:
-      return paste_into_page_field();
+      return paste_into_field();
     case base::TextEditOutcome::Kind::Changed:
     case base::TextEditOutcome::Kind::Handled:
-      redraw_pages();
+      pages_.redraw();
       return true;
   }
   return false;
 }
 
-bool App::page_stage_key(const KeyEvent& event) {
+bool PageInput::stage_key(const KeyEvent& event) {
   if (event.released) return true;
-  PageRecord* record = current_page();
+  PageRecord* record = pages_.current_page();
   if (record == nullptr) return true;
-  const std::uint32_t mods = keys_.modifiers();
+  const std::uint32_t mods = actions_.modifiers();
   const std::optional<NamedKey> key = named(event);
 
   if (record->page->captures_keys()) {
     if (key == NamedKey::Enter && activate_default_button()) return true;
-    if (key == NamedKey::Escape && page_navigate_back()) return true;
+    if (key == NamedKey::Escape && pages_.navigate_back()) return true;
     if (key != NamedKey::Enter && key != NamedKey::Escape) {
       if (event.repeat || is_modifier_key(event)) return true;
       if (std::holds_alternative<LogicalKey::Unidentified>(event.key.value)) return true;
       if (const std::optional<KeyCombo> combo = key_event_to_combo(event, mods)) {
         record->page->capture_key(*combo);
-        redraw_pages();
+        pages_.redraw();
       }
       return true;
     }
@@ -85,24 +89,25 @@ bool App::page_stage_key(const KeyEvent& event) {
   if ((mods & modifier::ctrl) != 0 && key && !page_tab_labels(*record->page).empty()) {
     const bool shift = (mods & modifier::shift) != 0;
     if (key == NamedKey::PageUp || (key == NamedKey::Tab && shift)) {
-      step_page_tab(false);
+      step_tab(false);
       return true;
     }
     if (key == NamedKey::PageDown || key == NamedKey::Tab) {
-      step_page_tab(true);
+      step_tab(true);
       return true;
     }
   }
 
-  if (page_text_field_key(event)) return true;
+  if (text_field_key(event)) return true;
   // Enter in a form's text field presses the form's emphasised button, from any field.
   if (key == NamedKey::Enter && (mods & (modifier::ctrl | modifier::alt)) == 0 &&
       in_text_field(*record) && activate_default_button()) {
     return true;
   }
 
-  if (match_list_shortcut(shortcuts_, CommandId::Paste, event, mods) && clipboard_) {
-    clipboard_->read_text([sender = sender_, page = record->serial](std::optional<std::string> text) {
+  AppClipboard* clipboard = actions_.clipboard();
+  if (match_list_shortcut(actions_.shortcuts(), CommandId::Paste, event, mods) && clipboard) {
+    clipboard->read_text([sender = context_.sender(), page = record->serial](std::optional<std::string> text) {
       if (text && !text->empty()) {
         push_app_event(sender, AppEvent::PageFieldPaste{page, std::nullopt, std::move(*text)});
       }
@@ -114,24 +119,20 @@ bool App::page_stage_key(const KeyEvent& event) {
     return true;
   }
 
-  if (pages_.app_stack().empty()) {
-    if (const auto match = match_shortcut_page(shortcuts_, event, mods, *this)) {
-      if (dispatch_shortcut(*match, event)) return true;
-    }
-  }
+  if (pages_.app_stack().empty() && actions_.run_page_shortcut(event, mods)) return true;
 
-  if (const auto ui = key_navigation_code(event, mods)) page_key(*ui);
+  if (const auto ui = key_navigation_code(event, mods)) navigation_key(*ui);
   return true;
 }
 
-bool App::page_key(UiKey key) {
-  PageRecord* record = current_page();
+bool PageInput::navigation_key(UiKey key) {
+  PageRecord* record = pages_.current_page();
   if (record == nullptr) return false;
   Page& page = *record->page;
   if (record->row_focus_mode != FocusMode::Keyboard) {
     record->row_focus_mode = FocusMode::Keyboard;
     record->edit_state.reset();
-    redraw_pages();
+    pages_.redraw();
     // The first key only shows the focus, so that nothing acts on a row the user cannot see.
     // Tab, Escape and a button's key letter do not depend on that focus: they act at once
     // (otherwise Tab, Return would open the first row instead of the first button); nor do the
@@ -149,11 +150,11 @@ bool App::page_key(UiKey key) {
   // The tab strip.
   if (record->tab_focus && strip) {
     switch (key) {
-      case ui_key::Left: return step_page_tab(false);
-      case ui_key::Right: return step_page_tab(true);
+      case ui_key::Left: return step_tab(false);
+      case ui_key::Right: return step_tab(true);
       case ui_key::Down:
       case ui_key::Activate:
-      case ui_key::Next: return focus_page_start();
+      case ui_key::Next: return focus_start();
       case ui_key::Up: return true;
       default: break;
     }
@@ -168,7 +169,7 @@ bool App::page_key(UiKey key) {
       cycle_field_choice(*field, key == ui_key::Right);
       return true;
     }
-    if (key == ui_key::Activate || key == U' ') return activate_page_field(*field);
+    if (key == ui_key::Activate || key == U' ') return activate_field(*field);
   }
 
   // Forms.
@@ -184,7 +185,7 @@ bool App::page_key(UiKey key) {
       moved = page_cycle_focus(*record, false);
     }
     if (moved) {
-      redraw_pages();
+      pages_.redraw();
       return true;
     }
   } else if (const TextDocument* document = page.text_document(); document && record->layout) {
@@ -206,38 +207,38 @@ bool App::page_key(UiKey key) {
     if (next != record->scroll) {
       record->scroll = next;
       record->overscroll = 0.0f;
-      apply_page_scroll(kPageSlide);
+      pages_.apply_scroll(kPageSlide);
       return true;
     }
-    if (key == ui_key::Back) return page_navigate_back();
+    if (key == ui_key::Back) return pages_.navigate_back();
   } else {
     // Lists.
     const std::size_t rows = page.list_items().size();
     const std::uint64_t per_screen = record->layout ? record->layout->rows_per_screen() : 1;
     if (!is_navigation(key) && !record->focused_button && page.finds_typed_rows()) {
-      if (page_type_to_row(*record, key, base::clock_now(clock_))) redraw_pages();
+      if (page_type_to_row(*record, key, base::clock_now(context_.clock()))) pages_.redraw();
       return true;
     }
     switch (key) {
       case ui_key::Left:
       case ui_key::Right:
-        if (!record->focused_button && !page.tabs().empty()) return step_page_tab(key == ui_key::Right);
+        if (!record->focused_button && !page.tabs().empty()) return step_tab(key == ui_key::Right);
         break;
-      case ui_key::Up: return move_page_focus(-1);
-      case ui_key::Down: return move_page_focus(+1);
+      case ui_key::Up: return move_focus(-1);
+      case ui_key::Down: return move_focus(+1);
       case ui_key::PageUp:
-        return move_page_focus(-static_cast<int>(std::min<std::uint64_t>(per_screen, 1u << 20)));
+        return move_focus(-static_cast<int>(std::min<std::uint64_t>(per_screen, 1u << 20)));
       case ui_key::PageDown:
-        return move_page_focus(static_cast<int>(std::min<std::uint64_t>(per_screen, 1u << 20)));
+        return move_focus(static_cast<int>(std::min<std::uint64_t>(per_screen, 1u << 20)));
       case ui_key::Home:
         if (rows == 0) return false;
-        return move_page_focus(-static_cast<int>(std::min<std::size_t>(rows, 1u << 30)) - 1);
+        return move_focus(-static_cast<int>(std::min<std::size_t>(rows, 1u << 30)) - 1);
       case ui_key::End:
         if (rows == 0) return false;
-        return move_page_focus(static_cast<int>(std::min<std::size_t>(rows, 1u << 30)));
+        return move_focus(static_cast<int>(std::min<std::size_t>(rows, 1u << 30)));
       case ui_key::Menu:
         return record->focused_row && open_row_menu(*record->focused_row);
-      case ui_key::Back: return page_navigate_back();
+      case ui_key::Back: return pages_.navigate_back();
       default: break;
     }
   }
@@ -252,14 +253,14 @@ bool App::page_key(UiKey key) {
        (k == ui_key::Previous && *record->focused_button == 0))) {
     record->focused_button.reset();
     record->reveal_pending = true;
-    redraw_pages();
+    pages_.redraw();
     return true;
   }
-  if (k == ui_key::Cancel) return page_navigate_back();
+  if (k == ui_key::Cancel) return pages_.navigate_back();
   const bool enabled = page.buttons_enabled() && !buttons.empty();
   if (k == ui_key::Activate) {
-    if (enabled && record->focused_button) return activate_page_button(*record->focused_button);
-    if (!record->focused_button && record->focused_row) return activate_page_row(*record->focused_row);
+    if (enabled && record->focused_button) return activate_button(*record->focused_button);
+    if (!record->focused_button && record->focused_row) return activate_row(*record->focused_row);
     return false;
   }
   if (!enabled) return false;
@@ -274,12 +275,12 @@ bool App::page_key(UiKey key) {
     record->focused_button = next;
     record->focused_field.reset();
     record->edit_state.reset();
-    redraw_pages();
+    pages_.redraw();
     return true;
   }
   if (!is_navigation(k)) {
     if (const auto index = button_for_key(footer_button_access_keys(buttons), k)) {
-      return activate_page_button(*index);
+      return activate_button(*index);
     }
   }
   return false;
