@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "app/dock/dock_steps.h"
+#include "app/dock_hooks.h"
 #include "app/feature_hooks.h"
 #include "app/model/dock_layout.h"
 #include "app/model/session_exit_notice.h"
@@ -49,6 +50,8 @@ App::App(AppParts parts, std::shared_ptr<transport::SshServices> ssh_services)
       ssh_services_(std::move(ssh_services)),
       clipboard_(platform_->open_clipboard()),
       remote_files_(new_remote_files_state(sender_, clock_, platform_->local_files())),
+      dock_hooks_(std::make_unique<DockHooks>(*this)),
+      tab_drag_(*this, *dock_hooks_),
       browser_(platform_->browser_platform(), sender_, browser_options(settings_)),
       page_hooks_(std::make_unique<PageHooks>(*this)),
       pages_(*this, menu_, *page_hooks_),
@@ -241,7 +244,7 @@ std::optional<base::Instant> App::tick(base::Instant now) {
   if (service_touch_long_press(now)) mark_redraw();
   if (press_feedback_.service(now)) mark_redraw();
   if (key_bar_.poll_content_area(now)) mark_redraw();
-  step_strip_autoscroll(now);
+  tab_drag_.step_autoscroll(now);
   if (step_scroll_coast(now)) mark_redraw();
   if (repeat_scrollbar_page(now)) mark_redraw();
   if (remote_files_.transfers.refresh_due(now)) offer_transfer_update();
@@ -257,7 +260,7 @@ std::optional<base::Instant> App::tick(base::Instant now) {
   return earliest_deadline({frame_deadline_, output_frame_at_, animation_frame_at_, pointer_.autoscroll_deadline(), read_only_selection_.deadline(),
                             terminal_handle_deadline(),
                             touch_long_press_deadline(), press_feedback_.deadline(),
-                            key_bar_.content_poll_deadline(), docking_.autoscroll_at,
+                            key_bar_.content_poll_deadline(), tab_drag_.autoscroll_deadline(),
                             scroll_physics_deadline(scroll_physics_), page_repeat,
                             earliest_sync_output_deadline(), earliest_title_deadline(), earliest_pane_deadline(),
                             earliest_blink_deadline(), earliest_tracked_target_deadline(),
@@ -452,7 +455,7 @@ void App::relayout() {
   // Pages, the dialog and the menu are laid out in the window's area.
   overlay_redraw_ |= (1u << 0) | (1u << 6) | (1u << 7) | (1u << 8) | (1u << 9);
   upload_dividers();
-  follow_tab_drag();
+  tab_drag_.follow_layout();
 }
 
 void App::mark_pane_focus() {

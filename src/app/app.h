@@ -61,6 +61,7 @@
 #include "app/model/window_handle.h"
 #include "app/model/window_state.h"
 #include "app/pages/clipboard_reads.h"
+#include "app/pages/dock_tab_drag.h"
 #include "app/terminal_view/find_bar.h"
 #include "app/pages/focus_list.h"
 #include "app/pages/heap_return.h"
@@ -332,16 +333,13 @@ class App final : public CommandAvailability,
   // The active session whose pane lies under a window point.
   const Session* session_shown_at(double x, double y) const;
   // A left press on a tab: focuses it; dragging it further moves it.
-  bool press_tab(DockPath path, std::size_t index, float x, float y);
+  bool press_tab(DockPath path, std::size_t index, float x, float y) {
+    return tab_drag_.press_tab(std::move(path), index, x, y);
+  }
   // The tab menu's Move: the tab's drop preview follows the pointer until a press and release.
-  bool begin_tab_move(SessionId id);
-  const TabDropPreview& tab_drop_preview() const;
-  const DockGesture& dock_gesture() const;
-  // Where the dragged tab's ghost is drawn: beside and below the pointer, flipped at the
-  // window's right and bottom edges; none without a tab drag.
-  std::optional<render::PixelRect> tab_drag_ghost_rect() const;
-  // The end of a scrollable strip the point is held at; none elsewhere.
-  std::optional<StripEdge> tab_strip_edge_at(double x, double y) const;
+  bool begin_tab_move(SessionId id) { return tab_drag_.begin_move(id); }
+  const TabDropPreview& tab_drop_preview() const { return tab_drag_.preview(); }
+  const DockGesture& dock_gesture() const { return tab_drag_.gesture(); }
   // The pinned-only view: the window shows only the pinned sessions' docks; the others keep
   // running hidden. False when nothing changed.
   bool toggle_pinned_only();
@@ -847,27 +845,19 @@ class App final : public CommandAvailability,
   void release_held_presses();
   void upload_dividers();
   bool update_divider_hover(float x, float y);
-  // The docks' share of the pointer road; none passes the sample on.
-  std::optional<bool> dock_pointer(const PointerSample::Pointer& pointer);
-  bool dock_pointer_motion(float x, float y);
-  bool dock_pointer_release(float x, float y, bool has_position);
-  bool cancel_dock_gesture();
-  // Drops the tab held by a drag or a move where its preview shows; true when one was held.
-  bool drop_held_tab();
+  // The docks' share of the pointer road (dock_tab_drag.h); none passes the sample on.
+  std::optional<bool> dock_pointer(const PointerSample::Pointer& pointer) {
+    return tab_drag_.pointer(pointer);
+  }
+  bool dock_pointer_release(float x, float y, bool has_position) {
+    return tab_drag_.release(x, y, has_position);
+  }
+  bool cancel_dock_gesture() { return tab_drag_.cancel(); }
   // Keys while a tab is moved from its menu: arrows aim, Return drops, Escape puts it back.
-  bool tab_move_key(const KeyEvent& event, std::uint32_t modifiers);
-  void aim_tab_move(SessionId id, DropZone pressed);
-  bool drag_tab_to(SessionId id, float x, float y);
-  void update_tab_drag(SessionId id, float x, float y);
-  bool clear_tab_drop_preview();
-  void show_drop_indicator(const TabDropPreview* preview);
-  // A layout change moves the drop preview with it.
-  void follow_tab_drag();
-  void draw_drag_ghost();
-  // Arms or disarms the strip autoscroll for the pointer; a due step scrolls the strip by two
-  // tabs and moves the drag on. True when a strip scrolled.
-  void arm_strip_autoscroll(float x, float y, base::Instant now);
-  bool step_strip_autoscroll(base::Instant now);
+  bool tab_move_key(const KeyEvent& event, std::uint32_t modifiers) {
+    return tab_drag_.move_key(event, modifiers);
+  }
+  void draw_drag_ghost() { tab_drag_.draw_ghost(); }
   // The pinned-only view's steps. `before` is the session that had the focus.
   bool enter_pinned_view(SessionId before);
   void build_pinned_tree();
@@ -975,6 +965,10 @@ class App final : public CommandAvailability,
 
   // The parts.
   DockingState docking_;
+  // The docks' calls back into the App (dock_hooks.h).
+  class DockHooks;
+  std::unique_ptr<DockHooks> dock_hooks_;
+  DockTabDrag tab_drag_;
   KeyRouting keys_;
   ImeState ime_;
   PointerSelection pointer_;

@@ -137,8 +137,8 @@ void App::close_overlay() {
 }
 
 bool App::update_chrome_hover(float x, float y) {
-  const bool allowed = std::holds_alternative<std::monostate>(docking_.gesture) &&
-                       !docking_.hovered_divider;
+  const bool allowed =
+      std::holds_alternative<std::monostate>(dock_gesture()) && !docking_.hovered_divider;
   std::optional<ChromePartTarget>& stored = tooltips_.hovered_chrome;
   if (allowed) {
     for (const auto& [path, layout] : tab_layouts_) {

@@ -47,7 +47,7 @@ void App::upload_dividers() {
   }
   std::optional<render::SeparatorRect> highlight;
   const DockPath* lit = nullptr;
-  if (const auto* drag = std::get_if<DividerDrag>(&docking_.gesture)) {
+  if (const auto* drag = std::get_if<DividerDrag>(&dock_gesture())) {
     lit = &drag->path;
   } else if (docking_.hovered_divider) {
     lit = &docking_.hovered_divider->path;
@@ -66,7 +66,7 @@ bool App::update_divider_hover(float x, float y) {
   if (docking_.divider_suppressed_at && *docking_.divider_suppressed_at != std::pair{x, y}) {
     docking_.divider_suppressed_at.reset();
   }
-  if (!docking_.divider_suppressed_at && std::holds_alternative<std::monostate>(docking_.gesture)) {
+  if (!docking_.divider_suppressed_at && std::holds_alternative<std::monostate>(dock_gesture())) {
     hit = split_divider_at(x, y);
   }
   if (hit == docking_.hovered_divider) return false;
@@ -105,7 +105,7 @@ void App::update_cursor(double x, double y) {
   const std::uint8_t edge = window_edge_at(static_cast<float>(x), static_cast<float>(y));
   if (edge != kNoEdge) {
     shape = static_cast<std::uint8_t>(CursorShape::WindowEdge) + edge;
-  } else if (const auto* drag = std::get_if<DividerDrag>(&docking_.gesture)) {
+  } else if (const auto* drag = std::get_if<DividerDrag>(&dock_gesture())) {
     const DockNode* node = node_at_path(window_state_.dock_root, drag->path);
     if (node != nullptr && node->split() != nullptr) {
       shape = static_cast<std::uint8_t>(CursorShape::Divider) +

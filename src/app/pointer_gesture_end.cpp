@@ -8,7 +8,7 @@ namespace vexa::app {
 
 bool App::finish_pointer_gesture(GestureEnd end) {
   if (end == GestureEnd::Released) {
-    if (!std::holds_alternative<std::monostate>(docking_.gesture)) {
+    if (!std::holds_alternative<std::monostate>(dock_gesture())) {
       return dock_pointer_release(static_cast<float>(window_state_.last_cursor_x),
                                   static_cast<float>(window_state_.last_cursor_y), true);
     }

@@ -29,7 +29,7 @@ void App::hold_key_plate() { press_feedback_.hold(); }
 std::optional<bool> App::touch_pointer(const PointerSample::Pointer& pointer) {
   if (pointer.device != PointerDevice::Touch) return std::nullopt;
   // A tab moved from its menu follows the finger as it would the mouse.
-  if (std::holds_alternative<TabMove>(docking_.gesture)) return std::nullopt;
+  if (std::holds_alternative<TabMove>(dock_gesture())) return std::nullopt;
   // As the mouse, the primary finger goes the mouse's road and draws its pointer; other
   // fingers do nothing.
   if (key_bar_.finger_mouse()) {

@@ -1,6 +1,7 @@
-// The docks' interactive state: a divider held and dragged, a tab pressed and dragged with the
-// drop it would make, the divider under the pointer, and the pinned-only view's saved layout.
-// The App owns one; its methods in dock_*.cpp and pinned_view.cpp read and write it.
+// The docks' interactive state: the gestures of the pointer on the docks (a divider held and
+// dragged, a tab pressed and dragged with the drop it would make), which DockTabDrag
+// (app/pages/dock_tab_drag.h) holds, and the App's docking state: the divider under the
+// pointer and the pinned-only view's saved layout.
 #pragma once
 
 #include <cstdint>
@@ -76,17 +77,11 @@ struct StripEdge {
 };
 
 struct DockingState {
-  DockGesture gesture;
-  TabDropPreview preview;
   std::optional<SplitDividerHit> hovered_divider;
   // Where a divider drag ended: its divider is not shown hovered until the pointer moves.
   std::optional<std::pair<float, float>> divider_suppressed_at;
-  // A dragged tab held at a strip's end scrolls it.
-  std::optional<base::Instant> autoscroll_at;
   // The part of a column a touchpad's wheel over a strip has moved it and not yet scrolled.
   double strip_wheel_rest = 0.0;
-  // Where the dragged tab's ghost was last drawn.
-  std::optional<PixelRect> ghost_shown;
   // Reused by the hit tests, so a pointer move allocates nothing.
   DockPath scratch;
   // The full layout while the pinned-only view is on; its presence is what makes it on.

@@ -1,7 +1,8 @@
 // Keys while a tab is moved from its menu: the arrows aim it at a zone of the compass over the
 // dock it would go to, Return drops it there and Escape puts it back. Their releases go
 // nowhere; every other key passes on.
-#include "app/app.h"
+#include "app/pages/dock_tab_drag.h"
+
 #include "app/input/ui_key.h"
 
 namespace vexa::app {
@@ -25,12 +26,12 @@ std::optional<DropZone> arrow_zone(UiKey key) {
 
 }  // namespace
 
-bool App::tab_move_key(const KeyEvent& event, std::uint32_t modifiers) {
-  const auto* move = std::get_if<TabMove>(&docking_.gesture);
+bool DockTabDrag::move_key(const KeyEvent& event, std::uint32_t modifiers) {
+  const auto* move = std::get_if<TabMove>(&gesture_);
   const std::optional<UiKey> key = key_navigation_code(event, modifiers);
   if (move == nullptr || !key) return false;
   if (*key == ui_key::Cancel) {
-    if (!event.released) cancel_dock_gesture();
+    if (!event.released) cancel();
     return true;
   }
   if (*key == ui_key::Activate) {
@@ -39,43 +40,42 @@ bool App::tab_move_key(const KeyEvent& event, std::uint32_t modifiers) {
   }
   const std::optional<DropZone> zone = arrow_zone(*key);
   if (!zone) return false;
-  if (!event.released) aim_tab_move(move->session, *zone);
+  if (!event.released) aim_move(move->session, *zone);
   return true;
 }
 
-void App::aim_tab_move(SessionId id, DropZone pressed) {
-  const auto found = find_session_path(window_state_.dock_root, id);
+void DockTabDrag::aim_move(SessionId id, DropZone pressed) {
+  const auto found = find_session_path(context_.window_state().dock_root, id);
   if (!found) return;
   const DockPath& own_path = found->first;
   // The dock the preview aims at, else the tab's own; a lone tab cannot split its own dock, so
   // then the first other dock.
   const DockLayoutEntry* entry = nullptr;
   const auto pick = [&](const DockPath& path) {
-    for (const DockLayoutEntry& e : window_state_.dock_layout) {
+    for (const DockLayoutEntry& e : context_.window_state().dock_layout) {
       if (e.path != path) continue;
-      const DockLeaf* leaf = leaf_at_path(window_state_.dock_root, e.path);
+      const DockLeaf* leaf = leaf_at_path(context_.window_state().dock_root, e.path);
       if (leaf == nullptr || (e.path == own_path && leaf->sessions.size() < 2)) return false;
       entry = &e;
       return true;
     }
     return false;
   };
-  if (!(docking_.preview.target && pick(*docking_.preview.target)) && !pick(own_path)) {
-    for (const DockLayoutEntry& e : window_state_.dock_layout) {
+  if (!(preview_.target && pick(*preview_.target)) && !pick(own_path)) {
+    for (const DockLayoutEntry& e : context_.window_state().dock_layout) {
       if (e.path != own_path && pick(e.path)) break;
     }
   }
   if (entry == nullptr) return;
   const bool own = entry->path == own_path;
-  const DropZone chosen =
-      docking_.preview.target == entry->path ? chosen_zone(docking_.preview) : DropZone::None;
-  const Compass compass = compass_geometry(entry->rect, window_->scale_factor());
+  const DropZone chosen = preview_.target == entry->path ? chosen_zone(preview_) : DropZone::None;
+  const Compass compass = compass_geometry(entry->rect, context_.window().scale_factor());
   const std::optional<PixelRect> button =
       zone_button_rect(compass, step_drop_zone(chosen, pressed, own));
   if (!button) return;
   // Aimed as the pointer would be, over the middle of the zone's button.
-  update_tab_drag(id, static_cast<float>(button->x) + static_cast<float>(button->width) / 2.0f,
-                  static_cast<float>(button->y) + static_cast<float>(button->height) / 2.0f);
+  update(id, static_cast<float>(button->x) + static_cast<float>(button->width) / 2.0f,
+         static_cast<float>(button->y) + static_cast<float>(button->height) / 2.0f);
 }
 
 }  // namespace vexa::app

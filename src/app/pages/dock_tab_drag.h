@@ -1,0 +1,119 @@
+// The pointer on the docks: a press on the window's own edge resizes the window, on a divider
+// drags it, on a tab presses it; a pressed tab dragged far enough follows the pointer, showing
+// where it would land (a marker in a strip, the compass over a dock's body), and the release
+// drops it there. A tab moved from its menu follows the pointer or the keys the same way.
+// DockTabDrag owns the gesture, the drop preview, the strip autoscroll and the ghost; the
+// dividers, the strips and the drop itself are the App's (TabDragActions).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/dock/docking_state.h"
+#include "app/input/input_tracker.h"
+#include "app/model/app_context.h"
+#include "app/model/dock_layout.h"
+#include "app/model/key_event.h"
+#include "base/clock.h"
+#include "render/tab_bar_layout.h"
+
+namespace vexa::app {
+
+// What the tab drag asks of the App beyond the shared context.
+class TabDragActions {
+ public:
+  virtual ~TabDragActions() = default;
+
+  // The window's resize edge under a point (ResizeEdge's numbers), 255 none.
+  virtual std::uint8_t window_edge_at(float x, float y) = 0;
+  // The divider a press at the point takes, when the topmost thing there is one.
+  virtual std::optional<SplitDividerHit> divider_pressed_at(float x, float y) = 0;
+  // A divider drag began (the gesture holds it) or ended (at the point, when it has one).
+  virtual void divider_grabbed(SplitDividerHit hit, float x, float y) = 0;
+  virtual void divider_let_go(std::optional<std::pair<float, float>> at) = 0;
+  // Moves the seam of the split at the path to the pointer; true when the ratio changed.
+  virtual bool resize_split(const DockPath& path, float x, float y) = 0;
+  virtual void upload_dividers() = 0;
+  // A move with no gesture: the divider and chrome hovers and the cursor follow it.
+  virtual void hover(float x, float y) = 0;
+  virtual bool focus_session(const DockPath& path, std::size_t index) = 0;
+  // Moves the session where the preview says; false when nothing moved.
+  virtual bool drop_tab(SessionId id, const TabDropPreview& drop) = 0;
+  virtual bool pinned_view_on() const = 0;
+  virtual std::string tab_title(const Session& session) const = 0;
+  // The strips as last laid out, and one of them scrolled to the offset and laid out again
+  // (false when its dock is gone).
+  virtual const std::vector<std::pair<DockPath, render::TabBarLayout>>& tab_layouts() const = 0;
+  virtual bool scroll_strip(std::size_t strip, std::uint16_t offset) = 0;
+  // The part of the window the docks share.
+  virtual render::PixelRect content_rect() const = 0;
+  // The interface text size and cell.
+  virtual std::pair<float, render::CellMetrics> interface_font() const = 0;
+
+ protected:
+  TabDragActions() = default;
+  TabDragActions(const TabDragActions&) = default;
+  TabDragActions& operator=(const TabDragActions&) = default;
+};
+
+class DockTabDrag {
+ public:
+  DockTabDrag(AppContext& context, TabDragActions& actions)
+      : context_(context), actions_(actions) {}
+
+  const DockGesture& gesture() const { return gesture_; }
+  const TabDropPreview& preview() const { return preview_; }
+  // When the strip autoscroll steps next; none while no strip end is held.
+  std::optional<base::Instant> autoscroll_deadline() const { return autoscroll_at_; }
+
+  // The docks' share of the pointer road; none passes the sample on.
+  std::optional<bool> pointer(const PointerSample::Pointer& pointer);
+  // The end of the gesture under way, at the point when it has one: a divider keeps its place,
+  // a dragged or moved tab lands; true when a gesture was under way.
+  bool release(float x, float y, bool has_position);
+  // Drops every gesture with its traces; false when none was under way.
+  bool cancel();
+  // A left press on a tab: focuses it; dragging it further moves it.
+  bool press_tab(DockPath path, std::size_t index, float x, float y);
+  // The tab menu's Move: the tab's drop preview follows the pointer until a press and release.
+  bool begin_move(SessionId id);
+  // Keys while a tab is moved from its menu: arrows aim, Return drops, Escape puts it back.
+  bool move_key(const KeyEvent& event, std::uint32_t modifiers);
+  // A layout change moves the drop preview with it.
+  void follow_layout();
+  // A due autoscroll step scrolls the strip by two tabs and moves the drag on; true when a
+  // strip scrolled.
+  bool step_autoscroll(base::Instant now);
+  // The dragged tab's title in its ghost's overlay layer; nothing without a tab drag.
+  void draw_ghost();
+
+ private:
+  // Where the dragged tab's ghost is drawn: beside and below the pointer, flipped at the
+  // window's right and bottom edges; none without a tab drag.
+  std::optional<render::PixelRect> ghost_rect() const;
+  // The end of a scrollable strip the point is held at; none elsewhere.
+  std::optional<StripEdge> strip_edge_at(double x, double y) const;
+  bool motion(float x, float y);
+  // Drops the tab held by a drag or a move where its preview shows; true when one was held.
+  bool drop_held_tab();
+  void aim_move(SessionId id, DropZone pressed);
+  bool drag_to(SessionId id, float x, float y);
+  void update(SessionId id, float x, float y);
+  bool clear_preview();
+  void show_indicator(const TabDropPreview* preview);
+  void arm_autoscroll(float x, float y, base::Instant now);
+
+  AppContext& context_;
+  TabDragActions& actions_;
+  DockGesture gesture_;
+  TabDropPreview preview_;
+  // A dragged tab held at a strip's end scrolls it.
+  std::optional<base::Instant> autoscroll_at_;
+  // Where the dragged tab's ghost was last drawn.
+  std::optional<PixelRect> ghost_shown_;
+};
+
+}  // namespace vexa::app
