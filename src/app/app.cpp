@@ -51,7 +51,10 @@ App::App(AppParts parts, std::shared_ptr<transport::SshServices> ssh_services)
       clipboard_(platform_->open_clipboard()),
       remote_files_(new_remote_files_state(sender_, clock_, platform_->local_files())),
       dock_hooks_(std::make_unique<DockHooks>(*this)),
-      tab_drag_(*this, *dock_hooks_),
+      pinned_view_(*this, *dock_hooks_),
+      dock_chrome_(*this, *dock_hooks_, pinned_view_),
+      dividers_(*this, *dock_hooks_),
+      tab_drag_(*this, *dock_hooks_, dock_chrome_, dividers_, pinned_view_),
       browser_(platform_->browser_platform(), sender_, browser_options(settings_)),
       page_hooks_(std::make_unique<PageHooks>(*this)),
       pages_(*this, menu_, *page_hooks_),
@@ -442,6 +445,11 @@ void App::forget_session(SessionId id) {
 
 render::PixelRect App::content_rect() const { return key_bar_.content_rect(); }
 
+void App::invalidate_all() {
+  frame_dirty_ |= dirty::all;
+  mark_redraw();
+}
+
 void App::relayout() {
   window_state_.dock_layout = build_dock_layout(window_state_.dock_root, content_rect());
   // Panes that moved, grew or appeared glide to their new rectangles.
@@ -454,7 +462,7 @@ void App::relayout() {
   layout_terminal_panes(true);
   // Pages, the dialog and the menu are laid out in the window's area.
   overlay_redraw_ |= (1u << 0) | (1u << 6) | (1u << 7) | (1u << 8) | (1u << 9);
-  upload_dividers();
+  dividers_.upload();
   tab_drag_.follow_layout();
 }
 
@@ -516,7 +524,7 @@ void App::render() {
   // drawn stays running, so its end gets a frame of its own however long this one takes.
   renderer_->end_theme_fade_if_done();
   const base::Instant now = base::clock_now(clock_);
-  more |= draw_dock_tabs(now);
+  more |= dock_chrome_.draw(now);
   platform_->set_taskbar_badge(taskbar_badge());
   draw_key_bar();
   const render::Scene scene = renderer_->build_scene(visible, now);

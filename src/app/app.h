@@ -27,10 +27,13 @@
 #include "app/browser/browser_edit_request.h"
 #include "app/browser/browser_panes.h"
 #include "app/browser/edge_settings_page.h"
+#include "app/dock/dock_chrome.h"
+#include "app/dock/dock_dividers.h"
 #include "app/dock/dock_steps.h"
 #include "app/dock/docking_state.h"
 #include "app/dock/drag_out_state.h"
 #include "app/dock/drag_scrolls.h"
+#include "app/dock/pinned_view.h"
 #include "app/font_sizes.h"
 #include "app/input/ime_state.h"
 #include "app/input/input_tracker.h"
@@ -289,23 +292,19 @@ class App final : public CommandAvailability,
   // The focused terminal's caret cell in window pixels, where candidate windows go.
   std::optional<ImeRequest::Area> terminal_cursor_rect() const;
 
-  // The docks' tab strips: draws the strip of every laid-out leaf (true while one animates)
-  // and keeps their layouts for the pointer.
-  bool draw_dock_tabs(base::Instant now);
-  render::TabBarState& tab_strip_state(std::uint64_t dock_id);
-  // A new active tab scrolls its strip to show it.
-  void remember_dock_selection(std::uint64_t dock_id, std::size_t active,
-                               const render::TabBarLayout& layout);
   // Every pane and strip redraws at the next frame.
   void invalidate_all();
-  // The strip part under a point, with the dock it belongs to.
-  std::optional<std::pair<DockPath, render::ChromeHit>> chrome_hit_at(double x, double y) const;
-  std::optional<render::PixelRect> app_menu_button(const DockPath& path) const;
-  const std::vector<std::pair<DockPath, render::TabBarLayout>>& tab_layouts() const {
-    return tab_layouts_;
+  // The docks' tab strips (dock_chrome.h): the strip part under a point, with the dock it
+  // belongs to; the layouts as last drawn; a pressed part's action.
+  std::optional<std::pair<DockPath, render::ChromeHit>> chrome_hit_at(double x, double y) const {
+    return dock_chrome_.hit_at(x, y);
   }
-  // Runs the action of a pressed chrome part; true when something was done.
-  bool activate_chrome_button(render::ChromeButton kind, DockPath path, std::uint64_t index);
+  const std::vector<std::pair<DockPath, render::TabBarLayout>>& tab_layouts() const {
+    return dock_chrome_.layouts();
+  }
+  bool activate_chrome_button(render::ChromeButton kind, DockPath path, std::uint64_t index) {
+    return dock_chrome_.activate(kind, std::move(path), index);
+  }
 
   // Docking. Moves the tab `from` of the dock to the place `to`, counted before it leaves;
   // false when nothing moved.
@@ -314,11 +313,14 @@ class App final : public CommandAvailability,
   bool drop_tab(SessionId id, const TabDropPreview& drop);
   std::optional<TabsToClose> tabs_to_close(const DockPath& path, std::size_t position,
                                            CloseScope scope) const;
-  // The window's resize edge under a point (ResizeEdge's numbers), 255 none.
-  std::uint8_t window_edge_at(float x, float y);
-  std::optional<SplitDividerHit> split_divider_at(float x, float y);
-  // Moves the seam of the split at the path to the pointer; true when the ratio changed.
-  bool resize_split(const DockPath& path, float x, float y);
+  // The dividers (dock_dividers.h): the window's resize edge under a point (ResizeEdge's
+  // numbers, 255 none), the divider there, and a split's seam moved to the pointer (true when
+  // the ratio changed).
+  std::uint8_t window_edge_at(float x, float y) { return dividers_.window_edge_at(x, y); }
+  std::optional<SplitDividerHit> split_divider_at(float x, float y) {
+    return dividers_.divider_at(x, y);
+  }
+  bool resize_split(const DockPath& path, float x, float y) { return dividers_.resize(path, x, y); }
   // The hover popover: follows the chrome part under the pointer (true when it changed) and the
   // find bar's hovered button; closed by presses, dialogs, menus and focus loss.
   bool update_chrome_hover(float x, float y);
@@ -327,11 +329,9 @@ class App final : public CommandAvailability,
   const Tooltips& tooltips() const { return tooltips_; }
   // The keys of a command as popovers show them; none without a binding or with labels off.
   std::optional<std::string> shortcut_label(CommandId command) const;
-  // The cursor for the point: window edges, dividers, else what the terminal asked for.
-  void update_cursor(double x, double y);
-  void refresh_cursor();
-  // The active session whose pane lies under a window point.
-  const Session* session_shown_at(double x, double y) const;
+  // The cursor for the last pointer position: window edges, dividers, else what the terminal
+  // asked for.
+  void refresh_cursor() { dividers_.refresh_cursor(); }
   // A left press on a tab: focuses it; dragging it further moves it.
   bool press_tab(DockPath path, std::size_t index, float x, float y) {
     return tab_drag_.press_tab(std::move(path), index, x, y);
@@ -342,13 +342,13 @@ class App final : public CommandAvailability,
   const DockGesture& dock_gesture() const { return tab_drag_.gesture(); }
   // The pinned-only view: the window shows only the pinned sessions' docks; the others keep
   // running hidden. False when nothing changed.
-  bool toggle_pinned_only();
-  bool show_pinned_only();
-  bool show_all_sessions();
+  bool toggle_pinned_only() { return pinned_view_.toggle(); }
+  bool show_pinned_only() { return pinned_view_.show_pinned_only(); }
+  bool show_all_sessions() { return pinned_view_.show_all(); }
   // Outside the view pins exactly this session and enters it; inside, toggles its pin.
-  bool pin_only(SessionId id);
-  bool toggle_pin_in_view(SessionId id);
-  bool pinned_view_on() const { return docking_.pinned_view.has_value(); }
+  bool pin_only(SessionId id) { return pinned_view_.pin_only(id); }
+  bool toggle_pin_in_view(SessionId id) { return pinned_view_.toggle_pin(id); }
+  bool pinned_view_on() const { return pinned_view_.on(); }
 
   // The focus list: sessions to jump to, or (Commands) the palette.
   FocusList& focus_list() { return focus_list_; }
@@ -497,7 +497,9 @@ class App final : public CommandAvailability,
   bool wheel_zoom(const WindowEvent::Wheel& wheel);
   // The wheel over a tab strip that holds more tabs than it shows scrolls it: a notch by one
   // tab, a touchpad by its distance; none over anything else.
-  std::optional<bool> scroll_tab_strip(const WindowEvent::Wheel& wheel);
+  std::optional<bool> scroll_tab_strip(const WindowEvent::Wheel& wheel) {
+    return dock_chrome_.scroll(wheel);
+  }
 
   // Browser tabs: opens one showing the address in the dock the request names.
   void open_browser_tab(const std::string& address, DockTarget dock = FocusedDock{});
@@ -807,10 +809,10 @@ class App final : public CommandAvailability,
   // Encodes a release for the session that got its press, wherever focus is now.
   void send_release_to(SessionId id, InputEncoding encoding, const KeyEvent& event);
   SessionOpenContext open_context(const render::PixelRect& pane) const;
-  render::TabBarLayout dock_tab_layout(const DockLeaf& leaf, const render::PixelRect& rect);
-  void fill_sessions_button(render::TabBarState& state) const;
   // (pinned, total) sessions while the pinned-only view is on.
-  std::optional<std::pair<std::uint64_t, std::uint64_t>> pinned_counts() const;
+  std::optional<std::pair<std::uint64_t, std::uint64_t>> pinned_counts() const {
+    return pinned_view_.counts();
+  }
   std::string sessions_button_tip() const;
   // The waiting sessions and the focused session's progress for the taskbar entry.
   TaskbarBadge taskbar_badge() const;
@@ -843,8 +845,6 @@ class App final : public CommandAvailability,
   // title, redraw and cursor.
   void finish_dock_change(SessionId before);
   void release_held_presses();
-  void upload_dividers();
-  bool update_divider_hover(float x, float y);
   // The docks' share of the pointer road (dock_tab_drag.h); none passes the sample on.
   std::optional<bool> dock_pointer(const PointerSample::Pointer& pointer) {
     return tab_drag_.pointer(pointer);
@@ -858,13 +858,6 @@ class App final : public CommandAvailability,
     return tab_drag_.move_key(event, modifiers);
   }
   void draw_drag_ghost() { tab_drag_.draw_ghost(); }
-  // The pinned-only view's steps. `before` is the session that had the focus.
-  bool enter_pinned_view(SessionId before);
-  void build_pinned_tree();
-  void restore_saved_tree(DockSnapshot& snapshot);
-  void select_visible_session(SessionId id);
-  void refresh_session_numbers();
-  void after_tree_change(SessionId before);
 
   // The calls the prompts make into the App.
   PromptHooks prompt_hooks();
@@ -957,18 +950,16 @@ class App final : public CommandAvailability,
   // A program titled the focused session: the window's title follows the focused session.
   bool window_titled_ = false;
 
-  // The tab strips: state per dock id, the last active tab each showed, the layouts drawn.
-  std::map<std::uint64_t, render::TabBarState> tab_strips_;
-  std::map<std::uint64_t, std::size_t> dock_selection_;
-  std::vector<std::pair<DockPath, render::TabBarLayout>> tab_layouts_;
-  std::optional<base::Instant> last_caption_click_;
-
-  // The parts.
-  DockingState docking_;
-  // The docks' calls back into the App (dock_hooks.h).
+  // The docks: their calls back into the App (dock_hooks.h), the pinned-only view, the tab
+  // strips, the dividers and the pointer's gestures on them.
   class DockHooks;
   std::unique_ptr<DockHooks> dock_hooks_;
+  PinnedView pinned_view_;
+  DockChrome dock_chrome_;
+  DockDividers dividers_;
   DockTabDrag tab_drag_;
+
+  // The parts.
   KeyRouting keys_;
   ImeState ime_;
   PointerSelection pointer_;

@@ -138,10 +138,10 @@ void App::close_overlay() {
 
 bool App::update_chrome_hover(float x, float y) {
   const bool allowed =
-      std::holds_alternative<std::monostate>(dock_gesture()) && !docking_.hovered_divider;
+      std::holds_alternative<std::monostate>(dock_gesture()) && !dividers_.hovered();
   std::optional<ChromePartTarget>& stored = tooltips_.hovered_chrome;
   if (allowed) {
-    for (const auto& [path, layout] : tab_layouts_) {
+    for (const auto& [path, layout] : tab_layouts()) {
       const auto hit = render::hit_test_tab_strip(layout, x, y);
       if (!hit) continue;
       const auto kind = static_cast<std::uint8_t>(hit->kind);

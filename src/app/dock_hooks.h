@@ -1,30 +1,36 @@
-// The App's side of its dock features: the calls the tab drag's TabDragActions lists, made on
-// the App's dividers, strips, hit test and dock tree.
+// The App's side of its dock features: the calls their action interfaces list (the tab drag's
+// TabDragActions, the dividers' DividerActions, the strips' DockChromeActions, the pinned
+// view's PinnedViewActions), made on the App's own parts (the hit test, the hover popover, the
+// dock tree's moves and focus, the menus, the focus list).
 #pragma once
 
 #include "app/app.h"
 
 namespace vexa::app {
 
-class App::DockHooks final : public TabDragActions {
+class App::DockHooks final : public TabDragActions,
+                             public DividerActions,
+                             public DockChromeActions,
+                             public PinnedViewActions {
  public:
   explicit DockHooks(App& app) : app_(app) {}
 
-  std::uint8_t window_edge_at(float x, float y) override;
   std::optional<SplitDividerHit> divider_pressed_at(float x, float y) override;
-  void divider_grabbed(SplitDividerHit hit, float x, float y) override;
-  void divider_let_go(std::optional<std::pair<float, float>> at) override;
-  bool resize_split(const DockPath& path, float x, float y) override;
-  void upload_dividers() override;
-  void hover(float x, float y) override;
+  void hover_chrome(float x, float y) override;
   bool focus_session(const DockPath& path, std::size_t index) override;
   bool drop_tab(SessionId id, const TabDropPreview& drop) override;
-  bool pinned_view_on() const override;
   std::string tab_title(const Session& session) const override;
   const std::vector<std::pair<DockPath, render::TabBarLayout>>& tab_layouts() const override;
-  bool scroll_strip(std::size_t strip, std::uint16_t offset) override;
   render::PixelRect content_rect() const override;
   std::pair<float, render::CellMetrics> interface_font() const override;
+  const DockGesture& gesture() const override;
+  void split_resized() override;
+  bool confirm_close_tab(const DockPath& path, std::size_t index) override;
+  bool new_tab() override;
+  bool request_quit() override;
+  bool open_settings_menu(std::optional<render::PixelRect> button) override;
+  bool toggle_sessions_list() override;
+  void tree_changed(SessionId before) override;
 
  private:
   App& app_;

@@ -28,7 +28,7 @@ void App::FeatureHooks::close_menu_and_dialog() {
   app_.close_dialog();
 }
 
-std::optional<DockSnapshot>& App::FeatureHooks::pinned_view() { return app_.docking_.pinned_view; }
+std::optional<DockSnapshot>& App::FeatureHooks::pinned_view() { return app_.pinned_view_.saved(); }
 
 bool App::FeatureHooks::show_all_sessions() { return app_.show_all_sessions(); }
 
@@ -89,7 +89,7 @@ render::PixelRect App::FeatureHooks::window_area() const { return app_.window_ar
 render::PixelRect App::FeatureHooks::anchor() const {
   const render::PixelRect content = app_.content_rect();
   render::PixelRect anchor{content.x, content.y, content.width, 0};
-  for (const auto& [path, layout] : app_.tab_layouts_) {
+  for (const auto& [path, layout] : app_.tab_layouts()) {
     if (path == app_.window_state_.focused_path) anchor = layout.rect;
   }
   return anchor;
@@ -103,7 +103,7 @@ std::optional<render::PixelRect> App::FeatureHooks::tab_rect(SessionId id) const
   const auto at = find_session_path(app_.window_state_.dock_root, id);
   if (!at) return std::nullopt;
   std::optional<render::PixelRect> rect;
-  for (const auto& [path, layout] : app_.tab_layouts_) {
+  for (const auto& [path, layout] : app_.tab_layouts()) {
     if (path != at->first) continue;
     for (const render::TabBarTab& tab : layout.tabs) {
       if (tab.slot == at->second) rect = tab.rect;

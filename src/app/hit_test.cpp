@@ -105,7 +105,7 @@ PressTarget App::pane_hit_test(float x, float y, std::uint32_t slack) const {
 std::optional<render::PixelRect> App::press_highlight_rect(const PressTarget& target) const {
   using T = PressTarget;
   if (const auto* chrome = target.get<T::Chrome>()) {
-    for (const auto& [path, layout] : tab_layouts_) {
+    for (const auto& [path, layout] : tab_layouts()) {
       if (path != chrome->path) continue;
       using render::ChromeButton;
       switch (chrome->hit.kind) {

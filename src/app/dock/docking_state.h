@@ -1,7 +1,6 @@
-// The docks' interactive state: the gestures of the pointer on the docks (a divider held and
-// dragged, a tab pressed and dragged with the drop it would make), which DockTabDrag
-// (app/pages/dock_tab_drag.h) holds, and the App's docking state: the divider under the
-// pointer and the pinned-only view's saved layout.
+// The gestures of the pointer on the docks: a divider held and dragged, a tab pressed and
+// dragged with the drop it would make, a tab moved from its menu. DockTabDrag
+// (app/pages/dock_tab_drag.h) holds the gesture under way.
 #pragma once
 
 #include <cstdint>
@@ -74,20 +73,6 @@ struct StripEdge {
   std::size_t strip = 0;
   bool end = false;
   friend bool operator==(const StripEdge&, const StripEdge&) = default;
-};
-
-struct DockingState {
-  std::optional<SplitDividerHit> hovered_divider;
-  // Where a divider drag ended: its divider is not shown hovered until the pointer moves.
-  std::optional<std::pair<float, float>> divider_suppressed_at;
-  // The part of a column a touchpad's wheel over a strip has moved it and not yet scrolled.
-  double strip_wheel_rest = 0.0;
-  // Reused by the hit tests, so a pointer move allocates nothing.
-  DockPath scratch;
-  // The full layout while the pinned-only view is on; its presence is what makes it on.
-  std::optional<DockSnapshot> pinned_view;
-  // The pins of the last view, restored by the next entry when nothing is pinned then.
-  std::vector<SessionId> remembered_pins;
 };
 
 }  // namespace vexa::app

@@ -76,21 +76,23 @@ std::optional<bool> DockTabDrag::pointer(const PointerSample::Pointer& pointer) 
         return true;
       }
       if (pointer.button.code != 0 || !pointer.position) return std::nullopt;
-      if (const std::uint8_t edge = actions_.window_edge_at(x, y); edge != 255) {
+      if (const std::uint8_t edge = dividers_.window_edge_at(x, y); edge != DockDividers::kNoEdge) {
         context_.window().begin_resize_drag(static_cast<ResizeEdge>(edge));
         return true;
       }
       std::optional<SplitDividerHit> hit = actions_.divider_pressed_at(x, y);
       if (!hit) return std::nullopt;
       gesture_ = DividerDrag{hit->path};
-      actions_.divider_grabbed(std::move(*hit), x, y);
+      dividers_.grab(std::move(*hit), x, y);
       context_.mark_redraw();
       return true;
     }
     case PointerAction::Moved:
       if (!pointer.position) return std::nullopt;
       if (motion(x, y)) return true;
-      actions_.hover(x, y);
+      dividers_.update_hover(x, y);
+      actions_.hover_chrome(x, y);
+      dividers_.update_cursor(x, y);
       return std::nullopt;
     case PointerAction::Released:
       if (pointer.button.code != 0) return std::nullopt;
@@ -132,12 +134,12 @@ bool DockTabDrag::motion(float x, float y) {
   }
   if (const auto* drag = std::get_if<DividerDrag>(&gesture_)) {
     const DockPath path = drag->path;
-    if (actions_.resize_split(path, x, y)) actions_.upload_dividers();
+    if (dividers_.resize(path, x, y)) dividers_.upload();
     return true;
   }
   if (const auto* press = std::get_if<TabPress>(&gesture_)) {
     const float reach = 6.0f * static_cast<float>(std::max(context_.window().scale_factor(), 1.0));
-    if (actions_.pinned_view_on() || std::hypot(x - press->x, y - press->y) < reach) return true;
+    if (pinned_.on() || std::hypot(x - press->x, y - press->y) < reach) return true;
     const SessionId id = press->session;
     const Session* session = find_session_by_id(context_.window_state().dock_root, id);
     if (session == nullptr) {
@@ -147,7 +149,7 @@ bool DockTabDrag::motion(float x, float y) {
     std::string title = actions_.tab_title(*session);
     std::uint32_t width = 1;
     if (const render::TabBarTab* tab =
-            shown_tab(actions_.tab_layouts(), context_.window_state().dock_root, id)) {
+            shown_tab(chrome_.layouts(), context_.window_state().dock_root, id)) {
       const std::uint32_t window = actions_.content_rect().width;
       const std::uint32_t most =
           std::max(std::min(window, tab->rect.width),
@@ -168,9 +170,9 @@ bool DockTabDrag::motion(float x, float y) {
 bool DockTabDrag::release(float x, float y, bool has_position) {
   if (const auto* drag = std::get_if<DividerDrag>(&gesture_)) {
     const DockPath path = drag->path;
-    if (has_position) actions_.resize_split(path, x, y);
+    if (has_position) dividers_.resize(path, x, y);
     gesture_ = std::monostate{};
-    actions_.divider_let_go(has_position ? std::optional(std::pair{x, y}) : std::nullopt);
+    dividers_.let_go(has_position ? std::optional(std::pair{x, y}) : std::nullopt);
     context_.mark_redraw();
     return true;
   }
@@ -211,7 +213,7 @@ bool DockTabDrag::cancel() {
   gesture_ = std::monostate{};
   autoscroll_at_.reset();
   clear_preview();
-  if (divider) actions_.divider_let_go(std::nullopt);
+  if (divider) dividers_.let_go(std::nullopt);
   context_.mark_redraw();
   return true;
 }
@@ -261,7 +263,7 @@ void DockTabDrag::update(SessionId id, float x, float y) {
   const std::size_t count = leaf->sessions.size();
   if (own && count < 2) return store();
   const double scale = context_.window().scale_factor();
-  for (const auto& [path, layout] : actions_.tab_layouts()) {
+  for (const auto& [path, layout] : chrome_.layouts()) {
     if (path != entry->path) continue;
     const auto index = own ? render::drag_tab_insert_index_tall(layout, x, y, scale)
                            : render::drag_tab_insert_index(layout, x, y);
@@ -323,7 +325,7 @@ std::optional<render::PixelRect> DockTabDrag::ghost_rect() const {
   const auto* drag = std::get_if<TabDrag>(&gesture_);
   if (drag == nullptr) return std::nullopt;
   const render::TabBarTab* tab =
-      shown_tab(actions_.tab_layouts(), context_.window_state().dock_root, drag->session);
+      shown_tab(chrome_.layouts(), context_.window_state().dock_root, drag->session);
   if (tab == nullptr) return std::nullopt;
   const render::PixelRect area = actions_.content_rect();
   const double ww = area.width;
@@ -361,8 +363,8 @@ void DockTabDrag::draw_ghost() {
 
 std::optional<StripEdge> DockTabDrag::strip_edge_at(double x, double y) const {
   const double band = kStripAutoscrollBand * std::max(context_.window().scale_factor(), 1.0);
-  for (std::size_t i = 0; i < actions_.tab_layouts().size(); ++i) {
-    const render::TabBarLayout& layout = actions_.tab_layouts()[i].second;
+  for (std::size_t i = 0; i < chrome_.layouts().size(); ++i) {
+    const render::TabBarLayout& layout = chrome_.layouts()[i].second;
     if (!render::rect_contains(layout.rect, x, y)) continue;
     if (x <= layout.rect.x + band && layout.scroll > 0) return StripEdge{i, false};
     const double right = static_cast<double>(layout.rect.x) + layout.rect.width;
@@ -389,7 +391,7 @@ bool DockTabDrag::step_autoscroll(base::Instant now) {
   const auto y = static_cast<float>(context_.window_state().last_cursor_y);
   const std::optional<StripEdge> edge = strip_edge_at(x, y);
   if (!edge) return false;
-  const render::TabBarLayout& layout = actions_.tab_layouts()[edge->strip].second;
+  const render::TabBarLayout& layout = chrome_.layouts()[edge->strip].second;
   // Two tabs toward the end held at, within the strip's scroll range.
   const std::uint16_t tab =
       layout.visible.empty() ? 1 : std::max<std::uint16_t>(layout.visible.front().width, 1);
@@ -397,7 +399,7 @@ bool DockTabDrag::step_autoscroll(base::Instant now) {
   const auto offset = static_cast<std::uint16_t>(
       edge->end ? std::min<std::uint32_t>(layout.scroll + step, layout.max_scroll)
                 : render::sat_sub(layout.scroll, step));
-  if (!actions_.scroll_strip(edge->strip, offset)) return false;
+  if (!chrome_.scroll_strip(edge->strip, offset)) return false;
   drag_to(id, x, y);
   context_.mark_redraw();
   return true;

@@ -2,8 +2,8 @@
 // drags it, on a tab presses it; a pressed tab dragged far enough follows the pointer, showing
 // where it would land (a marker in a strip, the compass over a dock's body), and the release
 // drops it there. A tab moved from its menu follows the pointer or the keys the same way.
-// DockTabDrag owns the gesture, the drop preview, the strip autoscroll and the ghost; the
-// dividers, the strips and the drop itself are the App's (TabDragActions).
+// DockTabDrag owns the gesture, the drop preview, the strip autoscroll and the ghost; it moves
+// the dividers and scrolls the strips, and the drop itself is the App's (TabDragActions).
 #pragma once
 
 #include <cstdint>
@@ -12,7 +12,10 @@
 #include <utility>
 #include <vector>
 
+#include "app/dock/dock_chrome.h"
+#include "app/dock/dock_dividers.h"
 #include "app/dock/docking_state.h"
+#include "app/dock/pinned_view.h"
 #include "app/input/input_tracker.h"
 #include "app/model/app_context.h"
 #include "app/model/dock_layout.h"
@@ -27,27 +30,14 @@ class TabDragActions {
  public:
   virtual ~TabDragActions() = default;
 
-  // The window's resize edge under a point (ResizeEdge's numbers), 255 none.
-  virtual std::uint8_t window_edge_at(float x, float y) = 0;
   // The divider a press at the point takes, when the topmost thing there is one.
   virtual std::optional<SplitDividerHit> divider_pressed_at(float x, float y) = 0;
-  // A divider drag began (the gesture holds it) or ended (at the point, when it has one).
-  virtual void divider_grabbed(SplitDividerHit hit, float x, float y) = 0;
-  virtual void divider_let_go(std::optional<std::pair<float, float>> at) = 0;
-  // Moves the seam of the split at the path to the pointer; true when the ratio changed.
-  virtual bool resize_split(const DockPath& path, float x, float y) = 0;
-  virtual void upload_dividers() = 0;
-  // A move with no gesture: the divider and chrome hovers and the cursor follow it.
-  virtual void hover(float x, float y) = 0;
+  // A move with no gesture: the hover popover follows the chrome part under it.
+  virtual void hover_chrome(float x, float y) = 0;
   virtual bool focus_session(const DockPath& path, std::size_t index) = 0;
   // Moves the session where the preview says; false when nothing moved.
   virtual bool drop_tab(SessionId id, const TabDropPreview& drop) = 0;
-  virtual bool pinned_view_on() const = 0;
   virtual std::string tab_title(const Session& session) const = 0;
-  // The strips as last laid out, and one of them scrolled to the offset and laid out again
-  // (false when its dock is gone).
-  virtual const std::vector<std::pair<DockPath, render::TabBarLayout>>& tab_layouts() const = 0;
-  virtual bool scroll_strip(std::size_t strip, std::uint16_t offset) = 0;
   // The part of the window the docks share.
   virtual render::PixelRect content_rect() const = 0;
   // The interface text size and cell.
@@ -61,8 +51,14 @@ class TabDragActions {
 
 class DockTabDrag {
  public:
-  DockTabDrag(AppContext& context, TabDragActions& actions)
-      : context_(context), actions_(actions) {}
+  // A tab is not dragged while the pinned view is on.
+  DockTabDrag(AppContext& context, TabDragActions& actions, DockChrome& chrome,
+              DockDividers& dividers, const PinnedView& pinned)
+      : context_(context),
+        actions_(actions),
+        chrome_(chrome),
+        dividers_(dividers),
+        pinned_(pinned) {}
 
   const DockGesture& gesture() const { return gesture_; }
   const TabDropPreview& preview() const { return preview_; }
@@ -108,6 +104,9 @@ class DockTabDrag {
 
   AppContext& context_;
   TabDragActions& actions_;
+  DockChrome& chrome_;
+  DockDividers& dividers_;
+  const PinnedView& pinned_;
   DockGesture gesture_;
   TabDropPreview preview_;
   // A dragged tab held at a strip's end scrolls it.
