@@ -31,7 +31,6 @@
 #include "app/dock/dock_dividers.h"
 #include "app/dock/dock_steps.h"
 #include "app/dock/docking_state.h"
-#include "app/dock/drag_out_state.h"
 #include "app/dock/drag_scrolls.h"
 #include "app/dock/pinned_view.h"
 #include "app/font_sizes.h"
@@ -82,6 +81,7 @@
 #include "app/pages/tab_rename.h"
 #include "app/pages/touch_key_bar.h"
 #include "app/session_open.h"
+#include "app/ssh/drag_out.h"
 #include "app/ssh/remote_files_state.h"
 #include "app/terminal_view/pointer_selection.h"
 #include "app/terminal_view/terminal_handle_drag.h"
@@ -424,11 +424,15 @@ class App final : public CommandAvailability,
   void show_session_failure(Session& session, std::string text, std::optional<std::string> detail);
   // Remote items dragged out of the window: the request the window starts (handed over once),
   // whether it started it and under which number, and the end of one that dropped nothing.
-  std::unique_ptr<DragRequest> take_drag_request() { return std::move(drag_out_.request); }
-  void drag_finished(bool accepted, std::uint64_t drag_number);
-  void cancel_drag_out(std::uint64_t drag_number);
+  std::unique_ptr<DragRequest> take_drag_request() { return drag_out_.take_request(); }
+  void drag_finished(bool accepted, std::uint64_t drag_number) {
+    drag_out_.finished(accepted, drag_number);
+  }
+  void cancel_drag_out(std::uint64_t drag_number) { drag_out_.cancel(drag_number); }
   // The receiver asked for a drag's files: their download is a transfer of the queue.
-  void record_drag_out(const std::shared_ptr<transport::OutgoingDrag>& drag);
+  void record_drag_out(const std::shared_ptr<transport::OutgoingDrag>& drag) {
+    drag_out_.fetch(drag);
+  }
   // Where the selection keys start from: the previous keyboard selection, else the current
   // selection's ends, else the cursor (start is the anchor, end the moving point).
   std::optional<KeyboardSelectionRange> keyboard_selection_anchor() const;
@@ -926,7 +930,7 @@ class App final : public CommandAvailability,
   std::optional<SessionId> link_hover_;
   // The last position of a drag over the window; the drop lands there.
   std::optional<PointPx> drop_position_;
-  DragOutState drag_out_;
+  DragOut drag_out_{*this, remote_files_.transfers};
   HandOffState hand_offs_;
 
   // Something changed that the next frame shows; set by input and commands, cleared by drawing.
