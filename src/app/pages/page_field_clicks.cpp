@@ -27,7 +27,6 @@ bool PageInput::click_field(std::size_t field, double x) {
   record.edit_state = field;
   record.focused_field = field;
   record.focused_button.reset();
-  pages_.note_field_editing();
   if (extent) {
     TextClick click;
     // Clicks on another field, or on this one of another page, start a new count.

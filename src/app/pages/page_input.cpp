@@ -111,7 +111,6 @@ bool PageInput::press_element(const render::PageHit& hit) {
             }
             record->focused_field = field;
             record->focused_button.reset();
-            pages_.note_field_editing();
             pages_.redraw();
             return true;
           },

@@ -69,25 +69,6 @@ std::vector<PageStacks::Pane> PageStacks::panes() const {
   return panes;
 }
 
-const PageRecord* PageStacks::next_page_wanting_frames(const PageRecord* after) const {
-  bool passed = after == nullptr;
-  const auto scan = [&](const PageList& list) -> const PageRecord* {
-    for (const PageRecord& record : list) {
-      if (!passed) {
-        passed = &record == after;
-        continue;
-      }
-      if (record.edit_state) return &record;
-    }
-    return nullptr;
-  };
-  if (const PageRecord* found = scan(app_stack_)) return found;
-  for (const auto& [id, list] : session_pages_) {
-    if (const PageRecord* found = scan(list)) return found;
-  }
-  return nullptr;
-}
-
 void PageStacks::for_each(const std::function<void(PageRecord&)>& visit) {
   for (PageRecord& record : app_stack_) visit(record);
   for (auto& [id, list] : session_pages_) {

@@ -83,12 +83,6 @@ class PageStacks {
   [[nodiscard]] PageList* list_of(std::uint64_t serial);
   [[nodiscard]] std::vector<Pane> panes() const;
 
-  // The page records that edit a field's text (and so want frames): the application-wide stack
-  // first, then every session's stack; the walk goes on from the record after `after`.
-  [[nodiscard]] const PageRecord* next_page_wanting_frames(
-      const PageRecord* after = nullptr) const;
-  // A field's editing began or ended: wants_frames follows.
-  void note_field_editing() { wants_frames = next_page_wanting_frames() != nullptr; }
 
   // Every record, the application-wide stack first.
   void for_each(const std::function<void(PageRecord&)>& visit);
@@ -123,9 +117,6 @@ class PageStacks {
 
   // How many session panes showed pages in the last frame.
   std::size_t panes_drawn = 0;
-  // Whether some page edits a field's text, as last told to the window.
-  bool wants_frames = false;
-
  private:
   void draw_page(bool session_page, render::SessionId session, const render::PixelRect& rect,
                  const std::array<render::OverlaySlotId, 7>& slots);
