@@ -84,8 +84,13 @@ class DragOutDisplayTest : public ::testing::Test, protected host::testing::AppW
 TEST_F(DragOutDisplayTest, AFileAndAFolderDraggedOntoAnotherProgramArriveThere) {
   ASSERT_TRUE(launch(VEXA_APPLET_DEMO, {"SHELL=/bin/sh", "VEXA_TEST_APPLET=1"}))
       << vexa_->take_err();
+  // The saved servers are read after the page shows: a key before the row is there is lost.
   key("Down");
+  ASSERT_TRUE(wait_until([&] { return !focused_row().empty(); })) << "no server row" << vexa_->take_err();
+  const Screenshot before_menu = screenshot();
   key("shift+F10");  // the server's menu: Terminal, Files, Port Forwarding
+  ASSERT_TRUE(wait_for_screen([&](const Screenshot& shot) { return shot.rgb != before_menu.rgb; }))
+      << "the server's menu did not open";
   key("Down");
   key("Down");
   key("Return");
