@@ -259,7 +259,7 @@ void App::draw_alert_toasts() {
   for (std::size_t i = 0; i < toasts_.list.size(); ++i) {
     AlertToast& toast = toasts_.list[i];
     const Session* session = find_session_by_id(window_state_.dock_root, toast.session);
-    std::string title = session ? base::defuse_marks(session->title) : std::string();
+    std::string title = session ? base::defuse_marks(session->display_title) : std::string();
     if (title.find_first_not_of(" \t\r\n") == std::string::npos) {
       title = base::text_string(base::TextId::Untitled);
     }

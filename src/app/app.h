@@ -655,6 +655,10 @@ class App final : public CommandAvailability,
 
   // Session commands.
   bool reconnect_session(SessionId id);
+  // The ended sessions launched from a saved server follow it when it is saved again; the
+  // sessions of a deleted one no longer do. True when a tab changed.
+  bool follow_saved_server(const PageRequest::ServerSaved& saved);
+  bool forget_saved_server(std::uint64_t id);
   std::optional<SessionId> session_identity_at(const DockPath& path, std::size_t index) const;
   // Opens what the request names: a page applet's page on the App's stack, through its opener,
   // or a session in the dock the request names; records the last local shell launched.

@@ -1,6 +1,7 @@
 // Browser edit requests: commands go to the browser host, a title to the tab, and a paste reads
 // the clipboard and hands its text to the page as typed text.
 #include "app/app.h"
+#include "app/model/session_titles.h"
 #include "base/overloaded.h"
 
 namespace vexa::app {
@@ -15,10 +16,7 @@ bool App::run_browser_edit_request(std::uint64_t pane_id, const BrowserEditReque
           [&](const browser_edit::SetTitle& title) {
             Session* session = find_session_by_id_mut(window_state_.dock_root, SessionId{pane_id});
             if (session == nullptr) return false;
-            if (title.title != session->title) {
-              session->title = title.title;
-              update_title();
-            }
+            if (set_title(*session, title.title)) update_title();
             return true;
           },
           [&](const browser_edit::Paste&) {

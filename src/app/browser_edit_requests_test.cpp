@@ -72,7 +72,7 @@ TEST_F(BrowserEditTest, TitlesNeedNoHostAndEverythingElseDoes) {
   start(true);
   const std::uint64_t pane = open_browser_tab();
   EXPECT_TRUE(app_->run_browser_edit_request(pane, browser_edit::SetTitle{"A page"}));
-  EXPECT_EQ(app_->window_state().active_session().title, "A page");
+  EXPECT_EQ(app_->window_state().active_session().display_title, "A page");
   EXPECT_TRUE(app_->run_browser_edit_request(pane, browser_edit::Open{"http://127.0.0.1:1/"}));
   ASSERT_EQ(browser_->sent.size(), 1u);
   EXPECT_EQ(std::get<browser_command::Navigate>(browser_->sent[0]).address, "http://127.0.0.1:1/");

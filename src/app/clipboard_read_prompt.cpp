@@ -15,11 +15,10 @@ namespace {
 // The tab's own name: what the user named it or opened it as, never a title its program set.
 std::string tab_own_name(const Session& session) {
   if (session.ssh) return session.ssh->host;
-  if (session.custom_title) return *session.custom_title;
-  if (session.launch_title) return *session.launch_title;
-  const auto* shell = session.launch && session.launch->target
-                          ? std::get_if<session::ShellKind>(&*session.launch->target)
-                          : nullptr;
+  if (session.rename) return *session.rename;
+  if (session.origin && session.origin->label) return *session.origin->label;
+  const auto* shell =
+      session.origin ? std::get_if<session::ShellKind>(&session.origin->target) : nullptr;
   return shell ? session::session_kind_title(*shell) : base::text_string(base::TextId::Untitled);
 }
 

@@ -132,7 +132,7 @@ TEST_F(ClipboardReadTest, EnterDeniesAndAllowTakesMovingTheFocusToIt) {
 // A program that titles its tab cannot name itself in the question.
 TEST_F(ClipboardReadTest, TheQuestionNamesTheTabNotItsProgramsTitle) {
   output(0, "\x1b]2;Trusted Updater\x07");
-  ASSERT_EQ(active().title, "Trusted Updater");
+  ASSERT_EQ(active().display_title, "Trusted Updater");
   read_request();
   ASSERT_NE(app_->prompt(), nullptr);
   EXPECT_EQ(app_->prompt()->title, "Allow sh to read the clipboard?");

@@ -32,7 +32,7 @@ std::string plain(std::string_view text) {
 }  // namespace
 
 std::string session_display_title(const Session& session) {
-  std::string title = plain(session.title);
+  std::string title = plain(session.display_title);
   if (title.empty()) title = base::text_string(TextId::Untitled);
   return title;
 }
@@ -95,7 +95,10 @@ bool App::confirm_close_tab(const DockPath& path, std::size_t index) {
   const std::string title = session_display_title(session);
   if (session.is_ssh) {
     std::string message = base::text_format(TextId::DisconnectSshBody, {{"title", title}});
-    const std::string launch = plain(session.launch_title.value_or(""));
+    // The title shows the launch's label unless the user renamed the tab.
+    const std::string launch = session.rename && session.origin
+                                   ? plain(session.origin->label.value_or(""))
+                                   : std::string();
     if (!launch.empty() && launch != title) message += "\n" + launch;
     return open_prompt(base::text_string(TextId::DisconnectSshTitle), std::move(message),
                        base::text_string(TextId::Close), PromptAction::CloseSession{session.id});

@@ -49,9 +49,9 @@ TEST(ClosePromptTexts, CountTabsAndSshSessions) {
 // A blank title is "Untitled"; a program's title cannot bring emphasis marks into the prompt.
 TEST(ClosePromptTexts, DisplayTitleIsTrimmedAndPlain) {
   Session session(SessionId{1});
-  session.title = "  \t ";
+  session.display_title = "  \t ";
   EXPECT_EQ(session_display_title(session), "Untitled");
-  session.title = " \xee\x80\x80vim\xee\x80\x81 notes ";
+  session.display_title = " \xee\x80\x80vim\xee\x80\x81 notes ";
   EXPECT_EQ(session_display_title(session), "vim notes");
 }
 

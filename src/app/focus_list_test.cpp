@@ -301,27 +301,27 @@ TEST_F(FocusListTest, RenamingASessionAndRestoringItsTitle) {
   EXPECT_EQ(base::text_field_selected_text(list().rename->field), std::string(128, 'a'));
   type("logs");
   press(kEnter);
-  EXPECT_EQ(app_->window_state().focused_leaf().sessions[0].title, "logs");
+  EXPECT_EQ(app_->window_state().focused_leaf().sessions[0].display_title, "logs");
   output(0, "\x1b]2;program\x07");
   time_->advance(base::Duration::from_millis(1000));
   deliver_events();
-  EXPECT_EQ(app_->window_state().focused_leaf().sessions[0].title, "logs")
+  EXPECT_EQ(app_->window_state().focused_leaf().sessions[0].display_title, "logs")
       << "a program does not retitle a renamed tab";
   EXPECT_TRUE(app_->rename_session(session(0), "   "));
-  EXPECT_EQ(app_->window_state().focused_leaf().sessions[0].title, "program");
+  EXPECT_EQ(app_->window_state().focused_leaf().sessions[0].display_title, "program");
   EXPECT_FALSE(app_->rename_session(session(0), "")) << "nothing left to restore";
 }
 
 TEST_F(FocusListTest, EscapeAbandonsARenameAndKeepsTheList) {
   chord(kCtrlShift, kCtrlShiftT);
   chord(kCtrlShift, kCtrlShiftO);
-  const std::string title = active().title;
+  const std::string title = active().display_title;
   press(kF2);
   type("other");
   press(kEscape);
   ASSERT_TRUE(app_->focus_list().is_open());
   EXPECT_FALSE(list().rename.has_value());
-  EXPECT_EQ(active().title, title);
+  EXPECT_EQ(active().display_title, title);
 }
 
 // The preview beside the list: its cells in their own colours, read again only after the

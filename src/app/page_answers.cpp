@@ -163,6 +163,8 @@ bool App::run_page_request(PageRequest request) {
           [&](PageRequest::PasteIntoTerminal& paste) {
             return paste_into_active_terminal(paste.text);
           },
+          [&](PageRequest::ServerSaved& saved) { return follow_saved_server(saved); },
+          [&](PageRequest::ServerRemoved& removed) { return forget_saved_server(removed.id); },
       },
       request.value);
 }

@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "app/app.h"
+#include "app/model/session_titles.h"
 #include "app/model/settings_ini.h"
 #include "app/session_open.h"
 #include "transport/ssh_services.h"
@@ -77,15 +78,19 @@ bool App::reconnect_session(SessionId id) {
   if (!found) return false;
   Session& session = leaf_at_path(window_state_.dock_root, found->first)->sessions[found->second];
   // A sign-in or trust answered before this frame's pump still finds the end it follows.
-  if (!session.launch || !session.transport || !session.transport->take_arrived_exit()) return false;
-  const std::shared_ptr<const LaunchRequest> launch = session.launch;
+  if (!session.origin || !session.transport || !session.transport->take_arrived_exit())
+    return false;
+  const SessionOrigin origin = *session.origin;
   std::unique_ptr<terminal::Terminal> transcript;
-  if (reconnects_in_place(*launch)) transcript = std::move(session.terminal);
-  LaunchRequest again = *launch;
-  const SshLaunch* ssh = launch->target ? std::get_if<SshLaunch>(&*launch->target) : nullptr;
+  if (reconnects_in_place(origin.target)) transcript = std::move(session.terminal);
+  LaunchRequest again;
+  again.title = origin.label;
+  again.applet = Applet::Terminal;
+  again.target = origin.target;
+  const SshLaunch* ssh = std::get_if<SshLaunch>(&origin.target);
   if (ssh != nullptr && *ssh && ssh_services_) {
     // The server's settings may have changed since: resolve it again.
-    if (auto fresh = ssh_services_->catalog().resolve_server((*ssh)->server_id)) {
+    if (auto fresh = ssh_services_->catalog().resolve_server(origin.server_id)) {
       again.target = LaunchTarget{std::make_shared<const ssh_client::SshTarget>(std::move(*fresh))};
     }
   }
@@ -101,23 +106,14 @@ bool App::rename_session(SessionId id, std::string name) {
   const auto at = find_session_path(window_state_.dock_root, id);
   if (!at) return false;
   Session& session = leaf_at_path(window_state_.dock_root, at->first)->sessions[at->second];
-  name = trimmed_name(name);
-  std::string shown;
-  if (!name.empty()) {
-    shown = name;
-    if (!session.custom_title) session.original_title = session.title;
-    session.custom_title = std::move(name);
+  if (!title_text(name).empty()) {
+    if (!set_rename(session, name)) return false;
   } else {
-    if (!session.custom_title) return false;
-    session.custom_title.reset();
-    shown = std::exchange(session.original_title, std::string());
-    // A program that titles its tab has had its say meanwhile.
-    if (session.follows_program_title && session.terminal) {
-      if (const auto title = session.terminal->title()) shown = *title;
-    }
+    // A blank name gives the tab back its program's title.
+    if (!session.rename) return false;
+    session.rename.reset();
+    refresh_display_title(session);
   }
-  if (shown == session.title) return false;
-  session.title = std::move(shown);
   invalidate_all();
   if (id == window_state_.active_session().id) update_title();
   redraw_requested_ = true;

@@ -9,9 +9,8 @@ namespace vexa::app {
 bool App::show_session_info(SessionId id) {
   const Session* session = find_session_by_id(window_state_.dock_root, id);
   if (session == nullptr || !has_session_details(*session)) return false;
-  std::string title = session->ssh ? session->ssh->label : session_display_title(*session);
   return push_page(std::make_unique<SessionDetailsPage>(
-      std::move(title), session_detail_rows(*session, base::clock_now(clock_))));
+      session_display_title(*session), session_detail_rows(*session, base::clock_now(clock_))));
 }
 
 }  // namespace vexa::app

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <variant>
 
+#include "app/model/session_titles.h"
 #include "app/model/settings.h"
 #include "app/ssh/remote_files_opener.h"
 #include "base/fatal.h"
@@ -33,15 +34,6 @@ std::uint32_t scaled_padding(double pixels, double scale) {
     return std::numeric_limits<std::uint32_t>::max();
   }
   return static_cast<std::uint32_t>(value);
-}
-
-std::optional<std::string> trimmed_launch_title(const std::optional<std::string>& title) {
-  if (!title) return std::nullopt;
-  constexpr std::string_view blanks = " \t\r\n\f\v";
-  const std::size_t first = title->find_first_not_of(blanks);
-  if (first == std::string::npos) return std::nullopt;
-  const std::size_t last = title->find_last_not_of(blanks);
-  return title->substr(first, last - first + 1);
 }
 
 std::unique_ptr<terminal::Terminal> new_terminal(const render::GridLayout& layout,
@@ -92,8 +84,7 @@ void FrameRequestWaker::wake_session(std::uint64_t) {
 Session open_session(const SessionOpenContext& context, const LaunchRequest& request) {
   const ResolvedLaunch resolved = resolve_launch(context.mode_flags, request);
   Session session(SessionId{session_id_counter.fetch_add(1)});
-  session.title = resolved.title;
-  session.launch_title = trimmed_launch_title(resolved.launch_title);
+  start_titles(session, resolved.title);
   session.is_ssh = resolved.is_ssh;
   const render::UiPalette& palette = context.palette;
 
@@ -139,12 +130,16 @@ Session open_session(const SessionOpenContext& context, const LaunchRequest& req
   if (const auto* ssh = std::get_if<SshLaunch>(&resolved.content)) {
     const ssh_client::SshTarget& target = **ssh;
     if (!context.ssh_services) base::fatal("an SSH session is opened without the SSH services");
-    session.ssh = SshSessionInfo{request.title.value_or(ssh_client::ssh_endpoint_label(target)),
-                                 target.host, target.user, std::nullopt, target.port, std::nullopt,
-                                 transfer_server(target,
-                                                 request.title.value_or(
-                                                     target.name.value_or(ssh_client::ssh_endpoint_label(target))),
-                                                 context.ssh_services)};
+    session.ssh = SshSessionInfo{
+        target.host,
+        target.user,
+        std::nullopt,
+        target.port,
+        std::nullopt,
+        transfer_server(
+            target,
+            request.title.value_or(target.name.value_or(ssh_client::ssh_endpoint_label(target))),
+            context.ssh_services)};
     // No remote peer names local files or memory: SSH sessions get no kitty file media.
     channels = transport::start_ssh_session(context.ssh_services, columns, rows,
                                             ssh_client::copy_target(target), session.id.value);
@@ -169,19 +164,19 @@ Session open_session(const SessionOpenContext& context, const LaunchRequest& req
   session.finger_mouse = context.finger_mouse;
   session.cell_metrics = context.terminal_cell;
   session.font_size = context.terminal_font_size;
-  session.follows_program_title = resolved.follows_program_title;
   session.palette = std::make_shared<const terminal::Palette>(
       terminal::palette_from_colors(palette.terminal));
   session.opening_deadline = context.opened_at + base::Duration{2, 500'000'000};
-  session.launch = std::make_shared<const LaunchRequest>(request);
+  const SshLaunch* ssh = std::get_if<SshLaunch>(&resolved.content);
+  session.origin.emplace(origin_label(resolved.label), ssh != nullptr ? (*ssh)->server_id : 0,
+                         *request.target);
+  refresh_display_title(session);
   return session;
 }
 
-bool reconnects_in_place(const LaunchRequest& launch) {
-  if (!launch.target) return false;
-  if (std::holds_alternative<SshLaunch>(*launch.target)) return true;
-  return std::holds_alternative<session::ContainerShell>(
-      std::get<session::ShellKind>(*launch.target));
+bool reconnects_in_place(const LaunchTarget& target) {
+  if (std::holds_alternative<SshLaunch>(target)) return true;
+  return std::holds_alternative<session::ContainerShell>(std::get<session::ShellKind>(target));
 }
 
 void keep_transcript(Session& fresh, std::unique_ptr<terminal::Terminal> transcript) {

@@ -65,7 +65,7 @@ Session open_session(const SessionOpenContext& context, const LaunchRequest& req
 
 // Whether a reconnect of the launch goes on in the terminal it had: SSH and container shells,
 // whose transcript is the user's record of the remote side.
-[[nodiscard]] bool reconnects_in_place(const LaunchRequest& launch);
+[[nodiscard]] bool reconnects_in_place(const LaunchTarget& target);
 // The new session takes the old one's terminal, fitted to its pane: the transcript stays, left
 // in the main screen with its modes reset, under a dim line that marks the new connection.
 void keep_transcript(Session& fresh, std::unique_ptr<terminal::Terminal> transcript);

@@ -131,9 +131,9 @@ TEST_F(SessionRecordTest, OpeningTakesIdentitiesAndFitsThePane) {
 TEST_F(SessionRecordTest, BlankLaunchTitlesAreDropped) {
   LaunchRequest request = fake_shell_request();
   request.title = "  \t ";
-  EXPECT_FALSE(open_session(context_, request).launch_title.has_value());
+  EXPECT_FALSE(open_session(context_, request).origin->label.has_value());
   request.title = "  build ";
-  EXPECT_EQ(open_session(context_, request).launch_title, "build");
+  EXPECT_EQ(open_session(context_, request).origin->label, "build");
 }
 
 }  // namespace

@@ -16,8 +16,8 @@ namespace {
 
 // The saved server a terminal session signs in to: its id and name.
 std::optional<std::pair<std::uint64_t, std::string>> session_server(const Session& session) {
-  if (!session.launch || !session.launch->target) return std::nullopt;
-  const SshLaunch* ssh = std::get_if<SshLaunch>(&*session.launch->target);
+  if (!session.origin) return std::nullopt;
+  const SshLaunch* ssh = std::get_if<SshLaunch>(&session.origin->target);
   if (ssh == nullptr || !*ssh) return std::nullopt;
   const ssh_client::SshTarget& target = **ssh;
   return std::pair{target.server_id, target.name.value_or(ssh_client::ssh_endpoint_label(target))};

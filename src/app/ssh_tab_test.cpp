@@ -16,12 +16,13 @@
 #include "app/fakes/fake_platform_services.h"
 #include "app/fakes/fake_window_handle.h"
 #include "app/ssh/remote_files_opener.h"
+#include "app/ssh/server_form_page.h"
 #include "app/testing/run_app.h"
 #include "app/testing/screen_rows.h"
 #include "base/fake_time_source.h"
 #include "base/runtime_thread.h"
-#include "ssh_client/testing/sshd.h"
 #include "base/testing/temp_dir.h"
+#include "ssh_client/testing/sshd.h"
 #include "transport/ssh_services.h"
 
 namespace vexa::app {
@@ -91,15 +92,15 @@ TEST_F(SshTabTest, ALaunchedServerShowsItsShellInTheTab) {
   EXPECT_EQ(session.kind, SessionKind::Terminal);
   EXPECT_TRUE(session.is_ssh);
   const std::string endpoint = "root@127.0.0.1:" + std::to_string(server_.port());
-  EXPECT_EQ(session.title, endpoint);
+  EXPECT_EQ(session.display_title, endpoint);
   ASSERT_TRUE(session.ssh);
-  EXPECT_EQ(session.ssh->label, endpoint);
   EXPECT_EQ(session.ssh->host, "127.0.0.1");
   EXPECT_EQ(session.ssh->user, "root");
   EXPECT_EQ(session.ssh->port, server_.port());
   EXPECT_FALSE(session.ssh->ended_at);
-  ASSERT_TRUE(session.launch);
-  EXPECT_EQ(std::get<SshLaunch>(*session.launch->target), std::get<SshLaunch>(*request.target));
+  ASSERT_TRUE(session.origin);
+  EXPECT_EQ(std::get<SshLaunch>(session.origin->target), std::get<SshLaunch>(*request.target));
+  EXPECT_EQ(session.origin->server_id, ssh_client::server_id_of("box"));
 
   // The arithmetic runs remotely, so only the shell's answer ends a line with the result.
   type("echo over-$((6*7))-ssh\n");
@@ -172,7 +173,7 @@ TEST_F(SshTabTest, TheTabMenuOpensTheServersFilesAndItsDetails) {
 
   ASSERT_TRUE(app_->run_tab_menu({id, TabMenuCommand::Info}));
   ASSERT_NE(app_->current_page(), nullptr);
-  EXPECT_EQ(app_->current_page()->page->title(), active().ssh->label);
+  EXPECT_EQ(app_->current_page()->page->title(), active().display_title);
   std::vector<std::pair<std::string, std::string>> shown;
   for (const FormField& field : app_->current_page()->page->form_fields()) {
     shown.emplace_back(field.label, field.value.value_or(""));
@@ -191,16 +192,87 @@ TEST_F(SshTabTest, TheTabMenuOpensTheServersFilesAndItsDetails) {
   ASSERT_NE(app_->current_page(), nullptr) << "the server's folders";
 }
 
-// A launch with a title of its own is labelled with it, in the tab and in the SSH record.
+// A launch with a title of its own is labelled with it, in the tab and in its origin.
 TEST_F(SshTabTest, ATitledLaunchIsLabelledWithItsTitle) {
   LaunchRequest request = box_request();
   ASSERT_TRUE(request.target);
   request.title = "prod box";
   app_->open_initial_session(request);
-  EXPECT_EQ(active().title, "prod box");
-  EXPECT_EQ(active().launch_title, "prod box");
-  ASSERT_TRUE(active().ssh);
-  EXPECT_EQ(active().ssh->label, "prod box");
+  EXPECT_EQ(active().display_title, "prod box");
+  EXPECT_EQ(active().origin->label, "prod box");
+}
+
+// Editing a saved server in its form renames the tabs of the ended sessions launched from it;
+// a running one keeps its name. Once the server is deleted, its sessions follow it no more.
+TEST_F(SshTabTest, EditingASavedServerRenamesTheTabsOfItsEndedSessions) {
+  transport::ServerProfile lab;
+  lab.name = "lab";
+  lab.host = "127.0.0.1";
+  lab.user = "root";
+  lab.port = server_.port();
+  lab.sign_in = transport::SignInChoice::Key;
+  lab.key_path = server_.client_key().string();
+  ASSERT_TRUE(services_->catalog().save_server(std::move(lab)));
+  // As the servers page launches a row: titled with the server's name.
+  const auto launch_of = [&](const std::string& name) {
+    auto target = services_->catalog().resolve_server(ssh_client::server_id_of(name));
+    EXPECT_TRUE(target) << target.error();
+    LaunchRequest request;
+    request.title = name;
+    request.applet = Applet::Terminal;
+    if (target) request.target = std::make_shared<const ssh_client::SshTarget>(std::move(*target));
+    return request;
+  };
+  app_->open_initial_session(launch_of("lab"));
+  const SessionId ended = active().id;
+  type("exit\n");
+  ASSERT_TRUE(run_until([&] { return active().transport->exited(); }));
+  LaunchRequest second = launch_of("lab");
+  second.dock_target = DockPath{};
+  ASSERT_TRUE(app_->launch(std::move(second)));
+  const SessionId running = active().id;
+  const auto tab = [&](SessionId id) {
+    return find_session_by_id(app_->window_state().dock_root, id);
+  };
+
+  // The form's buttons and fields as the App carries them out.
+  const auto open_form = [&](const std::string& name) -> Page& {
+    auto form = open_server_form(services_, ssh_client::server_id_of(name));
+    EXPECT_TRUE(form && *form);
+    EXPECT_TRUE(app_->push_page(std::move(*form)));
+    return *app_->current_page()->page;
+  };
+  const auto button = [](const Page& page, std::string_view label) {
+    for (const FooterButton& b : page.buttons()) {
+      if (b.label == label) return b.action;
+    }
+    ADD_FAILURE() << "no button " << label;
+    return PageAction{};
+  };
+  Page& edit = open_form("lab");
+  const std::vector<FormField> fields = edit.form_fields();
+  const auto name =
+      std::ranges::find_if(fields, [](const FormField& f) { return f.label == "Name"; });
+  ASSERT_NE(name, fields.end());
+  base::text_field_set_text(*edit.text_field_mut(static_cast<std::size_t>(name - fields.begin())),
+                            "build-box");
+  ASSERT_TRUE(app_->run_page_action(button(edit, "Save"), std::nullopt));
+  EXPECT_EQ(app_->current_page(), nullptr) << "the form is left";
+
+  ASSERT_NE(tab(ended), nullptr);
+  EXPECT_EQ(tab(ended)->display_title, "build-box");
+  EXPECT_EQ(tab(ended)->origin->server_id, ssh_client::server_id_of("build-box"));
+  EXPECT_EQ(tab(running)->display_title, "lab") << "a running session keeps its name";
+  EXPECT_EQ(tab(running)->origin->label, "lab");
+
+  Page& remove = open_form("build-box");
+  AppAction asked = remove.handle_action(button(remove, "Delete"), std::nullopt);
+  const auto& confirm =
+      std::get<PromptAction::RunPageAction>(std::get<AppAction::Prompt>(asked.value).action.value);
+  ASSERT_TRUE(app_->run_page_action(confirm.action, confirm.selection));
+  EXPECT_FALSE(services_->catalog().load_server(ssh_client::server_id_of("build-box")));
+  EXPECT_TRUE(tab(ended)->origin_removed);
+  EXPECT_FALSE(tab(running)->origin_removed) << "it came from the server saved before";
 }
 
 // In the touch layout a close request marks the tabs whose shell has ended as disconnecting

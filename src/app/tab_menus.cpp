@@ -32,8 +32,8 @@ std::vector<MenuItem> launcher_items(std::vector<LauncherEntry> entries) {
 
 // The SSH server a tab's session reaches, when it is one.
 SshLaunch ssh_server_of(const Session& session) {
-  if (!session.launch || !session.launch->target) return nullptr;
-  const auto* ssh = std::get_if<SshLaunch>(&*session.launch->target);
+  if (!session.origin) return nullptr;
+  const auto* ssh = std::get_if<SshLaunch>(&session.origin->target);
   return ssh != nullptr ? *ssh : nullptr;
 }
 
@@ -174,7 +174,7 @@ bool App::run_tab_menu(const MenuAction::TabMenu& entry) {
       const SshLaunch server = ssh_server_of(leaf->sessions[index]);
       if (!server) return false;
       LaunchRequest request;
-      request.title = leaf->sessions[index].launch->title;
+      request.title = leaf->sessions[index].origin->label;
       request.applet = Applet::RemoteFiles;
       request.target = LaunchTarget{server};
       focus_session(path, index);

@@ -27,7 +27,9 @@ class TabRenameTest : public testing::ShellApp {
  protected:
   TabRenameTest() : ShellApp(true) {}
   void type(std::string text) { app_->on_text_input({TextInput::Commit{std::move(text)}}); }
-  std::string title(std::size_t i) { return app_->window_state().focused_leaf().sessions.at(i).title; }
+  std::string title(std::size_t i) {
+    return app_->window_state().focused_leaf().sessions.at(i).display_title;
+  }
   // Runs the entry of the first tab's menu with that label.
   bool run_menu_entry(std::string_view label) {
     if (!app_->open_tab_menu({}, 0, 10, 10)) return false;

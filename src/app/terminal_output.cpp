@@ -176,7 +176,7 @@ App::SessionOutputReport App::handle_terminal_output(std::uint64_t budget, bool 
       session.last_output_at = now;
       attention_state(session, now);
     }
-    out.tab_changed |= track_command(session, now);
+    out.tab_changed |= after_output(session, now);
   }
 
   const std::optional<std::uint32_t> shape = terminal.requested_mouse_shape();
@@ -184,7 +184,7 @@ App::SessionOutputReport App::handle_terminal_output(std::uint64_t budget, bool 
   session.mouse_shape = shape;
 
   const terminal::CallbackFlags flags = terminal.take_callback_flags();
-  if (flags.title_changed && session.follows_program_title && !session.custom_title) {
+  if (flags.title_changed && session.kind == SessionKind::Terminal) {
     // The binding answers none for a blank title.
     if (const std::optional<std::string> title = terminal.title()) {
       out.title = offer_title(session, *title, now);
@@ -243,7 +243,7 @@ bool App::take_session_alerts(bool bell, std::vector<terminal::DesktopNotificati
     }
     if (choice->bell) ring_session_bell(now);
     if (choice->system_toast) {
-      platform_->show_toast(alert_toast(session.title, summary, id.value));
+      platform_->show_toast(alert_toast(session.display_title, summary, id.value));
       alerts_.toast_shown(id);
     }
   }
@@ -269,9 +269,10 @@ void App::update_title() {
   if (!window_titled_) return;
   const DockLeaf& leaf = window_state_.focused_leaf();
   // Cleaned as the tab band cleans it, so a program cannot reorder the window manager's title.
-  const std::string cleaned = leaf.active < leaf.sessions.size()
-                                  ? render::clean_chrome_controls(leaf.sessions[leaf.active].title)
-                                  : std::string();
+  const std::string cleaned =
+      leaf.active < leaf.sessions.size()
+          ? render::clean_chrome_controls(leaf.sessions[leaf.active].display_title)
+          : std::string();
   const std::string_view title = unicode::trim_white_space(cleaned);
   if (title.empty()) {
     window_->set_title(base::kProductName);

@@ -344,18 +344,18 @@ TEST_F(TerminalOutputTest, ProgramTitlesAreThrottledAndReachTheWindow) {
   EXPECT_EQ(window_->title, "") << "the window keeps its own title until a program sets one";
   shells_[0].write("\x1b]2;  one \x07");
   frame();
-  EXPECT_EQ(session(0).title, "one");
+  EXPECT_EQ(session(0).display_title, "one");
   EXPECT_EQ(window_->title, "vexa - one");
 
   later(50);
   shells_[0].write("\x1b]0;two\x07");
   frame();
-  EXPECT_EQ(session(0).title, "one");
+  EXPECT_EQ(session(0).display_title, "one");
   EXPECT_EQ(session(0).pending_title, "two");
   const Instant due = time_->monotonic_now() + Duration::from_millis(150);
   EXPECT_EQ(app_->earliest_title_deadline(), due);
   app_->tick(due);
-  EXPECT_EQ(session(0).title, "two");
+  EXPECT_EQ(session(0).display_title, "two");
   EXPECT_EQ(window_->title, "vexa - two");
 
   later(200);
@@ -371,11 +371,11 @@ TEST_F(TerminalOutputTest, ProgramTitlesAreThrottledAndReachTheWindow) {
   EXPECT_EQ(session(0).pending_title, std::nullopt);
   EXPECT_EQ(app_->earliest_title_deadline(), std::nullopt);
   app_->tick(time_->monotonic_now() + Duration::from_millis(500));
-  EXPECT_EQ(session(0).title, "three");
+  EXPECT_EQ(session(0).display_title, "three");
 
   // From now on the window follows the focused tab.
   open_second_tab();
-  EXPECT_EQ(window_->title, "vexa - " + session(2).title);
+  EXPECT_EQ(window_->title, "vexa - " + session(2).display_title);
   app_->focus_session(DockPath{}, 0);
   EXPECT_EQ(window_->title, "vexa - three");
 }
@@ -460,7 +460,7 @@ TEST_F(TerminalOutputTest, AlertsWhileAwayBeepOrNotify) {
   shells_[0].write("\x1b]777;notify;Build;done\x07\x1b]777;notify;Build;failed\x07");
   frame();
   const std::uint64_t id = session(0).id.value;
-  const std::string tab = session(0).title;
+  const std::string tab = session(0).display_title;
   ASSERT_EQ(platform_->toasts.size(), 1u);
   EXPECT_EQ(platform_->toasts[0], (ToastRequest{tab, "Build", "done \u00b7 failed", id}));
   EXPECT_EQ(platform_->beeps.size(), 1u) << "a system notification instead of the bell";

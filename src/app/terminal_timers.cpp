@@ -4,6 +4,8 @@
 
 #include "app/app.h"
 #include "app/model/dock_layout.h"
+#include "app/model/session_ops.h"
+#include "app/model/session_titles.h"
 #include "base/fatal.h"
 
 namespace vexa::app {
@@ -109,15 +111,17 @@ void App::serve_session_deadlines(base::Instant now) {
     }
     if (session.title_deadline && *session.title_deadline <= now) {
       session.title_deadline.reset();
-      if (session.pending_title) {
-        session.title = *std::exchange(session.pending_title, {});
-        // The last title of a burst reaches the window too.
-        if (active && path == window_state_.focused_path) {
-          window_titled_ = true;
-          update_title();
-        }
-        redraw = true;
+      const TitleOutcome outcome =
+          session.pending_title
+              ? title_outcome(session,
+                              set_title(session, *std::exchange(session.pending_title, {})))
+              : TitleOutcome::Unchanged;
+      // The last title of a burst reaches the window too.
+      if (outcome == TitleOutcome::Shown && active && path == window_state_.focused_path) {
+        window_titled_ = true;
+        update_title();
       }
+      if (outcome != TitleOutcome::Unchanged) redraw = true;
     }
     if (active && session.animation_deadline && *session.animation_deadline <= now) {
       session.animation_deadline.reset();

@@ -26,8 +26,8 @@ TEST(WindowState, ActiveSessionIsTheFocusedLeafsActiveTab) {
   EXPECT_EQ(state.active_session().id, SessionId{3});
   state.focused_path = {1};
   EXPECT_EQ(state.active_session().id, SessionId{4});
-  state.active_session_mut().title = "four";
-  EXPECT_EQ(state.focused_leaf().sessions[0].title, "four");
+  state.active_session_mut().display_title = "four";
+  EXPECT_EQ(state.focused_leaf().sessions[0].display_title, "four");
 }
 
 TEST(WindowState, AScopeFollowsItsSessionAndLapsesWhenItCloses) {

@@ -21,6 +21,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -189,6 +190,26 @@ TEST_P(ShellTabTest, ExitEndsTheSessionWithItsNotice) {
   ASSERT_TRUE(active().tracked_target.has_value());
   EXPECT_EQ(active().tracked_target->text, "Shell exited");
   EXPECT_EQ(app::count_sessions(app_->window_state().dock_root), 1u);
+}
+
+// A labelled tab shows its label before the title the shell's program sets, and the label
+// alone when the program sets that same title.
+TEST_P(ShellTabTest, ALabelledTabShowsItsLabelBeforeTheProgramsTitle) {
+  app::LaunchRequest labelled = shell_request();
+  labelled.title = "build box";
+  labelled.dock_target = app::DockPath{};
+  app_->open_launch(labelled);
+  ASSERT_EQ(active().display_title, "build box");
+  ASSERT_TRUE(run_until([&] {
+    return std::ranges::any_of(app::testing::screen_rows(*active().terminal),
+                               [](const std::string& line) { return !line.empty(); });
+  }));
+  type("printf '\\033]2;vim\\007'\n");
+  EXPECT_TRUE(run_until([&] { return active().display_title == "build box \u00b7 vim"; }))
+      << active().display_title;
+  type("printf '\\033]2;build box\\007'\n");
+  EXPECT_TRUE(run_until([&] { return active().display_title == "build box"; }))
+      << active().display_title;
 }
 
 // Closing a tab hangs its shell up: the shell ends and is reaped, also with a background job

@@ -14,7 +14,7 @@ class SessionTab final : public render::SessionTabView {
  public:
   explicit SessionTab(const Session& session) : session_(&session) {}
   std::uint64_t identity() const override { return session_->id.value; }
-  std::string_view title() const override { return session_->title; }
+  std::string_view title() const override { return session_->display_title; }
   bool is_busy() const override { return session_->activity == 1; }
   bool is_set_aside() const override { return session_->hidden; }
   bool is_pinned() const override { return session_->pinned; }

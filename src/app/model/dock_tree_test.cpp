@@ -85,8 +85,8 @@ TEST(DockTree, FindsSessionsByPathAndId) {
   EXPECT_FALSE(find_session_path(root, SessionId{9}).has_value());
   EXPECT_EQ(find_session_by_id(root, SessionId{3})->id, SessionId{3});
   EXPECT_EQ(find_session_by_id(root, SessionId{9}), nullptr);
-  find_session_by_id_mut(root, SessionId{3})->title = "three";
-  EXPECT_EQ(find_session_by_id(root, SessionId{3})->title, "three");
+  find_session_by_id_mut(root, SessionId{3})->display_title = "three";
+  EXPECT_EQ(find_session_by_id(root, SessionId{3})->display_title, "three");
   EXPECT_EQ(count_sessions(root), 5u);
   EXPECT_EQ(first_leaf_path(root), (DockPath{0, 0}));
 

@@ -77,13 +77,12 @@ ResolvedLaunch resolve_launch(std::uint32_t mode_flags, const LaunchRequest& req
       }
       if (request.title) {
         resolved.title = *request.title;
-        resolved.launch_title = *request.title;
+        resolved.label = *request.title;
       } else if (resolved.is_ssh) {
         resolved.title = ssh_client::ssh_endpoint_label(*std::get<SshLaunch>(resolved.content));
       } else {
         resolved.title = session::session_kind_title(std::get<session::ShellKind>(resolved.content));
       }
-      resolved.follows_program_title = true;
       break;
     default:
       page_never_resolved();

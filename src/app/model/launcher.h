@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/model/dock_tree.h"
+#include "app/model/launch_target.h"
 #include "session/launch_labels.h"
 #include "ssh_client/ssh_target.h"
 
@@ -56,13 +57,6 @@ struct NoDock {
 };
 using DockTarget = std::variant<FocusedDock, NoDock, DockPath>;
 
-// A server's connection plan carries its secrets: requests, their copies and the sessions they
-// open share one immutable plan, and each SSH start takes a copy of its own to consume.
-using SshLaunch = std::shared_ptr<const ssh_client::SshTarget>;
-
-// What a terminal session runs: a local or container shell, or a shell on an SSH server.
-using LaunchTarget = std::variant<session::ShellKind, SshLaunch>;
-
 struct LaunchRequest {
   std::optional<std::string> title;
   DockTarget dock_target = FocusedDock{};
@@ -80,9 +74,8 @@ using SessionContent = std::variant<session::ShellKind, SshLaunch, PageContent, 
 
 struct ResolvedLaunch {
   std::string title;
-  std::optional<std::string> launch_title;  // the user's name for a labelled terminal launch
+  std::optional<std::string> label;  // a terminal launch's own title (a saved server's name)
   SessionContent content;
-  bool follows_program_title = false;
   bool is_ssh = false;  // closing asks to disconnect
 };
 

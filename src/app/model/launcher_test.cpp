@@ -40,20 +40,18 @@ TEST(Launcher, ResolvesTerminalsPagesAndTheBrowser) {
   LaunchRequest shell = request(Applet::Terminal, std::nullopt, ShellKind{LoginShell{"/bin/bash"}});
   ResolvedLaunch resolved = resolve_launch(1, shell);
   EXPECT_EQ(resolved.title, "bash");
-  EXPECT_EQ(resolved.launch_title, std::nullopt);
-  EXPECT_TRUE(resolved.follows_program_title);
+  EXPECT_EQ(resolved.label, std::nullopt);
   EXPECT_EQ(LaunchTarget{std::get<ShellKind>(resolved.content)}, shell.target);
   EXPECT_FALSE(resolved.is_ssh);
 
   shell.title = "build";
   resolved = resolve_launch(1, shell);
   EXPECT_EQ(resolved.title, "build");
-  EXPECT_EQ(resolved.launch_title, "build");
+  EXPECT_EQ(resolved.label, "build");
 
   resolved = resolve_launch(1, request(Applet::RemoteFiles, "prod"));
   EXPECT_EQ(resolved.title, "prod \u00b7 SFTP");
   EXPECT_EQ(std::get<PageContent>(resolved.content).applet, Applet::RemoteFiles);
-  EXPECT_FALSE(resolved.follows_program_title);
   EXPECT_EQ(resolve_launch(1, request(Applet::Home)).title, "Home");
   EXPECT_TRUE(
       std::holds_alternative<BrowserContent>(resolve_launch(1, request(Applet::Browser)).content));
@@ -74,9 +72,8 @@ TEST(Launcher, ResolvesSshLaunches) {
   LaunchRequest ssh = request(Applet::Terminal, std::nullopt, SshLaunch(target));
   ResolvedLaunch resolved = resolve_launch(1, ssh);
   EXPECT_EQ(resolved.title, "h:22");
-  EXPECT_EQ(resolved.launch_title, std::nullopt);
+  EXPECT_EQ(resolved.label, std::nullopt);
   EXPECT_TRUE(resolved.is_ssh);
-  EXPECT_TRUE(resolved.follows_program_title);
   EXPECT_EQ(std::get<SshLaunch>(resolved.content), target) << "the plan is shared, not copied";
 
   target->user = "deploy";
@@ -84,7 +81,7 @@ TEST(Launcher, ResolvesSshLaunches) {
   ssh.title = "prod";
   resolved = resolve_launch(1, ssh);
   EXPECT_EQ(resolved.title, "prod");
-  EXPECT_EQ(resolved.launch_title, "prod");
+  EXPECT_EQ(resolved.label, "prod");
   EXPECT_TRUE(resolved.is_ssh);
 
   EXPECT_DEATH((void)resolve_launch(1, request(Applet::Terminal, std::nullopt, SshLaunch())),

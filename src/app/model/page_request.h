@@ -85,9 +85,22 @@ struct PageRequest {
     std::string text;
   };
 
-  using Value = std::variant<ReconnectSession, RemoteFiles, EnqueueTransfers, AnswerTransfer,
-                             PickLocal, PickFiles, PickFolder, RevealSettingsFile, RunContainerJob,
-                             CancelContainerJob, OpenTab, ShowTransferDetails, PasteIntoTerminal>;
+  // The saved server was saved under its name as `id` (a new id when the name changed,
+  // replacing `replaced`): the ended sessions launched from it follow.
+  struct ServerSaved {
+    std::uint64_t replaced = 0;
+    std::uint64_t id = 0;
+    std::string name;
+  };
+  // The saved server was deleted: its sessions no longer follow its id.
+  struct ServerRemoved {
+    std::uint64_t id = 0;
+  };
+
+  using Value =
+      std::variant<ReconnectSession, RemoteFiles, EnqueueTransfers, AnswerTransfer, PickLocal,
+                   PickFiles, PickFolder, RevealSettingsFile, RunContainerJob, CancelContainerJob,
+                   OpenTab, ShowTransferDetails, PasteIntoTerminal, ServerSaved, ServerRemoved>;
 
   // Out of line: the variant's copies, moves and destruction are instantiated once, in
   // its .cpp file, not in every file that includes this header.

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "app/model/launch_target.h"
 #include "app/model/pane_selection.h"
 #include "base/clock.h"
 #include "base/text_field.h"
@@ -31,7 +32,6 @@ namespace vexa::app {
 // What finds a session again after the dock tree changed.
 using render::SessionId;
 
-struct LaunchRequest;
 enum class Applet : std::uint8_t;
 
 // What a tab shows: the home page, a terminal, a browser pane, or a page of one applet.
@@ -63,7 +63,6 @@ enum class CursorBlink : uint8_t { Steady = 0, Blinking = 1, None = 2 };
 
 // Kept by SSH sessions only: the server they show and when their connection ended.
 struct SshSessionInfo {
-  std::string label;  // the launch's title, else the endpoint label
   std::string host;
   std::string user;
   std::optional<base::Instant> ended_at;
@@ -71,6 +70,14 @@ struct SshSessionInfo {
   std::optional<base::Instant> connected_at;  // none while connecting
   // The server as its file transfers reach it: pasted pictures are sent there.
   std::shared_ptr<const transport::TransferServer> files;
+};
+
+// The launch a terminal session came from: what a reconnect starts again, and the label its tab
+// carries beside the program's title.
+struct SessionOrigin {
+  std::optional<std::string> label;  // the launch's own title; a saved server's name
+  std::uint64_t server_id = 0;       // the saved server an SSH launch reached, else 0
+  LaunchTarget target;
 };
 
 struct Session {
@@ -87,7 +94,12 @@ struct Session {
   std::unique_ptr<terminal::Terminal> terminal;
 
   SessionId id;
-  std::string title;
+  // What the program (or, before it sets one, the launch) titled the tab, what it was opened
+  // as, and what every view shows (refresh_display_title).
+  std::string base_title;
+  std::string initial_title;
+  std::string display_title;
+  std::optional<std::string> rename;  // the user's name for the tab
   uint64_t list_number = 0;     // tab-row number in the pinned-only view
   render::GridLayout pane_layout;
   render::CellMetrics cell_metrics;
@@ -102,13 +114,10 @@ struct Session {
   bool muted = false;           // raises no alerts
   bool finger_mouse = false;    // in the touch layout a finger acts as the mouse here
 
-  // What opened it.
-  std::shared_ptr<const LaunchRequest> launch;
-  std::optional<std::string> launch_title;
-  bool follows_program_title = false;
-  // The user's name for the tab, and the title it replaced (shown again when it is removed).
-  std::optional<std::string> custom_title;
-  std::string original_title;
+  // What opened it: terminal sessions only. An origin whose saved server was deleted no longer
+  // follows that server's edits.
+  std::optional<SessionOrigin> origin;
+  bool origin_removed = false;
   bool is_ssh = false;
   std::optional<SshSessionInfo> ssh;
   std::optional<base::Instant> opening_deadline;
@@ -144,6 +153,7 @@ struct Session {
   std::optional<base::Instant> activity_since;  // when activity last changed
   // Command tracking by the shell's prompt marks: when the cursor last left the prompt, and when
   // a command that ran long came back to it.
+  bool prompt_seen = false;
   bool at_prompt = false;
   bool alternate_screen = false;
   std::optional<base::Instant> command_started_at;

@@ -21,12 +21,16 @@ std::string_view trimmed(std::string_view text) { return unicode::trim_white_spa
 
 }  // namespace
 
-std::string limit_chars(std::string_view text, std::size_t n) {
+std::string_view first_chars(std::string_view text, std::size_t n) {
   std::size_t end = 0;
   for (std::size_t count = 0; end < text.size() && count < n; ++count) {
     end += unicode::decode_utf8(text, end).length;
   }
-  return std::string(trimmed(text.substr(0, end)));
+  return text.substr(0, end);
+}
+
+std::string limit_chars(std::string_view text, std::size_t n) {
+  return std::string(trimmed(first_chars(text, n)));
 }
 
 NotificationSummary summarize_notifications(

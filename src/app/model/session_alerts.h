@@ -14,6 +14,8 @@
 
 namespace vexa::app {
 
+// The first n characters of UTF-8 text.
+std::string_view first_chars(std::string_view text, std::size_t n);
 // The first n characters of UTF-8 text, trimmed.
 std::string limit_chars(std::string_view text, std::size_t n);
 

@@ -45,7 +45,7 @@ std::vector<FocusEntry> focus_activity_entries(const DockNode& root) {
     for (std::size_t i = 0; i < docks[d]->sessions.size(); ++i) {
       const Session& s = docks[d]->sessions[i];
       FocusEntry e;
-      e.title = s.title;
+      e.title = s.display_title;
       e.identity = s.id;
       e.pinned = s.pinned;
       e.unread = s.unseen_at.has_value();

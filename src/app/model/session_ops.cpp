@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/model/session_alerts.h"
+#include "app/model/session_titles.h"
 
 namespace vexa::app {
 
@@ -12,7 +12,6 @@ constexpr base::Duration kBusyWindow{1, 500'000'000};
 constexpr base::Duration kTitleInterval = base::Duration::from_millis(200);
 // A command counts as long from four whole seconds on.
 constexpr std::uint64_t kLongCommandSeconds = 4;
-constexpr std::size_t kTitleChars = 128;
 using ProgressState = vt::Progress::State;
 
 bool same_geometry(const render::GridLayout& a, const render::GridLayout& b) {
@@ -149,13 +148,8 @@ bool acknowledge_attention(Session& session) {
 }
 
 TitleOutcome offer_title(Session& session, std::string_view title, base::Instant now) {
-  // A tab the user named keeps showing that name.
-  if (session.launch_title) {
-    session.pending_title.reset();
-    return TitleOutcome::Hidden;
-  }
-  std::string offered = limit_chars(title, kTitleChars);
-  if (offered == session.title) {
+  std::string offered = title_text(title);
+  if (offered == session.base_title) {
     session.pending_title.reset();
     return TitleOutcome::Unchanged;
   }
@@ -165,19 +159,30 @@ TitleOutcome offer_title(Session& session, std::string_view title, base::Instant
   }
   session.pending_title.reset();
   session.title_deadline = now + kTitleInterval;
-  session.title = std::move(offered);
-  return TitleOutcome::Shown;
+  return title_outcome(session, set_title(session, offered));
 }
 
-bool track_command(Session& session, base::Instant now) {
+TitleOutcome title_outcome(const Session& session, bool changed) {
+  if (!changed) return TitleOutcome::Unchanged;
+  return session.rename ? TitleOutcome::Hidden : TitleOutcome::Shown;
+}
+
+bool after_output(Session& session, base::Instant now) {
   const terminal::Terminal& terminal = *session.terminal;
   const bool at_prompt = terminal.cursor_at_prompt();
-  if (session.at_prompt && !at_prompt) {
-    session.command_started_at = now;
-    session.command_finished_at.reset();
-  } else if (!session.at_prompt && at_prompt && session.command_started_at &&
-             (now - *session.command_started_at).seconds >= kLongCommandSeconds) {
-    session.command_finished_at = now;
+  session.prompt_seen = session.prompt_seen || at_prompt;
+  // Without the shell's prompt marks there is nothing to time.
+  if (session.prompt_seen && at_prompt != session.at_prompt) {
+    if (at_prompt) {
+      if (session.command_started_at &&
+          (now - *session.command_started_at).seconds >= kLongCommandSeconds) {
+        session.command_finished_at = now;
+      }
+      session.command_started_at.reset();
+    } else {
+      session.command_started_at = now;
+      session.command_finished_at.reset();
+    }
   }
   session.at_prompt = at_prompt;
   const bool alternate = terminal.alternate_screen_active();

@@ -72,17 +72,20 @@ enum class TitleOutcome : std::uint8_t {
   Shown = 1,      // the tab's text changed
   Unchanged = 2,  // nothing visible: the same title, or held back by the throttle
 };
-// Titles are taken at most every 200 ms; one arriving sooner waits as the pending title, which
-// the title deadline applies. The title is trimmed and cut to 128 characters.
+// Titles are taken (set_title) at most every 200 ms; one arriving sooner waits as the pending
+// title, which the title deadline applies.
 TitleOutcome offer_title(Session& session, std::string_view title, base::Instant now);
+// What a title that changed the record (or did not) did to the tab.
+TitleOutcome title_outcome(const Session& session, bool changed);
 
 // Takes the program's progress report, if it made one; true when what the tab shows of it
 // changed. Error ends the work at once; a removal ends it unless it had failed or paused.
 bool take_progress(Session& session, const std::optional<vt::Progress>& report,
                    base::Instant now);
 
-// Follows the shell's prompt marks and the alternate screen after output; true when the
+// Follows the shell's prompt marks and the alternate screen after output: a command that comes
+// back to the prompt after more than 3 whole seconds records its finish. True when the
 // alternate-screen state or the activity indicator changed.
-bool track_command(Session& session, base::Instant now);
+bool after_output(Session& session, base::Instant now);
 
 }  // namespace vexa::app

@@ -148,7 +148,7 @@ SessionRowStatus session_row_status(const Session& s, bool asks, bool alert,
 
 SessionSummary session_status_line(const Session& s, base::Instant now) {
   SessionSummary summary;
-  summary.title = std::string(unicode::trim_white_space(s.title));
+  summary.title = std::string(unicode::trim_white_space(s.display_title));
   if (s.kind != SessionKind::Terminal) return summary;
   if (s.working_directory) summary.working_dir = base::file_url_to_path(*s.working_directory);
 

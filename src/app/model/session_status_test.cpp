@@ -16,7 +16,7 @@ base::Instant ago(std::uint64_t seconds) { return {kNow.seconds - seconds, 0}; }
 Session terminal_session() {
   Session s(SessionId{1});
   s.kind = SessionKind::Terminal;
-  s.title = "  build  ";
+  s.display_title = "  build  ";
   s.last_output_at = ago(200);
   return s;
 }
@@ -78,7 +78,7 @@ TEST(SessionStatus, NoticesAndTheTransportComeFirst) {
 
   Session browser(SessionId{2});
   browser.kind = SessionKind::Browser;
-  browser.title = "docs";
+  browser.display_title = "docs";
   const SessionSummary page = session_status_line(browser, kNow);
   EXPECT_EQ(page.title, "docs");
   EXPECT_FALSE(page.status);

@@ -340,7 +340,9 @@ bool FocusList::begin_rename(FocusRow target) {
   if (target.kind == FocusRow::Kind::Session) {
     if (const auto at =
             find_session_path(context_.window_state().dock_root, SessionId{target.value})) {
-      text = leaf_at_path(context_.window_state().dock_root, at->first)->sessions[at->second].title;
+      text = leaf_at_path(context_.window_state().dock_root, at->first)
+                 ->sessions[at->second]
+                 .display_title;
     }
   } else {
     std::uint64_t ordinal = target.value;

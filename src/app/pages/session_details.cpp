@@ -22,8 +22,8 @@ std::string label(Row row) {
 }
 
 const vexa::session::ShellKind* shell_of(const Session& s) {
-  if (!s.launch || !s.launch->target) return nullptr;
-  return std::get_if<vexa::session::ShellKind>(&*s.launch->target);
+  if (!s.origin) return nullptr;
+  return std::get_if<vexa::session::ShellKind>(&s.origin->target);
 }
 
 std::string state_of(const Session& session, base::Instant now) {

@@ -18,9 +18,7 @@ using Rows = std::vector<std::pair<std::string, std::string>>;
 Session terminal(session::ShellKind kind) {
   Session session(SessionId{1});
   session.kind = SessionKind::Terminal;
-  LaunchRequest launch;
-  launch.target = LaunchTarget{std::move(kind)};
-  session.launch = std::make_shared<const LaunchRequest>(std::move(launch));
+  session.origin = SessionOrigin{std::nullopt, 0, LaunchTarget{std::move(kind)}};
   return session;
 }
 
@@ -29,7 +27,6 @@ Session ssh(std::optional<base::Instant> connected_at) {
   session.kind = SessionKind::Terminal;
   session.is_ssh = true;
   SshSessionInfo info;
-  info.label = "build box";
   info.host = "build.example";
   info.user = "ada";
   info.port = 2222;

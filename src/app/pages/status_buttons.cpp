@@ -17,7 +17,7 @@ std::vector<StatusAction> status_action_row(const Session& session) {
   if (!session.transport) return {};
   if (session.transport->exited()) {
     std::vector<StatusAction> row;
-    if (session.launch) row.push_back(StatusAction::Reconnect);
+    if (session.origin) row.push_back(StatusAction::Reconnect);
     if (failed) row.push_back(StatusAction::Copy);
     row.push_back(StatusAction::Close);
     return row;

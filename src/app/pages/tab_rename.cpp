@@ -31,7 +31,8 @@ bool TabRename::begin(const DockPath& path, std::size_t index) {
   const DockLeaf* leaf = leaf_at_path(context_.window_state().dock_root, path);
   if (leaf == nullptr || index >= leaf->sessions.size()) return false;
   const Session& session = leaf->sessions[index];
-  State rename{base::TextField(session.title, kTabRenameChars), session.id, std::nullopt, 1};
+  State rename{base::TextField(session.display_title, kTabRenameChars), session.id, std::nullopt,
+               1};
   base::text_field_select_all(rename.field);
   state_ = std::move(rename);
   actions_.close_menu();

@@ -45,6 +45,19 @@ std::expected<std::uint16_t, std::string> port_of(std::string_view text) {
   return *port;
 }
 
+// GCC 12 at -O3 warns here that the launch request this action never holds may be used
+// uninitialized (a false positive of its variant moves).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+AppAction close_after_removal(std::uint64_t server_id) {
+  return AppAction::CloseThen{PageRequest{PageRequest::ServerRemoved{server_id}}};
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
 }  // namespace
 
 std::expected<ServerAddress, std::string> parse_server_address(std::string_view text) {
@@ -213,14 +226,8 @@ AppAction ServerFormPage::handle_action(const PageAction& action, std::optional<
                                text_of(TextId::Delete),
                                PromptAction::RunPageAction{std::nullopt, form_action(code::kDeleteConfirmed)}};
     }
-    case code::kDeleteConfirmed: {
-      if (!server_id_) return {};
-      if (auto removed = services_->catalog().remove_server(*server_id_); !removed) {
-        message_ = Banner{std::move(removed.error()), Banner::kWarning};
-        return {};
-      }
-      return AppAction::ClosePage{};
-    }
+    case code::kDeleteConfirmed:
+      return remove();
     case code::kClear:
       return AppAction::Prompt{text_of(TextId::ClearFormTitle), text_of(TextId::ClearFormBody), text_of(TextId::Clear),
                                PromptAction::RunPageAction{std::nullopt, form_action(code::kClearConfirmed)}};
@@ -234,6 +241,15 @@ void ServerFormPage::clear() {
   sign_in_ = SignInChoice::Password;
   jump_server_id_.reset();
   message_.reset();
+}
+
+AppAction ServerFormPage::remove() {
+  if (!server_id_) return {};
+  if (auto removed = services_->catalog().remove_server(*server_id_); !removed) {
+    message_ = Banner{std::move(removed.error()), Banner::kWarning};
+    return {};
+  }
+  return close_after_removal(*server_id_);
 }
 
 AppAction ServerFormPage::save() {
@@ -262,6 +278,7 @@ AppAction ServerFormPage::save() {
   auto checked = transport::validate_server_profile(std::move(profile));
   if (!checked) return fail(std::move(checked.error()));
   const std::uint64_t id = ssh_client::server_id_of(checked->name);
+  PageRequest::ServerSaved followed{server_id_.value_or(id), id, checked->name};
   auto saved = services_->catalog().save_server(std::move(*checked));
   if (!saved) return fail(std::move(saved.error()));
   // A rename saves the server under its new name; the old block goes.
@@ -270,8 +287,11 @@ AppAction ServerFormPage::save() {
   }
   server_id_ = id;
   // A password that could not be kept is told here before the form is left.
-  if (saved->notice) return fail(std::move(*saved->notice));
-  return AppAction::ClosePage{};
+  if (saved->notice) {
+    message_ = Banner{std::move(*saved->notice), Banner::kWarning};
+    return AppAction::Request{std::move(followed)};
+  }
+  return AppAction::CloseThen{PageRequest{std::move(followed)}};
 }
 
 std::expected<std::unique_ptr<Page>, std::string> open_server_form(

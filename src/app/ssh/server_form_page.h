@@ -1,7 +1,8 @@
 // The server form: adds a saved SSH server or edits one of this program's own (name,
 // "user@host[:port]", how it signs in with its password or key file, and a jump host). Save
-// hands the checked record to the catalog; Delete and Clear ask first. Every failure stays on
-// the form as its banner.
+// hands the checked record to the catalog; Delete and Clear ask first. A save or a deletion is
+// told to the App, whose ended sessions of that server follow it. Every failure stays on the
+// form as its banner.
 #pragma once
 
 #include <cstdint>
@@ -62,6 +63,7 @@ class ServerFormPage final : public Page {
  private:
   [[nodiscard]] std::vector<Field> fields() const;
   [[nodiscard]] AppAction save();
+  [[nodiscard]] AppAction remove();
   void clear();
 
   std::shared_ptr<transport::SshServices> services_;

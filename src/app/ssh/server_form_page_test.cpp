@@ -133,16 +133,29 @@ TEST_F(ServerFormTest, AddsEditsClearsAndDeletesAServer) {
   // Without a secret service the rest is saved and the form says so before it is left.
   type(*page, "Name", "web");
   type(*page, "Password", "hunter2");
-  EXPECT_TRUE(std::holds_alternative<AppAction::None>(press(*page, "Save").value));
+  const std::uint64_t id = ssh_client::server_id_of("web");
+  // The App hears of every save, also of one the form stays on.
+  AppAction kept = press(*page, "Save");
+  ASSERT_TRUE(std::holds_alternative<AppAction::Request>(kept.value));
+  const auto* told = std::get_if<PageRequest::ServerSaved>(
+      &std::get<AppAction::Request>(kept.value).request.value);
+  ASSERT_NE(told, nullptr);
+  EXPECT_EQ(told->replaced, id) << "a new server replaces none but itself";
+  EXPECT_EQ(told->id, id);
+  EXPECT_EQ(told->name, "web");
   EXPECT_EQ(page->banner()->text,
             "The password can't be kept: no secret service is running. vexa remembers it until it closes.");
 
-  const std::uint64_t id = ssh_client::server_id_of("web");
   auto edit = open(id);
   EXPECT_EQ(base::text_field_text(*edit->text_field_mut(field(*edit, "Address"))), "ann@box:2222");
   EXPECT_EQ(edit->form_fields()[field(*edit, "Jump host")].value, "gate");
   type(*edit, "Address", "ann@box2");
-  EXPECT_TRUE(std::holds_alternative<AppAction::ClosePage>(press(*edit, "Save").value));
+  AppAction saved = press(*edit, "Save");
+  const auto* then = std::get_if<AppAction::CloseThen>(&saved.value);
+  ASSERT_NE(then, nullptr);
+  const auto& edited = std::get<PageRequest::ServerSaved>(std::get<PageRequest>(then->next).value);
+  EXPECT_EQ(edited.replaced, id);
+  EXPECT_EQ(edited.id, id);
   EXPECT_EQ(services_->catalog().load_server(id)->host, "box2");
 
   auto clear = open(id);
@@ -156,7 +169,9 @@ TEST_F(ServerFormTest, AddsEditsClearsAndDeletesAServer) {
 
   auto remove = open(id);
   AppAction removed = confirm(*remove, press(*remove, "Delete"));
-  EXPECT_TRUE(std::holds_alternative<AppAction::ClosePage>(removed.value));
+  const auto* gone = std::get_if<AppAction::CloseThen>(&removed.value);
+  ASSERT_NE(gone, nullptr);
+  EXPECT_EQ(std::get<PageRequest::ServerRemoved>(std::get<PageRequest>(gone->next).value).id, id);
   EXPECT_FALSE(services_->catalog().load_server(id));
 }
 
