@@ -13,6 +13,17 @@ namespace {
 constexpr std::size_t kTitleChars = 128;
 constexpr std::string_view kLabelJoiner = " \u00b7 ";
 
+// A title into the record's slot for it (the program's or the rename); a blank one, or the one
+// held, changes nothing.
+template <class Slot>
+bool store_title(Session& session, Slot& slot, std::string_view title) {
+  std::string text = title_text(title);
+  if (text.empty() || slot == text) return false;
+  slot = std::move(text);
+  refresh_display_title(session);
+  return true;
+}
+
 }  // namespace
 
 std::string title_text(std::string_view text) {
@@ -49,19 +60,11 @@ void refresh_display_title(Session& session) {
 }
 
 bool set_title(Session& session, std::string_view title) {
-  std::string text = title_text(title);
-  if (text.empty() || text == session.base_title) return false;
-  session.base_title = std::move(text);
-  refresh_display_title(session);
-  return true;
+  return store_title(session, session.base_title, title);
 }
 
 bool set_rename(Session& session, std::string_view name) {
-  std::string text = title_text(name);
-  if (text.empty() || text == session.rename) return false;
-  session.rename = std::move(text);
-  refresh_display_title(session);
-  return true;
+  return store_title(session, session.rename, name);
 }
 
 bool apply_origin_update(Session& session, std::uint64_t server_id, const SessionOrigin& updated) {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/model/app_action.h"
+#include "app/model/close_then.h"
 #include "app/ssh/ssh_servers_page.h"
 #include "base/markup.h"
 #include "base/secret_buffer.h"
@@ -44,19 +45,6 @@ std::expected<std::uint16_t, std::string> port_of(std::string_view text) {
   if (*port == 0) return std::unexpected(text_of(TextId::PortZero));
   return *port;
 }
-
-// GCC 12 at -O3 warns here that the launch request this action never holds may be used
-// uninitialized (a false positive of its variant moves).
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-AppAction close_after_removal(std::uint64_t server_id) {
-  return AppAction::CloseThen{PageRequest{PageRequest::ServerRemoved{server_id}}};
-}
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
 
 }  // namespace
 
@@ -249,7 +237,7 @@ AppAction ServerFormPage::remove() {
     message_ = Banner{std::move(removed.error()), Banner::kWarning};
     return {};
   }
-  return close_after_removal(*server_id_);
+  return close_then(PageRequest::ServerRemoved{*server_id_});
 }
 
 AppAction ServerFormPage::save() {
@@ -291,7 +279,7 @@ AppAction ServerFormPage::save() {
     message_ = Banner{std::move(*saved->notice), Banner::kWarning};
     return AppAction::Request{std::move(followed)};
   }
-  return AppAction::CloseThen{PageRequest{std::move(followed)}};
+  return close_then(std::move(followed));
 }
 
 std::expected<std::unique_ptr<Page>, std::string> open_server_form(

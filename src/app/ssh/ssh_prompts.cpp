@@ -3,6 +3,7 @@
 #include <string_view>
 #include <utility>
 
+#include "app/model/close_then.h"
 #include "base/markup.h"
 #include "base/overloaded.h"
 #include "base/secret_buffer.h"
@@ -92,23 +93,6 @@ std::vector<FooterButton> SignInPage::buttons() const {
                        base::text_string(TextId::Connect), FooterButton::kPrimary}};
 }
 
-namespace {
-
-// GCC 12 at -O3 warns here that the launch request this action never holds may be used
-// uninitialized (a false positive of its variant moves).
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-AppAction reconnect_then_close(render::SessionId session) {
-  return AppAction::CloseThen{PageRequest{PageRequest::ReconnectSession{session}}};
-}
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
-
-}  // namespace
-
 AppAction SignInPage::handle_action(const PageAction& action, std::optional<std::size_t>) {
   if (action.tag != kSignInFamily || action.code != kSignInConnect || base::text_field_len(secret_) == 0) {
     return AppAction::None{};
@@ -119,7 +103,9 @@ AppAction SignInPage::handle_action(const PageAction& action, std::optional<std:
   base::wipe_secret_text(typed);
   services_->remember_secret(server_id_, std::move(secret));
   return std::visit(base::Overloaded{
-                        [](const sign_in::ReconnectSession& reconnect) { return reconnect_then_close(reconnect.session); },
+                        [](const sign_in::ReconnectSession& reconnect) {
+                          return close_then(PageRequest::ReconnectSession{reconnect.session});
+                        },
                         [](const sign_in::Leave&) -> AppAction { return AppAction::ClosePage{}; },
                         [](const sign_in::SetFlag& flag) -> AppAction {
                           if (flag.signed_in) *flag.signed_in = true;
