@@ -13,6 +13,7 @@
 #include "app/page_hooks.h"
 #include "app/terminal_view/clear_color.h"
 #include "app/terminal_view/terminal_timers.h"
+#include "app/touch_hooks.h"
 #include "base/fatal.h"
 #include "base/free_heap.h"
 #include "base/overloaded.h"
@@ -55,6 +56,9 @@ App::App(AppParts parts, std::shared_ptr<transport::SshServices> ssh_services)
       dock_chrome_(*this, *dock_hooks_, pinned_view_),
       dividers_(*this, *dock_hooks_),
       tab_drag_(*this, *dock_hooks_, dock_chrome_, dividers_, pinned_view_),
+      touch_hooks_(std::make_unique<TouchHooks>(*this)),
+      key_bar_(*this, *touch_hooks_),
+      touch_(*this, key_bar_, press_feedback_, read_only_selection_, *touch_hooks_),
       browser_(platform_->browser_platform(), sender_, browser_options(settings_)),
       page_hooks_(std::make_unique<PageHooks>(*this)),
       pages_(*this, menu_, *page_hooks_),
@@ -244,7 +248,7 @@ std::optional<base::Instant> App::tick(base::Instant now) {
   if (pointer_.autoscroll(window_state_, now)) mark_redraw();
   read_only_selection_.tick(now);
   autoscroll_terminal_handle(now);
-  if (service_touch_long_press(now)) mark_redraw();
+  if (touch_.service_long_press(now)) mark_redraw();
   if (press_feedback_.service(now)) mark_redraw();
   if (key_bar_.poll_content_area(now)) mark_redraw();
   tab_drag_.step_autoscroll(now);
@@ -262,7 +266,7 @@ std::optional<base::Instant> App::tick(base::Instant now) {
           : std::nullopt;
   return earliest_deadline({frame_deadline_, output_frame_at_, animation_frame_at_, pointer_.autoscroll_deadline(), read_only_selection_.deadline(),
                             terminal_handle_deadline(),
-                            touch_long_press_deadline(), press_feedback_.deadline(),
+                            touch_.long_press_deadline(), press_feedback_.deadline(),
                             key_bar_.content_poll_deadline(), tab_drag_.autoscroll_deadline(),
                             scroll_physics_deadline(scroll_physics_), page_repeat,
                             earliest_sync_output_deadline(), earliest_title_deadline(), earliest_pane_deadline(),

@@ -45,7 +45,6 @@
 #include "app/input/scrollbar_gesture.h"
 #include "app/input/shortcut_bindings.h"
 #include "app/input/shortcut_match.h"
-#include "app/input/touch_pan.h"
 #include "app/input/ui_key.h"
 #include "app/input/wheel_lines.h"
 #include "app/model/app_action.h"
@@ -79,6 +78,7 @@
 #include "app/pages/status_buttons.h"
 #include "app/pages/status_cards.h"
 #include "app/pages/tab_rename.h"
+#include "app/pages/touch_input.h"
 #include "app/pages/touch_key_bar.h"
 #include "app/session_open.h"
 #include "app/ssh/drag_out.h"
@@ -120,7 +120,6 @@ struct TerminalOutputReport {
 
 class App final : public CommandAvailability,
                   public AppContext,
-                  public TouchKeyBarActions,
                   public PressFeedbackActions {
  public:
   // The shortest time between two frame steps.
@@ -440,29 +439,12 @@ class App final : public CommandAvailability,
   // The terminal sessions' find bars (find_bar.h).
   FindBar& find_bar() { return find_bar_; }
 
-  // The touch layout's key bar (touch_key_bar.h) and the calls it makes back.
+  // The touch layout's key bar (touch_key_bar.h); its calls back go through the touch hooks.
   const TouchKeyBar& key_bar() const { return key_bar_; }
   TouchKeyBar& key_bar() { return key_bar_; }
   void draw_key_bar() { key_bar_.draw(fonts_.interface_cell, fonts_.interface_px); }
-  void send_bar_key(const KeyEvent& event) override;
-  void open_bar_find() override;
-  void paste_from_bar() override;
-  void content_area_changed() override;
-  bool window_active() const override;
-  void begin_key_plate(double x, double y) override;
-  void clear_key_plate() override;
-  void hold_key_plate() override;
-  // A finger in touch mode: taps and drag scrolling; none when it goes the mouse's road.
-  std::optional<bool> touch_pointer(const PointerSample::Pointer& pointer);
-  bool touch_tap(double x, double y) override;
-  // A left press and release of the mouse at the point, for a finger's tap.
-  bool synthesize_click(double x, double y);
-  // A finger held still: a word of the text, a page field's word, a tab to drag, or a word of
-  // the terminal under it.
-  bool service_touch_long_press(base::Instant now);
-  std::optional<base::Instant> touch_long_press_deadline() const;
-  bool select_word_under_finger(double x, double y);
-  bool two_finger_pan(const GestureRecord& gesture);
+  // Fingers in touch mode (touch_input.h); a tap whose plate waited acts here.
+  bool touch_tap(double x, double y) override { return touch_.tap(x, y); }
   // A pinch over a terminal zooms its font, over a browser pane the page; the pane under the
   // fingers takes the focus first, as under the wheel.
   bool pinch_zoom(const GestureRecord& gesture);
@@ -473,10 +455,7 @@ class App final : public CommandAvailability,
   // Selections in the dialog's body, the current page's text and a status card
   // (read_only_selection.h), and clicks in page fields.
   ReadOnlySelection& read_only_selection() { return read_only_selection_; }
-  // A finger's tap on selectable text: within the selection it opens the selection's menu,
-  // elsewhere it lets the selection go; none when the point is on no selection target.
-  std::optional<bool> tap_selectable_text(const PressTarget& target, double x, double y);
-  // The same for the touch handles of a terminal pane's selection; held past the pane's top or
+  // The touch handles of a terminal pane's selection: held past the pane's top or
   // bottom, the text scrolls in. Finishing sets the primary selection.
   bool grab_terminal_selection_handle(double x, double y);
   bool drag_terminal_selection_handle(double x, double y);
@@ -1000,8 +979,11 @@ class App final : public CommandAvailability,
                      },
                      [this] { return clipboard_.get(); }}};
   Tooltips tooltips_;
-  TouchKeyBar key_bar_{*this, *this};
-  TouchPan touch_pan_;
+  // The touch road's calls back into the App (touch_hooks.h).
+  class TouchHooks;
+  std::unique_ptr<TouchHooks> touch_hooks_;
+  TouchKeyBar key_bar_;
+  TouchInput touch_;
   std::optional<TerminalHandleDrag> terminal_handle_drag_;
   PressFeedback press_feedback_{*this, *this};
   BrowserPanes browser_;

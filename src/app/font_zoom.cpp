@@ -1,6 +1,6 @@
-// Font zoom: each session has its own text size, changed by the zoom keys and Ctrl with the
-// wheel. A size is only kept once the terminal took the grid it gives; a refused resize leaves
-// size, metrics and grid as they were. New font settings reach every session at once.
+// Font zoom: each session has its own text size, changed by the zoom keys, Ctrl with the wheel
+// and a pinch. A size is only kept once the terminal took the grid it gives; a refused resize
+// leaves size, metrics and grid as they were. New font settings reach every session at once.
 #include <algorithm>
 #include <cmath>
 
@@ -128,6 +128,33 @@ bool App::wheel_zoom(const WindowEvent::Wheel& wheel) {
   }
   if (steps == 0.0) return false;
   zoom_session_by(static_cast<float>(std::clamp(steps, -1000.0, 1000.0)));
+  return true;
+}
+
+bool App::pinch_zoom(const GestureRecord& gesture) {
+  if (gesture.kind != GestureKind::Zoom || window_state_.dock_layout.empty()) return false;
+  bool changed = false;
+  if (gesture.phase == GesturePhase::Changed) {
+    const PointPx at = input_tracker_.touch_centroid().value_or(
+        PointPx{window_state_.last_cursor_x, window_state_.last_cursor_y});
+    if (const auto hit = terminal_pane_at(at.x, at.y); hit && held_buttons_ == 0) {
+      changed = focus_session(hit->path, hit->index);
+    }
+  }
+  const Session& session = window_state_.active_session();
+  if (session.kind == SessionKind::Browser) {
+    // The page's zoom level moves by the step's ratio less one.
+    if (gesture.phase != GesturePhase::Changed || !std::isfinite(gesture.zoom)) return changed;
+    return browser_command(browser_command::ZoomBy{gesture.zoom}) || changed;
+  }
+  if (!is_terminal(session)) return changed;
+  const std::optional<float> target = pinch_zoom_.feed(gesture, session.font_size);
+  if (!target) return changed;
+  const float size = clamp_session_font_size(session, *target);
+  const float before = session.font_size;
+  set_session_font_size(size);
+  // A step too small to change the size waits for the next; one past a limit is spent.
+  if (window_state_.active_session().font_size != before || size != *target) pinch_zoom_.settle();
   return true;
 }
 

@@ -49,7 +49,7 @@ bool App::finish_pointer_gesture(GestureEnd end) {
   changed |= read_only_selection_.finish();
   // A finger held still does not long-press after its contact was cancelled, nor does a
   // finger on the key bar press its key when it lifts.
-  touch_pan_ = TouchPan{};
+  touch_.cancel();
   key_bar_.cancel_finger();
   changed |= press_feedback_.cancel();
   if (changed) redraw_requested_ = true;

@@ -58,7 +58,8 @@ bool App::on_pointer_sample(const PointerSample& sample) {
     return on_scroll(wheel->delta);
   }
   if (const auto* gesture = std::get_if<PointerSample::Gesture>(&sample.value)) {
-    return gesture->kind == GestureKind::Zoom ? pinch_zoom(*gesture) : two_finger_pan(*gesture);
+    return gesture->kind == GestureKind::Zoom ? pinch_zoom(*gesture)
+                                              : touch_.two_finger_pan(*gesture);
   }
   const auto* pointer = std::get_if<PointerSample::Pointer>(&sample.value);
   if (pointer == nullptr) return false;
@@ -80,7 +81,7 @@ bool App::on_pointer_sample(const PointerSample& sample) {
   }
   // The key bar sits over everything of the touch layout.
   if (const auto taken = key_bar_.pointer(*pointer)) return *taken;
-  if (const auto taken = touch_pointer(*pointer)) return *taken;
+  if (const auto taken = touch_.pointer(*pointer)) return *taken;
   const std::optional<PressTarget> plate = press_feedback_.mouse_press(*pointer);
   const bool changed = route_pointer(*pointer);
   return press_feedback_.follow_mouse(*pointer, plate) || changed;
