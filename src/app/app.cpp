@@ -13,6 +13,7 @@
 #include "app/page_hooks.h"
 #include "app/terminal_view/clear_color.h"
 #include "app/terminal_view/terminal_timers.h"
+#include "app/toast_hooks.h"
 #include "app/touch_hooks.h"
 #include "base/fatal.h"
 #include "base/free_heap.h"
@@ -56,6 +57,8 @@ App::App(AppParts parts, std::shared_ptr<transport::SshServices> ssh_services)
       dock_chrome_(*this, *dock_hooks_, pinned_view_),
       dividers_(*this, *dock_hooks_),
       tab_drag_(*this, *dock_hooks_, dock_chrome_, dividers_, pinned_view_),
+      toast_hooks_(std::make_unique<ToastHooks>(*this)),
+      toasts_(*this, *toast_hooks_),
       touch_hooks_(std::make_unique<TouchHooks>(*this)),
       key_bar_(*this, *touch_hooks_),
       touch_(*this, key_bar_, press_feedback_, read_only_selection_, *touch_hooks_),
@@ -257,7 +260,7 @@ std::optional<base::Instant> App::tick(base::Instant now) {
   if (remote_files_.transfers.refresh_due(now)) offer_transfer_update();
   if (containers_.timer && *containers_.timer <= now) tick_container_pages(now);
   tick_tooltips(now);
-  tick_alert_toasts(now);
+  toasts_.tick(now);
   focus_list_.tick(now);
   if (heap_return_.due(now)) base::return_free_heap();
   const std::optional<base::Instant> page_repeat =

@@ -22,7 +22,6 @@
 #include <vector>
 
 #include "app/alert_state.h"
-#include "app/alert_toasts.h"
 #include "app/browser/browser_bar.h"
 #include "app/browser/browser_edit_request.h"
 #include "app/browser/browser_panes.h"
@@ -61,6 +60,7 @@
 #include "app/model/window_event_handler.h"
 #include "app/model/window_handle.h"
 #include "app/model/window_state.h"
+#include "app/pages/alert_toasts.h"
 #include "app/pages/clipboard_reads.h"
 #include "app/pages/dock_tab_drag.h"
 #include "app/terminal_view/find_bar.h"
@@ -183,18 +183,22 @@ class App final : public CommandAvailability,
   // SSH threads, up to the limit.
   void stop_forwards_and_wait(std::chrono::steady_clock::duration limit);
 
-  // Alert toasts. Raising refreshes the session's live toast, else adds one when `create`;
-  // false when toasts are off or nothing was raised.
+  // Alert toasts (alert_toasts.h).
   bool raise_alert_toast(SessionId session, std::optional<base::Duration> waited,
                          std::optional<std::string> label, std::optional<std::string> message,
-                         bool create, base::Instant now);
-  void dismiss_session_alert_toasts(SessionId session, base::Instant now);
-  // A press on a toast: Dismiss only dismisses, anywhere else also goes to its session.
-  bool press_alert_toast(std::size_t index, std::uint8_t part);
-  // The toast and its part under a point, newest first; part kToastOutside for none.
-  std::pair<std::size_t, std::uint8_t> alert_toast_at(float x, float y) const;
-  bool tick_alert_toasts(base::Instant now);
-  const AlertToasts& alert_toasts() const { return toasts_; }
+                         bool create, base::Instant now) {
+    return toasts_.raise(session, waited, std::move(label), std::move(message), create, now);
+  }
+  void dismiss_session_alert_toasts(SessionId session, base::Instant now) {
+    toasts_.dismiss_session(session, now);
+  }
+  bool press_alert_toast(std::size_t index, std::uint8_t part) {
+    return toasts_.press(index, part);
+  }
+  std::pair<std::size_t, std::uint8_t> alert_toast_at(float x, float y) const {
+    return toasts_.at(x, y);
+  }
+  const AlertToasts& alert_toasts() const { return toasts_.state(); }
   const AlertState& alerts() const { return alerts_; }
 
   // Mutes or unmutes the alerts of the session; false when no dock holds it.
@@ -860,18 +864,9 @@ class App final : public CommandAvailability,
   bool page_stage_key(const KeyEvent& event) { return page_input_.stage_key(event); }
   void draw_ime_preedit();
   void draw_tooltip();
-  void draw_alert_toasts();
-  void draw_alert_toast_slot(std::size_t i, const render::AlertToastModel& model, const render::PixelRect& area,
-                             float font_px, const render::CellMetrics& cell);
-  // Dismisses the oldest live toasts past the limit and redraws the layer.
-  void limit_live_toasts(base::Instant now);
   // A browser download's notice, raised or brought up to date; a press on one.
   void take_download(const browser_event::Download& download);
   bool press_download_notice(const DownloadNotice& notice, std::uint8_t part);
-  void dismiss_alert_toast(std::size_t index, base::Instant now);
-  void update_alert_toast_hover();
-  void pause_alert_toasts(bool paused, base::Instant now);
-  void restack_alert_toasts();
   void tick_tooltips(base::Instant now);
   std::optional<OverlayTip> chrome_tip(const ChromePartTarget& part) const;
   bool insert_into_focused_target(const std::string& text);
@@ -885,8 +880,7 @@ class App final : public CommandAvailability,
   // session's page its pane (whose dock is focused then).
   bool focus_page_under(double x, double y) { return page_input_.focus_under(x, y); }
   bool open_text_field_menu(std::size_t field, double x, double y);
-  // Pointer input for the toasts and the pages; true when taken.
-  std::optional<bool> toast_pointer(const PointerSample::Pointer& pointer);
+  // Pointer input for the pages; true when taken.
   std::optional<bool> page_pointer(const PointerSample::Pointer& pointer) {
     return page_input_.pointer(pointer);
   }
@@ -970,7 +964,10 @@ class App final : public CommandAvailability,
   double wheel_zoom_accumulator_ = 0.0;
   PinchZoom pinch_zoom_;
   AlertState alerts_;
-  AlertToasts toasts_;
+  // The toasts' calls back into the App (toast_hooks.h).
+  class ToastHooks;
+  std::unique_ptr<ToastHooks> toast_hooks_;
+  AlertToastLayer toasts_;
   StatusCards status_cards_;
   FindBar find_bar_{*this, shortcuts_,
                     {[this] {

@@ -2,50 +2,24 @@
 // (Open and Show in folder once saved), whatever the alert toast setting, since a download
 // otherwise happens unseen.
 #include <algorithm>
-#include <filesystem>
 
-#include "app/alert_toasts.h"
 #include "app/app.h"
-#include "base/text.h"
 
 namespace vexa::app {
 
-std::string download_notice_text(const DownloadNotice& notice) {
-  switch (notice.state) {
-    case DownloadState::Running:
-      if (!notice.total || *notice.total == 0) return base::text_string(base::TextId::DownloadRunningUnsized);
-      return base::text_format(base::TextId::DownloadRunning,
-                               {{"percent", std::to_string(std::min<std::uint64_t>(100, notice.received * 100 / *notice.total))}});
-    case DownloadState::Done:
-      return base::text_format(base::TextId::DownloadDone,
-                               {{"folder", std::filesystem::path(notice.path).parent_path().string()}});
-    case DownloadState::Failed: return base::text_string(base::TextId::DownloadFailed);
-    case DownloadState::Cancelled: return base::text_string(base::TextId::DownloadCancelled);
-  }
-  return {};
-}
-
-std::optional<std::string_view> download_notice_show_label(const DownloadNotice& notice) {
-  switch (notice.state) {
-    case DownloadState::Running: return base::text(base::TextId::Cancel);
-    case DownloadState::Done: return base::text(base::TextId::Open);
-    default: return std::nullopt;
-  }
-}
-
 void App::take_download(const browser_event::Download& download) {
   const base::Instant now = base::clock_now(clock_);
-  auto found = std::ranges::find_if(toasts_.list, [&](const AlertToast& t) {
+  auto found = std::ranges::find_if(toasts_.state().list, [&](const AlertToast& t) {
     return t.live() && t.download && t.download->id == download.download_id;
   });
   const bool ended = download.state != DownloadState::Running;
   // A notice closed while it ran comes back for the end, unless the user cancelled it.
-  const bool closed = ended ? toasts_.closed_downloads.erase(download.download_id) > 0
-                            : toasts_.closed_downloads.contains(download.download_id);
-  if (found == toasts_.list.end()) {
+  const bool closed = ended ? toasts_.state().closed_downloads.erase(download.download_id) > 0
+                            : toasts_.state().closed_downloads.contains(download.download_id);
+  if (found == toasts_.state().list.end()) {
     if ((closed && !ended) || (closed && download.state == DownloadState::Cancelled)) return;
-    toasts_.list.push_back({});
-    found = std::prev(toasts_.list.end());
+    toasts_.state().list.push_back({});
+    found = std::prev(toasts_.state().list.end());
     found->session = SessionId{download.pane_id};
     found->fresh = true;
   }
@@ -54,12 +28,13 @@ void App::take_download(const browser_event::Download& download) {
   found->display = base::Duration::from_millis(1000ull * settings_.toast_seconds);
   // A running download's notice stays; an ended one counts down from now.
   found->shown = {};
-  found->running_since = ended && !toasts_.paused ? std::optional<base::Instant>(now) : std::nullopt;
-  limit_live_toasts(now);
+  found->running_since =
+      ended && !toasts_.state().paused ? std::optional<base::Instant>(now) : std::nullopt;
+  toasts_.limit_live(now);
 }
 
 bool App::press_download_notice(const DownloadNotice& notice, std::uint8_t part) {
-  if (notice.state == DownloadState::Running) toasts_.closed_downloads.insert(notice.id);
+  if (notice.state == DownloadState::Running) toasts_.state().closed_downloads.insert(notice.id);
   if (part == render::kToastShow && notice.state == DownloadState::Running) {
     if (BrowserHost* host = browser_.host()) host->cancel_download(notice.id);
   } else if (part == render::kToastShow && notice.state == DownloadState::Done) {

@@ -100,7 +100,7 @@ std::set<std::uint64_t> App::covered_browser_panes(const std::vector<BrowserView
   };
   for (const BrowserView& view : views) {
     const bool page = pages_.showing(SessionId{view.pane_id});
-    const bool toast = std::ranges::any_of(toasts_.list, [&](const AlertToast& t) {
+    const bool toast = std::ranges::any_of(toasts_.state().list, [&](const AlertToast& t) {
       return t.layout && overlaps(t.layout->content.rect, view);
     });
     if (everything || page || toast) covered.insert(view.pane_id);

@@ -192,9 +192,9 @@ std::optional<render::PixelRect> App::press_highlight_rect(const PressTarget& ta
     return std::nullopt;
   }
   if (const auto* toast = target.get<T::ToastButton>()) {
-    if (toast->toast >= toasts_.list.size() || !toasts_.list[toast->toast].layout)
-      return std::nullopt;
-    const AlertToast& shown = toasts_.list[toast->toast];
+    const std::vector<AlertToast>& toasts = toasts_.state().list;
+    if (toast->toast >= toasts.size() || !toasts[toast->toast].layout) return std::nullopt;
+    const AlertToast& shown = toasts[toast->toast];
     for (const render::ToastButton& button : shown.layout->buttons) {
       if (button.kind != toast->part) continue;
       render::PixelRect r = button.rect;

@@ -29,7 +29,9 @@ void App::draw_overlays(render::OverlayLayer layer) {
     case render::OverlayLayer::Preedit:
       draw_ime_preedit();
       break;
-    case kToastLayer: draw_alert_toasts(); break;
+    case kToastLayer:
+      toasts_.draw();
+      break;
     case render::OverlayLayer::Panels:
       focus_list_.draw();
       tab_rename_.draw();

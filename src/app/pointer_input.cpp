@@ -117,7 +117,7 @@ bool App::route_pointer(const PointerSample::Pointer& pointer) {
   if (const auto taken = prompts_.pointer(pointer)) return *taken;
   if (const auto taken = focus_list_.pointer(pointer)) return *taken;
   if (const auto taken = tab_rename_.pointer(pointer)) return *taken;
-  if (const auto taken = toast_pointer(pointer)) return *taken;
+  if (const auto taken = toasts_.pointer(pointer)) return *taken;
   // Then the window's edges, the dividers and a tab held or dragged.
   if (const auto taken = dock_pointer(pointer)) return *taken;
   // Then a left press on a dock's tab strip, over the pages and the
@@ -172,18 +172,6 @@ bool App::route_pointer(const PointerSample::Pointer& pointer) {
       return false;
   }
   return false;
-}
-
-std::optional<bool> App::toast_pointer(const PointerSample::Pointer& pointer) {
-  if (toasts_.list.empty()) return std::nullopt;
-  toasts_.pointer_out = pointer.action == PointerAction::Left;
-  if (pointer.action == PointerAction::Pressed && pointer.button.code == 0 && pointer.position) {
-    const auto [index, part] = alert_toast_at(static_cast<float>(pointer.position->x),
-                                              static_cast<float>(pointer.position->y));
-    if (part != render::kToastOutside) return press_alert_toast(index, part);
-  }
-  update_alert_toast_hover();
-  return std::nullopt;
 }
 
 std::optional<App::PaneHit> App::terminal_pane_at(double x, double y) const {

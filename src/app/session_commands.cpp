@@ -118,7 +118,7 @@ bool App::rename_session(SessionId id, std::string name) {
   if (id == window_state_.active_session().id) update_title();
   redraw_requested_ = true;
   if (focus_list_.is_open()) set_redraw_flag(kFocusListLayer);
-  if (!toasts_.list.empty()) set_redraw_flag(kToastLayer);
+  if (!toasts_.state().list.empty()) set_redraw_flag(kToastLayer);
   return true;
 }
 

@@ -185,6 +185,16 @@ bool App::focus_next_waiting() {
   return at && focus_session(at->first, at->second);
 }
 
+bool App::activate_session(SessionId id) {
+  const auto found = find_session_path(window_state_.dock_root, id);
+  if (!found) return false;
+  if (window_->is_minimized()) window_->set_minimized(false);
+  window_->bring_to_front();
+  focus_session(found->first, found->second);
+  mark_redraw();
+  return true;
+}
+
 bool App::focus_session(const DockPath& path, std::size_t index) {
   DockLeaf* leaf = leaf_at_path(window_state_.dock_root, path);
   if (leaf == nullptr || index >= leaf->sessions.size()) return false;
