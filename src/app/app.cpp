@@ -11,6 +11,7 @@
 #include "app/model/session_exit_notice.h"
 #include "app/model/session_sweeps.h"
 #include "app/page_hooks.h"
+#include "app/terminal_handle_hooks.h"
 #include "app/terminal_view/clear_color.h"
 #include "app/terminal_view/terminal_timers.h"
 #include "app/toast_hooks.h"
@@ -61,7 +62,10 @@ App::App(AppParts parts, std::shared_ptr<transport::SshServices> ssh_services)
       toasts_(*this, *toast_hooks_),
       touch_hooks_(std::make_unique<TouchHooks>(*this)),
       key_bar_(*this, *touch_hooks_),
-      touch_(*this, key_bar_, press_feedback_, read_only_selection_, *touch_hooks_),
+      touch_(*this, key_bar_, press_feedback_, read_only_selection_, terminal_handles_,
+             *touch_hooks_),
+      terminal_handle_hooks_(std::make_unique<TerminalHandleHooks>(*this)),
+      terminal_handles_(*this, *terminal_handle_hooks_),
       browser_(platform_->browser_platform(), sender_, browser_options(settings_)),
       page_hooks_(std::make_unique<PageHooks>(*this)),
       pages_(*this, menu_, *page_hooks_),
@@ -250,7 +254,7 @@ std::optional<base::Instant> App::tick(base::Instant now) {
   if (sweep_session_ticks(window_state_.dock_root, now) && !window_hidden_) window_->request_redraw();
   if (pointer_.autoscroll(window_state_, now)) mark_redraw();
   read_only_selection_.tick(now);
-  autoscroll_terminal_handle(now);
+  terminal_handles_.autoscroll(now);
   if (touch_.service_long_press(now)) mark_redraw();
   if (press_feedback_.service(now)) mark_redraw();
   if (key_bar_.poll_content_area(now)) mark_redraw();
@@ -268,7 +272,7 @@ std::optional<base::Instant> App::tick(base::Instant now) {
           ? std::optional<base::Instant>(scrollbar_gesture_->next_page)
           : std::nullopt;
   return earliest_deadline({frame_deadline_, output_frame_at_, animation_frame_at_, pointer_.autoscroll_deadline(), read_only_selection_.deadline(),
-                            terminal_handle_deadline(),
+                            terminal_handles_.deadline(),
                             touch_.long_press_deadline(), press_feedback_.deadline(),
                             key_bar_.content_poll_deadline(), tab_drag_.autoscroll_deadline(),
                             scroll_physics_deadline(scroll_physics_), page_repeat,

@@ -84,7 +84,7 @@
 #include "app/ssh/drag_out.h"
 #include "app/ssh/remote_files_state.h"
 #include "app/terminal_view/pointer_selection.h"
-#include "app/terminal_view/terminal_handle_drag.h"
+#include "app/terminal_view/terminal_handles.h"
 #include "app/terminal_view/text_selection.h"
 #include "app/pages/read_only_selection.h"
 #include "base/clock.h"
@@ -459,15 +459,6 @@ class App final : public CommandAvailability,
   // Selections in the dialog's body, the current page's text and a status card
   // (read_only_selection.h), and clicks in page fields.
   ReadOnlySelection& read_only_selection() { return read_only_selection_; }
-  // The touch handles of a terminal pane's selection: held past the pane's top or
-  // bottom, the text scrolls in. Finishing sets the primary selection.
-  bool grab_terminal_selection_handle(double x, double y);
-  bool drag_terminal_selection_handle(double x, double y);
-  bool autoscroll_terminal_handle(base::Instant now);
-  std::optional<base::Instant> terminal_handle_deadline() const;
-  bool finish_terminal_handle_drag();
-  // In touch mode, the handles of the session's selection, in its pane's pixels.
-  void draw_terminal_selection_handles(Session& session, std::vector<render::ShapeVertex>& out) const;
   std::optional<bool> text_selection_pointer(const PointerSample::Pointer& pointer);
   bool long_press_page_field(double x, double y) {
     return read_only_selection_.target() == TextTarget::Page && page_input_.long_press_field(x, y);
@@ -981,7 +972,10 @@ class App final : public CommandAvailability,
   std::unique_ptr<TouchHooks> touch_hooks_;
   TouchKeyBar key_bar_;
   TouchInput touch_;
-  std::optional<TerminalHandleDrag> terminal_handle_drag_;
+  // The touch handles of the terminals' selections (terminal_handles.h).
+  class TerminalHandleHooks;
+  std::unique_ptr<TerminalHandleHooks> terminal_handle_hooks_;
+  TerminalHandles terminal_handles_;
   PressFeedback press_feedback_{*this, *this};
   BrowserPanes browser_;
   BrowserBars browser_bars_{*this, browser_bar_hooks()};

@@ -20,7 +20,7 @@ bool App::finish_pointer_gesture(GestureEnd end) {
       read_only_selection_.finish();
       return true;
     }
-    if (finish_terminal_handle_drag()) return true;
+    if (terminal_handles_.finish()) return true;
     if (finish_drag_scrolls(GestureEnd::Released)) return true;
     if (scrollbar_gesture_) {
       scrollbar_gesture_.reset();
@@ -42,8 +42,7 @@ bool App::finish_pointer_gesture(GestureEnd end) {
   held_buttons_ = 0;
   // Whatever the releases answered, no gesture outlives a cancel.
   changed |= pointer_.cancel(window_state_, *window_);
-  changed |= terminal_handle_drag_.has_value();
-  terminal_handle_drag_.reset();
+  changed |= terminal_handles_.cancel();
   changed |= cancel_dock_gesture();
   page_input_.cancel();
   changed |= read_only_selection_.finish();

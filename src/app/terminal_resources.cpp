@@ -69,7 +69,7 @@ void App::update_finger_pointer(Session& session, render::Renderer& renderer) {
   std::vector<render::ShapeVertex>& out = access->view.vertices.selection_handles;
   out.clear();
   key_bar_.draw_finger_pointer(session, out);
-  draw_terminal_selection_handles(session, out);
+  terminal_handles_.draw(session, out);
   access->view.grid.selection_handles.upload(access->backend, out);
 }
 

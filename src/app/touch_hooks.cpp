@@ -19,18 +19,6 @@ PressTarget App::TouchHooks::finger_target(double x, double y) {
   return app_.hit_test(static_cast<float>(x), static_cast<float>(y), true);
 }
 
-bool App::TouchHooks::grab_terminal_handle(double x, double y) {
-  return app_.grab_terminal_selection_handle(x, y);
-}
-
-bool App::TouchHooks::terminal_handle_held() const {
-  return app_.terminal_handle_drag_.has_value();
-}
-
-bool App::TouchHooks::drag_terminal_handle(double x, double y) {
-  return app_.drag_terminal_selection_handle(x, y);
-}
-
 void App::TouchHooks::arm_drag_scroll(double x, double y) { app_.arm_drag_scroll(x, y); }
 
 std::optional<bool> App::TouchHooks::drag_scroll_to(double x, double y) {

@@ -13,9 +13,6 @@ class App::TouchHooks final : public TouchInputActions, public TouchKeyBarAction
   bool tab_moving() const override;
   std::optional<PressTarget::TerminalCell> terminal_cell_at(double x, double y) const override;
   PressTarget finger_target(double x, double y) override;
-  bool grab_terminal_handle(double x, double y) override;
-  bool terminal_handle_held() const override;
-  bool drag_terminal_handle(double x, double y) override;
   void arm_drag_scroll(double x, double y) override;
   std::optional<bool> drag_scroll_to(double x, double y) override;
   bool drag_scrolling() const override;

@@ -41,7 +41,7 @@ std::optional<bool> TouchInput::pointer(const PointerSample::Pointer& pointer) {
       pan.start = pan.last = *pointer.position;
       pan.down = true;
       if (selection_.grab_handle(pan.start.x, pan.start.y) ||
-          actions_.grab_terminal_handle(pan.start.x, pan.start.y)) {
+          handles_.grab(pan.start.x, pan.start.y)) {
         pan.consumed = true;
         return true;
       }
@@ -53,8 +53,8 @@ std::optional<bool> TouchInput::pointer(const PointerSample::Pointer& pointer) {
       if (selection_.dragging_handle()) {
         return selection_.extend(pointer.position->x, pointer.position->y);
       }
-      if (actions_.terminal_handle_held()) {
-        return actions_.drag_terminal_handle(pointer.position->x, pointer.position->y);
+      if (handles_.dragging()) {
+        return handles_.drag(pointer.position->x, pointer.position->y);
       }
       if (const auto dragged = actions_.drag_scroll_to(pointer.position->x, pointer.position->y)) {
         if (*dragged) {
@@ -83,8 +83,8 @@ std::optional<bool> TouchInput::pointer(const PointerSample::Pointer& pointer) {
       if (!pan.down || pan.id != pointer.pointer_id) return false;
       const TouchPan ended = std::exchange(pan, TouchPan{});
       if (ended.consumed || ended.dragging) plates_.clear();
-      const bool handle = selection_.dragging_handle() || actions_.terminal_handle_held() ||
-                          actions_.drag_scrolling();
+      const bool handle =
+          selection_.dragging_handle() || handles_.dragging() || actions_.drag_scrolling();
       if (handle && actions_.finish_gesture(false)) return true;
       if (ended.consumed) return false;
       if (ended.dragging) {

@@ -17,6 +17,7 @@
 #include "app/pages/press_target.h"
 #include "app/pages/read_only_selection.h"
 #include "app/pages/touch_key_bar.h"
+#include "app/terminal_view/terminal_handles.h"
 #include "base/clock.h"
 #include "render/tab_bar_layout.h"
 
@@ -31,10 +32,6 @@ class TouchInputActions {
   virtual std::optional<PressTarget::TerminalCell> terminal_cell_at(double x, double y) const = 0;
   // What lies under a finger, the topmost layer first.
   virtual PressTarget finger_target(double x, double y) = 0;
-  // The touch handles of a terminal pane's selection.
-  virtual bool grab_terminal_handle(double x, double y) = 0;
-  virtual bool terminal_handle_held() const = 0;
-  virtual bool drag_terminal_handle(double x, double y) = 0;
   // A finger on the dialog, menu or page drags its list (none when nothing is armed).
   virtual void arm_drag_scroll(double x, double y) = 0;
   virtual std::optional<bool> drag_scroll_to(double x, double y) = 0;
@@ -63,11 +60,12 @@ class TouchInputActions {
 class TouchInput {
  public:
   TouchInput(AppContext& context, TouchKeyBar& key_bar, PressFeedback& plates,
-             ReadOnlySelection& selection, TouchInputActions& actions)
+             ReadOnlySelection& selection, TerminalHandles& handles, TouchInputActions& actions)
       : context_(context),
         key_bar_(key_bar),
         plates_(plates),
         selection_(selection),
+        handles_(handles),
         actions_(actions) {}
 
   // A finger's sample; none when it goes the mouse's road.
@@ -94,6 +92,7 @@ class TouchInput {
   TouchKeyBar& key_bar_;
   PressFeedback& plates_;
   ReadOnlySelection& selection_;
+  TerminalHandles& handles_;
   TouchInputActions& actions_;
   TouchPan pan_;
 };

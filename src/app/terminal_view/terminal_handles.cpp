@@ -1,9 +1,10 @@
-// The touch handles of a terminal pane's selection: a finger on one drags that end while the
-// other stays; held past the pane's top or bottom the text scrolls in a row per step.
+#include "app/terminal_view/terminal_handles.h"
+
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
-#include "app/app.h"
+#include "app/model/dock_layout.h"
 #include "app/model/pane_selection.h"
 #include "app/model/session_ops.h"
 #include "render/selection_handles.h"
@@ -40,11 +41,12 @@ std::uint8_t autoscroll_direction(const render::GridLayout& pane, double y) {
 
 }  // namespace
 
-bool App::grab_terminal_selection_handle(double x, double y) {
-  if (!window_state_.touch_mode) return false;
-  const double scale = std::max(window_->scale_factor(), 1.0);
-  for (const DockLayoutEntry& entry : window_state_.dock_layout) {
-    const DockLeaf* leaf = leaf_at_path(window_state_.dock_root, entry.path);
+bool TerminalHandles::grab(double x, double y) {
+  const WindowState& state = context_.window_state();
+  if (!state.touch_mode) return false;
+  const double scale = std::max(context_.window().scale_factor(), 1.0);
+  for (const DockLayoutEntry& entry : state.dock_layout) {
+    const DockLeaf* leaf = leaf_at_path(state.dock_root, entry.path);
     if (leaf == nullptr || leaf->active >= leaf->sessions.size()) continue;
     const Session& session = leaf->sessions[leaf->active];
     if (!is_terminal(session)) continue;
@@ -56,70 +58,75 @@ bool App::grab_terminal_selection_handle(double x, double y) {
     const std::optional<HandlePlace> at = selection_handle_place(*shown, pane, top, *handle);
     if (!at) continue;
     const terminal::Selection ends = ordered(*shown);
-    terminal_handle_drag_ = TerminalHandleDrag{
-        session.id, *handle, *handle == SelectionHandle::Start ? ends.end : ends.start,
-        PointPx{x - at->x, y - (at->row_top + at->height / 2)}, PointPx{x, y}, std::nullopt};
-    focus_session(entry.path, leaf->active);
-    mark_redraw();
+    drag_ = TerminalHandleDrag{session.id,
+                               *handle,
+                               *handle == SelectionHandle::Start ? ends.end : ends.start,
+                               PointPx{x - at->x, y - (at->row_top + at->height / 2)},
+                               PointPx{x, y},
+                               std::nullopt};
+    actions_.focus_session(entry.path, leaf->active);
+    context_.mark_redraw();
     return true;
   }
   return false;
 }
 
-bool App::drag_terminal_selection_handle(double x, double y) {
-  if (!terminal_handle_drag_) return false;
+bool TerminalHandles::drag(double x, double y) {
+  if (!drag_) return false;
   if (!std::isfinite(x) || !std::isfinite(y)) return false;
-  TerminalHandleDrag& drag = *terminal_handle_drag_;
-  Session& session = window_state_.active_session_mut();
-  if (session.id != drag.session || !is_terminal(session)) {
-    terminal_handle_drag_.reset();
+  TerminalHandleDrag& held = *drag_;
+  Session& session = context_.active_session();
+  if (session.id != held.session || !is_terminal(session)) {
+    drag_.reset();
     return false;
   }
-  drag.finger = PointPx{x, y};
-  const double hx = x - drag.grab.x;
-  const double hy = y - drag.grab.y;
+  held.finger = PointPx{x, y};
+  const double hx = x - held.grab.x;
+  const double hy = y - held.grab.y;
   const render::GridLayout& pane = session.pane_layout;
-  drag.autoscroll =
-      autoscroll_deadline(autoscroll_direction(pane, hy), drag.autoscroll, base::clock_now(clock_));
+  held.autoscroll = autoscroll_deadline(autoscroll_direction(pane, hy), held.autoscroll,
+                                        base::clock_now(context_.clock()));
   const terminal::ScreenPoint moving =
-      handle_cell(pane, viewport_top_row(*session.terminal), drag.handle, hx, hy);
+      handle_cell(pane, viewport_top_row(*session.terminal), held.handle, hx, hy);
   session.selection.keyboard.reset();
-  const bool changed = set_terminal_selection(selection_target(session), SelectionEnds{drag.fixed, moving});
-  if (changed) mark_redraw();
+  const bool changed =
+      set_terminal_selection(selection_target(session), SelectionEnds{held.fixed, moving});
+  if (changed) context_.mark_redraw();
   return changed;
 }
 
-bool App::autoscroll_terminal_handle(base::Instant now) {
-  if (!terminal_handle_drag_ || !terminal_handle_drag_->autoscroll) return false;
-  SelectionAutoscroll& step = *terminal_handle_drag_->autoscroll;
+bool TerminalHandles::autoscroll(base::Instant now) {
+  if (!drag_ || !drag_->autoscroll) return false;
+  SelectionAutoscroll& step = *drag_->autoscroll;
   if (now < step.due) return false;
   // The next step is a step from now, so a late tick never leaves a past deadline.
   step.due = now + SelectionAutoscroll::kStep;
-  Session& session = window_state_.active_session_mut();
-  if (session.id != terminal_handle_drag_->session || !is_terminal(session)) return false;
+  Session& session = context_.active_session();
+  if (session.id != drag_->session || !is_terminal(session)) return false;
   const std::int64_t rows = step.direction == 1 ? -1 : 1;
   if (scroll_terminal_by(selection_target(session), rows, false, true) == 0) return false;
-  const PointPx finger = terminal_handle_drag_->finger;
-  drag_terminal_selection_handle(finger.x, finger.y);
-  mark_redraw();
+  const PointPx finger = drag_->finger;
+  drag(finger.x, finger.y);
+  context_.mark_redraw();
   return true;
 }
 
-std::optional<base::Instant> App::terminal_handle_deadline() const {
-  if (!terminal_handle_drag_ || !terminal_handle_drag_->autoscroll) return std::nullopt;
-  return terminal_handle_drag_->autoscroll->due;
+std::optional<base::Instant> TerminalHandles::deadline() const {
+  if (!drag_ || !drag_->autoscroll) return std::nullopt;
+  return drag_->autoscroll->due;
 }
 
-bool App::finish_terminal_handle_drag() {
-  if (!std::exchange(terminal_handle_drag_, std::nullopt)) return false;
-  set_primary_from_selection();
+bool TerminalHandles::finish() {
+  if (!std::exchange(drag_, std::nullopt)) return false;
+  actions_.set_primary_from_selection();
   return true;
 }
 
-void App::draw_terminal_selection_handles(Session& session, std::vector<render::ShapeVertex>& out) const {
-  if (!window_state_.touch_mode || !is_terminal(session)) return;
+void TerminalHandles::draw(const Session& session, std::vector<render::ShapeVertex>& out) const {
+  if (!context_.window_state().touch_mode || !is_terminal(session)) return;
   draw_selection_handles(out, session.terminal->selection(), session.pane_layout,
-                         viewport_top_row(*session.terminal), render::selection_handle_color(palette_));
+                         viewport_top_row(*session.terminal),
+                         render::selection_handle_color(context_.palette()));
 }
 
 }  // namespace vexa::app

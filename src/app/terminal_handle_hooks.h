@@ -1,0 +1,19 @@
+// The App's side of the terminal selection's touch handles (TerminalHandleActions).
+#pragma once
+
+#include "app/app.h"
+
+namespace vexa::app {
+
+class App::TerminalHandleHooks final : public TerminalHandleActions {
+ public:
+  explicit TerminalHandleHooks(App& app) : app_(app) {}
+
+  bool focus_session(const DockPath& path, std::size_t index) override;
+  void set_primary_from_selection() override;
+
+ private:
+  App& app_;
+};
+
+}  // namespace vexa::app
