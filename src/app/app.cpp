@@ -11,6 +11,7 @@
 #include "app/model/session_exit_notice.h"
 #include "app/model/session_sweeps.h"
 #include "app/page_hooks.h"
+#include "app/scrollbar_hooks.h"
 #include "app/terminal_handle_hooks.h"
 #include "app/terminal_view/clear_color.h"
 #include "app/terminal_view/terminal_timers.h"
@@ -58,6 +59,8 @@ App::App(AppParts parts, std::shared_ptr<transport::SshServices> ssh_services)
       dock_chrome_(*this, *dock_hooks_, pinned_view_),
       dividers_(*this, *dock_hooks_),
       tab_drag_(*this, *dock_hooks_, dock_chrome_, dividers_, pinned_view_),
+      scrollbar_hooks_(std::make_unique<ScrollbarHooks>(*this)),
+      scrollbar_(*this, *scrollbar_hooks_),
       toast_hooks_(std::make_unique<ToastHooks>(*this)),
       toasts_(*this, *toast_hooks_),
       touch_hooks_(std::make_unique<TouchHooks>(*this)),
@@ -260,22 +263,18 @@ std::optional<base::Instant> App::tick(base::Instant now) {
   if (key_bar_.poll_content_area(now)) mark_redraw();
   tab_drag_.step_autoscroll(now);
   if (step_scroll_coast(now)) mark_redraw();
-  if (repeat_scrollbar_page(now)) mark_redraw();
+  if (scrollbar_.repeat(now)) mark_redraw();
   if (remote_files_.transfers.refresh_due(now)) offer_transfer_update();
   if (containers_.timer && *containers_.timer <= now) tick_container_pages(now);
   tick_tooltips(now);
   toasts_.tick(now);
   focus_list_.tick(now);
   if (heap_return_.due(now)) base::return_free_heap();
-  const std::optional<base::Instant> page_repeat =
-      scrollbar_gesture_ && !scrollbar_gesture_->grab
-          ? std::optional<base::Instant>(scrollbar_gesture_->next_page)
-          : std::nullopt;
   return earliest_deadline({frame_deadline_, output_frame_at_, animation_frame_at_, pointer_.autoscroll_deadline(), read_only_selection_.deadline(),
                             terminal_handles_.deadline(),
                             touch_.long_press_deadline(), press_feedback_.deadline(),
                             key_bar_.content_poll_deadline(), tab_drag_.autoscroll_deadline(),
-                            scroll_physics_deadline(scroll_physics_), page_repeat,
+                            scroll_physics_deadline(scroll_physics_), scrollbar_.deadline(),
                             earliest_sync_output_deadline(), earliest_title_deadline(), earliest_pane_deadline(),
                             earliest_blink_deadline(), earliest_tracked_target_deadline(),
                             earliest_opening_deadline(now), remote_files_.transfers.next_refresh_deadline(),

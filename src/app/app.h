@@ -84,6 +84,7 @@
 #include "app/ssh/drag_out.h"
 #include "app/ssh/remote_files_state.h"
 #include "app/terminal_view/pointer_selection.h"
+#include "app/terminal_view/scrollbar_input.h"
 #include "app/terminal_view/terminal_handles.h"
 #include "app/terminal_view/text_selection.h"
 #include "app/pages/read_only_selection.h"
@@ -769,13 +770,6 @@ class App final : public CommandAvailability,
   bool program_takes_press(double x, double y) const;
   // Alt+click on the prompt's row: cursor keys that move the shell's cursor to the column.
   bool click_to_prompt_cursor(std::uint16_t row, std::uint16_t column);
-  // A left press on a pane's scrollbar: the thumb starts a drag, the track pages toward the
-  // press and keeps paging while held. False when the press missed every scrollbar.
-  bool press_scrollbar(double x, double y);
-  bool drag_scrollbar(double y);
-  // Pages the gesture's terminal toward the pointer; true when it scrolled.
-  bool page_scrollbar_toward(double y);
-  bool repeat_scrollbar_page(base::Instant now);
   // report_mouse_to_terminal without the Shift bypass: the release and drag of a press the
   // program already saw.
   bool deliver_mouse_report(std::uint8_t action, std::uint8_t button, double x, double y);
@@ -941,14 +935,10 @@ class App final : public CommandAvailability,
   // of that session, or the selection drag when none.
   std::uint16_t held_buttons_ = 0;
   std::array<std::optional<SessionId>, 5> press_owner_{};
-  // A left press on a scrollbar: the thumb's grab offset while dragging, else the track's
-  // next page step.
-  struct ScrollbarGesture {
-    SessionId session;
-    std::optional<double> grab;
-    base::Instant next_page;
-  };
-  std::optional<ScrollbarGesture> scrollbar_gesture_;
+  // The terminal panes' scrollbars under the mouse (scrollbar_input.h).
+  class ScrollbarHooks;
+  std::unique_ptr<ScrollbarHooks> scrollbar_hooks_;
+  ScrollbarInput scrollbar_;
   ScrollPhysics scroll_physics_;
   DragScrolls drag_scrolls_;
   std::optional<WheelState> wheel_;

@@ -38,7 +38,7 @@ void App::set_link_spans(SessionId id, std::vector<render::CellSpan> spans) {
 
 bool App::update_hover_target() {
   std::optional<std::pair<SessionId, std::vector<render::CellSpan>>> candidate;
-  if (held_buttons_ == 0 && !pointer_.dragging() && !scrollbar_gesture_) {
+  if (held_buttons_ == 0 && !pointer_.dragging() && !scrollbar_.held()) {
     if (auto link = web_link_at(window_state_.last_cursor_x, window_state_.last_cursor_y)) {
       const Session& session =
           leaf_at_path(window_state_.dock_root, link->first.path)->sessions[link->first.index];

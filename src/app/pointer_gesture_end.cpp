@@ -22,8 +22,8 @@ bool App::finish_pointer_gesture(GestureEnd end) {
     }
     if (terminal_handles_.finish()) return true;
     if (finish_drag_scrolls(GestureEnd::Released)) return true;
-    if (scrollbar_gesture_) {
-      scrollbar_gesture_.reset();
+    if (scrollbar_.held()) {
+      scrollbar_.release();
       return false;
     }
     const PointerRelease release = pointer_.release(window_state_, *window_);
@@ -34,7 +34,7 @@ bool App::finish_pointer_gesture(GestureEnd end) {
     return release.changed;
   }
   bool changed = finish_drag_scrolls(GestureEnd::Cancelled);
-  scrollbar_gesture_.reset();
+  scrollbar_.release();
   // A program that saw a press sees its release; a selection drag is cancelled, not finished.
   for (std::int16_t code = 0; code < std::int16_t(press_owner_.size()); ++code) {
     if (press_owner_[std::size_t(code)]) changed |= on_mouse_button(PointerButton{code, 0}, false);

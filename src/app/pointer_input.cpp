@@ -219,7 +219,7 @@ bool App::on_mouse_button(PointerButton button, bool pressed) {
   bool changed = (held_buttons_ & bit) != 0 && on_mouse_button(button, false);
   if (button.code == 0 && held_buttons_ == 0 && find_bar_.click(x, y, false)) return true;
   if (button.code == 0 && held_buttons_ == 0 && browser_bars_.click(x, y, false)) return true;
-  if (button.code == 0 && held_buttons_ == 0 && press_scrollbar(x, y)) {
+  if (button.code == 0 && held_buttons_ == 0 && scrollbar_.press(x, y)) {
     held_buttons_ = bit;
     return true;
   }
@@ -243,7 +243,7 @@ bool App::on_mouse_button(PointerButton button, bool pressed) {
 }
 
 bool App::on_pointer_moved(double x, double y) {
-  if (scrollbar_gesture_) return drag_scrollbar(y);
+  if (scrollbar_.held()) return scrollbar_.drag(y);
   if (pointer_.dragging()) {
     const bool changed = pointer_.move(window_state_, base::clock_now(clock_));
     if (changed) redraw_requested_ = true;
