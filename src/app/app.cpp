@@ -15,6 +15,7 @@
 #include "app/terminal_handle_hooks.h"
 #include "app/terminal_view/clear_color.h"
 #include "app/terminal_view/terminal_timers.h"
+#include "app/terminal_wheel_hooks.h"
 #include "app/toast_hooks.h"
 #include "app/touch_hooks.h"
 #include "base/fatal.h"
@@ -61,6 +62,8 @@ App::App(AppParts parts, std::shared_ptr<transport::SshServices> ssh_services)
       tab_drag_(*this, *dock_hooks_, dock_chrome_, dividers_, pinned_view_),
       scrollbar_hooks_(std::make_unique<ScrollbarHooks>(*this)),
       scrollbar_(*this, *scrollbar_hooks_),
+      terminal_wheel_hooks_(std::make_unique<TerminalWheelHooks>(*this)),
+      terminal_wheel_(*this, pointer_, *terminal_wheel_hooks_),
       toast_hooks_(std::make_unique<ToastHooks>(*this)),
       toasts_(*this, *toast_hooks_),
       touch_hooks_(std::make_unique<TouchHooks>(*this)),
@@ -262,7 +265,7 @@ std::optional<base::Instant> App::tick(base::Instant now) {
   if (press_feedback_.service(now)) mark_redraw();
   if (key_bar_.poll_content_area(now)) mark_redraw();
   tab_drag_.step_autoscroll(now);
-  if (step_scroll_coast(now)) mark_redraw();
+  if (terminal_wheel_.step_coast(now)) mark_redraw();
   if (scrollbar_.repeat(now)) mark_redraw();
   if (remote_files_.transfers.refresh_due(now)) offer_transfer_update();
   if (containers_.timer && *containers_.timer <= now) tick_container_pages(now);
@@ -274,7 +277,7 @@ std::optional<base::Instant> App::tick(base::Instant now) {
                             terminal_handles_.deadline(),
                             touch_.long_press_deadline(), press_feedback_.deadline(),
                             key_bar_.content_poll_deadline(), tab_drag_.autoscroll_deadline(),
-                            scroll_physics_deadline(scroll_physics_), scrollbar_.deadline(),
+                            terminal_wheel_.deadline(), scrollbar_.deadline(),
                             earliest_sync_output_deadline(), earliest_title_deadline(), earliest_pane_deadline(),
                             earliest_blink_deadline(), earliest_tracked_target_deadline(),
                             earliest_opening_deadline(now), remote_files_.transfers.next_refresh_deadline(),

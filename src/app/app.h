@@ -86,6 +86,7 @@
 #include "app/terminal_view/pointer_selection.h"
 #include "app/terminal_view/scrollbar_input.h"
 #include "app/terminal_view/terminal_handles.h"
+#include "app/terminal_view/terminal_wheel.h"
 #include "app/terminal_view/text_selection.h"
 #include "app/pages/read_only_selection.h"
 #include "base/clock.h"
@@ -274,12 +275,6 @@ class App final : public CommandAvailability,
   void arm_drag_scroll(double x, double y);
   std::optional<bool> drag_scroll_to(double x, double y);
   bool finish_drag_scrolls(GestureEnd end);
-  // How the wheel acts on the active session now.
-  WheelMode wheel_mode() const;
-  // The wheel as reports or cursor keys; false when the viewport is to scroll instead.
-  bool terminal_wheel(const WindowEvent::Wheel& wheel);
-  // Scrolls the active terminal by fractional lines, keeping the fraction.
-  LineScroll scroll_active_terminal_lines(double lines);
   // A mouse report (action 0 press, 1 release, 2 motion; an encoder button code, 255 the held
   // one) at window pixels to the active session; true when the program took it.
   bool report_mouse_to_terminal(std::uint8_t action, std::uint8_t button, double x, double y);
@@ -773,8 +768,6 @@ class App final : public CommandAvailability,
   // report_mouse_to_terminal without the Shift bypass: the release and drag of a press the
   // program already saw.
   bool deliver_mouse_report(std::uint8_t action, std::uint8_t button, double x, double y);
-  // The next coast step of the wheel's scroll physics.
-  bool step_scroll_coast(base::Instant now);
   // Hands a changed caret rectangle to the input method.
   void update_ime_area();
   bool keyboard_selection_command(SelectionDirection direction, SelectionUnit unit, bool pressed);
@@ -939,9 +932,11 @@ class App final : public CommandAvailability,
   class ScrollbarHooks;
   std::unique_ptr<ScrollbarHooks> scrollbar_hooks_;
   ScrollbarInput scrollbar_;
-  ScrollPhysics scroll_physics_;
   DragScrolls drag_scrolls_;
-  std::optional<WheelState> wheel_;
+  // The wheel on the active terminal (terminal_wheel.h).
+  class TerminalWheelHooks;
+  std::unique_ptr<TerminalWheelHooks> terminal_wheel_hooks_;
+  TerminalWheel terminal_wheel_;
   double wheel_zoom_accumulator_ = 0.0;
   PinchZoom pinch_zoom_;
   AlertState alerts_;

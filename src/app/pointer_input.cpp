@@ -311,8 +311,7 @@ bool App::report_wheel_to_terminal(std::int32_t notches) {
 }
 
 bool App::reset_pointer_state() {
-  reset_scroll_physics(scroll_physics_);
-  wheel_.reset();
+  terminal_wheel_.reset();
   return finish_pointer_gesture(GestureEnd::Cancelled);
 }
 

@@ -1,0 +1,69 @@
+// TerminalWheel: the wheel on the active terminal once the dialogs, menus, lists, strips and
+// pages have passed it on. A program that tracks the mouse gets wheel reports, a full-screen
+// program that set 1007 gets cursor keys, and otherwise the viewport scrolls through the scroll
+// physics, with a short coast after. It owns the physics and the wheel sequence under way.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "app/input/scroll_physics.h"
+#include "app/input/wheel_lines.h"
+#include "app/model/app_context.h"
+#include "app/model/window_event.h"
+#include "app/terminal_view/pointer_selection.h"
+#include "base/clock.h"
+
+namespace vexa::app {
+
+// What the wheel asks of the App.
+class TerminalWheelActions {
+ public:
+  // The modifiers held now.
+  virtual std::uint32_t modifiers() const = 0;
+  // A mouse report (action 0 press; an encoder button code) at window pixels to the active
+  // session; true when the program took it.
+  virtual bool report_mouse(std::uint8_t action, std::uint8_t button, double x, double y) = 0;
+  // |notches| wheel reports at the last pointer position, up for positive counts.
+  virtual bool report_wheel(std::int32_t notches) = 0;
+  // The next frame shows a change; the pointer road's answer requests it.
+  virtual void note_redraw() = 0;
+
+ protected:
+  TerminalWheelActions() = default;
+  TerminalWheelActions(const TerminalWheelActions&) = default;
+  TerminalWheelActions& operator=(const TerminalWheelActions&) = default;
+  ~TerminalWheelActions() = default;
+};
+
+class TerminalWheel {
+ public:
+  TerminalWheel(AppContext& context, PointerSelection& pointer, TerminalWheelActions& actions)
+      : context_(context), pointer_(pointer), actions_(actions) {}
+
+  // How the wheel acts on the active session now.
+  [[nodiscard]] WheelMode mode() const;
+  // The wheel as reports or cursor keys; false when the viewport is to scroll instead.
+  bool report(const WindowEvent::Wheel& wheel);
+  // The viewport scrolled through the physics; true when it moved.
+  bool scroll_viewport(const WindowEvent::Wheel& wheel);
+  // The next coast step of the physics.
+  bool step_coast(base::Instant now);
+  [[nodiscard]] std::optional<base::Instant> deadline() const {
+    return scroll_physics_deadline(physics_);
+  }
+  // Ends the coast and the wheel sequence.
+  void reset();
+
+ private:
+  // Scrolls the active terminal by fractional lines, keeping the fraction.
+  LineScroll scroll_lines(double lines);
+
+  AppContext& context_;
+  PointerSelection& pointer_;
+  TerminalWheelActions& actions_;
+  ScrollPhysics physics_;
+  std::optional<WheelState> wheel_;
+};
+
+}  // namespace vexa::app

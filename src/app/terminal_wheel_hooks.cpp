@@ -1,0 +1,18 @@
+#include "app/terminal_wheel_hooks.h"
+
+namespace vexa::app {
+
+std::uint32_t App::TerminalWheelHooks::modifiers() const { return app_.keys_.modifiers(); }
+
+bool App::TerminalWheelHooks::report_mouse(std::uint8_t action, std::uint8_t button, double x,
+                                           double y) {
+  return app_.report_mouse_to_terminal(action, button, x, y);
+}
+
+bool App::TerminalWheelHooks::report_wheel(std::int32_t notches) {
+  return app_.report_wheel_to_terminal(notches);
+}
+
+void App::TerminalWheelHooks::note_redraw() { app_.redraw_requested_ = true; }
+
+}  // namespace vexa::app

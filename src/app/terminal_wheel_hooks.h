@@ -1,0 +1,21 @@
+// The App's side of the terminals' wheel (TerminalWheelActions).
+#pragma once
+
+#include "app/app.h"
+
+namespace vexa::app {
+
+class App::TerminalWheelHooks final : public TerminalWheelActions {
+ public:
+  explicit TerminalWheelHooks(App& app) : app_(app) {}
+
+  std::uint32_t modifiers() const override;
+  bool report_mouse(std::uint8_t action, std::uint8_t button, double x, double y) override;
+  bool report_wheel(std::int32_t notches) override;
+  void note_redraw() override;
+
+ private:
+  App& app_;
+};
+
+}  // namespace vexa::app
