@@ -7,6 +7,7 @@
 #include "app/dock/dock_steps.h"
 #include "app/dock_hooks.h"
 #include "app/feature_hooks.h"
+#include "app/link_hover_hooks.h"
 #include "app/model/dock_layout.h"
 #include "app/model/session_exit_notice.h"
 #include "app/model/session_sweeps.h"
@@ -55,6 +56,8 @@ App::App(AppParts parts, std::shared_ptr<transport::SshServices> ssh_services)
       ssh_services_(std::move(ssh_services)),
       clipboard_(platform_->open_clipboard()),
       remote_files_(new_remote_files_state(sender_, clock_, platform_->local_files())),
+      link_hover_hooks_(std::make_unique<LinkHoverHooks>(*this)),
+      link_hover_(*this, *link_hover_hooks_),
       dock_hooks_(std::make_unique<DockHooks>(*this)),
       pinned_view_(*this, *dock_hooks_),
       dock_chrome_(*this, *dock_hooks_, pinned_view_),
@@ -198,7 +201,7 @@ bool App::handle_window_event(WindowEvent event) {
                  },
                  [&](WindowEvent::ModifiersChanged& changed) {
                    keys_.set_modifiers(changed.modifiers);
-                   redraw |= update_hover_target();
+                   redraw |= link_hover_.update();
                  },
                  [&](KeyEvent& key) {
                    keys_.observe(key);

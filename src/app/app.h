@@ -83,6 +83,7 @@
 #include "app/session_open.h"
 #include "app/ssh/drag_out.h"
 #include "app/ssh/remote_files_state.h"
+#include "app/terminal_view/link_hover.h"
 #include "app/terminal_view/pointer_selection.h"
 #include "app/terminal_view/scrollbar_input.h"
 #include "app/terminal_view/terminal_handles.h"
@@ -749,13 +750,6 @@ class App final : public CommandAvailability,
   PressTarget pane_hit_test(float x, float y, std::uint32_t slack) const;
   // The rectangle of the element a press plate (press_feedback.h) covers; none when it has none.
   std::optional<render::PixelRect> press_highlight_rect(const PressTarget& target) const override;
-  // Web links under the pointer with Ctrl held: the hover's underline and hand, and the click
-  // that asks before a link opens. True when the hover changed or the click was taken.
-  std::optional<std::pair<PaneHit, std::string>> web_link_at(double x, double y) const;
-  void set_link_spans(SessionId id, std::vector<render::CellSpan> spans);
-  bool update_hover_target();
-  void update_link_cursor();
-  bool open_link_at(double x, double y);
   // Reads the clipboard for the session's allowed reads.
   void read_clipboard_for(SessionId id);
   // The terminal session shown at a drag position, when no page or dialog covers it.
@@ -881,8 +875,10 @@ class App final : public CommandAvailability,
   std::unique_ptr<AppClipboard> clipboard_;
   RemoteFilesState remote_files_;
   ClipboardReadGate clipboard_reads_;
-  // The session whose hovered link is underlined.
-  std::optional<SessionId> link_hover_;
+  // Web links under the pointer with Ctrl held (link_hover.h).
+  class LinkHoverHooks;
+  std::unique_ptr<LinkHoverHooks> link_hover_hooks_;
+  LinkHover link_hover_;
   // The last position of a drag over the window; the drop lands there.
   std::optional<PointPx> drop_position_;
   DragOut drag_out_{*this, remote_files_.transfers};

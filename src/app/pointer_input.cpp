@@ -159,7 +159,7 @@ bool App::route_pointer(const PointerSample::Pointer& pointer) {
       if (!pointer.position) return false;
       // Both run: the move reaches the program and the hover target follows the pointer.
       const bool moved = on_pointer_moved(pointer.position->x, pointer.position->y);
-      const bool hover_changed = update_hover_target();
+      const bool hover_changed = link_hover_.update();
       return moved || hover_changed;
     }
     case PointerAction::Pressed:
@@ -225,7 +225,7 @@ bool App::on_mouse_button(PointerButton button, bool pressed) {
   }
   const std::optional<PaneHit> hit = terminal_pane_at(x, y);
   if (!hit) return changed;
-  if (button.code == 0 && open_link_at(x, y)) return true;
+  if (button.code == 0 && link_hover_.open_at(x, y)) return true;
   changed |= focus_session(hit->path, hit->index);
   held_buttons_ = static_cast<std::uint16_t>(held_buttons_ | bit);
   const bool shift = (keys_.modifiers() & modifier::shift) != 0;

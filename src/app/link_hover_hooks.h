@@ -1,0 +1,25 @@
+// The App's side of the web links under the pointer (LinkHoverActions).
+#pragma once
+
+#include "app/app.h"
+
+namespace vexa::app {
+
+class App::LinkHoverHooks final : public LinkHoverActions {
+ public:
+  explicit LinkHoverHooks(App& app) : app_(app) {}
+
+  std::uint32_t modifiers() const override;
+  std::optional<PaneCell> terminal_cell_at(double x, double y) const override;
+  bool page_shown(SessionId id) const override;
+  bool pointer_held() const override;
+  bool focus_session(const DockPath& path, std::size_t index) override;
+  bool open_prompt(std::string title, std::string message, std::string button,
+                   PromptAction action) override;
+  void note_redraw() override;
+
+ private:
+  App& app_;
+};
+
+}  // namespace vexa::app
