@@ -13,6 +13,7 @@
 #include "app/model/session_sweeps.h"
 #include "app/page_hooks.h"
 #include "app/scrollbar_hooks.h"
+#include "app/session_timer_hooks.h"
 #include "app/terminal_handle_hooks.h"
 #include "app/terminal_view/clear_color.h"
 #include "app/terminal_view/terminal_timers.h"
@@ -58,6 +59,8 @@ App::App(AppParts parts, std::shared_ptr<transport::SshServices> ssh_services)
       remote_files_(new_remote_files_state(sender_, clock_, platform_->local_files())),
       link_hover_hooks_(std::make_unique<LinkHoverHooks>(*this)),
       link_hover_(*this, *link_hover_hooks_),
+      session_timer_hooks_(std::make_unique<SessionTimerHooks>(*this)),
+      timers_(*this, *session_timer_hooks_),
       dock_hooks_(std::make_unique<DockHooks>(*this)),
       pinned_view_(*this, *dock_hooks_),
       dock_chrome_(*this, *dock_hooks_, pinned_view_),
@@ -259,7 +262,7 @@ std::optional<base::Instant> App::tick(base::Instant now) {
     window_->request_redraw();
   }
   update_ime_area();
-  serve_session_deadlines(now);
+  timers_.serve(now);
   if (sweep_session_ticks(window_state_.dock_root, now) && !window_hidden_) window_->request_redraw();
   if (pointer_.autoscroll(window_state_, now)) mark_redraw();
   read_only_selection_.tick(now);
@@ -282,8 +285,8 @@ std::optional<base::Instant> App::tick(base::Instant now) {
                             key_bar_.content_poll_deadline(), tab_drag_.autoscroll_deadline(),
                             terminal_wheel_.deadline(), scrollbar_.deadline(),
                             earliest_sync_output_deadline(), earliest_title_deadline(), earliest_pane_deadline(),
-                            earliest_blink_deadline(), earliest_tracked_target_deadline(),
-                            earliest_opening_deadline(now), remote_files_.transfers.next_refresh_deadline(),
+                            timers_.earliest_blink_deadline(), earliest_tracked_target_deadline(),
+                            timers_.earliest_opening_deadline(now), remote_files_.transfers.next_refresh_deadline(),
                             containers_.timer, tooltips_.popover.deadline(),
                             toasts_.deadline(now), focus_list_.deadline(), heap_return_.deadline()});
 }

@@ -87,6 +87,7 @@
 #include "app/terminal_view/pointer_selection.h"
 #include "app/terminal_view/scrollbar_input.h"
 #include "app/terminal_view/terminal_handles.h"
+#include "app/terminal_view/terminal_timers.h"
 #include "app/terminal_view/terminal_wheel.h"
 #include "app/terminal_view/text_selection.h"
 #include "app/pages/read_only_selection.h"
@@ -677,21 +678,23 @@ class App final : public CommandAvailability,
   TransferQueue& transfers() { return remote_files_.transfers; }
   render::Renderer* renderer() override { return renderer_.get(); }
 
-  // Per-session deadlines of the laid-out sessions (background tabs count only where noted).
-  std::optional<base::Instant> earliest_sync_output_deadline() const;
-  std::optional<base::Instant> earliest_title_deadline() const;
-  // Active tabs only.
-  std::optional<base::Instant> earliest_pane_deadline() const;
-  std::optional<base::Instant> earliest_blink_deadline() const;
-  std::optional<base::Instant> earliest_opening_deadline(base::Instant now) const;
-  std::optional<base::Instant> earliest_tracked_target_deadline() const;
-  // Ends an overlong synchronized-output block of the scoped session; true when redrawn.
-  bool on_sync_output_timeout();
-  // Reports focus in or out to the session with that identity when its program asked for it.
-  void report_focus_to_session(SessionId id, bool focused);
-  // When the keyboard went from `before` to another session (a switch, a new tab, a close): the
-  // one that lost it and the one that has it now hear so, where they asked for focus reports.
-  void report_focus_change(SessionId before);
+  // Per-session deadlines and focus reports (terminal_timers.h).
+  std::optional<base::Instant> earliest_sync_output_deadline() const {
+    return timers_.earliest_sync_output_deadline();
+  }
+  std::optional<base::Instant> earliest_title_deadline() const {
+    return timers_.earliest_title_deadline();
+  }
+  std::optional<base::Instant> earliest_pane_deadline() const {
+    return timers_.earliest_pane_deadline();
+  }
+  std::optional<base::Instant> earliest_tracked_target_deadline() const {
+    return timers_.earliest_tracked_target_deadline();
+  }
+  void report_focus_to_session(SessionId id, bool focused) {
+    timers_.report_focus_to_session(id, focused);
+  }
+  void report_focus_change(SessionId before) { timers_.report_focus_change(before); }
 
  private:
   struct SessionOutputReport {
@@ -719,7 +722,6 @@ class App final : public CommandAvailability,
   BrowserBarHooks browser_bar_hooks();
   SessionOutputReport handle_terminal_output(std::uint64_t budget, bool active_in_dock, bool focused,
                                              std::optional<base::Instant> until);
-  void report_focus_to_terminal(bool focused);
   // The window's title: the product name and the focused session's title. The window keeps
   // the bare name until a program first titles the focused session.
   void update_title();
@@ -732,7 +734,6 @@ class App final : public CommandAvailability,
   bool terminal_render_resources(std::uint32_t frame_flags);
   // Whether the input method composes text in the session's cursor.
   bool composing_in(const Session& session) const;
-  void serve_session_deadlines(base::Instant now);
   bool session_sees_window() const;
   // Runs a matched shortcut command; true when it ran.
   bool dispatch_shortcut(const ShortcutMatch& match, const KeyEvent& event);
@@ -904,6 +905,10 @@ class App final : public CommandAvailability,
   bool window_hidden_ = false;
   // A program titled the focused session: the window's title follows the focused session.
   bool window_titled_ = false;
+  // The sessions' deadlines and focus reports (terminal_timers.h).
+  class SessionTimerHooks;
+  std::unique_ptr<SessionTimerHooks> session_timer_hooks_;
+  SessionTimers timers_;
 
   // The docks: their calls back into the App (dock_hooks.h), the pinned-only view, the tab
   // strips, the dividers and the pointer's gestures on them.

@@ -128,7 +128,7 @@ App::SessionOutputReport App::handle_terminal_output(std::uint64_t budget, bool 
   take_clipboard_reads(session);
 
   if (!focus_reporting && terminal.focus_reporting()) {
-    report_focus_to_terminal(focused && session_sees_window());
+    timers_.report_focus_to_terminal(focused && session_sees_window());
   }
 
   const base::Instant now = base::clock_now(clock_);

@@ -1,8 +1,10 @@
-// Per-session deadlines: each collector walks every tab of every laid-out dock once; the tick
-// serves those that passed with the session scoped, and sleeps until the earliest of the rest.
 #include "app/terminal_view/terminal_timers.h"
 
-#include "app/app.h"
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
 #include "app/model/dock_layout.h"
 #include "app/model/session_ops.h"
 #include "app/model/session_titles.h"
@@ -49,65 +51,65 @@ std::optional<base::Instant> earliest_deadline(
   return earliest;
 }
 
-std::optional<base::Instant> App::earliest_sync_output_deadline() const {
-  return earliest_laid_out(window_state_,
+std::optional<base::Instant> SessionTimers::earliest_sync_output_deadline() const {
+  return earliest_laid_out(context_.window_state(),
                            [](const Session& s, bool) { return s.sync_output_deadline; });
 }
 
-std::optional<base::Instant> App::earliest_title_deadline() const {
-  return earliest_laid_out(window_state_, [](const Session& s, bool) { return s.title_deadline; });
+std::optional<base::Instant> SessionTimers::earliest_title_deadline() const {
+  return earliest_laid_out(context_.window_state(),
+                           [](const Session& s, bool) { return s.title_deadline; });
 }
 
-std::optional<base::Instant> App::earliest_pane_deadline() const {
+std::optional<base::Instant> SessionTimers::earliest_pane_deadline() const {
   // An animation in a background tab does not wake the application.
-  return earliest_laid_out(window_state_, [](const Session& s, bool active) {
+  return earliest_laid_out(context_.window_state(), [](const Session& s, bool active) {
     return active ? s.animation_deadline : std::nullopt;
   });
 }
 
-std::optional<base::Instant> App::earliest_tracked_target_deadline() const {
-  return earliest_laid_out(window_state_, [](const Session& s, bool) {
+std::optional<base::Instant> SessionTimers::earliest_tracked_target_deadline() const {
+  return earliest_laid_out(context_.window_state(), [](const Session& s, bool) {
     return s.tracked_target ? s.tracked_target_deadline : std::nullopt;
   });
 }
 
-std::optional<base::Instant> App::earliest_opening_deadline(base::Instant now) const {
+std::optional<base::Instant> SessionTimers::earliest_opening_deadline(base::Instant now) const {
   // A passed opening deadline has nothing left to wake for.
-  return earliest_laid_out(window_state_, [now](const Session& s, bool) {
+  return earliest_laid_out(context_.window_state(), [now](const Session& s, bool) {
     return s.transport && s.opening_deadline && *s.opening_deadline > now ? s.opening_deadline
-                                                                        : std::nullopt;
+                                                                          : std::nullopt;
   });
 }
 
-std::optional<base::Instant> App::earliest_blink_deadline() const {
-  return earliest_laid_out(window_state_, [](const Session& s, bool active) {
+std::optional<base::Instant> SessionTimers::earliest_blink_deadline() const {
+  return earliest_laid_out(context_.window_state(), [](const Session& s, bool active) {
     return active ? s.blink_deadline : std::nullopt;
   });
 }
 
-bool App::on_sync_output_timeout() {
-  Session& session = window_state_.active_session_mut();
+bool SessionTimers::end_sync_output() {
+  Session& session = context_.active_session();
   session.sync_output_deadline.reset();
   if (!session.terminal || !session.terminal->set_synchronized_output(false)) return false;
   session.terminal->mark_dirty();
   session.dirty |= dirty::content;
   if (session.terminal->selection()) session.dirty |= dirty::selection;
-  redraw_requested_ = true;
+  actions_.note_redraw();
   return true;
 }
 
-void App::serve_session_deadlines(base::Instant now) {
+void SessionTimers::serve(base::Instant now) {
+  WindowState& state = context_.window_state();
   bool redraw = false;
   std::vector<std::tuple<DockPath, std::size_t, SessionId, bool>> entries;
-  for_each_laid_out(window_state_,
-                    [&](const DockPath& path, std::size_t index, const Session& s, bool active) {
-                      entries.emplace_back(path, index, s.id, active);
-                    });
+  for_each_laid_out(state, [&](const DockPath& path, std::size_t index, const Session& s,
+                               bool active) { entries.emplace_back(path, index, s.id, active); });
   for (const auto& [path, index, id, active] : entries) {
-    const SessionScopeGuard scope = window_state_.scope_session(path, id, index);
-    Session& session = window_state_.active_session_mut();
+    const SessionScopeGuard scope = state.scope_session(path, id, index);
+    Session& session = state.active_session_mut();
     if (session.sync_output_deadline && *session.sync_output_deadline <= now) {
-      if (on_sync_output_timeout() && active) redraw = true;
+      if (end_sync_output() && active) redraw = true;
     }
     if (session.title_deadline && *session.title_deadline <= now) {
       session.title_deadline.reset();
@@ -117,9 +119,8 @@ void App::serve_session_deadlines(base::Instant now) {
                               set_title(session, *std::exchange(session.pending_title, {})))
               : TitleOutcome::Unchanged;
       // The last title of a burst reaches the window too.
-      if (outcome == TitleOutcome::Shown && active && path == window_state_.focused_path) {
-        window_titled_ = true;
-        update_title();
+      if (outcome == TitleOutcome::Shown && active && path == state.focused_path) {
+        actions_.focused_session_titled();
       }
       if (outcome != TitleOutcome::Unchanged) redraw = true;
     }
@@ -140,35 +141,35 @@ void App::serve_session_deadlines(base::Instant now) {
       redraw = true;
     }
   }
-  if (redraw) window_->request_redraw();
+  if (redraw) context_.window().request_redraw();
 }
 
-void App::report_focus_to_session(SessionId id, bool focused) {
-  for (const auto& [path, index] :
-       collect_dock_sessions(window_state_.dock_layout, window_state_.dock_root)) {
-    const DockLeaf* leaf = leaf_at_path(window_state_.dock_root, path);
+void SessionTimers::report_focus_to_session(SessionId id, bool focused) {
+  WindowState& state = context_.window_state();
+  for (const auto& [path, index] : collect_dock_sessions(state.dock_layout, state.dock_root)) {
+    const DockLeaf* leaf = leaf_at_path(state.dock_root, path);
     if (leaf == nullptr) base::fatal("dock path missing");
     if (index >= leaf->sessions.size() || leaf->sessions[index].id != id) continue;
-    const SessionScopeGuard scope = window_state_.scope_session(path, id, index);
+    const SessionScopeGuard scope = state.scope_session(path, id, index);
     report_focus_to_terminal(focused);
     return;
   }
 }
 
-void App::report_focus_change(SessionId before) {
-  const SessionId after = window_state_.active_session().id;
-  if (!window_active_ || before == after) return;
+void SessionTimers::report_focus_change(SessionId before) {
+  const SessionId after = context_.window_state().active_session().id;
+  if (!actions_.window_active() || before == after) return;
   report_focus_to_session(before, false);
   report_focus_to_session(after, true);
 }
 
-void App::report_focus_to_terminal(bool focused) {
-  Session& session = window_state_.active_session_mut();
+void SessionTimers::report_focus_to_terminal(bool focused) {
+  Session& session = context_.active_session();
   if (!session.terminal || !session.transport || !session.terminal->focus_reporting()) return;
   const std::string report = session.terminal->encode_focus(focused);
   if (report.empty()) return;
   session.transport->send_input(session::Bytes(report.begin(), report.end()),
-                                base::clock_now(clock_));
+                                base::clock_now(context_.clock()));
 }
 
 }  // namespace vexa::app

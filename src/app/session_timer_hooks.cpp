@@ -1,0 +1,14 @@
+#include "app/session_timer_hooks.h"
+
+namespace vexa::app {
+
+void App::SessionTimerHooks::focused_session_titled() {
+  app_.window_titled_ = true;
+  app_.update_title();
+}
+
+bool App::SessionTimerHooks::window_active() const { return app_.window_active_; }
+
+void App::SessionTimerHooks::note_redraw() { app_.redraw_requested_ = true; }
+
+}  // namespace vexa::app

@@ -1,0 +1,20 @@
+// The App's side of the sessions' timers and focus reports (SessionTimerActions).
+#pragma once
+
+#include "app/app.h"
+
+namespace vexa::app {
+
+class App::SessionTimerHooks final : public SessionTimerActions {
+ public:
+  explicit SessionTimerHooks(App& app) : app_(app) {}
+
+  void focused_session_titled() override;
+  bool window_active() const override;
+  void note_redraw() override;
+
+ private:
+  App& app_;
+};
+
+}  // namespace vexa::app
