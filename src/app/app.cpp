@@ -7,6 +7,7 @@
 #include "app/dock/dock_steps.h"
 #include "app/dock_hooks.h"
 #include "app/feature_hooks.h"
+#include "app/font_zoom_hooks.h"
 #include "app/link_hover_hooks.h"
 #include "app/model/dock_layout.h"
 #include "app/model/session_exit_notice.h"
@@ -70,6 +71,8 @@ App::App(AppParts parts, std::shared_ptr<transport::SshServices> ssh_services)
       scrollbar_(*this, *scrollbar_hooks_),
       terminal_wheel_hooks_(std::make_unique<TerminalWheelHooks>(*this)),
       terminal_wheel_(*this, pointer_, *terminal_wheel_hooks_),
+      font_zoom_hooks_(std::make_unique<FontZoomHooks>(*this)),
+      font_zoom_(*this, shortcuts_, *font_zoom_hooks_),
       toast_hooks_(std::make_unique<ToastHooks>(*this)),
       toasts_(*this, *toast_hooks_),
       touch_hooks_(std::make_unique<TouchHooks>(*this)),

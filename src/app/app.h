@@ -39,7 +39,6 @@
 #include "app/input/key_routing.h"
 #include "app/input/key_stages.h"
 #include "app/input/keyboard_selection.h"
-#include "app/input/pinch_zoom.h"
 #include "app/input/scroll_physics.h"
 #include "app/input/scrollbar_gesture.h"
 #include "app/input/shortcut_bindings.h"
@@ -64,6 +63,7 @@
 #include "app/pages/clipboard_reads.h"
 #include "app/pages/dock_tab_drag.h"
 #include "app/terminal_view/find_bar.h"
+#include "app/terminal_view/font_zoom.h"
 #include "app/pages/focus_list.h"
 #include "app/pages/heap_return.h"
 #include "app/pages/hover_popover.h"
@@ -464,13 +464,11 @@ class App final : public CommandAvailability,
   // Ctrl+C copies and Escape clears a shown dialog or page selection.
   bool read_only_selection_key(const KeyEvent& event, std::uint32_t modifiers);
 
-  // Font zoom of the active session, in points: clamped to the mode's limits (never below the
-  // configured size's reach); false when nothing changed or the terminal refused the grid.
-  bool set_session_font_size(float size);
-  bool zoom_session_by(float points);
-  bool reset_session_zoom();
-  // Ctrl (Meta with that keyboard style) and the wheel; true when it zoomed.
-  bool wheel_zoom(const WindowEvent::Wheel& wheel);
+  // Font zoom of the active session (font_zoom.h).
+  bool set_session_font_size(float size) { return font_zoom_.set_size(size); }
+  bool zoom_session_by(float points) { return font_zoom_.zoom_by(points); }
+  bool reset_session_zoom() { return font_zoom_.reset(); }
+  bool wheel_zoom(const WindowEvent::Wheel& wheel) { return font_zoom_.wheel(wheel); }
   // The wheel over a tab strip that holds more tabs than it shows scrolls it: a notch by one
   // tab, a touchpad by its distance; none over anything else.
   std::optional<bool> scroll_tab_strip(const WindowEvent::Wheel& wheel) {
@@ -786,12 +784,6 @@ class App final : public CommandAvailability,
   // The part of the window the docks share.
   render::PixelRect content_rect() const;
   void assert_ui_thread() const;
-  // Pixels per point of the session's text, and the size it started with.
-  float zoom_point_px(const Session& session) const;
-  float base_font_size(const Session& session) const;
-  // The size within the zoom limits of the mode, and the cells of text of that size.
-  float clamp_session_font_size(const Session& session, float size) const;
-  render::CellMetrics session_cell_metrics(const Session& session, float size);
   // The font sizes of the palette for new sessions and every open one (a zoomed one keeps its
   // share); the renderer takes the palette's font first when it changed.
   void follow_font_settings(bool font_changed);
@@ -938,8 +930,10 @@ class App final : public CommandAvailability,
   class TerminalWheelHooks;
   std::unique_ptr<TerminalWheelHooks> terminal_wheel_hooks_;
   TerminalWheel terminal_wheel_;
-  double wheel_zoom_accumulator_ = 0.0;
-  PinchZoom pinch_zoom_;
+  // Each session's text size (font_zoom.h).
+  class FontZoomHooks;
+  std::unique_ptr<FontZoomHooks> font_zoom_hooks_;
+  FontZoom font_zoom_;
   AlertState alerts_;
   // The toasts' calls back into the App (toast_hooks.h).
   class ToastHooks;

@@ -1,0 +1,21 @@
+// The App's side of font zoom (FontZoomActions).
+#pragma once
+
+#include "app/app.h"
+
+namespace vexa::app {
+
+class App::FontZoomHooks final : public FontZoomActions {
+ public:
+  explicit FontZoomHooks(App& app) : app_(app) {}
+
+  float base_size(const Session& session) const override;
+  void relayout_terminals() override;
+  void redraw_all() override;
+  std::uint32_t modifiers() const override;
+
+ private:
+  App& app_;
+};
+
+}  // namespace vexa::app
