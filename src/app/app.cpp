@@ -4,6 +4,7 @@
 #include <utility>
 #include <variant>
 
+#include "app/chrome_tooltip_hooks.h"
 #include "app/dock/dock_steps.h"
 #include "app/dock_hooks.h"
 #include "app/feature_hooks.h"
@@ -75,6 +76,8 @@ App::App(AppParts parts, std::shared_ptr<transport::SshServices> ssh_services)
       font_zoom_(*this, shortcuts_, *font_zoom_hooks_),
       toast_hooks_(std::make_unique<ToastHooks>(*this)),
       toasts_(*this, *toast_hooks_),
+      tooltip_hooks_(std::make_unique<ChromeTooltipHooks>(*this)),
+      tooltips_(*this, *tooltip_hooks_),
       touch_hooks_(std::make_unique<TouchHooks>(*this)),
       key_bar_(*this, *touch_hooks_),
       touch_(*this, key_bar_, press_feedback_, read_only_selection_, terminal_handles_,
@@ -278,7 +281,7 @@ std::optional<base::Instant> App::tick(base::Instant now) {
   if (scrollbar_.repeat(now)) mark_redraw();
   if (remote_files_.transfers.refresh_due(now)) offer_transfer_update();
   if (containers_.timer && *containers_.timer <= now) tick_container_pages(now);
-  tick_tooltips(now);
+  tooltips_.tick(now);
   toasts_.tick(now);
   focus_list_.tick(now);
   if (heap_return_.due(now)) base::return_free_heap();
@@ -290,7 +293,7 @@ std::optional<base::Instant> App::tick(base::Instant now) {
                             earliest_sync_output_deadline(), earliest_title_deadline(), earliest_pane_deadline(),
                             timers_.earliest_blink_deadline(), earliest_tracked_target_deadline(),
                             timers_.earliest_opening_deadline(now), remote_files_.transfers.next_refresh_deadline(),
-                            containers_.timer, tooltips_.popover.deadline(),
+                            containers_.timer, tooltips_.deadline(),
                             toasts_.deadline(now), focus_list_.deadline(), heap_return_.deadline()});
 }
 

@@ -60,6 +60,7 @@
 #include "app/model/window_handle.h"
 #include "app/model/window_state.h"
 #include "app/pages/alert_toasts.h"
+#include "app/pages/chrome_tooltips.h"
 #include "app/pages/clipboard_reads.h"
 #include "app/pages/dock_tab_drag.h"
 #include "app/terminal_view/find_bar.h"
@@ -324,10 +325,10 @@ class App final : public CommandAvailability,
   bool resize_split(const DockPath& path, float x, float y) { return dividers_.resize(path, x, y); }
   // The hover popover: follows the chrome part under the pointer (true when it changed) and the
   // find bar's hovered button; closed by presses, dialogs, menus and focus loss.
-  bool update_chrome_hover(float x, float y);
-  void update_overlay();
-  void close_overlay();
-  const Tooltips& tooltips() const { return tooltips_; }
+  bool update_chrome_hover(float x, float y) { return tooltips_.hover_chrome(x, y); }
+  void update_overlay() { tooltips_.update(); }
+  void close_overlay() { tooltips_.close(); }
+  const Tooltips& tooltips() const { return tooltips_.state(); }
   // The keys of a command as popovers show them; none without a binding or with labels off.
   std::optional<std::string> shortcut_label(CommandId command) const;
   // The cursor for the last pointer position: window edges, dividers, else what the terminal
@@ -828,11 +829,9 @@ class App final : public CommandAvailability,
   void run_pending_page_effect() { pages_.run_pending_effect(); }
   bool page_stage_key(const KeyEvent& event) { return page_input_.stage_key(event); }
   void draw_ime_preedit();
-  void draw_tooltip();
   // A browser download's notice, raised or brought up to date; a press on one.
   void take_download(const browser_event::Download& download);
   bool press_download_notice(const DownloadNotice& notice, std::uint8_t part);
-  void tick_tooltips(base::Instant now);
   std::optional<OverlayTip> chrome_tip(const ChromePartTarget& part) const;
   bool insert_into_focused_target(const std::string& text);
   void paste_text_into_page(std::uint64_t page, std::optional<std::size_t> field, std::string text) {
@@ -946,7 +945,10 @@ class App final : public CommandAvailability,
                        clear_terminal_selection(active_selection_target(), true);
                      },
                      [this] { return clipboard_.get(); }}};
-  Tooltips tooltips_;
+  // Tooltips over the chrome and the find bar's buttons (chrome_tooltips.h).
+  class ChromeTooltipHooks;
+  std::unique_ptr<ChromeTooltipHooks> tooltip_hooks_;
+  ChromeTooltips tooltips_;
   // The touch road's calls back into the App (touch_hooks.h).
   class TouchHooks;
   std::unique_ptr<TouchHooks> touch_hooks_;

@@ -1,7 +1,5 @@
-// Tooltips over the docks' chrome and the find bar's buttons: the hovered part is followed on
-// every pointer move (without allocating while it stays the same), its text and the keys of the
-// command it runs go to the hover popover, and the popover is drawn as a card in the tooltip layer;
-// over a tab the card holds the tab's title with its live preview under it.
+// What the chrome's tooltips (pages/chrome_tooltips.h) show: the keys of a command, and a chrome
+// part's text, which for a tab is its whole title over its status lines.
 #include <algorithm>
 
 #include "app/app.h"
@@ -9,15 +7,12 @@
 #include "app/input/shortcut_pages.h"
 #include "app/model/session_attention.h"
 #include "app/model/session_status.h"
-#include "app/pages/session_preview.h"
 #include "base/markup.h"
 #include "base/text.h"
-#include "render/tooltip_card.h"
 
 namespace vexa::app {
 namespace {
 
-constexpr render::OverlayLayer kTooltipLayer = render::OverlayLayer::Tooltips;
 // A title longer than any card is cut before it is shaped.
 constexpr std::size_t kHoverTitleBytes = 1024;
 
@@ -103,102 +98,6 @@ std::string App::sessions_button_tip() const {
   const std::size_t waiting = waiting_session_count(window_state_.dock_root, window_state_.active_session().id);
   if (waiting > 0) return base::text_format(TextId::SessionsWaitingCount, {{"count", std::to_string(waiting)}});
   return base::text_string(TextId::Sessions);
-}
-
-void App::update_overlay() {
-  const PointerPosition pointer{window_state_.last_cursor_x, window_state_.last_cursor_y};
-  if (prompts_.shown() != nullptr || menu_.shown()) {
-    close_overlay();
-    return;
-  }
-  std::optional<OverlayTarget> target;
-  std::optional<OverlayTip> tip;
-  if (find_bar_.hovered() <= render::kFindBarClose) {
-    static constexpr std::array<std::pair<base::TextId, CommandId>, 3> kButtons{{
-        {base::TextId::TooltipPreviousMatch, CommandId::SearchPrevious},
-        {base::TextId::TooltipNextMatch, CommandId::SearchNext},
-        {base::TextId::TooltipCloseSearch, CommandId::SearchClose},
-    }};
-    const auto& [text, command] = kButtons[find_bar_.hovered()];
-    target = SearchButtonTarget{find_bar_.hovered()};
-    tip = OverlayTip{base::text_string(text), shortcut_label(command), {}};
-  } else if (tooltips_.hovered_chrome) {
-    tip = chrome_tip(*tooltips_.hovered_chrome);
-    target = *tooltips_.hovered_chrome;
-  }
-  if (tip && !tip->label && !settings_.tooltips) tip.reset();
-  if (tooltips_.popover.rest_on(std::move(target), std::move(tip), base::clock_now(clock_), pointer)) {
-    set_redraw_flag(kTooltipLayer);
-  }
-}
-
-void App::close_overlay() {
-  if (tooltips_.popover.close()) set_redraw_flag(kTooltipLayer);
-}
-
-bool App::update_chrome_hover(float x, float y) {
-  const bool allowed =
-      std::holds_alternative<std::monostate>(dock_gesture()) && !dividers_.hovered();
-  std::optional<ChromePartTarget>& stored = tooltips_.hovered_chrome;
-  if (allowed) {
-    for (const auto& [path, layout] : tab_layouts()) {
-      const auto hit = render::hit_test_tab_strip(layout, x, y);
-      if (!hit) continue;
-      const auto kind = static_cast<std::uint8_t>(hit->kind);
-      if (stored && stored->kind == kind && stored->path == path && stored->index == hit->index) {
-        return false;
-      }
-      stored = ChromePartTarget{kind, path, hit->index};
-      update_overlay();
-      return true;
-    }
-  }
-  if (!stored) return false;
-  stored.reset();
-  update_overlay();
-  return true;
-}
-
-void App::tick_tooltips(base::Instant now) {
-  const PointerPosition pointer{window_state_.last_cursor_x, window_state_.last_cursor_y};
-  if (tooltips_.popover.tick(now, pointer)) set_redraw_flag(kTooltipLayer);
-}
-
-void App::draw_tooltip() {
-  if (!renderer_) return;
-  const std::optional<OverlayTip>& tip = tooltips_.popover.shown();
-  std::optional<render::OverlayContent> content;
-  if (tip) {
-    const auto [font_px, cell] = page_text_metrics(true);
-    const PointerPosition at = tooltips_.popover.anchor();
-    const render::TooltipText text{tip->text,
-                                   tip->label ? std::optional<std::string_view>(*tip->label) : std::nullopt,
-                                   tip->lines};
-    content = render::draw_tooltip_card(palette_, text,
-                                        {static_cast<float>(at.x), static_cast<float>(at.y)},
-                                        {0, 0, window_state_.client_width, window_state_.client_height},
-                                        font_px, cell);
-  }
-  // Under a tab's card, the tab's screen.
-  std::optional<render::OverlayContent> preview;
-  const std::optional<ChromePartTarget>& part = tooltips_.hovered_chrome;
-  if (content && part && part->kind == static_cast<std::uint8_t>(render::ChromeButton::Tab)) {
-    const DockLeaf* leaf = leaf_at_path(window_state_.dock_root, part->path);
-    if (leaf != nullptr && part->index < leaf->sessions.size()) {
-      const auto [font_px, cell] = page_text_metrics(true);
-      const render::PixelRect area = window_area();
-      const std::uint32_t top = content->rect.y + content->rect.height + cell.height / 2;
-      const std::uint32_t bottom = area.y + area.height;
-      if (bottom > top + cell.height) {
-        const std::uint32_t width = std::min(area.x + area.width - content->rect.x, 64 * cell.width);
-        preview = session_preview_card(session_preview(leaf->sessions[part->index], browser_, pages_, palette_), palette_, cell, font_px,
-                                       {content->rect.x, top, width,
-                                        std::min(bottom - top - cell.height, 13 * cell.height)});
-      }
-    }
-  }
-  renderer_->set_overlay(0, kTooltipLayer, content);
-  renderer_->set_overlay(1, kTooltipLayer, preview);
 }
 
 }  // namespace vexa::app

@@ -48,7 +48,7 @@ void App::draw_overlays(render::OverlayLayer layer) {
     }
     case kDragGhostLayer: draw_drag_ghost(); break;
     case render::OverlayLayer::Tooltips:
-      draw_tooltip();
+      tooltips_.draw();
       break;
     default: break;
   }

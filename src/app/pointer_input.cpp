@@ -98,7 +98,7 @@ bool App::route_pointer(const PointerSample::Pointer& pointer) {
   }
   // A press or the pointer leaving ends the tooltip; the next move finds the part again.
   if (pressed || pointer.action == PointerAction::Left) {
-    tooltips_.hovered_chrome.reset();
+    tooltips_.forget_chrome();
     close_overlay();
   }
   // A press anywhere lets a status card's selection go (a press on its text starts another),

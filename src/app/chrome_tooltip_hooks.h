@@ -1,0 +1,26 @@
+// The App's side of the chrome's tooltips (ChromeTooltipActions).
+#pragma once
+
+#include "app/app.h"
+
+namespace vexa::app {
+
+class App::ChromeTooltipHooks final : public ChromeTooltipActions {
+ public:
+  explicit ChromeTooltipHooks(App& app) : app_(app) {}
+
+  bool modal_open() const override;
+  std::uint8_t find_bar_hovered() const override;
+  bool chrome_hover_allowed() const override;
+  const std::vector<std::pair<DockPath, render::TabBarLayout>>& tab_layouts() const override;
+  std::optional<OverlayTip> chrome_tip(const ChromePartTarget& part) const override;
+  std::optional<std::string> shortcut_label(CommandId command) const override;
+  std::pair<float, render::CellMetrics> text_metrics() const override;
+  render::PixelRect window_area() const override;
+  SessionPreview session_preview(const Session& session) override;
+
+ private:
+  App& app_;
+};
+
+}  // namespace vexa::app
