@@ -376,7 +376,7 @@ class App final : public CommandAvailability,
   bool activate_session(SessionId id);
   // Makes the tab at (path, index) the active one of the focused dock; false when it already
   // is or does not exist.
-  bool focus_session(const DockPath& path, std::size_t index);
+  bool focus_session(const DockPath& path, std::size_t index) override;
   // The active terminal's selection text to the clipboard; false without one of them.
   bool copy_terminal_selection();
   // Asks the clipboard for its text for the active terminal; false without a clipboard or a

@@ -17,7 +17,6 @@ class App::DockHooks final : public TabDragActions,
 
   std::optional<SplitDividerHit> divider_pressed_at(float x, float y) override;
   void hover_chrome(float x, float y) override;
-  bool focus_session(const DockPath& path, std::size_t index) override;
   bool drop_tab(SessionId id, const TabDropPreview& drop) override;
   std::string tab_title(const Session& session) const override;
   const std::vector<std::pair<DockPath, render::TabBarLayout>>& tab_layouts() const override;

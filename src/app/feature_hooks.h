@@ -25,7 +25,6 @@ class App::FeatureHooks final : public FocusListActions,
   std::optional<DockSnapshot>& pinned_view() override;
   bool show_all_sessions() override;
   bool pin_only(SessionId id) override;
-  bool focus_session(const DockPath& path, std::size_t index) override;
   bool confirm_close_tab(const DockPath& path, std::size_t index) override;
   bool rename_session(SessionId id, std::string name) override;
   bool show_session_info(SessionId id) override;

@@ -18,9 +18,6 @@ bool App::LinkHoverHooks::pointer_held() const {
   return app_.held_buttons_ != 0 || app_.pointer_.dragging() || app_.scrollbar_.held();
 }
 
-bool App::LinkHoverHooks::focus_session(const DockPath& path, std::size_t index) {
-  return app_.focus_session(path, index);
-}
 
 bool App::LinkHoverHooks::open_prompt(std::string title, std::string message, std::string button,
                                       PromptAction action) {

@@ -13,7 +13,6 @@ class App::LinkHoverHooks final : public LinkHoverActions {
   std::optional<PaneCell> terminal_cell_at(double x, double y) const override;
   bool page_shown(SessionId id) const override;
   bool pointer_held() const override;
-  bool focus_session(const DockPath& path, std::size_t index) override;
   bool open_prompt(std::string title, std::string message, std::string button,
                    PromptAction action) override;
   void note_redraw() override;

@@ -33,9 +33,6 @@ bool App::PageHooks::run_page_shortcut(const KeyEvent& event, std::uint32_t mods
   return match && app_.dispatch_shortcut(*match, event);
 }
 
-bool App::PageHooks::focus_session(const DockPath& path, std::size_t index) {
-  return app_.focus_session(path, index);
-}
 
 PressTarget App::PageHooks::hit_test(float x, float y) { return app_.hit_test(x, y, false); }
 

@@ -21,7 +21,6 @@ class App::PageHooks final : public PageStackActions, public PageInputActions {
   const ShortcutBindings& shortcuts() const override;
   AppClipboard* clipboard() override;
   bool run_page_shortcut(const KeyEvent& event, std::uint32_t mods) override;
-  bool focus_session(const DockPath& path, std::size_t index) override;
   PressTarget hit_test(float x, float y) override;
   bool follow_drag_out(double x, double y) override;
   bool open_text_field_menu(std::size_t field, double x, double y) override;

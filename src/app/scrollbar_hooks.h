@@ -9,7 +9,6 @@ class App::ScrollbarHooks final : public ScrollbarInputActions {
  public:
   explicit ScrollbarHooks(App& app) : app_(app) {}
 
-  bool focus_session(const DockPath& path, std::size_t index) override;
   void note_redraw() override;
 
  private:

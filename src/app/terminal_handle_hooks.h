@@ -9,7 +9,6 @@ class App::TerminalHandleHooks final : public TerminalHandleActions {
  public:
   explicit TerminalHandleHooks(App& app) : app_(app) {}
 
-  bool focus_session(const DockPath& path, std::size_t index) override;
   void set_primary_from_selection() override;
 
  private:

@@ -2,9 +2,6 @@
 
 namespace vexa::app {
 
-bool App::ToastHooks::focus_session(const DockPath& path, std::size_t index) {
-  return app_.focus_session(path, index);
-}
 
 bool App::ToastHooks::press_download_notice(const DownloadNotice& notice, std::uint8_t part) {
   return app_.press_download_notice(notice, part);

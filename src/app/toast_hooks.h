@@ -10,7 +10,6 @@ class App::ToastHooks final : public AlertToastActions {
  public:
   explicit ToastHooks(App& app) : app_(app) {}
 
-  bool focus_session(const DockPath& path, std::size_t index) override;
   bool press_download_notice(const DownloadNotice& notice, std::uint8_t part) override;
   std::pair<float, render::CellMetrics> text_metrics() const override;
   render::PixelRect content_rect() const override;

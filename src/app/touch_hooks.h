@@ -23,7 +23,6 @@ class App::TouchHooks final : public TouchInputActions, public TouchKeyBarAction
   bool cancel_dock_gesture() override;
   bool activate_chrome_button(render::ChromeButton kind, const DockPath& path,
                               std::uint64_t index) override;
-  bool focus_session(const DockPath& path, std::size_t index) override;
   bool focus_list_open() const override;
   bool pointer_sample(const PointerSample& sample) override;
 

@@ -163,18 +163,18 @@ bool DockChrome::activate(render::ChromeButton kind, DockPath path, std::uint64_
   WindowHandle& window = context_.window();
   switch (kind) {
     case ChromeButton::Tab:
-      return actions_.focus_session(path, index);
+      return context_.focus_session(path, index);
     case ChromeButton::TabClose:
       return actions_.confirm_close_tab(path, index);
     case ChromeButton::NewTab:
       if (path != window_state.focused_path) {
         const DockLeaf* leaf = leaf_at_path(window_state.dock_root, path);
-        if (leaf != nullptr) actions_.focus_session(path, leaf->active);
+        if (leaf != nullptr) context_.focus_session(path, leaf->active);
       }
       return actions_.new_tab();
     case ChromeButton::DockBar:
       if (const DockLeaf* leaf = leaf_at_path(window_state.dock_root, path)) {
-        actions_.focus_session(path, leaf->active);
+        context_.focus_session(path, leaf->active);
       }
       return true;
     case ChromeButton::Caption: {

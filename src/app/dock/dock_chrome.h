@@ -29,7 +29,6 @@ class DockChromeActions {
   virtual render::PixelRect content_rect() const = 0;
   // The interface text size and cell.
   virtual std::pair<float, render::CellMetrics> interface_font() const = 0;
-  virtual bool focus_session(const DockPath& path, std::size_t index) = 0;
   virtual bool confirm_close_tab(const DockPath& path, std::size_t index) = 0;
   virtual bool new_tab() = 0;
   // The window's close button: true when the App may quit now.

@@ -40,6 +40,8 @@ class AppContext {
   // Redraws one overlay layer in the next frame.
   virtual void set_redraw_flag(render::OverlayLayer layer) = 0;
   virtual Session& active_session() = 0;
+  // Makes the tab at `index` of the leaf at `path` the focused one; false when nothing changed.
+  virtual bool focus_session(const DockPath& path, std::size_t index) = 0;
   // Shows a window-wide page over every tab; false when it was not shown.
   virtual bool push_page(std::unique_ptr<Page> page) = 0;
 

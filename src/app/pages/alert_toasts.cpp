@@ -150,7 +150,7 @@ bool AlertToastLayer::press(std::size_t index, std::uint8_t part) {
     session.pending_alert.reset();
   } else if (!toast.waited) {
     session.pending_alert.reset();
-    actions_.focus_session(found->first, found->second);
+    context_.focus_session(found->first, found->second);
   }
   return true;
 }

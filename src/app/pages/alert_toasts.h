@@ -81,7 +81,6 @@ struct AlertToasts {
 // for, and where and in what text they are drawn.
 class AlertToastActions {
  public:
-  virtual bool focus_session(const DockPath& path, std::size_t index) = 0;
   // A press on a download's notice: Cancel, Open or Show in folder.
   virtual bool press_download_notice(const DownloadNotice& notice, std::uint8_t part) = 0;
   // The interface text size and cell.

@@ -112,7 +112,7 @@ bool DockTabDrag::press_tab(DockPath path, std::size_t index, float x, float y) 
   const DockLeaf* leaf = leaf_at_path(context_.window_state().dock_root, path);
   if (leaf == nullptr || index >= leaf->sessions.size()) return false;
   const SessionId id = leaf->sessions[index].id;
-  actions_.focus_session(path, index);
+  context_.focus_session(path, index);
   clear_preview();
   gesture_ = TabPress{id, x, y};
   return true;

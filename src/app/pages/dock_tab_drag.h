@@ -34,7 +34,6 @@ class TabDragActions {
   virtual std::optional<SplitDividerHit> divider_pressed_at(float x, float y) = 0;
   // A move with no gesture: the hover popover follows the chrome part under it.
   virtual void hover_chrome(float x, float y) = 0;
-  virtual bool focus_session(const DockPath& path, std::size_t index) = 0;
   // Moves the session where the preview says; false when nothing moved.
   virtual bool drop_tab(SessionId id, const TabDropPreview& drop) = 0;
   virtual std::string tab_title(const Session& session) const = 0;

@@ -112,7 +112,6 @@ class FocusListActions {
   virtual std::optional<DockSnapshot>& pinned_view() = 0;
   virtual bool show_all_sessions() = 0;
   virtual bool pin_only(SessionId id) = 0;
-  virtual bool focus_session(const DockPath& path, std::size_t index) = 0;
   virtual bool confirm_close_tab(const DockPath& path, std::size_t index) = 0;
   virtual bool rename_session(SessionId id, std::string name) = 0;
   // The session's details page.

@@ -292,7 +292,7 @@ bool FocusList::list_command(CommandId command, bool shift) {
           dismiss();
           const auto at =
               find_session_path(context_.window_state().dock_root, SessionId{selected.value});
-          return at && actions_.focus_session(at->first, at->second);
+          return at && context_.focus_session(at->first, at->second);
         }
       }
       return false;

@@ -34,7 +34,6 @@ class PageInputActions {
   virtual AppClipboard* clipboard() = 0;
   // A session page passes the App's shortcuts on; true when the key ran one.
   virtual bool run_page_shortcut(const KeyEvent& event, std::uint32_t mods) = 0;
-  virtual bool focus_session(const DockPath& path, std::size_t index) = 0;
   // What lies under a window point, as a mouse press finds it.
   virtual PressTarget hit_test(float x, float y) = 0;
   // A move with the left button held since a row press: true when it became a drag out of the

@@ -11,7 +11,7 @@ bool PageInput::focus_under(double x, double y) {
   if (!pages_.app_stack().empty()) return true;
   for (const PageStacks::Pane& pane : pages_.panes()) {
     if (render::rect_contains(pane.rect, static_cast<float>(x), static_cast<float>(y))) {
-      actions_.focus_session(pane.path, pane.index);
+      context_.focus_session(pane.path, pane.index);
       return true;
     }
   }
@@ -41,7 +41,7 @@ std::optional<bool> PageInput::pointer(const PointerSample::Pointer& pointer) {
     if (!target) return std::nullopt;
     // A press on another dock's page focuses that dock and acts there.
     if (const auto* pane = target->get<PressTarget::UnfocusedPagePane>()) {
-      actions_.focus_session(pane->path, pane->index);
+      context_.focus_session(pane->path, pane->index);
       target = page_hit();
     }
     const auto* element = target ? target->get<PressTarget::PageElement>() : nullptr;

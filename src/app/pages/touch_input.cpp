@@ -139,7 +139,7 @@ std::optional<base::Instant> TouchInput::long_press_deadline() const {
 bool TouchInput::select_word_under_finger(double x, double y) {
   const std::optional<PressTarget::TerminalCell> hit = actions_.terminal_cell_at(x, y);
   if (!hit) return false;
-  actions_.focus_session(hit->path, hit->index);
+  context_.focus_session(hit->path, hit->index);
   Session& session = context_.active_session();
   if (!is_terminal(session)) return false;
   terminal::Terminal& terminal = *session.terminal;
@@ -176,13 +176,13 @@ bool TouchInput::tap(double x, double y) {
     return actions_.activate_chrome_button(chrome->hit.kind, chrome->path, chrome->hit.index);
   }
   if (const auto* cell = target.get<T::TerminalCell>()) {
-    return actions_.focus_session(cell->path, cell->index);
+    return context_.focus_session(cell->path, cell->index);
   }
   if (const auto* thumb = target.get<T::ScrollbarThumb>()) {
-    return actions_.focus_session(thumb->path, thumb->index);
+    return context_.focus_session(thumb->path, thumb->index);
   }
   if (const auto* track = target.get<T::ScrollbarTrack>()) {
-    return actions_.focus_session(track->path, track->index);
+    return context_.focus_session(track->path, track->index);
   }
   return false;
 }

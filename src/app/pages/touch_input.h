@@ -45,7 +45,6 @@ class TouchInputActions {
   virtual bool cancel_dock_gesture() = 0;
   virtual bool activate_chrome_button(render::ChromeButton kind, const DockPath& path,
                                       std::uint64_t index) = 0;
-  virtual bool focus_session(const DockPath& path, std::size_t index) = 0;
   virtual bool focus_list_open() const = 0;
   // One sample down the whole pointer road, as the window's own would go.
   virtual bool pointer_sample(const PointerSample& sample) = 0;

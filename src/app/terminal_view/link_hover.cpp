@@ -86,7 +86,7 @@ void LinkHover::update_cursor() {
 bool LinkHover::open_at(double x, double y) {
   auto link = web_link_at(x, y);
   if (!link) return false;
-  actions_.focus_session(link->first.path, link->first.index);
+  context_.focus_session(link->first.path, link->first.index);
   return actions_.open_prompt(base::text_string(base::TextId::VisitLinkTitle), link->second,
                               base::text_string(base::TextId::Visit),
                               PromptAction::OpenUrl{link->second});

@@ -34,7 +34,6 @@ class LinkHoverActions {
   virtual bool page_shown(SessionId id) const = 0;
   // A button, a selection drag or a scrollbar is held: no link is hovered.
   virtual bool pointer_held() const = 0;
-  virtual bool focus_session(const DockPath& path, std::size_t index) = 0;
   virtual bool open_prompt(std::string title, std::string message, std::string button,
                            PromptAction action) = 0;
   // The next frame shows a change; the caller's answer requests it.

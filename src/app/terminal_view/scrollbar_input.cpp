@@ -32,7 +32,7 @@ bool ScrollbarInput::press(double x, double y) {
     const auto part = scrollbar_hit(*geometry, x - pane.x, local_y);
     if (!part) continue;
     const SessionId id = session.id;
-    actions_.focus_session(path, index);
+    context_.focus_session(path, index);
     clear_terminal_selection(selection_target(context_.active_session()), false);
     actions_.note_redraw();
     if (*part == ScrollbarPart::Thumb) {

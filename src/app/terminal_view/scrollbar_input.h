@@ -15,7 +15,6 @@ namespace vexa::app {
 // What the scrollbar asks of the App.
 class ScrollbarInputActions {
  public:
-  virtual bool focus_session(const DockPath& path, std::size_t index) = 0;
   // The next frame shows a change; the pointer road's answer requests it.
   virtual void note_redraw() = 0;
 

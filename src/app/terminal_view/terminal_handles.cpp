@@ -64,7 +64,7 @@ bool TerminalHandles::grab(double x, double y) {
                                PointPx{x - at->x, y - (at->row_top + at->height / 2)},
                                PointPx{x, y},
                                std::nullopt};
-    actions_.focus_session(entry.path, leaf->active);
+    context_.focus_session(entry.path, leaf->active);
     context_.mark_redraw();
     return true;
   }

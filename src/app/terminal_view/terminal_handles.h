@@ -19,7 +19,6 @@ namespace vexa::app {
 // What the handles ask of the App.
 class TerminalHandleActions {
  public:
-  virtual bool focus_session(const DockPath& path, std::size_t index) = 0;
   // The active terminal's selection to the primary selection.
   virtual void set_primary_from_selection() = 0;
 
