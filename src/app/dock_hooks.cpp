@@ -13,7 +13,6 @@ std::optional<SplitDividerHit> App::DockHooks::divider_pressed_at(float x, float
 
 void App::DockHooks::hover_chrome(float x, float y) { app_.update_chrome_hover(x, y); }
 
-
 bool App::DockHooks::drop_tab(SessionId id, const TabDropPreview& drop) {
   return app_.drop_tab(id, drop);
 }

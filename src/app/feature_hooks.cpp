@@ -34,7 +34,6 @@ bool App::FeatureHooks::show_all_sessions() { return app_.show_all_sessions(); }
 
 bool App::FeatureHooks::pin_only(SessionId id) { return app_.pin_only(id); }
 
-
 bool App::FeatureHooks::confirm_close_tab(const DockPath& path, std::size_t index) {
   return app_.confirm_close_tab(path, index);
 }

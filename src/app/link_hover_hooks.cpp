@@ -18,7 +18,6 @@ bool App::LinkHoverHooks::pointer_held() const {
   return app_.held_buttons_ != 0 || app_.pointer_.dragging() || app_.scrollbar_.held();
 }
 
-
 bool App::LinkHoverHooks::open_prompt(std::string title, std::string message, std::string button,
                                       PromptAction action) {
   return app_.open_prompt(std::move(title), std::move(message), std::move(button),

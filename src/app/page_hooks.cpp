@@ -33,7 +33,6 @@ bool App::PageHooks::run_page_shortcut(const KeyEvent& event, std::uint32_t mods
   return match && app_.dispatch_shortcut(*match, event);
 }
 
-
 PressTarget App::PageHooks::hit_test(float x, float y) { return app_.hit_test(x, y, false); }
 
 bool App::PageHooks::follow_drag_out(double x, double y) { return app_.follow_drag_out(x, y); }

@@ -2,7 +2,6 @@
 
 namespace vexa::app {
 
-
 void App::ScrollbarHooks::note_redraw() { app_.redraw_requested_ = true; }
 
 }  // namespace vexa::app

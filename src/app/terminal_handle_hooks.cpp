@@ -2,7 +2,6 @@
 
 namespace vexa::app {
 
-
 void App::TerminalHandleHooks::set_primary_from_selection() { app_.set_primary_from_selection(); }
 
 }  // namespace vexa::app

@@ -2,7 +2,6 @@
 
 namespace vexa::app {
 
-
 bool App::ToastHooks::press_download_notice(const DownloadNotice& notice, std::uint8_t part) {
   return app_.press_download_notice(notice, part);
 }

@@ -48,7 +48,6 @@ bool App::TouchHooks::activate_chrome_button(render::ChromeButton kind, const Do
   return app_.activate_chrome_button(kind, path, index);
 }
 
-
 bool App::TouchHooks::focus_list_open() const { return app_.focus_list_.is_open(); }
 
 bool App::TouchHooks::pointer_sample(const PointerSample& sample) {
