@@ -1,7 +1,7 @@
 #include "host/frame_presenter.h"
+#include "render/pixel_format.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace vexa::host {
 
@@ -15,19 +15,17 @@ GObjectPtr<GdkTexture> make_texture(const render::FramePixels& frame, uint32_t x
                                     uint32_t cols, uint32_t rows) {
   const size_t stride = size_t{cols} * 4;
   auto* bytes = static_cast<uint8_t*>(g_malloc(stride * rows));
+  // The frame's bytes are GDK's B, G, R, A; the alpha byte is forced opaque.
+  constexpr uint32_t opaque = render::frame_pixel(0, 0, 0, 0xFF);
   for (uint32_t r = 0; r < rows; ++r) {
     const uint32_t* src = frame.pixels.data() + size_t{y + r} * frame.width + x;
-    uint8_t* dst = bytes + r * stride;
-    for (uint32_t c = 0; c < cols; ++c) {
-      // Bytes R, G, B, A in memory; the alpha byte is forced opaque.
-      std::memcpy(dst + c * 4, src + c, 3);
-      dst[c * 4 + 3] = 0xFF;
-    }
+    auto* dst = reinterpret_cast<uint32_t*>(bytes + r * stride);
+    for (uint32_t c = 0; c < cols; ++c) dst[c] = src[c] | opaque;
   }
   GBytesPtr data(g_bytes_new_take(bytes, stride * rows));
-  return GObjectPtr<GdkTexture>::adopt(gdk_memory_texture_new(
-      static_cast<int>(cols), static_cast<int>(rows), GDK_MEMORY_R8G8B8A8_PREMULTIPLIED,
-      data.get(), stride));
+  return GObjectPtr<GdkTexture>::adopt(
+      gdk_memory_texture_new(static_cast<int>(cols), static_cast<int>(rows),
+                             GDK_MEMORY_B8G8R8A8_PREMULTIPLIED, data.get(), stride));
 }
 
 bool covers(const PresentedTile& outer, const PresentedTile& inner) {

@@ -1,4 +1,5 @@
 #include "host/frame_presenter.h"
+#include "render/pixel_format.h"
 
 #include <gtest/gtest.h>
 
@@ -82,8 +83,8 @@ TEST(FramePresenterTest, SizeChangeIncompleteFramesAndClipping) {
 TEST(FramePresenterTest, PixelsAreOpaqueWithTheirColourBytes) {
   FramePresenter p;
   Frame f(2, 1);
-  // Bytes R 0x10, G 0x20, B 0x30, A 0x00 in memory.
-  f.pixels = {0x00302010u, 0x80FFEEDDu};
+  f.pixels = {render::frame_pixel(0x10, 0x20, 0x30, 0x00),
+              render::frame_pixel(0xDD, 0xEE, 0xFF, 0x80)};
   p.present(f.view());
   EXPECT_EQ(bytes_of(p.tiles().front()), (std::vector<uint8_t>{0x30, 0x20, 0x10, 0xFF, 0xFF, 0xEE, 0xDD, 0xFF}));
 }

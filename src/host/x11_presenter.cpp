@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 namespace vexa::host {
@@ -34,8 +35,8 @@ struct X11Presenter::Handles {
   }
 };
 
-// One frame's worth of pixels in the server's layout (0x00RRGGBB words), shared with the
-// server where it can.
+// One frame's worth of pixels in the server's layout, the frames' own (render/pixel_format.h),
+// shared with the server where it can.
 struct X11Presenter::Image {
   Display* dpy = nullptr;
   XImage* image = nullptr;
@@ -130,17 +131,7 @@ struct X11Presenter::Image {
 
 namespace {
 
-// Bytes R, G, B, A in memory become the word 0x00RRGGBB. The pointers do not alias and the
-// count is the function's own, so the loop is vectorised (inline in the caller, the count was
-// read again after every store, and a full frame took five times as long).
-void to_server_words(const uint32_t* __restrict src, uint32_t* __restrict dst, uint32_t count) {
-  for (uint32_t i = 0; i < count; ++i) {
-    const uint32_t v = src[i];
-    dst[i] = ((v & 0xFF) << 16) | (v & 0xFF00) | ((v >> 16) & 0xFF);
-  }
-}
-
-// Words of 0x00RRGGBB, the only layout the conversion writes, and windows that can be shaped.
+// Words of 0x00RRGGBB, the frames' layout, and windows that can be shaped.
 bool screen_takes_frames(Display* dpy, Screen* screen) {
   const Visual* visual = DefaultVisualOfScreen(screen);
   int shape_event = 0, shape_error = 0;
@@ -254,7 +245,8 @@ bool X11Presenter::present(const render::FramePixels& frame, int x, int y) {
   }
   for (const render::DamageRect& r : *rects) {
     for (uint32_t row = r.y; row < r.y + r.height; ++row) {
-      to_server_words(frame.pixels.data() + size_t{row} * frame.width + r.x, image_->row(row) + r.x, r.width);
+      std::memcpy(image_->row(row) + r.x, frame.pixels.data() + size_t{row} * frame.width + r.x,
+                  size_t{r.width} * 4);
     }
   }
   for (const render::DamageRect& r : *rects) put(r);

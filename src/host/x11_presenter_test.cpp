@@ -6,6 +6,7 @@
 
 #include "host/testing/test_display.h"
 #include "host/x11_presenter.h"
+#include "render/pixel_format.h"
 
 #include <gdk/x11/gdkx.h>
 #include <X11/Xlib.h>
@@ -18,9 +19,9 @@
 namespace vexa::host {
 namespace {
 
-constexpr uint32_t kRed = 0xFF0000FF;  // bytes R, G, B, A
-constexpr uint32_t kGreen = 0xFF00FF00;
-constexpr uint32_t kBlue = 0xFFFF0000;
+constexpr uint32_t kRed = render::frame_pixel(0xFF, 0, 0);
+constexpr uint32_t kGreen = render::frame_pixel(0, 0xFF, 0);
+constexpr uint32_t kBlue = render::frame_pixel(0, 0, 0xFF);
 
 struct Frame {
   uint32_t width, height;

@@ -28,7 +28,7 @@ struct ImageBatchEntry {
 };
 
 struct TextureEntry {
-  std::vector<std::uint8_t> pixels;  // RGBA8, exactly width * 4 * height bytes
+  std::vector<std::uint8_t> pixels;  // the frame's byte order, exactly width * 4 * height bytes
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   std::uint64_t stamp = 0;  // texture generation at the last write

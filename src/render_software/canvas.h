@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "render/backend_types.h"
+#include "render/pixel_format.h"
 #include "render/scene.h"
 #include "render_software/rgba_bitmap.h"
 
@@ -33,8 +34,9 @@ struct ClipBox {
   friend bool operator==(const ClipBox&, const ClipBox&) = default;
 };
 
-// The target of every operation: the frame's rows from first_row on. Nothing outside the target
-// rectangle is written; the builder guarantees that every target row lies inside pixels.
+// The target of every operation: the frame's rows from first_row on, pixels as pixel_format.h
+// lays them out. Nothing outside the target rectangle is written; the builder guarantees that
+// every target row lies inside pixels.
 struct Canvas {
   std::span<std::uint32_t> pixels;
   ClipBox target;
@@ -68,7 +70,8 @@ struct RectF {
   float y1 = 0.0f;
 };
 
-// A coverage mask: width * height pixels, one byte each, or three (R, G, B) when subpixel.
+// A coverage mask: width * height pixels, one byte each, or three when subpixel: one for each
+// colour byte of the pixel, in the frame's byte order (the text system puts them so).
 struct GlyphMask {
   std::int32_t width = 0;
   std::int32_t height = 0;
@@ -76,7 +79,8 @@ struct GlyphMask {
   bool subpixel = false;
 };
 
-// RGBA8 with straight alpha, exactly width * height * 4 bytes.
+// Straight alpha, the colour bytes in the frame's order (swapped at upload), exactly
+// width * height * 4 bytes.
 struct TextureView {
   std::span<const std::uint8_t> bytes;
   std::uint32_t width = 0;
@@ -99,10 +103,9 @@ inline std::uint8_t opacity_byte(float opacity) {
   return static_cast<std::uint8_t>(v < 255.0f ? v : 255.0f);
 }
 
-// R | G<<8 | B<<16 of a colour.
+// The frame pixel of a colour, with a zero alpha byte.
 inline std::uint32_t colour_word(const render::Rgba& c) {
-  return std::uint32_t{colour_byte(c.r)} | std::uint32_t{colour_byte(c.g)} << 8 |
-         std::uint32_t{colour_byte(c.b)} << 16;
+  return render::frame_pixel(colour_byte(c.r), colour_byte(c.g), colour_byte(c.b), 0);
 }
 
 // An integral float (a ceil or floor result) to i32, saturating; NaN gives 0.
@@ -133,10 +136,10 @@ void extract_primitives(std::span<const ColorVertex> vertices, std::vector<Primi
 std::uint64_t primitive_hash(const Primitive& primitive);
 void fill_primitives(const Canvas& canvas, ClipBox clip, std::span<const Primitive> primitives,
                      const Transform& transform);
-// rect is in frame coordinates; colour is R | G<<8 | B<<16.
+// rect is in frame coordinates; colour is a colour_word.
 void fill_rect(const Canvas& canvas, ClipBox clip, RectF rect, std::uint32_t colour,
                std::uint8_t alpha);
-// Composites a premultiplied bitmap with its top-left pixel at (x, y).
+// Composites a premultiplied bitmap, in the frame's byte order, with its top-left pixel at (x, y).
 void blit_rgba(const Canvas& canvas, ClipBox clip, std::int32_t x, std::int32_t y,
                const RgbaBitmap& bitmap, float opacity);
 // Blends colour through a mask whose top-left pixel is at (x, y); a mask whose bytes do not

@@ -55,7 +55,7 @@ TEST(ImageQuads, BilinearWhenScaled) {
   draw_image_quads(f.canvas(), f.all(), quad(0, 0, 8, 8), {tex, 4, 4}, Transform{});
   // sx = sy = 0.25: all four taps clamp to texel (0, 0).
   EXPECT_EQ(f.at(0, 0), texel_word(tex, 0, 0));
-  // Pixel (1, 0): sx = 0.75, halfway between texels 0 and 1 in x: R = 10 + 40 * 0.25 = 20.
+  // Pixel (1, 0): sx = 0.75, halfway between texels 0 and 1 in x: byte 0 = 10 + 40 * 0.25 = 20.
   EXPECT_EQ(f.at(1, 0) & 0xFF, 20u);
   EXPECT_EQ(f.at(8, 0), kBlack);
 }
@@ -164,7 +164,7 @@ TEST(ShapeQuads, RoundedRectangleEdge) {
 
 TEST(ShapeQuads, OtherKindsAreSolidRectangles) {
   TestFrame want(8, 4);
-  fill_rect(want.canvas(), want.all(), {1, 1, 6, 3}, 0x3366FF, 128);
+  fill_rect(want.canvas(), want.all(), {1, 1, 6, 3}, render::frame_pixel(0xFF, 0x66, 0x33, 0), 128);
   for (float kind : {0.0f, 5.0f, 1.5f, std::numeric_limits<float>::quiet_NaN()}) {
     TestFrame f(8, 4);
     draw_shape_quads(f.canvas(), f.all(),

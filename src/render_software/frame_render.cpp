@@ -6,6 +6,7 @@
 // partial redraw identical to a full one.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "base/fatal.h"
@@ -29,8 +30,7 @@ std::uint8_t clear_byte(double c) {
 }
 
 std::uint32_t clear_word(const render::ClearColor& c) {
-  return std::uint32_t{clear_byte(c.r)} | std::uint32_t{clear_byte(c.g)} << 8 |
-         std::uint32_t{clear_byte(c.b)} << 16;
+  return render::frame_pixel(clear_byte(c.r), clear_byte(c.g), clear_byte(c.b), 0);
 }
 
 const render::Transform& transform_at(const Scene& scene, std::uint32_t index) {
@@ -358,12 +358,9 @@ render::Texture SoftwareBackend::render_to_texture(const Scene& scene,
   TextureEntry texture;
   texture.width = w;
   texture.height = h;
+  // Textures keep the frame's byte order.
   texture.pixels.resize(buffer.size() * 4);
-  for (std::size_t i = 0; i < buffer.size(); ++i) {
-    for (int k = 0; k < 4; ++k) {
-      texture.pixels[4 * i + k] = static_cast<std::uint8_t>(buffer[i] >> (8 * k));
-    }
-  }
+  std::memcpy(texture.pixels.data(), buffer.data(), texture.pixels.size());
   texture.stamp = ++texture_generation_;
   return {queue_, resources_.textures.insert(std::move(texture))};
 }

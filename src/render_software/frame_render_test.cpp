@@ -19,6 +19,8 @@ using Damage = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
 constexpr render::ClearColor kClear{0.1, 0.2, 0.3, 1.0};
 constexpr render::Rgba kRed{1, 0, 0, 1};
 constexpr render::Rgba kGreen{0, 1, 0, 1};
+constexpr std::uint32_t kRedPixel = render::frame_pixel(255, 0, 0);
+constexpr std::uint32_t kClearPixel = render::frame_pixel(26, 51, 77);
 
 struct Fixture : BackendFixture {
   using BackendFixture::BackendFixture;
@@ -45,8 +47,8 @@ TEST(BandDamage, FirstFrameIsFullThenUnchangedFramesDrawNothing) {
   render::VertexBatch a = f.rect(20, 28);
   const render::Scene s = scene_of({vertices_item(a)});
   EXPECT_EQ(f.frame(s), (Damage{{0, 64}}));
-  EXPECT_EQ(f.pixel(5, 21), 0xFF0000FFu);
-  EXPECT_EQ(f.pixel(5, 30), 0xFF4D331Au);  // clear colour (26, 51, 77)
+  EXPECT_EQ(f.pixel(5, 21), kRedPixel);
+  EXPECT_EQ(f.pixel(5, 30), kClearPixel);
   EXPECT_EQ(f.frame(s), Damage{});
   // A new clear colour redraws every band although no item changed.
   EXPECT_EQ(f.frame(s, {0.1, 0.2, 0.4, 1}), (Damage{{0, 64}}));
@@ -89,7 +91,7 @@ TEST(BandDamage, ShortLastBand) {
   EXPECT_EQ(f.frame(s), (Damage{{0, 40}}));
   a.upload(*f.backend, rect_vertices(4, 35, 20, 39, kRed));
   EXPECT_EQ(f.frame(s), (Damage{{32, 8}}));
-  EXPECT_EQ(f.pixel(5, 38), 0xFF0000FFu);
+  EXPECT_EQ(f.pixel(5, 38), kRedPixel);
 }
 
 TEST(BandDamage, VertexPrefixHashesAndDrawsOnlyThePrefix) {
@@ -101,7 +103,7 @@ TEST(BandDamage, VertexPrefixHashesAndDrawsOnlyThePrefix) {
   a.upload(*f.backend, v);
   const render::Scene s = scene_of({render::VerticesDraw{std::nullopt, 0, a.id(), 6}});
   f.frame(s);
-  EXPECT_EQ(f.pixel(5, 55), 0xFF4D331Au);  // the second rectangle is not drawn
+  EXPECT_EQ(f.pixel(5, 55), kClearPixel);  // the second rectangle is not drawn
   second = rect_vertices(4, 40, 20, 60, kRed);
   std::copy(second.begin(), second.end(), v.begin() + 6);
   a.upload(*f.backend, v);
@@ -110,7 +112,7 @@ TEST(BandDamage, VertexPrefixHashesAndDrawsOnlyThePrefix) {
 
 TEST(BandDamage, ImagesAndTextures) {
   Fixture f(32, 64);
-  const std::vector<std::uint8_t> texel = {0, 255, 0, 255};
+  const std::vector<std::uint8_t> texel = {255, 128, 0, 255};  // R, G, B, A
   render::Texture t = f.backend->create_texture("", 1, 1, 4, texel);
   render::ImageBatch quads = f.backend->create_image_batch("vexa-test");
   const std::vector<ImageVertex> q = {{0, 20, 0, 0}, {8, 20, 1, 0}, {0, 28, 0, 1},
@@ -118,7 +120,7 @@ TEST(BandDamage, ImagesAndTextures) {
   f.backend->update_image_batch(quads.id(), q);
   const render::Scene s = scene_of({render::ImageDraw{std::nullopt, 0, quads.id(), 0, 6, t.id()}});
   f.frame(s);
-  EXPECT_EQ(f.pixel(2, 22), 0xFF00FF00u);
+  EXPECT_EQ(f.pixel(2, 22), render::frame_pixel(255, 128, 0));
   // Rewriting the texture with the same bytes still redraws the bands its quads touch.
   f.backend->update_texture(t.id(), 4, texel);
   EXPECT_EQ(f.frame(s), (Damage{{16, 16}}));
@@ -126,7 +128,7 @@ TEST(BandDamage, ImagesAndTextures) {
   const render::Scene short_range =
       scene_of({render::ImageDraw{std::nullopt, 0, quads.id(), 1, 6, t.id()}});
   EXPECT_EQ(f.frame(short_range), (Damage{{16, 16}}));
-  EXPECT_EQ(f.pixel(2, 22), 0xFF4D331Au);
+  EXPECT_EQ(f.pixel(2, 22), kClearPixel);
   // An item naming a texture that is not live is skipped.
   EXPECT_EQ(f.frame(scene_of({render::ImageDraw{std::nullopt, 0, quads.id(), 0, 6, 9}})), Damage{});
 }

@@ -1,5 +1,6 @@
 // rgba_bitmap: a premultiplied RGBA8 image (bytes R, G, B, A per pixel, rows top to bottom),
-// as whole-run text images are handed to the canvas.
+// as the rasteriser hands whole-run text images over; the text system caches them in the
+// frame's byte order, which is how the canvas blits them.
 #pragma once
 
 #include <cstdint>

@@ -10,7 +10,7 @@ namespace vexa::render_software {
 namespace {
 
 // Rows of the source are `stride` bytes apart (a stride of 0 counts as 1); each row gives at most
-// width * 4 bytes, and a short source leaves the rest zero.
+// width * 4 bytes, and a short source leaves the rest zero. RGBA in, the frame's order kept.
 void fill_texture(TextureEntry& t, std::uint32_t stride, std::span<const std::uint8_t> d) {
   const std::uint64_t row_bytes = std::uint64_t{t.width} * 4;
   const std::uint64_t total = row_bytes * t.height;
@@ -24,6 +24,7 @@ void fill_texture(TextureEntry& t, std::uint32_t stride, std::span<const std::ui
     d = d.subspan(chunk);
   }
   t.pixels.resize(total, 0);
+  render::swap_red_blue(t.pixels);
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ struct SoftwareBackendConfig {
 // What the last render drew, against which the next one finds its changed bands.
 struct PreviousFrame {
   std::vector<std::uint64_t> band_hashes;
-  std::uint32_t clear = 0;  // R | G<<8 | B<<16
+  std::uint32_t clear = 0;  // a colour_word
   std::uint32_t width = 0;
   std::uint32_t height = 0;
 };

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <numeric>
 
 #include "render_software/testing/backend_fixture.h"
@@ -138,6 +139,7 @@ TEST(SoftwareBackend, TextureCopies) {
     const TextureEntry& e = *b.resources().textures.get(t.id());
     std::vector<std::uint8_t> want = c.want;
     want.resize(std::size_t{c.width} * 4 * c.height, 0);
+    render::swap_red_blue(want);  // kept in the frame's byte order
     EXPECT_EQ(e.pixels, want) << c.what;
   }
 }
@@ -155,7 +157,10 @@ TEST(SoftwareBackend, TextureGenerationAdvancesOnEveryWrite) {
   const TextureEntry& e = *b.resources().textures.get(a.id());
   EXPECT_EQ(e.stamp, first + 3);
   EXPECT_EQ(e.width, 1u);
-  EXPECT_EQ(e.pixels, (std::vector<std::uint8_t>{255, 0, 0, 255}));
+  std::vector<std::uint8_t> want(4);
+  const std::uint32_t red_pixel = render::frame_pixel(255, 0, 0);
+  std::memcpy(want.data(), &red_pixel, 4);
+  EXPECT_EQ(e.pixels, want);
 }
 
 TEST(SoftwareBackend, ScaleReachesTheRasteriserOnEveryResize) {

@@ -1,7 +1,9 @@
-// span_blend: the hot loops of the canvas, one pixel row at a time. Pixels are u32 words
-// R | G<<8 | B<<16 | A<<24. Every blend divides by 255 with exact rounding (div255), so the
-// scalar, 128-bit and 256-bit versions give the same bytes; the fastest one the processor and
-// the operating system support is chosen once per process.
+// span_blend: the hot loops of the canvas, one pixel row at a time. Pixels are u32 words whose
+// top byte is alpha; the three colour bytes are treated alike, so the loops hold for the frame's
+// order (pixel_format.h) as long as colours and sources come in it too. Every blend divides by
+// 255 with exact rounding (div255), so the scalar, 128-bit and 256-bit versions give the same
+// bytes; the fastest one the processor and the operating system support is chosen once per
+// process.
 #pragma once
 
 #include <cstddef>
@@ -31,10 +33,12 @@ void blend_solid_span(std::uint32_t* row, std::size_t count, std::uint32_t colou
 // As the solid blend with each pixel's coverage byte as alpha; min(count, coverage) pixels.
 void blend_coverage_span(std::uint32_t* row, std::size_t count, std::uint32_t colour,
                          std::span<const std::uint8_t> coverage);
-// R, G and B each through their own coverage byte (three per pixel); A untouched.
+// Each colour byte through its own coverage byte (three per pixel, in the same byte order); A
+// untouched.
 void blend_subpixel_span(std::uint32_t* row, std::size_t count, std::uint32_t colour,
                          std::span<const std::uint8_t> coverage);
-// Premultiplied source-over with a global opacity byte; A untouched.
+// Premultiplied source-over (source bytes in the pixels' order) with a global opacity byte; A
+// untouched.
 void blend_rgba_span(std::uint32_t* row, std::size_t count, std::span<const std::uint8_t> source,
                      std::uint8_t opacity);
 

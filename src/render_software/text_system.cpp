@@ -184,6 +184,7 @@ void TextSystem::set_row(TextRow& row, std::span<const render::TextCell> cells,
       if (!image) continue;
       auto run = std::make_shared<CachedRun>();
       run->image = std::move(*image);
+      render::swap_red_blue(run->image.bytes);
       run->serial = ++counters_.serial;
       run_bytes_ += run->image.bytes.size();
       it = runs_.emplace(std::move(key), std::move(run)).first;
@@ -256,14 +257,21 @@ void TextSystem::prepare_row(const TextRow& row, float opacity) {
       const std::uint8_t* t = table->second.data();
       std::vector<std::uint8_t> image(bitmap.coverage.size());
       if (bitmap.subpixel) {
-        for (std::size_t k = 0; k < image.size(); ++k) image[k] = t[(k % 3) * 256 + bitmap.coverage[k]];
+        // Coverage R, G, B per pixel; the image holds it in the frame's byte order.
+        static constexpr std::size_t kAt[3] = {render::kRedByte, render::kGreenByte,
+                                               render::kBlueByte};
+        for (std::size_t k = 0; k + 3 <= image.size(); k += 3) {
+          for (std::size_t c = 0; c < 3; ++c) {
+            image[k + kAt[c]] = t[c * 256 + bitmap.coverage[k + c]];
+          }
+        }
       } else {
         for (std::size_t k = 0; k < image.size(); ++k) image[k] = t[bitmap.coverage[k]];
       }
       prepared_bytes_ += image.size();
       it = prepared_.emplace(pkey, std::move(image)).first;
     }
-    row.prepared[i] = {&it->second, key >> 24 | ((key >> 8) & 0xFF00u) | ((key << 8) & 0xFF0000u)};
+    row.prepared[i] = {&it->second, colour_word(p.color)};
   }
   row.prepared_epoch = counters_.epoch;
   row.prepared_opacity = opacity;

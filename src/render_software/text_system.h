@@ -23,7 +23,7 @@ struct CachedGlyph {
 };
 
 struct CachedRun {
-  RgbaBitmap image;
+  RgbaBitmap image;  // swapped into the frame's byte order when cached
   std::uint64_t serial = 0;
 };
 
@@ -50,7 +50,7 @@ struct TextRow {
   // and for that opacity.
   struct Prepared {
     const std::vector<std::uint8_t>* image = nullptr;
-    std::uint32_t colour = 0;  // R | G<<8 | B<<16
+    std::uint32_t colour = 0;  // a colour_word
   };
   mutable std::vector<Prepared> prepared;
   mutable std::uint64_t prepared_epoch = 0;

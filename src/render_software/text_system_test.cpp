@@ -142,20 +142,26 @@ TEST(TextRows, BuiltinGlyphCellsAreLeftToTheRenderer) {
 }
 
 TEST(TextRows, DrawnCoverageIsTheMappedCoverage) {
-  // White text on black, flat gamma: the table is linear, so each pixel is its coverage.
-  FixedMetricsConfig config;
-  config.params = {{0, 0, 0, 0}, 0.0f, 0.0f, false};
-  TextFixture f(config);
-  f.set_row(0, {"a"});
-  f.frame();
-  const GlyphBitmap bitmap = FixedMetricsRasterizer::glyph_bitmap(config, 'a');
-  const GlyphPlacement& p = f.row(0).glyphs[0];
-  for (std::uint32_t y = 0; y < bitmap.height; ++y) {
-    for (std::uint32_t x = 0; x < bitmap.width; ++x) {
-      const std::uint8_t c = bitmap.coverage[y * bitmap.width + x];
-      ASSERT_EQ(f.pixel(static_cast<std::uint32_t>(p.x) + x, static_cast<std::uint32_t>(p.y) + y),
-                0xFF000000u | c * 0x010101u)
-          << x << "," << y;
+  // White text on black, flat gamma: the table is linear, so each colour of a pixel is its
+  // coverage; subpixel coverage comes R, G, B and lands in the pixel's red, green and blue.
+  for (const bool subpixel : {false, true}) {
+    FixedMetricsConfig config;
+    config.params = {{0, 0, 0, 0}, 0.0f, 0.0f, false};
+    config.subpixel = subpixel;
+    TextFixture f(config);
+    f.set_row(0, {"a"});
+    f.frame();
+    const GlyphBitmap bitmap = FixedMetricsRasterizer::glyph_bitmap(config, 'a');
+    const GlyphPlacement& p = f.row(0).glyphs[0];
+    const std::uint32_t per_pixel = subpixel ? 3 : 1;
+    for (std::uint32_t y = 0; y < bitmap.height; ++y) {
+      for (std::uint32_t x = 0; x < bitmap.width; ++x) {
+        const std::uint8_t* c = &bitmap.coverage[(y * bitmap.width + x) * per_pixel];
+        const std::uint8_t r = c[0], g = c[subpixel ? 1 : 0], b = c[subpixel ? 2 : 0];
+        ASSERT_EQ(f.pixel(static_cast<std::uint32_t>(p.x) + x, static_cast<std::uint32_t>(p.y) + y),
+                  render::frame_pixel(r, g, b))
+            << x << "," << y << (subpixel ? " subpixel" : "");
+      }
     }
   }
 }
@@ -165,7 +171,7 @@ TEST(TextRows, TransparentGlyphsAreSkipped) {
   f.set_row(0, {"a"});
   f.frame(0.0f);
   EXPECT_EQ(f.backend->text_system().prepared_count(), 0u);
-  for (std::uint32_t y = 0; y < 16; ++y) ASSERT_EQ(f.pixel(2, y), 0xFF000000u);
+  for (std::uint32_t y = 0; y < 16; ++y) ASSERT_EQ(f.pixel(2, y), render::frame_pixel(0, 0, 0));
   f.set_row(0, {"a"}, {render::CellColorKind::direct, 0, 0xFFFFFF00u});
   f.frame();
   EXPECT_EQ(f.backend->text_system().prepared_count(), 0u);
