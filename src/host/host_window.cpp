@@ -760,7 +760,8 @@ std::expected<std::unique_ptr<render::RenderBackend>, std::string> HostWindow::c
   config.width = request.width;
   config.height = request.height;
   config.scale = request.scale;
-  auto backend = render_software::SoftwareBackend::create(std::move(config), text::create_text_rasterizer);
+  auto backend = render_software::SoftwareBackend::create(
+      std::move(config), text::create_text_rasterizer, x11_presenter_);
   if (!backend) return std::unexpected(std::move(backend.error()));
   return std::unique_ptr<render::RenderBackend>(std::move(*backend));
 }

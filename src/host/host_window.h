@@ -144,9 +144,9 @@ class HostWindow final : public app::WindowHandle, private CanvasDelegate, priva
   std::function<bool(GdkEvent*)> browser_keys_;
   std::optional<double> scale_override_;
   EventPump pump_;
-  // On X11 the frames go straight to an X window of ours; GTK's path is kept elsewhere, and
-  // where VEXA_PRESENTER=gtk asks for it.
-  std::unique_ptr<X11Presenter> x11_presenter_;
+  // On X11 the frames go straight to an X window of ours, drawn into the image it lends the
+  // backend; GTK's path is kept elsewhere, and where VEXA_PRESENTER=gtk asks for it.
+  std::shared_ptr<X11Presenter> x11_presenter_;
   FramePresenter presenter_;
   std::unique_ptr<KeyboardInput> keyboard_;
   std::unique_ptr<DropTarget> drop_target_;

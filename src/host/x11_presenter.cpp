@@ -42,6 +42,7 @@ struct X11Presenter::Image {
   XImage* image = nullptr;
   XShmSegmentInfo shm{};
   bool shared = false;
+  uint64_t serial = 0;
   // Faults the fresh pages in while the start-up goes on elsewhere, so the first frame's copy
   // does not take them one by one on the UI thread.
   std::thread populating;
@@ -189,13 +190,32 @@ X11Presenter::~X11Presenter() {
 }
 
 void X11Presenter::prepare(uint32_t width, uint32_t height) {
-  if (width == 0 || height == 0 || shown_.valid) return;
+  if (width == 0 || height == 0 || shown_.valid || lent_) return;
   if (image_ && image_->has_size(width, height)) return;
-  image_.reset();
-  image_ = Image::make(*x_, width, height);
-  if (!image_) return;
+  if (!image_for(width, height)) return;
   image_->populate();
   warm_server_mapping();
+}
+
+bool X11Presenter::image_for(uint32_t width, uint32_t height) {
+  if (image_ && image_->has_size(width, height)) return true;
+  image_.reset();
+  shown_.valid = false;
+  image_ = Image::make(*x_, width, height);
+  if (!image_) return false;
+  image_->serial = ++images_made_;
+  return true;
+}
+
+std::optional<render_software::FrameLoan> X11Presenter::lend(uint32_t width, uint32_t height) {
+  if (width == 0 || height == 0) return std::nullopt;
+  finish_puts();
+  if (!image_for(width, height)) return std::nullopt;
+  image_->ready();
+  // Rows padded past the width cannot take the frame as it is drawn.
+  if (static_cast<size_t>(image_->image->bytes_per_line) != size_t{width} * 4) return std::nullopt;
+  lent_ = true;
+  return render_software::FrameLoan{{image_->row(0), size_t{width} * height}, image_->serial};
 }
 
 // The server maps a shared segment's pages one fault at a time on its first read of them, which
@@ -225,12 +245,7 @@ bool X11Presenter::present(const render::FramePixels& frame, int x, int y) {
   const auto rects = rects_to_copy(frame, shown_, resized || replaced);
   if (!rects || rects->empty()) return false;
   finish_puts();
-  if (resized) {
-    image_.reset();
-    shown_.valid = false;
-    image_ = Image::make(*x_, frame.width, frame.height);
-    if (!image_) return false;
-  }
+  if (!image_for(frame.width, frame.height)) return false;
   image_->ready();
   if (replaced) {
     XMoveResizeWindow(x_->dpy, x_->window, x, y, frame.width, frame.height);
@@ -243,10 +258,12 @@ bool X11Presenter::present(const render::FramePixels& frame, int x, int y) {
     XMapWindow(x_->dpy, x_->window);
     x_->mapped = true;
   }
-  for (const render::DamageRect& r : *rects) {
-    for (uint32_t row = r.y; row < r.y + r.height; ++row) {
-      std::memcpy(image_->row(row) + r.x, frame.pixels.data() + size_t{row} * frame.width + r.x,
-                  size_t{r.width} * 4);
+  if (frame.pixels.data() != image_->row(0)) {
+    for (const render::DamageRect& r : *rects) {
+      for (uint32_t row = r.y; row < r.y + r.height; ++row) {
+        std::memcpy(image_->row(row) + r.x, frame.pixels.data() + size_t{row} * frame.width + r.x,
+                    size_t{r.width} * 4);
+      }
     }
   }
   for (const render::DamageRect& r : *rects) put(r);

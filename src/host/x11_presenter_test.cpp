@@ -1,12 +1,15 @@
 // The X11 present path on a real X server: a frame's damaged bands, and only those, reach the
 // screen; a frame after an invalidation or a move goes whole, and so does the first one into an
-// image made ahead.
+// image made ahead. The software backend's frames drawn into the lent image show their colours,
+// with a shared image and without one.
 // gtest goes before Xlib, whose macros (None, Bool) would break it.
 #include <gtest/gtest.h>
 
 #include "host/testing/test_display.h"
 #include "host/x11_presenter.h"
 #include "render/pixel_format.h"
+#include "render_software/software_backend.h"
+#include "render_software/testing/backend_fixture.h"
 
 #include <gdk/x11/gdkx.h>
 #include <X11/Xlib.h>
@@ -14,6 +17,7 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace vexa::host {
@@ -72,6 +76,8 @@ unsigned long pixel_once(GtkWidget* window, int x, int y, unsigned long expected
 // A presenter opened on the display, and a shown toplevel to attach it to.
 class X11PresenterTest : public ::testing::Test {
  protected:
+  explicit X11PresenterTest(const std::vector<std::string>& server_options = {})
+      : display("us", server_options) {}
   void SetUp() override {
     ASSERT_TRUE(gtk_init_check());
     presenter = X11Presenter::open(gdk_display_get_default());
@@ -95,8 +101,63 @@ class X11PresenterTest : public ::testing::Test {
 
   testing::TestDisplay display;
   GtkWidget* window = nullptr;
-  std::unique_ptr<X11Presenter> presenter;
+  std::shared_ptr<X11Presenter> presenter;  // the backend's lender
 };
+
+// A display without MIT-SHM, as a server on another machine is: the image is the program's own
+// memory, put by copying it into the request.
+class X11PresenterWithoutShmTest : public X11PresenterTest {
+ protected:
+  X11PresenterWithoutShmTest() : X11PresenterTest({"-extension", "MIT-SHM"}) {}
+};
+
+// Two frames of the software backend drawn into the presenter's image: the first shows whole in
+// its colours, the second redraws one band in place and leaves the others as they were drawn.
+void shows_frames_drawn_in_its_image(const std::shared_ptr<X11Presenter>& presenter,
+                                     GtkWidget* window) {
+  constexpr uint32_t kWidth = 32, kHeight = 48;
+  auto backend = render_software::SoftwareBackend::create(
+      {{{"fixed"}, render::FontWeight::regular}, kWidth, kHeight, 1.0},
+      render_software::testing::fixed_metrics_factory(
+          {}, std::make_shared<render_software::testing::RasterizerLog>()),
+      presenter);
+  ASSERT_TRUE(backend);
+  render_software::SoftwareBackend& b = **backend;
+  render::VertexBatch top = b.create_vertex_batch("vexa-test");
+  render::VertexBatch bottom = b.create_vertex_batch("vexa-test");
+  top.upload(b, render_software::testing::rect_vertices(0, 0, kWidth, 16, {1, 0.5f, 0, 1}));
+  bottom.upload(b,
+                render_software::testing::rect_vertices(0, 32, kWidth, kHeight, {0, 0.25f, 1, 1}));
+  render::Scene scene;
+  scene.push(render::PlaneList::GridFill, render_software::testing::vertices_item(top));
+  scene.push(render::PlaneList::GridFill, render_software::testing::vertices_item(bottom));
+  const render::ClearColor clear{0.5, 0.5, 0.5, 1.0};
+
+  b.render(scene, clear);
+  auto frame = b.frame_pixels();
+  ASSERT_TRUE(frame);
+  const auto image = presenter->lend(kWidth, kHeight);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(frame->pixels.data(), image->pixels.data()) << "drawn into the image";
+  EXPECT_TRUE(presenter->present(*frame, 0, 0));
+  EXPECT_EQ(pixel_once(window, 0, 0, 0xFF8000u), 0xFF8000u);
+  EXPECT_EQ(pixel_at(window, 0, 20), 0x808080u);
+  EXPECT_EQ(pixel_at(window, kWidth - 1, kHeight - 1), 0x0040FFu);
+
+  top.upload(b, render_software::testing::rect_vertices(0, 0, kWidth, 16, {0, 1, 0.5f, 1}));
+  b.render(scene, clear);
+  frame = b.frame_pixels();
+  ASSERT_TRUE(frame);
+  ASSERT_EQ(frame->damage.size(), 1u);
+  EXPECT_EQ(frame->damage[0].height, 32u) << "the top rectangle's bands, not the bottom one's";
+  EXPECT_TRUE(presenter->present(*frame, 0, 0));
+  EXPECT_EQ(pixel_once(window, 0, 0, 0x00FF80u), 0x00FF80u);
+  // The image, put whole, still holds the bands drawn with the first frame.
+  presenter->invalidate();
+  EXPECT_TRUE(presenter->present(*frame, 0, 0));
+  EXPECT_EQ(pixel_at(window, 0, 20), 0x808080u);
+  EXPECT_EQ(pixel_at(window, kWidth - 1, kHeight - 1), 0x0040FFu);
+}
 
 TEST_F(X11PresenterTest, PutsOnlyTheDamagedBands) {
   Frame frame(32, 24, kRed);
@@ -167,6 +228,18 @@ TEST_F(X11PresenterTest, AnImageMadeAheadTakesTheFirstFrame) {
   larger.damage = {{0, 0, 40, 30}};
   EXPECT_TRUE(presenter->present(larger.view(), 0, 0));
   EXPECT_EQ(pixel_once(window, 39, 29, 0x00FF00u), 0x00FF00u);
+}
+
+TEST_F(X11PresenterTest, ShowsFramesDrawnIntoItsSharedImage) {
+  ASSERT_TRUE(attach());
+  shows_frames_drawn_in_its_image(presenter, window);
+  EXPECT_TRUE(presenter->puts_pending()) << "the image was shared";
+}
+
+TEST_F(X11PresenterWithoutShmTest, ShowsFramesDrawnIntoItsOwnImage) {
+  ASSERT_TRUE(attach());
+  shows_frames_drawn_in_its_image(presenter, window);
+  EXPECT_FALSE(presenter->puts_pending());
 }
 
 }  // namespace

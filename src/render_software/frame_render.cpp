@@ -301,17 +301,34 @@ void SoftwareBackend::render_span(const Scene& scene, std::uint32_t clear, std::
   }
 }
 
-void SoftwareBackend::render(const Scene& scene, const render::ClearColor& clear_colour) {
-  const std::uint32_t w = width_, h = height_;
-  const std::size_t count = std::size_t{w} * h;
+void SoftwareBackend::choose_frame_memory() {
+  const std::size_t count = std::size_t{width_} * height_;
+  std::optional<FrameLoan> loan;
+  if (const std::shared_ptr<FrameLender> lender = lender_.lock())
+    loan = lender->lend(width_, height_);
+  if (loan && loan->serial != 0 && loan->pixels.size() == count) {
+    if (loan->serial != loan_serial_) previous_.reset();
+    loan_serial_ = loan->serial;
+    frame_ = loan->pixels;
+    std::vector<std::uint32_t>().swap(pixels_);  // the loan is the only frame
+    return;
+  }
   if (first_pixels_.valid()) {
     std::vector<std::uint32_t> made = first_pixels_.get();
     if (pixels_.empty() && made.size() == count) pixels_ = std::move(made);
   }
-  if (pixels_.size() != count || (previous_ && (previous_->width != w || previous_->height != h))) {
+  if (pixels_.size() != count || loan_serial_ != 0) {
     pixels_.assign(count, 0);
     previous_.reset();
   }
+  loan_serial_ = 0;
+  frame_ = pixels_;
+}
+
+void SoftwareBackend::render(const Scene& scene, const render::ClearColor& clear_colour) {
+  const std::uint32_t w = width_, h = height_;
+  choose_frame_memory();
+  if (previous_ && (previous_->width != w || previous_->height != h)) previous_.reset();
   prepare_text(scene);
 
   const std::size_t band_count = (std::size_t{h} + kBand - 1) / kBand;
@@ -337,7 +354,7 @@ void SoftwareBackend::render(const Scene& scene, const render::ClearColor& clear
   }
 
   for (const render::DamageRect& span : damage_) {
-    render_span(scene, clear, pixels_.data(), w, h, overhang, span.y, span.y + span.height);
+    render_span(scene, clear, frame_.data(), w, h, overhang, span.y, span.y + span.height);
   }
 
   // The new hashes become the previous frame; the old list is kept for the next frame's scratch.

@@ -155,6 +155,51 @@ TEST(BandDamage, SizeScaleAndFontChanges) {
   EXPECT_EQ(f.backend->frame_pixels()->byte_len, 0u);
 }
 
+// A lender's memory takes the frame, drawn there and nowhere else. The same memory again keeps
+// the bands that did not change; other memory, none, or a lender gone gets every band.
+TEST(BandDamage, FramesGoIntoLentMemory) {
+  struct Lender final : FrameLender {
+    std::vector<std::uint32_t> memory;
+    std::uint64_t serial = 1;
+    bool lends = true;
+    std::optional<FrameLoan> lend(std::uint32_t width, std::uint32_t height) override {
+      if (!lends) return std::nullopt;
+      memory.resize(std::size_t{width} * height);
+      return FrameLoan{memory, serial};
+    }
+  };
+  auto lender = std::make_shared<Lender>();
+  Fixture f(32, 64, {}, lender);
+  render::VertexBatch a = f.rect(20, 28);
+  const render::Scene s = scene_of({vertices_item(a)});
+  auto drawn_in_loan = [&] {
+    return f.backend->frame_pixels()->pixels.data() == lender->memory.data();
+  };
+
+  EXPECT_EQ(f.frame(s), (Damage{{0, 64}}));
+  EXPECT_TRUE(drawn_in_loan());
+  EXPECT_EQ(lender->memory[21 * 32 + 5], kRedPixel);
+  a.upload(*f.backend, rect_vertices(4, 36, 20, 44, kRed));
+  EXPECT_EQ(f.frame(s), (Damage{{16, 32}}));
+  EXPECT_EQ(lender->memory[21 * 32 + 5], kClearPixel);
+  EXPECT_EQ(lender->memory[37 * 32 + 5], kRedPixel);
+
+  lender->serial = 2;
+  EXPECT_EQ(f.frame(s), (Damage{{0, 64}})) << "other memory";
+  lender->lends = false;
+  EXPECT_EQ(f.frame(s), (Damage{{0, 64}})) << "no loan: the backend's own memory";
+  EXPECT_FALSE(drawn_in_loan());
+  EXPECT_EQ(f.pixel(5, 37), kRedPixel);
+  lender->lends = true;
+  EXPECT_EQ(f.frame(s), (Damage{{0, 64}})) << "the loan's memory missed a frame";
+  EXPECT_TRUE(drawn_in_loan());
+
+  lender.reset();
+  EXPECT_FALSE(f.backend->frame_pixels()) << "a loan ends with its lender";
+  EXPECT_EQ(f.frame(s), (Damage{{0, 64}}));
+  EXPECT_EQ(f.pixel(5, 37), kRedPixel);
+}
+
 TEST(BandDamage, RenderToTextureDrawsTheWholeSceneAndLeavesTheFrame) {
   Fixture f(16, 32);
   render::VertexBatch a = f.rect(4, 20);

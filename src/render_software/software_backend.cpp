@@ -30,24 +30,27 @@ void fill_texture(TextureEntry& t, std::uint32_t stride, std::span<const std::ui
 }  // namespace
 
 std::expected<std::unique_ptr<SoftwareBackend>, std::string> SoftwareBackend::create(
-    SoftwareBackendConfig config, TextRasterizerFactory factory) {
+    SoftwareBackendConfig config, TextRasterizerFactory factory,
+    std::weak_ptr<FrameLender> lender) {
   auto rasterizer = factory(config.font);
   if (!rasterizer) return std::unexpected(std::move(rasterizer.error()));
   (*rasterizer)->set_scale(config.scale);
-  return std::unique_ptr<SoftwareBackend>(
-      new SoftwareBackend(std::move(*rasterizer), std::move(config), std::move(factory)));
+  return std::unique_ptr<SoftwareBackend>(new SoftwareBackend(
+      std::move(*rasterizer), std::move(config), std::move(factory), std::move(lender)));
 }
 
 SoftwareBackend::SoftwareBackend(std::unique_ptr<TextRasterizer> rasterizer,
-                                 SoftwareBackendConfig config, TextRasterizerFactory factory)
-    : text_(std::make_unique<TextSystem>(std::move(rasterizer), TextSystem::Counters{})),
+                                 SoftwareBackendConfig config, TextRasterizerFactory factory,
+                                 std::weak_ptr<FrameLender> lender)
+    : lender_(std::move(lender)),
+      text_(std::make_unique<TextSystem>(std::move(rasterizer), TextSystem::Counters{})),
       factory_(std::move(factory)),
       queue_(render::ReleaseQueueRef::make()),
       width_(config.width),
       height_(config.height),
       scale_(config.scale) {
   const std::size_t count = std::size_t{width_} * height_;
-  if (count > 0) {
+  if (count > 0 && lender_.expired()) {
     first_pixels_ = std::async(std::launch::async, [count] { return std::vector<std::uint32_t>(count, 0); });
   }
 }
@@ -58,8 +61,9 @@ render::FrameStatus SoftwareBackend::acquire_frame() { return render::FrameStatu
 
 std::optional<render::FramePixels> SoftwareBackend::frame_pixels() {
   const std::uint64_t count = std::uint64_t{width_} * height_;
-  if (pixels_.size() != count) return std::nullopt;
-  return render::FramePixels{pixels_, count * 4, damage_, width_, height_};
+  // A loan ends with its lender.
+  if (frame_.size() != count || (loan_serial_ != 0 && lender_.expired())) return std::nullopt;
+  return render::FramePixels{frame_, count * 4, damage_, width_, height_};
 }
 
 bool SoftwareBackend::redraw_on_activate() { return true; }

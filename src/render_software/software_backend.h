@@ -1,7 +1,8 @@
 // software_backend: the drawing backend that renders every frame on the CPU. It owns the frame's
-// pixels and damage list, the five resource pools, the text system and the band hashes of the
-// previous frame, so that a frame redraws only the 16-row bands whose content changed. There is
-// no graphics device: the surface operations answer constants.
+// damage list, the five resource pools, the text system and the band hashes of the previous
+// frame, so that a frame redraws only the 16-row bands whose content changed. The frame is drawn
+// into memory a lender gives it where there is one (the screen's image), else into its own.
+// There is no graphics device: the surface operations answer constants.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include "render/backend.h"
 #include "render/scene.h"
 #include "render_software/backend_resources.h"
+#include "render_software/frame_lender.h"
 #include "render_software/text_rasterizer.h"
 #include "render_software/text_system.h"
 
@@ -40,9 +42,11 @@ class SoftwareBackend final : public render::RenderBackend {
   static constexpr std::uint32_t kBandHeight = 16;
   static constexpr std::uint32_t kMaxTextureSize = 8192;
 
-  // Builds the rasteriser first; its error text is handed back unchanged.
+  // Builds the rasteriser first; its error text is handed back unchanged. The lender is asked for
+  // the memory of every frame; while it lives, the backend keeps no frame of its own.
   static std::expected<std::unique_ptr<SoftwareBackend>, std::string> create(
-      SoftwareBackendConfig config, TextRasterizerFactory factory);
+      SoftwareBackendConfig config, TextRasterizerFactory factory,
+      std::weak_ptr<FrameLender> lender = {});
 
   void resize_surface(std::uint32_t width, std::uint32_t height) override;
   render::FrameStatus acquire_frame() override;
@@ -91,7 +95,7 @@ class SoftwareBackend final : public render::RenderBackend {
 
  private:
   SoftwareBackend(std::unique_ptr<TextRasterizer> rasterizer, SoftwareBackendConfig config,
-                  TextRasterizerFactory factory);
+                  TextRasterizerFactory factory, std::weak_ptr<FrameLender> lender);
 
   void prepare_text(const render::Scene& scene);
   // Draws the scene into rows [y0, y1) of a width x height buffer.
@@ -99,10 +103,18 @@ class SoftwareBackend final : public render::RenderBackend {
                    std::uint32_t width, std::uint32_t height, std::uint32_t overhang,
                    std::uint32_t y0, std::uint32_t y1);
   void hash_bands(const render::Scene& scene, std::uint32_t overhang);
+  // Points frame_ at the memory this frame is drawn into; memory that does not hold the last
+  // frame has every band drawn.
+  void choose_frame_memory();
 
+  std::weak_ptr<FrameLender> lender_;
+  // The last frame: a loan (loan_serial_ its serial) or pixels_ (loan_serial_ 0).
+  std::span<std::uint32_t> frame_;
+  std::uint64_t loan_serial_ = 0;
   std::vector<std::uint32_t> pixels_;
-  // The first frame's buffer, allocated and its pages touched on a thread of its own while the
-  // rest of the start goes on: for a maximised window that is megabytes of page faults.
+  // The first frame's buffer where nothing lends one, allocated and its pages touched on a thread
+  // of its own while the rest of the start goes on: for a maximised window that is megabytes of
+  // page faults.
   std::future<std::vector<std::uint32_t>> first_pixels_;
   std::vector<render::DamageRect> damage_;
   std::vector<std::uint64_t> band_scratch_;

@@ -22,12 +22,13 @@ std::string program_path(const std::string& name) {
   throw std::runtime_error(name + " is not installed");
 }
 
-TestDisplay::TestDisplay(const std::string& layout) {
+TestDisplay::TestDisplay(const std::string& layout,
+                         const std::vector<std::string>& server_options) {
   // -displayfd 1: the server picks a free display and writes its number to standard output.
-  server_ = std::make_unique<BackgroundChild>(
-      std::vector<std::string>{program_path("Xvfb"), "-displayfd", "1", "-screen", "0",
-                               "1280x800x24", "-nolisten", "tcp", "-noreset"},
-      environment_with({}));
+  std::vector<std::string> server{program_path("Xvfb"), "-displayfd", "1",   "-screen", "0",
+                                  "1280x800x24",        "-nolisten",  "tcp", "-noreset"};
+  server.insert(server.end(), server_options.begin(), server_options.end());
+  server_ = std::make_unique<BackgroundChild>(server, environment_with({}));
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
   std::string out;
   while (out.find('\n') == std::string::npos) {

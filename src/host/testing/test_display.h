@@ -13,8 +13,10 @@ namespace vexa::host::testing {
 
 class TestDisplay {
  public:
-  // layout: an XKB layout and variant for setxkbmap ("us", "de", "us -variant intl").
-  explicit TestDisplay(const std::string& layout = "us");
+  // layout: an XKB layout and variant for setxkbmap ("us", "de", "us -variant intl");
+  // server_options: more arguments for Xvfb ("-extension", "MIT-SHM" leaves that one out).
+  explicit TestDisplay(const std::string& layout = "us",
+                       const std::vector<std::string>& server_options = {});
   ~TestDisplay();
   TestDisplay(const TestDisplay&) = delete;
   TestDisplay& operator=(const TestDisplay&) = delete;

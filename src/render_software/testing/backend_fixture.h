@@ -13,11 +13,11 @@ namespace vexa::render_software::testing {
 
 struct BackendFixture {
   explicit BackendFixture(std::uint32_t width = 64, std::uint32_t height = 64,
-                          FixedMetricsConfig config = {})
+                          FixedMetricsConfig config = {}, std::weak_ptr<FrameLender> lender = {})
       : log(std::make_shared<RasterizerLog>()),
-        backend(std::move(*SoftwareBackend::create({{{"fixed"}, render::FontWeight::regular},
-                                                    width, height, 1.0},
-                                                   fixed_metrics_factory(config, log)))) {}
+        backend(std::move(
+            *SoftwareBackend::create({{{"fixed"}, render::FontWeight::regular}, width, height, 1.0},
+                                     fixed_metrics_factory(config, log), std::move(lender)))) {}
 
   // The damage of the last render as (y, height) pairs.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> damage() {
