@@ -115,9 +115,9 @@ class X11PresenterWithoutShmTest : public X11PresenterTest {
 // its colours, the second redraws one band in place and leaves the others as they were drawn.
 void shows_frames_drawn_in_its_image(const std::shared_ptr<X11Presenter>& presenter,
                                      GtkWidget* window) {
-  constexpr uint32_t kWidth = 32, kHeight = 48;
+  constexpr uint32_t width = 32, height = 48;
   auto backend = render_software::SoftwareBackend::create(
-      {{{"fixed"}, render::FontWeight::regular}, kWidth, kHeight, 1.0},
+      {{{"fixed"}, render::FontWeight::regular}, width, height, 1.0},
       render_software::testing::fixed_metrics_factory(
           {}, std::make_shared<render_software::testing::RasterizerLog>()),
       presenter);
@@ -125,9 +125,8 @@ void shows_frames_drawn_in_its_image(const std::shared_ptr<X11Presenter>& presen
   render_software::SoftwareBackend& b = **backend;
   render::VertexBatch top = b.create_vertex_batch("vexa-test");
   render::VertexBatch bottom = b.create_vertex_batch("vexa-test");
-  top.upload(b, render_software::testing::rect_vertices(0, 0, kWidth, 16, {1, 0.5f, 0, 1}));
-  bottom.upload(b,
-                render_software::testing::rect_vertices(0, 32, kWidth, kHeight, {0, 0.25f, 1, 1}));
+  top.upload(b, render_software::testing::rect_vertices(0, 0, width, 16, {1, 0.5f, 0, 1}));
+  bottom.upload(b, render_software::testing::rect_vertices(0, 32, width, height, {0, 0.25f, 1, 1}));
   render::Scene scene;
   scene.push(render::PlaneList::GridFill, render_software::testing::vertices_item(top));
   scene.push(render::PlaneList::GridFill, render_software::testing::vertices_item(bottom));
@@ -136,15 +135,15 @@ void shows_frames_drawn_in_its_image(const std::shared_ptr<X11Presenter>& presen
   b.render(scene, clear);
   auto frame = b.frame_pixels();
   ASSERT_TRUE(frame);
-  const auto image = presenter->lend(kWidth, kHeight);
+  const auto image = presenter->lend(width, height);
   ASSERT_TRUE(image);
   EXPECT_EQ(frame->pixels.data(), image->pixels.data()) << "drawn into the image";
   EXPECT_TRUE(presenter->present(*frame, 0, 0));
   EXPECT_EQ(pixel_once(window, 0, 0, 0xFF8000u), 0xFF8000u);
   EXPECT_EQ(pixel_at(window, 0, 20), 0x808080u);
-  EXPECT_EQ(pixel_at(window, kWidth - 1, kHeight - 1), 0x0040FFu);
+  EXPECT_EQ(pixel_at(window, width - 1, height - 1), 0x0040FFu);
 
-  top.upload(b, render_software::testing::rect_vertices(0, 0, kWidth, 16, {0, 1, 0.5f, 1}));
+  top.upload(b, render_software::testing::rect_vertices(0, 0, width, 16, {0, 1, 0.5f, 1}));
   b.render(scene, clear);
   frame = b.frame_pixels();
   ASSERT_TRUE(frame);
@@ -156,7 +155,7 @@ void shows_frames_drawn_in_its_image(const std::shared_ptr<X11Presenter>& presen
   presenter->invalidate();
   EXPECT_TRUE(presenter->present(*frame, 0, 0));
   EXPECT_EQ(pixel_at(window, 0, 20), 0x808080u);
-  EXPECT_EQ(pixel_at(window, kWidth - 1, kHeight - 1), 0x0040FFu);
+  EXPECT_EQ(pixel_at(window, width - 1, height - 1), 0x0040FFu);
 }
 
 TEST_F(X11PresenterTest, PutsOnlyTheDamagedBands) {

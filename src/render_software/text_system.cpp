@@ -258,11 +258,11 @@ void TextSystem::prepare_row(const TextRow& row, float opacity) {
       std::vector<std::uint8_t> image(bitmap.coverage.size());
       if (bitmap.subpixel) {
         // Coverage R, G, B per pixel; the image holds it in the frame's byte order.
-        static constexpr std::size_t kAt[3] = {render::kRedByte, render::kGreenByte,
-                                               render::kBlueByte};
+        static constexpr std::size_t byte_of[3] = {render::kRedByte, render::kGreenByte,
+                                                   render::kBlueByte};
         for (std::size_t k = 0; k + 3 <= image.size(); k += 3) {
           for (std::size_t c = 0; c < 3; ++c) {
-            image[k + kAt[c]] = t[c * 256 + bitmap.coverage[k + c]];
+            image[k + byte_of[c]] = t[c * 256 + bitmap.coverage[k + c]];
           }
         }
       } else {
