@@ -90,6 +90,14 @@ class ReceiveWays {
     return self().take_locked();
   }
 
+  // Blocks the thread until a value is there or the senders are gone, taking nothing: for a
+  // receiver that takes under a lock of its own, which it must not hold while it waits.
+  void wait_blocking() {
+    auto& state = self().state();
+    std::unique_lock lock(state.mutex);
+    state.receivers.blocking().wait(lock, [&] { return self().ready_locked(); });
+  }
+
   // The next value, waiting in the coroutine; Closed once the senders are gone.
   asio::awaitable<std::expected<T, RecvError>> receive() {
     for (;;) {

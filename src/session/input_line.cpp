@@ -8,19 +8,34 @@ std::pair<QueueSender<Bytes>, QueueReceiver<Bytes>> make_input_queue() {
   return make_byte_bounded<Bytes>(kInputQueueBytes);
 }
 
-InputLine::InputLine(QueueSender<Bytes> queue, OutputNotifier notifier)
-    : queue_(std::move(queue)), notifier_(std::move(notifier)) {}
+InputLine::InputLine(QueueSender<Bytes> queue, OutputNotifier notifier,
+                     std::shared_ptr<DirectInput> direct)
+    : queue_(std::move(queue)), notifier_(std::move(notifier)), direct_(std::move(direct)) {}
 
 void InputLine::send_typed(Bytes bytes) {
   if (bytes.empty()) return;
-  waiting_bytes_ += bytes.size();
+  std::size_t written = 0;
+  if (waiting_.empty()) {
+    written = write_direct(bytes);
+    if (written == bytes.size()) return;
+    // What the device did not take goes first, as the rest of the front.
+    front_sent_ = written;
+  }
+  waiting_bytes_ += bytes.size() - written;
   waiting_.push_back(std::move(bytes));
   flush();
 }
 
 void InputLine::send_reply(Bytes bytes) {
   if (!waiting_.empty() || bytes.size() > queue_.room()) return;
+  const std::size_t written = write_direct(bytes);
+  if (written == bytes.size()) return;
+  bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(written));
   (void)queue_.try_send(std::move(bytes));
+}
+
+std::size_t InputLine::write_direct(std::span<const std::uint8_t> bytes) {
+  return direct_ ? direct_->write_now(bytes, queue_) : 0;
 }
 
 void InputLine::flush() {

@@ -3,14 +3,18 @@
 // is never lost: what the queue has no room for waits here, in order, and goes as the transport
 // takes what is queued. The terminal engine's replies go only when they fit whole and nothing
 // of the user's waits: past the bound they are dropped, as a program that does not read its
-// replies loses them on a real line, and none ever passes the user's input.
+// replies loses them on a real line, and none ever passes the user's input. Where the transport
+// lets the UI thread write into its device itself, both kinds go that way while nothing waits.
 #pragma once
 
 #include <cstddef>
 #include <deque>
+#include <memory>
+#include <span>
 #include <utility>
 
 #include "session/channel.h"
+#include "session/direct_input.h"
 #include "session/output_notifier.h"
 #include "session/session_terminal.h"
 
@@ -27,12 +31,13 @@ std::pair<QueueSender<Bytes>, QueueReceiver<Bytes>> make_input_queue();
 class InputLine {
  public:
   // `notifier` is raised when the transport takes input while some of the user's waits here;
-  // the pump that follows calls flush().
-  InputLine(QueueSender<Bytes> queue, OutputNotifier notifier);
+  // the pump that follows calls flush(). `direct`, when there, is tried before the queue.
+  InputLine(QueueSender<Bytes> queue, OutputNotifier notifier,
+            std::shared_ptr<DirectInput> direct = nullptr);
 
-  // Queues the user's input behind what waits already; what does not fit waits.
+  // Writes or queues the user's input behind what waits already; what does not fit waits.
   void send_typed(Bytes bytes);
-  // Queues a reply when it fits whole and no user input waits; else drops it.
+  // Writes or queues a reply when it fits whole and no user input waits; else drops it.
   void send_reply(Bytes bytes);
   // Sends what waits as far as the queue has room; with some left, arms the wake.
   void flush();
@@ -44,9 +49,12 @@ class InputLine {
  private:
   // Queues up to `room` bytes of the oldest waiting input; false once the queue is closed.
   bool send_front(std::size_t room);
+  // What of `bytes` went into the device itself.
+  std::size_t write_direct(std::span<const std::uint8_t> bytes);
 
   QueueSender<Bytes> queue_;
   OutputNotifier notifier_;
+  std::shared_ptr<DirectInput> direct_;
   std::deque<Bytes> waiting_;
   std::size_t front_sent_ = 0;  // what of waiting_.front() is queued already
   std::size_t waiting_bytes_ = 0;

@@ -1,9 +1,11 @@
 // The two kinds of input on a full queue: replies dropped and never ahead of the user's input,
-// which waits in order and goes as the transport takes, woken by the take.
+// which waits in order and goes as the transport takes, woken by the take; and the device the
+// UI thread writes into itself while nothing waits.
 #include "session/input_line.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -24,11 +26,28 @@ struct CountingWaker : OutputWaker {
   void wake_session(std::uint64_t) override {}
 };
 
+// A device that takes up to `room` bytes while nothing is queued, as a pty's writer lets it.
+struct Device : DirectInput {
+  std::size_t write_now(std::span<const std::uint8_t> bytes,
+                        const QueueSender<Bytes>& queue) override {
+    if (queue.has_queued()) return 0;
+    const std::size_t n = std::min(room, bytes.size());
+    got.append(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
+    room -= n;
+    return n;
+  }
+  std::size_t room = 0;
+  std::string got;
+};
+
 // A line over a queue of `bound` bytes whose notifier counts its wakes.
 struct Line {
-  explicit Line(std::size_t bound) : Line(make_byte_bounded<Bytes>(bound)) {}
-  explicit Line(std::pair<QueueSender<Bytes>, QueueReceiver<Bytes>> ends)
-      : line(std::move(ends.first), notifier), transport(std::move(ends.second)) {
+  explicit Line(std::size_t bound, std::shared_ptr<DirectInput> device = nullptr)
+      : Line(make_byte_bounded<Bytes>(bound), std::move(device)) {}
+  Line(std::pair<QueueSender<Bytes>, QueueReceiver<Bytes>> ends,
+       std::shared_ptr<DirectInput> device)
+      : line(std::move(ends.first), notifier, std::move(device)),
+        transport(std::move(ends.second)) {
     notifier.set_waker(waker);
   }
   OutputNotifier notifier;
@@ -109,6 +128,45 @@ TEST(InputLine, ALongPasteGoesInPiecesOfTheRoomAsTheTransportTakes) {
   }
   transport.join();
   EXPECT_EQ(taken, paste);
+}
+
+// What the device does not take is queued first in line; while the user's input waits in the
+// line, nothing goes to the device, not even when the queue is empty and the device has room.
+TEST(InputLine, TheDeviceTakesInputOnlyWhileNothingWaitsOrIsQueued) {
+  auto device = std::make_shared<Device>();
+  Line fixture(8, device);
+  InputLine& line = fixture.line;
+  QueueReceiver<Bytes>& rx = fixture.transport;
+  const auto take_all = [&] {
+    std::string taken;
+    while (auto item = rx.try_receive()) taken += text(*item);
+    return taken;
+  };
+
+  device->room = 3;
+  line.send_typed(bytes("abc"));
+  line.send_reply(bytes("R1"));
+  line.send_typed(bytes("defghijklmn"));  // the queue takes 6 beside R1, "jklmn" waits
+  EXPECT_EQ(device->got, "abc");
+  EXPECT_EQ(line.waiting_bytes(), 5U);
+
+  EXPECT_EQ(take_all(), "R1defghi");
+  device->room = 100;
+  line.send_reply(bytes("R2"));  // dropped: input waits
+  line.send_typed(bytes("o"));
+  EXPECT_EQ(device->got, "abc");
+  EXPECT_EQ(take_all(), "jklmno");
+
+  device->room = 2;
+  line.send_typed(bytes("pqrs"));
+  line.send_reply(bytes("R3"));
+  EXPECT_EQ(device->got, "abcpq");
+  EXPECT_EQ(take_all(), "rsR3");
+  device->room = 10;
+  line.send_reply(bytes("R4"));
+  line.send_typed(bytes("t"));
+  EXPECT_EQ(device->got, "abcpqR4t");
+  EXPECT_EQ(take_all(), "");
 }
 
 }  // namespace

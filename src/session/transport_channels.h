@@ -1,9 +1,11 @@
 // TransportChannels: the channel ends every transport start returns to its TransportSession.
 #pragma once
 
+#include <memory>
 #include <optional>
 
 #include "session/channel.h"
+#include "session/direct_input.h"
 #include "session/output_notifier.h"
 #include "session/session_notice.h"
 #include "session/session_terminal.h"
@@ -19,6 +21,7 @@ struct TransportChannels {
   QueueReceiver<OutputChunk> output;
   QueueReceiver<SessionNotice> notices;
   QueueSender<Bytes> input;
+  std::shared_ptr<DirectInput> direct_input;  // local shells only: the way past the input's writer
   WatchSender<TerminalSize> resize;
   OutputNotifier notifier;
   QueueSender<Unit> command;  // repaint requests; local shells only

@@ -29,7 +29,8 @@ TransportSession::TransportSession(TransportChannels channels, std::shared_ptr<O
       first_activity_(std::make_shared<std::atomic<bool>>(true)) {
   channels_->notifier.set_waker(waker_);
   if (channels_->input.valid()) {
-    input_ = std::make_shared<InputLine>(std::move(channels_->input), channels_->notifier);
+    input_ = std::make_shared<InputLine>(std::move(channels_->input), channels_->notifier,
+                                         std::move(channels_->direct_input));
   }
   current_batch_ = receive_output_batch();
   collect_notices();

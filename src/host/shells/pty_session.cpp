@@ -135,10 +135,10 @@ std::expected<TransportChannels, std::string> spawn_pty_session(
 
   // The writer first: should the reader then not start, the input's sender, dropped here, ends
   // the writer.
-  auto writer_box = std::make_shared<std::pair<QueueReceiver<Bytes>, base::UniqueFd>>(
-      std::move(input_rx), std::move(writer_master));
-  auto started = start("pty-stdin", [writer_box, stop] {
-    pty_input_writer(std::move(writer_box->first), std::move(writer_box->second), stop);
+  auto device = std::make_shared<PtyInput>(std::move(writer_master));
+  auto writer_box = std::make_shared<QueueReceiver<Bytes>>(std::move(input_rx));
+  auto started = start("pty-stdin", [writer_box, device, stop] {
+    pty_input_writer(std::move(*writer_box), device, stop);
   });
   if (started) {
     auto reader_box = std::make_shared<ReaderState>(
@@ -185,6 +185,7 @@ std::expected<TransportChannels, std::string> spawn_pty_session(
 
   channels.stop = std::move(closed_tx);
   channels.input = std::move(input_tx);
+  channels.direct_input = std::move(device);
   channels.resize = std::move(size_tx);
   return channels;
 }

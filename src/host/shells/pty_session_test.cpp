@@ -413,6 +413,47 @@ TEST(PtySessionInput, UnreadRepliesStayUnderTheBoundAndTypedInputArrivesInOrder)
   EXPECT_LE(most_queued, session::kInputQueueBytes);
 }
 
+// A paste larger than the pty holds, keys typed while cat drains it and keys typed once it has:
+// the UI thread writes what it can itself and the writer the rest, and cat gives it all back in
+// the order typed.
+TEST(PtySessionInput, KeysTypedDuringAndAfterAPasteArriveInOrder) {
+  Runtime runtime;
+  auto channels = spawn_pty_session(runtime.executor(), 80, 24,
+                                    script_spec("dash", "stty raw -echo; echo ready; exec cat"));
+  ASSERT_TRUE(channels) << channels.error();
+  session::TransportSession tab(std::move(*channels), nullptr, 1);
+  session::testing::CursorReportTerminal terminal;
+  std::string sent;
+  const auto type = [&](std::string_view text) {
+    tab.send_input(Bytes(text.begin(), text.end()), {});
+    sent += text;
+  };
+  const auto pump_until = [&](std::size_t size) {
+    for (const auto until = Clock::now() + 60s; Clock::now() < until;
+         std::this_thread::sleep_for(1ms)) {
+      (void)session::pump_session_output(tab, terminal, 64);
+      if (terminal.text.size() >= size) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(pump_until(6));
+  ASSERT_EQ(terminal.text, "ready\n");
+  terminal.text.clear();
+
+  std::string paste;
+  for (std::size_t i = 0; paste.size() < 400'000; ++i) paste += "line" + std::to_string(i) + ' ';
+  type(paste);
+  for (int key = 0; key < 200; ++key) {
+    type("<" + std::to_string(key) + ">");
+    if (key % 20 == 0) (void)session::pump_session_output(tab, terminal, 64);
+  }
+  ASSERT_TRUE(pump_until(sent.size()));
+  type("after");
+  ASSERT_TRUE(pump_until(sent.size()));
+  EXPECT_EQ(terminal.text.size(), sent.size());
+  EXPECT_TRUE(terminal.text == sent);
+}
+
 TEST(PtySessionStart, ProgramThatDoesNotExist) {
   Runtime runtime;
   desktop::ShellLaunchSpec spec = script_spec("vexa-no-such-program", "true");

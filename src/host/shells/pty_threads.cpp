@@ -140,14 +140,30 @@ bool write_all(int fd, const session::Bytes& bytes, const StopSignal& stop) {
 
 void pty_output_reader(ReaderState state) { OutputReader(std::move(state)).run(); }
 
-void pty_input_writer(session::QueueReceiver<session::Bytes> input, base::UniqueFd master,
-                      std::shared_ptr<const StopSignal> stop) {
+std::size_t PtyInput::write_now(std::span<const std::uint8_t> bytes,
+                                const session::QueueSender<session::Bytes>& queue) {
+  const std::unique_lock lock(mutex_, std::try_to_lock);
+  if (!lock.owns_lock() || queue.has_queued() || queue.is_closed()) return 0;
+  ssize_t n;
+  do {
+    n = ::write(master_.get(), bytes.data(), bytes.size());
+  } while (n < 0 && errno == EINTR);
+  return n > 0 ? static_cast<std::size_t>(n) : 0;
+}
+
+void pty_input_writer(session::QueueReceiver<session::Bytes> input,
+                      std::shared_ptr<PtyInput> device, std::shared_ptr<const StopSignal> stop) {
   for (;;) {
-    auto first = input.receive_blocking();
+    // The wait holds no lock, so the UI thread writes while nothing is queued; the take and the
+    // write hold it, so the UI thread never writes between a take and its write.
+    input.wait_blocking();
+    const std::unique_lock hold = device->hold();
+    // Only this thread takes: after the wait, nothing here means every sender is gone.
+    auto first = input.try_receive();
     if (!first) return;
     session::Bytes batch = std::move(*first);
     while (auto more = input.try_receive()) batch.insert(batch.end(), more->begin(), more->end());
-    if (!write_all(master.get(), batch, *stop)) return;
+    if (!write_all(device->fd(), batch, *stop)) return;
   }
 }
 

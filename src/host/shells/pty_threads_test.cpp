@@ -1,16 +1,23 @@
 // The output reader on a pipe, whose backlog (unlike a pty's 4 KiB) can be made large: how it
-// merges what waits into chunks and how it ends.
+// merges what waits into chunks and how it ends. The input writer and the UI thread's own
+// writes on a pty whose slave side the test reads.
 #include "host/shells/pty_threads.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <thread>
 
+#include "host/shells/pty_device.h"
+#include "session/input_line.h"
+
 namespace vexa::host::shells {
 namespace {
 
+using session::Bytes;
 using session::OneshotReceiver;
 using session::OutputChunk;
 using session::OutputNotifier;
@@ -96,6 +103,76 @@ TEST(PtyOutputReader, AClosedOutputQueueEndsTheReaderWithItsEndSignal) {
   write_all(pipe.write.get(), "second");
   reader.thread.join();
   EXPECT_TRUE(reader.end.try_receive().has_value());
+}
+
+// A pty without a shell: the test reads its slave side, raw, so the bytes come as written.
+PtyPair open_raw_pty() {
+  auto pty = open_pty({.columns = 80, .rows = 24});
+  EXPECT_TRUE(pty);
+  termios modes{};
+  EXPECT_EQ(::tcgetattr(pty->slave.get(), &modes), 0);
+  ::cfmakeraw(&modes);
+  EXPECT_EQ(::tcsetattr(pty->slave.get(), TCSANOW, &modes), 0);
+  return std::move(*pty);
+}
+
+// Reads the slave until `size` bytes came; less when it stays silent for 20 s.
+std::string read_slave(int slave, std::size_t size) {
+  std::string got;
+  char buffer[65'536];
+  while (got.size() < size) {
+    pollfd fd{slave, POLLIN, 0};
+    if (::poll(&fd, 1, 20'000) <= 0) break;
+    const ssize_t n = ::read(slave, buffer, std::min(sizeof buffer, size - got.size()));
+    if (n <= 0) break;
+    got.append(buffer, static_cast<std::size_t>(n));
+  }
+  return got;
+}
+
+Bytes bytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
+
+// Keys typed while the writer is idle go into the master at once; a paste the pty cannot hold
+// goes in as far as it takes, the rest queued first in line; what is typed while anything is
+// queued or the writer writes queues behind, even with room in the pty again.
+TEST(PtyInput, TheUiThreadWritesOnlyWhileNothingIsQueuedOrBeingWritten) {
+  PtyPair pty = open_raw_pty();
+  auto device =
+      std::make_shared<PtyInput>(base::UniqueFd(::fcntl(pty.master.get(), F_DUPFD_CLOEXEC, 0)));
+  auto [input_tx, input_rx] = session::make_input_queue();
+  std::optional<session::QueueSender<Bytes>> queue = input_tx;
+  std::optional<session::InputLine> line;
+  line.emplace(std::move(input_tx), OutputNotifier{}, device);
+
+  // No writer runs yet: what the slave gets, the UI thread wrote.
+  line->send_typed(bytes("key1|"));
+  EXPECT_EQ(read_slave(pty.slave.get(), 5), "key1|");
+
+  const std::string paste = pattern(512 * 1024);
+  line->send_typed(bytes(paste));
+  EXPECT_GT(queue->queued_bytes(), 0U);
+  EXPECT_LT(queue->queued_bytes(), paste.size());
+  line->send_typed(bytes("key2|"));
+  std::string got = read_slave(pty.slave.get(), 1024);
+  line->send_typed(bytes("key3|"));
+
+  std::thread writer([rx = std::move(input_rx), device]() mutable {
+    pty_input_writer(std::move(rx), device, std::make_shared<const StopSignal>());
+  });
+  // The writer has taken everything and waits for room, holding its lock.
+  while (queue->has_queued()) std::this_thread::yield();
+  line->send_typed(bytes("key4|"));
+  EXPECT_EQ(queue->queued_bytes(), 5U);
+
+  const std::string sent = "key1|" + paste + "key2|key3|key4|";
+  got = "key1|" + got + read_slave(pty.slave.get(), sent.size() - 5 - got.size());
+  EXPECT_EQ(got.size(), sent.size());
+  EXPECT_TRUE(got == sent);
+
+  // The last sender gone, the writer ends.
+  line.reset();
+  queue.reset();
+  writer.join();
 }
 
 }  // namespace
