@@ -58,10 +58,9 @@ void message_loop(const std::shared_ptr<HostWindow>& window, LoopWaker& waker,
   pump.install(driver, window);
   window->request_redraw();
   while (!pump.quit_requested()) {
-    if (g_main_context_pending(context)) {
-      g_main_context_iteration(context, FALSE);
-      continue;
-    }
+    // One pass both looks and dispatches: asking g_main_context_pending first polled every
+    // source a second time on each step, a key's echo and its paint included.
+    if (g_main_context_iteration(context, FALSE)) continue;
     const std::optional<base::Instant> deadline = pump.tick();
     if (pump.quit_requested()) break;
     const std::optional<uint32_t> timeout = wait_timeout_ms(deadline, base::clock_now(clock));
