@@ -14,7 +14,6 @@
 #include "app/model/session_exit_notice.h"
 #include "app/model/session_sweeps.h"
 #include "app/page_hooks.h"
-#include "app/scrollbar_hooks.h"
 #include "app/session_timer_hooks.h"
 #include "app/terminal_handle_hooks.h"
 #include "app/terminal_view/clear_color.h"
@@ -68,8 +67,7 @@ App::App(AppParts parts, std::shared_ptr<transport::SshServices> ssh_services)
       dock_chrome_(*this, *dock_hooks_, pinned_view_),
       dividers_(*this, *dock_hooks_),
       tab_drag_(*this, *dock_hooks_, dock_chrome_, dividers_, pinned_view_),
-      scrollbar_hooks_(std::make_unique<ScrollbarHooks>(*this)),
-      scrollbar_(*this, *scrollbar_hooks_),
+      scrollbar_(*this),
       terminal_wheel_hooks_(std::make_unique<TerminalWheelHooks>(*this)),
       terminal_wheel_(*this, pointer_, *terminal_wheel_hooks_),
       font_zoom_hooks_(std::make_unique<FontZoomHooks>(*this)),

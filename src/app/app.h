@@ -168,6 +168,7 @@ class App final : public CommandAvailability,
   void redraw_if_dirty(bool flag);
   // Marks a redraw and requests one now; the mark holds until a frame is drawn.
   void mark_redraw() override;
+  void note_redraw() override { redraw_requested_ = true; }
 
   // The start-up's first session, in a new leaf that becomes the whole dock tree.
   void open_initial_session(const LaunchRequest& request);
@@ -921,8 +922,6 @@ class App final : public CommandAvailability,
   std::uint16_t held_buttons_ = 0;
   std::array<std::optional<SessionId>, 5> press_owner_{};
   // The terminal panes' scrollbars under the mouse (scrollbar_input.h).
-  class ScrollbarHooks;
-  std::unique_ptr<ScrollbarHooks> scrollbar_hooks_;
   ScrollbarInput scrollbar_;
   DragScrolls drag_scrolls_;
   // The wheel on the active terminal (terminal_wheel.h).

@@ -24,6 +24,4 @@ bool App::LinkHoverHooks::open_prompt(std::string title, std::string message, st
                           std::move(action));
 }
 
-void App::LinkHoverHooks::note_redraw() { app_.redraw_requested_ = true; }
-
 }  // namespace vexa::app

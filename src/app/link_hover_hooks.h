@@ -15,7 +15,6 @@ class App::LinkHoverHooks final : public LinkHoverActions {
   bool pointer_held() const override;
   bool open_prompt(std::string title, std::string message, std::string button,
                    PromptAction action) override;
-  void note_redraw() override;
 
  private:
   App& app_;

@@ -9,6 +9,4 @@ void App::SessionTimerHooks::focused_session_titled() {
 
 bool App::SessionTimerHooks::window_active() const { return app_.window_active_; }
 
-void App::SessionTimerHooks::note_redraw() { app_.redraw_requested_ = true; }
-
 }  // namespace vexa::app

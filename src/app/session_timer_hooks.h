@@ -11,7 +11,6 @@ class App::SessionTimerHooks final : public SessionTimerActions {
 
   void focused_session_titled() override;
   bool window_active() const override;
-  void note_redraw() override;
 
  private:
   App& app_;

@@ -13,6 +13,4 @@ bool App::TerminalWheelHooks::report_wheel(std::int32_t notches) {
   return app_.report_wheel_to_terminal(notches);
 }
 
-void App::TerminalWheelHooks::note_redraw() { app_.redraw_requested_ = true; }
-
 }  // namespace vexa::app

@@ -12,7 +12,6 @@ class App::TerminalWheelHooks final : public TerminalWheelActions {
   std::uint32_t modifiers() const override;
   bool report_mouse(std::uint8_t action, std::uint8_t button, double x, double y) override;
   bool report_wheel(std::int32_t notches) override;
-  void note_redraw() override;
 
  private:
   App& app_;

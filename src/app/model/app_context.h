@@ -39,6 +39,8 @@ class AppContext {
   virtual void mark_redraw() = 0;
   // Redraws one overlay layer in the next frame.
   virtual void set_redraw_flag(render::OverlayLayer layer) = 0;
+  // Marks a redraw without requesting a frame: the caller's answer to the main loop requests it.
+  virtual void note_redraw() = 0;
   virtual Session& active_session() = 0;
   // Makes the tab at `index` of the leaf at `path` the focused one; false when nothing changed.
   virtual bool focus_session(const DockPath& path, std::size_t index) = 0;

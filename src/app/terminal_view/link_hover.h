@@ -36,8 +36,6 @@ class LinkHoverActions {
   virtual bool pointer_held() const = 0;
   virtual bool open_prompt(std::string title, std::string message, std::string button,
                            PromptAction action) = 0;
-  // The next frame shows a change; the caller's answer requests it.
-  virtual void note_redraw() = 0;
 
  protected:
   LinkHoverActions() = default;

@@ -12,25 +12,11 @@
 
 namespace vexa::app {
 
-// What the scrollbar asks of the App.
-class ScrollbarInputActions {
- public:
-  // The next frame shows a change; the pointer road's answer requests it.
-  virtual void note_redraw() = 0;
-
- protected:
-  ScrollbarInputActions() = default;
-  ScrollbarInputActions(const ScrollbarInputActions&) = default;
-  ScrollbarInputActions& operator=(const ScrollbarInputActions&) = default;
-  ~ScrollbarInputActions() = default;
-};
-
 class ScrollbarInput {
  public:
   static constexpr base::Duration kPageRepeat = base::Duration::from_millis(45);
 
-  ScrollbarInput(AppContext& context, ScrollbarInputActions& actions)
-      : context_(context), actions_(actions) {}
+  explicit ScrollbarInput(AppContext& context) : context_(context) {}
 
   // A left press on a pane's scrollbar focuses the pane; false when it missed every scrollbar.
   bool press(double x, double y);
@@ -54,7 +40,6 @@ class ScrollbarInput {
   };
 
   AppContext& context_;
-  ScrollbarInputActions& actions_;
   std::optional<Gesture> gesture_;
 };
 

@@ -95,7 +95,7 @@ bool SessionTimers::end_sync_output() {
   session.terminal->mark_dirty();
   session.dirty |= dirty::content;
   if (session.terminal->selection()) session.dirty |= dirty::selection;
-  actions_.note_redraw();
+  context_.note_redraw();
   return true;
 }
 

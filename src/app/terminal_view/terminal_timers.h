@@ -22,8 +22,6 @@ class SessionTimerActions {
   // The focused session's program titled it: the window's title follows.
   virtual void focused_session_titled() = 0;
   virtual bool window_active() const = 0;
-  // The next frame shows a change; the tick's answer requests it.
-  virtual void note_redraw() = 0;
 
  protected:
   SessionTimerActions() = default;

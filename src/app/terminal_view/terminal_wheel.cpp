@@ -99,7 +99,7 @@ LineScroll TerminalWheel::scroll_lines(double lines) {
   if (moved != rows) physics.line_remainder = 0;
   if (pointer_.dragging())
     pointer_.move(context_.window_state(), base::clock_now(context_.clock()));
-  actions_.note_redraw();
+  context_.note_redraw();
   return LineScroll::Scrolled;
 }
 

@@ -26,8 +26,6 @@ class TerminalWheelActions {
   virtual bool report_mouse(std::uint8_t action, std::uint8_t button, double x, double y) = 0;
   // |notches| wheel reports at the last pointer position, up for positive counts.
   virtual bool report_wheel(std::int32_t notches) = 0;
-  // The next frame shows a change; the pointer road's answer requests it.
-  virtual void note_redraw() = 0;
 
  protected:
   TerminalWheelActions() = default;
