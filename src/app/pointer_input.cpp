@@ -3,6 +3,9 @@
 // then to the pages, the wheel, a program that tracks the mouse, or the selection drag. A press
 // belongs to whoever took it until its release: the program of that session (wherever focus
 // went since, whatever mode it is in now) or the selection drag. Shift bypasses the program.
+#include <algorithm>
+#include <cmath>
+
 #include "app/app.h"
 #include "app/model/dock_layout.h"
 #include "app/model/pane_selection.h"
@@ -28,6 +31,16 @@ constexpr std::uint8_t kWheelUp = 3;
 constexpr std::uint8_t kWheelDown = 4;
 
 bool tracked_button(PointerButton button) { return button.code >= 0 && button.code <= 4; }
+
+// Beyond any wheel or touchpad; keeps the arithmetic finite.
+constexpr float kWheelLimit = 1e6f;
+
+bool sane_wheel(WindowEvent::Wheel& wheel) {
+  if (!std::isfinite(wheel.dx) || !std::isfinite(wheel.dy)) return false;
+  wheel.dx = std::clamp(wheel.dx, -kWheelLimit, kWheelLimit);
+  wheel.dy = std::clamp(wheel.dy, -kWheelLimit, kWheelLimit);
+  return true;
+}
 
 terminal::MouseInput mouse_input(const render::GridLayout& pane, double x, double y) {
   const auto rest = [](std::uint32_t total, std::uint32_t used, std::uint32_t before) {
@@ -315,6 +328,83 @@ bool App::reset_pointer_state() {
   return finish_pointer_gesture(GestureEnd::Cancelled);
 }
 
+// The one place a pointer gesture ends. A release applies what the gesture did (a tab lands, a
+// divider keeps its last place, a selection is kept and copied, a dragged list flings); a
+// cancel (a reset, a cancelled touch, the window losing the focus) drops every gesture with its
+// traces, and a program that saw a press still gets its release.
+bool App::finish_pointer_gesture(GestureEnd end) {
+  if (end == GestureEnd::Released) {
+    if (!std::holds_alternative<std::monostate>(dock_gesture())) {
+      return dock_pointer_release(static_cast<float>(window_state_.last_cursor_x),
+                                  static_cast<float>(window_state_.last_cursor_y), true);
+    }
+    if (page_input_.dragging_field()) {
+      page_input_.end_field_drag();
+      return true;
+    }
+    if (read_only_selection_.dragging()) {
+      read_only_selection_.finish();
+      return true;
+    }
+    if (terminal_handles_.finish()) return true;
+    if (finish_drag_scrolls(GestureEnd::Released)) return true;
+    if (scrollbar_.held()) {
+      scrollbar_.release();
+      return false;
+    }
+    const PointerRelease release = pointer_.release(window_state_, *window_);
+    if (release.copy) {
+      copy_terminal_selection();
+      set_primary_from_selection();
+    }
+    return release.changed;
+  }
+  bool changed = finish_drag_scrolls(GestureEnd::Cancelled);
+  scrollbar_.release();
+  // A program that saw a press sees its release; a selection drag is cancelled, not finished.
+  for (std::int16_t code = 0; code < std::int16_t(press_owner_.size()); ++code) {
+    if (press_owner_[std::size_t(code)]) changed |= on_mouse_button(PointerButton{code, 0}, false);
+  }
+  held_buttons_ = 0;
+  // Whatever the releases answered, no gesture outlives a cancel.
+  changed |= pointer_.cancel(window_state_, *window_);
+  changed |= terminal_handles_.cancel();
+  changed |= cancel_dock_gesture();
+  page_input_.cancel();
+  changed |= read_only_selection_.finish();
+  // A finger held still does not long-press after its contact was cancelled, nor does a
+  // finger on the key bar press its key when it lifts.
+  touch_.cancel();
+  key_bar_.cancel_finger();
+  changed |= press_feedback_.cancel();
+  if (changed) redraw_requested_ = true;
+  return changed;
+}
+
+// The wheel's road: the dialog and the menu, the focus list's rows and an overflowing tab strip
+// take it first where it is over them; then the pane under the pointer takes the focus, a page
+// or the zoom keys take it, and what is left goes to the active terminal (terminal_wheel.h).
+bool App::on_scroll(const WindowEvent::Wheel& event) {
+  WindowEvent::Wheel wheel = event;
+  if (!sane_wheel(wheel)) return false;
+  // The dialog and the menu sit over every pane: none is focused under them.
+  if (prompts_.shown() != nullptr || menu_.shown()) return scroll_at_cursor(wheel).value_or(false);
+  if (const auto taken =
+          focus_list_.wheel(wheel, window_state_.last_cursor_x, window_state_.last_cursor_y)) {
+    return *taken;
+  }
+  if (const auto taken = scroll_tab_strip(wheel)) return *taken;
+  bool changed = false;
+  if (const auto hit = terminal_pane_at(window_state_.last_cursor_x, window_state_.last_cursor_y);
+      hit && held_buttons_ == 0) {
+    changed |= focus_session(hit->path, hit->index);
+  }
+  if (const auto taken = scroll_at_cursor(wheel)) return *taken || changed;
+  if (wheel_zoom(wheel)) return true;
+  if (terminal_wheel_.report(wheel)) return true;
+  return terminal_wheel_.scroll_viewport(wheel) || changed;
+}
+
 bool App::click_to_prompt_cursor(std::uint16_t row, std::uint16_t column) {
   Session& session = window_state_.active_session_mut();
   if (!is_terminal(session) || !session.transport) return false;
@@ -353,6 +443,27 @@ bool App::begin_pointer_selection(double x, double y, bool bypass_program) {
                                             base::clock_elapsed(clock_), *window_, bypass_program);
   if (press.started) redraw_requested_ = true;
   return press.changed;
+}
+
+// A pinch first focuses the pane under the fingers, as the wheel does, then zooms a browser
+// pane's page or a terminal's text (font_zoom.h).
+bool App::pinch_zoom(const GestureRecord& gesture) {
+  if (gesture.kind != GestureKind::Zoom || window_state_.dock_layout.empty()) return false;
+  bool changed = false;
+  if (gesture.phase == GesturePhase::Changed) {
+    const PointPx at = input_tracker_.touch_centroid().value_or(
+        PointPx{window_state_.last_cursor_x, window_state_.last_cursor_y});
+    if (const auto hit = terminal_pane_at(at.x, at.y); hit && held_buttons_ == 0) {
+      changed = focus_session(hit->path, hit->index);
+    }
+  }
+  const Session& session = window_state_.active_session();
+  if (session.kind == SessionKind::Browser) {
+    // The page's zoom level moves by the step's ratio less one.
+    if (gesture.phase != GesturePhase::Changed || !std::isfinite(gesture.zoom)) return changed;
+    return browser_command(browser_command::ZoomBy{gesture.zoom}) || changed;
+  }
+  return font_zoom_.pinch(gesture) || changed;
 }
 
 }  // namespace vexa::app

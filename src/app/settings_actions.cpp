@@ -27,6 +27,15 @@ void store_appearance(const render::AppearanceSettings& a, Settings& s) {
 
 }  // namespace
 
+// New font settings give every session new base sizes (font_zoom.h).
+void App::follow_font_settings(bool font_changed) {
+  if (!renderer_) return;
+  if (font_changed) renderer_->set_font();
+  const FontSizes before = fonts_;
+  fonts_ = font_sizes(*renderer_, palette_);
+  font_zoom_.follow_base_sizes(before.terminal_px, before.interface_px);
+}
+
 bool App::show_appearance(const render::AppearanceSettings& appearance) {
   render::UiPalette next = render::build_ui_palette(appearance, window_state_.desktop_mode);
   if (next == palette_) return false;
