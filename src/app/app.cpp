@@ -68,6 +68,7 @@ App::App(AppParts parts, std::shared_ptr<transport::SshServices> ssh_services)
       dividers_(*this, *dock_hooks_),
       tab_drag_(*this, *dock_hooks_, dock_chrome_, dividers_, pinned_view_),
       scrollbar_(*this),
+      drag_scrolls_(*this, prompts_, menu_, pages_),
       terminal_wheel_hooks_(std::make_unique<TerminalWheelHooks>(*this)),
       terminal_wheel_(*this, pointer_, *terminal_wheel_hooks_),
       font_zoom_hooks_(std::make_unique<FontZoomHooks>(*this)),

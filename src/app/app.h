@@ -30,7 +30,6 @@
 #include "app/dock/dock_dividers.h"
 #include "app/dock/dock_steps.h"
 #include "app/dock/docking_state.h"
-#include "app/dock/drag_scrolls.h"
 #include "app/dock/pinned_view.h"
 #include "app/font_sizes.h"
 #include "app/input/ime_state.h"
@@ -63,6 +62,7 @@
 #include "app/pages/chrome_tooltips.h"
 #include "app/pages/clipboard_reads.h"
 #include "app/pages/dock_tab_drag.h"
+#include "app/pages/drag_scrolls.h"
 #include "app/terminal_view/find_bar.h"
 #include "app/terminal_view/font_zoom.h"
 #include "app/pages/focus_list.h"
@@ -272,13 +272,17 @@ class App final : public CommandAvailability,
   bool on_scroll(const WindowEvent::Wheel& wheel);
   // The wheel over the open dialog, the open menu (outside it closes it) or the shown page;
   // none when none of them is open and the terminals get it.
-  std::optional<bool> scroll_at_cursor(const WindowEvent::Wheel& wheel);
+  std::optional<bool> scroll_at_cursor(const WindowEvent::Wheel& wheel) {
+    return drag_scrolls_.wheel(wheel);
+  }
   // A finger on the dialog, menu or page drags its list: armed at the press, moved past the
   // slop (none when nothing is armed), then flung or sprung back at the release, only sprung
   // back when cancelled (false when the finger never dragged).
-  void arm_drag_scroll(double x, double y);
-  std::optional<bool> drag_scroll_to(double x, double y);
-  bool finish_drag_scrolls(GestureEnd end);
+  void arm_drag_scroll(double x, double y) { drag_scrolls_.arm(x, y); }
+  std::optional<bool> drag_scroll_to(double x, double y) { return drag_scrolls_.drag_to(x, y); }
+  bool finish_drag_scrolls(GestureEnd end) {
+    return drag_scrolls_.finish(end == GestureEnd::Cancelled);
+  }
   // A mouse report (action 0 press, 1 release, 2 motion; an encoder button code, 255 the held
   // one) at window pixels to the active session; true when the program took it.
   bool report_mouse_to_terminal(std::uint8_t action, std::uint8_t button, double x, double y);
@@ -923,6 +927,7 @@ class App final : public CommandAvailability,
   std::array<std::optional<SessionId>, 5> press_owner_{};
   // The terminal panes' scrollbars under the mouse (scrollbar_input.h).
   ScrollbarInput scrollbar_;
+  // The lists over the terminals under the wheel and the finger (drag_scrolls.h).
   DragScrolls drag_scrolls_;
   // The wheel on the active terminal (terminal_wheel.h).
   class TerminalWheelHooks;

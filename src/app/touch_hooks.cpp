@@ -25,7 +25,7 @@ std::optional<bool> App::TouchHooks::drag_scroll_to(double x, double y) {
   return app_.drag_scroll_to(x, y);
 }
 
-bool App::TouchHooks::drag_scrolling() const { return app_.drag_scrolls_.gesture.has_value(); }
+bool App::TouchHooks::drag_scrolling() const { return app_.drag_scrolls_.armed(); }
 
 bool App::TouchHooks::scroll(const WindowEvent::Wheel& wheel) { return app_.on_scroll(wheel); }
 

@@ -1,11 +1,12 @@
-// Scrolling the lists that sit over the terminals: the wheel at the pointer moves the open
-// dialog's body, the open menu or the shown page's body; a finger drags them, past their ends
-// with the rubber band, and a release flings them on or springs them back. A page that can
-// refresh, pulled down past its top, tells so and refreshes when released far enough.
+#include "app/pages/drag_scrolls.h"
+
 #include <algorithm>
 #include <cmath>
 
-#include "app/app.h"
+#include "app/input/touch_pan.h"
+#include "app/pages/page_stacks.h"
+#include "app/pages/popup_menu.h"
+#include "app/pages/prompt_dialog.h"
 #include "app/pages/pull_refresh.h"
 
 namespace vexa::app {
@@ -44,10 +45,10 @@ float first_row_height(const render::ListView& view) {
 
 }  // namespace
 
-std::optional<bool> App::scroll_at_cursor(const WindowEvent::Wheel& wheel) {
+std::optional<bool> DragScrolls::wheel(const WindowEvent::Wheel& wheel) {
   const bool pixels = wheel.unit == WheelUnit::Pixels;
-  const auto fx = static_cast<float>(window_state_.last_cursor_x);
-  const auto fy = static_cast<float>(window_state_.last_cursor_y);
+  const auto fx = static_cast<float>(context_.window_state().last_cursor_x);
+  const auto fy = static_cast<float>(context_.window_state().last_cursor_y);
   if (PromptDialog* dialog = prompts_.shown()) {
     if (!dialog->layout) return false;
     const render::ListView& body = dialog->layout->body;
@@ -63,15 +64,15 @@ std::optional<bool> App::scroll_at_cursor(const WindowEvent::Wheel& wheel) {
   }
   if (menu_.shown()) {
     if (!menu_.shown()->layout) return false;
-    if (!render::rect_contains(menu_.shown()->layout->rect, fx, fy)) return close_dialog();
+    if (!render::rect_contains(menu_.shown()->layout->rect, fx, fy)) return menu_.close();
     const render::ListView& view = menu_.shown()->layout->view;
     menu_.shown()->scroll -= pixels ? wheel.dy : 4.0f * wheel.dy * first_row_height(view);
     menu_.shown()->overscroll = 0.0f;
     menu_.relax_overscroll(pixels ? base::Duration{} : DragScrolls::kNotch);
     return true;
   }
-  if (!page_showing()) return std::nullopt;
-  PageRecord* record = current_page();
+  if (!pages_.showing()) return std::nullopt;
+  PageRecord* record = pages_.current_page();
   if (record == nullptr || !record->layout) return false;
   const render::PageLayout& layout = *record->layout;
   const float step = pixels ? wheel.dy : 2.0f * wheel.dy * float(layout.cell_height);
@@ -79,35 +80,35 @@ std::optional<bool> App::scroll_at_cursor(const WindowEvent::Wheel& wheel) {
   if (next == record->scroll) return false;
   record->scroll = next;
   record->overscroll = 0.0f;
-  apply_page_scroll(pixels ? base::Duration{} : DragScrolls::kNotch);
+  pages_.apply_scroll(pixels ? base::Duration{} : DragScrolls::kNotch);
   return true;
 }
 
-void App::arm_drag_scroll(double x, double y) {
-  drag_scrolls_.gesture.reset();
-  const double slop = std::max(kTouchSlop, kTouchSlop * std::max(window_->scale_factor(), 1.0));
+void DragScrolls::arm(double x, double y) {
+  gesture_.reset();
+  const double slop = std::max(kTouchSlop, kTouchSlop * std::max(context_.window().scale_factor(), 1.0));
   if (prompts_.shown() != nullptr) {
-    drag_scrolls_.target = DragScrollTarget::Dialog;
+    target_ = Target::Dialog;
   } else if (menu_.shown()) {
-    drag_scrolls_.target = DragScrollTarget::Menu;
-  } else if (const PageRecord* record = page_showing() ? current_page() : nullptr) {
-    drag_scrolls_.target = DragScrollTarget::Page;
-    drag_scrolls_.page = record->serial;
+    target_ = Target::Menu;
+  } else if (const PageRecord* record = pages_.showing() ? pages_.current_page() : nullptr) {
+    target_ = Target::Page;
+    page_ = record->serial;
   } else {
     return;
   }
-  drag_scrolls_.gesture.emplace(x, y, slop);
+  gesture_.emplace(x, y, slop);
 }
 
-std::optional<bool> App::drag_scroll_to(double x, double y) {
-  if (!drag_scrolls_.gesture) return std::nullopt;
-  DragGesture& drag = *drag_scrolls_.gesture;
+std::optional<bool> DragScrolls::drag_to(double x, double y) {
+  if (!gesture_) return std::nullopt;
+  DragGesture& drag = *gesture_;
   const DragGesture::Step step = drag.track(x, y);
   if (step.state == DragGesture::State::Below) return false;
   const auto delta = static_cast<float>(step.dy);
-  drag.velocity.push(-delta, base::clock_now(clock_));
-  switch (drag_scrolls_.target) {
-    case DragScrollTarget::Dialog: {
+  drag.velocity.push(-delta, base::clock_now(context_.clock()));
+  switch (target_) {
+    case Target::Dialog: {
       PromptDialog* dialog = prompts_.shown();
       if (dialog == nullptr || !dialog->layout) break;
       const float old = dialog->body_scroll.offset;
@@ -119,35 +120,35 @@ std::optional<bool> App::drag_scroll_to(double x, double y) {
       }
       return true;
     }
-    case DragScrollTarget::Menu:
+    case Target::Menu:
       if (!menu_.shown() || !menu_.shown()->layout) break;
       follow_finger(menu_.shown()->scroll, menu_.shown()->overscroll, delta,
                     menu_.shown()->layout->view);
       menu_.relax_overscroll(base::Duration{});
       return true;
-    case DragScrollTarget::Page: {
-      PageRecord* record = current_page();
-      if (record == nullptr || record->serial != drag_scrolls_.page || !record->layout) break;
+    case Target::Page: {
+      PageRecord* record = pages_.current_page();
+      if (record == nullptr || record->serial != page_ || !record->layout) break;
       const std::optional<base::TextId> hint = page_pull_hint(*record);
       follow_finger(record->scroll, record->overscroll, delta, record->layout->body);
-      apply_page_scroll(base::Duration{});
-      if (page_pull_hint(*record) != hint) redraw_pages();
+      pages_.apply_scroll(base::Duration{});
+      if (page_pull_hint(*record) != hint) pages_.redraw();
       return true;
     }
   }
   // What the finger dragged went away.
-  drag_scrolls_.gesture.reset();
+  gesture_.reset();
   return false;
 }
 
-bool App::finish_drag_scrolls(GestureEnd end) {
-  std::optional<DragGesture> gesture = std::exchange(drag_scrolls_.gesture, std::nullopt);
+bool DragScrolls::finish(bool cancelled) {
+  std::optional<DragGesture> gesture = std::exchange(gesture_, std::nullopt);
   if (!gesture || !gesture->dragging) return false;
   // A cancelled drag springs back from past an end but does not fling.
-  if (end == GestureEnd::Cancelled) gesture->velocity = VelocityWindow{};
-  const std::optional<float> fling = sample_velocity(gesture->velocity, base::clock_now(clock_));
-  switch (drag_scrolls_.target) {
-    case DragScrollTarget::Dialog: {
+  if (cancelled) gesture->velocity = VelocityWindow{};
+  const std::optional<float> fling = sample_velocity(gesture->velocity, base::clock_now(context_.clock()));
+  switch (target_) {
+    case Target::Dialog: {
       PromptDialog* dialog = prompts_.shown();
       if (dialog == nullptr || !dialog->layout) break;
       const float old = dialog->body_scroll.offset;
@@ -159,26 +160,26 @@ bool App::finish_drag_scrolls(GestureEnd end) {
       }
       break;
     }
-    case DragScrollTarget::Menu:
+    case Target::Menu:
       if (!menu_.shown() || !menu_.shown()->layout) break;
       if (const auto glide = release_list(menu_.shown()->scroll, menu_.shown()->overscroll, fling,
                                           menu_.shown()->layout->view)) {
         menu_.relax_overscroll(*glide);
       }
       break;
-    case DragScrollTarget::Page: {
-      PageRecord* record = current_page();
-      if (record == nullptr || record->serial != drag_scrolls_.page || !record->layout) break;
+    case Target::Page: {
+      PageRecord* record = pages_.current_page();
+      if (record == nullptr || record->serial != page_ || !record->layout) break;
       const std::optional<base::TextId> hint = page_pull_hint(*record);
       if (const auto glide =
               release_list(record->scroll, record->overscroll, fling, record->layout->body)) {
-        apply_page_scroll(*glide);
+        pages_.apply_scroll(*glide);
       }
       if (!hint) break;
-      redraw_pages();
+      pages_.redraw();
       // Released far enough down: the page refreshes.
       if (hint == base::TextId::ReleaseToRefresh) {
-        run_page_action(record->page->refresh_action(), record->focused_row);
+        pages_.run_action(record->page->refresh_action(), record->focused_row);
       }
       break;
     }
