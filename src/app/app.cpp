@@ -91,6 +91,7 @@ App::App(AppParts parts, std::shared_ptr<transport::SshServices> ssh_services)
       tab_rename_(*this, *feature_hooks_),
       read_only_selection_(*this, prompts_, status_cards_, *feature_hooks_),
       page_input_(*this, pages_, menu_, *page_hooks_),
+      shortcut_edits_(*this, shortcuts_, settings_, pages_),
       ui_thread_(std::this_thread::get_id()) {
   browser_.set_shortcuts(build_effective_bindings(shortcuts_));
   pointer_.set_double_click_time(platform_->double_click_time());

@@ -92,6 +92,7 @@
 #include "app/terminal_view/terminal_wheel.h"
 #include "app/terminal_view/text_selection.h"
 #include "app/pages/read_only_selection.h"
+#include "app/pages/shortcut_edits.h"
 #include "base/clock.h"
 #include "render/renderer.h"
 #include "render/tab_bar_layout.h"
@@ -218,7 +219,9 @@ class App final : public CommandAvailability,
   bool perform_settings_action(SettingsAction action);
   // Changes the live shortcut bindings as a shortcut page asks, saves them when they changed and
   // refreshes every open Shortcuts page; true when a page changed.
-  bool apply_shortcut_edit(SettingsAction::Value edit);
+  bool apply_shortcut_edit(SettingsAction::Value edit) {
+    return shortcut_edits_.apply(std::move(edit));
+  }
   // Shows the appearance (colours, spacing) without saving it; true when anything changed.
   bool show_appearance(const render::AppearanceSettings& appearance);
 
@@ -982,6 +985,8 @@ class App final : public CommandAvailability,
   ReadOnlySelection read_only_selection_;
   StatusFocus status_focus_;
   PageInput page_input_;
+  // What the shortcut pages' edits do (shortcut_edits.h).
+  ShortcutEdits shortcut_edits_;
   // Bit i: overlay layer i is rebuilt at the next frame.
   std::uint16_t overlay_redraw_ = 0;
 

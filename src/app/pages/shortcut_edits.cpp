@@ -1,8 +1,7 @@
-// The App's side of the shortcut pages: an edit changes the live bindings at once (the next
-// key press matches them), the settings file follows when something changed, and every open
-// Shortcuts page shows the new keys with one sentence about the edit.
-#include "app/app.h"
+#include "app/pages/shortcut_edits.h"
+
 #include "app/input/shortcut_pages.h"
+#include "app/pages/page_stacks.h"
 #include "base/overloaded.h"
 #include "base/text.h"
 
@@ -20,17 +19,17 @@ std::string about(base::TextId id, CommandId command, std::string binding = {}) 
 
 }  // namespace
 
-bool App::apply_shortcut_edit(SettingsAction::Value edit) {
-  const KeyboardStyle style = shortcuts_.style();
+bool ShortcutEdits::apply(SettingsAction::Value edit) {
+  const KeyboardStyle style = bindings_.style();
   bool changed = false;
   std::string message;
   // A clash changes nothing: the editor says so and stays open.
   const auto refused = [&](const BindingChange& change) {
     message = shortcut_conflict_text(change.combo, style, change.other);
-    PageRecord* record = current_page();
+    PageRecord* record = pages_.current_page();
     if (auto* editor = record ? dynamic_cast<EditShortcutPage*>(record->page.get()) : nullptr) {
       editor->set_error(message);
-      redraw_pages();
+      pages_.redraw();
       return true;
     }
     return false;
@@ -38,25 +37,25 @@ bool App::apply_shortcut_edit(SettingsAction::Value edit) {
   const bool handled = std::visit(
       base::Overloaded{
           [&](SettingsAction::SetShortcut& set) {
-            const BindingChange change = set_command_bindings(shortcuts_, set.command, {set.combo});
+            const BindingChange change = set_command_bindings(bindings_, set.command, {set.combo});
             if (change.kind == BindingChange::Kind::Conflict) return refused(change);
             changed = change.kind == BindingChange::Kind::Set;
             const std::string binding = key_combo_text(set.combo, shortcut_display_style(style));
             message = about(changed ? base::TextId::ShortcutSet : base::TextId::ShortcutAlreadySet,
                             set.command, binding);
-            PageRecord* record = current_page();
-            if (record && dynamic_cast<EditShortcutPage*>(record->page.get())) close_current_page();
+            PageRecord* record = pages_.current_page();
+            if (record && dynamic_cast<EditShortcutPage*>(record->page.get())) pages_.close_current();
             return false;
           },
           [&](SettingsAction::RemoveShortcut& remove) {
-            changed = set_command_bindings(shortcuts_, remove.command, {}).kind == BindingChange::Kind::Set;
+            changed = set_command_bindings(bindings_, remove.command, {}).kind == BindingChange::Kind::Set;
             message = about(changed ? base::TextId::ShortcutRemoved : base::TextId::ShortcutNotAssigned,
                             remove.command);
             return false;
           },
           [&](SettingsAction::RestoreShortcut& restore) {
             const BindingChange change = set_command_bindings(
-                shortcuts_, restore.command, shortcut_command(restore.command).default_bindings(style));
+                bindings_, restore.command, shortcut_command(restore.command).default_bindings(style));
             if (change.kind == BindingChange::Kind::Conflict) {
               message = shortcut_conflict_text(change.combo, style, change.other);
               return false;
@@ -67,7 +66,7 @@ bool App::apply_shortcut_edit(SettingsAction::Value edit) {
             return false;
           },
           [&](SettingsAction::RestoreAllShortcuts&) {
-            reset_shortcut_bindings(shortcuts_);
+            reset_shortcut_bindings(bindings_);
             changed = true;
             message = base::text_string(base::TextId::ShortcutAllDefaultsRestored);
             return false;
@@ -78,8 +77,8 @@ bool App::apply_shortcut_edit(SettingsAction::Value edit) {
   if (handled) return true;
 
   if (changed) {
-    settings_.shortcut_overrides = shortcut_overrides_section(shortcuts_);
-    if (auto saved = platform_->preferences_store().save(settings_); !saved) {
+    settings_.shortcut_overrides = shortcut_overrides_section(bindings_);
+    if (auto saved = context_.platform().preferences_store().save(settings_); !saved) {
       message += '\n';
       message += base::text(base::TextId::SettingsNotSaved);
       message += ": ";
@@ -90,7 +89,7 @@ bool App::apply_shortcut_edit(SettingsAction::Value edit) {
   const auto refresh = [&](PageList& list) {
     for (PageRecord& record : list) {
       if (auto* page = dynamic_cast<ShortcutsPage*>(record.page.get())) {
-        page->refresh(shortcuts_, message);
+        page->refresh(bindings_, message);
         page_row_count(record);
         updated = true;
       }
@@ -98,7 +97,7 @@ bool App::apply_shortcut_edit(SettingsAction::Value edit) {
   };
   refresh(pages_.app_stack());
   for (auto& [session, list] : pages_.session_pages()) refresh(list);
-  if (updated) redraw_pages();
+  if (updated) pages_.redraw();
   return updated;
 }
 
