@@ -84,6 +84,7 @@ App::App(AppParts parts, std::shared_ptr<transport::SshServices> ssh_services)
       terminal_handle_hooks_(std::make_unique<TerminalHandleHooks>(*this)),
       terminal_handles_(*this, *terminal_handle_hooks_),
       browser_(platform_->browser_platform(), sender_, browser_options(settings_)),
+      edge_settings_(*this, settings_, browser_, pages_),
       page_hooks_(std::make_unique<PageHooks>(*this)),
       pages_(*this, menu_, *page_hooks_),
       feature_hooks_(std::make_unique<FeatureHooks>(*this)),
@@ -96,7 +97,7 @@ App::App(AppParts parts, std::shared_ptr<transport::SshServices> ssh_services)
   browser_.set_shortcuts(build_effective_bindings(shortcuts_));
   pointer_.set_double_click_time(platform_->double_click_time());
   set_page_opener(Applet::Containers, [this](const LaunchRequest&) { return open_containers_page(); });
-  if (browser_.available()) register_edge_settings_page();
+  if (browser_.available()) set_page_opener(Applet::EdgeSettings, edge_settings_.opener());
 }
 
 App::~App() {

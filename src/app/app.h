@@ -63,6 +63,7 @@
 #include "app/pages/clipboard_reads.h"
 #include "app/pages/dock_tab_drag.h"
 #include "app/pages/drag_scrolls.h"
+#include "app/pages/edge_settings_edits.h"
 #include "app/terminal_view/find_bar.h"
 #include "app/terminal_view/font_zoom.h"
 #include "app/pages/focus_list.h"
@@ -658,12 +659,8 @@ class App final : public CommandAvailability,
   // Saves the machine's settings, hands them to the machine and tells every Containers page.
   bool save_machine_settings(machine::MachineSettings settings);
   bool remember_container_shell(std::string id, std::string shell);
-  // The browser settings page and what its Save and Clear Data ask.
-  void register_edge_settings_page();
-  void update_edge_pages();
-  bool save_edge_settings(const EdgeSettings& edge);
-  bool clear_browser_data();
-  void browsing_data_cleared(bool ok);
+  // The browser's answer to the browser settings page's Clear Data (edge_settings_edits.h).
+  void browsing_data_cleared(bool ok) { edge_settings_.data_cleared(ok); }
   // The keys of the active session's status card buttons; true when one acted.
   bool status_button_key(UiKey key);
   bool run_status_action(SessionId id, std::size_t index);
@@ -968,7 +965,8 @@ class App final : public CommandAvailability,
   PressFeedback press_feedback_{*this, *this};
   BrowserPanes browser_;
   BrowserBars browser_bars_{*this, browser_bar_hooks()};
-  EdgeSettingsStatus edge_status_;
+  // What the browser settings page's Save and Clear Data ask (edge_settings_edits.h).
+  EdgeSettingsEdits edge_settings_;
   // The pages' calls back into the App (page_hooks.h).
   class PageHooks;
   std::unique_ptr<PageHooks> page_hooks_;

@@ -112,8 +112,8 @@ bool App::perform_settings_action(SettingsAction action) {
           [&](SettingsAction::RememberContainerShell& shell) {
             return remember_container_shell(std::move(shell.id), std::move(shell.shell));
           },
-          [&](SettingsAction::SaveEdge& save) { return save_edge_settings(save.settings); },
-          [&](SettingsAction::ClearBrowserData&) { return clear_browser_data(); },
+          [&](SettingsAction::SaveEdge& save) { return edge_settings_.save(save.settings); },
+          [&](SettingsAction::ClearBrowserData&) { return edge_settings_.clear_data(); },
       },
       action.value);
 }
