@@ -15,6 +15,7 @@
 #include "app/model/session_sweeps.h"
 #include "app/page_hooks.h"
 #include "app/session_timer_hooks.h"
+#include "app/tab_menu_hooks.h"
 #include "app/terminal_handle_hooks.h"
 #include "app/terminal_view/clear_color.h"
 #include "app/terminal_view/terminal_timers.h"
@@ -93,6 +94,11 @@ App::App(AppParts parts, std::shared_ptr<transport::SshServices> ssh_services)
       read_only_selection_(*this, prompts_, status_cards_, *feature_hooks_),
       page_input_(*this, pages_, menu_, *page_hooks_),
       shortcut_edits_(*this, shortcuts_, settings_, pages_),
+      tab_menu_hooks_(std::make_unique<TabMenuHooks>(*this)),
+      tab_menus_(*this,
+                 {menu_, key_bar_, browser_, browser_bars_, pinned_view_, find_bar_, tab_rename_,
+                  tab_drag_},
+                 *tab_menu_hooks_),
       ui_thread_(std::this_thread::get_id()) {
   browser_.set_shortcuts(build_effective_bindings(shortcuts_));
   pointer_.set_double_click_time(platform_->double_click_time());

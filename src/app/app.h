@@ -79,6 +79,7 @@
 #include "app/pages/prompt_dialog.h"
 #include "app/pages/status_buttons.h"
 #include "app/pages/status_cards.h"
+#include "app/pages/tab_menus.h"
 #include "app/pages/tab_rename.h"
 #include "app/pages/touch_input.h"
 #include "app/pages/touch_key_bar.h"
@@ -604,16 +605,21 @@ class App final : public CommandAvailability,
   bool open_terminal_menu_at(double x, double y);
   bool run_menu_action(const MenuAction& action);
   bool activate_menu_item(std::size_t index) { return menu_.activate(index); }
-  // The tab's menu (find, mute, closing it, the others or those to its right), the new-tab
-  // menu of the launcher's entries and the settings list, opened at a window point.
-  bool open_tab_menu(const DockPath& path, std::size_t index, double x, double y);
-  // The launcher entries whose page has an opener (tabs always open).
-  [[nodiscard]] std::vector<LauncherEntry> openable(std::vector<LauncherEntry> entries) const;
-  bool open_new_tab_menu(double x, double y);
-  // Anchored under the application menu button, or at the pointer when none is shown.
-  bool open_settings_menu(std::optional<render::PixelRect> button);
-  bool run_tab_menu(const MenuAction::TabMenu& entry);
-  bool run_launch_entry(const MenuAction::Launch& entry);
+  // The tab band's menus and what their entries do (tab_menus.h).
+  bool open_tab_menu(const DockPath& path, std::size_t index, double x, double y) {
+    return tab_menus_.open_tab_menu(path, index, x, y);
+  }
+  [[nodiscard]] std::vector<LauncherEntry> openable(std::vector<LauncherEntry> entries) const {
+    return tab_menus_.openable(std::move(entries));
+  }
+  bool open_new_tab_menu(double x, double y) { return tab_menus_.open_new_tab_menu(x, y); }
+  bool open_settings_menu(std::optional<render::PixelRect> button) {
+    return tab_menus_.open_settings_menu(button);
+  }
+  bool run_tab_menu(const MenuAction::TabMenu& entry) { return tab_menus_.run_tab_menu(entry); }
+  bool run_launch_entry(const MenuAction::Launch& entry) {
+    return tab_menus_.run_launch_entry(entry);
+  }
   // Closes the menu; false when none was open.
   bool close_dialog() { return menu_.close(); }
   const std::optional<MenuState>& menu() const { return menu_.state(); }
@@ -985,6 +991,10 @@ class App final : public CommandAvailability,
   PageInput page_input_;
   // What the shortcut pages' edits do (shortcut_edits.h).
   ShortcutEdits shortcut_edits_;
+  // The tab band's menus (tab_menus.h).
+  class TabMenuHooks;
+  std::unique_ptr<TabMenuHooks> tab_menu_hooks_;
+  TabMenus tab_menus_;
   // Bit i: overlay layer i is rebuilt at the next frame.
   std::uint16_t overlay_redraw_ = 0;
 
