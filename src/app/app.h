@@ -445,9 +445,6 @@ class App final : public CommandAvailability,
   void record_drag_out(const std::shared_ptr<transport::OutgoingDrag>& drag) {
     drag_out_.fetch(drag);
   }
-  // Where the selection keys start from: the previous keyboard selection, else the current
-  // selection's ends, else the cursor (start is the anchor, end the moving point).
-  std::optional<KeyboardSelectionRange> keyboard_selection_anchor() const;
 
   // The terminal sessions' find bars (find_bar.h).
   FindBar& find_bar() { return find_bar_; }
@@ -775,8 +772,6 @@ class App final : public CommandAvailability,
   bool deliver_mouse_report(std::uint8_t action, std::uint8_t button, double x, double y);
   // Hands a changed caret rectangle to the input method.
   void update_ime_area();
-  bool keyboard_selection_command(SelectionDirection direction, SelectionUnit unit, bool pressed);
-  bool scroll_command(CommandId command);
   SelectionTarget active_selection_target();
   bool escape_clears_selection(const KeyEvent& event);
   bool keep_selection_on_shift(KeyCode key);

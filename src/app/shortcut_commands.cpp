@@ -1,56 +1,12 @@
 // Shortcut commands: what each command does when its key is matched, and when a command that
 // asks counts as available. A command that does not apply now is unavailable, so its key goes
 // on to the session; the list, rename and find bar keys are their panels' own.
-#include <algorithm>
-#include <limits>
-
 #include "app/app.h"
-#include "app/input/keyboard_selection.h"
-#include "app/model/pane_selection.h"
 #include "app/model/session_attention.h"
 #include "app/pages/tab_cycle.h"
+#include "app/terminal_view/keyboard_commands.h"
 
 namespace vexa::app {
-
-namespace {
-
-// The primary screen without mouse tracking: where the keyboard may select.
-bool keyboard_may_select(const Session& session) {
-  return is_terminal(session) && !session.terminal->alternate_screen_active() &&
-         !session.terminal->mouse_tracking();
-}
-
-std::uint32_t saturate_u32(std::uint64_t value) {
-  return static_cast<std::uint32_t>(
-      std::min<std::uint64_t>(value, std::numeric_limits<std::uint32_t>::max()));
-}
-
-struct SelectionCommand {
-  SelectionDirection direction;
-  SelectionUnit unit;
-};
-
-std::optional<SelectionCommand> selection_command(CommandId command) {
-  using D = SelectionDirection;
-  using U = SelectionUnit;
-  switch (command) {
-    case CommandId::SelectionWordLeft: return SelectionCommand{D::Left, U::Word};
-    case CommandId::SelectionWordRight: return SelectionCommand{D::Right, U::Word};
-    case CommandId::SelectionBufferHome: return SelectionCommand{D::Home, U::Buffer};
-    case CommandId::SelectionBufferEnd: return SelectionCommand{D::End, U::Buffer};
-    case CommandId::SelectionLeft: return SelectionCommand{D::Left, U::Cell};
-    case CommandId::SelectionRight: return SelectionCommand{D::Right, U::Cell};
-    case CommandId::SelectionUp: return SelectionCommand{D::Up, U::Cell};
-    case CommandId::SelectionDown: return SelectionCommand{D::Down, U::Cell};
-    case CommandId::SelectionHome: return SelectionCommand{D::Home, U::Screen};
-    case CommandId::SelectionEnd: return SelectionCommand{D::End, U::Screen};
-    case CommandId::SelectionPageUp: return SelectionCommand{D::PageUp, U::Screen};
-    case CommandId::SelectionPageDown: return SelectionCommand{D::PageDown, U::Screen};
-    default: return std::nullopt;
-  }
-}
-
-}  // namespace
 
 bool App::command_available(CommandId command) const {
   if (window_state_.dock_layout.empty() || window_state_.focused_leaf().sessions.empty()) {
@@ -106,17 +62,15 @@ bool App::command_available(CommandId command) const {
       break;
   }
   if (browser_command_for(command)) return browser_.host() != nullptr && active_browser_pane();
-  if (selection_command(command)) {
-    return terminal_shown && keyboard_may_select(active) && keyboard_selection_anchor().has_value();
+  if (selection_key(command)) {
+    return terminal_shown && keyboard_may_select(active) && keyboard_selection_anchor(active).has_value();
   }
   return false;
 }
 
 bool App::dispatch_shortcut(const ShortcutMatch& match, const KeyEvent& event) {
   const bool pressed = !event.released;
-  if (const auto selection = selection_command(match.command)) {
-    return keyboard_selection_command(selection->direction, selection->unit, pressed);
-  }
+  if (selection_key(match.command)) return keyboard_selection_command(*this, match.command, pressed);
   switch (match.command) {
     case CommandId::TabNew: return new_tab_command();
     case CommandId::TabClose: return close_active_tab();
@@ -127,7 +81,7 @@ bool App::dispatch_shortcut(const ShortcutMatch& match, const KeyEvent& event) {
     case CommandId::ScrollPageUp:
     case CommandId::ScrollPageDown:
     case CommandId::ScrollTop:
-    case CommandId::ScrollBottom: return scroll_command(match.command);
+    case CommandId::ScrollBottom: return scroll_command(*this, match.command);
     case CommandId::TabToggleMute: return toggle_session_mute(window_state_.active_session().id);
     case CommandId::FocusNextWaiting: return focus_next_waiting();
     case CommandId::PinToggleOnly: return pressed && toggle_pinned_only();
@@ -145,7 +99,7 @@ bool App::dispatch_shortcut(const ShortcutMatch& match, const KeyEvent& event) {
     case CommandId::SessionGoTo: return pressed && focus_list_.toggle_sessions();
     case CommandId::PaletteOpen: return pressed && focus_list_.toggle_palette();
     case CommandId::ScrollPromptUp:
-    case CommandId::ScrollPromptDown: return scroll_command(match.command);
+    case CommandId::ScrollPromptDown: return scroll_command(*this, match.command);
     case CommandId::SearchNext: return pressed && find_bar_.step(false);
     case CommandId::SearchPrevious: return pressed && find_bar_.step(true);
     default: break;
@@ -260,99 +214,6 @@ void App::paste_into_session(SessionId id, const std::string& text) {
 
 SelectionTarget App::active_selection_target() {
   return selection_target(window_state_.active_session_mut());
-}
-
-std::optional<KeyboardSelectionRange> App::keyboard_selection_anchor() const {
-  const Session& session = window_state_.active_session();
-  if (!is_terminal(session)) return std::nullopt;
-  if (session.selection.keyboard) return session.selection.keyboard;
-  const terminal::Terminal& terminal = *session.terminal;
-  const auto scrollbar = terminal.scrollbar();
-  const auto selection = terminal.selection();
-  if (!selection) {
-    const auto cursor = cursor_cell(terminal);
-    if (!cursor) return std::nullopt;
-    const std::uint32_t row =
-        saturate_u32(std::uint64_t{cursor->second} + (scrollbar ? scrollbar->offset : 0));
-    return KeyboardSelectionRange{row, cursor->first, row, cursor->first};
-  }
-  // The earlier end anchors; the moving end goes one cell past the last selected one.
-  terminal::ScreenPoint first = selection->start;
-  terminal::ScreenPoint last = selection->end;
-  if (last.row < first.row || (last.row == first.row && last.column < first.column)) {
-    std::swap(first, last);
-  }
-  const std::uint16_t columns = terminal.size().columns;
-  const std::uint32_t last_row =
-      scrollbar && scrollbar->total > 0 ? saturate_u32(scrollbar->total - 1)
-                                        : std::uint32_t{terminal.size().rows} - 1;
-  std::uint32_t row = last.row.value;
-  std::uint16_t column = static_cast<std::uint16_t>(last.column.value + 1);
-  if (column >= columns && row < last_row) {
-    ++row;
-    column = 0;
-  }
-  return KeyboardSelectionRange{first.row.value, first.column.value, row, column};
-}
-
-bool App::keyboard_selection_command(SelectionDirection direction, SelectionUnit unit,
-                                     bool pressed) {
-  Session& session = window_state_.active_session_mut();
-  if (!keyboard_may_select(session)) return false;
-  terminal::Terminal& terminal = *session.terminal;
-  const auto scrollbar = terminal.scrollbar();
-  const SelectionGrid grid{
-      terminal.size().columns, terminal.size().rows,
-      std::max<std::uint32_t>(scrollbar ? saturate_u32(scrollbar->total) : std::uint32_t{terminal.size().rows}, 1),
-      scrollbar ? saturate_u32(scrollbar->offset) : 0};
-  const auto anchor = keyboard_selection_anchor();
-  if (!anchor) return false;
-  // The release of a selection key and its repeats stay here while there is an anchor.
-  if (!pressed) return true;
-  const SelectionPoint moved =
-      move_grid_point(TerminalSelectionCells(terminal), {anchor->end_row, anchor->end_column}, grid, direction, unit);
-  select_terminal_range(active_selection_target(),
-                        {anchor->start_row, anchor->start_column, moved.row, moved.column});
-  if (scrollbar) {
-    const std::uint64_t top = scrollbar->offset;
-    const std::uint64_t bottom = top + std::max<std::uint64_t>(scrollbar->visible, 1) - 1;
-    if (moved.row < top) {
-      scroll_terminal_by(active_selection_target(),
-                         -static_cast<std::int64_t>(top - moved.row), false, true);
-    } else if (moved.row > bottom) {
-      scroll_terminal_by(active_selection_target(),
-                         static_cast<std::int64_t>(moved.row - bottom), false, true);
-    }
-  }
-  redraw_requested_ = true;
-  return true;
-}
-
-bool App::scroll_command(CommandId command) {
-  Session& session = window_state_.active_session_mut();
-  if (!is_terminal(session)) return false;
-  clear_terminal_selection(active_selection_target(), false);
-  terminal::Terminal& terminal = *session.terminal;
-  const std::int64_t rows = terminal.size().rows;
-  switch (command) {
-    case CommandId::ScrollPageUp:
-      terminal.scroll_viewport(terminal::ScrollTarget::DeltaRows, -rows);
-      break;
-    case CommandId::ScrollPageDown:
-      terminal.scroll_viewport(terminal::ScrollTarget::DeltaRows, rows);
-      break;
-    case CommandId::ScrollTop: terminal.scroll_viewport(terminal::ScrollTarget::Top); break;
-    case CommandId::ScrollPromptUp:
-      terminal.scroll_viewport(terminal::ScrollTarget::DeltaPrompts, -1);
-      break;
-    case CommandId::ScrollPromptDown:
-      terminal.scroll_viewport(terminal::ScrollTarget::DeltaPrompts, 1);
-      break;
-    default: terminal.scroll_viewport(terminal::ScrollTarget::Bottom); break;
-  }
-  session.dirty |= dirty::content | dirty::scrollbar;
-  redraw_requested_ = true;
-  return true;
 }
 
 }  // namespace vexa::app
