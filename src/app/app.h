@@ -324,7 +324,9 @@ class App final : public CommandAvailability,
   // Drops the session where the preview says; false when nothing moved.
   bool drop_tab(SessionId id, const TabDropPreview& drop);
   std::optional<TabsToClose> tabs_to_close(const DockPath& path, std::size_t position,
-                                           CloseScope scope) const;
+                                           CloseScope scope) const {
+    return tab_menus_.tabs_to_close(path, position, scope);
+  }
   // The dividers (dock_dividers.h): the window's resize edge under a point (ResizeEdge's
   // numbers, 255 none), the divider there, and a split's seam moved to the pointer (true when
   // the ratio changed).

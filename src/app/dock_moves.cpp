@@ -69,19 +69,4 @@ bool App::drop_tab(SessionId id, const TabDropPreview& drop) {
   return true;
 }
 
-std::optional<TabsToClose> App::tabs_to_close(const DockPath& path, std::size_t position,
-                                              CloseScope scope) const {
-  const DockLeaf* leaf = leaf_at_path(window_state_.dock_root, path);
-  if (leaf == nullptr) return std::nullopt;
-  TabsToClose out;
-  for (std::size_t i = 0; i < leaf->sessions.size(); ++i) {
-    const bool keep = scope == CloseScope::Others ? i != position : i > position;
-    if (!keep) continue;
-    out.sessions.push_back(leaf->sessions[i].id);
-    if (leaf->sessions[i].is_ssh) ++out.ssh;
-  }
-  if (out.sessions.empty()) return std::nullopt;
-  return out;
-}
-
 }  // namespace vexa::app

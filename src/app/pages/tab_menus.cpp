@@ -147,22 +147,27 @@ bool TabMenus::open_settings_menu(std::optional<render::PixelRect> button) {
       button.value_or(point_anchor(state.last_cursor_x, state.last_cursor_y)), std::move(items));
 }
 
+std::optional<TabsToClose> TabMenus::tabs_to_close(const DockPath& path, std::size_t position,
+                                                   CloseScope scope) const {
+  const DockLeaf* leaf = leaf_at_path(context_.window_state().dock_root, path);
+  if (leaf == nullptr) return std::nullopt;
+  TabsToClose out;
+  for (std::size_t i = 0; i < leaf->sessions.size(); ++i) {
+    const bool keep = scope == CloseScope::Others ? i != position : i > position;
+    if (!keep) continue;
+    out.sessions.push_back(leaf->sessions[i].id);
+    if (leaf->sessions[i].is_ssh) ++out.ssh;
+  }
+  if (out.sessions.empty()) return std::nullopt;
+  return out;
+}
+
 bool TabMenus::run_tab_menu(const MenuAction::TabMenu& entry) {
   const WindowState& state = context_.window_state();
   const auto found = find_session_path(state.dock_root, entry.session);
   if (!found) return false;
   const auto& [path, index] = *found;
   const DockLeaf* leaf = leaf_at_path(state.dock_root, path);
-  const auto neighbours = [&](std::size_t from) {
-    std::vector<SessionId> ids;
-    std::size_t ssh = 0;
-    for (std::size_t i = from; i < leaf->sessions.size(); ++i) {
-      if (i == index) continue;
-      ids.push_back(leaf->sessions[i].id);
-      if (leaf->sessions[i].is_ssh) ++ssh;
-    }
-    return std::pair{std::move(ids), ssh};
-  };
   switch (entry.command) {
     case TabMenuCommand::Find:
       context_.focus_session(path, index);
@@ -215,13 +220,12 @@ bool TabMenus::run_tab_menu(const MenuAction::TabMenu& entry) {
       context_.focus_session(where, index);
       return actions_.move_session_to(where, index, to);
     }
-    case TabMenuCommand::CloseOthers: {
-      auto [ids, ssh] = neighbours(0);
-      return actions_.confirm_close_tabs(std::move(ids), ssh);
-    }
+    case TabMenuCommand::CloseOthers:
     case TabMenuCommand::CloseToTheRight: {
-      auto [ids, ssh] = neighbours(index + 1);
-      return actions_.confirm_close_tabs(std::move(ids), ssh);
+      const CloseScope scope = entry.command == TabMenuCommand::CloseOthers ? CloseScope::Others
+                                                                             : CloseScope::ToTheRight;
+      TabsToClose tabs = tabs_to_close(path, index, scope).value_or(TabsToClose{});
+      return actions_.confirm_close_tabs(std::move(tabs.sessions), tabs.ssh);
     }
   }
   return false;

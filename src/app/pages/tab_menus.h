@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/dock/docking_state.h"
 #include "app/model/app_context.h"
 #include "app/model/dock_tree.h"
 #include "app/model/launcher.h"
@@ -78,6 +79,9 @@ class TabMenus {
   bool open_settings_menu(std::optional<render::PixelRect> button);
   bool run_tab_menu(const MenuAction::TabMenu& entry);
   bool run_launch_entry(const MenuAction::Launch& entry);
+  // The tabs a tab's close entry would close; none when there are none.
+  [[nodiscard]] std::optional<TabsToClose> tabs_to_close(const DockPath& path, std::size_t position,
+                                                         CloseScope scope) const;
   // The launcher entries whose page has an opener (tabs always open).
   [[nodiscard]] std::vector<LauncherEntry> openable(std::vector<LauncherEntry> entries) const;
 
