@@ -166,30 +166,44 @@ bool App::command_available(CommandId command) const {
   }
   if (browser_command_for(command)) return browser_.host() != nullptr && active_browser_pane();
   if (selection_key(command)) {
-    return terminal_shown && keyboard_may_select(active) && keyboard_selection_anchor(active).has_value();
+    return terminal_shown && keyboard_may_select(active) &&
+           keyboard_selection_anchor(active).has_value();
   }
   return false;
 }
 
 bool App::dispatch_shortcut(const ShortcutMatch& match, const KeyEvent& event) {
   const bool pressed = !event.released;
-  if (selection_key(match.command)) return keyboard_selection_command(*this, match.command, pressed);
+  if (selection_key(match.command))
+    return keyboard_selection_command(*this, match.command, pressed);
   switch (match.command) {
-    case CommandId::TabNew: return new_tab_command();
-    case CommandId::TabClose: return close_active_tab();
-    case CommandId::TabNext: return step_tab(+1);
-    case CommandId::TabPrevious: return step_tab(-1);
-    case CommandId::Copy: return copy_terminal_selection();
-    case CommandId::Paste: return paste_shortcut();
+    case CommandId::TabNew:
+      return new_tab_command();
+    case CommandId::TabClose:
+      return close_active_tab();
+    case CommandId::TabNext:
+      return step_tab(+1);
+    case CommandId::TabPrevious:
+      return step_tab(-1);
+    case CommandId::Copy:
+      return copy_terminal_selection();
+    case CommandId::Paste:
+      return paste_shortcut();
     case CommandId::ScrollPageUp:
     case CommandId::ScrollPageDown:
     case CommandId::ScrollTop:
-    case CommandId::ScrollBottom: return scroll_command(*this, match.command);
-    case CommandId::TabToggleMute: return toggle_session_mute(window_state_.active_session().id);
-    case CommandId::FocusNextWaiting: return focus_next_waiting();
-    case CommandId::PinToggleOnly: return pressed && toggle_pinned_only();
-    case CommandId::PinToggleTab: return pressed && pin_only(window_state_.active_session().id);
-    case CommandId::SearchFind: return pressed && find_bar_.open();
+    case CommandId::ScrollBottom:
+      return scroll_command(*this, match.command);
+    case CommandId::TabToggleMute:
+      return toggle_session_mute(window_state_.active_session().id);
+    case CommandId::FocusNextWaiting:
+      return focus_next_waiting();
+    case CommandId::PinToggleOnly:
+      return pressed && toggle_pinned_only();
+    case CommandId::PinToggleTab:
+      return pressed && pin_only(window_state_.active_session().id);
+    case CommandId::SearchFind:
+      return pressed && find_bar_.open();
     // A zoom key is taken even at a limit, where it changes nothing.
     case CommandId::ZoomIn:
     case CommandId::ZoomOut:
@@ -198,14 +212,21 @@ bool App::dispatch_shortcut(const ShortcutMatch& match, const KeyEvent& event) {
     case CommandId::ZoomReset:
       if (pressed) reset_session_zoom();
       return true;
-    case CommandId::AddressFocus: return pressed && browser_bars_.focus_address();
-    case CommandId::SessionGoTo: return pressed && focus_list_.toggle_sessions();
-    case CommandId::PaletteOpen: return pressed && focus_list_.toggle_palette();
+    case CommandId::AddressFocus:
+      return pressed && browser_bars_.focus_address();
+    case CommandId::SessionGoTo:
+      return pressed && focus_list_.toggle_sessions();
+    case CommandId::PaletteOpen:
+      return pressed && focus_list_.toggle_palette();
     case CommandId::ScrollPromptUp:
-    case CommandId::ScrollPromptDown: return scroll_command(*this, match.command);
-    case CommandId::SearchNext: return pressed && find_bar_.step(false);
-    case CommandId::SearchPrevious: return pressed && find_bar_.step(true);
-    default: break;
+    case CommandId::ScrollPromptDown:
+      return scroll_command(*this, match.command);
+    case CommandId::SearchNext:
+      return pressed && find_bar_.step(false);
+    case CommandId::SearchPrevious:
+      return pressed && find_bar_.step(true);
+    default:
+      break;
   }
   if (const std::optional<BrowserCommand> command = browser_command_for(match.command)) {
     return pressed && browser_command(*command);

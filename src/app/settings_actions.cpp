@@ -87,7 +87,9 @@ bool App::perform_settings_action(SettingsAction action) {
             platform_->open_url(file_url(platform_->preferences_store().path().parent_path()));
             return false;
           },
-          [&](SettingsAction::PreviewAppearance& preview) { return show_appearance(preview.appearance); },
+          [&](SettingsAction::PreviewAppearance& preview) {
+            return show_appearance(preview.appearance);
+          },
           [&](SettingsAction::SaveAppearance& save) {
             Settings next = settings_;
             store_appearance(save.appearance, next);
@@ -103,12 +105,16 @@ bool App::perform_settings_action(SettingsAction action) {
             }
             return close_current_page() || shown;
           },
-          [&](SettingsAction::RestoreAppearance&) { return show_appearance(settings_.appearance()); },
+          [&](SettingsAction::RestoreAppearance&) {
+            return show_appearance(settings_.appearance());
+          },
           [&](SettingsAction::SetShortcut& edit) { return apply_shortcut_edit(std::move(edit)); },
           [&](SettingsAction::RemoveShortcut& edit) { return apply_shortcut_edit(edit); },
           [&](SettingsAction::RestoreShortcut& edit) { return apply_shortcut_edit(edit); },
           [&](SettingsAction::RestoreAllShortcuts& edit) { return apply_shortcut_edit(edit); },
-          [&](SettingsAction::SaveMachine& save) { return save_machine_settings(std::move(save.settings)); },
+          [&](SettingsAction::SaveMachine& save) {
+            return save_machine_settings(std::move(save.settings));
+          },
           [&](SettingsAction::RememberContainerShell& shell) {
             return remember_container_shell(std::move(shell.id), std::move(shell.shell));
           },

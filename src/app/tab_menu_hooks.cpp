@@ -24,8 +24,7 @@ bool App::TabMenuHooks::confirm_close_tab(const DockPath& path, std::size_t inde
   return app_.confirm_close_tab(path, index);
 }
 
-bool App::TabMenuHooks::confirm_close_tabs(std::vector<SessionId> sessions,
-                                           std::size_t ssh_count) {
+bool App::TabMenuHooks::confirm_close_tabs(std::vector<SessionId> sessions, std::size_t ssh_count) {
   return app_.confirm_close_tabs(std::move(sessions), ssh_count);
 }
 

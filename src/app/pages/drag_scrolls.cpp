@@ -86,7 +86,8 @@ std::optional<bool> DragScrolls::wheel(const WindowEvent::Wheel& wheel) {
 
 void DragScrolls::arm(double x, double y) {
   gesture_.reset();
-  const double slop = std::max(kTouchSlop, kTouchSlop * std::max(context_.window().scale_factor(), 1.0));
+  const double slop =
+      std::max(kTouchSlop, kTouchSlop * std::max(context_.window().scale_factor(), 1.0));
   if (prompts_.shown() != nullptr) {
     target_ = Target::Dialog;
   } else if (menu_.shown()) {
@@ -146,7 +147,8 @@ bool DragScrolls::finish(bool cancelled) {
   if (!gesture || !gesture->dragging) return false;
   // A cancelled drag springs back from past an end but does not fling.
   if (cancelled) gesture->velocity = VelocityWindow{};
-  const std::optional<float> fling = sample_velocity(gesture->velocity, base::clock_now(context_.clock()));
+  const std::optional<float> fling =
+      sample_velocity(gesture->velocity, base::clock_now(context_.clock()));
   switch (target_) {
     case Target::Dialog: {
       PromptDialog* dialog = prompts_.shown();

@@ -10,8 +10,9 @@ namespace {
 Banner message(base::TextId id, std::uint8_t tone) { return Banner{base::text_string(id), tone}; }
 
 BrowserPreferences preferences_of(const EdgeSettings& s) {
-  return {s.accelerator_keys,   s.password_autosave, s.general_autofill,
-          s.reputation_checking, s.close_confirmation, static_cast<std::uint8_t>(s.tracking_prevention)};
+  return {s.accelerator_keys,   s.password_autosave,
+          s.general_autofill,   s.reputation_checking,
+          s.close_confirmation, static_cast<std::uint8_t>(s.tracking_prevention)};
 }
 
 }  // namespace
@@ -25,7 +26,8 @@ PageOpener EdgeSettingsEdits::opener() {
 void EdgeSettingsEdits::update_pages() {
   const EdgeSettings saved = EdgeSettings::of(settings_);
   pages_.for_each([&](PageRecord& record) {
-    if (auto* page = dynamic_cast<EdgeSettingsPage*>(record.page.get())) page->update(saved, status_);
+    if (auto* page = dynamic_cast<EdgeSettingsPage*>(record.page.get()))
+      page->update(saved, status_);
   });
   pages_.redraw();
 }
@@ -56,15 +58,15 @@ bool EdgeSettingsEdits::save(const EdgeSettings& edge) {
 
 bool EdgeSettingsEdits::clear_data() {
   status_.message = browser_.clear_data()
-                             ? message(base::TextId::EdgeDataClearing, Banner::kInfo)
-                             : message(base::TextId::EdgeDataNotCleared, Banner::kWarning);
+                        ? message(base::TextId::EdgeDataClearing, Banner::kInfo)
+                        : message(base::TextId::EdgeDataNotCleared, Banner::kWarning);
   update_pages();
   return true;
 }
 
 void EdgeSettingsEdits::data_cleared(bool ok) {
   status_.message = ok ? message(base::TextId::EdgeDataCleared, Banner::kInfo)
-                            : message(base::TextId::EdgeDataNotCleared, Banner::kWarning);
+                       : message(base::TextId::EdgeDataNotCleared, Banner::kWarning);
   update_pages();
 }
 

@@ -44,24 +44,29 @@ bool ShortcutEdits::apply(SettingsAction::Value edit) {
             message = about(changed ? base::TextId::ShortcutSet : base::TextId::ShortcutAlreadySet,
                             set.command, binding);
             PageRecord* record = pages_.current_page();
-            if (record && dynamic_cast<EditShortcutPage*>(record->page.get())) pages_.close_current();
+            if (record && dynamic_cast<EditShortcutPage*>(record->page.get()))
+              pages_.close_current();
             return false;
           },
           [&](SettingsAction::RemoveShortcut& remove) {
-            changed = set_command_bindings(bindings_, remove.command, {}).kind == BindingChange::Kind::Set;
-            message = about(changed ? base::TextId::ShortcutRemoved : base::TextId::ShortcutNotAssigned,
-                            remove.command);
+            changed = set_command_bindings(bindings_, remove.command, {}).kind ==
+                      BindingChange::Kind::Set;
+            message =
+                about(changed ? base::TextId::ShortcutRemoved : base::TextId::ShortcutNotAssigned,
+                      remove.command);
             return false;
           },
           [&](SettingsAction::RestoreShortcut& restore) {
-            const BindingChange change = set_command_bindings(
-                bindings_, restore.command, shortcut_command(restore.command).default_bindings(style));
+            const BindingChange change =
+                set_command_bindings(bindings_, restore.command,
+                                     shortcut_command(restore.command).default_bindings(style));
             if (change.kind == BindingChange::Kind::Conflict) {
               message = shortcut_conflict_text(change.combo, style, change.other);
               return false;
             }
             changed = change.kind == BindingChange::Kind::Set;
-            message = about(changed ? base::TextId::ShortcutDefaultRestored : base::TextId::ShortcutAlreadyDefault,
+            message = about(changed ? base::TextId::ShortcutDefaultRestored
+                                    : base::TextId::ShortcutAlreadyDefault,
                             restore.command);
             return false;
           },

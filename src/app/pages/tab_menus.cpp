@@ -63,7 +63,8 @@ bool TabMenus::open_tab_menu(const DockPath& path, std::size_t index, double x, 
     items.push_back(tab_item(base::TextId::Files, session.id, TabMenuCommand::Files, true, false));
   }
   items.push_back(tab_item(base::TextId::Find, session.id, TabMenuCommand::Find,
-                           is_terminal(session), false, actions_.shortcut_label(CommandId::SearchFind)));
+                           is_terminal(session), false,
+                           actions_.shortcut_label(CommandId::SearchFind)));
   if (!state.desktop_mode && session.kind == SessionKind::Terminal) {
     items.push_back(tab_item(
         parts_.key_bar.finger_mouse() ? base::TextId::FingerAsTouch : base::TextId::FingerAsMouse,
@@ -72,21 +73,22 @@ bool TabMenus::open_tab_menu(const DockPath& path, std::size_t index, double x, 
   if (session.kind == SessionKind::Browser) {
     const auto bar = parts_.browser_bars.states().find(session.id.value);
     const bool hidden = bar != parts_.browser_bars.states().end() && bar->second.hidden;
-    items.push_back(tab_item(hidden ? base::TextId::ShowAddressBar : base::TextId::HideAddressBar, session.id,
-                             TabMenuCommand::AddressBar, true, false));
+    items.push_back(tab_item(hidden ? base::TextId::ShowAddressBar : base::TextId::HideAddressBar,
+                             session.id, TabMenuCommand::AddressBar, true, false));
   }
   items.push_back(tab_item(base::TextId::Rename, session.id, TabMenuCommand::Rename, true, false));
   items.push_back(tab_item(base::TextId::Info, session.id, TabMenuCommand::Info,
                            has_session_details(session), false));
   base::TextId pin = base::TextId::PinOnlyThis;
-  if (parts_.pinned_view.on()) pin = session.pinned ? base::TextId::SendToBackground : base::TextId::Pin;
+  if (parts_.pinned_view.on())
+    pin = session.pinned ? base::TextId::SendToBackground : base::TextId::Pin;
   items.push_back(tab_item(pin, session.id, TabMenuCommand::Pin,
                            parts_.pinned_view.on() || count_sessions(state.dock_root) >= 2, false,
                            actions_.shortcut_label(CommandId::PinToggleTab)));
-  items.push_back(tab_item(session.muted ? base::TextId::UnmuteNotifications
-                                         : base::TextId::MuteNotifications,
-                           session.id, TabMenuCommand::Mute, acts, false,
-                           actions_.shortcut_label(CommandId::TabToggleMute)));
+  items.push_back(
+      tab_item(session.muted ? base::TextId::UnmuteNotifications : base::TextId::MuteNotifications,
+               session.id, TabMenuCommand::Mute, acts, false,
+               actions_.shortcut_label(CommandId::TabToggleMute)));
   items.push_back(tab_item(base::TextId::Close, session.id, TabMenuCommand::Close, closable, true,
                            actions_.shortcut_label(CommandId::TabClose)));
   items.push_back(tab_item(base::TextId::CloseOthers, session.id, TabMenuCommand::CloseOthers,
@@ -125,9 +127,9 @@ bool TabMenus::open_new_tab_menu(double x, double y) {
   // The containers page opens once its opener is registered.
   const bool containers = actions_.has_applet(Applet::Containers);
   return parts_.menu.open(point_anchor(x, y),
-                   launcher_items(openable(new_tab_entries(context_.platform().local_shells(),
-                                                           parts_.browser.available(), containers,
-                                                           actions_.running_forward_count()))));
+                          launcher_items(openable(new_tab_entries(
+                              context_.platform().local_shells(), parts_.browser.available(),
+                              containers, actions_.running_forward_count()))));
 }
 
 bool TabMenus::open_settings_menu(std::optional<render::PixelRect> button) {
@@ -140,11 +142,12 @@ bool TabMenus::open_settings_menu(std::optional<render::PixelRect> button) {
                    MenuAction{MenuAction::Command{CommandId::PaletteOpen}}, true, false});
   items.push_back({base::text_string(base::TextId::FocusListSettings), std::nullopt,
                    MenuAction{MenuAction::Heading{}}, false, true});
-  for (MenuItem& item : launcher_items(openable(settings_entries(mode, parts_.browser.available())))) {
+  for (MenuItem& item :
+       launcher_items(openable(settings_entries(mode, parts_.browser.available())))) {
     items.push_back(std::move(item));
   }
-  return parts_.menu.open(
-      button.value_or(point_anchor(state.last_cursor_x, state.last_cursor_y)), std::move(items));
+  return parts_.menu.open(button.value_or(point_anchor(state.last_cursor_x, state.last_cursor_y)),
+                          std::move(items));
 }
 
 std::optional<TabsToClose> TabMenus::tabs_to_close(const DockPath& path, std::size_t position,
@@ -174,8 +177,10 @@ bool TabMenus::run_tab_menu(const MenuAction::TabMenu& entry) {
       return parts_.find_bar.open();
     case TabMenuCommand::AddressBar:
       return parts_.browser_bars.toggle(entry.session);
-    case TabMenuCommand::Mute: return actions_.toggle_session_mute(entry.session);
-    case TabMenuCommand::Pin: return parts_.pinned_view.pin_only(entry.session);
+    case TabMenuCommand::Mute:
+      return actions_.toggle_session_mute(entry.session);
+    case TabMenuCommand::Pin:
+      return parts_.pinned_view.pin_only(entry.session);
     case TabMenuCommand::Rename:
       context_.focus_session(path, index);
       return parts_.tab_rename.begin(path, index);
@@ -198,7 +203,8 @@ bool TabMenus::run_tab_menu(const MenuAction::TabMenu& entry) {
       context_.focus_session(path, index);
       parts_.key_bar.press(render::KeyBarKind::PointerMode);
       return true;
-    case TabMenuCommand::Close: return actions_.confirm_close_tab(path, index);
+    case TabMenuCommand::Close:
+      return actions_.confirm_close_tab(path, index);
     case TabMenuCommand::Move:
       context_.focus_session(path, index);
       return parts_.tab_drag.begin_move(entry.session);
@@ -209,8 +215,8 @@ bool TabMenus::run_tab_menu(const MenuAction::TabMenu& entry) {
     case TabMenuCommand::MoveToEnd: {
       if (parts_.pinned_view.on()) return false;
       const std::size_t count = leaf->sessions.size();
-      const bool left = entry.command == TabMenuCommand::MoveLeft ||
-                        entry.command == TabMenuCommand::MoveToStart;
+      const bool left =
+          entry.command == TabMenuCommand::MoveLeft || entry.command == TabMenuCommand::MoveToStart;
       if (left ? index == 0 : index + 1 >= count) return false;
       std::size_t to = count;
       if (entry.command == TabMenuCommand::MoveLeft) to = index - 1;
@@ -222,8 +228,9 @@ bool TabMenus::run_tab_menu(const MenuAction::TabMenu& entry) {
     }
     case TabMenuCommand::CloseOthers:
     case TabMenuCommand::CloseToTheRight: {
-      const CloseScope scope = entry.command == TabMenuCommand::CloseOthers ? CloseScope::Others
-                                                                             : CloseScope::ToTheRight;
+      const CloseScope scope = entry.command == TabMenuCommand::CloseOthers
+                                   ? CloseScope::Others
+                                   : CloseScope::ToTheRight;
       TabsToClose tabs = tabs_to_close(path, index, scope).value_or(TabsToClose{});
       return actions_.confirm_close_tabs(std::move(tabs.sessions), tabs.ssh);
     }
@@ -233,7 +240,8 @@ bool TabMenus::run_tab_menu(const MenuAction::TabMenu& entry) {
 
 bool TabMenus::run_launch_entry(const MenuAction::Launch& entry) {
   if (!entry.request) {
-    if (actions_.request_quit()) push_app_event(context_.sender(), AppEvent::Quit{QuitReason::Close});
+    if (actions_.request_quit())
+      push_app_event(context_.sender(), AppEvent::Quit{QuitReason::Close});
     return true;
   }
   LaunchRequest request = *entry.request;

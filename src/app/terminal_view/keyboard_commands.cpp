@@ -24,19 +24,32 @@ std::optional<SelectionCommand> selection_command(CommandId command) {
   using D = SelectionDirection;
   using U = SelectionUnit;
   switch (command) {
-    case CommandId::SelectionWordLeft: return SelectionCommand{D::Left, U::Word};
-    case CommandId::SelectionWordRight: return SelectionCommand{D::Right, U::Word};
-    case CommandId::SelectionBufferHome: return SelectionCommand{D::Home, U::Buffer};
-    case CommandId::SelectionBufferEnd: return SelectionCommand{D::End, U::Buffer};
-    case CommandId::SelectionLeft: return SelectionCommand{D::Left, U::Cell};
-    case CommandId::SelectionRight: return SelectionCommand{D::Right, U::Cell};
-    case CommandId::SelectionUp: return SelectionCommand{D::Up, U::Cell};
-    case CommandId::SelectionDown: return SelectionCommand{D::Down, U::Cell};
-    case CommandId::SelectionHome: return SelectionCommand{D::Home, U::Screen};
-    case CommandId::SelectionEnd: return SelectionCommand{D::End, U::Screen};
-    case CommandId::SelectionPageUp: return SelectionCommand{D::PageUp, U::Screen};
-    case CommandId::SelectionPageDown: return SelectionCommand{D::PageDown, U::Screen};
-    default: return std::nullopt;
+    case CommandId::SelectionWordLeft:
+      return SelectionCommand{D::Left, U::Word};
+    case CommandId::SelectionWordRight:
+      return SelectionCommand{D::Right, U::Word};
+    case CommandId::SelectionBufferHome:
+      return SelectionCommand{D::Home, U::Buffer};
+    case CommandId::SelectionBufferEnd:
+      return SelectionCommand{D::End, U::Buffer};
+    case CommandId::SelectionLeft:
+      return SelectionCommand{D::Left, U::Cell};
+    case CommandId::SelectionRight:
+      return SelectionCommand{D::Right, U::Cell};
+    case CommandId::SelectionUp:
+      return SelectionCommand{D::Up, U::Cell};
+    case CommandId::SelectionDown:
+      return SelectionCommand{D::Down, U::Cell};
+    case CommandId::SelectionHome:
+      return SelectionCommand{D::Home, U::Screen};
+    case CommandId::SelectionEnd:
+      return SelectionCommand{D::End, U::Screen};
+    case CommandId::SelectionPageUp:
+      return SelectionCommand{D::PageUp, U::Screen};
+    case CommandId::SelectionPageDown:
+      return SelectionCommand{D::PageDown, U::Screen};
+    default:
+      return std::nullopt;
   }
 }
 
@@ -67,9 +80,9 @@ std::optional<KeyboardSelectionRange> keyboard_selection_anchor(const Session& s
     std::swap(first, last);
   }
   const std::uint16_t columns = terminal.size().columns;
-  const std::uint32_t last_row =
-      scrollbar && scrollbar->total > 0 ? saturate_u32(scrollbar->total - 1)
-                                        : std::uint32_t{terminal.size().rows} - 1;
+  const std::uint32_t last_row = scrollbar && scrollbar->total > 0
+                                     ? saturate_u32(scrollbar->total - 1)
+                                     : std::uint32_t{terminal.size().rows} - 1;
   std::uint32_t row = last.row.value;
   std::uint16_t column = static_cast<std::uint16_t>(last.column.value + 1);
   if (column >= columns && row < last_row) {
@@ -90,25 +103,27 @@ bool keyboard_selection_command(AppContext& context, CommandId command, bool pre
   const auto scrollbar = terminal.scrollbar();
   const SelectionGrid grid{
       terminal.size().columns, terminal.size().rows,
-      std::max<std::uint32_t>(scrollbar ? saturate_u32(scrollbar->total) : std::uint32_t{terminal.size().rows}, 1),
+      std::max<std::uint32_t>(
+          scrollbar ? saturate_u32(scrollbar->total) : std::uint32_t{terminal.size().rows}, 1),
       scrollbar ? saturate_u32(scrollbar->offset) : 0};
   const auto anchor = keyboard_selection_anchor(session);
   if (!anchor) return false;
   // The release of a selection key and its repeats stay here while there is an anchor.
   if (!pressed) return true;
   const SelectionPoint moved =
-      move_grid_point(TerminalSelectionCells(terminal), {anchor->end_row, anchor->end_column}, grid, step->direction, step->unit);
+      move_grid_point(TerminalSelectionCells(terminal), {anchor->end_row, anchor->end_column}, grid,
+                      step->direction, step->unit);
   select_terminal_range(selection_target(session),
                         {anchor->start_row, anchor->start_column, moved.row, moved.column});
   if (scrollbar) {
     const std::uint64_t top = scrollbar->offset;
     const std::uint64_t bottom = top + std::max<std::uint64_t>(scrollbar->visible, 1) - 1;
     if (moved.row < top) {
-      scroll_terminal_by(selection_target(session),
-                         -static_cast<std::int64_t>(top - moved.row), false, true);
+      scroll_terminal_by(selection_target(session), -static_cast<std::int64_t>(top - moved.row),
+                         false, true);
     } else if (moved.row > bottom) {
-      scroll_terminal_by(selection_target(session),
-                         static_cast<std::int64_t>(moved.row - bottom), false, true);
+      scroll_terminal_by(selection_target(session), static_cast<std::int64_t>(moved.row - bottom),
+                         false, true);
     }
   }
   context.note_redraw();
@@ -128,14 +143,18 @@ bool scroll_command(AppContext& context, CommandId command) {
     case CommandId::ScrollPageDown:
       terminal.scroll_viewport(terminal::ScrollTarget::DeltaRows, rows);
       break;
-    case CommandId::ScrollTop: terminal.scroll_viewport(terminal::ScrollTarget::Top); break;
+    case CommandId::ScrollTop:
+      terminal.scroll_viewport(terminal::ScrollTarget::Top);
+      break;
     case CommandId::ScrollPromptUp:
       terminal.scroll_viewport(terminal::ScrollTarget::DeltaPrompts, -1);
       break;
     case CommandId::ScrollPromptDown:
       terminal.scroll_viewport(terminal::ScrollTarget::DeltaPrompts, 1);
       break;
-    default: terminal.scroll_viewport(terminal::ScrollTarget::Bottom); break;
+    default:
+      terminal.scroll_viewport(terminal::ScrollTarget::Bottom);
+      break;
   }
   session.dirty |= dirty::content | dirty::scrollbar;
   context.note_redraw();
