@@ -77,7 +77,7 @@ App::App(AppParts parts, std::shared_ptr<transport::SshServices> ssh_services)
       toast_hooks_(std::make_unique<ToastHooks>(*this)),
       toasts_(*this, *toast_hooks_),
       tooltip_hooks_(std::make_unique<ChromeTooltipHooks>(*this)),
-      tooltips_(*this, *tooltip_hooks_),
+      tooltips_(*this, pinned_view_, *tooltip_hooks_),
       touch_hooks_(std::make_unique<TouchHooks>(*this)),
       key_bar_(*this, *touch_hooks_),
       touch_(*this, key_bar_, press_feedback_, read_only_selection_, terminal_handles_,

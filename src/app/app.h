@@ -42,6 +42,7 @@
 #include "app/input/scrollbar_gesture.h"
 #include "app/input/shortcut_bindings.h"
 #include "app/input/shortcut_match.h"
+#include "app/input/shortcut_pages.h"
 #include "app/input/ui_key.h"
 #include "app/input/wheel_lines.h"
 #include "app/model/app_action.h"
@@ -342,7 +343,9 @@ class App final : public CommandAvailability,
   void close_overlay() { tooltips_.close(); }
   const Tooltips& tooltips() const { return tooltips_.state(); }
   // The keys of a command as popovers show them; none without a binding or with labels off.
-  std::optional<std::string> shortcut_label(CommandId command) const;
+  std::optional<std::string> shortcut_label(CommandId command) const {
+    return command_keys_label(shortcuts_, settings_.menu_shortcuts, command);
+  }
   // The cursor for the last pointer position: window edges, dividers, else what the terminal
   // asked for.
   void refresh_cursor() { dividers_.refresh_cursor(); }
@@ -780,11 +783,6 @@ class App final : public CommandAvailability,
   // Encodes a release for the session that got its press, wherever focus is now.
   void send_release_to(SessionId id, InputEncoding encoding, const KeyEvent& event);
   SessionOpenContext open_context(const render::PixelRect& pane) const;
-  // (pinned, total) sessions while the pinned-only view is on.
-  std::optional<std::pair<std::uint64_t, std::uint64_t>> pinned_counts() const {
-    return pinned_view_.counts();
-  }
-  std::string sessions_button_tip() const;
   // The waiting sessions and the focused session's progress for the taskbar entry.
   TaskbarBadge taskbar_badge() const;
   // Opens a session for the request at the place and focuses it.
@@ -840,7 +838,6 @@ class App final : public CommandAvailability,
   // A browser download's notice, raised or brought up to date; a press on one.
   void take_download(const browser_event::Download& download);
   bool press_download_notice(const DownloadNotice& notice, std::uint8_t part);
-  std::optional<OverlayTip> chrome_tip(const ChromePartTarget& part) const;
   bool insert_into_focused_target(const std::string& text);
   void paste_text_into_page(std::uint64_t page, std::optional<std::size_t> field, std::string text) {
     page_input_.paste_text(page, field, std::move(text));

@@ -2,6 +2,8 @@
 
 #include <variant>
 
+#include "app/close_prompts.h"
+
 namespace vexa::app {
 
 bool App::ChromeTooltipHooks::modal_open() const {
@@ -19,8 +21,8 @@ const std::vector<std::pair<DockPath, render::TabBarLayout>>& App::ChromeTooltip
   return app_.tab_layouts();
 }
 
-std::optional<OverlayTip> App::ChromeTooltipHooks::chrome_tip(const ChromePartTarget& part) const {
-  return app_.chrome_tip(part);
+std::string App::ChromeTooltipHooks::tab_title(const Session& session) const {
+  return session_display_title(session);
 }
 
 std::optional<std::string> App::ChromeTooltipHooks::shortcut_label(CommandId command) const {

@@ -13,7 +13,7 @@ class App::ChromeTooltipHooks final : public ChromeTooltipActions {
   std::uint8_t find_bar_hovered() const override;
   bool chrome_hover_allowed() const override;
   const std::vector<std::pair<DockPath, render::TabBarLayout>>& tab_layouts() const override;
-  std::optional<OverlayTip> chrome_tip(const ChromePartTarget& part) const override;
+  std::string tab_title(const Session& session) const override;
   std::optional<std::string> shortcut_label(CommandId command) const override;
   std::pair<float, render::CellMetrics> text_metrics() const override;
   render::PixelRect window_area() const override;

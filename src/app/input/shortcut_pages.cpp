@@ -42,6 +42,14 @@ KeyDisplayStyle shortcut_display_style(KeyboardStyle style) {
   return style == KeyboardStyle::Meta ? KeyDisplayStyle::Meta : KeyDisplayStyle::Super;
 }
 
+std::optional<std::string> command_keys_label(const ShortcutBindings& bindings, bool shown,
+                                              CommandId command) {
+  if (!shown) return std::nullopt;
+  const std::vector<KeyCombo>& combos = bindings.bindings_of(command);
+  if (combos.empty()) return std::nullopt;
+  return shortcut_keys_text(combos, bindings.style());
+}
+
 std::string shortcut_keys_text(const std::vector<KeyCombo>& combos, KeyboardStyle style) {
   if (combos.empty()) return base::text_string(base::TextId::NoShortcut);
   std::string out;

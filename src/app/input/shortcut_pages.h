@@ -24,6 +24,10 @@ enum class ShortcutCode : std::uint8_t { Set = 0, Remove = 1, RestoreDefault = 2
 [[nodiscard]] KeyDisplayStyle shortcut_display_style(KeyboardStyle style);
 // The combinations as labels joined with ", ", or "None".
 [[nodiscard]] std::string shortcut_keys_text(const std::vector<KeyCombo>& combos, KeyboardStyle style);
+// The keys of a command as menus and popovers show them; none without a binding or when the
+// labels are not shown.
+[[nodiscard]] std::optional<std::string> command_keys_label(const ShortcutBindings& bindings,
+                                                            bool shown, CommandId command);
 // "{binding} is already assigned to {command}".
 [[nodiscard]] std::string shortcut_conflict_text(const KeyCombo& combo, KeyboardStyle style,
                                                  CommandId command);

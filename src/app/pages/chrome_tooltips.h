@@ -20,6 +20,8 @@
 
 namespace vexa::app {
 
+class PinnedView;
+
 inline constexpr render::OverlayLayer kTooltipLayer = render::OverlayLayer::Tooltips;
 
 // What the tooltips ask of the App.
@@ -32,8 +34,8 @@ class ChromeTooltipActions {
   // No dock gesture and no divider under the pointer: the chrome may be hovered.
   virtual bool chrome_hover_allowed() const = 0;
   virtual const std::vector<std::pair<DockPath, render::TabBarLayout>>& tab_layouts() const = 0;
-  // The text a chrome part shows, none for a part without one.
-  virtual std::optional<OverlayTip> chrome_tip(const ChromePartTarget& part) const = 0;
+  // A tab's whole title, which its strip may show cut.
+  virtual std::string tab_title(const Session& session) const = 0;
   // The keys of a command as popovers show them; none without a binding or with labels off.
   virtual std::optional<std::string> shortcut_label(CommandId command) const = 0;
   // The plain interface text size and cell, and the window's area.
@@ -50,8 +52,9 @@ class ChromeTooltipActions {
 
 class ChromeTooltips {
  public:
-  ChromeTooltips(AppContext& context, ChromeTooltipActions& actions)
-      : context_(context), actions_(actions) {}
+  // The pinned-only view's counts go on the sessions button's tooltip.
+  ChromeTooltips(AppContext& context, const PinnedView& pinned, ChromeTooltipActions& actions)
+      : context_(context), pinned_(pinned), actions_(actions) {}
 
   [[nodiscard]] const Tooltips& state() const { return tooltips_; }
   // Follows the chrome part under the pointer; true when it changed.
@@ -68,7 +71,13 @@ class ChromeTooltips {
   void draw();
 
  private:
+  // The text a chrome part shows, none for a part without one: for a tab its whole title over
+  // its status lines.
+  [[nodiscard]] std::optional<OverlayTip> chrome_tip(const ChromePartTarget& part) const;
+  [[nodiscard]] std::string sessions_button_tip() const;
+
   AppContext& context_;
+  const PinnedView& pinned_;
   ChromeTooltipActions& actions_;
   Tooltips tooltips_;
 };
