@@ -99,6 +99,8 @@ App::App(AppParts parts, std::shared_ptr<transport::SshServices> ssh_services)
                  {menu_, key_bar_, browser_, browser_bars_, pinned_view_, find_bar_, tab_rename_,
                   tab_drag_},
                  *tab_menu_hooks_),
+      terminal_resources_(*this, {status_cards_, status_focus_, find_bar_, browser_bars_, key_bar_,
+                                  terminal_handles_, ime_}),
       ui_thread_(std::this_thread::get_id()) {
   browser_.set_shortcuts(build_effective_bindings(shortcuts_));
   pointer_.set_double_click_time(platform_->double_click_time());
@@ -533,7 +535,7 @@ void App::render() {
     const DockLeaf* leaf = leaf_at_path(window_state_.dock_root, path);
     const SessionScopeGuard scope =
         window_state_.scope_session(path, leaf->sessions[index].id, index);
-    more |= terminal_render_resources(frame_flags);
+    more |= terminal_resources_.update(frame_flags);
   }
   const std::uint16_t overlays = std::exchange(overlay_redraw_, 0);
   bool pages_drawn = false;

@@ -82,6 +82,7 @@
 #include "app/pages/status_cards.h"
 #include "app/pages/tab_menus.h"
 #include "app/pages/tab_rename.h"
+#include "app/pages/terminal_resources.h"
 #include "app/pages/touch_input.h"
 #include "app/pages/touch_key_bar.h"
 #include "app/session_open.h"
@@ -463,9 +464,6 @@ class App final : public CommandAvailability,
   // A pinch over a terminal zooms its font, over a browser pane the page; the pane under the
   // fingers takes the focus first, as under the wheel.
   bool pinch_zoom(const GestureRecord& gesture);
-  // The finger-as-mouse pointer and the selection's touch handles in the pane's
-  // selection-handle shapes.
-  void update_finger_pointer(Session& session, render::Renderer& renderer);
 
   // Selections in the dialog's body, the current page's text and a status card
   // (read_only_selection.h), and clicks in page fields.
@@ -742,10 +740,6 @@ class App final : public CommandAvailability,
                            bool active_in_dock, bool focused, base::Instant now);
   // A program's bell, as the bell settings say and at most once per short while.
   void ring_session_bell(base::Instant now);
-  // The scoped session's render view, once per frame.
-  bool terminal_render_resources(std::uint32_t frame_flags);
-  // Whether the input method composes text in the session's cursor.
-  bool composing_in(const Session& session) const;
   bool session_sees_window() const;
   // Runs a matched shortcut command; true when it ran.
   bool dispatch_shortcut(const ShortcutMatch& match, const KeyEvent& event);
@@ -989,6 +983,8 @@ class App final : public CommandAvailability,
   class TabMenuHooks;
   std::unique_ptr<TabMenuHooks> tab_menu_hooks_;
   TabMenus tab_menus_;
+  // The terminal panes' render views, once per frame (terminal_resources.h).
+  TerminalResources terminal_resources_;
   // Bit i: overlay layer i is rebuilt at the next frame.
   std::uint16_t overlay_redraw_ = 0;
 
