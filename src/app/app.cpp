@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "app/chrome_tooltip_hooks.h"
+#include "app/container_link_hooks.h"
 #include "app/dock/dock_steps.h"
 #include "app/dock_hooks.h"
 #include "app/feature_hooks.h"
@@ -87,6 +88,8 @@ App::App(AppParts parts, std::shared_ptr<transport::SshServices> ssh_services)
       browser_(platform_->browser_platform(), sender_, browser_options(settings_)),
       page_hooks_(std::make_unique<PageHooks>(*this)),
       pages_(*this, menu_, *page_hooks_),
+      container_link_hooks_(std::make_unique<ContainerLinkHooks>(*this)),
+      containers_(*this, *container_link_hooks_),
       feature_hooks_(std::make_unique<FeatureHooks>(*this)),
       focus_list_(*this, *feature_hooks_),
       tab_rename_(*this, *feature_hooks_),
@@ -95,7 +98,7 @@ App::App(AppParts parts, std::shared_ptr<transport::SshServices> ssh_services)
       ui_thread_(std::this_thread::get_id()) {
   browser_.set_shortcuts(build_effective_bindings(shortcuts_));
   pointer_.set_double_click_time(platform_->double_click_time());
-  set_page_opener(Applet::Containers, [this](const LaunchRequest&) { return open_containers_page(); });
+  set_page_opener(Applet::Containers, [this](const LaunchRequest&) { return containers_.open_page(); });
   if (browser_.available()) register_edge_settings_page();
 }
 
@@ -111,7 +114,7 @@ App::~App() {
   // handler frees the library's locks.
   end_remote_files_work(remote_files_);
   // The engine's event stream has a reader thread of its own, which the wait below covers.
-  if (containers_.service) containers_.service->set_watching(false);
+  containers_.stop_watching();
   stop_forwards_and_wait(kShutdownWait);
 }
 
@@ -144,7 +147,7 @@ bool App::handle_events(std::vector<AppEvent> events) {
                      paste_text_into_page(paste.page, paste.field, std::move(paste.text));
                    },
                    [&](AppEvent::PageTask& task) { deliver_page_result(std::move(task.event)); },
-                   [&](AppEvent::ContainerEngineChanged&) { container_engine_changed(); },
+                   [&](AppEvent::ContainerEngineChanged&) { containers_.engine_changed(); },
                    [&](AppEvent::ActivateSession& activate) { activate_session(activate.session); },
                    [&](AppEvent::Ssh& ssh) { handle_ssh_event(std::move(ssh.event)); },
                    [&](AppEvent::TransferQueueChanged&) { offer_transfer_update(); },
@@ -280,7 +283,7 @@ std::optional<base::Instant> App::tick(base::Instant now) {
   if (terminal_wheel_.step_coast(now)) mark_redraw();
   if (scrollbar_.repeat(now)) mark_redraw();
   if (remote_files_.transfers.refresh_due(now)) offer_transfer_update();
-  if (containers_.timer && *containers_.timer <= now) tick_container_pages(now);
+  containers_.tick(now);
   tooltips_.tick(now);
   toasts_.tick(now);
   focus_list_.tick(now);
@@ -293,7 +296,7 @@ std::optional<base::Instant> App::tick(base::Instant now) {
                             earliest_sync_output_deadline(), earliest_title_deadline(), earliest_pane_deadline(),
                             timers_.earliest_blink_deadline(), earliest_tracked_target_deadline(),
                             timers_.earliest_opening_deadline(now), remote_files_.transfers.next_refresh_deadline(),
-                            containers_.timer, tooltips_.deadline(),
+                            containers_.deadline(), tooltips_.deadline(),
                             toasts_.deadline(now), focus_list_.deadline(), heap_return_.deadline()});
 }
 

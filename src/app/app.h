@@ -26,6 +26,7 @@
 #include "app/browser/browser_edit_request.h"
 #include "app/browser/browser_panes.h"
 #include "app/browser/edge_settings_page.h"
+#include "app/containers/container_link.h"
 #include "app/dock/dock_chrome.h"
 #include "app/dock/dock_dividers.h"
 #include "app/dock/dock_steps.h"
@@ -49,7 +50,6 @@
 #include "app/model/app_clipboard.h"
 #include "app/model/app_context.h"
 #include "app/model/app_event.h"
-#include "app/model/container_link.h"
 #include "app/model/hand_off_state.h"
 #include "app/model/launcher.h"
 #include "app/model/pane_selection.h"
@@ -636,20 +636,14 @@ class App final : public CommandAvailability,
   bool launch(LaunchRequest request);
   // The opener for launches of that page applet, replacing any before it.
   void set_page_opener(Applet applet, PageOpener opener);
-  // Container pages: the platform's container service, made on first use (none without one);
-  // a job's run or a build's cancel; an engine change, refreshing every Containers page.
-  machine::ContainerService* container_service();
-  // The containers pages forget what they keep of containers a running machine no longer lists.
-  void forget_gone_containers(const ContainerJobResult& result);
-  bool run_container_job(std::uint64_t request, machine::ContainerJob job);
-  bool cancel_container_job(std::uint64_t request);
-  void container_engine_changed();
-  // The containers timer: ticks every Containers page when due.
-  void tick_container_pages(base::Instant now);
-  std::unique_ptr<Page> open_containers_page();
-  // Saves the machine's settings, hands them to the machine and tells every Containers page.
-  bool save_machine_settings(machine::MachineSettings settings);
-  bool remember_container_shell(std::string id, std::string shell);
+  // Container pages (container_link.h): the machine's settings and the shells chosen per
+  // container, as the settings pages save them.
+  bool save_machine_settings(machine::MachineSettings settings) {
+    return containers_.save_machine_settings(std::move(settings));
+  }
+  bool remember_container_shell(std::string id, std::string shell) {
+    return containers_.remember_container_shell(std::move(id), std::move(shell));
+  }
   // The browser settings page and what its Save and Clear Data ask.
   void register_edge_settings_page();
   void update_edge_pages();
@@ -968,6 +962,9 @@ class App final : public CommandAvailability,
   PageStacks pages_;
   PromptQueue prompts_{*this, prompt_hooks()};
   std::map<Applet, PageOpener> page_openers_;
+  // The container machine and its pages (container_link.h).
+  class ContainerLinkHooks;
+  std::unique_ptr<ContainerLinkHooks> container_link_hooks_;
   ContainerLink containers_;
   PopupMenu menu_{*this, menu_hooks()};
   // The features' calls back into the App (feature_hooks.h).

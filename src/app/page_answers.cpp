@@ -120,7 +120,7 @@ bool App::perform_action(AppAction action) {
 
 std::optional<PageEvent> App::deliver_page_result(PageEvent event) {
   assert_ui_thread();
-  if (const auto* job = std::get_if<ContainerJobResult>(&event)) forget_gone_containers(*job);
+  if (const auto* job = std::get_if<ContainerJobResult>(&event)) containers_.forget_gone_containers(*job);
   if (const auto* files = std::get_if<RemoteFilesTaskResult>(&event);
       files != nullptr && !std::holds_alternative<transport::remote_files_results::TextProgress>(files->result)) {
     remote_files_.hub->pending.erase(files->request);
@@ -151,10 +151,10 @@ bool App::run_page_request(PageRequest request) {
             return false;
           },
           [&](PageRequest::RunContainerJob& run) {
-            return run_container_job(run.request, std::move(run.job));
+            return containers_.run_job(run.request, std::move(run.job));
           },
           [&](PageRequest::CancelContainerJob& cancel) {
-            return cancel_container_job(cancel.request);
+            return containers_.cancel_job(cancel.request);
           },
           [&](PageRequest::OpenTab& open) {
             open.request.dock_target = window_state_.focused_path;
