@@ -17,6 +17,7 @@
 #include "app/page_hooks.h"
 #include "app/scrollbar_hooks.h"
 #include "app/session_timer_hooks.h"
+#include "app/ssh_event_hooks.h"
 #include "app/terminal_handle_hooks.h"
 #include "app/terminal_view/clear_color.h"
 #include "app/terminal_view/terminal_timers.h"
@@ -95,6 +96,8 @@ App::App(AppParts parts, std::shared_ptr<transport::SshServices> ssh_services)
       tab_rename_(*this, *feature_hooks_),
       read_only_selection_(*this, prompts_, status_cards_, *feature_hooks_),
       page_input_(*this, pages_, menu_, *page_hooks_),
+      ssh_event_hooks_(std::make_unique<SshEventHooks>(*this)),
+      ssh_events_(*this, prompts_, ssh_services_, *ssh_event_hooks_),
       ui_thread_(std::this_thread::get_id()) {
   browser_.set_shortcuts(build_effective_bindings(shortcuts_));
   pointer_.set_double_click_time(platform_->double_click_time());

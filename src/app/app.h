@@ -84,6 +84,7 @@
 #include "app/session_open.h"
 #include "app/ssh/drag_out.h"
 #include "app/ssh/remote_files_state.h"
+#include "app/ssh/ssh_events.h"
 #include "app/terminal_view/link_hover.h"
 #include "app/terminal_view/pointer_selection.h"
 #include "app/terminal_view/scrollbar_input.h"
@@ -617,12 +618,12 @@ class App final : public CommandAvailability,
   std::uint16_t overlay_redraw_mask() const { return overlay_redraw_; }
   void draw_overlays(render::OverlayLayer layer);
 
-  // SSH events: the host-key question, the sign-in page after a failed sign-in, a server's
-  // banner (merged into the open notice from that server), forward state changes.
-  void handle_ssh_event(transport::SshEvent event);
-  // Trusts the key of the SSH session's host and connects the session again; a store that
-  // cannot take it shows why.
-  bool trust_session_host_key(SessionId id, const ssh_client::SshHostKeyPrompt& prompt);
+  // SSH events (ssh_events.h): the host-key question, the sign-in page after a failed sign-in,
+  // a server's banner (merged into the open notice from that server), forward state changes.
+  void handle_ssh_event(transport::SshEvent event) {
+    assert_ui_thread();
+    ssh_events_.handle(std::move(event));
+  }
 
   // Session commands.
   bool reconnect_session(SessionId id);
@@ -975,6 +976,10 @@ class App final : public CommandAvailability,
   ReadOnlySelection read_only_selection_;
   StatusFocus status_focus_;
   PageInput page_input_;
+  // The SSH side's events (ssh_events.h).
+  class SshEventHooks;
+  std::unique_ptr<SshEventHooks> ssh_event_hooks_;
+  SshEvents ssh_events_;
   // Bit i: overlay layer i is rebuilt at the next frame.
   std::uint16_t overlay_redraw_ = 0;
 

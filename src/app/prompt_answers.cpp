@@ -53,7 +53,7 @@ bool App::complete_prompt(PromptAction action) {
             return run_page_action(run.action, run.selection);
           },
           [&](PromptAction::TrustHostKey& trust) {
-            return trust_session_host_key(trust.session, trust.prompt);
+            return ssh_events_.trust_host_key(trust.session, trust.prompt);
           },
           [&](PromptAction::TransferCommand& command) {
             return run_transfer_command(command.job, command.code);
