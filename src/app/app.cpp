@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "app/chrome_tooltip_hooks.h"
+#include "app/close_prompt_hooks.h"
 #include "app/container_link_hooks.h"
 #include "app/dock/dock_steps.h"
 #include "app/dock_hooks.h"
@@ -98,6 +99,8 @@ App::App(AppParts parts, std::shared_ptr<transport::SshServices> ssh_services)
       page_input_(*this, pages_, menu_, *page_hooks_),
       ssh_event_hooks_(std::make_unique<SshEventHooks>(*this)),
       ssh_events_(*this, prompts_, ssh_services_, *ssh_event_hooks_),
+      close_prompt_hooks_(std::make_unique<ClosePromptHooks>(*this)),
+      close_prompts_(*this, prompts_, ssh_services_, *close_prompt_hooks_),
       ui_thread_(std::this_thread::get_id()) {
   browser_.set_shortcuts(build_effective_bindings(shortcuts_));
   pointer_.set_double_click_time(platform_->double_click_time());
@@ -118,7 +121,7 @@ App::~App() {
   end_remote_files_work(remote_files_);
   // The engine's event stream has a reader thread of its own, which the wait below covers.
   containers_.stop_watching();
-  stop_forwards_and_wait(kShutdownWait);
+  stop_forwards_and_wait(ssh_services_.get(), kShutdownWait);
 }
 
 bool App::handle_events(std::vector<AppEvent> events) {

@@ -62,6 +62,7 @@
 #include "app/pages/alert_toasts.h"
 #include "app/pages/chrome_tooltips.h"
 #include "app/pages/clipboard_reads.h"
+#include "app/pages/close_prompts.h"
 #include "app/pages/dock_tab_drag.h"
 #include "app/terminal_view/find_bar.h"
 #include "app/terminal_view/font_zoom.h"
@@ -180,14 +181,20 @@ class App final : public CommandAvailability,
   // Every close goes through these: they ask first when the settings say so (never while the
   // desktop session ends), else close at once. Closing the window's last tab quits, asking as
   // quitting does. True when a prompt was shown or something closed.
-  bool confirm_close_tab(const DockPath& path, std::size_t index);
-  bool confirm_close_tabs(std::vector<SessionId> sessions, std::size_t ssh_count);
-  bool confirm_quit();
+  bool confirm_close_tab(const DockPath& path, std::size_t index) {
+    assert_ui_thread();
+    return close_prompts_.close_tab(path, index);
+  }
+  bool confirm_close_tabs(std::vector<SessionId> sessions, std::size_t ssh_count) {
+    assert_ui_thread();
+    return close_prompts_.close_tabs(std::move(sessions), ssh_count);
+  }
+  bool confirm_quit() {
+    assert_ui_thread();
+    return close_prompts_.quit();
+  }
   // The window's close request: true to quit now, false when a question was asked instead.
-  bool request_quit();
-  // At quit: stops the running forwards, asks every SSH connection to stop and waits for the
-  // SSH threads, up to the limit.
-  void stop_forwards_and_wait(std::chrono::steady_clock::duration limit);
+  bool request_quit() { return close_prompts_.request_quit(); }
 
   // Alert toasts (alert_toasts.h).
   bool raise_alert_toast(SessionId session, std::optional<base::Duration> waited,
@@ -783,10 +790,7 @@ class App final : public CommandAvailability,
   // The font sizes of the palette for new sessions and every open one (a zoomed one keeps its
   // share); the renderer takes the palette's font first when it changed.
   void follow_font_settings(bool font_changed);
-  bool session_ending() const;
-  std::uint64_t running_forward_count() const;
-  // Whether quitting asks first: [terminal.close] app is on or a forward runs.
-  bool quit_asks() const;
+  std::uint64_t running_forward_count() const { return close_prompts_.running_forward_count(); }
   // Asks every SSH link whether it still answers (the window became active again).
   void probe_ssh_links();
 
@@ -980,6 +984,10 @@ class App final : public CommandAvailability,
   class SshEventHooks;
   std::unique_ptr<SshEventHooks> ssh_event_hooks_;
   SshEvents ssh_events_;
+  // The questions before tabs close and before quitting (close_prompts.h).
+  class ClosePromptHooks;
+  std::unique_ptr<ClosePromptHooks> close_prompt_hooks_;
+  ClosePrompts close_prompts_;
   // Bit i: overlay layer i is rebuilt at the next frame.
   std::uint16_t overlay_redraw_ = 0;
 

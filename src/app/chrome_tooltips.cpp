@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/app.h"
-#include "app/close_prompts.h"
+#include "app/pages/close_prompts.h"
 #include "app/input/shortcut_pages.h"
 #include "app/model/session_attention.h"
 #include "app/model/session_status.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <sstream>
 
-#include "app/close_prompts.h"
+#include "app/pages/close_prompts.h"
 #include "app/fakes/fake_app_parts.h"
 #include "app/fakes/fake_platform_services.h"
 #include "app/fakes/fake_shells.h"
