@@ -16,6 +16,7 @@
 #include "app/model/session_exit_notice.h"
 #include "app/model/session_sweeps.h"
 #include "app/page_hooks.h"
+#include "app/remote_files_hooks.h"
 #include "app/scrollbar_hooks.h"
 #include "app/session_timer_hooks.h"
 #include "app/ssh_event_hooks.h"
@@ -101,6 +102,8 @@ App::App(AppParts parts, std::shared_ptr<transport::SshServices> ssh_services)
       ssh_events_(*this, prompts_, ssh_services_, *ssh_event_hooks_),
       close_prompt_hooks_(std::make_unique<ClosePromptHooks>(*this)),
       close_prompts_(*this, prompts_, ssh_services_, *close_prompt_hooks_),
+      remote_files_hooks_(std::make_unique<RemoteFilesHooks>(*this)),
+      remote_requests_(*this, remote_files_, pages_, prompts_, *remote_files_hooks_),
       ui_thread_(std::this_thread::get_id()) {
   browser_.set_shortcuts(build_effective_bindings(shortcuts_));
   pointer_.set_double_click_time(platform_->double_click_time());
@@ -157,7 +160,7 @@ bool App::handle_events(std::vector<AppEvent> events) {
                    [&](AppEvent::ActivateSession& activate) { activate_session(activate.session); },
                    [&](AppEvent::Ssh& ssh) { handle_ssh_event(std::move(ssh.event)); },
                    [&](AppEvent::TransferQueueChanged&) { offer_transfer_update(); },
-                   [&](AppEvent::FileDialogResult& result) { take_picker_outcome(std::move(result.outcome)); },
+                   [&](AppEvent::FileDialogResult& result) { remote_requests_.take_picker_outcome(std::move(result.outcome)); },
                    [&](AppEvent::ClipboardImage& image) { take_clipboard_image(image.session, std::move(image.png)); },
                    [&](AppEvent::DragOutFetch& fetch) { record_drag_out(fetch.drag.lock()); },
                    [&](AppEvent::HandOffTarget& found) {

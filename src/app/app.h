@@ -84,6 +84,7 @@
 #include "app/pages/touch_key_bar.h"
 #include "app/session_open.h"
 #include "app/ssh/drag_out.h"
+#include "app/ssh/remote_files_requests.h"
 #include "app/ssh/remote_files_state.h"
 #include "app/ssh/ssh_events.h"
 #include "app/terminal_view/link_hover.h"
@@ -556,18 +557,12 @@ class App final : public CommandAvailability,
   // gets it; an event no page takes comes back.
   std::optional<PageEvent> deliver_page_result(PageEvent event);
   bool run_page_request(PageRequest request);
-  // Remote folders and transfers (remote_files_requests.cpp).
-  bool run_remote_files_request(PageRequest::RemoteFiles request);
-  bool enqueue_transfers(PageRequest::EnqueueTransfers request);
-  bool pick_local(const PageRequest::PickLocal& pick);
-  // A picker's answer: gathered for the file page that asked through pick_local, else offered
-  // to the pages as it comes.
-  void take_picker_outcome(PickerOutcome outcome);
-  // Hands the queue's views and newly finished jobs to every page.
-  void offer_transfer_update();
-  // The details dialog of a job still in the queue; false when it is gone.
-  bool show_transfer_details(std::uint64_t job);
-  bool run_transfer_command(std::uint64_t job, std::uint8_t code);
+  // Remote folders and transfers (remote_files_requests.h): the queue's views and newly
+  // finished jobs handed to every page.
+  void offer_transfer_update() {
+    assert_ui_thread();
+    remote_requests_.offer_transfer_update();
+  }
 
   // Prompts: a modal question with one confirming button and Cancel. Confirming carries the
   // action out; cancelling drops it. A prompt asked while another is open waits its turn.
@@ -847,9 +842,6 @@ class App final : public CommandAvailability,
   std::optional<bool> page_pointer(const PointerSample::Pointer& pointer) {
     return page_input_.pointer(pointer);
   }
-  // A move with the left button held since a press on a remote folder's row: once it has gone
-  // far enough, the row's items are dragged out of the window.
-  bool follow_drag_out(double x, double y);
 
   base::Clock clock_;
   WindowState window_state_;
@@ -988,6 +980,10 @@ class App final : public CommandAvailability,
   class ClosePromptHooks;
   std::unique_ptr<ClosePromptHooks> close_prompt_hooks_;
   ClosePrompts close_prompts_;
+  // What the file pages ask for (remote_files_requests.h).
+  class RemoteFilesHooks;
+  std::unique_ptr<RemoteFilesHooks> remote_files_hooks_;
+  RemoteFilesRequests remote_requests_;
   // Bit i: overlay layer i is rebuilt at the next frame.
   std::uint16_t overlay_redraw_ = 0;
 

@@ -6,7 +6,6 @@
 
 #include "app/app.h"
 #include "base/overloaded.h"
-#include "transport/remote_files_workers.h"
 
 namespace vexa::app {
 
@@ -121,10 +120,7 @@ bool App::perform_action(AppAction action) {
 std::optional<PageEvent> App::deliver_page_result(PageEvent event) {
   assert_ui_thread();
   if (const auto* job = std::get_if<ContainerJobResult>(&event)) containers_.forget_gone_containers(*job);
-  if (const auto* files = std::get_if<RemoteFilesTaskResult>(&event);
-      files != nullptr && !std::holds_alternative<transport::remote_files_results::TextProgress>(files->result)) {
-    remote_files_.hub->pending.erase(files->request);
-  }
+  if (const auto* files = std::get_if<RemoteFilesTaskResult>(&event)) remote_requests_.result_delivered(*files);
   return pages_.deliver(std::move(event));
 }
 
@@ -135,15 +131,15 @@ bool App::run_page_request(PageRequest request) {
             return reconnect_session(reconnect.session);
           },
           [&](PageRequest::RemoteFiles& files) {
-            return run_remote_files_request(std::move(files));
+            return remote_requests_.run(std::move(files));
           },
-          [&](PageRequest::EnqueueTransfers& jobs) { return enqueue_transfers(std::move(jobs)); },
-          [&](PageRequest::PickLocal& pick) { return pick_local(pick); },
+          [&](PageRequest::EnqueueTransfers& jobs) { return remote_requests_.enqueue(std::move(jobs)); },
+          [&](PageRequest::PickLocal& pick) { return remote_requests_.pick_local(pick); },
           [&](PageRequest::AnswerTransfer& answer) {
             remote_files_.transfers.answer(answer.job, answer.answer);
             return false;
           },
-          [&](PageRequest::ShowTransferDetails& show) { return show_transfer_details(show.job); },
+          [&](PageRequest::ShowTransferDetails& show) { return remote_requests_.show_transfer_details(show.job); },
           [&](PageRequest::PickFiles& pick) { return platform_->pick_files(pick.request); },
           [&](PageRequest::PickFolder& pick) { return platform_->pick_folder(pick.request); },
           [&](PageRequest::RevealSettingsFile&) {

@@ -56,7 +56,7 @@ bool App::complete_prompt(PromptAction action) {
             return ssh_events_.trust_host_key(trust.session, trust.prompt);
           },
           [&](PromptAction::TransferCommand& command) {
-            return run_transfer_command(command.job, command.code);
+            return remote_requests_.run_transfer_command(command.job, command.code);
           },
           [&](PromptAction::CopyText& copy) {
             return clipboard_ != nullptr && clipboard_->write_text(copy.text);
