@@ -13,6 +13,7 @@
 #include "app/font_zoom_hooks.h"
 #include "app/link_hover_hooks.h"
 #include "app/model/dock_layout.h"
+#include "app/model/taskbar_badge.h"
 #include "app/model/session_exit_notice.h"
 #include "app/model/session_sweeps.h"
 #include "app/page_hooks.h"
@@ -562,7 +563,7 @@ void App::render() {
   renderer_->end_theme_fade_if_done();
   const base::Instant now = base::clock_now(clock_);
   more |= dock_chrome_.draw(now);
-  platform_->set_taskbar_badge(taskbar_badge());
+  platform_->set_taskbar_badge(taskbar_badge(window_state_, window_active_));
   draw_key_bar();
   const render::Scene scene = renderer_->build_scene(visible, now);
   renderer_->render(scene, clear_color(palette_));

@@ -774,8 +774,6 @@ class App final : public CommandAvailability,
     return pinned_view_.counts();
   }
   std::string sessions_button_tip() const;
-  // The waiting sessions and the focused session's progress for the taskbar entry.
-  TaskbarBadge taskbar_badge() const;
   // Opens a session for the request at the place and focuses it.
   void place_session(const LaunchPlacement& placement, const LaunchRequest& request);
   render::PixelRect first_pane_rect() const;
