@@ -11,6 +11,7 @@
 #include "app/dock_hooks.h"
 #include "app/feature_hooks.h"
 #include "app/font_zoom_hooks.h"
+#include "app/launch_hooks.h"
 #include "app/link_hover_hooks.h"
 #include "app/model/dock_layout.h"
 #include "app/model/taskbar_badge.h"
@@ -92,6 +93,8 @@ App::App(AppParts parts, std::shared_ptr<transport::SshServices> ssh_services)
       browser_(platform_->browser_platform(), sender_, browser_options(settings_)),
       page_hooks_(std::make_unique<PageHooks>(*this)),
       pages_(*this, menu_, *page_hooks_),
+      launch_hooks_(std::make_unique<LaunchHooks>(*this)),
+      launches_(*this, *launch_hooks_),
       container_link_hooks_(std::make_unique<ContainerLinkHooks>(*this)),
       containers_(*this, *container_link_hooks_),
       feature_hooks_(std::make_unique<FeatureHooks>(*this)),
@@ -440,9 +443,7 @@ void App::place_session(const LaunchPlacement& placement, const LaunchRequest& r
   set_redraw_flag(render::OverlayLayer::PanePages);
   window_->request_redraw();
   // A session that shows a page applet starts with that applet's page.
-  if (const auto opener = page_openers_.find(request.applet); opener != page_openers_.end()) {
-    if (std::unique_ptr<Page> page = opener->second(request)) push_session_page(placed, std::move(page));
-  }
+  if (std::unique_ptr<Page> page = launches_.open_page(request)) push_session_page(placed, std::move(page));
 }
 
 bool App::close_tab(const DockPath& path, std::size_t index) {

@@ -69,6 +69,7 @@
 #include "app/pages/focus_list.h"
 #include "app/pages/heap_return.h"
 #include "app/pages/hover_popover.h"
+#include "app/pages/launches.h"
 #include "app/pages/menu_model.h"
 #include "app/pages/page_input.h"
 #include "app/pages/page_opener.h"
@@ -634,11 +635,17 @@ class App final : public CommandAvailability,
   bool follow_saved_server(const PageRequest::ServerSaved& saved);
   bool forget_saved_server(std::uint64_t id);
   std::optional<SessionId> session_identity_at(const DockPath& path, std::size_t index) const;
-  // Opens what the request names: a page applet's page on the App's stack, through its opener,
-  // or a session in the dock the request names; records the last local shell launched.
-  bool launch(LaunchRequest request);
+  // Opens what the request names (launches.h): a page applet's page on the App's stack, through
+  // its opener, or a session in the dock the request names; records the last local shell
+  // launched.
+  bool launch(LaunchRequest request) {
+    assert_ui_thread();
+    return launches_.launch(std::move(request));
+  }
   // The opener for launches of that page applet, replacing any before it.
-  void set_page_opener(Applet applet, PageOpener opener);
+  void set_page_opener(Applet applet, PageOpener opener) {
+    launches_.set_opener(applet, std::move(opener));
+  }
   // Container pages (container_link.h): the machine's settings and the shells chosen per
   // container, as the settings pages save them.
   bool save_machine_settings(machine::MachineSettings settings) {
@@ -956,7 +963,10 @@ class App final : public CommandAvailability,
   std::unique_ptr<PageHooks> page_hooks_;
   PageStacks pages_;
   PromptQueue prompts_{*this, prompt_hooks()};
-  std::map<Applet, PageOpener> page_openers_;
+  // What launches open, with the page applets' openers (launches.h).
+  class LaunchHooks;
+  std::unique_ptr<LaunchHooks> launch_hooks_;
+  Launches launches_;
   // The container machine and its pages (container_link.h).
   class ContainerLinkHooks;
   std::unique_ptr<ContainerLinkHooks> container_link_hooks_;

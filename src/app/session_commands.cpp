@@ -1,71 +1,14 @@
-// Commands on one session: launching (with the record of the last local shell), restarting an
-// ended session in its own tab, renaming it, and the buttons of a session's status card.
+// Commands on one session: restarting an ended session in its own tab, renaming it, and the
+// buttons of a session's status card.
 #include <memory>
 #include <variant>
 
 #include "app/app.h"
 #include "app/model/session_titles.h"
-#include "app/model/settings_ini.h"
 #include "app/session_open.h"
 #include "transport/ssh_services.h"
 
 namespace vexa::app {
-
-namespace {
-
-bool is_local_shell(const LaunchRequest& request) {
-  if (!request.target) return false;
-  const auto* shell = std::get_if<session::ShellKind>(&*request.target);
-  return shell != nullptr && !std::holds_alternative<session::ContainerShell>(*shell) &&
-         !std::holds_alternative<session::ContainerLogs>(*shell);
-}
-
-// The applets that are pages rather than sessions.
-bool is_page_applet(Applet applet) {
-  switch (applet) {
-    case Applet::Home:
-    case Applet::RemoteFiles:
-    case Applet::Browser:
-    case Applet::Terminal:
-    case Applet::Containers: return false;
-    default: return true;
-  }
-}
-
-}  // namespace
-
-bool App::launch(LaunchRequest request) {
-  assert_ui_thread();
-  if (auto* kind = request.target ? std::get_if<session::ShellKind>(&*request.target) : nullptr) {
-    // A container shell without a shell of its own starts the one chosen for that container.
-    if (auto* container = std::get_if<session::ContainerShell>(kind); container && container->shell.empty()) {
-      if (const auto chosen = settings_.container_shells.find(container->id);
-          chosen != settings_.container_shells.end()) {
-        container->shell = chosen->second;
-      }
-    }
-  }
-  if (is_local_shell(request)) {
-    std::string label = session::session_kind_label(std::get<session::ShellKind>(*request.target));
-    if (settings_.last_shell != label && storable_setting("last-shell", label)) {
-      settings_.last_shell = std::move(label);
-      // A failed save leaves the choice for this run; the next change tries again.
-      (void)platform_->preferences_store().save(settings_);
-    }
-  }
-  // Pages open by being pushed; a page applet is never placed as a session.
-  if (is_page_applet(request.applet)) {
-    const auto opener = page_openers_.find(request.applet);
-    if (opener == page_openers_.end()) return false;
-    std::unique_ptr<Page> page = opener->second(request);
-    return page != nullptr && push_page(std::move(page));
-  }
-  return open_launch(request);
-}
-
-void App::set_page_opener(Applet applet, PageOpener opener) {
-  page_openers_.insert_or_assign(applet, std::move(opener));
-}
 
 std::optional<SessionId> App::session_identity_at(const DockPath& path, std::size_t index) const {
   const DockLeaf* leaf = leaf_at_path(window_state_.dock_root, path);

@@ -109,14 +109,14 @@ std::vector<LauncherEntry> App::openable(std::vector<LauncherEntry> entries) con
   std::erase_if(entries, [&](const LauncherEntry& entry) {
     if (!entry.request) return false;
     const Applet applet = entry.request->applet;
-    return applet != Applet::Terminal && applet != Applet::Browser && !page_openers_.contains(applet);
+    return applet != Applet::Terminal && applet != Applet::Browser && !launches_.has_opener(applet);
   });
   return entries;
 }
 
 bool App::open_new_tab_menu(double x, double y) {
   // The containers page opens once its opener is registered.
-  const bool containers = page_openers_.contains(Applet::Containers);
+  const bool containers = launches_.has_opener(Applet::Containers);
   return open_menu(point_anchor(x, y),
                    launcher_items(openable(new_tab_entries(platform_->local_shells(),
                                                            browser_.available(), containers,
