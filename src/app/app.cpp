@@ -20,6 +20,7 @@
 #include "app/page_hooks.h"
 #include "app/remote_files_hooks.h"
 #include "app/scrollbar_hooks.h"
+#include "app/session_command_hooks.h"
 #include "app/session_timer_hooks.h"
 #include "app/ssh_event_hooks.h"
 #include "app/terminal_handle_hooks.h"
@@ -108,6 +109,9 @@ App::App(AppParts parts, std::shared_ptr<transport::SshServices> ssh_services)
       close_prompts_(*this, prompts_, ssh_services_, *close_prompt_hooks_),
       remote_files_hooks_(std::make_unique<RemoteFilesHooks>(*this)),
       remote_requests_(*this, remote_files_, pages_, prompts_, *remote_files_hooks_),
+      session_command_hooks_(std::make_unique<SessionCommandHooks>(*this)),
+      session_commands_(*this, ssh_services_, remote_files_.transfers, status_focus_,
+                        *session_command_hooks_),
       ui_thread_(std::this_thread::get_id()) {
   browser_.set_shortcuts(build_effective_bindings(shortcuts_));
   pointer_.set_double_click_time(platform_->double_click_time());

@@ -96,6 +96,7 @@
 #include "app/terminal_view/terminal_wheel.h"
 #include "app/terminal_view/text_selection.h"
 #include "app/pages/read_only_selection.h"
+#include "app/pages/session_commands.h"
 #include "base/clock.h"
 #include "render/renderer.h"
 #include "render/tab_bar_layout.h"
@@ -365,11 +366,13 @@ class App final : public CommandAvailability,
   // The focus list: sessions to jump to, or (Commands) the palette.
   FocusList& focus_list() { return focus_list_; }
   const FocusList& focus_list() const { return focus_list_; }
-  // A name of blanks only restores the original title; true when the shown title changed.
-  bool rename_session(SessionId id, std::string name);
-  // The session's details page (its kind, where it runs and since when); false for a session
-  // that has none to show (pages, browser panes) or is gone.
-  bool show_session_info(SessionId id);
+  // Session commands (session_commands.h): a name of blanks only restores the original title
+  // (true when the shown title changed); the session's details page, false for a session that
+  // has none to show (pages, browser panes) or is gone.
+  bool rename_session(SessionId id, std::string name) {
+    return session_commands_.rename(id, std::move(name));
+  }
+  bool show_session_info(SessionId id) { return session_commands_.show_info(id); }
   // The inline rename of a tab.
   TabRename& tab_rename() { return tab_rename_; }
   const TabRename& tab_rename() const { return tab_rename_; }
@@ -628,13 +631,8 @@ class App final : public CommandAvailability,
     ssh_events_.handle(std::move(event));
   }
 
-  // Session commands.
-  bool reconnect_session(SessionId id);
-  // The ended sessions launched from a saved server follow it when it is saved again; the
-  // sessions of a deleted one no longer do. True when a tab changed.
-  bool follow_saved_server(const PageRequest::ServerSaved& saved);
-  bool forget_saved_server(std::uint64_t id);
-  std::optional<SessionId> session_identity_at(const DockPath& path, std::size_t index) const;
+  // Opens an ended session again in its tab.
+  bool reconnect_session(SessionId id) { return session_commands_.reconnect(id); }
   // Opens what the request names (launches.h): a page applet's page on the App's stack, through
   // its opener, or a session in the dock the request names; records the last local shell
   // launched.
@@ -661,8 +659,10 @@ class App final : public CommandAvailability,
   bool clear_browser_data();
   void browsing_data_cleared(bool ok);
   // The keys of the active session's status card buttons; true when one acted.
-  bool status_button_key(UiKey key);
-  bool run_status_action(SessionId id, std::size_t index);
+  bool status_button_key(UiKey key) { return session_commands_.status_button_key(key); }
+  bool run_status_action(SessionId id, std::size_t index) {
+    return session_commands_.run_status_action(id, index);
+  }
 
   const AppEventSender& sender() const override { return sender_; }
   const base::Clock& clock() const override { return clock_; }
@@ -992,6 +992,10 @@ class App final : public CommandAvailability,
   class RemoteFilesHooks;
   std::unique_ptr<RemoteFilesHooks> remote_files_hooks_;
   RemoteFilesRequests remote_requests_;
+  // Commands on one session and its status card's buttons (session_commands.h).
+  class SessionCommandHooks;
+  std::unique_ptr<SessionCommandHooks> session_command_hooks_;
+  SessionCommands session_commands_;
   // Bit i: overlay layer i is rebuilt at the next frame.
   std::uint16_t overlay_redraw_ = 0;
 

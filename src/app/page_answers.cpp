@@ -159,8 +159,10 @@ bool App::run_page_request(PageRequest request) {
           [&](PageRequest::PasteIntoTerminal& paste) {
             return paste_into_active_terminal(paste.text);
           },
-          [&](PageRequest::ServerSaved& saved) { return follow_saved_server(saved); },
-          [&](PageRequest::ServerRemoved& removed) { return forget_saved_server(removed.id); },
+          [&](PageRequest::ServerSaved& saved) { return session_commands_.follow_saved_server(saved); },
+          [&](PageRequest::ServerRemoved& removed) {
+            return session_commands_.forget_saved_server(removed.id);
+          },
       },
       request.value);
 }
