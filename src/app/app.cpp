@@ -18,6 +18,7 @@
 #include "app/model/session_exit_notice.h"
 #include "app/model/session_sweeps.h"
 #include "app/page_hooks.h"
+#include "app/prompt_hooks.h"
 #include "app/remote_files_hooks.h"
 #include "app/scrollbar_hooks.h"
 #include "app/session_command_hooks.h"
@@ -94,6 +95,8 @@ App::App(AppParts parts, std::shared_ptr<transport::SshServices> ssh_services)
       browser_(platform_->browser_platform(), sender_, browser_options(settings_)),
       page_hooks_(std::make_unique<PageHooks>(*this)),
       pages_(*this, menu_, *page_hooks_),
+      prompt_hooks_(std::make_unique<PromptHooks>(*this)),
+      prompts_(*this, *prompt_hooks_),
       launch_hooks_(std::make_unique<LaunchHooks>(*this)),
       launches_(*this, *launch_hooks_),
       container_link_hooks_(std::make_unique<ContainerLinkHooks>(*this)),
@@ -590,6 +593,8 @@ void App::render() {
                             ? std::optional<base::Instant>(now + kFrameInterval)
                             : std::nullopt;
 }
+
+bool App::complete_prompt(PromptAction action) { return prompt_hooks_->carry_out(std::move(action)); }
 
 void App::assert_ui_thread() const {
 #ifndef NDEBUG

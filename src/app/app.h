@@ -815,8 +815,6 @@ class App final : public CommandAvailability,
   }
   void draw_drag_ghost() { tab_drag_.draw_ghost(); }
 
-  // The calls the prompts make into the App.
-  PromptHooks prompt_hooks();
   // The calls the popup menu makes into the App.
   MenuHooks menu_hooks();
 
@@ -962,7 +960,10 @@ class App final : public CommandAvailability,
   class PageHooks;
   std::unique_ptr<PageHooks> page_hooks_;
   PageStacks pages_;
-  PromptQueue prompts_{*this, prompt_hooks()};
+  // The prompts' calls back into the App (prompt_hooks.h).
+  class PromptHooks;
+  std::unique_ptr<PromptHooks> prompt_hooks_;
+  PromptQueue prompts_;
   // What launches open, with the page applets' openers (launches.h).
   class LaunchHooks;
   std::unique_ptr<LaunchHooks> launch_hooks_;
