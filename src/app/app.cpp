@@ -14,9 +14,9 @@
 #include "app/launch_hooks.h"
 #include "app/link_hover_hooks.h"
 #include "app/model/dock_layout.h"
-#include "app/model/taskbar_badge.h"
 #include "app/model/session_exit_notice.h"
 #include "app/model/session_sweeps.h"
+#include "app/model/taskbar_badge.h"
 #include "app/page_hooks.h"
 #include "app/prompt_hooks.h"
 #include "app/remote_files_hooks.h"
@@ -118,7 +118,8 @@ App::App(AppParts parts, std::shared_ptr<transport::SshServices> ssh_services)
       ui_thread_(std::this_thread::get_id()) {
   browser_.set_shortcuts(build_effective_bindings(shortcuts_));
   pointer_.set_double_click_time(platform_->double_click_time());
-  set_page_opener(Applet::Containers, [this](const LaunchRequest&) { return containers_.open_page(); });
+  set_page_opener(Applet::Containers,
+                  [this](const LaunchRequest&) { return containers_.open_page(); });
   if (browser_.available()) register_edge_settings_page();
 }
 
@@ -171,7 +172,9 @@ bool App::handle_events(std::vector<AppEvent> events) {
                    [&](AppEvent::ActivateSession& activate) { activate_session(activate.session); },
                    [&](AppEvent::Ssh& ssh) { handle_ssh_event(std::move(ssh.event)); },
                    [&](AppEvent::TransferQueueChanged&) { offer_transfer_update(); },
-                   [&](AppEvent::FileDialogResult& result) { remote_requests_.take_picker_outcome(std::move(result.outcome)); },
+                   [&](AppEvent::FileDialogResult& result) {
+                     remote_requests_.take_picker_outcome(std::move(result.outcome));
+                   },
                    [&](AppEvent::ClipboardImage& image) { take_clipboard_image(image.session, std::move(image.png)); },
                    [&](AppEvent::DragOutFetch& fetch) { record_drag_out(fetch.drag.lock()); },
                    [&](AppEvent::HandOffTarget& found) {
@@ -450,7 +453,9 @@ void App::place_session(const LaunchPlacement& placement, const LaunchRequest& r
   set_redraw_flag(render::OverlayLayer::PanePages);
   window_->request_redraw();
   // A session that shows a page applet starts with that applet's page.
-  if (std::unique_ptr<Page> page = launches_.open_page(request)) push_session_page(placed, std::move(page));
+  if (std::unique_ptr<Page> page = launches_.open_page(request)) {
+    push_session_page(placed, std::move(page));
+  }
 }
 
 bool App::close_tab(const DockPath& path, std::size_t index) {
@@ -594,7 +599,9 @@ void App::render() {
                             : std::nullopt;
 }
 
-bool App::complete_prompt(PromptAction action) { return prompt_hooks_->carry_out(std::move(action)); }
+bool App::complete_prompt(PromptAction action) {
+  return prompt_hooks_->carry_out(std::move(action));
+}
 
 void App::assert_ui_thread() const {
 #ifndef NDEBUG

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "app/app.h"
-#include "app/pages/close_prompts.h"
 #include "app/input/shortcut_pages.h"
 #include "app/model/session_attention.h"
 #include "app/model/session_status.h"
+#include "app/pages/close_prompts.h"
 #include "base/markup.h"
 #include "base/text.h"
 

@@ -18,6 +18,8 @@ bool App::ContainerLinkHooks::run_page_request(PageRequest request) {
 
 void App::ContainerLinkHooks::redraw_pages() { app_.redraw_pages(); }
 
-void App::ContainerLinkHooks::keep_settings(Settings settings) { app_.settings_ = std::move(settings); }
+void App::ContainerLinkHooks::keep_settings(Settings settings) {
+  app_.settings_ = std::move(settings);
+}
 
 }  // namespace vexa::app

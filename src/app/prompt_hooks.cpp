@@ -30,7 +30,9 @@ bool App::PromptHooks::carry_out(PromptAction action) {
             return true;
           },
           [&](PromptAction::OpenUrl& open) { return app_.platform_->open_url(open.url); },
-          [&](PromptAction::InsertText& insert) { return app_.insert_into_focused_target(insert.text); },
+          [&](PromptAction::InsertText& insert) {
+            return app_.insert_into_focused_target(insert.text);
+          },
           [&](PromptAction::AnswerClipboardRead& answer) {
             return app_.answer_clipboard_question(answer.session, answer.allow);
           },

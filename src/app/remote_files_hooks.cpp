@@ -4,7 +4,9 @@
 
 namespace vexa::app {
 
-bool App::RemoteFilesHooks::perform(AppAction action) { return app_.perform_action(std::move(action)); }
+bool App::RemoteFilesHooks::perform(AppAction action) {
+  return app_.perform_action(std::move(action));
+}
 
 bool App::RemoteFilesHooks::run_page_request(PageRequest request) {
   return app_.run_page_request(std::move(request));

@@ -12,7 +12,8 @@ void App::SessionCommandHooks::reopen_session(const DockPath& path, std::size_t 
   DockNode& root = app_.window_state_.dock_root;
   Session& ended = leaf_at_path(root, path)->sessions[index];
   std::unique_ptr<terminal::Terminal> transcript;
-  if (ended.origin && reconnects_in_place(ended.origin->target)) transcript = std::move(ended.terminal);
+  if (ended.origin && reconnects_in_place(ended.origin->target))
+    transcript = std::move(ended.terminal);
   app_.place_session(ReplaceAt{path, index}, request);
   if (transcript) keep_transcript(leaf_at_path(root, path)->sessions[index], std::move(transcript));
 }
@@ -33,7 +34,9 @@ bool App::SessionCommandHooks::close_hand_off_card(Session& session) {
   return app_.close_hand_off_card(session);
 }
 
-bool App::SessionCommandHooks::retry_hand_off(Session& session) { return app_.retry_hand_off(session); }
+bool App::SessionCommandHooks::retry_hand_off(Session& session) {
+  return app_.retry_hand_off(session);
+}
 
 AppClipboard* App::SessionCommandHooks::clipboard() { return app_.clipboard_.get(); }
 

@@ -10,7 +10,8 @@ class App::SessionCommandHooks final : public SessionCommandActions {
  public:
   explicit SessionCommandHooks(App& app) : app_(app) {}
 
-  void reopen_session(const DockPath& path, std::size_t index, const LaunchRequest& request) override;
+  void reopen_session(const DockPath& path, std::size_t index,
+                      const LaunchRequest& request) override;
   bool close_tab(const DockPath& path, std::size_t index) override;
   void titles_changed(bool window_title, bool toasts) override;
   bool close_hand_off_card(Session& session) override;

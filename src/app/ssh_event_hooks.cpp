@@ -4,7 +4,9 @@
 
 namespace vexa::app {
 
-bool App::SshEventHooks::perform(AppAction action) { return app_.perform_action(std::move(action)); }
+bool App::SshEventHooks::perform(AppAction action) {
+  return app_.perform_action(std::move(action));
+}
 
 bool App::SshEventHooks::reconnect_session(SessionId id) { return app_.reconnect_session(id); }
 

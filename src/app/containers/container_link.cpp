@@ -31,7 +31,8 @@ machine::ContainerService* ContainerLink::service() {
     const AppEventSender sender = context_.sender();
     service_ = context_.platform().container_service(
         [sender](std::uint64_t request, machine::JobOutcome outcome) {
-          push_app_event(sender, AppEvent::PageTask{ContainerJobResult{request, std::move(outcome)}});
+          push_app_event(sender,
+                         AppEvent::PageTask{ContainerJobResult{request, std::move(outcome)}});
         },
         [sender] { push_app_event(sender, AppEvent::ContainerEngineChanged{}); });
   }
@@ -75,7 +76,8 @@ void ContainerLink::forget_gone_containers(const ContainerJobResult& result) {
 }
 
 bool ContainerLink::cancel_job(std::uint64_t request) {
-  if (machine::ContainerService* container_service = service()) container_service->cancel_job(request);
+  if (machine::ContainerService* container_service = service())
+    container_service->cancel_job(request);
   return true;
 }
 

@@ -64,7 +64,8 @@ void stop_forwards_and_wait(transport::SshServices* services,
     transport::ForwardService& forwards = services->forwards();
     if (auto list = forwards.list_forwards()) {
       for (const transport::SavedForward& forward : *list) {
-        if (!std::holds_alternative<transport::forward_states::Off>(forwards.forward_state(forward))) {
+        if (!std::holds_alternative<transport::forward_states::Off>(
+                forwards.forward_state(forward))) {
           (void)forwards.stop_forward(forward.id);
         }
       }
@@ -84,7 +85,8 @@ std::uint64_t ClosePrompts::running_forward_count() const {
 }
 
 bool ClosePrompts::quit_asks() const {
-  return !session_ending() && (context_.settings().confirm_close_app || running_forward_count() > 0);
+  return !session_ending() &&
+         (context_.settings().confirm_close_app || running_forward_count() > 0);
 }
 
 bool ClosePrompts::close_tab(const DockPath& path, std::size_t index) {
@@ -104,7 +106,8 @@ bool ClosePrompts::close_tab(const DockPath& path, std::size_t index) {
   if (browser ? !settings.close_confirmation : !settings.confirm_close_tabs) {
     return actions_.close_tab(path, index);
   }
-  if (!state.desktop_mode && session.kind == SessionKind::Home && count_sessions(state.dock_root) == 1) {
+  if (!state.desktop_mode && session.kind == SessionKind::Home &&
+      count_sessions(state.dock_root) == 1) {
     return false;
   }
   const std::string title = session_display_title(session);

@@ -25,8 +25,10 @@ bool is_page_applet(Applet applet) {
     case Applet::RemoteFiles:
     case Applet::Browser:
     case Applet::Terminal:
-    case Applet::Containers: return false;
-    default: return true;
+    case Applet::Containers:
+      return false;
+    default:
+      return true;
   }
 }
 
@@ -36,7 +38,8 @@ bool Launches::launch(LaunchRequest request) {
   const Settings& settings = context_.settings();
   if (auto* kind = request.target ? std::get_if<session::ShellKind>(&*request.target) : nullptr) {
     // A container shell without a shell of its own starts the one chosen for that container.
-    if (auto* container = std::get_if<session::ContainerShell>(kind); container && container->shell.empty()) {
+    if (auto* container = std::get_if<session::ContainerShell>(kind);
+        container && container->shell.empty()) {
       if (const auto chosen = settings.container_shells.find(container->id);
           chosen != settings.container_shells.end()) {
         container->shell = chosen->second;

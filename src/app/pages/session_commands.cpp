@@ -86,7 +86,8 @@ bool SessionCommands::show_info(SessionId id) {
   const Session* session = find_session_by_id(context_.window_state().dock_root, id);
   if (session == nullptr || !has_session_details(*session)) return false;
   return context_.push_page(std::make_unique<SessionDetailsPage>(
-      session_display_title(*session), session_detail_rows(*session, base::clock_now(context_.clock()))));
+      session_display_title(*session),
+      session_detail_rows(*session, base::clock_now(context_.clock()))));
 }
 
 bool SessionCommands::status_button_key(UiKey key) {
@@ -110,8 +111,9 @@ bool SessionCommands::status_button_key(UiKey key) {
     case ui_key::Next:
     case ui_key::Previous: {
       const std::size_t n = row.size();
-      const std::size_t next = focused ? (key == ui_key::Next ? (*focused + 1) % n : (*focused + n - 1) % n)
-                                       : (key == ui_key::Next ? 0 : n - 1);
+      const std::size_t next =
+          focused ? (key == ui_key::Next ? (*focused + 1) % n : (*focused + n - 1) % n)
+                  : (key == ui_key::Next ? 0 : n - 1);
       status_focus_ = {session.id, row, next};
       if (next != focused) {
         state.active_session_mut().dirty |= dirty::status;
@@ -136,7 +138,8 @@ bool SessionCommands::run_status_action(SessionId id, std::size_t index) {
   const std::vector<StatusAction> row = status_action_row(session);
   if (index >= row.size()) return false;
   switch (row[index]) {
-    case StatusAction::Reconnect: return reconnect(id);
+    case StatusAction::Reconnect:
+      return reconnect(id);
     case StatusAction::CloseFailed:
       if (session.card_transfer) return actions_.close_hand_off_card(session);
       return actions_.close_tab(found->first, found->second);
@@ -159,7 +162,8 @@ bool SessionCommands::run_status_action(SessionId id, std::size_t index) {
     }
     case StatusAction::Retry:
       return session.card_transfer && actions_.retry_hand_off(session);
-    case StatusAction::Edit: return false;
+    case StatusAction::Edit:
+      return false;
   }
   return false;
 }

@@ -30,7 +30,8 @@ class SessionCommandActions {
  public:
   // Opens the request in place of the tab at (path, index); a reconnect that goes on in the
   // terminal it had keeps that terminal's transcript.
-  virtual void reopen_session(const DockPath& path, std::size_t index, const LaunchRequest& request) = 0;
+  virtual void reopen_session(const DockPath& path, std::size_t index,
+                              const LaunchRequest& request) = 0;
   virtual bool close_tab(const DockPath& path, std::size_t index) = 0;
   // Tabs' titles changed: the strips, the focus list and, when asked, the window's title and the
   // toasts show them.
@@ -52,7 +53,8 @@ class SessionCommands {
  public:
   // The hub is none in tests without SSH.
   SessionCommands(AppContext& context, std::shared_ptr<transport::SshServices> services,
-                  TransferQueue& transfers, StatusFocus& status_focus, SessionCommandActions& actions)
+                  TransferQueue& transfers, StatusFocus& status_focus,
+                  SessionCommandActions& actions)
       : context_(context),
         services_(std::move(services)),
         transfers_(transfers),

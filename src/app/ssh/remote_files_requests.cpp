@@ -27,13 +27,15 @@ bool RemoteFilesRequests::enqueue(PageRequest::EnqueueTransfers request) {
 
 bool RemoteFilesRequests::pick_local(const PageRequest::PickLocal& pick) {
   PlatformServices& platform = context_.platform();
-  const bool asked = pick.folder ? platform.pick_folder(pick.request) : platform.pick_files(pick.request);
+  const bool asked =
+      pick.folder ? platform.pick_folder(pick.request) : platform.pick_files(pick.request);
   if (asked) {
     picks_[pick.request].clear();
   } else {
-    push_app_event(context_.sender(), AppEvent::PageTask{LocalPickResult{
-                                          pick.request,
-                                          std::unexpected(base::text_string(base::TextId::NoFileChooser))}});
+    push_app_event(
+        context_.sender(),
+        AppEvent::PageTask{LocalPickResult{
+            pick.request, std::unexpected(base::text_string(base::TextId::NoFileChooser))}});
   }
   return false;
 }
@@ -46,23 +48,25 @@ void RemoteFilesRequests::take_picker_outcome(PickerOutcome outcome) {
   }
   // A file page takes its pick whole: the files as they come, then the end.
   std::optional<std::expected<std::vector<transport::LocalItem>, std::string>> picked;
-  std::visit(base::Overloaded{
-                 [&](PickerOutcome::File& file) {
-                   pending->second.push_back({file.path.string(), std::move(file.name), file.size, false});
-                 },
-                 [&](PickerOutcome::FilesDone&) { picked = std::move(pending->second); },
-                 [&](PickerOutcome::Folder& folder) {
-                   picked = std::vector<transport::LocalItem>{{std::move(folder.path), std::move(folder.name), 0, false}};
-                 },
-                 [&](PickerOutcome::Closed& closed) {
-                   if (closed.message) {
-                     picked = std::unexpected(std::move(*closed.message));
-                   } else {
-                     picked = std::vector<transport::LocalItem>{};
-                   }
-                 },
-             },
-             outcome.value);
+  std::visit(
+      base::Overloaded{
+          [&](PickerOutcome::File& file) {
+            pending->second.push_back({file.path.string(), std::move(file.name), file.size, false});
+          },
+          [&](PickerOutcome::FilesDone&) { picked = std::move(pending->second); },
+          [&](PickerOutcome::Folder& folder) {
+            picked = std::vector<transport::LocalItem>{
+                {std::move(folder.path), std::move(folder.name), 0, false}};
+          },
+          [&](PickerOutcome::Closed& closed) {
+            if (closed.message) {
+              picked = std::unexpected(std::move(*closed.message));
+            } else {
+              picked = std::vector<transport::LocalItem>{};
+            }
+          },
+      },
+      outcome.value);
   if (!picked) return;
   picks_.erase(pending);
   pages_.deliver(LocalPickResult{outcome.request, std::move(*picked)});
@@ -97,21 +101,24 @@ void RemoteFilesRequests::offer_transfer_update() {
 
 bool RemoteFilesRequests::show_transfer_details(std::uint64_t job) {
   const std::vector<TransferView> views = state_.transfers.snapshot();
-  const auto view = std::find_if(views.begin(), views.end(), [&](const TransferView& v) { return v.id == job; });
+  const auto view =
+      std::find_if(views.begin(), views.end(), [&](const TransferView& v) { return v.id == job; });
   if (view == views.end()) return false;
   TransferDetails details = transfer_details(*view, base::wall_clock_now(context_.clock()));
   PromptDialog dialog = notice_dialog(std::move(details.title), std::move(details.body));
   // The state's buttons go before the closing one.
   std::vector<DialogItem> items;
   for (TransferDetailsButton& button : details.buttons) {
-    PromptAction action = std::visit(
-        base::Overloaded{
-            [](TransferDetailsButton::CopyPath& copy) -> PromptAction { return PromptAction::CopyText{std::move(copy.path)}; },
-            [](TransferDetailsButton::Command& command) -> PromptAction {
-              return PromptAction::TransferCommand{command.entry_id, command.code};
-            },
-        },
-        button.action);
+    PromptAction action =
+        std::visit(base::Overloaded{
+                       [](TransferDetailsButton::CopyPath& copy) -> PromptAction {
+                         return PromptAction::CopyText{std::move(copy.path)};
+                       },
+                       [](TransferDetailsButton::Command& command) -> PromptAction {
+                         return PromptAction::TransferCommand{command.entry_id, command.code};
+                       },
+                   },
+                   button.action);
     items.push_back(DialogItem{std::move(button.label), std::move(action), items.empty(), false});
   }
   for (DialogItem& item : dialog.items) {
@@ -125,9 +132,15 @@ bool RemoteFilesRequests::show_transfer_details(std::uint64_t job) {
 bool RemoteFilesRequests::run_transfer_command(std::uint64_t job, std::uint8_t code) {
   TransferQueue& queue = state_.transfers;
   switch (code) {
-    case transfer_command::kCancelRunning: queue.cancel(job); break;
-    case transfer_command::kRetry: (void)queue.retry(job); break;
-    case transfer_command::kClearFinished: queue.clear_finished(); break;
+    case transfer_command::kCancelRunning:
+      queue.cancel(job);
+      break;
+    case transfer_command::kRetry:
+      (void)queue.retry(job);
+      break;
+    case transfer_command::kClearFinished:
+      queue.clear_finished();
+      break;
     default:
       if (code > static_cast<std::uint8_t>(transport::ConflictAnswer::Cancel)) return false;
       queue.answer(job, static_cast<transport::ConflictAnswer>(code));

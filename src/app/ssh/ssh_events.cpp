@@ -33,7 +33,8 @@ void SshEvents::handle(transport::SshEvent event) {
           [&](transport::ssh_events::HostKeyPrompt& asked) {
             const SessionId session{asked.session};
             if (!find_session_path(context_.window_state().dock_root, session)) return;
-            actions_.perform(build_host_key_prompt(asked.prompt, PromptAction::TrustHostKey{session, asked.prompt}));
+            actions_.perform(build_host_key_prompt(
+                asked.prompt, PromptAction::TrustHostKey{session, asked.prompt}));
           },
           [&](transport::ssh_events::OpenSessionPage& failed) { open_sign_in(failed); },
           // Refused variables only change what programs on the server see; nothing is shown.
@@ -78,7 +79,8 @@ void SshEvents::open_sign_in(const transport::ssh_events::OpenSessionPage& faile
 bool SshEvents::trust_host_key(SessionId id, const ssh_client::SshHostKeyPrompt& prompt) {
   if (!services_) return false;
   if (auto trusted = services_->known_hosts().trust_host_key(prompt); !trusted) {
-    prompts_.show_now(notice_dialog(base::text_string(base::TextId::SshErrorTitle), trusted.error()));
+    prompts_.show_now(
+        notice_dialog(base::text_string(base::TextId::SshErrorTitle), trusted.error()));
     return true;
   }
   return actions_.reconnect_session(id);
