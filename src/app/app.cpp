@@ -5,16 +5,24 @@
 #include <variant>
 
 #include "app/chrome_tooltip_hooks.h"
+#include "app/close_prompt_hooks.h"
+#include "app/container_link_hooks.h"
 #include "app/dock/dock_steps.h"
 #include "app/dock_hooks.h"
 #include "app/feature_hooks.h"
 #include "app/font_zoom_hooks.h"
+#include "app/launch_hooks.h"
 #include "app/link_hover_hooks.h"
 #include "app/model/dock_layout.h"
 #include "app/model/session_exit_notice.h"
 #include "app/model/session_sweeps.h"
+#include "app/model/taskbar_badge.h"
 #include "app/page_hooks.h"
+#include "app/prompt_hooks.h"
+#include "app/remote_files_hooks.h"
+#include "app/session_command_hooks.h"
 #include "app/session_timer_hooks.h"
+#include "app/ssh_event_hooks.h"
 #include "app/tab_menu_hooks.h"
 #include "app/terminal_handle_hooks.h"
 #include "app/terminal_view/clear_color.h"
@@ -88,6 +96,12 @@ App::App(AppParts parts, std::shared_ptr<transport::SshServices> ssh_services)
       edge_settings_(*this, settings_, browser_, pages_),
       page_hooks_(std::make_unique<PageHooks>(*this)),
       pages_(*this, menu_, *page_hooks_),
+      prompt_hooks_(std::make_unique<PromptHooks>(*this)),
+      prompts_(*this, *prompt_hooks_),
+      launch_hooks_(std::make_unique<LaunchHooks>(*this)),
+      launches_(*this, *launch_hooks_),
+      container_link_hooks_(std::make_unique<ContainerLinkHooks>(*this)),
+      containers_(*this, *container_link_hooks_),
       feature_hooks_(std::make_unique<FeatureHooks>(*this)),
       focus_list_(*this, *feature_hooks_),
       tab_rename_(*this, *feature_hooks_),
@@ -101,10 +115,20 @@ App::App(AppParts parts, std::shared_ptr<transport::SshServices> ssh_services)
                  *tab_menu_hooks_),
       terminal_resources_(*this, {status_cards_, status_focus_, find_bar_, browser_bars_, key_bar_,
                                   terminal_handles_, ime_}),
+      ssh_event_hooks_(std::make_unique<SshEventHooks>(*this)),
+      ssh_events_(*this, prompts_, ssh_services_, *ssh_event_hooks_),
+      close_prompt_hooks_(std::make_unique<ClosePromptHooks>(*this)),
+      close_prompts_(*this, prompts_, ssh_services_, *close_prompt_hooks_),
+      remote_files_hooks_(std::make_unique<RemoteFilesHooks>(*this)),
+      remote_requests_(*this, remote_files_, pages_, prompts_, *remote_files_hooks_),
+      session_command_hooks_(std::make_unique<SessionCommandHooks>(*this)),
+      session_commands_(*this, ssh_services_, remote_files_.transfers, status_focus_,
+                        *session_command_hooks_),
       ui_thread_(std::this_thread::get_id()) {
   browser_.set_shortcuts(build_effective_bindings(shortcuts_));
   pointer_.set_double_click_time(platform_->double_click_time());
-  set_page_opener(Applet::Containers, [this](const LaunchRequest&) { return open_containers_page(); });
+  set_page_opener(Applet::Containers,
+                  [this](const LaunchRequest&) { return containers_.open_page(); });
   if (browser_.available()) set_page_opener(Applet::EdgeSettings, edge_settings_.opener());
 }
 
@@ -120,8 +144,8 @@ App::~App() {
   // handler frees the library's locks.
   end_remote_files_work(remote_files_);
   // The engine's event stream has a reader thread of its own, which the wait below covers.
-  if (containers_.service) containers_.service->set_watching(false);
-  stop_forwards_and_wait(kShutdownWait);
+  containers_.stop_watching();
+  stop_forwards_and_wait(ssh_services_.get(), kShutdownWait);
 }
 
 bool App::handle_events(std::vector<AppEvent> events) {
@@ -153,11 +177,13 @@ bool App::handle_events(std::vector<AppEvent> events) {
                      paste_text_into_page(paste.page, paste.field, std::move(paste.text));
                    },
                    [&](AppEvent::PageTask& task) { deliver_page_result(std::move(task.event)); },
-                   [&](AppEvent::ContainerEngineChanged&) { container_engine_changed(); },
+                   [&](AppEvent::ContainerEngineChanged&) { containers_.engine_changed(); },
                    [&](AppEvent::ActivateSession& activate) { activate_session(activate.session); },
                    [&](AppEvent::Ssh& ssh) { handle_ssh_event(std::move(ssh.event)); },
                    [&](AppEvent::TransferQueueChanged&) { offer_transfer_update(); },
-                   [&](AppEvent::FileDialogResult& result) { take_picker_outcome(std::move(result.outcome)); },
+                   [&](AppEvent::FileDialogResult& result) {
+                     remote_requests_.take_picker_outcome(std::move(result.outcome));
+                   },
                    [&](AppEvent::ClipboardImage& image) { take_clipboard_image(image.session, std::move(image.png)); },
                    [&](AppEvent::DragOutFetch& fetch) { record_drag_out(fetch.drag.lock()); },
                    [&](AppEvent::HandOffTarget& found) {
@@ -289,7 +315,7 @@ std::optional<base::Instant> App::tick(base::Instant now) {
   if (terminal_wheel_.step_coast(now)) mark_redraw();
   if (scrollbar_.repeat(now)) mark_redraw();
   if (remote_files_.transfers.refresh_due(now)) offer_transfer_update();
-  if (containers_.timer && *containers_.timer <= now) tick_container_pages(now);
+  containers_.tick(now);
   tooltips_.tick(now);
   toasts_.tick(now);
   focus_list_.tick(now);
@@ -302,7 +328,7 @@ std::optional<base::Instant> App::tick(base::Instant now) {
                             earliest_sync_output_deadline(), earliest_title_deadline(), earliest_pane_deadline(),
                             timers_.earliest_blink_deadline(), earliest_tracked_target_deadline(),
                             timers_.earliest_opening_deadline(now), remote_files_.transfers.next_refresh_deadline(),
-                            containers_.timer, tooltips_.deadline(),
+                            containers_.deadline(), tooltips_.deadline(),
                             toasts_.deadline(now), focus_list_.deadline(), heap_return_.deadline()});
 }
 
@@ -436,8 +462,8 @@ void App::place_session(const LaunchPlacement& placement, const LaunchRequest& r
   set_redraw_flag(render::OverlayLayer::PanePages);
   window_->request_redraw();
   // A session that shows a page applet starts with that applet's page.
-  if (const auto opener = page_openers_.find(request.applet); opener != page_openers_.end()) {
-    if (std::unique_ptr<Page> page = opener->second(request)) push_session_page(placed, std::move(page));
+  if (std::unique_ptr<Page> page = launches_.open_page(request)) {
+    push_session_page(placed, std::move(page));
   }
 }
 
@@ -559,7 +585,7 @@ void App::render() {
   renderer_->end_theme_fade_if_done();
   const base::Instant now = base::clock_now(clock_);
   more |= dock_chrome_.draw(now);
-  platform_->set_taskbar_badge(taskbar_badge());
+  platform_->set_taskbar_badge(taskbar_badge(window_state_, window_active_));
   draw_key_bar();
   const render::Scene scene = renderer_->build_scene(visible, now);
   renderer_->render(scene, clear_color(palette_));
@@ -580,6 +606,10 @@ void App::render() {
   animation_frame_at_ = more || renderer_->overlays_animating(now)
                             ? std::optional<base::Instant>(now + kFrameInterval)
                             : std::nullopt;
+}
+
+bool App::complete_prompt(PromptAction action) {
+  return prompt_hooks_->carry_out(std::move(action));
 }
 
 void App::assert_ui_thread() const {

@@ -26,6 +26,7 @@
 #include "app/browser/browser_edit_request.h"
 #include "app/browser/browser_panes.h"
 #include "app/browser/edge_settings_page.h"
+#include "app/containers/container_link.h"
 #include "app/dock/dock_chrome.h"
 #include "app/dock/dock_dividers.h"
 #include "app/dock/dock_steps.h"
@@ -49,7 +50,6 @@
 #include "app/model/app_clipboard.h"
 #include "app/model/app_context.h"
 #include "app/model/app_event.h"
-#include "app/model/container_link.h"
 #include "app/model/hand_off_state.h"
 #include "app/model/launcher.h"
 #include "app/model/pane_selection.h"
@@ -62,6 +62,7 @@
 #include "app/pages/alert_toasts.h"
 #include "app/pages/chrome_tooltips.h"
 #include "app/pages/clipboard_reads.h"
+#include "app/pages/close_prompts.h"
 #include "app/pages/dock_tab_drag.h"
 #include "app/pages/drag_scrolls.h"
 #include "app/pages/edge_settings_edits.h"
@@ -70,6 +71,7 @@
 #include "app/pages/focus_list.h"
 #include "app/pages/heap_return.h"
 #include "app/pages/hover_popover.h"
+#include "app/pages/launches.h"
 #include "app/pages/menu_model.h"
 #include "app/pages/page_input.h"
 #include "app/pages/page_opener.h"
@@ -87,7 +89,9 @@
 #include "app/pages/touch_key_bar.h"
 #include "app/session_open.h"
 #include "app/ssh/drag_out.h"
+#include "app/ssh/remote_files_requests.h"
 #include "app/ssh/remote_files_state.h"
+#include "app/ssh/ssh_events.h"
 #include "app/terminal_view/link_hover.h"
 #include "app/terminal_view/pointer_selection.h"
 #include "app/terminal_view/scrollbar_input.h"
@@ -97,6 +101,7 @@
 #include "app/terminal_view/text_selection.h"
 #include "app/pages/read_only_selection.h"
 #include "app/pages/shortcut_edits.h"
+#include "app/pages/session_commands.h"
 #include "base/clock.h"
 #include "render/renderer.h"
 #include "render/tab_bar_layout.h"
@@ -185,14 +190,20 @@ class App final : public CommandAvailability,
   // Every close goes through these: they ask first when the settings say so (never while the
   // desktop session ends), else close at once. Closing the window's last tab quits, asking as
   // quitting does. True when a prompt was shown or something closed.
-  bool confirm_close_tab(const DockPath& path, std::size_t index);
-  bool confirm_close_tabs(std::vector<SessionId> sessions, std::size_t ssh_count);
-  bool confirm_quit();
+  bool confirm_close_tab(const DockPath& path, std::size_t index) {
+    assert_ui_thread();
+    return close_prompts_.close_tab(path, index);
+  }
+  bool confirm_close_tabs(std::vector<SessionId> sessions, std::size_t ssh_count) {
+    assert_ui_thread();
+    return close_prompts_.close_tabs(std::move(sessions), ssh_count);
+  }
+  bool confirm_quit() {
+    assert_ui_thread();
+    return close_prompts_.quit();
+  }
   // The window's close request: true to quit now, false when a question was asked instead.
-  bool request_quit();
-  // At quit: stops the running forwards, asks every SSH connection to stop and waits for the
-  // SSH threads, up to the limit.
-  void stop_forwards_and_wait(std::chrono::steady_clock::duration limit);
+  bool request_quit() { return close_prompts_.request_quit(); }
 
   // Alert toasts (alert_toasts.h).
   bool raise_alert_toast(SessionId session, std::optional<base::Duration> waited,
@@ -371,11 +382,13 @@ class App final : public CommandAvailability,
   // The focus list: sessions to jump to, or (Commands) the palette.
   FocusList& focus_list() { return focus_list_; }
   const FocusList& focus_list() const { return focus_list_; }
-  // A name of blanks only restores the original title; true when the shown title changed.
-  bool rename_session(SessionId id, std::string name);
-  // The session's details page (its kind, where it runs and since when); false for a session
-  // that has none to show (pages, browser panes) or is gone.
-  bool show_session_info(SessionId id);
+  // Session commands (session_commands.h): a name of blanks only restores the original title
+  // (true when the shown title changed); the session's details page, false for a session that
+  // has none to show (pages, browser panes) or is gone.
+  bool rename_session(SessionId id, std::string name) {
+    return session_commands_.rename(id, std::move(name));
+  }
+  bool show_session_info(SessionId id) { return session_commands_.show_info(id); }
   // The inline rename of a tab.
   TabRename& tab_rename() { return tab_rename_; }
   const TabRename& tab_rename() const { return tab_rename_; }
@@ -558,18 +571,12 @@ class App final : public CommandAvailability,
   // gets it; an event no page takes comes back.
   std::optional<PageEvent> deliver_page_result(PageEvent event);
   bool run_page_request(PageRequest request);
-  // Remote folders and transfers (remote_files_requests.cpp).
-  bool run_remote_files_request(PageRequest::RemoteFiles request);
-  bool enqueue_transfers(PageRequest::EnqueueTransfers request);
-  bool pick_local(const PageRequest::PickLocal& pick);
-  // A picker's answer: gathered for the file page that asked through pick_local, else offered
-  // to the pages as it comes.
-  void take_picker_outcome(PickerOutcome outcome);
-  // Hands the queue's views and newly finished jobs to every page.
-  void offer_transfer_update();
-  // The details dialog of a job still in the queue; false when it is gone.
-  bool show_transfer_details(std::uint64_t job);
-  bool run_transfer_command(std::uint64_t job, std::uint8_t code);
+  // Remote folders and transfers (remote_files_requests.h): the queue's views and newly
+  // finished jobs handed to every page.
+  void offer_transfer_update() {
+    assert_ui_thread();
+    remote_requests_.offer_transfer_update();
+  }
 
   // Prompts: a modal question with one confirming button and Cancel. Confirming carries the
   // action out; cancelling drops it. A prompt asked while another is open waits its turn.
@@ -632,44 +639,41 @@ class App final : public CommandAvailability,
   std::uint16_t overlay_redraw_mask() const { return overlay_redraw_; }
   void draw_overlays(render::OverlayLayer layer);
 
-  // SSH events: the host-key question, the sign-in page after a failed sign-in, a server's
-  // banner (merged into the open notice from that server), forward state changes.
-  void handle_ssh_event(transport::SshEvent event);
-  // Trusts the key of the SSH session's host and connects the session again; a store that
-  // cannot take it shows why.
-  bool trust_session_host_key(SessionId id, const ssh_client::SshHostKeyPrompt& prompt);
+  // SSH events (ssh_events.h): the host-key question, the sign-in page after a failed sign-in,
+  // a server's banner (merged into the open notice from that server), forward state changes.
+  void handle_ssh_event(transport::SshEvent event) {
+    assert_ui_thread();
+    ssh_events_.handle(std::move(event));
+  }
 
-  // Session commands.
-  bool reconnect_session(SessionId id);
-  // The ended sessions launched from a saved server follow it when it is saved again; the
-  // sessions of a deleted one no longer do. True when a tab changed.
-  bool follow_saved_server(const PageRequest::ServerSaved& saved);
-  bool forget_saved_server(std::uint64_t id);
-  std::optional<SessionId> session_identity_at(const DockPath& path, std::size_t index) const;
-  // Opens what the request names: a page applet's page on the App's stack, through its opener,
-  // or a session in the dock the request names; records the last local shell launched.
-  bool launch(LaunchRequest request);
+  // Opens an ended session again in its tab.
+  bool reconnect_session(SessionId id) { return session_commands_.reconnect(id); }
+  // Opens what the request names (launches.h): a page applet's page on the App's stack, through
+  // its opener, or a session in the dock the request names; records the last local shell
+  // launched.
+  bool launch(LaunchRequest request) {
+    assert_ui_thread();
+    return launches_.launch(std::move(request));
+  }
   // The opener for launches of that page applet, replacing any before it.
-  void set_page_opener(Applet applet, PageOpener opener);
-  // Container pages: the platform's container service, made on first use (none without one);
-  // a job's run or a build's cancel; an engine change, refreshing every Containers page.
-  machine::ContainerService* container_service();
-  // The containers pages forget what they keep of containers a running machine no longer lists.
-  void forget_gone_containers(const ContainerJobResult& result);
-  bool run_container_job(std::uint64_t request, machine::ContainerJob job);
-  bool cancel_container_job(std::uint64_t request);
-  void container_engine_changed();
-  // The containers timer: ticks every Containers page when due.
-  void tick_container_pages(base::Instant now);
-  std::unique_ptr<Page> open_containers_page();
-  // Saves the machine's settings, hands them to the machine and tells every Containers page.
-  bool save_machine_settings(machine::MachineSettings settings);
-  bool remember_container_shell(std::string id, std::string shell);
+  void set_page_opener(Applet applet, PageOpener opener) {
+    launches_.set_opener(applet, std::move(opener));
+  }
+  // Container pages (container_link.h): the machine's settings and the shells chosen per
+  // container, as the settings pages save them.
+  bool save_machine_settings(machine::MachineSettings settings) {
+    return containers_.save_machine_settings(std::move(settings));
+  }
+  bool remember_container_shell(std::string id, std::string shell) {
+    return containers_.remember_container_shell(std::move(id), std::move(shell));
+  }
   // The browser's answer to the browser settings page's Clear Data (edge_settings_edits.h).
   void browsing_data_cleared(bool ok) { edge_settings_.data_cleared(ok); }
   // The keys of the active session's status card buttons; true when one acted.
-  bool status_button_key(UiKey key);
-  bool run_status_action(SessionId id, std::size_t index);
+  bool status_button_key(UiKey key) { return session_commands_.status_button_key(key); }
+  bool run_status_action(SessionId id, std::size_t index) {
+    return session_commands_.run_status_action(id, index);
+  }
 
   const AppEventSender& sender() const override { return sender_; }
   const base::Clock& clock() const override { return clock_; }
@@ -777,8 +781,6 @@ class App final : public CommandAvailability,
   // Encodes a release for the session that got its press, wherever focus is now.
   void send_release_to(SessionId id, InputEncoding encoding, const KeyEvent& event);
   SessionOpenContext open_context(const render::PixelRect& pane) const;
-  // The waiting sessions and the focused session's progress for the taskbar entry.
-  TaskbarBadge taskbar_badge() const;
   // Opens a session for the request at the place and focuses it.
   void place_session(const LaunchPlacement& placement, const LaunchRequest& request);
   render::PixelRect first_pane_rect() const;
@@ -788,10 +790,7 @@ class App final : public CommandAvailability,
   // The font sizes of the palette for new sessions and every open one (a zoomed one keeps its
   // share); the renderer takes the palette's font first when it changed.
   void follow_font_settings(bool font_changed);
-  bool session_ending() const;
-  std::uint64_t running_forward_count() const;
-  // Whether quitting asks first: [terminal.close] app is on or a forward runs.
-  bool quit_asks() const;
+  std::uint64_t running_forward_count() const { return close_prompts_.running_forward_count(); }
   // Asks every SSH link whether it still answers (the window became active again).
   void probe_ssh_links();
 
@@ -816,8 +815,6 @@ class App final : public CommandAvailability,
   }
   void draw_drag_ghost() { tab_drag_.draw_ghost(); }
 
-  // The calls the prompts make into the App.
-  PromptHooks prompt_hooks();
   // The calls the popup menu makes into the App.
   MenuHooks menu_hooks();
 
@@ -847,9 +844,6 @@ class App final : public CommandAvailability,
   std::optional<bool> page_pointer(const PointerSample::Pointer& pointer) {
     return page_input_.pointer(pointer);
   }
-  // A move with the left button held since a press on a remote folder's row: once it has gone
-  // far enough, the row's items are dragged out of the window.
-  bool follow_drag_out(double x, double y);
 
   base::Clock clock_;
   WindowState window_state_;
@@ -965,8 +959,17 @@ class App final : public CommandAvailability,
   class PageHooks;
   std::unique_ptr<PageHooks> page_hooks_;
   PageStacks pages_;
-  PromptQueue prompts_{*this, prompt_hooks()};
-  std::map<Applet, PageOpener> page_openers_;
+  // The prompts' calls back into the App (prompt_hooks.h).
+  class PromptHooks;
+  std::unique_ptr<PromptHooks> prompt_hooks_;
+  PromptQueue prompts_;
+  // What launches open, with the page applets' openers (launches.h).
+  class LaunchHooks;
+  std::unique_ptr<LaunchHooks> launch_hooks_;
+  Launches launches_;
+  // The container machine and its pages (container_link.h).
+  class ContainerLinkHooks;
+  std::unique_ptr<ContainerLinkHooks> container_link_hooks_;
   ContainerLink containers_;
   PopupMenu menu_{*this, menu_hooks()};
   // The features' calls back into the App (feature_hooks.h).
@@ -985,6 +988,22 @@ class App final : public CommandAvailability,
   TabMenus tab_menus_;
   // The terminal panes' render views, once per frame (terminal_resources.h).
   TerminalResources terminal_resources_;
+  // The SSH side's events (ssh_events.h).
+  class SshEventHooks;
+  std::unique_ptr<SshEventHooks> ssh_event_hooks_;
+  SshEvents ssh_events_;
+  // The questions before tabs close and before quitting (close_prompts.h).
+  class ClosePromptHooks;
+  std::unique_ptr<ClosePromptHooks> close_prompt_hooks_;
+  ClosePrompts close_prompts_;
+  // What the file pages ask for (remote_files_requests.h).
+  class RemoteFilesHooks;
+  std::unique_ptr<RemoteFilesHooks> remote_files_hooks_;
+  RemoteFilesRequests remote_requests_;
+  // Commands on one session and its status card's buttons (session_commands.h).
+  class SessionCommandHooks;
+  std::unique_ptr<SessionCommandHooks> session_command_hooks_;
+  SessionCommands session_commands_;
   // Bit i: overlay layer i is rebuilt at the next frame.
   std::uint16_t overlay_redraw_ = 0;
 

@@ -2,7 +2,7 @@
 
 #include <variant>
 
-#include "app/close_prompts.h"
+#include "app/pages/close_prompts.h"
 
 namespace vexa::app {
 

@@ -1,6 +1,6 @@
 #include "app/dock_hooks.h"
 
-#include "app/close_prompts.h"
+#include "app/pages/close_prompts.h"
 
 namespace vexa::app {
 

@@ -7,12 +7,12 @@
 #include <cmath>
 #include <sstream>
 
-#include "app/close_prompts.h"
 #include "app/fakes/fake_app_parts.h"
 #include "app/fakes/fake_platform_services.h"
 #include "app/fakes/fake_shells.h"
 #include "app/fakes/fake_window_handle.h"
 #include "app/model/dock_test_util.h"
+#include "app/pages/close_prompts.h"
 #include "app/testing/key_events.h"
 #include "base/fake_time_source.h"
 #include "render/testing/recording_backend.h"

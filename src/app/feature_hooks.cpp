@@ -53,7 +53,7 @@ SessionPreview App::FeatureHooks::session_preview(const Session& session) {
 bool App::FeatureHooks::browser_available() const { return app_.browser_.available(); }
 
 bool App::FeatureHooks::has_applet(Applet applet) const {
-  return app_.page_openers_.contains(applet);
+  return app_.launches_.has_opener(applet);
 }
 
 std::vector<LauncherEntry> App::FeatureHooks::openable(std::vector<LauncherEntry> entries) const {

@@ -6,7 +6,6 @@
 
 #include "app/app.h"
 #include "base/overloaded.h"
-#include "transport/remote_files_workers.h"
 
 namespace vexa::app {
 
@@ -120,11 +119,10 @@ bool App::perform_action(AppAction action) {
 
 std::optional<PageEvent> App::deliver_page_result(PageEvent event) {
   assert_ui_thread();
-  if (const auto* job = std::get_if<ContainerJobResult>(&event)) forget_gone_containers(*job);
-  if (const auto* files = std::get_if<RemoteFilesTaskResult>(&event);
-      files != nullptr && !std::holds_alternative<transport::remote_files_results::TextProgress>(files->result)) {
-    remote_files_.hub->pending.erase(files->request);
-  }
+  if (const auto* job = std::get_if<ContainerJobResult>(&event))
+    containers_.forget_gone_containers(*job);
+  if (const auto* files = std::get_if<RemoteFilesTaskResult>(&event))
+    remote_requests_.result_delivered(*files);
   return pages_.deliver(std::move(event));
 }
 
@@ -134,16 +132,18 @@ bool App::run_page_request(PageRequest request) {
           [&](PageRequest::ReconnectSession& reconnect) {
             return reconnect_session(reconnect.session);
           },
-          [&](PageRequest::RemoteFiles& files) {
-            return run_remote_files_request(std::move(files));
+          [&](PageRequest::RemoteFiles& files) { return remote_requests_.run(std::move(files)); },
+          [&](PageRequest::EnqueueTransfers& jobs) {
+            return remote_requests_.enqueue(std::move(jobs));
           },
-          [&](PageRequest::EnqueueTransfers& jobs) { return enqueue_transfers(std::move(jobs)); },
-          [&](PageRequest::PickLocal& pick) { return pick_local(pick); },
+          [&](PageRequest::PickLocal& pick) { return remote_requests_.pick_local(pick); },
           [&](PageRequest::AnswerTransfer& answer) {
             remote_files_.transfers.answer(answer.job, answer.answer);
             return false;
           },
-          [&](PageRequest::ShowTransferDetails& show) { return show_transfer_details(show.job); },
+          [&](PageRequest::ShowTransferDetails& show) {
+            return remote_requests_.show_transfer_details(show.job);
+          },
           [&](PageRequest::PickFiles& pick) { return platform_->pick_files(pick.request); },
           [&](PageRequest::PickFolder& pick) { return platform_->pick_folder(pick.request); },
           [&](PageRequest::RevealSettingsFile&) {
@@ -151,10 +151,10 @@ bool App::run_page_request(PageRequest request) {
             return false;
           },
           [&](PageRequest::RunContainerJob& run) {
-            return run_container_job(run.request, std::move(run.job));
+            return containers_.run_job(run.request, std::move(run.job));
           },
           [&](PageRequest::CancelContainerJob& cancel) {
-            return cancel_container_job(cancel.request);
+            return containers_.cancel_job(cancel.request);
           },
           [&](PageRequest::OpenTab& open) {
             open.request.dock_target = window_state_.focused_path;
@@ -163,8 +163,12 @@ bool App::run_page_request(PageRequest request) {
           [&](PageRequest::PasteIntoTerminal& paste) {
             return paste_into_active_terminal(paste.text);
           },
-          [&](PageRequest::ServerSaved& saved) { return follow_saved_server(saved); },
-          [&](PageRequest::ServerRemoved& removed) { return forget_saved_server(removed.id); },
+          [&](PageRequest::ServerSaved& saved) {
+            return session_commands_.follow_saved_server(saved);
+          },
+          [&](PageRequest::ServerRemoved& removed) {
+            return session_commands_.forget_saved_server(removed.id);
+          },
       },
       request.value);
 }

@@ -35,7 +35,9 @@ bool App::PageHooks::run_page_shortcut(const KeyEvent& event, std::uint32_t mods
 
 PressTarget App::PageHooks::hit_test(float x, float y) { return app_.hit_test(x, y, false); }
 
-bool App::PageHooks::follow_drag_out(double x, double y) { return app_.follow_drag_out(x, y); }
+bool App::PageHooks::follow_drag_out(double x, double y) {
+  return app_.drag_out_.follow_press(app_.page_input_, app_.pages_, x, y);
+}
 
 bool App::PageHooks::open_text_field_menu(std::size_t field, double x, double y) {
   return app_.open_text_field_menu(field, x, y);

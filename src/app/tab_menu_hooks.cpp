@@ -7,7 +7,7 @@ std::optional<std::string> App::TabMenuHooks::shortcut_label(CommandId command) 
 }
 
 bool App::TabMenuHooks::has_applet(Applet applet) const {
-  return app_.page_openers_.contains(applet);
+  return app_.launches_.has_opener(applet);
 }
 
 std::uint64_t App::TabMenuHooks::running_forward_count() const {

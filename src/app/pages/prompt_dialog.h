@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -97,25 +96,32 @@ void make_cautious(PromptDialog& dialog);
 [[nodiscard]] std::vector<struct AccessKey> dialog_choice_access_keys(const PromptDialog& dialog);
 
 // What the prompts ask of the App beyond the shared context.
-struct PromptHooks {
+class PromptActions {
+ public:
   // Carries out an item's action, or the dismiss action of a dialog closed unanswered; true
   // when something was done.
-  std::function<bool(PromptAction)> carry_out;
-  std::function<bool()> keyboard_in_use;
+  virtual bool carry_out(PromptAction action) = 0;
+  virtual bool keyboard_in_use() const = 0;
   // Closes the open menu: a dialog shown goes over it.
-  std::function<void()> close_menu;
+  virtual void close_menu() = 0;
   // The serial of the page shown now, none when no page shows.
-  std::function<std::optional<std::uint64_t>()> current_page;
-  std::function<bool(std::uint64_t)> page_exists;
+  virtual std::optional<std::uint64_t> current_page() const = 0;
+  virtual bool page_exists(std::uint64_t serial) const = 0;
   // What lies under a window point, as a mouse press finds it.
-  std::function<PressTarget(float, float)> hit_test;
+  virtual PressTarget hit_test(float x, float y) = 0;
+
+ protected:
+  PromptActions() = default;
+  PromptActions(const PromptActions&) = default;
+  PromptActions& operator=(const PromptActions&) = default;
+  ~PromptActions() = default;
 };
 
 // The prompts: the dialog shown, those waiting behind it, and the dialog's keys, pointer,
-// scrolling and drawing (overlay layer 8). What an answer does is the App's (PromptHooks).
+// scrolling and drawing (overlay layer 8). What an answer does is the App's (PromptActions).
 class PromptQueue {
  public:
-  PromptQueue(AppContext& context, PromptHooks hooks);
+  PromptQueue(AppContext& context, PromptActions& actions) : context_(context), actions_(actions) {}
 
   // A question with one confirming button and Cancel. Confirming carries the action out;
   // cancelling drops it. A question asked while another is open waits its turn.
@@ -155,7 +161,7 @@ class PromptQueue {
   void present(PromptDialog dialog);
 
   AppContext& context_;
-  PromptHooks hooks_;
+  PromptActions& actions_;
   std::optional<PromptDialog> shown_;
   std::deque<PromptDialog> waiting_;
 };

@@ -19,9 +19,6 @@ constexpr render::OverlayLayer kDialogLayer = render::OverlayLayer::Dialog;
 
 }  // namespace
 
-PromptQueue::PromptQueue(AppContext& context, PromptHooks hooks)
-    : context_(context), hooks_(std::move(hooks)) {}
-
 bool PromptQueue::asks_session(render::SessionId session) const {
   const auto owns = [&](const PromptDialog& d) { return d.owner_session == session; };
   return (shown_ && owns(*shown_)) || std::any_of(waiting_.begin(), waiting_.end(), owns);
@@ -45,7 +42,7 @@ bool PromptQueue::alive(const PromptDialog& dialog) const {
       !find_session_path(context_.window_state().dock_root, *dialog.owner_session)) {
     return false;
   }
-  return !dialog.owner_page || hooks_.page_exists(*dialog.owner_page);
+  return !dialog.owner_page || actions_.page_exists(*dialog.owner_page);
 }
 
 bool PromptQueue::open(std::string title, std::string message, std::string button,
@@ -55,7 +52,7 @@ bool PromptQueue::open(std::string title, std::string message, std::string butto
   if (cautious) make_cautious(dialog);
   const PromptAction& confirm = *dialog.items.front().action;
   if (std::holds_alternative<PromptAction::RunPageAction>(confirm.value)) {
-    const std::optional<std::uint64_t> asking = hooks_.current_page();
+    const std::optional<std::uint64_t> asking = actions_.current_page();
     if (!asking) return false;
     dialog.owner_page = *asking;
   }
@@ -69,19 +66,19 @@ bool PromptQueue::open(std::string title, std::string message, std::string butto
 }
 
 bool PromptQueue::queue(PromptDialog dialog) {
-  if (hooks_.keyboard_in_use()) dialog.input_mode = 3;
+  if (actions_.keyboard_in_use()) dialog.input_mode = 3;
   const bool shown_now = shown_ == std::nullopt;
   add(std::move(dialog));
   if (shown_now) {
-    hooks_.close_menu();
+    actions_.close_menu();
     context_.set_redraw_flag(kDialogLayer);
   }
   return true;
 }
 
 void PromptQueue::show_now(PromptDialog dialog) {
-  hooks_.close_menu();
-  if (hooks_.keyboard_in_use()) dialog.input_mode = 3;
+  actions_.close_menu();
+  if (actions_.keyboard_in_use()) dialog.input_mode = 3;
   present(std::move(dialog));
   context_.set_redraw_flag(kDialogLayer);
 }
@@ -98,7 +95,7 @@ bool PromptQueue::dismiss() {
   }
   if (!dialog) return false;
   context_.set_redraw_flag(kDialogLayer);
-  if (dialog->dismiss) hooks_.carry_out(std::move(*dialog->dismiss));
+  if (dialog->dismiss) actions_.carry_out(std::move(*dialog->dismiss));
   return true;
 }
 
@@ -112,10 +109,10 @@ bool PromptQueue::press(std::size_t index) {
   if (!action) return true;
   // A page's own question runs only on that page, and only while it is the current one.
   if (std::holds_alternative<PromptAction::RunPageAction>(action->value)) {
-    const std::optional<std::uint64_t> current = hooks_.current_page();
+    const std::optional<std::uint64_t> current = actions_.current_page();
     if (!current || current != owner) return false;
   }
-  return hooks_.carry_out(std::move(*action));
+  return actions_.carry_out(std::move(*action));
 }
 
 void PromptQueue::focus(std::size_t index) {
@@ -319,7 +316,7 @@ std::optional<bool> PromptQueue::pointer(const PointerSample::Pointer& pointer) 
   }
   if (is_left_press(pointer)) {
     dialog->input_mode = context_.window_state().touch_mode ? (dialog->input_mode == 2 ? 2 : 0) : 1;
-    const PressTarget target = hooks_.hit_test(x, y);
+    const PressTarget target = actions_.hit_test(x, y);
     if (target.is<PressTarget::OutsideDialog>()) return dismiss();
     const auto* element = target.get<PressTarget::DialogElement>();
     if (element == nullptr) return true;

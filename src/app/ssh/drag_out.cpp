@@ -1,12 +1,38 @@
-// Remote items dragged out of the window: staging the drag, and following it once started.
+// Remote items dragged out of the window: the press that becomes a drag, staging the drag, and
+// following it once started.
 #include "app/ssh/drag_out.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "base/temp_folder_guard.h"
 #include "base/text.h"
 
 namespace vexa::app {
+
+namespace {
+
+// As far as a press moves before it is a drag, in points (GTK's own drag threshold).
+constexpr double kDragDistance = 8.0;
+
+}  // namespace
+
+bool DragOut::follow_press(PageInput& input, PageStacks& pages, double x, double y) {
+  const std::optional<PageInput::RowPress>& press = input.row_press();
+  if (!press) return false;
+  PageRecord* record = pages.current_page();
+  if (record == nullptr || record->serial != press->page) return false;
+  const double threshold = kDragDistance * std::max(context_.window().scale_factor(), 1.0);
+  if (std::hypot(x - press->x, y - press->y) < threshold) return false;
+  auto* browser = dynamic_cast<RemoteFolderPage*>(record->page.get());
+  if (browser == nullptr) return false;
+  const std::size_t row = press->row;
+  // The press is a drag now, whatever comes of it: its release opens nothing.
+  input.forget_row_press();
+  // The banner may tell why nothing goes.
+  if (!prepare(*browser, row)) pages.redraw();
+  return true;
+}
 
 bool DragOut::prepare(RemoteFolderPage& page, std::size_t row) {
   std::vector<ssh_client::RemoteEntry> items = page.drag_out_items(row);

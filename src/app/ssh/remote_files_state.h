@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 
 #include "app/model/app_event.h"
@@ -31,8 +30,6 @@ struct RemoteFilesState {
   TransferQueue transfers;
   // Behind a pointer so that the worker queues stay out of this header.
   std::unique_ptr<transport::RemoteFilesHub> hub;
-  // A file page's pick while its picker answers: the files picked so far.
-  std::map<std::uint64_t, std::vector<transport::LocalItem>> picks;
 };
 
 // The queue wakes the UI with AppEvent::TransferQueueChanged; the hub's results come back as

@@ -1,0 +1,23 @@
+// The App's side of the container link (ContainerLinkActions): the pages it reaches, a page's
+// answer and request carried out, and the settings it saved.
+#pragma once
+
+#include "app/app.h"
+
+namespace vexa::app {
+
+class App::ContainerLinkHooks final : public ContainerLinkActions {
+ public:
+  explicit ContainerLinkHooks(App& app) : app_(app) {}
+
+  void for_each_page(const std::function<void(PageRecord&)>& visit) override;
+  bool perform(AppAction action) override;
+  bool run_page_request(PageRequest request) override;
+  void redraw_pages() override;
+  void keep_settings(Settings settings) override;
+
+ private:
+  App& app_;
+};
+
+}  // namespace vexa::app

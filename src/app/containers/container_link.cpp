@@ -1,0 +1,164 @@
+#include "app/containers/container_link.h"
+
+#include <algorithm>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "app/containers/container_details_page.h"
+#include "app/containers/containers_page.h"
+
+namespace vexa::app {
+
+template <class Visit>
+void ContainerLink::for_each_containers_page(Visit&& visit) {
+  actions_.for_each_page([&](PageRecord& record) {
+    if (auto* page = dynamic_cast<ContainersPage*>(record.page.get())) visit(*page);
+  });
+}
+
+void ContainerLink::run_requests(std::vector<AppAction>& answers) {
+  for (AppAction& answer : answers) {
+    if (auto* request = std::get_if<AppAction::Request>(&answer.value)) {
+      actions_.run_page_request(std::move(request->request));
+    }
+  }
+}
+
+machine::ContainerService* ContainerLink::service() {
+  if (!asked_) {
+    asked_ = true;
+    const AppEventSender sender = context_.sender();
+    service_ = context_.platform().container_service(
+        [sender](std::uint64_t request, machine::JobOutcome outcome) {
+          push_app_event(sender,
+                         AppEvent::PageTask{ContainerJobResult{request, std::move(outcome)}});
+        },
+        [sender] { push_app_event(sender, AppEvent::ContainerEngineChanged{}); });
+  }
+  return service_.get();
+}
+
+bool ContainerLink::run_job(std::uint64_t request, machine::ContainerJob job) {
+  const base::Instant due = base::clock_now(context_.clock()) + kTickInterval;
+  if (!timer_ || *timer_ > due) timer_ = due;
+  machine::ContainerService* container_service = service();
+  if (container_service == nullptr) {
+    // Answered like any job, after the page that asked has finished its own step.
+    push_app_event(context_.sender(),
+                   AppEvent::PageTask{ContainerJobResult{
+                       request, machine::outcomes::Failed{machine::ContainerError(
+                                    machine::ContainerErrorKind::ServiceMissing)}}});
+    return true;
+  }
+  if (std::holds_alternative<machine::jobs::Refresh>(job)) container_service->set_watching(true);
+  container_service->run_job(request, std::move(job));
+  return true;
+}
+
+void ContainerLink::forget_gone_containers(const ContainerJobResult& result) {
+  const auto* snapshot = std::get_if<machine::outcomes::Snapshot>(&result.outcome);
+  // A machine that is not running lists no containers, though they are all still there.
+  if (snapshot == nullptr || !snapshot->snapshot ||
+      !std::holds_alternative<machine::machine_states::Running>(snapshot->snapshot->state)) {
+    return;
+  }
+  std::vector<std::string> gone;
+  for (const auto& [id, shell] : context_.settings().container_shells) {
+    const auto& listed = snapshot->snapshot->containers;
+    if (std::none_of(listed.begin(), listed.end(),
+                     [&](const machine::ContainerRow& row) { return row.id == id; })) {
+      gone.push_back(id);
+    }
+  }
+  if (gone.empty()) return;
+  for_each_containers_page([&](ContainersPage& page) { page.forget_container_shells(gone); });
+}
+
+bool ContainerLink::cancel_job(std::uint64_t request) {
+  if (machine::ContainerService* container_service = service())
+    container_service->cancel_job(request);
+  return true;
+}
+
+void ContainerLink::engine_changed() {
+  if (service_) service_->engine_change_taken();
+  std::vector<AppAction> answers;
+  for_each_containers_page([&](ContainersPage& page) { answers.push_back(page.engine_changed()); });
+  run_requests(answers);
+  actions_.redraw_pages();
+}
+
+void ContainerLink::tick(base::Instant now) {
+  if (!timer_ || *timer_ > now) return;
+  timer_.reset();
+  bool open = false;
+  bool keep = false;
+  std::vector<AppAction> answers;
+  for_each_containers_page([&](ContainersPage& page) {
+    open = true;
+    ContainersPage::TickAnswer answer = page.tick(now);
+    keep |= answer.keep_ticking;
+    answers.push_back(std::move(answer.action));
+  });
+  actions_.for_each_page([&](PageRecord& record) {
+    if (auto* details = dynamic_cast<ContainerDetailsPage*>(record.page.get())) {
+      details->tick(now);
+      keep |= details->action_pending();
+    }
+  });
+  run_requests(answers);
+  // The engine is watched while some Containers page is open.
+  if (!open && service_) service_->set_watching(false);
+  if (keep && !timer_) timer_ = now + kTickInterval;
+  actions_.redraw_pages();
+}
+
+std::unique_ptr<Page> ContainerLink::open_page() {
+  ContainersPageSetup setup;
+  if (machine::ContainerService* container_service = service()) {
+    setup.host = container_service->host_capacity();
+  }
+  setup.container_shells = context_.settings().container_shells;
+  setup.machine = context_.settings().containers;
+  if (machine::ContainerService* container_service = service()) {
+    setup.machine_name = container_service->machine_name();
+  }
+  return std::make_unique<ContainersPage>(std::move(setup));
+}
+
+bool ContainerLink::save_machine_settings(machine::MachineSettings settings) {
+  Settings next = context_.settings();
+  next.containers = std::move(settings);
+  const bool ok = context_.platform().preferences_store().save(next).has_value();
+  if (ok) {
+    actions_.keep_settings(std::move(next));
+    if (machine::ContainerService* container_service = service()) {
+      container_service->set_machine_settings(context_.settings().containers);
+    }
+  }
+  std::vector<AppAction> answers;
+  for_each_containers_page([&](ContainersPage& page) {
+    answers.push_back(page.machine_settings_saved(ok, context_.settings().containers));
+  });
+  for (AppAction& answer : answers) actions_.perform(std::move(answer));
+  actions_.redraw_pages();
+  return true;
+}
+
+bool ContainerLink::remember_container_shell(std::string id, std::string shell) {
+  Settings next = context_.settings();
+  next.container_shells.insert_or_assign(std::move(id), std::move(shell));
+  const bool ok = context_.platform().preferences_store().save(next).has_value();
+  // Kept for this run even when the file could not be written.
+  actions_.keep_settings(std::move(next));
+  const auto& shells = context_.settings().container_shells;
+  for_each_containers_page([&](ContainersPage& page) { page.set_container_shells(shells); });
+  return ok;
+}
+
+void ContainerLink::stop_watching() {
+  if (service_) service_->set_watching(false);
+}
+
+}  // namespace vexa::app

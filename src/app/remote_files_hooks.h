@@ -1,0 +1,21 @@
+// The App's side of the file pages' requests (RemoteFilesRequestActions): a page's answer and
+// request carried out, and the handed-off pictures following the queue.
+#pragma once
+
+#include "app/app.h"
+
+namespace vexa::app {
+
+class App::RemoteFilesHooks final : public RemoteFilesRequestActions {
+ public:
+  explicit RemoteFilesHooks(App& app) : app_(app) {}
+
+  bool perform(AppAction action) override;
+  bool run_page_request(PageRequest request) override;
+  void follow_hand_offs(const TransferUpdate& update) override;
+
+ private:
+  App& app_;
+};
+
+}  // namespace vexa::app

@@ -1,0 +1,89 @@
+#include "app/ssh/ssh_events.h"
+
+#include <string>
+#include <utility>
+#include <variant>
+
+#include "app/model/dock_tree.h"
+#include "app/pages/dialog_texts.h"
+#include "app/ssh/ssh_prompts.h"
+#include "base/overloaded.h"
+#include "base/text.h"
+#include "transport/ssh_services.h"
+
+namespace vexa::app {
+
+namespace {
+
+// The saved server a terminal session signs in to: its id and name.
+std::optional<std::pair<std::uint64_t, std::string>> session_server(const Session& session) {
+  if (!session.origin) return std::nullopt;
+  const SshLaunch* ssh = std::get_if<SshLaunch>(&session.origin->target);
+  if (ssh == nullptr || !*ssh) return std::nullopt;
+  const ssh_client::SshTarget& target = **ssh;
+  return std::pair{target.server_id, target.name.value_or(ssh_client::ssh_endpoint_label(target))};
+}
+
+}  // namespace
+
+void SshEvents::handle(transport::SshEvent event) {
+  std::visit(
+      base::Overloaded{
+          [&](transport::ssh_events::Notice& notice) { show_notice(notice); },
+          [&](transport::ssh_events::HostKeyPrompt& asked) {
+            const SessionId session{asked.session};
+            if (!find_session_path(context_.window_state().dock_root, session)) return;
+            actions_.perform(build_host_key_prompt(
+                asked.prompt, PromptAction::TrustHostKey{session, asked.prompt}));
+          },
+          [&](transport::ssh_events::OpenSessionPage& failed) { open_sign_in(failed); },
+          // Refused variables only change what programs on the server see; nothing is shown.
+          [](transport::ssh_events::VariablesRefused&) {},
+          [&](transport::ssh_events::ForwardsChanged&) { actions_.run_pending_page_effect(); },
+          [&](transport::ssh_events::ServersRead& read) {
+            actions_.deliver_page_result(ServerListResult{read.request, std::move(read.listing)});
+          },
+      },
+      event);
+}
+
+void SshEvents::show_notice(transport::ssh_events::Notice& notice) {
+  std::string title = base::text_format(base::TextId::SshMessageFrom, {{"endpoint", notice.label}});
+  if (PromptDialog* shown = prompts_.shown(); shown != nullptr && shown->title == title) {
+    if (paragraph_present(shown->body, notice.message)) return;
+    shown->body += "\n\n";
+    shown->body += notice.message;
+    context_.set_redraw_flag(render::OverlayLayer::Dialog);
+    return;
+  }
+  const bool shown_now = prompts_.shown() == nullptr;
+  prompts_.add(notice_dialog(std::move(title), std::move(notice.message)));
+  if (shown_now) context_.set_redraw_flag(render::OverlayLayer::Dialog);
+}
+
+void SshEvents::open_sign_in(const transport::ssh_events::OpenSessionPage& failed) {
+  const SessionId id{failed.session};
+  const Session* session = find_session_by_id(context_.window_state().dock_root, id);
+  if (session == nullptr || !services_) return;
+  std::optional<std::pair<std::uint64_t, std::string>> server;
+  if (failed.hop) {
+    server = std::pair{failed.hop->server_id, failed.hop->name};
+  } else {
+    server = session_server(*session);
+  }
+  if (!server) return;
+  context_.push_page(std::make_unique<SignInPage>(services_, server->first, server->second,
+                                                  sign_in::ReconnectSession{id}));
+}
+
+bool SshEvents::trust_host_key(SessionId id, const ssh_client::SshHostKeyPrompt& prompt) {
+  if (!services_) return false;
+  if (auto trusted = services_->known_hosts().trust_host_key(prompt); !trusted) {
+    prompts_.show_now(
+        notice_dialog(base::text_string(base::TextId::SshErrorTitle), trusted.error()));
+    return true;
+  }
+  return actions_.reconnect_session(id);
+}
+
+}  // namespace vexa::app
