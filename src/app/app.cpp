@@ -4,6 +4,7 @@
 #include <utility>
 #include <variant>
 
+#include "app/browser_tab_hooks.h"
 #include "app/chrome_tooltip_hooks.h"
 #include "app/dock/dock_steps.h"
 #include "app/dock_hooks.h"
@@ -85,6 +86,7 @@ App::App(AppParts parts, std::shared_ptr<transport::SshServices> ssh_services)
       terminal_handle_hooks_(std::make_unique<TerminalHandleHooks>(*this)),
       terminal_handles_(*this, *terminal_handle_hooks_),
       browser_(platform_->browser_platform(), sender_, browser_options(settings_)),
+      browser_bars_(*this, BrowserTabHooks::bar_hooks(*this)),
       page_hooks_(std::make_unique<PageHooks>(*this)),
       pages_(*this, menu_, *page_hooks_),
       feature_hooks_(std::make_unique<FeatureHooks>(*this)),
@@ -92,6 +94,8 @@ App::App(AppParts parts, std::shared_ptr<transport::SshServices> ssh_services)
       tab_rename_(*this, *feature_hooks_),
       read_only_selection_(*this, prompts_, status_cards_, *feature_hooks_),
       page_input_(*this, pages_, menu_, *page_hooks_),
+      browser_tab_hooks_(std::make_unique<BrowserTabHooks>(*this)),
+      browser_tabs_(*this, browser_, browser_bars_, toasts_, *browser_tab_hooks_),
       ui_thread_(std::this_thread::get_id()) {
   browser_.set_shortcuts(build_effective_bindings(shortcuts_));
   pointer_.set_double_click_time(platform_->double_click_time());

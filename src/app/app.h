@@ -60,6 +60,7 @@
 #include "app/model/window_handle.h"
 #include "app/model/window_state.h"
 #include "app/pages/alert_toasts.h"
+#include "app/pages/browser_tabs.h"
 #include "app/pages/chrome_tooltips.h"
 #include "app/pages/clipboard_reads.h"
 #include "app/pages/dock_tab_drag.h"
@@ -476,24 +477,19 @@ class App final : public CommandAvailability,
     return dock_chrome_.scroll(wheel);
   }
 
-  // Browser tabs: opens one showing the address in the dock the request names.
-  void open_browser_tab(const std::string& address, DockTarget dock = FocusedDock{});
-  // The active browser tab's pane runs the command; false without one.
-  bool browser_command(const BrowserCommand& command);
-  // One edit request for a browser tab's pane; true when its step reported success (a paste:
-  // when the clipboard was asked).
-  bool run_browser_edit_request(std::uint64_t pane_id, const BrowserEditRequest& request);
+  // Browser tabs (browser_tabs.h): opens one showing the address in the dock the request names.
+  void open_browser_tab(const std::string& address, DockTarget dock = FocusedDock{}) {
+    browser_tabs_.open(address, std::move(dock));
+  }
+  bool browser_command(const BrowserCommand& command) { return browser_tabs_.command(command); }
+  bool run_browser_edit_request(std::uint64_t pane_id, const BrowserEditRequest& request) {
+    return browser_tabs_.run_edit_request(pane_id, request);
+  }
   BrowserPanes& browser_panes() { return browser_; }
-  // Places the browser panes over their tabs and hands focus to the focused one.
-  void sync_browser_views();
-  // Overlays over browser panes: a menu, dialog, focus list or window page covers them all; a
-  // pane's own page or a toast covers the panes under it. Covered panes show their picture.
-  bool menu_or_dialog_open() const;
-  std::set<std::uint64_t> covered_browser_panes(const std::vector<BrowserView>& views) const;
-  void draw_browser_cover_pictures();
-  // The page's own menu at the point the engine reports; its rows run on that pane.
-  bool open_browser_menu(const ContextMenuInfo& info);
-  bool run_browser_menu(const MenuAction::BrowserMenu& entry);
+  void sync_browser_views() { browser_tabs_.sync_views(); }
+  bool run_browser_menu(const MenuAction::BrowserMenu& entry) {
+    return browser_tabs_.run_menu(entry);
+  }
 
   // Pages. The current page is the top of the application-wide stack, else the top of the
   // active session's stack; the operations below act on it and do nothing without one.
@@ -712,13 +708,8 @@ class App final : public CommandAvailability,
   void draw_fed_output(base::Instant now);
   // Minimised, or not yet given a size: nothing is drawn.
   [[nodiscard]] bool window_unseen() const;
-  void handle_browser_event(BrowserEvent& event);
-  // The shortcut command a key in a browser pane stood for.
-  void run_browser_accelerator(CommandId command);
-  // The active session of the focused dock when it is a browser tab.
-  std::optional<std::uint64_t> active_browser_pane() const;
-  // The calls the browser bars make into the App.
-  BrowserBarHooks browser_bar_hooks();
+  void handle_browser_event(BrowserEvent& event) { browser_tabs_.handle_event(event); }
+  std::optional<std::uint64_t> active_browser_pane() const { return browser_tabs_.active_pane(); }
   SessionOutputReport handle_terminal_output(std::uint64_t budget, bool active_in_dock, bool focused,
                                              std::optional<base::Instant> until);
   // The window's title: the product name and the focused session's title. The window keeps
@@ -829,9 +820,6 @@ class App final : public CommandAvailability,
   void run_pending_page_effect() { pages_.run_pending_effect(); }
   bool page_stage_key(const KeyEvent& event) { return page_input_.stage_key(event); }
   void draw_ime_preedit();
-  // A browser download's notice, raised or brought up to date; a press on one.
-  void take_download(const browser_event::Download& download);
-  bool press_download_notice(const DownloadNotice& notice, std::uint8_t part);
   std::optional<OverlayTip> chrome_tip(const ChromePartTarget& part) const;
   bool insert_into_focused_target(const std::string& text);
   void paste_text_into_page(std::uint64_t page, std::optional<std::size_t> field, std::string text) {
@@ -960,7 +948,7 @@ class App final : public CommandAvailability,
   TerminalHandles terminal_handles_;
   PressFeedback press_feedback_{*this, *this};
   BrowserPanes browser_;
-  BrowserBars browser_bars_{*this, browser_bar_hooks()};
+  BrowserBars browser_bars_;
   EdgeSettingsStatus edge_status_;
   // The pages' calls back into the App (page_hooks.h).
   class PageHooks;
@@ -978,6 +966,10 @@ class App final : public CommandAvailability,
   ReadOnlySelection read_only_selection_;
   StatusFocus status_focus_;
   PageInput page_input_;
+  // The browser tabs over the panes and bars (browser_tabs.h).
+  class BrowserTabHooks;
+  std::unique_ptr<BrowserTabHooks> browser_tab_hooks_;
+  BrowserTabs browser_tabs_;
   // Bit i: overlay layer i is rebuilt at the next frame.
   std::uint16_t overlay_redraw_ = 0;
 
