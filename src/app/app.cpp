@@ -9,6 +9,7 @@
 #include "app/dock/dock_steps.h"
 #include "app/dock_hooks.h"
 #include "app/feature_hooks.h"
+#include "app/file_drop_hooks.h"
 #include "app/font_zoom_hooks.h"
 #include "app/link_hover_hooks.h"
 #include "app/model/dock_layout.h"
@@ -96,6 +97,8 @@ App::App(AppParts parts, std::shared_ptr<transport::SshServices> ssh_services)
       page_input_(*this, pages_, menu_, *page_hooks_),
       browser_tab_hooks_(std::make_unique<BrowserTabHooks>(*this)),
       browser_tabs_(*this, browser_, browser_bars_, toasts_, *browser_tab_hooks_),
+      file_drop_hooks_(std::make_unique<FileDropHooks>(*this)),
+      file_drops_(*this, pages_, prompts_, *file_drop_hooks_),
       ui_thread_(std::this_thread::get_id()) {
   browser_.set_shortcuts(build_effective_bindings(shortcuts_));
   pointer_.set_double_click_time(platform_->double_click_time());
@@ -225,7 +228,7 @@ bool App::handle_window_event(WindowEvent event) {
                  [&](WindowEvent::Wheel& wheel) { redraw |= track_pointer(wheel); },
                  [&](WindowEvent::Touch& touch) { redraw |= track_pointer(touch); },
                  [&](WindowEvent::Destroyed& destroyed) { track_pointer(destroyed); },
-                 [&](WindowEvent::DragOver& over) { drop_position_ = PointPx{over.x, over.y}; },
+                 [&](WindowEvent::DragOver& over) { file_drops_.drag_moved(PointPx{over.x, over.y}); },
                  [&](WindowEvent::FileDrop& drop) { redraw |= on_file_drop(drop); },
                  [&](WindowEvent::DragEnded& ended) { cancel_drag_out(ended.drag_number); },
                  [&](WindowEvent::Paint&) { render(); },

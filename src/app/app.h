@@ -84,6 +84,8 @@
 #include "app/pages/touch_key_bar.h"
 #include "app/session_open.h"
 #include "app/ssh/drag_out.h"
+#include "app/ssh/file_drops.h"
+#include "app/ssh/hand_off_notice.h"
 #include "app/ssh/remote_files_state.h"
 #include "app/terminal_view/link_hover.h"
 #include "app/terminal_view/pointer_selection.h"
@@ -414,17 +416,23 @@ class App final : public CommandAvailability,
   void answer_clipboard_reads(SessionId id, const std::optional<std::string>& text);
   // Types pasted text into the session's program, bracketed when the program asked for it.
   void paste_into_session(SessionId id, const std::string& text);
-  // A drag over the window: what the pane under the position takes of what is offered.
-  DropAnswer on_drag_over(std::span<const DropFormat> formats, std::optional<PointPx> position);
-  // The drop at the last drag position: quoted paths or the text go to the session there.
-  bool on_file_drop(const WindowEvent::FileDrop& drop);
-  // Files another program handed over (handed_files.cpp): the hand-off page opens with the
-  // regular files among them, offering the servers of the open SSH tabs.
-  void open_handed_files(const std::vector<std::string>& paths);
-  // The text into the active session when it is a terminal; whether it went.
-  bool paste_into_active_terminal(const std::string& text);
+  // Drops on the window and files handed over by another program (file_drops.h).
+  DropAnswer on_drag_over(std::span<const DropFormat> formats, std::optional<PointPx> position) {
+    return file_drops_.drag_over(formats, position);
+  }
+  bool on_file_drop(const WindowEvent::FileDrop& drop) { return file_drops_.drop(drop); }
+  void open_handed_files(const std::vector<std::string>& paths) {
+    assert_ui_thread();
+    file_drops_.open_handed(paths);
+  }
+  bool paste_into_active_terminal(const std::string& text) {
+    return file_drops_.paste_into_active_terminal(text);
+  }
   // A hand-off of files to the session failed: its status shows why.
-  void show_session_failure(Session& session, std::string text, std::optional<std::string> detail);
+  void show_session_failure(Session& session, std::string text, std::optional<std::string> detail) {
+    if (show_hand_off_failure(session, std::move(text), std::move(detail))) frame_dirty_ |= dirty::content;
+    redraw_requested_ = true;
+  }
   // Remote items dragged out of the window: the request the window starts (handed over once),
   // whether it started it and under which number, and the end of one that dropped nothing.
   std::unique_ptr<DragRequest> take_drag_request() { return drag_out_.take_request(); }
@@ -743,8 +751,6 @@ class App final : public CommandAvailability,
   std::optional<render::PixelRect> press_highlight_rect(const PressTarget& target) const override;
   // Reads the clipboard for the session's allowed reads.
   void read_clipboard_for(SessionId id);
-  // The terminal session shown at a drag position, when no page or dialog covers it.
-  std::optional<SessionId> drop_target_session(std::optional<PointPx> position) const;
   // Whether a press at (x, y) goes to the program under it: a terminal tracking the mouse,
   // Shift not held.
   bool program_takes_press(double x, double y) const;
@@ -859,8 +865,6 @@ class App final : public CommandAvailability,
   class LinkHoverHooks;
   std::unique_ptr<LinkHoverHooks> link_hover_hooks_;
   LinkHover link_hover_;
-  // The last position of a drag over the window; the drop lands there.
-  std::optional<PointPx> drop_position_;
   DragOut drag_out_{*this, remote_files_.transfers};
   HandOffState hand_offs_;
 
@@ -970,6 +974,10 @@ class App final : public CommandAvailability,
   class BrowserTabHooks;
   std::unique_ptr<BrowserTabHooks> browser_tab_hooks_;
   BrowserTabs browser_tabs_;
+  // Drops on the window and files handed over (file_drops.h).
+  class FileDropHooks;
+  std::unique_ptr<FileDropHooks> file_drop_hooks_;
+  FileDrops file_drops_;
   // Bit i: overlay layer i is rebuilt at the next frame.
   std::uint16_t overlay_redraw_ = 0;
 
