@@ -10,6 +10,7 @@
 #include "app/dock_hooks.h"
 #include "app/feature_hooks.h"
 #include "app/file_drop_hooks.h"
+#include "app/hand_off_hooks.h"
 #include "app/font_zoom_hooks.h"
 #include "app/link_hover_hooks.h"
 #include "app/model/dock_layout.h"
@@ -99,6 +100,8 @@ App::App(AppParts parts, std::shared_ptr<transport::SshServices> ssh_services)
       browser_tabs_(*this, browser_, browser_bars_, toasts_, *browser_tab_hooks_),
       file_drop_hooks_(std::make_unique<FileDropHooks>(*this)),
       file_drops_(*this, pages_, prompts_, *file_drop_hooks_),
+      hand_off_hooks_(std::make_unique<HandOffHooks>(*this)),
+      hand_off_(*this, clipboard_.get(), prompts_, remote_files_.transfers, *hand_off_hooks_),
       ui_thread_(std::this_thread::get_id()) {
   browser_.set_shortcuts(build_effective_bindings(shortcuts_));
   pointer_.set_double_click_time(platform_->double_click_time());

@@ -50,7 +50,6 @@
 #include "app/model/app_context.h"
 #include "app/model/app_event.h"
 #include "app/model/container_link.h"
-#include "app/model/hand_off_state.h"
 #include "app/model/launcher.h"
 #include "app/model/pane_selection.h"
 #include "app/model/platform_services.h"
@@ -83,9 +82,9 @@
 #include "app/pages/touch_input.h"
 #include "app/pages/touch_key_bar.h"
 #include "app/session_open.h"
+#include "app/ssh/clipboard_hand_off.h"
 #include "app/ssh/drag_out.h"
 #include "app/ssh/file_drops.h"
-#include "app/ssh/hand_off_notice.h"
 #include "app/ssh/remote_files_state.h"
 #include "app/terminal_view/link_hover.h"
 #include "app/terminal_view/pointer_selection.h"
@@ -386,23 +385,23 @@ class App final : public CommandAvailability,
   // terminal. The text arrives as AppEvent::PasteText.
   bool paste_shortcut();
   // A picture on the clipboard pasted into an SSH session goes to the server, and its remote
-  // path is typed into the session (clipboard_hand_off.cpp); false when the paste is text.
-  bool start_image_hand_off();
-  void take_clipboard_image(SessionId id, std::optional<std::vector<std::uint8_t>> png);
-  void take_hand_off_target(std::uint64_t number, std::expected<transport::HandOffTarget, std::string> target);
-  bool upload_hand_off(std::uint64_t number, bool replace);
-  bool drop_hand_off(std::uint64_t number);
-  // A closed tab's pictures that wait for their destination or its question go with it.
-  void drop_session_hand_offs(SessionId session);
+  // path is typed into the session (clipboard_hand_off.h); false when the paste is text.
+  bool start_image_hand_off() { return hand_off_.start(); }
+  void take_clipboard_image(SessionId id, std::optional<std::vector<std::uint8_t>> png) {
+    hand_off_.take_image(id, std::move(png));
+  }
+  void take_hand_off_target(std::uint64_t number, std::expected<transport::HandOffTarget, std::string> target) {
+    hand_off_.take_target(number, std::move(target));
+  }
+  bool upload_hand_off(std::uint64_t number, bool replace) { return hand_off_.upload(number, replace); }
+  bool drop_hand_off(std::uint64_t number) { return hand_off_.drop(number); }
+  void drop_session_hand_offs(SessionId session) { hand_off_.drop_session(session); }
   // What the App keeps of a session that leaves the tree for good: its terminal view, its
   // pictures waiting to be handed off, its alert memory and its waiting clipboard reads.
   void forget_session(SessionId id);
-  // The uploads of handed-off pictures as the queue reports them: a finished one's path is typed
-  // into its session, and each session's status card follows its latest upload.
-  void follow_hand_offs(const TransferUpdate& update);
-  void show_hand_off_card(Session& session, const TransferView& view);
-  bool retry_hand_off(Session& session);
-  bool close_hand_off_card(Session& session);
+  void follow_hand_offs(const TransferUpdate& update) { hand_off_.follow(update); }
+  bool retry_hand_off(Session& session) { return hand_off_.retry(session); }
+  bool close_hand_off_card(Session& session) { return hand_off_.close_card(session); }
   // The active terminal's selection to the primary selection.
   void set_primary_from_selection();
   // Asks for the primary selection's text for the active terminal, as paste_shortcut does.
@@ -427,11 +426,6 @@ class App final : public CommandAvailability,
   }
   bool paste_into_active_terminal(const std::string& text) {
     return file_drops_.paste_into_active_terminal(text);
-  }
-  // A hand-off of files to the session failed: its status shows why.
-  void show_session_failure(Session& session, std::string text, std::optional<std::string> detail) {
-    if (show_hand_off_failure(session, std::move(text), std::move(detail))) frame_dirty_ |= dirty::content;
-    redraw_requested_ = true;
   }
   // Remote items dragged out of the window: the request the window starts (handed over once),
   // whether it started it and under which number, and the end of one that dropped nothing.
@@ -866,7 +860,6 @@ class App final : public CommandAvailability,
   std::unique_ptr<LinkHoverHooks> link_hover_hooks_;
   LinkHover link_hover_;
   DragOut drag_out_{*this, remote_files_.transfers};
-  HandOffState hand_offs_;
 
   // Something changed that the next frame shows; set by input and commands, cleared by drawing.
   bool redraw_requested_ = false;
@@ -978,6 +971,10 @@ class App final : public CommandAvailability,
   class FileDropHooks;
   std::unique_ptr<FileDropHooks> file_drop_hooks_;
   FileDrops file_drops_;
+  // Pictures pasted into SSH sessions on their way to the server (clipboard_hand_off.h).
+  class HandOffHooks;
+  std::unique_ptr<HandOffHooks> hand_off_hooks_;
+  ClipboardHandOff hand_off_;
   // Bit i: overlay layer i is rebuilt at the next frame.
   std::uint16_t overlay_redraw_ = 0;
 
