@@ -102,6 +102,7 @@ App::App(AppParts parts, std::shared_ptr<transport::SshServices> ssh_services)
       file_drops_(*this, pages_, prompts_, *file_drop_hooks_),
       hand_off_hooks_(std::make_unique<HandOffHooks>(*this)),
       hand_off_(*this, clipboard_.get(), prompts_, remote_files_.transfers, *hand_off_hooks_),
+      terminal_clipboard_(*this, clipboard_.get(), prompts_),
       ui_thread_(std::this_thread::get_id()) {
   browser_.set_shortcuts(build_effective_bindings(shortcuts_));
   pointer_.set_double_click_time(platform_->double_click_time());
@@ -475,7 +476,7 @@ void App::forget_session(SessionId id) {
   if (renderer_) renderer_->remove_terminal_view(id);
   drop_session_hand_offs(id);
   alerts_.forget(id);
-  clipboard_reads_.forget(id);
+  terminal_clipboard_.forget(id);
 }
 
 render::PixelRect App::content_rect() const { return key_bar_.content_rect(); }

@@ -61,7 +61,6 @@
 #include "app/pages/alert_toasts.h"
 #include "app/pages/browser_tabs.h"
 #include "app/pages/chrome_tooltips.h"
-#include "app/pages/clipboard_reads.h"
 #include "app/pages/dock_tab_drag.h"
 #include "app/terminal_view/find_bar.h"
 #include "app/terminal_view/font_zoom.h"
@@ -79,6 +78,7 @@
 #include "app/pages/status_buttons.h"
 #include "app/pages/status_cards.h"
 #include "app/pages/tab_rename.h"
+#include "app/pages/terminal_clipboard.h"
 #include "app/pages/touch_input.h"
 #include "app/pages/touch_key_bar.h"
 #include "app/session_open.h"
@@ -402,17 +402,20 @@ class App final : public CommandAvailability,
   void follow_hand_offs(const TransferUpdate& update) { hand_off_.follow(update); }
   bool retry_hand_off(Session& session) { return hand_off_.retry(session); }
   bool close_hand_off_card(Session& session) { return hand_off_.close_card(session); }
-  // The active terminal's selection to the primary selection.
-  void set_primary_from_selection();
+  // The active terminal's selection to the primary selection (terminal_clipboard.h).
+  void set_primary_from_selection() { terminal_clipboard_.set_primary_from_selection(); }
   // Asks for the primary selection's text for the active terminal, as paste_shortcut does.
-  bool paste_primary_selection();
+  bool paste_primary_selection() { return request_paste(true); }
   // Either of the two: the text arrives as AppEvent::PasteText for the active terminal.
   bool request_paste(bool primary);
-  // Programs' clipboard reads: the scoped session's new reads are refused, asked about or
-  // read for, as the settings say; the answers reach the program later.
-  void take_clipboard_reads(Session& session);
-  bool answer_clipboard_question(SessionId id, bool allow);
-  void answer_clipboard_reads(SessionId id, const std::optional<std::string>& text);
+  // Programs' clipboard reads (terminal_clipboard.h).
+  void take_clipboard_reads(Session& session) { terminal_clipboard_.take_reads(session); }
+  bool answer_clipboard_question(SessionId id, bool allow) {
+    return terminal_clipboard_.answer_question(id, allow);
+  }
+  void answer_clipboard_reads(SessionId id, const std::optional<std::string>& text) {
+    terminal_clipboard_.answer_reads(id, text);
+  }
   // Types pasted text into the session's program, bracketed when the program asked for it.
   void paste_into_session(SessionId id, const std::string& text);
   // Drops on the window and files handed over by another program (file_drops.h).
@@ -743,8 +746,6 @@ class App final : public CommandAvailability,
   PressTarget pane_hit_test(float x, float y, std::uint32_t slack) const;
   // The rectangle of the element a press plate (press_feedback.h) covers; none when it has none.
   std::optional<render::PixelRect> press_highlight_rect(const PressTarget& target) const override;
-  // Reads the clipboard for the session's allowed reads.
-  void read_clipboard_for(SessionId id);
   // Whether a press at (x, y) goes to the program under it: a terminal tracking the mouse,
   // Shift not held.
   bool program_takes_press(double x, double y) const;
@@ -854,7 +855,6 @@ class App final : public CommandAvailability,
   // None when the platform has none.
   std::unique_ptr<AppClipboard> clipboard_;
   RemoteFilesState remote_files_;
-  ClipboardReadGate clipboard_reads_;
   // Web links under the pointer with Ctrl held (link_hover.h).
   class LinkHoverHooks;
   std::unique_ptr<LinkHoverHooks> link_hover_hooks_;
@@ -975,6 +975,8 @@ class App final : public CommandAvailability,
   class HandOffHooks;
   std::unique_ptr<HandOffHooks> hand_off_hooks_;
   ClipboardHandOff hand_off_;
+  // Programs' clipboard reads and the primary selection (terminal_clipboard.h).
+  TerminalClipboard terminal_clipboard_;
   // Bit i: overlay layer i is rebuilt at the next frame.
   std::uint16_t overlay_redraw_ = 0;
 
