@@ -20,6 +20,7 @@
 #include "app/scrollbar_hooks.h"
 #include "app/session_timer_hooks.h"
 #include "app/terminal_handle_hooks.h"
+#include "app/terminal_ime_hooks.h"
 #include "app/terminal_view/clear_color.h"
 #include "app/terminal_view/terminal_timers.h"
 #include "app/terminal_wheel_hooks.h"
@@ -103,6 +104,8 @@ App::App(AppParts parts, std::shared_ptr<transport::SshServices> ssh_services)
       hand_off_hooks_(std::make_unique<HandOffHooks>(*this)),
       hand_off_(*this, clipboard_.get(), prompts_, remote_files_.transfers, *hand_off_hooks_),
       terminal_clipboard_(*this, clipboard_.get(), prompts_),
+      terminal_ime_hooks_(std::make_unique<TerminalImeHooks>(*this)),
+      terminal_ime_(*this, ime_, *terminal_ime_hooks_),
       ui_thread_(std::this_thread::get_id()) {
   browser_.set_shortcuts(build_effective_bindings(shortcuts_));
   pointer_.set_double_click_time(platform_->double_click_time());

@@ -90,6 +90,7 @@
 #include "app/terminal_view/pointer_selection.h"
 #include "app/terminal_view/scrollbar_input.h"
 #include "app/terminal_view/terminal_handles.h"
+#include "app/terminal_view/terminal_ime.h"
 #include "app/terminal_view/terminal_timers.h"
 #include "app/terminal_view/terminal_wheel.h"
 #include "app/terminal_view/text_selection.h"
@@ -288,13 +289,11 @@ class App final : public CommandAvailability,
 
   // Typed and composed text; true when a redraw is needed or the text was taken.
   bool on_text_input(const TextInput& input);
-  // Lets the desktop's input method see the keys (desktop mode only).
-  void enable_text_input();
-  // The composition shown at the focused terminal's cursor; empty ends it.
-  bool update_ime_composition(const std::string& preedit);
+  // The input method over the terminals (terminal_ime.h).
+  void enable_text_input() { terminal_ime_.enable(); }
+  bool update_ime_composition(const std::string& preedit) { return terminal_ime_.compose(preedit); }
   const std::optional<std::string>& terminal_preedit() const { return ime_.preedit(); }
-  // The focused terminal's caret cell in window pixels, where candidate windows go.
-  std::optional<ImeRequest::Area> terminal_cursor_rect() const;
+  std::optional<ImeRequest::Area> terminal_cursor_rect() const { return terminal_ime_.cursor_rect(); }
 
   // Every pane and strip redraws at the next frame.
   void invalidate_all();
@@ -754,8 +753,7 @@ class App final : public CommandAvailability,
   // report_mouse_to_terminal without the Shift bypass: the release and drag of a press the
   // program already saw.
   bool deliver_mouse_report(std::uint8_t action, std::uint8_t button, double x, double y);
-  // Hands a changed caret rectangle to the input method.
-  void update_ime_area();
+  void update_ime_area() { terminal_ime_.update_area(); }
   bool keyboard_selection_command(SelectionDirection direction, SelectionUnit unit, bool pressed);
   bool scroll_command(CommandId command);
   SelectionTarget active_selection_target();
@@ -820,7 +818,7 @@ class App final : public CommandAvailability,
   // The current page's answer to a change it shows (Page::pending_effect), carried out.
   void run_pending_page_effect() { pages_.run_pending_effect(); }
   bool page_stage_key(const KeyEvent& event) { return page_input_.stage_key(event); }
-  void draw_ime_preedit();
+  void draw_ime_preedit() { terminal_ime_.draw(); }
   std::optional<OverlayTip> chrome_tip(const ChromePartTarget& part) const;
   bool insert_into_focused_target(const std::string& text);
   void paste_text_into_page(std::uint64_t page, std::optional<std::size_t> field, std::string text) {
@@ -977,6 +975,10 @@ class App final : public CommandAvailability,
   ClipboardHandOff hand_off_;
   // Programs' clipboard reads and the primary selection (terminal_clipboard.h).
   TerminalClipboard terminal_clipboard_;
+  // The input method over the terminals (terminal_ime.h).
+  class TerminalImeHooks;
+  std::unique_ptr<TerminalImeHooks> terminal_ime_hooks_;
+  TerminalIme terminal_ime_;
   // Bit i: overlay layer i is rebuilt at the next frame.
   std::uint16_t overlay_redraw_ = 0;
 
