@@ -4,12 +4,15 @@
 #include <utility>
 #include <variant>
 
+#include "app/browser_tab_hooks.h"
 #include "app/chrome_tooltip_hooks.h"
 #include "app/close_prompt_hooks.h"
 #include "app/container_link_hooks.h"
 #include "app/dock/dock_steps.h"
 #include "app/dock_hooks.h"
 #include "app/feature_hooks.h"
+#include "app/file_drop_hooks.h"
+#include "app/hand_off_hooks.h"
 #include "app/font_zoom_hooks.h"
 #include "app/launch_hooks.h"
 #include "app/link_hover_hooks.h"
@@ -25,6 +28,7 @@
 #include "app/ssh_event_hooks.h"
 #include "app/tab_menu_hooks.h"
 #include "app/terminal_handle_hooks.h"
+#include "app/terminal_ime_hooks.h"
 #include "app/terminal_view/clear_color.h"
 #include "app/terminal_view/terminal_timers.h"
 #include "app/terminal_wheel_hooks.h"
@@ -93,6 +97,7 @@ App::App(AppParts parts, std::shared_ptr<transport::SshServices> ssh_services)
       terminal_handle_hooks_(std::make_unique<TerminalHandleHooks>(*this)),
       terminal_handles_(*this, *terminal_handle_hooks_),
       browser_(platform_->browser_platform(), sender_, browser_options(settings_)),
+      browser_bars_(*this, BrowserTabHooks::bar_hooks(*this)),
       edge_settings_(*this, settings_, browser_, pages_),
       page_hooks_(std::make_unique<PageHooks>(*this)),
       pages_(*this, menu_, *page_hooks_),
@@ -124,6 +129,15 @@ App::App(AppParts parts, std::shared_ptr<transport::SshServices> ssh_services)
       session_command_hooks_(std::make_unique<SessionCommandHooks>(*this)),
       session_commands_(*this, ssh_services_, remote_files_.transfers, status_focus_,
                         *session_command_hooks_),
+      browser_tab_hooks_(std::make_unique<BrowserTabHooks>(*this)),
+      browser_tabs_(*this, browser_, browser_bars_, toasts_, *browser_tab_hooks_),
+      file_drop_hooks_(std::make_unique<FileDropHooks>(*this)),
+      file_drops_(*this, pages_, prompts_, *file_drop_hooks_),
+      hand_off_hooks_(std::make_unique<HandOffHooks>(*this)),
+      hand_off_(*this, clipboard_.get(), prompts_, remote_files_.transfers, *hand_off_hooks_),
+      terminal_clipboard_(*this, clipboard_.get(), prompts_),
+      terminal_ime_hooks_(std::make_unique<TerminalImeHooks>(*this)),
+      terminal_ime_(*this, ime_, *terminal_ime_hooks_),
       ui_thread_(std::this_thread::get_id()) {
   browser_.set_shortcuts(build_effective_bindings(shortcuts_));
   pointer_.set_double_click_time(platform_->double_click_time());
@@ -256,7 +270,7 @@ bool App::handle_window_event(WindowEvent event) {
                  [&](WindowEvent::Wheel& wheel) { redraw |= track_pointer(wheel); },
                  [&](WindowEvent::Touch& touch) { redraw |= track_pointer(touch); },
                  [&](WindowEvent::Destroyed& destroyed) { track_pointer(destroyed); },
-                 [&](WindowEvent::DragOver& over) { drop_position_ = PointPx{over.x, over.y}; },
+                 [&](WindowEvent::DragOver& over) { file_drops_.drag_moved(PointPx{over.x, over.y}); },
                  [&](WindowEvent::FileDrop& drop) { redraw |= on_file_drop(drop); },
                  [&](WindowEvent::DragEnded& ended) { cancel_drag_out(ended.drag_number); },
                  [&](WindowEvent::Paint&) { render(); },
@@ -500,7 +514,7 @@ void App::forget_session(SessionId id) {
   if (renderer_) renderer_->remove_terminal_view(id);
   drop_session_hand_offs(id);
   alerts_.forget(id);
-  clipboard_reads_.forget(id);
+  terminal_clipboard_.forget(id);
 }
 
 render::PixelRect App::content_rect() const { return key_bar_.content_rect(); }

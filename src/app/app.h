@@ -50,7 +50,6 @@
 #include "app/model/app_clipboard.h"
 #include "app/model/app_context.h"
 #include "app/model/app_event.h"
-#include "app/model/hand_off_state.h"
 #include "app/model/launcher.h"
 #include "app/model/pane_selection.h"
 #include "app/model/platform_services.h"
@@ -60,8 +59,8 @@
 #include "app/model/window_handle.h"
 #include "app/model/window_state.h"
 #include "app/pages/alert_toasts.h"
+#include "app/pages/browser_tabs.h"
 #include "app/pages/chrome_tooltips.h"
-#include "app/pages/clipboard_reads.h"
 #include "app/pages/close_prompts.h"
 #include "app/pages/dock_tab_drag.h"
 #include "app/pages/drag_scrolls.h"
@@ -85,17 +84,21 @@
 #include "app/pages/tab_menus.h"
 #include "app/pages/tab_rename.h"
 #include "app/pages/terminal_resources.h"
+#include "app/pages/terminal_clipboard.h"
 #include "app/pages/touch_input.h"
 #include "app/pages/touch_key_bar.h"
 #include "app/session_open.h"
+#include "app/ssh/clipboard_hand_off.h"
 #include "app/ssh/drag_out.h"
 #include "app/ssh/remote_files_requests.h"
+#include "app/ssh/file_drops.h"
 #include "app/ssh/remote_files_state.h"
 #include "app/ssh/ssh_events.h"
 #include "app/terminal_view/link_hover.h"
 #include "app/terminal_view/pointer_selection.h"
 #include "app/terminal_view/scrollbar_input.h"
 #include "app/terminal_view/terminal_handles.h"
+#include "app/terminal_view/terminal_ime.h"
 #include "app/terminal_view/terminal_timers.h"
 #include "app/terminal_view/terminal_wheel.h"
 #include "app/terminal_view/text_selection.h"
@@ -309,13 +312,11 @@ class App final : public CommandAvailability,
 
   // Typed and composed text; true when a redraw is needed or the text was taken.
   bool on_text_input(const TextInput& input);
-  // Lets the desktop's input method see the keys (desktop mode only).
-  void enable_text_input();
-  // The composition shown at the focused terminal's cursor; empty ends it.
-  bool update_ime_composition(const std::string& preedit);
+  // The input method over the terminals (terminal_ime.h).
+  void enable_text_input() { terminal_ime_.enable(); }
+  bool update_ime_composition(const std::string& preedit) { return terminal_ime_.compose(preedit); }
   const std::optional<std::string>& terminal_preedit() const { return ime_.preedit(); }
-  // The focused terminal's caret cell in window pixels, where candidate windows go.
-  std::optional<ImeRequest::Area> terminal_cursor_rect() const;
+  std::optional<ImeRequest::Area> terminal_cursor_rect() const { return terminal_ime_.cursor_rect(); }
 
   // Every pane and strip redraws at the next frame.
   void invalidate_all();
@@ -412,47 +413,51 @@ class App final : public CommandAvailability,
   // terminal. The text arrives as AppEvent::PasteText.
   bool paste_shortcut();
   // A picture on the clipboard pasted into an SSH session goes to the server, and its remote
-  // path is typed into the session (clipboard_hand_off.cpp); false when the paste is text.
-  bool start_image_hand_off();
-  void take_clipboard_image(SessionId id, std::optional<std::vector<std::uint8_t>> png);
-  void take_hand_off_target(std::uint64_t number, std::expected<transport::HandOffTarget, std::string> target);
-  bool upload_hand_off(std::uint64_t number, bool replace);
-  bool drop_hand_off(std::uint64_t number);
-  // A closed tab's pictures that wait for their destination or its question go with it.
-  void drop_session_hand_offs(SessionId session);
+  // path is typed into the session (clipboard_hand_off.h); false when the paste is text.
+  bool start_image_hand_off() { return hand_off_.start(); }
+  void take_clipboard_image(SessionId id, std::optional<std::vector<std::uint8_t>> png) {
+    hand_off_.take_image(id, std::move(png));
+  }
+  void take_hand_off_target(std::uint64_t number, std::expected<transport::HandOffTarget, std::string> target) {
+    hand_off_.take_target(number, std::move(target));
+  }
+  bool upload_hand_off(std::uint64_t number, bool replace) { return hand_off_.upload(number, replace); }
+  bool drop_hand_off(std::uint64_t number) { return hand_off_.drop(number); }
+  void drop_session_hand_offs(SessionId session) { hand_off_.drop_session(session); }
   // What the App keeps of a session that leaves the tree for good: its terminal view, its
   // pictures waiting to be handed off, its alert memory and its waiting clipboard reads.
   void forget_session(SessionId id);
-  // The uploads of handed-off pictures as the queue reports them: a finished one's path is typed
-  // into its session, and each session's status card follows its latest upload.
-  void follow_hand_offs(const TransferUpdate& update);
-  void show_hand_off_card(Session& session, const TransferView& view);
-  bool retry_hand_off(Session& session);
-  bool close_hand_off_card(Session& session);
-  // The active terminal's selection to the primary selection.
-  void set_primary_from_selection();
+  void follow_hand_offs(const TransferUpdate& update) { hand_off_.follow(update); }
+  bool retry_hand_off(Session& session) { return hand_off_.retry(session); }
+  bool close_hand_off_card(Session& session) { return hand_off_.close_card(session); }
+  // The active terminal's selection to the primary selection (terminal_clipboard.h).
+  void set_primary_from_selection() { terminal_clipboard_.set_primary_from_selection(); }
   // Asks for the primary selection's text for the active terminal, as paste_shortcut does.
-  bool paste_primary_selection();
+  bool paste_primary_selection() { return request_paste(true); }
   // Either of the two: the text arrives as AppEvent::PasteText for the active terminal.
   bool request_paste(bool primary);
-  // Programs' clipboard reads: the scoped session's new reads are refused, asked about or
-  // read for, as the settings say; the answers reach the program later.
-  void take_clipboard_reads(Session& session);
-  bool answer_clipboard_question(SessionId id, bool allow);
-  void answer_clipboard_reads(SessionId id, const std::optional<std::string>& text);
+  // Programs' clipboard reads (terminal_clipboard.h).
+  void take_clipboard_reads(Session& session) { terminal_clipboard_.take_reads(session); }
+  bool answer_clipboard_question(SessionId id, bool allow) {
+    return terminal_clipboard_.answer_question(id, allow);
+  }
+  void answer_clipboard_reads(SessionId id, const std::optional<std::string>& text) {
+    terminal_clipboard_.answer_reads(id, text);
+  }
   // Types pasted text into the session's program, bracketed when the program asked for it.
   void paste_into_session(SessionId id, const std::string& text);
-  // A drag over the window: what the pane under the position takes of what is offered.
-  DropAnswer on_drag_over(std::span<const DropFormat> formats, std::optional<PointPx> position);
-  // The drop at the last drag position: quoted paths or the text go to the session there.
-  bool on_file_drop(const WindowEvent::FileDrop& drop);
-  // Files another program handed over (handed_files.cpp): the hand-off page opens with the
-  // regular files among them, offering the servers of the open SSH tabs.
-  void open_handed_files(const std::vector<std::string>& paths);
-  // The text into the active session when it is a terminal; whether it went.
-  bool paste_into_active_terminal(const std::string& text);
-  // A hand-off of files to the session failed: its status shows why.
-  void show_session_failure(Session& session, std::string text, std::optional<std::string> detail);
+  // Drops on the window and files handed over by another program (file_drops.h).
+  DropAnswer on_drag_over(std::span<const DropFormat> formats, std::optional<PointPx> position) {
+    return file_drops_.drag_over(formats, position);
+  }
+  bool on_file_drop(const WindowEvent::FileDrop& drop) { return file_drops_.drop(drop); }
+  void open_handed_files(const std::vector<std::string>& paths) {
+    assert_ui_thread();
+    file_drops_.open_handed(paths);
+  }
+  bool paste_into_active_terminal(const std::string& text) {
+    return file_drops_.paste_into_active_terminal(text);
+  }
   // Remote items dragged out of the window: the request the window starts (handed over once),
   // whether it started it and under which number, and the end of one that dropped nothing.
   std::unique_ptr<DragRequest> take_drag_request() { return drag_out_.take_request(); }
@@ -499,24 +504,19 @@ class App final : public CommandAvailability,
     return dock_chrome_.scroll(wheel);
   }
 
-  // Browser tabs: opens one showing the address in the dock the request names.
-  void open_browser_tab(const std::string& address, DockTarget dock = FocusedDock{});
-  // The active browser tab's pane runs the command; false without one.
-  bool browser_command(const BrowserCommand& command);
-  // One edit request for a browser tab's pane; true when its step reported success (a paste:
-  // when the clipboard was asked).
-  bool run_browser_edit_request(std::uint64_t pane_id, const BrowserEditRequest& request);
+  // Browser tabs (browser_tabs.h): opens one showing the address in the dock the request names.
+  void open_browser_tab(const std::string& address, DockTarget dock = FocusedDock{}) {
+    browser_tabs_.open(address, std::move(dock));
+  }
+  bool browser_command(const BrowserCommand& command) { return browser_tabs_.command(command); }
+  bool run_browser_edit_request(std::uint64_t pane_id, const BrowserEditRequest& request) {
+    return browser_tabs_.run_edit_request(pane_id, request);
+  }
   BrowserPanes& browser_panes() { return browser_; }
-  // Places the browser panes over their tabs and hands focus to the focused one.
-  void sync_browser_views();
-  // Overlays over browser panes: a menu, dialog, focus list or window page covers them all; a
-  // pane's own page or a toast covers the panes under it. Covered panes show their picture.
-  bool menu_or_dialog_open() const;
-  std::set<std::uint64_t> covered_browser_panes(const std::vector<BrowserView>& views) const;
-  void draw_browser_cover_pictures();
-  // The page's own menu at the point the engine reports; its rows run on that pane.
-  bool open_browser_menu(const ContextMenuInfo& info);
-  bool run_browser_menu(const MenuAction::BrowserMenu& entry);
+  void sync_browser_views() { browser_tabs_.sync_views(); }
+  bool run_browser_menu(const MenuAction::BrowserMenu& entry) {
+    return browser_tabs_.run_menu(entry);
+  }
 
   // Pages. The current page is the top of the application-wide stack, else the top of the
   // active session's stack; the operations below act on it and do nothing without one.
@@ -727,13 +727,8 @@ class App final : public CommandAvailability,
   void draw_fed_output(base::Instant now);
   // Minimised, or not yet given a size: nothing is drawn.
   [[nodiscard]] bool window_unseen() const;
-  void handle_browser_event(BrowserEvent& event);
-  // The shortcut command a key in a browser pane stood for.
-  void run_browser_accelerator(CommandId command);
-  // The active session of the focused dock when it is a browser tab.
-  std::optional<std::uint64_t> active_browser_pane() const;
-  // The calls the browser bars make into the App.
-  BrowserBarHooks browser_bar_hooks();
+  void handle_browser_event(BrowserEvent& event) { browser_tabs_.handle_event(event); }
+  std::optional<std::uint64_t> active_browser_pane() const { return browser_tabs_.active_pane(); }
   SessionOutputReport handle_terminal_output(std::uint64_t budget, bool active_in_dock, bool focused,
                                              std::optional<base::Instant> until);
   // The window's title: the product name and the focused session's title. The window keeps
@@ -761,10 +756,6 @@ class App final : public CommandAvailability,
   PressTarget pane_hit_test(float x, float y, std::uint32_t slack) const;
   // The rectangle of the element a press plate (press_feedback.h) covers; none when it has none.
   std::optional<render::PixelRect> press_highlight_rect(const PressTarget& target) const override;
-  // Reads the clipboard for the session's allowed reads.
-  void read_clipboard_for(SessionId id);
-  // The terminal session shown at a drag position, when no page or dialog covers it.
-  std::optional<SessionId> drop_target_session(std::optional<PointPx> position) const;
   // Whether a press at (x, y) goes to the program under it: a terminal tracking the mouse,
   // Shift not held.
   bool program_takes_press(double x, double y) const;
@@ -773,8 +764,7 @@ class App final : public CommandAvailability,
   // report_mouse_to_terminal without the Shift bypass: the release and drag of a press the
   // program already saw.
   bool deliver_mouse_report(std::uint8_t action, std::uint8_t button, double x, double y);
-  // Hands a changed caret rectangle to the input method.
-  void update_ime_area();
+  void update_ime_area() { terminal_ime_.update_area(); }
   SelectionTarget active_selection_target();
   bool escape_clears_selection(const KeyEvent& event);
   bool keep_selection_on_shift(KeyCode key);
@@ -825,10 +815,7 @@ class App final : public CommandAvailability,
   // The current page's answer to a change it shows (Page::pending_effect), carried out.
   void run_pending_page_effect() { pages_.run_pending_effect(); }
   bool page_stage_key(const KeyEvent& event) { return page_input_.stage_key(event); }
-  void draw_ime_preedit();
-  // A browser download's notice, raised or brought up to date; a press on one.
-  void take_download(const browser_event::Download& download);
-  bool press_download_notice(const DownloadNotice& notice, std::uint8_t part);
+  void draw_ime_preedit() { terminal_ime_.draw(); }
   bool insert_into_focused_target(const std::string& text);
   void paste_text_into_page(std::uint64_t page, std::optional<std::size_t> field, std::string text) {
     page_input_.paste_text(page, field, std::move(text));
@@ -859,15 +846,11 @@ class App final : public CommandAvailability,
   // None when the platform has none.
   std::unique_ptr<AppClipboard> clipboard_;
   RemoteFilesState remote_files_;
-  ClipboardReadGate clipboard_reads_;
   // Web links under the pointer with Ctrl held (link_hover.h).
   class LinkHoverHooks;
   std::unique_ptr<LinkHoverHooks> link_hover_hooks_;
   LinkHover link_hover_;
-  // The last position of a drag over the window; the drop lands there.
-  std::optional<PointPx> drop_position_;
   DragOut drag_out_{*this, remote_files_.transfers};
-  HandOffState hand_offs_;
 
   // Something changed that the next frame shows; set by input and commands, cleared by drawing.
   bool redraw_requested_ = false;
@@ -952,7 +935,7 @@ class App final : public CommandAvailability,
   TerminalHandles terminal_handles_;
   PressFeedback press_feedback_{*this, *this};
   BrowserPanes browser_;
-  BrowserBars browser_bars_{*this, browser_bar_hooks()};
+  BrowserBars browser_bars_;
   // What the browser settings page's Save and Clear Data ask (edge_settings_edits.h).
   EdgeSettingsEdits edge_settings_;
   // The pages' calls back into the App (page_hooks.h).
@@ -1004,6 +987,24 @@ class App final : public CommandAvailability,
   class SessionCommandHooks;
   std::unique_ptr<SessionCommandHooks> session_command_hooks_;
   SessionCommands session_commands_;
+  // The browser tabs over the panes and bars (browser_tabs.h).
+  class BrowserTabHooks;
+  std::unique_ptr<BrowserTabHooks> browser_tab_hooks_;
+  BrowserTabs browser_tabs_;
+  // Drops on the window and files handed over (file_drops.h).
+  class FileDropHooks;
+  std::unique_ptr<FileDropHooks> file_drop_hooks_;
+  FileDrops file_drops_;
+  // Pictures pasted into SSH sessions on their way to the server (clipboard_hand_off.h).
+  class HandOffHooks;
+  std::unique_ptr<HandOffHooks> hand_off_hooks_;
+  ClipboardHandOff hand_off_;
+  // Programs' clipboard reads and the primary selection (terminal_clipboard.h).
+  TerminalClipboard terminal_clipboard_;
+  // The input method over the terminals (terminal_ime.h).
+  class TerminalImeHooks;
+  std::unique_ptr<TerminalImeHooks> terminal_ime_hooks_;
+  TerminalIme terminal_ime_;
   // Bit i: overlay layer i is rebuilt at the next frame.
   std::uint16_t overlay_redraw_ = 0;
 

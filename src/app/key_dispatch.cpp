@@ -323,4 +323,58 @@ bool App::keep_selection_on_shift(KeyCode key) {
   return has_selection(session) && (key == KeyCode::ShiftLeft || key == KeyCode::ShiftRight);
 }
 
+// Typed and composed text: committed text goes to the focus list, the rename field, a page's
+// focused field, the key bar's latches, the find bar or a browser bar, else to the active
+// terminal as UTF-8, and nowhere over a menu or a dialog; a composition goes to the input
+// method over the terminals.
+bool App::on_text_input(const TextInput& input) {
+  if (std::holds_alternative<TextInput::CompositionStarted>(input.value)) return false;
+  if (const auto* preedit = std::get_if<TextInput::Preedit>(&input.value)) {
+    return update_ime_composition(preedit->text);
+  }
+  if (std::holds_alternative<TextInput::CompositionEnded>(input.value)) {
+    return update_ime_composition({});
+  }
+  const std::string& text = std::get<TextInput::Commit>(input.value).text;
+  const bool ended = update_ime_composition({});
+  if (text.empty()) return ended;
+  if (window_state_.dock_layout.empty() || window_state_.focused_leaf().sessions.empty()) {
+    return ended;
+  }
+  // Over a menu or a dialog typed text goes nowhere; on a page it goes into the focused field.
+  if (menu_.shown() || prompts_.shown() != nullptr) return ended;
+  if (focus_list_.text_input(text)) return true;
+  if (tab_rename_.text_input(text)) return true;
+  if (page_showing()) return insert_into_focused_target(text) || ended;
+  if (key_bar_.type_with_latches(text)) return true;
+  if (find_bar_.type(text)) return true;
+  if (browser_bars_.type(text)) return true;
+  Session& session = window_state_.active_session_mut();
+  if (session.kind != SessionKind::Terminal || !session.terminal || !session.transport) {
+    return ended;
+  }
+  clear_terminal_selection(active_selection_target(), false);
+  session.terminal->scroll_viewport(terminal::ScrollTarget::Bottom);
+  session.dirty |= dirty::content | dirty::scrollbar;
+  redraw_requested_ = true;
+  if (settings_.hide_mouse && !window_state_.cursor_forced) window_->set_cursor_visible(false);
+  send_input_to_active(session::Bytes(text.begin(), text.end()));
+  return true;
+}
+
+// Ctrl+C copies and Escape clears a shown dialog's or page's selection.
+bool App::read_only_selection_key(const KeyEvent& event, std::uint32_t modifiers) {
+  if (event.released || menu_.shown()) return false;
+  const TextTarget target = read_only_selection_.target();
+  // The focus list and the rename field sit over a page: its selection is not theirs.
+  if ((focus_list_.is_open() || tab_rename_.is_open()) && target != TextTarget::Dialog) return false;
+  if (!read_only_selection_.selection_of(target)) return false;
+  if (event.key == LogicalKey{LogicalKey::Named{NamedKey::Escape}}) return read_only_selection_.clear();
+  const auto* c = std::get_if<LogicalKey::Character>(&event.key_without_modifiers.value);
+  if ((modifiers & modifier::ctrl) == 0 || c == nullptr || (c->text != "c" && c->text != "C")) {
+    return false;
+  }
+  return read_only_selection_.copy();
+}
+
 }  // namespace vexa::app

@@ -3,7 +3,7 @@
 namespace vexa::app {
 
 bool App::ToastHooks::press_download_notice(const DownloadNotice& notice, std::uint8_t part) {
-  return app_.press_download_notice(notice, part);
+  return app_.browser_tabs_.press_download_notice(notice, part);
 }
 
 std::pair<float, render::CellMetrics> App::ToastHooks::text_metrics() const {

@@ -1,14 +1,14 @@
 // Browser downloads in the window: each shows as a toast from its start (with Cancel) to its end
 // (Open and Show in folder once saved), whatever the alert toast setting, since a download
 // otherwise happens unseen.
-#include <algorithm>
+#include "app/pages/browser_tabs.h"
 
-#include "app/app.h"
+#include <algorithm>
 
 namespace vexa::app {
 
-void App::take_download(const browser_event::Download& download) {
-  const base::Instant now = base::clock_now(clock_);
+void BrowserTabs::take_download(const browser_event::Download& download) {
+  const base::Instant now = base::clock_now(context_.clock());
   auto found = std::ranges::find_if(toasts_.state().list, [&](const AlertToast& t) {
     return t.live() && t.download && t.download->id == download.download_id;
   });
@@ -25,7 +25,7 @@ void App::take_download(const browser_event::Download& download) {
   }
   found->download = DownloadNotice{download.download_id, download.path, download.received, download.total,
                                    download.state};
-  found->display = base::Duration::from_millis(1000ull * settings_.toast_seconds);
+  found->display = base::Duration::from_millis(1000ull * context_.settings().toast_seconds);
   // A running download's notice stays; an ended one counts down from now.
   found->shown = {};
   found->running_since =
@@ -33,14 +33,14 @@ void App::take_download(const browser_event::Download& download) {
   toasts_.limit_live(now);
 }
 
-bool App::press_download_notice(const DownloadNotice& notice, std::uint8_t part) {
+bool BrowserTabs::press_download_notice(const DownloadNotice& notice, std::uint8_t part) {
   if (notice.state == DownloadState::Running) toasts_.state().closed_downloads.insert(notice.id);
   if (part == render::kToastShow && notice.state == DownloadState::Running) {
-    if (BrowserHost* host = browser_.host()) host->cancel_download(notice.id);
+    if (BrowserHost* host = panes_.host()) host->cancel_download(notice.id);
   } else if (part == render::kToastShow && notice.state == DownloadState::Done) {
-    (void)platform_->open_file(notice.path);
+    (void)context_.platform().open_file(notice.path);
   } else if (part == render::kToastDismiss && notice.state == DownloadState::Done) {
-    platform_->reveal_file(notice.path);
+    context_.platform().reveal_file(notice.path);
   }
   return true;
 }

@@ -2,8 +2,10 @@
 // that names the tab as the user knows it (for SSH, the server); a refused read gets no reply at
 // all. The question opens while the user may be typing into the terminal, so nothing typed can
 // allow: Deny is the default, the keys of its first moment are dropped, and Allow has no key
-// letter.
-#include "app/app.h"
+// letter. The primary selection is set from a finished mouse selection, and a middle click
+// pastes it like any paste.
+#include "app/pages/terminal_clipboard.h"
+
 #include "app/model/session_ops.h"
 #include "base/text.h"
 #include "session/launch_labels.h"
@@ -34,41 +36,50 @@ PromptDialog clipboard_read_question(const Session& session) {
 
 }  // namespace
 
-void App::take_clipboard_reads(Session& session) {
+void TerminalClipboard::take_reads(Session& session) {
   std::vector<vt::ClipboardRead> reads = session.terminal->take_clipboard_reads();
-  if (reads.empty() || clipboard_ == nullptr || settings_.clipboard_reads == ClipboardReads::Deny) return;
-  switch (clipboard_reads_.add(session.id, std::move(reads))) {
+  if (reads.empty() || clipboard_ == nullptr || context_.settings().clipboard_reads == ClipboardReads::Deny) return;
+  switch (reads_.add(session.id, std::move(reads))) {
     case ClipboardReadGate::Step::Ask:
       prompts_.queue(clipboard_read_question(session));
       break;
-    case ClipboardReadGate::Step::Read: read_clipboard_for(session.id); break;
+    case ClipboardReadGate::Step::Read: read_for(session.id); break;
     case ClipboardReadGate::Step::Wait: break;
   }
 }
 
-bool App::answer_clipboard_question(SessionId id, bool allow) {
-  if (!clipboard_reads_.answer(id, allow, settings_.remember_clipboard_reads)) return false;
-  read_clipboard_for(id);
+bool TerminalClipboard::answer_question(SessionId id, bool allow) {
+  if (!reads_.answer(id, allow, context_.settings().remember_clipboard_reads)) return false;
+  read_for(id);
   return true;
 }
 
-void App::read_clipboard_for(SessionId id) {
+void TerminalClipboard::read_for(SessionId id) {
   if (clipboard_ == nullptr) return;
-  clipboard_->read_text([sender = sender_, id](std::optional<std::string> text) {
+  clipboard_->read_text([sender = context_.sender(), id](std::optional<std::string> text) {
     push_app_event(sender, AppEvent::ClipboardReadText{id, std::move(text)});
   });
 }
 
-void App::answer_clipboard_reads(SessionId id, const std::optional<std::string>& text) {
-  const std::vector<vt::ClipboardRead> reads = clipboard_reads_.take_answered(id);
-  const auto found = find_session_path(window_state_.dock_root, id);
+void TerminalClipboard::answer_reads(SessionId id, const std::optional<std::string>& text) {
+  const std::vector<vt::ClipboardRead> reads = reads_.take_answered(id);
+  DockNode& root = context_.window_state().dock_root;
+  const auto found = find_session_path(root, id);
   if (!found) {
-    clipboard_reads_.forget(id);
+    reads_.forget(id);
     return;
   }
-  Session& session = leaf_at_path(window_state_.dock_root, found->first)->sessions[found->second];
+  Session& session = leaf_at_path(root, found->first)->sessions[found->second];
   if (!is_terminal(session)) return;
   for (const vt::ClipboardRead& read : reads) session.terminal->answer_clipboard_read(read, text.value_or(""));
+}
+
+void TerminalClipboard::set_primary_from_selection() {
+  if (clipboard_ == nullptr) return;
+  const Session& session = context_.window_state().active_session();
+  if (!is_terminal(session)) return;
+  const auto text = session.terminal->selection_text();
+  if (text && !text->empty()) clipboard_->write_primary_text(*text);
 }
 
 }  // namespace vexa::app

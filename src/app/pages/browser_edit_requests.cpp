@@ -1,27 +1,29 @@
 // Browser edit requests: commands go to the browser host, a title to the tab, and a paste reads
 // the clipboard and hands its text to the page as typed text.
-#include "app/app.h"
+#include "app/pages/browser_tabs.h"
+
 #include "app/model/session_titles.h"
 #include "base/overloaded.h"
 
 namespace vexa::app {
 
-bool App::run_browser_edit_request(std::uint64_t pane_id, const BrowserEditRequest& request) {
+bool BrowserTabs::run_edit_request(std::uint64_t pane_id, const BrowserEditRequest& request) {
   return std::visit(
       base::Overloaded{
-          [&](const browser_edit::Command& command) { return browser_.command(pane_id, command.command); },
+          [&](const browser_edit::Command& command) { return panes_.command(pane_id, command.command); },
           [&](const browser_edit::Open& open) {
-            return browser_.command(pane_id, browser_command::Navigate{open.address});
+            return panes_.command(pane_id, browser_command::Navigate{open.address});
           },
           [&](const browser_edit::SetTitle& title) {
-            Session* session = find_session_by_id_mut(window_state_.dock_root, SessionId{pane_id});
+            Session* session = find_session_by_id_mut(context_.window_state().dock_root, SessionId{pane_id});
             if (session == nullptr) return false;
-            if (set_title(*session, title.title)) update_title();
+            if (set_title(*session, title.title)) actions_.tab_retitled();
             return true;
           },
           [&](const browser_edit::Paste&) {
-            if (clipboard_ == nullptr || browser_.host() == nullptr) return false;
-            clipboard_->read_text([sender = sender_, pane_id](std::optional<std::string> text) {
+            AppClipboard* clipboard = actions_.clipboard();
+            if (clipboard == nullptr || panes_.host() == nullptr) return false;
+            clipboard->read_text([sender = context_.sender(), pane_id](std::optional<std::string> text) {
               // An empty clipboard sends nothing to the page.
               if (text && !text->empty()) push_app_event(sender, AppEvent::PasteText{SessionId{pane_id}, std::move(*text)});
             });

@@ -1,11 +1,12 @@
 // Files handed to the running program by another one: the hand-off page lists them, pastes
 // their quoted paths into the active terminal, or sends them to an open SSH tab's server.
+#include "app/ssh/file_drops.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
 
-#include "app/app.h"
 #include "app/model/session_ops.h"
 #include "app/pages/hand_off_page.h"
 
@@ -30,10 +31,9 @@ std::vector<transport::LocalItem> regular_files(const std::vector<std::string>& 
 
 }  // namespace
 
-void App::open_handed_files(const std::vector<std::string>& paths) {
-  assert_ui_thread();
+void FileDrops::open_handed(const std::vector<std::string>& paths) {
   std::vector<HandOffServer> servers;
-  for_each_session(window_state_.dock_root, [&](const Session& session) {
+  for_each_session(context_.window_state().dock_root, [&](const Session& session) {
     if (!session.ssh || !session.ssh->files) return;
     const auto same = [&](const HandOffServer& known) {
       return known.server->server_id == session.ssh->files->server_id &&
@@ -42,18 +42,19 @@ void App::open_handed_files(const std::vector<std::string>& paths) {
     if (std::ranges::none_of(servers, same))
       servers.push_back({session.ssh->files->label, session.ssh->files});
   });
-  push_page(std::make_unique<HandOffPage>(
+  context_.push_page(std::make_unique<HandOffPage>(
       regular_files(paths), std::move(servers),
       [this](std::span<const std::uint8_t> bytes, std::uint32_t side) {
-        return platform_->decode_picture(bytes, side);
+        return context_.platform().decode_picture(bytes, side);
       }));
 }
 
-bool App::paste_into_active_terminal(const std::string& text) {
-  if (window_state_.dock_layout.empty()) return false;
-  const Session& session = window_state_.active_session();
+bool FileDrops::paste_into_active_terminal(const std::string& text) {
+  const WindowState& window = context_.window_state();
+  if (window.dock_layout.empty()) return false;
+  const Session& session = window.active_session();
   if (!is_terminal(session) || !session.transport) return false;
-  paste_into_session(session.id, text);
+  actions_.paste_into_session(session.id, text);
   return true;
 }
 

@@ -2,16 +2,18 @@
 // it would go (its temporary folder) and whether the name is taken there, the user agrees (or
 // [terminal.ssh-files] says to send without asking), the transfer queue sends it, and once it is
 // there its remote path is typed into the session. Text on the clipboard pastes as text.
+#include "app/ssh/clipboard_hand_off.h"
+
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 
-#include "app/app.h"
 #include "app/model/session_ops.h"
 #include "app/pages/clipboard_image.h"
 #include "app/pages/dropped_items.h"
 #include "app/pages/image_file_preview.h"
+#include "app/ssh/hand_off_notice.h"
 #include "app/ssh/transfer_presentation.h"
 #include "base/markup.h"
 #include "base/text.h"
@@ -39,36 +41,38 @@ std::filesystem::path fallback_image_folder() {
 
 }  // namespace
 
-bool App::start_image_hand_off() {
-  if (clipboard_ == nullptr || settings_.ssh_files_mode == SshFilesMode::Off || window_state_.dock_layout.empty()) {
+bool ClipboardHandOff::start() {
+  const WindowState& window = context_.window_state();
+  if (clipboard_ == nullptr || context_.settings().ssh_files_mode == SshFilesMode::Off || window.dock_layout.empty()) {
     return false;
   }
-  const Session& session = window_state_.active_session();
+  const Session& session = window.active_session();
   if (!is_terminal(session) || !session.transport || !session.ssh || !session.ssh->files) return false;
   const std::vector<std::string> formats = clipboard_->available_formats();
   const auto offered = [&](std::string_view type) { return std::ranges::find(formats, type) != formats.end(); };
   // A picture that comes with its text (cells of a sheet, a page's selection) pastes as text.
   if (!offered(kPng) || offered("text/plain")) return false;
-  clipboard_->read(kPng, [sender = sender_, id = session.id](std::optional<std::vector<std::uint8_t>> png) {
+  clipboard_->read(kPng, [sender = context_.sender(), id = session.id](std::optional<std::vector<std::uint8_t>> png) {
     push_app_event(sender, AppEvent::ClipboardImage{id, std::move(png)});
   });
   return true;
 }
 
-void App::take_clipboard_image(SessionId id, std::optional<std::vector<std::uint8_t>> png) {
-  const auto found = find_session_path(window_state_.dock_root, id);
+void ClipboardHandOff::take_image(SessionId id, std::optional<std::vector<std::uint8_t>> png) {
+  DockNode& root = context_.window_state().dock_root;
+  const auto found = find_session_path(root, id);
   if (!found || !png || png->empty()) return;
-  Session& session = leaf_at_path(window_state_.dock_root, found->first)->sessions[found->second];
+  Session& session = leaf_at_path(root, found->first)->sessions[found->second];
   if (!session.ssh || !session.ssh->files) return;
   const std::string name = clipboard_image_name(clipboard_ != nullptr ? clipboard_->content_file_name() : std::nullopt,
-                                                base::clock_local_now(clock_));
-  const std::int64_t millis = base::wall_clock_now(clock_).millis_since_epoch;
+                                                base::clock_local_now(context_.clock()));
+  const std::int64_t millis = base::wall_clock_now(context_.clock()).millis_since_epoch;
   std::optional<transport::LocalItem> item;
   if (const auto folder = private_image_folder(fallback_image_folder()); folder && millis >= 0) {
     item = clipboard_image_file(*png, name, *folder, static_cast<std::uint64_t>(millis) * 1'000'000u);
   }
   if (!item) {
-    show_session_failure(session, base::text_format(base::TextId::UploadFailed, {{"name", name}}), std::nullopt);
+    show_failure(session, name, std::nullopt);
     return;
   }
   const std::uint64_t number = hand_offs_.next++;
@@ -77,29 +81,29 @@ void App::take_clipboard_image(SessionId id, std::optional<std::vector<std::uint
   hand_offs_.waiting.emplace(number, PendingHandOff{id, std::move(*item), server, std::nullopt});
   const auto started = transport::start_hand_off_worker(
       server, item_name, std::nullopt,
-      [sender = sender_, number](std::expected<transport::HandOffTarget, std::string> target) {
+      [sender = context_.sender(), number](std::expected<transport::HandOffTarget, std::string> target) {
         push_app_event(sender, AppEvent::HandOffTarget{number, std::move(target)});
       });
-  if (!started) take_hand_off_target(number, std::unexpected(started.error().short_text()));
+  if (!started) take_target(number, std::unexpected(started.error().short_text()));
 }
 
-void App::take_hand_off_target(std::uint64_t number, std::expected<transport::HandOffTarget, std::string> target) {
+void ClipboardHandOff::take_target(std::uint64_t number, std::expected<transport::HandOffTarget, std::string> target) {
   const auto pending = hand_offs_.waiting.find(number);
   if (pending == hand_offs_.waiting.end()) return;
   PendingHandOff& hand_off = pending->second;
-  const auto found = find_session_path(window_state_.dock_root, hand_off.session);
+  DockNode& root = context_.window_state().dock_root;
+  const auto found = find_session_path(root, hand_off.session);
   if (!found || !target) {
     if (found) {
-      Session& session = leaf_at_path(window_state_.dock_root, found->first)->sessions[found->second];
-      show_session_failure(session, base::text_format(base::TextId::UploadFailed, {{"name", hand_off.item.name}}),
-                           std::move(target.error()));
+      Session& session = leaf_at_path(root, found->first)->sessions[found->second];
+      show_failure(session, hand_off.item.name, std::move(target.error()));
     }
-    drop_hand_off(number);
+    drop(number);
     return;
   }
   hand_off.folder = target->folder;
-  if (!target->name_taken && settings_.ssh_files_mode == SshFilesMode::Upload) {
-    upload_hand_off(number, false);
+  if (!target->name_taken && context_.settings().ssh_files_mode == SshFilesMode::Upload) {
+    upload(number, false);
     return;
   }
   const std::string size = transport::format_byte_size(hand_off.item.size);
@@ -131,31 +135,31 @@ void App::take_hand_off_target(std::uint64_t number, std::expected<transport::Ha
   dialog.dismiss = PromptAction::DropHandOff{number};
   dialog.owner_session = hand_off.session;
   if (auto preview = load_image_file(hand_off.item, [this](std::span<const std::uint8_t> bytes, std::uint32_t side) {
-        return platform_->decode_picture(bytes, side);
+        return context_.platform().decode_picture(bytes, side);
       })) {
     dialog.image = std::move(preview->pixels);
   }
   prompts_.queue(std::move(dialog));
 }
 
-bool App::upload_hand_off(std::uint64_t number, bool replace) {
+bool ClipboardHandOff::upload(std::uint64_t number, bool replace) {
   const auto pending = hand_offs_.waiting.find(number);
   if (pending == hand_offs_.waiting.end() || !pending->second.folder) return false;
   PendingHandOff hand_off = std::move(pending->second);
   hand_offs_.waiting.erase(pending);
   std::string name = hand_off.item.name;
   transport::transfer_jobs::Send send{replace, std::move(hand_off.folder), {std::move(hand_off.item)}};
-  const std::uint64_t id = remote_files_.transfers.enqueue(std::move(hand_off.server), std::move(send));
+  const std::uint64_t id = transfers_.enqueue(std::move(hand_off.server), std::move(send));
   hand_offs_.uploads.emplace(id, HandOffUpload{hand_off.session, name});
-  if (const auto found = find_session_path(window_state_.dock_root, hand_off.session)) {
-    leaf_at_path(window_state_.dock_root, found->first)->sessions[found->second].card_transfer =
-        Session::CardTransfer{id, std::move(name)};
+  DockNode& root = context_.window_state().dock_root;
+  if (const auto found = find_session_path(root, hand_off.session)) {
+    leaf_at_path(root, found->first)->sessions[found->second].card_transfer = Session::CardTransfer{id, std::move(name)};
   }
-  offer_transfer_update();
+  actions_.offer_transfer_update();
   return true;
 }
 
-bool App::drop_hand_off(std::uint64_t number) {
+bool ClipboardHandOff::drop(std::uint64_t number) {
   const auto pending = hand_offs_.waiting.find(number);
   if (pending == hand_offs_.waiting.end()) return false;
   remove_item_file(pending->second.item);
@@ -163,7 +167,7 @@ bool App::drop_hand_off(std::uint64_t number) {
   return true;
 }
 
-void App::drop_session_hand_offs(SessionId session) {
+void ClipboardHandOff::drop_session(SessionId session) {
   std::erase_if(hand_offs_.waiting, [&](const auto& entry) {
     if (entry.second.session != session) return false;
     remove_item_file(entry.second.item);
@@ -171,57 +175,52 @@ void App::drop_session_hand_offs(SessionId session) {
   });
 }
 
-void App::follow_hand_offs(const TransferUpdate& update) {
+void ClipboardHandOff::follow(const TransferUpdate& update) {
+  DockNode& root = context_.window_state().dock_root;
   for (const auto& [job, upload] : hand_offs_.uploads) {
     const auto view = std::ranges::find(update.views, job, &TransferView::id);
-    const auto found = find_session_path(window_state_.dock_root, upload.session);
+    const auto found = find_session_path(root, upload.session);
     if (view == update.views.end() || !found || transport::is_final(view->status)) continue;
-    show_hand_off_card(leaf_at_path(window_state_.dock_root, found->first)->sessions[found->second],
-                       *view);
+    show_card(leaf_at_path(root, found->first)->sessions[found->second], *view);
   }
   for (const TransferView& view : update.finished) {
     const auto upload = hand_offs_.uploads.find(view.id);
     if (upload == hand_offs_.uploads.end()) continue;
     const HandOffUpload ended = std::move(upload->second);
     hand_offs_.uploads.erase(upload);
-    const auto found = find_session_path(window_state_.dock_root, ended.session);
+    const auto found = find_session_path(root, ended.session);
     if (!found) continue;
     if (std::holds_alternative<transport::transfer_status::Done>(view.status) && !view.sent_paths.empty()) {
-      paste_into_session(ended.session, shell_quote_path(view.sent_paths.front()));
+      actions_.paste_into_session(ended.session, shell_quote_path(view.sent_paths.front()));
     }
-    show_hand_off_card(leaf_at_path(window_state_.dock_root, found->first)->sessions[found->second],
-                       view);
+    show_card(leaf_at_path(root, found->first)->sessions[found->second], view);
   }
 }
 
-void App::show_hand_off_card(Session& session, const TransferView& view) {
+void ClipboardHandOff::show_card(Session& session, const TransferView& view) {
   // A later upload of the session has the card.
   if (!session.card_transfer || session.card_transfer->job != view.id) return;
   session.card_transfer->running = !transport::is_final(view.status);
-  if (update_tracked_target(session, hand_off_card_notice(view, session.card_transfer->name))) {
-    session.dirty |= dirty::cursor | dirty::tracked_target;
-    frame_dirty_ |= dirty::content;
-  }
-  redraw_requested_ = true;
+  actions_.redraw(show_hand_off_notice(session, hand_off_card_notice(view, session.card_transfer->name)));
 }
 
-bool App::retry_hand_off(Session& session) {
-  const std::optional<std::uint64_t> again =
-      remote_files_.transfers.retry(session.card_transfer->job);
+void ClipboardHandOff::show_failure(Session& session, const std::string& name, std::optional<std::string> detail) {
+  actions_.redraw(show_hand_off_failure(session, base::text_format(base::TextId::UploadFailed, {{"name", name}}),
+                                        std::move(detail)));
+}
+
+bool ClipboardHandOff::retry(Session& session) {
+  const std::optional<std::uint64_t> again = transfers_.retry(session.card_transfer->job);
   if (!again) return false;
   hand_offs_.uploads.emplace(*again, HandOffUpload{session.id, session.card_transfer->name});
   session.card_transfer = Session::CardTransfer{*again, session.card_transfer->name};
-  offer_transfer_update();
+  actions_.offer_transfer_update();
   return true;
 }
 
-bool App::close_hand_off_card(Session& session) {
+bool ClipboardHandOff::close_card(Session& session) {
   session.card_transfer.reset();
-  if (update_tracked_target(session, session::empty_session_notice(session::NoticeKind::HandOff))) {
-    session.dirty |= dirty::cursor | dirty::tracked_target;
-    frame_dirty_ |= dirty::content;
-  }
-  redraw_requested_ = true;
+  actions_.redraw(show_hand_off_notice(session, session::empty_session_notice(session::NoticeKind::HandOff)));
   return true;
 }
 

@@ -1,0 +1,22 @@
+#include "app/file_drop_hooks.h"
+
+namespace vexa::app {
+
+Session* App::FileDropHooks::terminal_session_at(double x, double y) {
+  const std::optional<PaneHit> hit = app_.terminal_pane_at(x, y);
+  if (!hit) return nullptr;
+  return &leaf_at_path(app_.window_state_.dock_root, hit->path)->sessions[hit->index];
+}
+
+void App::FileDropHooks::perform(AppAction action) { (void)app_.perform_action(std::move(action)); }
+
+void App::FileDropHooks::paste_into_session(SessionId id, const std::string& text) {
+  app_.paste_into_session(id, text);
+}
+
+void App::FileDropHooks::redraw(bool content) {
+  if (content) app_.frame_dirty_ |= dirty::content;
+  app_.redraw_requested_ = true;
+}
+
+}  // namespace vexa::app

@@ -1,0 +1,213 @@
+// Browser tabs: their panes follow the dock layout, their events reach the tab and its bar, and
+// the shortcut keys taken from a page run here.
+#include "app/pages/browser_tabs.h"
+
+#include <algorithm>
+#include <set>
+
+#include "app/browser/browser_bar_placement.h"
+#include "app/model/dock_layout.h"
+#include "app/pages/window_activation.h"
+#include "base/overloaded.h"
+#include "base/text.h"
+#include "render/browser_bar.h"
+#include "render/scene_assembly.h"
+
+namespace vexa::app {
+
+void BrowserTabs::open(const std::string& address, DockTarget dock) {
+  LaunchRequest request;
+  request.applet = Applet::Browser;
+  request.dock_target = std::move(dock);
+  request.address = address;
+  actions_.open_launch(request);
+}
+
+std::optional<std::uint64_t> BrowserTabs::active_pane() const {
+  const WindowState& window = context_.window_state();
+  if (window.dock_layout.empty() || window.focused_leaf().sessions.empty()) {
+    return std::nullopt;
+  }
+  const Session& active = window.active_session();
+  if (active.kind != SessionKind::Browser) return std::nullopt;
+  return active.id.value;
+}
+
+bool BrowserTabs::command(const BrowserCommand& command) {
+  const std::optional<std::uint64_t> pane = active_pane();
+  return pane && run_edit_request(*pane, browser_edit::Command{command});
+}
+
+void BrowserTabs::sync_views() {
+  if (!panes_.available()) return;
+  const double scale = context_.window().scale_factor();
+  const render::PixelRect content = actions_.content_rect();
+  const WindowState& window = context_.window_state();
+  std::vector<std::uint64_t> ids;
+  std::vector<BrowserView> views;
+  for (const DockLayoutEntry& entry : window.dock_layout) {
+    const DockLeaf* leaf = leaf_at_path(window.dock_root, entry.path);
+    const std::optional<render::PixelRect> dock =
+        layout_split_fractions(window.dock_root, entry.path, content);
+    if (leaf == nullptr || !dock) continue;
+    const render::PixelRect rect = render::rect_below_top_band(*dock, scale);
+    for (std::size_t i = 0; i < leaf->sessions.size(); ++i) {
+      const Session& session = leaf->sessions[i];
+      if (session.kind != SessionKind::Browser) continue;
+      ids.push_back(session.id.value);
+      // Every browser tab has bar state from here on; the bar's drawing needs it.
+      bars_.states().try_emplace(session.id.value);
+      if (i == leaf->active && !session.hidden && !actions_.window_hidden()) {
+        // The page goes below the bar.
+        const auto bar = browser_bar_placement(window.dock_root, bars_.states(), entry, scale);
+        const std::uint32_t top = bar ? bar->height : 0;
+        views.push_back({rect.x, rect.y + top, rect.width, rect.height - top, session.id.value, false, false});
+      }
+    }
+  }
+  std::erase_if(bars_.states(), [&](const auto& entry) {
+    return std::ranges::find(ids, entry.first) == ids.end();
+  });
+  const std::set<std::uint64_t> covered = covered_panes(views);
+  panes_.sync(ids, views, covered);
+  draw_cover_pictures();
+  // A menu, dialog or page over the page takes the keyboard back to the window.
+  const std::optional<std::uint64_t> active = active_pane();
+  const bool taken = actions_.menu_or_dialog_open() || (active && actions_.page_over(SessionId{*active}));
+  panes_.focus(bars_.has_focus() || taken ? std::nullopt : active);
+}
+
+std::set<std::uint64_t> BrowserTabs::covered_panes(const std::vector<BrowserView>& views) const {
+  std::set<std::uint64_t> covered;
+  const bool everything = actions_.menu_or_dialog_open();
+  const auto overlaps = [](const render::PixelRect& a, const BrowserView& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+  };
+  for (const BrowserView& view : views) {
+    const bool page = actions_.page_over(SessionId{view.pane_id});
+    const bool toast = std::ranges::any_of(toasts_.state().list, [&](const AlertToast& t) {
+      return t.layout && overlaps(t.layout->content.rect, view);
+    });
+    if (everything || page || toast) covered.insert(view.pane_id);
+  }
+  return covered;
+}
+
+void BrowserTabs::draw_cover_pictures() {
+  BrowserPanes::CoverPictures pictures = panes_.take_cover_pictures();
+  render::Renderer* renderer = context_.renderer();
+  if (renderer == nullptr || (!pictures.clear && pictures.fresh.empty())) return;
+  if (pictures.clear) renderer->clear_texture_quads();
+  for (const BrowserSnapshot& picture : pictures.fresh) {
+    if (!picture.pixels) continue;
+    renderer->draw_texture_quad(picture.pane_id,
+                                 {picture.view_x, picture.view_y, picture.view_width, picture.view_height},
+                                 picture.width, picture.height, *picture.pixels);
+  }
+}
+
+void BrowserTabs::handle_event(BrowserEvent& event) {
+  if (!panes_.take_event(event)) return;
+  DockNode& root = context_.window_state().dock_root;
+  std::visit(
+      base::Overloaded{
+          [&](browser_event::NavigationState& state) {
+            Session* session = find_session_by_id_mut(root, SessionId{state.pane_id});
+            const BrowserPageState* page = panes_.page(state.pane_id);
+            if (session == nullptr || page == nullptr) return;
+            bars_.navigated(state.pane_id, page);
+            // The tab shows the page's title, else its address.
+            (void)run_edit_request(state.pane_id, browser_edit::SetTitle{page->title.value_or(page->address)});
+            context_.mark_redraw();
+          },
+          [&](browser_event::FocusChanged& changed) {
+            // A click into the page takes the keyboard from the bar.
+            const auto bar = bars_.states().find(changed.pane_id);
+            if (changed.focused && bar != bars_.states().end() &&
+                bar->second.focus.part != BarFocusPart::None) {
+              browser_bar_reset_text(bar->second);
+              if (Session* s = find_session_by_id_mut(root, SessionId{changed.pane_id})) {
+                s->dirty |= dirty::overlays;
+              }
+            }
+            context_.mark_redraw();
+          },
+          [&](browser_event::BrowsingDataCleared& cleared) { actions_.browsing_data_cleared(!cleared.error); },
+          [&](browser_event::PagePreview& preview) { actions_.preview_arrived(preview.pane_id); },
+          [&](browser_event::AcceleratorCommand& accelerator) { run_accelerator(accelerator.command); },
+          [&](browser_event::Download& download) { take_download(download); },
+          [&](browser_event::ContextMenu& menu) { (void)open_menu(menu.info); },
+          [&](browser_event::PermissionRequested& request) {
+            // The page waits for the answer; closing the question denies.
+            actions_.ask(allow_deny_question(request.question, request.message,
+                                             PromptAction::AnswerBrowserPermission{request.request_id, true},
+                                             PromptAction::AnswerBrowserPermission{request.request_id, false}));
+          },
+          [&](browser_event::NewWindowRequested& request) {
+            // A page's new window opens as a tab beside it.
+            const auto at = find_session_path(root, SessionId{request.pane_id});
+            open(request.uri, at ? DockTarget{at->first} : DockTarget{FocusedDock{}});
+          },
+          [&](auto&) { context_.mark_redraw(); },
+      },
+      event);
+}
+
+bool BrowserTabs::open_menu(const ContextMenuInfo& info) {
+  const std::optional<BrowserView> shown = panes_.shown_view(info.pane_id);
+  if (!shown) return false;
+  const SessionId pane{info.pane_id};
+  const std::string link = info.link_uri.value_or("");
+  const auto item = [&](base::TextId label, BrowserMenuCommand command, bool enabled = true) {
+    return MenuItem{base::text_string(label), std::nullopt, MenuAction{MenuAction::BrowserMenu{pane, command, link}},
+                    enabled, false};
+  };
+  std::vector<MenuItem> items{
+      item(base::TextId::CommandNavigationBack, BrowserMenuCommand::Back, info.can_go_back),
+      item(base::TextId::CommandNavigationForward, BrowserMenuCommand::Forward, info.can_go_forward),
+      item(base::TextId::CommandNavigationReload, BrowserMenuCommand::Reload),
+  };
+  if (info.kind == 2 || info.is_editable) items.push_back(item(base::TextId::Copy, BrowserMenuCommand::Copy));
+  if (!link.empty()) {
+    items.push_back(item(base::TextId::CopyLink, BrowserMenuCommand::CopyLink));
+    items.push_back(item(base::TextId::OpenLinkInNewTab, BrowserMenuCommand::OpenLinkInNewTab));
+  }
+  if (items.size() > 3) items[3].separator_before = true;
+  // The point is the page's, in window pixels from the view's corner.
+  const auto x = shown->x + static_cast<std::uint32_t>(std::clamp<std::int32_t>(info.x, 0, static_cast<std::int32_t>(shown->width)));
+  const auto y = shown->y + static_cast<std::uint32_t>(std::clamp<std::int32_t>(info.y, 0, static_cast<std::int32_t>(shown->height)));
+  return actions_.open_menu({x, y, 1, 1}, std::move(items));
+}
+
+bool BrowserTabs::run_menu(const MenuAction::BrowserMenu& entry) {
+  const auto send = [&](BrowserCommand command) { return panes_.command(entry.pane.value, command); };
+  switch (entry.command) {
+    case BrowserMenuCommand::Back: return send(browser_command::Back{});
+    case BrowserMenuCommand::Forward: return send(browser_command::Forward{});
+    case BrowserMenuCommand::Reload: return send(browser_command::Reload{});
+    case BrowserMenuCommand::Copy: return send(browser_command::Copy{});
+    case BrowserMenuCommand::CopyLink: {
+      AppClipboard* clipboard = actions_.clipboard();
+      return clipboard != nullptr && clipboard->write_text(entry.link);
+    }
+    case BrowserMenuCommand::OpenLinkInNewTab: {
+      const auto at = find_session_path(context_.window_state().dock_root, entry.pane);
+      open(entry.link, at ? DockTarget{at->first} : DockTarget{FocusedDock{}});
+      return true;
+    }
+  }
+  return false;
+}
+
+void BrowserTabs::run_accelerator(CommandId command) {
+  if (const std::optional<BrowserCommand> edge = browser_command_for(command)) {
+    (void)this->command(*edge);
+    return;
+  }
+  // The keys pages let through for the tabs: run as if the window had them.
+  if (!actions_.command_available(command)) return;
+  actions_.run_shortcut(command);
+  context_.mark_redraw();
+}
+
+}  // namespace vexa::app

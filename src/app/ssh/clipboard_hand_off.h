@@ -1,0 +1,84 @@
+// ClipboardHandOff: a picture pasted into an SSH session goes to the server and its remote path
+// is typed into the session. The PNG is kept in a private file, the server says where it would
+// go and whether the name is taken there, the user agrees (or [terminal.ssh-files] says to send
+// without asking), the transfer queue sends it, and the session's status card follows the
+// upload. It owns the pictures waiting for their destination or its question and the uploads
+// under way; typing into a session and offering the queue's news to the pages are the App's.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/model/app_clipboard.h"
+#include "app/model/app_context.h"
+#include "app/model/hand_off_state.h"
+#include "app/model/remote_page_events.h"
+#include "app/model/transfer_queue.h"
+#include "app/pages/prompt_dialog.h"
+#include "transport/remote_files_request.h"
+
+namespace vexa::app {
+
+// What the hand-off asks of the App beyond the shared context.
+class ClipboardHandOffActions {
+ public:
+  // Types the text into the session's program as a paste.
+  virtual void paste_into_session(SessionId id, const std::string& text) = 0;
+  // Hands the queue's views and newly finished jobs to every page.
+  virtual void offer_transfer_update() = 0;
+  // A session's card changed (`content`: its pane redraws) or only asks for a frame.
+  virtual void redraw(bool content) = 0;
+
+ protected:
+  ClipboardHandOffActions() = default;
+  ClipboardHandOffActions(const ClipboardHandOffActions&) = default;
+  ClipboardHandOffActions& operator=(const ClipboardHandOffActions&) = default;
+  ~ClipboardHandOffActions() = default;
+};
+
+class ClipboardHandOff {
+ public:
+  // No clipboard: nothing is handed off.
+  ClipboardHandOff(AppContext& context, AppClipboard* clipboard, PromptQueue& prompts,
+                   TransferQueue& transfers, ClipboardHandOffActions& actions)
+      : context_(context),
+        clipboard_(clipboard),
+        prompts_(prompts),
+        transfers_(transfers),
+        actions_(actions) {}
+
+  // A paste into the active SSH terminal with a picture and no text on the clipboard reads the
+  // picture; false when the paste is text.
+  bool start();
+  void take_image(SessionId id, std::optional<std::vector<std::uint8_t>> png);
+  void take_target(std::uint64_t number,
+                   std::expected<transport::HandOffTarget, std::string> target);
+  // The user's answer: send (over a taken name or beside it), or drop the picture's file.
+  bool upload(std::uint64_t number, bool replace);
+  bool drop(std::uint64_t number);
+  // A closed tab's pictures that wait for their destination or its question go with it.
+  void drop_session(SessionId session);
+  // The uploads as the queue reports them: a finished one's path is typed into its session, and
+  // each session's status card follows its latest upload.
+  void follow(const TransferUpdate& update);
+  // The card's Retry and Close.
+  bool retry(Session& session);
+  bool close_card(Session& session);
+
+ private:
+  void show_card(Session& session, const TransferView& view);
+  // The session's card shows the failure to hand the picture of that name off.
+  void show_failure(Session& session, const std::string& name, std::optional<std::string> detail);
+
+  AppContext& context_;
+  AppClipboard* clipboard_;
+  PromptQueue& prompts_;
+  TransferQueue& transfers_;
+  ClipboardHandOffActions& actions_;
+  HandOffState hand_offs_;
+};
+
+}  // namespace vexa::app

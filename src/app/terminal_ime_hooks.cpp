@@ -1,0 +1,7 @@
+#include "app/terminal_ime_hooks.h"
+
+namespace vexa::app {
+
+bool App::TerminalImeHooks::window_active() const { return app_.window_active_; }
+
+}  // namespace vexa::app
