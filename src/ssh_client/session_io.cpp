@@ -5,6 +5,7 @@
 #include <linux/sockios.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <atomic>
@@ -70,7 +71,10 @@ SessionIo::~SessionIo() {
     libssh().ssh_event_free(event_);
   }
   session_.reset();
-  if (libssh_fd_ >= 0) ::close(libssh_fd_);
+  struct stat now{};
+  if (libssh_fd_ >= 0 && ::fstat(libssh_fd_, &now) == 0 && std::pair(now.st_dev, now.st_ino) == libssh_fd_file_) {
+    ::close(libssh_fd_);
+  }
 }
 
 void SessionIo::process_input() {
@@ -95,6 +99,7 @@ std::expected<std::shared_ptr<SessionIo>, SshError> SessionIo::start(
     return std::unexpected(SshError{ssh_errors::Runtime{base::IoError::from_errno(errno)}});
   }
   io->libssh_fd_ = fds[1];
+  if (struct stat opened{}; ::fstat(fds[1], &opened) == 0) io->libssh_fd_file_ = {opened.st_dev, opened.st_ino};
   if (const int size = pair_send_buffer.load(std::memory_order_relaxed); size > 0) {
     for (int fd : fds) ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
   }

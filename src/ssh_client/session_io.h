@@ -8,6 +8,8 @@
 // interval of silence its settings give and ends the connection when too many go unanswered.
 #pragma once
 
+#include <sys/types.h>
+
 #include <asio/any_io_executor.hpp>
 #include <asio/awaitable.hpp>
 #include <asio/cancellation_signal.hpp>
@@ -18,6 +20,7 @@
 #include <expected>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "session/async.h"
 #include "ssh_client/byte_stream.h"
@@ -163,7 +166,11 @@ class SessionIo : public std::enable_shared_from_this<SessionIo> {
   asio::any_io_executor executor_;
   std::unique_ptr<ByteStream> transport_;
   asio::local::stream_protocol::socket pair_;  // our end
-  int libssh_fd_ = -1;                          // libssh's end, closed after ssh_free
+  int libssh_fd_ = -1;                          // libssh's end
+  // What libssh_fd_ is open on. libssh closes its end once it took it (in ssh_free at the
+  // latest), and the number may be another file's by then: only a descriptor still open on
+  // this is closed here.
+  std::pair<dev_t, ino_t> libssh_fd_file_{};
   SessionHandle session_;
   ssh_event event_ = nullptr;  // polls the session's socket for process_input
   session::ChangeSignal changed_;

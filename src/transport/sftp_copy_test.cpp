@@ -3,6 +3,7 @@
 // replacement fails), files that change size, and what cannot be copied.
 #include "ssh_client/sftp_copy.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 #include <sys/stat.h>
@@ -321,6 +322,28 @@ TEST_F(SftpCopyTest, ALostConnectionEndsTheCopy) {
   ASSERT_FALSE(outcome.has_value());
   EXPECT_EQ(outcome.error().code(), 104);
   EXPECT_FALSE(fs::exists(remote_dir() / "lost"));
+}
+
+TEST_F(SftpCopyTest, FilesOpenedAfterALostConnectionOutliveTheSession) {
+  const auto source = local.path() / "big";
+  test_support::write_random_file(source, 8 << 20, 9);
+  bool killed = false;
+  auto outcome = upload(source, (remote_dir() / "lost").string(), false, {}, [&](std::uint64_t done) {
+    if (done > 0 && !killed) {
+      killed = true;
+      server.kill_connections();
+    }
+  });
+  ASSERT_FALSE(outcome.has_value());
+  // libssh closed its descriptor when it saw the connection end: its number is free for the
+  // next files opened, which the session's end must leave alone.
+  std::vector<int> files;
+  for (int i = 0; i < 16; ++i) files.push_back(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+  session.reset();
+  for (const int fd : files) {
+    EXPECT_NE(::fcntl(fd, F_GETFD), -1) << "descriptor " << fd << " was closed";
+    ::close(fd);
+  }
 }
 
 TEST_F(SftpCopyTest, TheNextUploadRemovesOnlyTemporaryFilesWhoseWriterIsGone) {
