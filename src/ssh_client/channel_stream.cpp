@@ -2,6 +2,7 @@
 #include "ssh_client/channel_stream.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 namespace vexa::ssh_client {
@@ -10,8 +11,8 @@ namespace {
 
 class ChannelStream : public ByteStream {
  public:
-  ChannelStream(std::shared_ptr<SessionIo> carrier, OwnedChannel channel)
-      : carrier_(std::move(carrier)), channel_(std::move(channel)) {}
+  ChannelStream(std::shared_ptr<SessionIo> carrier, OwnedChannel channel, std::uint32_t window)
+      : carrier_(std::move(carrier)), channel_(std::move(channel)), window_(window) {}
   ~ChannelStream() override { close(); }
 
   asio::awaitable<std::expected<std::size_t, base::IoError>> read_some(std::span<std::uint8_t> buffer) override {
@@ -92,9 +93,16 @@ class ChannelStream : public ByteStream {
       held_capacity_ = count;
     }
     std::uint8_t* into = direct ? out.data() : held_.get();
-    const int got = libssh().ssh_channel_read_nonblocking(channel_.get(), into, static_cast<std::uint32_t>(count), 0);
+    // A read that asks for more than libssh holds and the window allows opens the window to the
+    // difference; it still copies only what is held, which is all of it (nothing is processed
+    // while something is held). Asked once half the window was taken: one adjust per half.
+    const bool grow = window_ > 0 && taken_since_growth_ >= window_ / 2;
+    const std::uint32_t asked = static_cast<std::uint32_t>(count) + (grow ? window_ : 0);
+    const int got = libssh().ssh_channel_read_timeout(channel_.get(), into, asked, 0, 0);
     if (got == SSH_ERROR) return std::unexpected(failure());
     const auto taken = static_cast<std::size_t>(std::max(got, 0));
+    taken_since_growth_ = grow ? 0 : taken_since_growth_ + taken;
+    if (grow) carrier_->flush_outbound();
     if (direct) return taken;
     held_size_ = taken;
     taken_ = 0;
@@ -112,12 +120,16 @@ class ChannelStream : public ByteStream {
   std::size_t held_capacity_ = 0;
   std::size_t held_size_ = 0;
   std::size_t taken_ = 0;
+  std::uint32_t window_ = 0;
+  // Bytes read since the window was last opened to `window_`; the first read opens it.
+  std::size_t taken_since_growth_ = std::numeric_limits<std::uint32_t>::max();
 };
 
 }  // namespace
 
-std::unique_ptr<ByteStream> make_channel_stream(std::shared_ptr<SessionIo> carrier, OwnedChannel channel) {
-  return std::make_unique<ChannelStream>(std::move(carrier), std::move(channel));
+std::unique_ptr<ByteStream> make_channel_stream(std::shared_ptr<SessionIo> carrier, OwnedChannel channel,
+                                               std::uint32_t window) {
+  return std::make_unique<ChannelStream>(std::move(carrier), std::move(channel), window);
 }
 
 }  // namespace vexa::ssh_client

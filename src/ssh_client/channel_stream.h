@@ -2,6 +2,7 @@
 // which the next hop of a jump chain is reached.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "ssh_client/byte_stream.h"
@@ -10,8 +11,9 @@
 
 namespace vexa::ssh_client {
 
-// The stream keeps the carrying session alive as long as the channel exists.
+// The stream keeps the carrying session alive as long as the channel exists. With a `window`
+// above libssh's own (1.28 MB), the reads keep the server allowed that many bytes ahead of them.
 [[nodiscard]] std::unique_ptr<ByteStream> make_channel_stream(std::shared_ptr<SessionIo> carrier,
-                                                              OwnedChannel channel);
+                                                              OwnedChannel channel, std::uint32_t window = 0);
 
 }  // namespace vexa::ssh_client

@@ -30,6 +30,7 @@ namespace vexa::ssh_client {
   X(ssh_channel_open_session)                           \
   X(ssh_channel_poll)                                   \
   X(ssh_channel_read_nonblocking)                       \
+  X(ssh_channel_read_timeout)                           \
   X(ssh_channel_request_env)                            \
   X(ssh_channel_request_exec)                           \
   X(ssh_channel_request_pty_size)                       \

@@ -5,6 +5,7 @@
 #include "ssh_client/connection.h"
 #include "ssh_client/link_stream.h"
 #include "ssh_client/session_channel.h"
+#include "ssh_client/sftp_file.h"
 
 namespace vexa::ssh_client {
 
@@ -43,7 +44,10 @@ asio::awaitable<RemoteResult<SftpChannelStream>> request_sftp_subsystem(SshConne
   });
   if (rc != SSH_OK) co_return std::unexpected(RemoteFilesError{errors::SftpUnavailable{}});
   CancelToken lost;
-  auto stream = make_link_stream(make_channel_stream(connection.shared_io(), std::move(*channel)), lost);
+  // A window that holds every read a download keeps in flight: with libssh's own the server
+  // stops after 1.28 MB until the reads have caught up and the adjust reached it.
+  constexpr auto kWindow = static_cast<std::uint32_t>(sftp::kInFlightBytes);
+  auto stream = make_link_stream(make_channel_stream(connection.shared_io(), std::move(*channel), kWindow), lost);
   co_return SftpChannelStream{std::move(stream), std::move(lost)};
 }
 
