@@ -127,8 +127,8 @@ class ChannelStream : public ByteStream {
 
 }  // namespace
 
-std::unique_ptr<ByteStream> make_channel_stream(std::shared_ptr<SessionIo> carrier, OwnedChannel channel,
-                                               std::uint32_t window) {
+std::unique_ptr<ByteStream> make_channel_stream(std::shared_ptr<SessionIo> carrier,
+                                                OwnedChannel channel, std::uint32_t window) {
   return std::make_unique<ChannelStream>(std::move(carrier), std::move(channel), window);
 }
 

@@ -14,6 +14,7 @@ namespace vexa::ssh_client {
 // The stream keeps the carrying session alive as long as the channel exists. With a `window`
 // above libssh's own (1.28 MB), the reads keep the server allowed that many bytes ahead of them.
 [[nodiscard]] std::unique_ptr<ByteStream> make_channel_stream(std::shared_ptr<SessionIo> carrier,
-                                                              OwnedChannel channel, std::uint32_t window = 0);
+                                                              OwnedChannel channel,
+                                                              std::uint32_t window = 0);
 
 }  // namespace vexa::ssh_client

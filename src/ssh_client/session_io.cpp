@@ -71,8 +71,9 @@ SessionIo::~SessionIo() {
     libssh().ssh_event_free(event_);
   }
   session_.reset();
-  struct stat now{};
-  if (libssh_fd_ >= 0 && ::fstat(libssh_fd_, &now) == 0 && std::pair(now.st_dev, now.st_ino) == libssh_fd_file_) {
+  struct stat now {};
+  if (libssh_fd_ >= 0 && ::fstat(libssh_fd_, &now) == 0 &&
+      std::pair(now.st_dev, now.st_ino) == libssh_fd_file_) {
     ::close(libssh_fd_);
   }
 }
@@ -99,7 +100,8 @@ std::expected<std::shared_ptr<SessionIo>, SshError> SessionIo::start(
     return std::unexpected(SshError{ssh_errors::Runtime{base::IoError::from_errno(errno)}});
   }
   io->libssh_fd_ = fds[1];
-  if (struct stat opened{}; ::fstat(fds[1], &opened) == 0) io->libssh_fd_file_ = {opened.st_dev, opened.st_ino};
+  if (struct stat opened{}; ::fstat(fds[1], &opened) == 0)
+    io->libssh_fd_file_ = {opened.st_dev, opened.st_ino};
   if (const int size = pair_send_buffer.load(std::memory_order_relaxed); size > 0) {
     for (int fd : fds) ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
   }

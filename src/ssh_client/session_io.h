@@ -166,7 +166,7 @@ class SessionIo : public std::enable_shared_from_this<SessionIo> {
   asio::any_io_executor executor_;
   std::unique_ptr<ByteStream> transport_;
   asio::local::stream_protocol::socket pair_;  // our end
-  int libssh_fd_ = -1;                          // libssh's end
+  int libssh_fd_ = -1;                         // libssh's end
   // What libssh_fd_ is open on. libssh closes its end once it took it (in ssh_free at the
   // latest), and the number may be another file's by then: only a descriptor still open on
   // this is closed here.

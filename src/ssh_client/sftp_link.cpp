@@ -47,7 +47,8 @@ asio::awaitable<RemoteResult<SftpChannelStream>> request_sftp_subsystem(SshConne
   // A window that holds every read a download keeps in flight: with libssh's own the server
   // stops after 1.28 MB until the reads have caught up and the adjust reached it.
   constexpr auto kWindow = static_cast<std::uint32_t>(sftp::kInFlightBytes);
-  auto stream = make_link_stream(make_channel_stream(connection.shared_io(), std::move(*channel), kWindow), lost);
+  auto stream = make_link_stream(
+      make_channel_stream(connection.shared_io(), std::move(*channel), kWindow), lost);
   co_return SftpChannelStream{std::move(stream), std::move(lost)};
 }
 

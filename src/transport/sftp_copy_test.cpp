@@ -328,12 +328,13 @@ TEST_F(SftpCopyTest, FilesOpenedAfterALostConnectionOutliveTheSession) {
   const auto source = local.path() / "big";
   test_support::write_random_file(source, 8 << 20, 9);
   bool killed = false;
-  auto outcome = upload(source, (remote_dir() / "lost").string(), false, {}, [&](std::uint64_t done) {
-    if (done > 0 && !killed) {
-      killed = true;
-      server.kill_connections();
-    }
-  });
+  auto outcome =
+      upload(source, (remote_dir() / "lost").string(), false, {}, [&](std::uint64_t done) {
+        if (done > 0 && !killed) {
+          killed = true;
+          server.kill_connections();
+        }
+      });
   ASSERT_FALSE(outcome.has_value());
   // libssh closed its descriptor when it saw the connection end: its number is free for the
   // next files opened, which the session's end must leave alone.
