@@ -44,20 +44,6 @@ namespace vexa::app {
 
 using base::Overloaded;
 
-namespace {
-
-BrowserOptions browser_options(const Settings& settings) {
-  BrowserOptions options;
-  options.language = settings.language.tag;
-  options.preferences = {settings.accelerator_keys,    settings.password_autosave,
-                         settings.general_autofill,    settings.reputation_checking,
-                         settings.close_confirmation,
-                         static_cast<std::uint8_t>(settings.tracking_prevention)};
-  return options;
-}
-
-}  // namespace
-
 App::App(AppParts parts, std::shared_ptr<transport::SshServices> ssh_services)
     : clock_(std::move(parts.clock)),
       sender_(std::move(parts.sender)),
@@ -96,7 +82,7 @@ App::App(AppParts parts, std::shared_ptr<transport::SshServices> ssh_services)
              *touch_hooks_),
       terminal_handle_hooks_(std::make_unique<TerminalHandleHooks>(*this)),
       terminal_handles_(*this, *terminal_handle_hooks_),
-      browser_(platform_->browser_platform(), sender_, browser_options(settings_)),
+      browser_(platform_->browser_platform(), sender_, browser_options(EdgeSettings::of(settings_))),
       browser_bars_(*this, BrowserTabHooks::bar_hooks(*this)),
       edge_settings_(*this, settings_, browser_, pages_),
       page_hooks_(std::make_unique<PageHooks>(*this)),
@@ -479,6 +465,16 @@ void App::place_session(const LaunchPlacement& placement, const LaunchRequest& r
   if (std::unique_ptr<Page> page = launches_.open_page(request)) {
     push_session_page(placed, std::move(page));
   }
+}
+
+bool App::close_sessions(const std::vector<SessionId>& ids) {
+  bool any = false;
+  for (const SessionId id : ids) {
+    if (const auto found = find_session_path(window_state_.dock_root, id)) {
+      any |= close_tab(found->first, found->second);
+    }
+  }
+  return any;
 }
 
 bool App::close_tab(const DockPath& path, std::size_t index) {

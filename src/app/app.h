@@ -182,6 +182,10 @@ class App final : public CommandAvailability,
   // Marks a redraw and requests one now; the mark holds until a frame is drawn.
   void mark_redraw() override;
   void note_redraw() override { redraw_requested_ = true; }
+  void note_content_redraw() override {
+    frame_dirty_ |= dirty::content;
+    redraw_requested_ = true;
+  }
 
   // The start-up's first session, in a new leaf that becomes the whole dock tree.
   void open_initial_session(const LaunchRequest& request);
@@ -190,6 +194,8 @@ class App final : public CommandAvailability,
   bool open_launch(const LaunchRequest& request);
   // Closes the tab at (path, index), ending its program; false when nothing was removed.
   bool close_tab(const DockPath& path, std::size_t index);
+  // Closes each of the tabs still open; false when none was removed.
+  bool close_sessions(const std::vector<SessionId>& ids);
   // Every close goes through these: they ask first when the settings say so (never while the
   // desktop session ends), else close at once. Closing the window's last tab quits, asking as
   // quitting does. True when a prompt was shown or something closed.

@@ -6,4 +6,8 @@ bool App::ClosePromptHooks::close_tab(const DockPath& path, std::size_t index) {
   return app_.close_tab(path, index);
 }
 
+bool App::ClosePromptHooks::close_sessions(const std::vector<SessionId>& ids) {
+  return app_.close_sessions(ids);
+}
+
 }  // namespace vexa::app

@@ -10,6 +10,7 @@ class App::ClosePromptHooks final : public ClosePromptActions {
   explicit ClosePromptHooks(App& app) : app_(app) {}
 
   bool close_tab(const DockPath& path, std::size_t index) override;
+  bool close_sessions(const std::vector<SessionId>& ids) override;
 
  private:
   App& app_;

@@ -14,9 +14,4 @@ void App::FileDropHooks::paste_into_session(SessionId id, const std::string& tex
   app_.paste_into_session(id, text);
 }
 
-void App::FileDropHooks::redraw(bool content) {
-  if (content) app_.frame_dirty_ |= dirty::content;
-  app_.redraw_requested_ = true;
-}
-
 }  // namespace vexa::app

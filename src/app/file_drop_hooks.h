@@ -1,5 +1,5 @@
 // The App's side of the drops (FileDropActions): the terminal pane under a point, a page's
-// answer, typing into a session and the frame's redraw.
+// answer and typing into a session.
 #pragma once
 
 #include "app/app.h"
@@ -13,7 +13,6 @@ class App::FileDropHooks final : public FileDropActions {
   Session* terminal_session_at(double x, double y) override;
   void perform(AppAction action) override;
   void paste_into_session(SessionId id, const std::string& text) override;
-  void redraw(bool content) override;
 
  private:
   App& app_;

@@ -8,9 +8,4 @@ void App::HandOffHooks::paste_into_session(SessionId id, const std::string& text
 
 void App::HandOffHooks::offer_transfer_update() { app_.offer_transfer_update(); }
 
-void App::HandOffHooks::redraw(bool content) {
-  if (content) app_.frame_dirty_ |= dirty::content;
-  app_.redraw_requested_ = true;
-}
-
 }  // namespace vexa::app

@@ -1,5 +1,5 @@
 // The App's side of the clipboard's picture hand-off (ClipboardHandOffActions): typing into a
-// session, the transfer queue's news for the pages and the frame's redraw.
+// session and the transfer queue's news for the pages.
 #pragma once
 
 #include "app/app.h"
@@ -12,7 +12,6 @@ class App::HandOffHooks final : public ClipboardHandOffActions {
 
   void paste_into_session(SessionId id, const std::string& text) override;
   void offer_transfer_update() override;
-  void redraw(bool content) override;
 
  private:
   App& app_;

@@ -16,15 +16,7 @@ bool App::PromptHooks::carry_out(PromptAction action) {
             const auto found = find_session_path(state.dock_root, close.session);
             return found && app_.close_tab(found->first, found->second);
           },
-          [&](PromptAction::CloseSessions& close) {
-            bool any = false;
-            for (const SessionId id : close.sessions) {
-              if (const auto found = find_session_path(state.dock_root, id)) {
-                any |= app_.close_tab(found->first, found->second);
-              }
-            }
-            return any;
-          },
+          [&](PromptAction::CloseSessions& close) { return app_.close_sessions(close.sessions); },
           [&](PromptAction::Quit& quit) {
             push_app_event(app_.sender_, AppEvent::Quit{quit.reason});
             return true;

@@ -41,6 +41,8 @@ class AppContext {
   virtual void set_redraw_flag(render::OverlayLayer layer) = 0;
   // Marks a redraw without requesting a frame: the caller's answer to the main loop requests it.
   virtual void note_redraw() = 0;
+  // The same, with the panes' content redrawn too.
+  virtual void note_content_redraw() = 0;
   virtual Session& active_session() = 0;
   // Makes the tab at `index` of the leaf at `path` the focused one; false when nothing changed.
   virtual bool focus_session(const DockPath& path, std::size_t index) = 0;

@@ -128,13 +128,7 @@ bool ClosePrompts::close_tab(const DockPath& path, std::size_t index) {
 bool ClosePrompts::close_tabs(std::vector<SessionId> sessions, std::size_t ssh_count) {
   if (sessions.empty()) return false;
   if (session_ending() || !context_.settings().confirm_close_tabs) {
-    bool any = false;
-    for (const SessionId id : sessions) {
-      if (const auto found = find_session_path(context_.window_state().dock_root, id)) {
-        any |= actions_.close_tab(found->first, found->second);
-      }
-    }
-    return any;
+    return actions_.close_sessions(sessions);
   }
   std::string message = close_tabs_message(sessions.size(), ssh_count);
   return prompts_.open(base::text_string(TextId::CloseTabsTitle), std::move(message),

@@ -40,6 +40,8 @@ class ClosePromptActions {
  public:
   // Closes the tab at (path, index), ending its program; false when nothing was removed.
   virtual bool close_tab(const DockPath& path, std::size_t index) = 0;
+  // Closes each of the tabs still open; false when none was removed.
+  virtual bool close_sessions(const std::vector<SessionId>& ids) = 0;
 
  protected:
   ClosePromptActions() = default;

@@ -9,13 +9,16 @@ namespace {
 
 Banner message(base::TextId id, std::uint8_t tone) { return Banner{base::text_string(id), tone}; }
 
-BrowserPreferences preferences_of(const EdgeSettings& s) {
-  return {s.accelerator_keys,   s.password_autosave,
-          s.general_autofill,   s.reputation_checking,
-          s.close_confirmation, static_cast<std::uint8_t>(s.tracking_prevention)};
-}
-
 }  // namespace
+
+BrowserOptions browser_options(const EdgeSettings& s) {
+  BrowserOptions options;
+  options.language = s.language;
+  options.preferences = {s.accelerator_keys,   s.password_autosave,
+                         s.general_autofill,   s.reputation_checking,
+                         s.close_confirmation, static_cast<std::uint8_t>(s.tracking_prevention)};
+  return options;
+}
 
 PageOpener EdgeSettingsEdits::opener() {
   return [this](const LaunchRequest&) -> std::unique_ptr<Page> {
@@ -41,9 +44,7 @@ bool EdgeSettingsEdits::save(const EdgeSettings& edge) {
     return true;
   }
   settings_ = std::move(next);
-  BrowserOptions options;
-  options.language = edge.language;
-  options.preferences = preferences_of(edge);
+  const BrowserOptions options = browser_options(edge);
   browser_.set_options(options);
   status_.message = message(base::TextId::EdgeSettingsSaved, Banner::kInfo);
   if (!browser_.set_preferences(options.preferences)) {

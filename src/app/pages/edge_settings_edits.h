@@ -15,6 +15,9 @@ namespace vexa::app {
 
 class PageStacks;
 
+// What the browser is started or told with: the page's language and preferences.
+BrowserOptions browser_options(const EdgeSettings& edge);
+
 class EdgeSettingsEdits {
  public:
   // The settings are the App's; a save changes them.

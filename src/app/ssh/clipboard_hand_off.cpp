@@ -201,11 +201,11 @@ void ClipboardHandOff::show_card(Session& session, const TransferView& view) {
   // A later upload of the session has the card.
   if (!session.card_transfer || session.card_transfer->job != view.id) return;
   session.card_transfer->running = !transport::is_final(view.status);
-  actions_.redraw(show_hand_off_notice(session, hand_off_card_notice(view, session.card_transfer->name)));
+  note_card_redraw(context_, show_hand_off_notice(session, hand_off_card_notice(view, session.card_transfer->name)));
 }
 
 void ClipboardHandOff::show_failure(Session& session, const std::string& name, std::optional<std::string> detail) {
-  actions_.redraw(show_hand_off_failure(session, base::text_format(base::TextId::UploadFailed, {{"name", name}}),
+  note_card_redraw(context_, show_hand_off_failure(session, base::text_format(base::TextId::UploadFailed, {{"name", name}}),
                                         std::move(detail)));
 }
 
@@ -220,7 +220,7 @@ bool ClipboardHandOff::retry(Session& session) {
 
 bool ClipboardHandOff::close_card(Session& session) {
   session.card_transfer.reset();
-  actions_.redraw(show_hand_off_notice(session, session::empty_session_notice(session::NoticeKind::HandOff)));
+  note_card_redraw(context_, show_hand_off_notice(session, session::empty_session_notice(session::NoticeKind::HandOff)));
   return true;
 }
 

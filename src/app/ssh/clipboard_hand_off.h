@@ -29,8 +29,6 @@ class ClipboardHandOffActions {
   virtual void paste_into_session(SessionId id, const std::string& text) = 0;
   // Hands the queue's views and newly finished jobs to every page.
   virtual void offer_transfer_update() = 0;
-  // A session's card changed (`content`: its pane redraws) or only asks for a frame.
-  virtual void redraw(bool content) = 0;
 
  protected:
   ClipboardHandOffActions() = default;

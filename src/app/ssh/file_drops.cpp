@@ -94,7 +94,7 @@ bool FileDrops::drop(const WindowEvent::FileDrop& drop) {
     Session& session = leaf_at_path(root, found->first)->sessions[found->second];
     const base::TextId why = text.error() == DropRefusal::ControlCharacter ? base::TextId::DropNameHasControl
                                                                           : base::TextId::DropNotLocal;
-    actions_.redraw(show_hand_off_failure(session, base::text_string(why), std::nullopt));
+    note_card_redraw(context_, show_hand_off_failure(session, base::text_string(why), std::nullopt));
     return true;
   }
   actions_.paste_into_session(*target, *text);

@@ -30,8 +30,6 @@ class FileDropActions {
   virtual void perform(AppAction action) = 0;
   // Types the text into the session's program as a paste.
   virtual void paste_into_session(SessionId id, const std::string& text) = 0;
-  // A session's card changed (`content`: its pane redraws) or only asks for a frame.
-  virtual void redraw(bool content) = 0;
 
  protected:
   FileDropActions() = default;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "app/model/app_context.h"
 #include "app/model/session.h"
 #include "session/session_notice.h"
 
@@ -15,5 +16,13 @@ namespace vexa::app {
 bool show_hand_off_notice(Session& session, session::SessionNotice notice);
 // A hand-off to the session failed: its card says why.
 bool show_hand_off_failure(Session& session, std::string text, std::optional<std::string> detail);
+// Marks the redraw the card asks for: its pane's content too when the card changed.
+inline void note_card_redraw(AppContext& context, bool changed) {
+  if (changed) {
+    context.note_content_redraw();
+  } else {
+    context.note_redraw();
+  }
+}
 
 }  // namespace vexa::app
