@@ -405,6 +405,66 @@ TEST(SurfaceDisplayTest, PresentedFrameReplacesTheBackground) {
   EXPECT_EQ(driver.colour, "srgb(51,102,153)");
 }
 
+// A wake that asks for a frame gets it in its own dispatch: a source that was ready at the same
+// time, even of a higher priority, comes after the paint.
+class WakePaintDriver final : public app::WindowEventHandler {
+ public:
+  explicit WakePaintDriver(app::EventSender<TestEvent> sender) : sender_(std::move(sender)) {}
+  bool resumed(std::shared_ptr<app::WindowHandle> window) override {
+    window_ = std::move(window);
+    app::push_app_event(sender_, TestEvent{0, 0});
+    return false;
+  }
+  void suspended() override {}
+  void activated() override {}
+  void deactivated() override {}
+  bool woken() override {
+    for (const TestEvent& e : app::drain_app_events(sender_)) {
+      if (e.producer < 0) return true;
+    }
+    if (std::exchange(asked_, true)) return false;
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        +[](gpointer data) -> gboolean {
+          auto* self = static_cast<WakePaintDriver*>(data);
+          self->order.push_back("other source");
+          app::push_app_event(self->sender_, TestEvent{});
+          return G_SOURCE_REMOVE;
+        },
+        this, nullptr);
+    window_->request_redraw();
+    return false;
+  }
+  bool window_event(app::WindowEvent event) override {
+    if (!asked_ || !std::holds_alternative<app::WindowEvent::Paint>(event.value)) return false;
+    order.push_back("paint");
+    return false;
+  }
+  app::DropAnswer drag_over(std::span<const app::DropFormat>, std::optional<app::PointPx>) override {
+    return app::DropAnswer::Refuse;
+  }
+  std::unique_ptr<app::DragRequest> take_drag_request() override { return nullptr; }
+  void drag_finished(bool, uint64_t) override {}
+  std::optional<base::Instant> tick() override { return std::nullopt; }
+
+  std::vector<std::string> order;
+
+ private:
+  app::EventSender<TestEvent> sender_;
+  std::shared_ptr<app::WindowHandle> window_;
+  bool asked_ = false;
+};
+
+TEST(WakeDisplayTest, AWakesFrameIsPaintedBeforeTheLoopPollsAgain) {
+  TestDisplay display;
+  LoopRun run;
+  WakePaintDriver driver(run.sender);
+  run_loop(run, driver, std::chrono::seconds(20));
+  ASSERT_GE(driver.order.size(), 2u);
+  EXPECT_EQ(driver.order[0], "paint");
+  EXPECT_EQ(driver.order[1], "other source");
+}
+
 // Many threads wake the loop as fast as they can: every event arrives once and in each
 // producer's order, the loop never misses the last wake, and wakes fold together.
 TEST(WakeDisplayTest, WakeStormLosesNoWake) {

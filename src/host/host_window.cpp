@@ -334,18 +334,31 @@ void HostWindow::on_frame_update() {
 
 void HostWindow::schedule_paint() {
   if (paint_source_) return;
-  const auto paint = +[](gpointer data) -> gboolean {
+  const auto run = +[](gpointer data) -> gboolean {
     auto* self = static_cast<HostWindow*>(data);
     self->paint_source_.forget();
-    self->last_paint_us_ = g_get_monotonic_time();
-    self->on_frame_update();
+    self->paint();
     return G_SOURCE_REMOVE;
   };
   const gint64 wait_us = last_paint_us_ + kMinPaintGapUs - g_get_monotonic_time();
-  paint_source_ = SourceId(wait_us <= 0 ? g_idle_add_full(G_PRIORITY_HIGH_IDLE, paint, this, nullptr)
-                                        : g_timeout_add_full(G_PRIORITY_HIGH_IDLE,
-                                                             static_cast<guint>((wait_us + 999) / 1000),
-                                                             paint, this, nullptr));
+  paint_due_ = wait_us <= 0;
+  paint_source_ = SourceId(paint_due_ ? g_idle_add_full(G_PRIORITY_HIGH_IDLE, run, this, nullptr)
+                                      : g_timeout_add_full(G_PRIORITY_HIGH_IDLE,
+                                                           static_cast<guint>((wait_us + 999) / 1000),
+                                                           run, this, nullptr));
+}
+
+bool HostWindow::paint_if_due() {
+  if (!paint_source_ || !paint_due_) return false;
+  paint_source_.remove();
+  paint();
+  return true;
+}
+
+void HostWindow::paint() {
+  paint_due_ = false;
+  last_paint_us_ = g_get_monotonic_time();
+  on_frame_update();
 }
 
 void HostWindow::canvas_snapshot(GtkSnapshot* snapshot, int width, int height) {

@@ -45,6 +45,9 @@ class HostWindow final : public app::WindowHandle, private CanvasDelegate, priva
   ~HostWindow() override;
 
   EventPump& pump() { return pump_; }
+  // A paint that is due now is drawn at once rather than on the loop's next pass: what a wake
+  // fed reaches the screen without another round of polling the sources. Says whether it drew.
+  bool paint_if_due();
   // Whether the window has a size: GTK's first allocation, or on X11 the work area that the
   // maximised window is about to fill, so that the App and its first shell start while the
   // window manager maps the window and GTK paints its first frame.
@@ -115,6 +118,7 @@ class HostWindow final : public app::WindowHandle, private CanvasDelegate, priva
   // On the X11 path GTK draws nothing, and its frame clock would only hold a frame back to its
   // own pace: a paint goes out at once, no sooner than kMinPaintGapUs after the one before.
   void schedule_paint();
+  void paint();
   void on_focus(bool focused);
   bool on_pointer_event(GdkEvent* event);
   void on_mouse_button(GdkEvent* event, app::PointPx at, bool pressed);
@@ -160,6 +164,7 @@ class HostWindow final : public app::WindowHandle, private CanvasDelegate, priva
   bool visible_ = true;  // as last reported; the App starts from visible
   static constexpr gint64 kMinPaintGapUs = 4000;
   SourceId paint_source_;
+  bool paint_due_ = false;  // paint_source_ waits for no gap: it runs on the loop's next pass
   gint64 last_paint_us_ = 0;
 
   std::atomic<bool> redraw_requested_{false};

@@ -20,6 +20,7 @@ gboolean on_wake(gint, GIOCondition, gpointer data) {
   auto* watch = static_cast<WakeWatch*>(data);
   watch->waker->acknowledge();
   watch->window->pump().woken();
+  watch->window->paint_if_due();
   return G_SOURCE_CONTINUE;
 }
 
@@ -63,6 +64,7 @@ void message_loop(const std::shared_ptr<HostWindow>& window, LoopWaker& waker,
     if (g_main_context_iteration(context, FALSE)) continue;
     const std::optional<base::Instant> deadline = pump.tick();
     if (pump.quit_requested()) break;
+    if (window->paint_if_due()) continue;  // the frame may ask for the next one: tick again
     const std::optional<uint32_t> timeout = wait_timeout_ms(deadline, base::clock_now(clock));
     if (timeout == 0u) continue;  // the deadline has passed: tick again
     wait_for_input(context, timeout);
