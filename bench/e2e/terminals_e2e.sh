@@ -14,7 +14,8 @@
 # plus whatever it holds in its own read buffer). Also recorded: startup (launch to t0),
 # tail (t1 to terminal process exit: draining its buffer + teardown), CPU seconds of the
 # terminal's process tree (includes sh/cat/date, and llvmpipe threads for GL terminals)
-# and of Xvfb (where the X11 core/XRender terminals' drawing is done) during the run.
+# and of Xvfb (where the X11 core/XRender terminals' drawing is done) during the run, and
+# "run CPU": the terminal process's own CPU from t0 to t2 alone (no start, teardown or cat).
 # Rounds are interleaved (round 1 of every terminal and file, then round 2, ...).
 #
 # Usage: bash bench/e2e/terminals_e2e.sh   (env: WORK=/tmp/terminals-e2e DISP=:77 RUNS=3
@@ -158,6 +159,30 @@ sleep 1
 
 CLK=$(getconf CLK_TCK)
 xvfb_cpu() { awk -v c="$CLK" '{printf "%.2f", ($14+$15)/c}' "/proc/$XVFB_PID/stat"; }
+# run_cpu DIR: the terminal's own CPU from t0 to t2, the file's span without its start and end
+# (its children's excluded: cat's writes are the same for every terminal), into DIR/run_cpu.
+# The scheduler's ns of all its threads, which are finer than the clock ticks of stat.
+run_cpu() {
+  /usr/bin/python3 - "$1" <<'PY'
+import glob, os, sys, time
+d = sys.argv[1]
+def wait_for(name, pid=None):
+    while not (os.path.exists(os.path.join(d, name)) and os.path.getsize(os.path.join(d, name)) > 0):
+        if pid is not None and not os.path.exists("/proc/%d" % pid): sys.exit(0)
+        time.sleep(0.0005)
+def on_cpu(pid):
+    total = 0
+    for f in glob.glob("/proc/%d/task/*/schedstat" % pid):
+        try: total += int(open(f).read().split()[0])
+        except (OSError, ValueError, IndexError): pass
+    return total
+wait_for("pid")
+pid = int(open(os.path.join(d, "pid")).read())
+wait_for("t0", pid); c0 = on_cpu(pid)
+wait_for("t2", pid); c2 = on_cpu(pid)
+open(os.path.join(d, "run_cpu"), "w").write("%.3f" % ((c2 - c0) / 1e9))
+PY
+}
 
 # ---------------------------------------------------------------- terminals
 launch() {   # launch NAME CMD... ; execs the terminal
@@ -216,7 +241,7 @@ esac
 case " $TERMS " in *" vexa "*) calibrate_vexa || exit 1 ;; esac
 
 RES=$WORK/results.tsv
-printf 'term\tfile\tround\tinner_s\tdone_s\tstartup_s\ttail_s\tterm_cpu_s\txvfb_cpu_s\tsize_start\tsize_end\tload1\tstatus\n' > "$RES"
+printf 'term\tfile\tround\tinner_s\tdone_s\tstartup_s\ttail_s\tterm_cpu_s\trun_cpu_s\txvfb_cpu_s\tsize_start\tsize_end\tload1\tstatus\n' > "$RES"
 
 run_one() {  # run_one TERM FILE ROUND
   local t=$1 f=$2 r=$3 d=$WORK/run
@@ -230,6 +255,7 @@ run_one() {  # run_one TERM FILE ROUND
   ( launch "$t" sh -c "$inner" > "$WORK/log/$t.$(basename "$f").$r.log" 2>&1 &
     echo $! > "$d/pid"; wait $!; echo "rc=$?" > "$d/rc"; times > "$d/times" ) &
   TERM_PID=$!
+  run_cpu "$d" & local cpu_watch=$!
   if [ "$t" = vexa ]; then
     for _ in $(seq 1 100); do [ -s "$d/pid" ] && break; sleep 0.02; done
     local win; win=$(vexa_window "$(cat "$d/pid")")
@@ -247,6 +273,8 @@ run_one() {  # run_one TERM FILE ROUND
   done
   wait "$TERM_PID" 2>/dev/null; TERM_PID=""
   o1=$(now); x1=$(xvfb_cpu)
+  kill "$cpu_watch" 2>/dev/null; wait "$cpu_watch" 2>/dev/null
+  local rc="NA"; [ -s "$d/run_cpu" ] && rc=$(cat "$d/run_cpu")
   local in="NA" dn="NA" cpu="NA" su="NA" tl="NA"
   if [ -s "$d/t0" ] && [ -s "$d/t1" ]; then
     in=$(sub "$(cat "$d/t1")" "$(cat "$d/t0")"); su=$(sub "$(cat "$d/t0")" "$o0")
@@ -257,8 +285,8 @@ run_one() {  # run_one TERM FILE ROUND
   else [ $status = ok ] && status=failed; fi
   # second line of `times` = children user and sys, e.g. "0m1.234s 0m0.567s"
   [ -s "$d/times" ] && cpu=$(sed -n 2p "$d/times" | awk '{ s=0; for(i=1;i<=2;i++){ split($i,a,"m"); sub("s","",a[2]); s+=a[1]*60+a[2] } printf "%.2f", s }')
-  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$t" "$(basename "$f")" "$r" "$in" "$dn" "$su" "$tl" \
-    "$cpu" "$(sub "$x1" "$x0")" "$(tr ' ' x < "$d/sz0" 2>/dev/null)" "$(tr ' ' x < "$d/sz1" 2>/dev/null)" \
+  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$t" "$(basename "$f")" "$r" "$in" "$dn" "$su" "$tl" \
+    "$cpu" "$rc" "$(sub "$x1" "$x0")" "$(tr ' ' x < "$d/sz0" 2>/dev/null)" "$(tr ' ' x < "$d/sz1" 2>/dev/null)" \
     "$(cut -d' ' -f1 /proc/loadavg)" "$status" | tee -a "$RES"
   sleep 1
 }
@@ -279,8 +307,8 @@ rows = list(csv.DictReader(open(res), delimiter="\t"))
 def med(vals):
     v = [float(x) for x in vals if x not in ("NA", "")]
     return st.median(v) if v else None
-print("| terminal | file | runs ok | inner median s (MiB/s) | inner runs s | done median s | startup s | tail s | term CPU s | Xvfb CPU s | size start/end |")
-print("|---|---|---|---|---|---|---|---|---|---|---|")
+print("| terminal | file | runs ok | inner median s (MiB/s) | inner runs s | done median s | startup s | tail s | term CPU s | run CPU s | Xvfb CPU s | size start/end |")
+print("|---|---|---|---|---|---|---|---|---|---|---|---|")
 keys = []
 names = {"ascii-100m.txt": "cat_100mb", "sgr-32m.txt": "sgr_32mb", "scroll-1m.txt": "scroll_1mb",
          "scroll-region-1m.txt": "scroll_region_1mb"}
@@ -292,16 +320,18 @@ for t in dict.fromkeys(r["term"] for r in rows):
         m = med(r["inner_s"] for r in ok)
         mbs = "%.3f (%.1f)" % (m, size[f] / MiB / m) if m else "NA"
         dn = med(r["done_s"] for r in ok)
-        o = med(r["startup_s"] for r in ok); tl = med(r["tail_s"] for r in ok); c = med(r["term_cpu_s"] for r in ok); x = med(r["xvfb_cpu_s"] for r in ok)
+        o = med(r["startup_s"] for r in ok); tl = med(r["tail_s"] for r in ok); c = med(r["term_cpu_s"] for r in ok); rc = med(r["run_cpu_s"] for r in ok); x = med(r["xvfb_cpu_s"] for r in ok)
         sizes = ",".join(sorted(set(r["size_start"] + "/" + r["size_end"] for r in g)))
-        print("| %s | %s | %d/%d | %s | %s | %s | %s | %s | %s | %s | %s |" % (t, f, len(ok), len(g), mbs,
-              " ".join(r["inner_s"] for r in g), "%.3f" % dn if dn is not None else "NA", fmt(o), fmt(tl), fmt(c), fmt(x), sizes))
+        print("| %s | %s | %d/%d | %s | %s | %s | %s | %s | %s | %s | %s | %s |" % (t, f, len(ok), len(g), mbs,
+              " ".join(r["inner_s"] for r in g), "%.3f" % dn if dn is not None else "NA", fmt(o), fmt(tl), fmt(c),
+              "%.3f" % rc if rc is not None else "NA", fmt(x), sizes))
         if names[f].startswith("scroll"):
             # 1 MiB fits the pipes: the time until the terminal took it all in is the figure
             keys.append("e2e.%s.%s_ms %s" % (names[f], t, "%.0f" % (dn * 1000) if dn is not None else "NA"))
             continue
         keys.append("e2e.%s.%s_s %s" % (names[f], t, "%.3f" % m if m else "NA"))
         keys.append("e2e.%s.%s_done_s %s" % (names[f], t, "%.3f" % dn if dn is not None else "NA"))
+        keys.append("e2e.%s.%s_run_cpu_s %s" % (names[f], t, "%.3f" % rc if rc is not None else "NA"))
 print()
 print("| baseline | file | median s (MiB/s) | runs s |")
 print("|---|---|---|---|")
