@@ -38,9 +38,23 @@ struct TestEvent {
   int sequence = 0;
 };
 
+// What these drivers leave alone: the window's life, drags and the tick.
+class QuietDriver : public app::WindowEventHandler {
+ public:
+  void suspended() override {}
+  void activated() override {}
+  void deactivated() override {}
+  app::DropAnswer drag_over(std::span<const app::DropFormat>, std::optional<app::PointPx>) override {
+    return app::DropAnswer::Refuse;
+  }
+  std::unique_ptr<app::DragRequest> take_drag_request() override { return nullptr; }
+  void drag_finished(bool, uint64_t) override {}
+  std::optional<base::Instant> tick() override { return std::nullopt; }
+};
+
 // A driver that logs what reaches it. It starts xdotool once the window has the focus and ends
 // the loop when enough key presses arrived or the watchdog fires.
-class LoggingDriver final : public app::WindowEventHandler {
+class LoggingDriver final : public QuietDriver {
  public:
   // command: the xdotool arguments to run once the window has the focus; presses: how many key
   // presses to wait for (0: none).
@@ -49,9 +63,6 @@ class LoggingDriver final : public app::WindowEventHandler {
       : display_(display), sender_(std::move(sender)), keys_(std::move(command)), presses_(presses) {}
 
   bool resumed(std::shared_ptr<app::WindowHandle>) override { return false; }
-  void suspended() override {}
-  void activated() override {}
-  void deactivated() override {}
   bool woken() override {
     ++woken_calls;
     for (const TestEvent& e : app::drain_app_events(sender_)) {
@@ -80,12 +91,6 @@ class LoggingDriver final : public app::WindowEventHandler {
     // Every key typed has been let go again.
     return presses_ != 0 && pressed_ >= presses_ && released_ >= pressed_;
   }
-  app::DropAnswer drag_over(std::span<const app::DropFormat>, std::optional<app::PointPx>) override {
-    return app::DropAnswer::Refuse;
-  }
-  std::unique_ptr<app::DragRequest> take_drag_request() override { return nullptr; }
-  void drag_finished(bool, uint64_t) override {}
-  std::optional<base::Instant> tick() override { return std::nullopt; }
 
   std::vector<app::WindowEvent> events;
   // Ends the loop when it answers true for the events so far.
@@ -318,7 +323,7 @@ TEST(WindowDisplayTest, MinimisingReportsVisibility) {
 // The drawing surface the window makes: the software canvas with the FreeType rasteriser. A
 // frame it renders and the window presents is what the screen shows, in place of the theme
 // background.
-class FrameDriver final : public app::WindowEventHandler {
+class FrameDriver final : public QuietDriver {
  public:
   FrameDriver(TestDisplay& display, app::EventSender<TestEvent> sender)
       : display_(display), sender_(std::move(sender)) {}
@@ -327,9 +332,6 @@ class FrameDriver final : public app::WindowEventHandler {
     window_->request_redraw();
     return false;
   }
-  void suspended() override {}
-  void activated() override {}
-  void deactivated() override {}
   bool woken() override {
     for (const TestEvent& e : app::drain_app_events(sender_)) {
       if (e.producer < 0) return true;
@@ -360,11 +362,6 @@ class FrameDriver final : public app::WindowEventHandler {
     backend_ = std::move(*backend);
     return false;
   }
-  app::DropAnswer drag_over(std::span<const app::DropFormat>, std::optional<app::PointPx>) override {
-    return app::DropAnswer::Refuse;
-  }
-  std::unique_ptr<app::DragRequest> take_drag_request() override { return nullptr; }
-  void drag_finished(bool, uint64_t) override {}
   // Once presented, looks at the screen until it shows the frame.
   std::optional<base::Instant> tick() override {
     if (!presented_) return std::nullopt;
@@ -407,7 +404,7 @@ TEST(SurfaceDisplayTest, PresentedFrameReplacesTheBackground) {
 
 // A wake that asks for a frame gets it in its own dispatch: a source that was ready at the same
 // time, even of a higher priority, comes after the paint.
-class WakePaintDriver final : public app::WindowEventHandler {
+class WakePaintDriver final : public QuietDriver {
  public:
   explicit WakePaintDriver(app::EventSender<TestEvent> sender) : sender_(std::move(sender)) {}
   bool resumed(std::shared_ptr<app::WindowHandle> window) override {
@@ -415,9 +412,6 @@ class WakePaintDriver final : public app::WindowEventHandler {
     app::push_app_event(sender_, TestEvent{0, 0});
     return false;
   }
-  void suspended() override {}
-  void activated() override {}
-  void deactivated() override {}
   bool woken() override {
     for (const TestEvent& e : app::drain_app_events(sender_)) {
       if (e.producer < 0) return true;
@@ -440,12 +434,6 @@ class WakePaintDriver final : public app::WindowEventHandler {
     order.push_back("paint");
     return false;
   }
-  app::DropAnswer drag_over(std::span<const app::DropFormat>, std::optional<app::PointPx>) override {
-    return app::DropAnswer::Refuse;
-  }
-  std::unique_ptr<app::DragRequest> take_drag_request() override { return nullptr; }
-  void drag_finished(bool, uint64_t) override {}
-  std::optional<base::Instant> tick() override { return std::nullopt; }
 
   std::vector<std::string> order;
 
