@@ -403,10 +403,11 @@ TEST(SurfaceDisplayTest, PresentedFrameReplacesTheBackground) {
 }
 
 // A wake that asks for a frame gets it in its own dispatch: a source that was ready at the same
-// time, even of a higher priority, comes after the paint.
+// time, even of a higher priority, comes after the paint. A wake that ends the loop gets none.
 class WakePaintDriver final : public QuietDriver {
  public:
-  explicit WakePaintDriver(app::EventSender<TestEvent> sender) : sender_(std::move(sender)) {}
+  WakePaintDriver(app::EventSender<TestEvent> sender, bool quit_on_wake)
+      : sender_(std::move(sender)), quit_on_wake_(quit_on_wake) {}
   bool resumed(std::shared_ptr<app::WindowHandle> window) override {
     window_ = std::move(window);
     app::push_app_event(sender_, TestEvent{0, 0});
@@ -417,6 +418,8 @@ class WakePaintDriver final : public QuietDriver {
       if (e.producer < 0) return true;
     }
     if (std::exchange(asked_, true)) return false;
+    window_->request_redraw();
+    if (quit_on_wake_) return true;
     g_idle_add_full(
         G_PRIORITY_DEFAULT,
         +[](gpointer data) -> gboolean {
@@ -426,7 +429,6 @@ class WakePaintDriver final : public QuietDriver {
           return G_SOURCE_REMOVE;
         },
         this, nullptr);
-    window_->request_redraw();
     return false;
   }
   bool window_event(app::WindowEvent event) override {
@@ -440,17 +442,26 @@ class WakePaintDriver final : public QuietDriver {
  private:
   app::EventSender<TestEvent> sender_;
   std::shared_ptr<app::WindowHandle> window_;
+  bool quit_on_wake_;
   bool asked_ = false;
 };
 
 TEST(WakeDisplayTest, AWakesFrameIsPaintedBeforeTheLoopPollsAgain) {
   TestDisplay display;
   LoopRun run;
-  WakePaintDriver driver(run.sender);
+  WakePaintDriver driver(run.sender, false);
   run_loop(run, driver, std::chrono::seconds(20));
   ASSERT_GE(driver.order.size(), 2u);
   EXPECT_EQ(driver.order[0], "paint");
   EXPECT_EQ(driver.order[1], "other source");
+}
+
+TEST(WakeDisplayTest, AWakeThatEndsTheLoopPaintsNothing) {
+  TestDisplay display;
+  LoopRun run;
+  WakePaintDriver driver(run.sender, true);
+  run_loop(run, driver, std::chrono::seconds(20));
+  EXPECT_EQ(std::ranges::count(driver.order, std::string("paint")), 0);
 }
 
 // Many threads wake the loop as fast as they can: every event arrives once and in each

@@ -349,7 +349,8 @@ void HostWindow::schedule_paint() {
 }
 
 bool HostWindow::paint_if_due() {
-  if (!paint_source_ || !paint_due_) return false;
+  // A driver that asked to quit draws no more frames.
+  if (!paint_source_ || !paint_due_ || pump_.quit_requested()) return false;
   paint_source_.remove();
   paint();
   return true;
