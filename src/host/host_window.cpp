@@ -341,23 +341,24 @@ void HostWindow::schedule_paint() {
     return G_SOURCE_REMOVE;
   };
   const gint64 wait_us = last_paint_us_ + kMinPaintGapUs - g_get_monotonic_time();
-  paint_due_ = wait_us <= 0;
-  paint_source_ = SourceId(paint_due_ ? g_idle_add_full(G_PRIORITY_HIGH_IDLE, run, this, nullptr)
-                                      : g_timeout_add_full(G_PRIORITY_HIGH_IDLE,
-                                                           static_cast<guint>((wait_us + 999) / 1000),
-                                                           run, this, nullptr));
+  paint_source_ = SourceId(wait_us <= 0 ? g_idle_add_full(G_PRIORITY_HIGH_IDLE, run, this, nullptr)
+                                        : g_timeout_add_full(G_PRIORITY_HIGH_IDLE,
+                                                             static_cast<guint>((wait_us + 999) / 1000),
+                                                             run, this, nullptr));
 }
 
 bool HostWindow::paint_if_due() {
   // A driver that asked to quit draws no more frames.
-  if (!paint_source_ || !paint_due_ || pump_.quit_requested()) return false;
+  if (!paint_source_ || pump_.quit_requested() ||
+      g_get_monotonic_time() < last_paint_us_ + kMinPaintGapUs) {
+    return false;
+  }
   paint_source_.remove();
   paint();
   return true;
 }
 
 void HostWindow::paint() {
-  paint_due_ = false;
   last_paint_us_ = g_get_monotonic_time();
   on_frame_update();
 }

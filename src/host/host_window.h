@@ -164,7 +164,6 @@ class HostWindow final : public app::WindowHandle, private CanvasDelegate, priva
   bool visible_ = true;  // as last reported; the App starts from visible
   static constexpr gint64 kMinPaintGapUs = 4000;
   SourceId paint_source_;
-  bool paint_due_ = false;  // paint_source_ waits for no gap: it runs on the loop's next pass
   gint64 last_paint_us_ = 0;
 
   std::atomic<bool> redraw_requested_{false};
