@@ -1,9 +1,9 @@
 // Programs' clipboard reads reach the clipboard only after the user allows them in a question
 // that names the tab as the user knows it (for SSH, the server); a refused read gets no reply at
 // all. The question opens while the user may be typing into the terminal, so nothing typed can
-// allow: Deny is the default, the keys of its first moment are dropped, and Allow has no key
-// letter. The primary selection is set from a finished mouse selection, and a middle click
-// pastes it like any paste.
+// allow: Deny is the default, the keys of its first moment are dropped, and Allow is reached
+// only by the pointer (no key letter, and the focus passes it by). The primary selection is set
+// from a finished mouse selection, and a middle click pastes it like any paste.
 #include "app/pages/terminal_clipboard.h"
 
 #include "app/model/session_ops.h"
