@@ -2,8 +2,8 @@
 // allows it; reads made while the question is open share its answer; a denied read, and every
 // read under reads=deny, gets no reply; remembering holds for the session only when set. The
 // question cannot be answered Allow by typing that was meant for the terminal, nor by any key
-// at all, only by the pointer; and it names the tab as the user knows it, not as its program
-// titled it.
+// at all, only by the pointer; it names the tab as the user knows it, not as its program titled
+// it; and a read whose program ended, or whose tab closed, goes with its question.
 #include "app/app.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +51,12 @@ class ClipboardReadTest : public testing::ShellApp {
     mouse(PointerKind::LeftButton, false, r.x + r.width / 2.0, r.y + r.height / 2.0);
     mouse(PointerKind::LeftButton, true, r.x + r.width / 2.0, r.y + r.height / 2.0);
     deliver_events();
+  }
+  // The first shell's program ends, and the App sees it.
+  void end_first_shell() {
+    (void)shells_[0].exit.send({std::nullopt, std::nullopt, session::NoticeTone::Normal,
+                                session::ExitReason::ShellExited, 0});
+    output(0, "");
   }
 };
 
@@ -155,6 +161,31 @@ TEST_F(ClipboardReadTest, NoKeyReachesAllowThePointerDoes) {
   click(0);
   EXPECT_EQ(shells_[0].typed(), reply);
   EXPECT_EQ(app_->prompt(), nullptr);
+}
+
+// A read whose program has ended is dropped with its question, which would ask on behalf of a
+// program no longer there.
+TEST_F(ClipboardReadTest, AReadWhoseProgramEndsGoesWithItsQuestion) {
+  read_request();
+  ASSERT_NE(app_->prompt(), nullptr);
+  end_first_shell();
+  EXPECT_EQ(app_->prompt(), nullptr) << "the question outlived its program";
+  EXPECT_EQ(shells_[0].typed(), "");
+}
+
+// A read whose tab closes goes with its question, though the question showed only as the tab
+// closed.
+TEST_F(ClipboardReadTest, AReadWhoseTabClosesGoesWithItsQuestion) {
+  const SessionId first = active().id;
+  chord(modifier::ctrl | modifier::shift, testing::char_key("T", KeyCode::KeyT));
+  ASSERT_EQ(tab_count(), 2u);
+  // The close question first; the read's question waits behind it and shows as it is answered,
+  // just before its tab closes.
+  ASSERT_TRUE(app_->open_prompt("Close?", "", "Close", PromptAction::CloseSession{first}));
+  read_request();
+  ASSERT_TRUE(app_->press_prompt_item(0));
+  ASSERT_EQ(tab_count(), 1u);
+  EXPECT_EQ(app_->prompt(), nullptr) << "the question outlived its tab";
 }
 
 // A program that titles its tab cannot name itself in the question.

@@ -1,7 +1,8 @@
 // A program's clipboard read (OSC 52 "?") in the real window: a small reader in the shell's
 // terminal asks for the clipboard that xclip holds; it gets the text only once the user clicks
 // Allow in the prompt, and nothing after Deny, when the settings deny every read, or whatever
-// the user types as the question opens or a moment later.
+// the user types as the question opens or a moment later. The question goes once the program
+// that asked has ended.
 #include "host/testing/app_window.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +145,16 @@ TEST_F(ClipboardReadDisplayTest, TypingAsTheQuestionOpensGivesNoReply) {
       ASSERT_TRUE(wait_until([&] { return !question_shown(); })) << name << ": the question stayed up";
     }
   }
+}
+
+// The program that asked ends unanswered: its question goes with it.
+TEST_F(ClipboardReadDisplayTest, TheQuestionGoesWhenItsProgramEnds) {
+  start(host::testing::kBlackTheme);
+  type_line("exec /usr/bin/python3 reader.py ended");
+  ASSERT_TRUE(wait_until([&] { return question_shown(); })) << "the question never showed";
+  EXPECT_EQ(wait_for_file("ended"), "none");
+  EXPECT_TRUE(wait_until([&] { return !question_shown(); })) << "the question outlived its program";
+  keep_screenshot("clipboard-read-ended");
 }
 
 TEST_F(ClipboardReadDisplayTest, ReadsDeniedInTheSettingsGetNoReply) {

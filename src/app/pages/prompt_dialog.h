@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -141,6 +142,9 @@ class PromptQueue {
   void show_now(PromptDialog dialog);
   // Dismisses the shown dialog (its dismiss action runs); false when none was shown.
   bool dismiss();
+  // Takes the dialogs that `which` picks away unanswered, shown or waiting: what they ask about
+  // has gone. The next waiting dialog shows in place of a shown one.
+  void withdraw(const std::function<bool(const PromptDialog&)>& which);
   bool press(std::size_t index);
   void focus(std::size_t index);
   bool key(UiKey key);

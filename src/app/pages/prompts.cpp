@@ -110,6 +110,13 @@ bool PromptQueue::dismiss() {
   return true;
 }
 
+void PromptQueue::withdraw(const std::function<bool(const PromptDialog&)>& which) {
+  std::erase_if(waiting_, which);
+  if (!shown_ || !which(*shown_)) return;
+  shown_->dismiss.reset();
+  dismiss();
+}
+
 bool PromptQueue::press(std::size_t index) {
   PromptDialog* dialog = shown();
   if (dialog == nullptr || index >= dialog->items.size()) return false;
