@@ -67,6 +67,8 @@ std::string download_notice_text(const DownloadNotice& notice) {
           {{"folder", std::filesystem::path(notice.path).parent_path().string()}});
     case DownloadState::Failed:
       return base::text_string(base::TextId::DownloadFailed);
+    case DownloadState::NotSaved:
+      return base::text_format(base::TextId::DownloadNotSaved, {{"reason", notice.error}});
     case DownloadState::Cancelled:
       return base::text_string(base::TextId::DownloadCancelled);
   }
