@@ -43,6 +43,9 @@ void SshEvents::handle(transport::SshEvent event) {
           [&](transport::ssh_events::ServersRead& read) {
             actions_.deliver_page_result(ServerListResult{read.request, std::move(read.listing)});
           },
+          [&](transport::ssh_events::SecretKept& kept) {
+            actions_.deliver_page_result(PasswordKeptResult{kept.request, std::move(kept.kept)});
+          },
       },
       event);
 }
