@@ -4,8 +4,10 @@
 // host reports it, and once with nothing but the keepalives. Each is the median of a few rounds
 // (each with a server of its own), with "ServerAliveInterval 5" and "ServerAliveCountMax 2" in
 // the configuration and again with neither (the client's own 30 s and 3). Then the same for a
-// saved forward under the defaults: the seconds from the activation to the forward waiting to
-// reconnect. Needs a real sshd. Prints "name value" lines.
+// saved forward under the defaults, started as the program starts the ones marked to start at
+// launch and with a connection held open through it, its server's listener stopped too: the
+// seconds from the activation to the forward waiting to reconnect. Needs a real sshd. Prints
+// "name value" lines.
 //   dead_link_bench [--quick]
 #include <signal.h>
 
@@ -29,6 +31,7 @@
 #include "base/runtime_thread.h"
 #include "base/testing/loopback.h"
 #include "base/testing/temp_dir.h"
+#include "base/unique_fd.h"
 #include "ssh_client/testing/sshd.h"
 #include "transport/ssh_services.h"
 
@@ -55,10 +58,10 @@ struct Rig {
     app->window_state().client_height = 600;
   }
   // The user is away while the link dies, and comes back at once: the window is activated right
-  // after the stop when asked. The time of the stop.
-  Clock::time_point stop_server(Notice notice) {
+  // after the stop when asked. The listener is stopped too when asked. The time of the stop.
+  Clock::time_point stop_server(Notice notice, bool listener = false) {
     app->handle_window_event(app::WindowEvent::Focused{false});
-    server.pause();
+    server.pause(listener);
     const auto stopped = Clock::now();
     if (notice == Notice::Activation) app->handle_window_event(app::WindowEvent::Focused{true});
     return stopped;
@@ -124,26 +127,32 @@ std::optional<double> lost_after_stop(const std::string& keepalive_lines, Notice
   return seconds;
 }
 
-// One round for a saved local forward on a server with the default keepalives: the seconds from
-// the window's activation right after the stop to the forward shown waiting to reconnect, or
-// nothing when it never came up or never went down.
+// One round for a saved local forward on a server with the default keepalives, marked to start
+// at launch, with a connection held open through it to a listener that never reads: the seconds
+// from the window's activation right after the stop to the forward shown waiting to reconnect,
+// or nothing when it never came up or never went down.
 std::optional<double> forward_down_after_activation() {
   auto rig = make_rig("");
   if (!rig) return std::nullopt;
   rig->app->handle_window_event(app::WindowEvent::Focused{true});
+  std::uint16_t sink_port = 0;
+  const base::UniqueFd sink(test_support::listen_on_loopback(sink_port));
   transport::ForwardService& forwards = rig->services->forwards();
   const transport::SavedForward saved{0, ssh_client::server_id_of("box"), transport::ForwardKind::Local,
-                                      test_support::free_port(), transport::ForwardDestination{"127.0.0.1", 9},
-                                      "", false};
+                                      test_support::free_port(), transport::ForwardDestination{"127.0.0.1", sink_port},
+                                      "", true};
   const auto id = forwards.save_forward(saved);
-  if (!id || !forwards.start_forward(*id)) return std::nullopt;
+  if (!id) return std::nullopt;
+  forwards.start_saved_forwards();
   const auto in = [&]<class S>(S) {
     const auto forward = forwards.find_forward(*id);
     return forward && std::holds_alternative<S>(forwards.forward_state(*forward));
   };
   if (!rig->run_until([&] { return in(transport::forward_states::On{}); })) return std::nullopt;
+  const base::UniqueFd held = test_support::connect_loopback(saved.port);
+  if (!held || !rig->run_until([&] { return test_support::connected_to(sink_port); })) return std::nullopt;
 
-  const auto activated = rig->stop_server(Notice::Activation);
+  const auto activated = rig->stop_server(Notice::Activation, true);
   const bool down =
       rig->run_until([&] { return in(transport::forward_states::Reconnecting{}); }, std::chrono::seconds(150));
   const double seconds = std::chrono::duration<double>(Clock::now() - activated).count();
