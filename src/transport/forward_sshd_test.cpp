@@ -13,7 +13,6 @@
 #include <future>
 #include <memory>
 #include <random>
-#include <set>
 #include <sstream>
 
 #include "base/runtime_thread.h"
@@ -124,30 +123,7 @@ class ForwardSshdTest : public testing::Test {
   }
 
   // Kills the server and every process it started for its connections.
-  void kill_server() {
-    std::ifstream pid_file(server_->dir() / "sshd.pid");
-    pid_t master = 0;
-    pid_file >> master;
-    std::set<pid_t> doomed{master};
-    for (bool grew = true; grew;) {
-      grew = false;
-      for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream stat(entry.path() / "stat");
-        std::string text((std::istreambuf_iterator<char>(stat)), {});
-        const auto close = text.rfind(')');
-        if (close == std::string::npos) continue;
-        std::istringstream rest(text.substr(close + 2));
-        char state_char;
-        pid_t parent = 0;
-        rest >> state_char >> parent;
-        const pid_t pid = std::stoi(name);
-        if (doomed.contains(parent) && doomed.insert(pid).second) grew = true;
-      }
-    }
-    for (const pid_t pid : doomed) ::kill(pid, SIGKILL);
-  }
+  void kill_server() { server_->kill(); }
 
   std::optional<test_support::Sshd> server_{std::in_place};
   test_support::TempDir home_;

@@ -7,20 +7,21 @@
 #include <unistd.h>
 #include <webkit/webkit.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <map>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <thread>
 
 #include "app/fakes/fake_ui_waker.h"
 #include "app/model/key_combo.h"
 #include "app/model/shortcut_registry.h"
 #include "app/pages/alert_toasts.h"
+#include "base/process_table.h"
+#include "base/testing/process_tree.h"
 #include "host/testing/main_loop.h"
 #include "host/testing/screenshot.h"
 #include "host/testing/test_display.h"
@@ -40,30 +41,12 @@ void write_file(const fs::path& path, const std::string& text) {
 // This process's descendants whose command name starts with the prefix (the kernel keeps 15
 // characters: "WebKitWebProces").
 std::vector<pid_t> descendants_named(const std::string& prefix) {
-  std::map<pid_t, std::pair<pid_t, std::string>> all;  // pid: parent, name
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream stat(entry.path() / "stat");
-    std::string line;
-    if (!std::getline(stat, line)) continue;
-    const auto open = line.find('(');
-    const auto close = line.rfind(')');
-    if (open == std::string::npos || close == std::string::npos) continue;
-    pid_t parent = 0;
-    char state = 0;
-    std::istringstream(line.substr(close + 1)) >> state >> parent;
-    all[std::stoi(name)] = {parent, line.substr(open + 1, close - open - 1)};
-  }
+  const auto table = base::list_processes();
+  if (!table) return {};
   std::vector<pid_t> out;
-  for (const auto& [pid, info] : all) {
-    if (info.second.rfind(prefix, 0) != 0) continue;
-    for (pid_t up = info.first; up > 1; up = all.contains(up) ? all[up].first : 0) {
-      if (up == ::getpid()) {
-        out.push_back(pid);
-        break;
-      }
-    }
+  for (const pid_t pid : test_support::descendants(*table, ::getpid())) {
+    const auto process = std::ranges::find(*table, pid, &base::ProcessRecord::pid);
+    if (process->name.starts_with(prefix)) out.push_back(pid);
   }
   return out;
 }
