@@ -40,7 +40,7 @@ python3 - "$scratch/build" "$scratch" <<'PY'
 import json, shlex, subprocess, sys, time
 build, scratch = sys.argv[1], sys.argv[2]
 commands = json.load(open(f"{build}/compile_commands.json"))
-probes = [("terminal_h", "terminal", "terminal/terminal.h"), ("app_h", "app", "app/app.h")]
+probes = [("terminal_h", "terminal", "terminal/terminal.h"), ("app_h", "app", "app/app_core.h")]
 for name, folder, header in probes:
     probe = f"{scratch}/{name}.cpp"
     with open(probe, "w") as out:

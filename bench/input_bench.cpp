@@ -18,7 +18,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/app.h"
+#include "app/app_core.h"
 #include "app/dock/dock_surgery.h"
 #include "app/fakes/fake_app_parts.h"
 #include "app/fakes/fake_platform_services.h"

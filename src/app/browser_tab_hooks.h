@@ -4,7 +4,7 @@
 // the browser tabs exist.
 #pragma once
 
-#include "app/app.h"
+#include "app/app_core.h"
 
 namespace vexa::app {
 

@@ -1,7 +1,7 @@
 // The App's side of the chrome's tooltips (ChromeTooltipActions).
 #pragma once
 
-#include "app/app.h"
+#include "app/app_core.h"
 
 namespace vexa::app {
 

@@ -3,7 +3,7 @@
 // read under reads=deny, gets no reply; remembering holds for the session only when set. The
 // question cannot be answered Allow by typing that was meant for the terminal, and it names the
 // tab as the user knows it, not as its program titled it.
-#include "app/app.h"
+#include "app/app_core.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The App's side of the close questions (ClosePromptActions): the tab closed once answered.
 #pragma once
 
-#include "app/app.h"
+#include "app/app_core.h"
 
 namespace vexa::app {
 

@@ -2,7 +2,7 @@
 // answer and request carried out, and the settings it saved.
 #pragma once
 
-#include "app/app.h"
+#include "app/app_core.h"
 
 namespace vexa::app {
 

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/app.h"
+#include "app/app_core.h"
 #include "app/containers/build_image_form.h"
 #include "app/containers/container_details_page.h"
 #include "app/containers/new_container_form.h"

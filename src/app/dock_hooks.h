@@ -4,7 +4,7 @@
 // dock tree's moves and focus, the menus, the focus list).
 #pragma once
 
-#include "app/app.h"
+#include "app/app_core.h"
 
 namespace vexa::app {
 

@@ -1,7 +1,7 @@
 // Moving tabs within and between docks, and what every change of the tree or of the focused
 // dock ends with: one focus-out and one focus-in, the activated session's alerts seen, the
 // layout, title and cursor brought up to date.
-#include "app/app.h"
+#include "app/app_core.h"
 #include "app/model/session_ops.h"
 
 namespace vexa::app {

@@ -4,7 +4,7 @@
 // pages, prompts).
 #pragma once
 
-#include "app/app.h"
+#include "app/app_core.h"
 
 namespace vexa::app {
 

@@ -2,7 +2,7 @@
 // answer and typing into a session.
 #pragma once
 
-#include "app/app.h"
+#include "app/app_core.h"
 
 namespace vexa::app {
 

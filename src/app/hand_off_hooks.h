@@ -2,7 +2,7 @@
 // session and the transfer queue's news for the pages.
 #pragma once
 
-#include "app/app.h"
+#include "app/app_core.h"
 
 namespace vexa::app {
 

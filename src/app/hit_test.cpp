@@ -1,7 +1,7 @@
 // What lies under a window point, layer by layer from the top. A mouse asks with exact
 // rectangles; a finger's key bar, dialog and page targets get the touch target as slack, and
 // it finds the chrome before a divider (a mouse finds the divider first).
-#include "app/app.h"
+#include "app/app_core.h"
 #include "app/input/scrollbar_gesture.h"
 #include "app/model/dock_layout.h"
 #include "app/model/pane_selection.h"

@@ -1,7 +1,7 @@
 // Key dispatch: which part of the window takes a key event. The stages are asked in the fixed
 // order of kKeyStages and the first that takes the event ends it; the last is the active
 // session, which gets the key encoded for its program.
-#include "app/app.h"
+#include "app/app_core.h"
 #include "app/input/key_encoding.h"
 #include "app/model/pane_selection.h"
 #include "app/model/session_attention.h"

@@ -1,7 +1,7 @@
 // The App's side of the launches (LaunchActions): a session opened, and the settings kept.
 #pragma once
 
-#include "app/app.h"
+#include "app/app_core.h"
 
 namespace vexa::app {
 

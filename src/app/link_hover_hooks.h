@@ -1,7 +1,7 @@
 // The App's side of the web links under the pointer (LinkHoverActions).
 #pragma once
 
-#include "app/app.h"
+#include "app/app_core.h"
 
 namespace vexa::app {
 

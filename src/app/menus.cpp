@@ -5,7 +5,7 @@
 #include <cmath>
 #include <variant>
 
-#include "app/app.h"
+#include "app/app_core.h"
 #include "app/input/printable_text.h"
 #include "app/model/dock_layout.h"
 #include "app/model/pane_selection.h"

@@ -3,7 +3,7 @@
 // one step), the message dialog and the open menu. The other layers belong to their own steps.
 #include <algorithm>
 
-#include "app/app.h"
+#include "app/app_core.h"
 #include "app/input/access_keys.h"
 
 namespace vexa::app {

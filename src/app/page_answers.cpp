@@ -4,7 +4,7 @@
 // while the pages themselves live in PageStacks.
 #include <variant>
 
-#include "app/app.h"
+#include "app/app_core.h"
 #include "base/overloaded.h"
 
 namespace vexa::app {

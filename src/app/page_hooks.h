@@ -3,7 +3,7 @@
 // shortcuts, the clipboard, the docks, the hit test, the focus list, the interface font).
 #pragma once
 
-#include "app/app.h"
+#include "app/app_core.h"
 
 namespace vexa::app {
 

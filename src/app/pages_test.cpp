@@ -1,7 +1,7 @@
 // Pages, prompts and menus in an App drawn through a recording backend: the page keys, presses
 // on rows, closing pages, background results, queued prompts, pastes into fields, the menu keys,
 // the terminal's context menu and the buttons of a status card.
-#include "app/app.h"
+#include "app/app_core.h"
 
 #include <gtest/gtest.h>
 

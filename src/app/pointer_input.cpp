@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/app.h"
+#include "app/app_core.h"
 #include "app/model/dock_layout.h"
 #include "app/model/pane_selection.h"
 #include "vt/key.h"

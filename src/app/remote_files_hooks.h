@@ -2,7 +2,7 @@
 // request carried out, and the handed-off pictures following the queue.
 #pragma once
 
-#include "app/app.h"
+#include "app/app_core.h"
 
 namespace vexa::app {
 

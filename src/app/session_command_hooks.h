@@ -2,7 +2,7 @@
 // closed or retitled, and the handed-off pictures' cards.
 #pragma once
 
-#include "app/app.h"
+#include "app/app_core.h"
 
 namespace vexa::app {
 

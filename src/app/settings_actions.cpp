@@ -1,7 +1,7 @@
 // The App's side of the settings pages: a saved terminal page reaches every terminal and the
 // settings file, and a theme change (colours and fonts) is shown at once, kept by a save or put
 // back on close.
-#include "app/app.h"
+#include "app/app_core.h"
 #include "app/model/dock_layout.h"
 #include "app/model/dock_tree.h"
 #include "app/model/file_url.h"

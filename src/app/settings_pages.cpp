@@ -1,6 +1,6 @@
 #include "app/pages/settings_pages.h"
 
-#include "app/app.h"
+#include "app/app_core.h"
 #include "app/input/shortcut_pages.h"
 #include "app/pages/about_pages.h"
 #include "app/pages/theme_page.h"

@@ -1,7 +1,7 @@
 // The commands the shortcut stage runs on the App's own state: a new tab, closing and stepping
 // through tabs, focusing a tab or the session that waited longest, and the active terminal's
 // copy and paste.
-#include "app/app.h"
+#include "app/app_core.h"
 #include "app/model/session_attention.h"
 #include "app/pages/tab_cycle.h"
 

@@ -2,7 +2,7 @@
 // reconnected, and the pages told of forward changes and server listings.
 #pragma once
 
-#include "app/app.h"
+#include "app/app_core.h"
 
 namespace vexa::app {
 

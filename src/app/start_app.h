@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "app/app.h"
+#include "app/app_core.h"
 #include "app/model/app_event.h"
 #include "app/model/platform_services.h"
 #include "app/model/window_handle.h"

@@ -1,7 +1,7 @@
 // The App's side of the terminal selection's touch handles (TerminalHandleActions).
 #pragma once
 
-#include "app/app.h"
+#include "app/app_core.h"
 
 namespace vexa::app {
 

@@ -1,7 +1,7 @@
 // Output intake and frame pacing on a fake clock, with transports the test feeds: the batch
 // budget per frame, output left for the next frame, a flooding session beside a quiet one, and
 // what the frame step does with sizes and input.
-#include "app/app.h"
+#include "app/app_core.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Pane layout: every session's grid follows its dock's rectangle, its kind's padding and the font
 // sizes; a terminal whose grid changed is resized with its transport.
-#include "app/app.h"
+#include "app/app_core.h"
 #include "app/model/dock_layout.h"
 #include "app/model/session_ops.h"
 #include "app/pages/window_activation.h"

@@ -1,5 +1,5 @@
 // The App's operations of the terminal settings page, the tab commands on alerts and the bell.
-#include "app/app.h"
+#include "app/app_core.h"
 #include "app/model/session_sweeps.h"
 
 namespace vexa::app {

@@ -2,7 +2,7 @@
 // download a notice stands for, and the window's text and content area.
 #pragma once
 
-#include "app/app.h"
+#include "app/app_core.h"
 
 namespace vexa::app {
 

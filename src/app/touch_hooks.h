@@ -2,7 +2,7 @@
 // (TouchKeyBarActions) make, on the App's docks, pages, terminals and pointer road.
 #pragma once
 
-#include "app/app.h"
+#include "app/app_core.h"
 
 namespace vexa::app {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/app.h"
+#include "app/app_core.h"
 #include "app/model/app_action.h"
 #include "app/ssh/transfer_presentation.h"
 #include "base/text.h"

@@ -1,7 +1,7 @@
 // Shell tabs of the App on real shells in pseudo-terminals: typed keys run commands whose output
 // the engine holds with its colours, `exit` ends the session with its exit notice, and closing a
 // tab ends its shell with nothing left behind; dropping the driver at quit hangs the shells up.
-#include "app/app.h"
+#include "app/app_core.h"
 #include "app/fakes/fake_platform_services.h"
 #include "app/fakes/fake_ui_waker.h"
 #include "app/fakes/fake_window_handle.h"

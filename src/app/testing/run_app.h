@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/app.h"
+#include "app/app_core.h"
 #include "base/fake_time_source.h"
 
 namespace vexa::app::testing {
