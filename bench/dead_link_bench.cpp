@@ -52,7 +52,7 @@ std::optional<double> lost_after_stop(const std::string& keepalive_lines, Notice
   auto window = std::make_shared<app::FakeWindowHandle>();
   app::AppParts parts = app::fake_app_parts(time, window, std::make_unique<app::FakePlatformServices>());
   parts.fonts = {12.0f, 12.0f, {8, 16, 12, 4}, {8, 16, 12, 4}};
-  auto app = std::make_unique<app::App>(std::move(parts), services);
+  auto app = std::make_unique<app::AppCore>(std::move(parts), services);
   app->window_state().client_width = 800;
   app->window_state().client_height = 600;
 

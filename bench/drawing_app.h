@@ -56,7 +56,7 @@ struct DrawingApp {
   std::shared_ptr<app::FakeWindowHandle> window = std::make_shared<app::FakeWindowHandle>();
   std::vector<app::FakeShell> shells;
   render::testing::RecordingBackend* backend = nullptr;
-  std::optional<app::App> instance;
+  std::optional<app::AppCore> instance;
 };
 
 }  // namespace vexa::bench

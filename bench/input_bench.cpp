@@ -117,7 +117,7 @@ struct PointerRig {
   std::shared_ptr<base::FakeTimeSource> time = std::make_shared<base::FakeTimeSource>();
   std::shared_ptr<FakeWindowHandle> window = std::make_shared<FakeWindowHandle>();
   std::vector<FakeShell> shells;
-  std::optional<App> app;
+  std::optional<AppCore> app;
 };
 
 void pointer_figures(long calls) {

@@ -44,7 +44,7 @@ namespace vexa::app {
 
 using base::Overloaded;
 
-App::App(AppParts parts, std::shared_ptr<transport::SshServices> ssh_services)
+AppCore::AppCore(AppParts parts, std::shared_ptr<transport::SshServices> ssh_services)
     : clock_(std::move(parts.clock)),
       sender_(std::move(parts.sender)),
       window_(std::move(parts.window)),
@@ -82,7 +82,8 @@ App::App(AppParts parts, std::shared_ptr<transport::SshServices> ssh_services)
              *touch_hooks_),
       terminal_handle_hooks_(std::make_unique<TerminalHandleHooks>(*this)),
       terminal_handles_(*this, *terminal_handle_hooks_),
-      browser_(platform_->browser_platform(), sender_, browser_options(EdgeSettings::of(settings_))),
+      browser_(platform_->browser_platform(), sender_,
+               browser_options(EdgeSettings::of(settings_))),
       browser_bars_(*this, BrowserTabHooks::bar_hooks(*this)),
       edge_settings_(*this, settings_, browser_, pages_),
       page_hooks_(std::make_unique<PageHooks>(*this)),
@@ -132,7 +133,7 @@ App::App(AppParts parts, std::shared_ptr<transport::SshServices> ssh_services)
   if (browser_.available()) set_page_opener(Applet::EdgeSettings, edge_settings_.opener());
 }
 
-App::~App() {
+AppCore::~AppCore() {
   // Each session's terminal, then its transport, whose end hangs its shell up.
   window_state_.dock_root = new_empty_leaf();
   window_state_.dock_layout.clear();
@@ -145,10 +146,10 @@ App::~App() {
   end_remote_files_work(remote_files_);
   // The engine's event stream has a reader thread of its own, which the wait below covers.
   containers_.stop_watching();
-  stop_forwards_and_wait(ssh_services_.get(), kShutdownWait);
+  stop_forwards_and_wait(ssh_services_.get(), App::kShutdownWait);
 }
 
-bool App::handle_events(std::vector<AppEvent> events) {
+bool AppCore::handle_events(std::vector<AppEvent> events) {
   assert_ui_thread();
   bool quit = false;
   for (AppEvent& event : events) {
@@ -196,7 +197,7 @@ bool App::handle_events(std::vector<AppEvent> events) {
   return quit;
 }
 
-bool App::handle_window_event(WindowEvent event) {
+bool AppCore::handle_window_event(WindowEvent event) {
   assert_ui_thread();
   bool redraw = false;
   bool quit = false;
@@ -267,7 +268,7 @@ bool App::handle_window_event(WindowEvent event) {
   return quit;
 }
 
-bool App::track_pointer(WindowEvent event) {
+bool AppCore::track_pointer(WindowEvent event) {
   samples_.clear();
   input_tracker_.dispatch(event, samples_);
   bool redraw = false;
@@ -275,20 +276,20 @@ bool App::track_pointer(WindowEvent event) {
   return redraw;
 }
 
-bool App::on_activated() {
+bool AppCore::on_activated() {
   assert_ui_thread();
   probe_ssh_links();
   window_->request_redraw();
   return true;
 }
 
-void App::probe_ssh_links() {
+void AppCore::probe_ssh_links() {
   // A user coming back asks every SSH link whether it still answers: one that does not ends
   // its sessions with "Connection lost" within the probe's bound, not after the keepalives'.
   if (ssh_services_) ssh_services_->connections()->probe_all_connections();
 }
 
-std::optional<base::Instant> App::tick(base::Instant now) {
+std::optional<base::Instant> AppCore::tick(base::Instant now) {
   assert_ui_thread();
   // Output already fed is drawn before a frame feeds the other tabs, which takes their share:
   // the frame follows at the next tick.
@@ -332,61 +333,61 @@ std::optional<base::Instant> App::tick(base::Instant now) {
                             toasts_.deadline(now), focus_list_.deadline(), heap_return_.deadline()});
 }
 
-void App::redraw_if_dirty(bool flag) {
+void AppCore::redraw_if_dirty(bool flag) {
   assert_ui_thread();
   if (flag || redraw_requested_) window_->request_redraw();
 }
 
-void App::mark_redraw() {
+void AppCore::mark_redraw() {
   assert_ui_thread();
   redraw_requested_ = true;
   window_->request_redraw();
 }
 
-void App::on_request_frame() {
+void AppCore::on_request_frame() {
   const base::Instant now = base::clock_now(clock_);
-  if (!last_frame_at_ || now - *last_frame_at_ >= kFrameInterval) {
+  if (!last_frame_at_ || now - *last_frame_at_ >= App::kFrameInterval) {
     advance_frame(now);
     return;
   }
-  const base::Instant due = *last_frame_at_ + kFrameInterval;
+  const base::Instant due = *last_frame_at_ + App::kFrameInterval;
   if (!frame_deadline_ || due < *frame_deadline_) frame_deadline_ = due;
   // Waiting out the interval, the end of a burst and a key's echo under another tab's flood
   // would show up to a frame late: the focused tab's output is fed now, and drawn when it pauses.
   if (window_unseen()) return;
-  if (pump_terminal_output(kVisibleBatchBudget, std::nullopt, true).redraw) {
-    output_frame_at_ = std::max(now + kOutputPause, *last_drawn_at_ + kOutputFrameGap);
+  if (pump_terminal_output(App::kVisibleBatchBudget, std::nullopt, true).redraw) {
+    output_frame_at_ = std::max(now + App::kOutputPause, *last_drawn_at_ + App::kOutputFrameGap);
   }
 }
 
 // Only draws: the other tabs' output keeps to the frames, so that no run of such draws holds
 // it back.
-void App::draw_fed_output(base::Instant now) {
+void AppCore::draw_fed_output(base::Instant now) {
   output_frame_at_.reset();
   last_drawn_at_ = now;
   if (!window_hidden_) window_->request_redraw();
 }
 
-bool App::window_unseen() const {
+bool AppCore::window_unseen() const {
   return window_hidden_ || window_state_.client_width == 0 || window_state_.client_height == 0;
 }
 
-void App::advance_frame(base::Instant now) {
+void AppCore::advance_frame(base::Instant now) {
   const TerminalOutputReport report =
-      window_unseen() ? pump_terminal_output(kHiddenBatchBudget, std::nullopt)
-                      : pump_terminal_output(kVisibleBatchBudget, kBackgroundShare);
+      window_unseen() ? pump_terminal_output(App::kHiddenBatchBudget, std::nullopt)
+                      : pump_terminal_output(App::kVisibleBatchBudget, App::kBackgroundShare);
   last_frame_at_ = now;
   last_drawn_at_ = now;
   const bool fed_before = std::exchange(output_frame_at_, std::nullopt).has_value();
   if (report.pending) {
-    frame_deadline_ = now + kFrameInterval;
+    frame_deadline_ = now + App::kFrameInterval;
   } else {
     frame_deadline_.reset();
   }
   if ((report.redraw || fed_before) && !window_hidden_) window_->request_redraw();
 }
 
-SessionOpenContext App::open_context(const render::PixelRect& pane) const {
+SessionOpenContext AppCore::open_context(const render::PixelRect& pane) const {
   SessionOpenContext context;
   context.scrollback_limit = settings_.scrollback.lines;
   context.opened_at = base::clock_now(clock_);
@@ -407,7 +408,7 @@ SessionOpenContext App::open_context(const render::PixelRect& pane) const {
   return context;
 }
 
-render::PixelRect App::first_pane_rect() const {
+render::PixelRect AppCore::first_pane_rect() const {
   const double scale = window_->scale_factor();
   for (const DockLayoutEntry& entry : window_state_.dock_layout) {
     if (entry.path == window_state_.focused_path) return render::rect_below_top_band(entry.rect, scale);
@@ -415,7 +416,7 @@ render::PixelRect App::first_pane_rect() const {
   return render::rect_below_top_band(content_rect(), scale);
 }
 
-void App::open_initial_session(const LaunchRequest& request) {
+void AppCore::open_initial_session(const LaunchRequest& request) {
   assert_ui_thread();
   window_state_.dock_root = new_leaf_dock(open_session(open_context(first_pane_rect()), request));
   window_state_.focused_path = {};
@@ -423,7 +424,7 @@ void App::open_initial_session(const LaunchRequest& request) {
   window_->request_redraw();
 }
 
-bool App::open_launch(const LaunchRequest& request) {
+bool AppCore::open_launch(const LaunchRequest& request) {
   assert_ui_thread();
   const LaunchPlacement placement =
       launch_placement(window_state_.dock_root, window_state_.focused_path, request);
@@ -432,7 +433,7 @@ bool App::open_launch(const LaunchRequest& request) {
   return true;
 }
 
-void App::place_session(const LaunchPlacement& placement, const LaunchRequest& request) {
+void AppCore::place_session(const LaunchPlacement& placement, const LaunchRequest& request) {
   const SessionId before = window_state_.active_session().id;
   Session session = open_session(open_context(first_pane_rect()), request);
   if (session.kind == SessionKind::Browser) {
@@ -467,7 +468,7 @@ void App::place_session(const LaunchPlacement& placement, const LaunchRequest& r
   }
 }
 
-bool App::close_sessions(const std::vector<SessionId>& ids) {
+bool AppCore::close_sessions(const std::vector<SessionId>& ids) {
   bool any = false;
   for (const SessionId id : ids) {
     if (const auto found = find_session_path(window_state_.dock_root, id)) {
@@ -477,7 +478,7 @@ bool App::close_sessions(const std::vector<SessionId>& ids) {
   return any;
 }
 
-bool App::close_tab(const DockPath& path, std::size_t index) {
+bool AppCore::close_tab(const DockPath& path, std::size_t index) {
   assert_ui_thread();
   const DockLeaf* leaf = leaf_at_path(window_state_.dock_root, path);
   if (leaf == nullptr || index >= leaf->sessions.size()) return false;
@@ -506,21 +507,21 @@ bool App::close_tab(const DockPath& path, std::size_t index) {
   return false;
 }
 
-void App::forget_session(SessionId id) {
+void AppCore::forget_session(SessionId id) {
   if (renderer_) renderer_->remove_terminal_view(id);
   drop_session_hand_offs(id);
   alerts_.forget(id);
   terminal_clipboard_.forget(id);
 }
 
-render::PixelRect App::content_rect() const { return key_bar_.content_rect(); }
+render::PixelRect AppCore::content_rect() const { return key_bar_.content_rect(); }
 
-void App::invalidate_all() {
+void AppCore::invalidate_all() {
   frame_dirty_ |= dirty::all;
   mark_redraw();
 }
 
-void App::relayout() {
+void AppCore::relayout() {
   window_state_.dock_layout = build_dock_layout(window_state_.dock_root, content_rect());
   // Panes that moved, grew or appeared glide to their new rectangles.
   if (renderer_) {
@@ -536,7 +537,7 @@ void App::relayout() {
   tab_drag_.follow_layout();
 }
 
-void App::mark_pane_focus() {
+void AppCore::mark_pane_focus() {
   for (const auto& [path, index] :
        collect_dock_rects(window_state_.dock_layout, window_state_.dock_root)) {
     Session& session = leaf_at_path(window_state_.dock_root, path)->sessions[index];
@@ -546,7 +547,7 @@ void App::mark_pane_focus() {
   }
 }
 
-void App::render() {
+void AppCore::render() {
   assert_ui_thread();
   if (!renderer_ || window_state_.resize_hold) return;
   switch (renderer_->acquire_frame()) {
@@ -614,15 +615,15 @@ void App::render() {
   // the host would draw again within a few milliseconds, as often as it can, and a fade after
   // a screenful of output took the UI thread from the output still coming.
   animation_frame_at_ = more || renderer_->overlays_animating(now)
-                            ? std::optional<base::Instant>(now + kFrameInterval)
+                            ? std::optional<base::Instant>(now + App::kFrameInterval)
                             : std::nullopt;
 }
 
-bool App::complete_prompt(PromptAction action) {
+bool AppCore::complete_prompt(PromptAction action) {
   return prompt_hooks_->carry_out(std::move(action));
 }
 
-void App::assert_ui_thread() const {
+void AppCore::assert_ui_thread() const {
 #ifndef NDEBUG
   if (std::this_thread::get_id() != ui_thread_) base::fatal("App used off the UI thread");
 #endif

@@ -1,9 +1,11 @@
-// App: the application state, owned and used by the UI thread only. Other threads reach it by
-// posting AppEvents; the driver hands it window events, drained event batches and ticks.
+// AppCore: the application state behind the public App (app.h), owned and used by the UI
+// thread only. It is the composition root: it owns every feature, builds them in dependency
+// order and holds the real code of the window and event entry points. Only the App's own files
+// and the App-level tests (through app/testing/) include this header.
 // It holds the core (the clock, the event sender, the window and platform services, the redraw
 // mark, frame pacing), the renderer and the terminal sessions in the dock tree; state that one
 // concern owns lives in a part of its own (the selection drag, the input method, the key road,
-// alerts, status cards), which the App calls with what it needs.
+// alerts, status cards), which the core calls with what it needs.
 #pragma once
 
 
@@ -22,6 +24,8 @@
 #include <vector>
 
 #include "app/alert_state.h"
+#include "app/app.h"
+#include "app/app_parts.h"
 #include "app/browser/browser_bar.h"
 #include "app/browser/browser_edit_request.h"
 #include "app/browser/browser_panes.h"
@@ -115,53 +119,23 @@ class SshServices;
 
 namespace vexa::app {
 
-// What start-up builds the App from.
-struct AppParts {
-  base::Clock clock;
-  AppEventSender sender;
-  std::shared_ptr<WindowHandle> window;
-  std::unique_ptr<PlatformServices> platform;
-  // The shortcut keys: the defaults of the platform's keyboard style with the settings' overrides.
-  ShortcutBindings shortcuts{KeyboardStyle::Standard, false};
-  // None only in tests that need no drawing.
-  std::unique_ptr<render::Renderer> renderer;
-  Settings settings = Settings::defaults(true);
-  render::UiPalette palette;
-  FontSizes fonts;
-};
-
 // What the output pump reports to the frame step.
 struct TerminalOutputReport {
   bool redraw = false;
   bool pending = false;  // a session still has output queued
 };
 
-class App final : public CommandAvailability,
-                  public AppContext,
-                  public PressFeedbackActions {
+class AppCore final : public CommandAvailability,
+                      public AppContext,
+                      public PressFeedbackActions {
  public:
-  // The shortest time between two frame steps.
-  static constexpr base::Duration kFrameInterval = base::Duration::from_millis(16);
-  // Output batches fed into each session per frame, while the window is seen and while not.
-  static constexpr std::uint64_t kVisibleBatchBudget = 256;
-  static constexpr std::uint64_t kHiddenBatchBudget = 32'768;
-  // While the window is seen, the tabs other than the focused one share this much of a frame's
-  // time, so the focused tab's echo is not drawn behind another tab's flood.
-  static constexpr base::Duration kBackgroundShare = base::Duration::from_millis(4);
-  // Between frames the focused tab's output is fed as it comes and drawn once it has paused this
-  // long, though not sooner than kOutputFrameGap after the frame or such draw before.
-  static constexpr base::Duration kOutputPause = base::Duration::from_millis(1);
-  static constexpr base::Duration kOutputFrameGap = base::Duration::from_millis(8);
-  // How long quitting waits for the SSH session and forward threads to end.
-  static constexpr std::chrono::seconds kShutdownWait{5};
-
   // Must be made on the UI thread: that is the thread every later call is checked against.
   // The SSH hub is shared with every SSH session and forward; none in tests without SSH.
-  explicit App(AppParts parts, std::shared_ptr<transport::SshServices> ssh_services = nullptr);
-  App(const App&) = delete;
-  App& operator=(const App&) = delete;
+  explicit AppCore(AppParts parts, std::shared_ptr<transport::SshServices> ssh_services = nullptr);
+  AppCore(const AppCore&) = delete;
+  AppCore& operator=(const AppCore&) = delete;
   // The sessions (and their shells) go before the renderer and the platform.
-  ~App();
+  ~AppCore();
 
   // Handles a drained batch in order. True when the batch held AppEvent::Quit: the loop ends
   // once the whole batch has been handled. Requests one redraw when a redraw mark is set.

@@ -43,7 +43,7 @@ class AppTest : public ::testing::Test {
   std::shared_ptr<base::FakeTimeSource> time_ = std::make_shared<base::FakeTimeSource>();
   std::shared_ptr<FakeWindowHandle> window_ = std::make_shared<FakeWindowHandle>();
   FakePlatformServices* platform_ = nullptr;
-  std::optional<App> app_;
+  std::optional<AppCore> app_;
   Instant start_;
 };
 

@@ -2,11 +2,11 @@
 
 namespace vexa::app {
 
-bool App::ClosePromptHooks::close_tab(const DockPath& path, std::size_t index) {
+bool AppCore::ClosePromptHooks::close_tab(const DockPath& path, std::size_t index) {
   return app_.close_tab(path, index);
 }
 
-bool App::ClosePromptHooks::close_sessions(const std::vector<SessionId>& ids) {
+bool AppCore::ClosePromptHooks::close_sessions(const std::vector<SessionId>& ids) {
   return app_.close_sessions(ids);
 }
 

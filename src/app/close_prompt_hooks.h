@@ -5,15 +5,15 @@
 
 namespace vexa::app {
 
-class App::ClosePromptHooks final : public ClosePromptActions {
+class AppCore::ClosePromptHooks final : public ClosePromptActions {
  public:
-  explicit ClosePromptHooks(App& app) : app_(app) {}
+  explicit ClosePromptHooks(AppCore& app) : app_(app) {}
 
   bool close_tab(const DockPath& path, std::size_t index) override;
   bool close_sessions(const std::vector<SessionId>& ids) override;
 
  private:
-  App& app_;
+  AppCore& app_;
 };
 
 }  // namespace vexa::app

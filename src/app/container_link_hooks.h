@@ -6,9 +6,9 @@
 
 namespace vexa::app {
 
-class App::ContainerLinkHooks final : public ContainerLinkActions {
+class AppCore::ContainerLinkHooks final : public ContainerLinkActions {
  public:
-  explicit ContainerLinkHooks(App& app) : app_(app) {}
+  explicit ContainerLinkHooks(AppCore& app) : app_(app) {}
 
   void for_each_page(const std::function<void(PageRecord&)>& visit) override;
   bool perform(AppAction action) override;
@@ -17,7 +17,7 @@ class App::ContainerLinkHooks final : public ContainerLinkActions {
   void keep_settings(Settings settings) override;
 
  private:
-  App& app_;
+  AppCore& app_;
 };
 
 }  // namespace vexa::app

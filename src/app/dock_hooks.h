@@ -8,12 +8,12 @@
 
 namespace vexa::app {
 
-class App::DockHooks final : public TabDragActions,
-                             public DividerActions,
-                             public DockChromeActions,
-                             public PinnedViewActions {
+class AppCore::DockHooks final : public TabDragActions,
+                                 public DividerActions,
+                                 public DockChromeActions,
+                                 public PinnedViewActions {
  public:
-  explicit DockHooks(App& app) : app_(app) {}
+  explicit DockHooks(AppCore& app) : app_(app) {}
 
   std::optional<SplitDividerHit> divider_pressed_at(float x, float y) override;
   void hover_chrome(float x, float y) override;
@@ -32,7 +32,7 @@ class App::DockHooks final : public TabDragActions,
   void tree_changed(SessionId before) override;
 
  private:
-  App& app_;
+  AppCore& app_;
 };
 
 }  // namespace vexa::app

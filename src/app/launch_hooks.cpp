@@ -4,10 +4,12 @@
 
 namespace vexa::app {
 
-bool App::LaunchHooks::open_session(const LaunchRequest& request) {
+bool AppCore::LaunchHooks::open_session(const LaunchRequest& request) {
   return app_.open_launch(request);
 }
 
-void App::LaunchHooks::keep_settings(Settings settings) { app_.settings_ = std::move(settings); }
+void AppCore::LaunchHooks::keep_settings(Settings settings) {
+  app_.settings_ = std::move(settings);
+}
 
 }  // namespace vexa::app

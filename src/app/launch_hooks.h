@@ -5,15 +5,15 @@
 
 namespace vexa::app {
 
-class App::LaunchHooks final : public LaunchActions {
+class AppCore::LaunchHooks final : public LaunchActions {
  public:
-  explicit LaunchHooks(App& app) : app_(app) {}
+  explicit LaunchHooks(AppCore& app) : app_(app) {}
 
   bool open_session(const LaunchRequest& request) override;
   void keep_settings(Settings settings) override;
 
  private:
-  App& app_;
+  AppCore& app_;
 };
 
 }  // namespace vexa::app

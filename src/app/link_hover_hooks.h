@@ -5,9 +5,9 @@
 
 namespace vexa::app {
 
-class App::LinkHoverHooks final : public LinkHoverActions {
+class AppCore::LinkHoverHooks final : public LinkHoverActions {
  public:
-  explicit LinkHoverHooks(App& app) : app_(app) {}
+  explicit LinkHoverHooks(AppCore& app) : app_(app) {}
 
   std::uint32_t modifiers() const override;
   std::optional<PaneCell> terminal_cell_at(double x, double y) const override;
@@ -17,7 +17,7 @@ class App::LinkHoverHooks final : public LinkHoverActions {
                    PromptAction action) override;
 
  private:
-  App& app_;
+  AppCore& app_;
 };
 
 }  // namespace vexa::app

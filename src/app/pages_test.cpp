@@ -162,7 +162,7 @@ class PagesTest : public ::testing::Test {
   std::vector<std::string> clipboard_writes_;
   std::optional<std::string> clipboard_text_;
   std::filesystem::path dir_;
-  std::optional<App> app_;
+  std::optional<AppCore> app_;
 };
 
 // The page keys, as a table of (the state they start from, the key, where the focus ends up).

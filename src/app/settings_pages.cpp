@@ -8,7 +8,7 @@
 
 namespace vexa::app {
 
-void register_settings_pages(App& app) {
+void register_settings_pages(AppCore& app) {
   app.set_page_opener(Applet::TerminalSettings, [&app](const LaunchRequest&) -> std::unique_ptr<Page> {
     return std::make_unique<TerminalSettingsPage>(app.settings(), app.window_state().desktop_mode);
   });

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "app/app_core.h"
+#include "app/app.h"
 #include "app/model/app_event.h"
 #include "app/model/platform_services.h"
 #include "app/model/window_handle.h"
@@ -17,6 +17,8 @@
 #include "transport/ssh_services.h"
 
 namespace vexa::app {
+
+class AppCore;
 
 struct StartupArguments {
   base::Clock clock;
@@ -29,7 +31,7 @@ struct StartupArguments {
 transport::SshEventSink ssh_event_sink(AppEventSender sender);
 
 // The openers of the SSH pages, on the App's SSH services.
-void register_ssh_pages(App& app);
+void register_ssh_pages(AppCore& app);
 
 // The finished App, or why start-up could not finish.
 std::expected<std::unique_ptr<App>, std::string> start_app(StartupArguments args);

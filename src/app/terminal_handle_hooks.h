@@ -5,14 +5,14 @@
 
 namespace vexa::app {
 
-class App::TerminalHandleHooks final : public TerminalHandleActions {
+class AppCore::TerminalHandleHooks final : public TerminalHandleActions {
  public:
-  explicit TerminalHandleHooks(App& app) : app_(app) {}
+  explicit TerminalHandleHooks(AppCore& app) : app_(app) {}
 
   void set_primary_from_selection() override;
 
  private:
-  App& app_;
+  AppCore& app_;
 };
 
 }  // namespace vexa::app

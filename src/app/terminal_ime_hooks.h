@@ -5,14 +5,14 @@
 
 namespace vexa::app {
 
-class App::TerminalImeHooks final : public TerminalImeActions {
+class AppCore::TerminalImeHooks final : public TerminalImeActions {
  public:
-  explicit TerminalImeHooks(App& app) : app_(app) {}
+  explicit TerminalImeHooks(AppCore& app) : app_(app) {}
 
   bool window_active() const override;
 
  private:
-  App& app_;
+  AppCore& app_;
 };
 
 }  // namespace vexa::app

@@ -105,7 +105,7 @@ class TerminalOutputTest : public ::testing::Test {
   FakePlatformServices* platform_ = nullptr;
   std::vector<std::string> clipboard_writes_;
   std::optional<std::string> clipboard_text_;
-  std::optional<App> app_;
+  std::optional<AppCore> app_;
 };
 
 // One batch is 32 queued chunks at most; a visible window feeds 256 batches per session per

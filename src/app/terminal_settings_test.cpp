@@ -57,7 +57,7 @@ class TerminalSettingsTest : public ::testing::Test {
   std::shared_ptr<FakeWindowHandle> window_ = std::make_shared<FakeWindowHandle>();
   FakePlatformServices* platform_ = nullptr;
   std::vector<FakeShell> shells_;
-  std::optional<App> app_;
+  std::optional<AppCore> app_;
 };
 
 TEST_F(TerminalSettingsTest, AScrollbackChangeReachesEveryTerminalAndLeavesTheCursors) {

@@ -5,16 +5,16 @@
 
 namespace vexa::app {
 
-class App::TerminalWheelHooks final : public TerminalWheelActions {
+class AppCore::TerminalWheelHooks final : public TerminalWheelActions {
  public:
-  explicit TerminalWheelHooks(App& app) : app_(app) {}
+  explicit TerminalWheelHooks(AppCore& app) : app_(app) {}
 
   std::uint32_t modifiers() const override;
   bool report_mouse(std::uint8_t action, std::uint8_t button, double x, double y) override;
   bool report_wheel(std::int32_t notches) override;
 
  private:
-  App& app_;
+  AppCore& app_;
 };
 
 }  // namespace vexa::app

@@ -4,7 +4,7 @@
 // UI thread only.
 #pragma once
 
-#include "app/app_core.h"
+#include "app/app.h"
 #include "app/model/app_event.h"
 #include "app/model/window_event_handler.h"
 #include "app/start_app.h"

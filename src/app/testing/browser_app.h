@@ -59,7 +59,7 @@ class BrowserAppTest : public ::testing::Test {
   std::shared_ptr<base::FakeTimeSource> time_ = std::make_shared<base::FakeTimeSource>();
   std::shared_ptr<FakeWindowHandle> window_ = std::make_shared<FakeWindowHandle>();
   std::vector<FakeShell> shells_;
-  std::optional<App> app_;
+  std::optional<AppCore> app_;
 };
 
 }  // namespace vexa::app::testing

@@ -109,7 +109,7 @@ class ShellApp : public ::testing::Test {
   std::optional<std::string> clipboard_text_;
   std::vector<std::string> primary_copied_;
   std::optional<std::string> primary_text_;
-  std::optional<App> app_;
+  std::optional<AppCore> app_;
 };
 
 }  // namespace vexa::app::testing
