@@ -306,15 +306,15 @@ std::optional<base::Instant> AppCore::tick(base::Instant now) {
   update_ime_area();
   timers_.serve(now);
   if (sweep_session_ticks(window_state_.dock_root, now) && !window_hidden_) window_->request_redraw();
-  if (pointer_.autoscroll(window_state_, now)) mark_redraw();
+  if (pointer_.autoscroll(window_state_, now)) redraw(Redraw::now());
   read_only_selection_.tick(now);
   terminal_handles_.autoscroll(now);
-  if (touch_.service_long_press(now)) mark_redraw();
-  if (press_feedback_.service(now)) mark_redraw();
-  if (key_bar_.poll_content_area(now)) mark_redraw();
+  if (touch_.service_long_press(now)) redraw(Redraw::now());
+  if (press_feedback_.service(now)) redraw(Redraw::now());
+  if (key_bar_.poll_content_area(now)) redraw(Redraw::now());
   tab_drag_.step_autoscroll(now);
-  if (terminal_wheel_.step_coast(now)) mark_redraw();
-  if (scrollbar_.repeat(now)) mark_redraw();
+  if (terminal_wheel_.step_coast(now)) redraw(Redraw::now());
+  if (scrollbar_.repeat(now)) redraw(Redraw::now());
   if (remote_files_.transfers.refresh_due(now)) offer_transfer_update();
   containers_.tick(now);
   tooltips_.tick(now);
@@ -338,10 +338,12 @@ void AppCore::redraw_if_dirty(bool flag) {
   if (flag || redraw_requested_) window_->request_redraw();
 }
 
-void AppCore::mark_redraw() {
+void AppCore::redraw(Redraw what) {
   assert_ui_thread();
-  redraw_requested_ = true;
-  window_->request_redraw();
+  overlay_redraw_ |= what.layers();
+  if (what.content_too()) frame_dirty_ |= dirty::content;
+  if (what.marks()) redraw_requested_ = true;
+  if (what.requests_frame()) window_->request_redraw();
 }
 
 void AppCore::on_request_frame() {
@@ -460,7 +462,7 @@ void AppCore::place_session(const LaunchPlacement& placement, const LaunchReques
   relayout();
   report_focus_change(before);
   update_title();
-  set_redraw_flag(render::OverlayLayer::PanePages);
+  redraw(Redraw::layer(render::OverlayLayer::PanePages));
   window_->request_redraw();
   // A session that shows a page applet starts with that applet's page.
   if (std::unique_ptr<Page> page = launches_.open_page(request)) {
@@ -518,7 +520,7 @@ render::PixelRect AppCore::content_rect() const { return key_bar_.content_rect()
 
 void AppCore::invalidate_all() {
   frame_dirty_ |= dirty::all;
-  mark_redraw();
+  redraw(Redraw::now());
 }
 
 void AppCore::relayout() {

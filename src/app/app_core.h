@@ -153,13 +153,8 @@ class AppCore final : public CommandAvailability,
 
   // Requests a redraw when flag is set or a redraw is marked.
   void redraw_if_dirty(bool flag);
-  // Marks a redraw and requests one now; the mark holds until a frame is drawn.
-  void mark_redraw() override;
-  void note_redraw() override { redraw_requested_ = true; }
-  void note_content_redraw() override {
-    frame_dirty_ |= dirty::content;
-    redraw_requested_ = true;
-  }
+  // Marks what the next frame redraws and requests it as asked (redraw.h).
+  void redraw(Redraw what) override;
 
   // The start-up's first session, in a new leaf that becomes the whole dock tree.
   void open_initial_session(const LaunchRequest& request);
@@ -615,7 +610,6 @@ class AppCore final : public CommandAvailability,
   bool clear_terminal();
 
   // Overlay layers are rebuilt only when their bit is set; the frame runs the marked ones.
-  void set_redraw_flag(render::OverlayLayer layer) override;
   std::uint16_t overlay_redraw_mask() const { return overlay_redraw_; }
   void draw_overlays(render::OverlayLayer layer);
 

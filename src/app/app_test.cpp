@@ -99,7 +99,7 @@ TEST_F(AppTest, RedrawMarksAskForOneRedrawPerBatch) {
   app_->redraw_if_dirty(true);
   EXPECT_EQ(window_->redraw_requests, 1);
 
-  app_->mark_redraw();
+  app_->redraw(Redraw::now());
   EXPECT_EQ(window_->redraw_requests, 2);
   handle({AppEvent::RequestFrame{}, AppEvent::RequestFrame{}});
   EXPECT_EQ(window_->redraw_requests, 3);

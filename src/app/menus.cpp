@@ -163,14 +163,14 @@ bool AppCore::run_menu_action(const MenuAction& action) {
                 Session& session = window_state_.active_session_mut();
                 if (!is_terminal(session)) return false;
                 const bool changed = select_all_terminal(active_selection_target());
-                if (changed) mark_redraw();
+                if (changed) redraw(Redraw::now());
                 return changed;
               }
               case TerminalMenuCommand::ClearSelection: {
                 Session& session = window_state_.active_session_mut();
                 if (!is_terminal(session)) return false;
                 const bool changed = clear_terminal_selection(active_selection_target(), true);
-                if (changed) mark_redraw();
+                if (changed) redraw(Redraw::now());
                 return changed;
               }
               case TerminalMenuCommand::Clear: return clear_terminal();
@@ -237,7 +237,7 @@ bool AppCore::clear_terminal() {
   session.dirty |= dirty::content | dirty::scrollbar;
   if (session.terminal->search_status()) session.dirty |= dirty::overlays;
   frame_dirty_ |= dirty::content;
-  mark_redraw();
+  redraw(Redraw::now());
   return true;
 }
 

@@ -15,11 +15,6 @@ constexpr render::OverlayLayer kMenuLayer = render::OverlayLayer::Menu;
 
 }  // namespace
 
-void AppCore::set_redraw_flag(render::OverlayLayer layer) {
-  overlay_redraw_ |= static_cast<std::uint16_t>(1u << render::overlay_layer_index(layer));
-  window_->request_redraw();
-}
-
 void AppCore::draw_overlays(render::OverlayLayer layer) {
   switch (layer) {
     case render::OverlayLayer::PanePages:

@@ -848,7 +848,7 @@ TEST_F(PagesTest, OnlyMarkedLayersAreRebuilt) {
   frame();
   const std::string idle = backend_->log_text();
   EXPECT_EQ(idle.find("text_row"), std::string::npos) << idle;
-  app_->set_redraw_flag(render::OverlayLayer::SessionStatus);
+  app_->redraw(Redraw::layer(render::OverlayLayer::SessionStatus));
   frame();
   EXPECT_EQ(backend_->log_text().find("text_row"), std::string::npos);
   EXPECT_EQ(app_->overlay_redraw_mask(), 0);

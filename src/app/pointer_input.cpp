@@ -90,7 +90,7 @@ bool AppCore::on_pointer_sample(const PointerSample& sample) {
       status_cards_.select(*card, status_cards_.text_selection(), window_state_.touch_mode, *renderer_,
                            palette_);
     }
-    mark_redraw();
+    redraw(Redraw::now());
   }
   // The key bar sits over everything of the touch layout.
   if (const auto taken = key_bar_.pointer(*pointer)) return *taken;
@@ -121,7 +121,7 @@ bool AppCore::route_pointer(const PointerSample::Pointer& pointer) {
         read_only_selection_.point_in_card_selection(static_cast<float>(pointer.position->x),
                                 static_cast<float>(pointer.position->y)))) {
     status_cards_.select(*status_cards_.text_session(), std::nullopt, false, *renderer_, palette_);
-    mark_redraw();
+    redraw(Redraw::now());
   }
   // The menu and the dialog sit over everything; a right press opens the context menu of what
   // lies under it (or closes an open menu), unless a program tracking the mouse takes it.
@@ -153,7 +153,7 @@ bool AppCore::route_pointer(const PointerSample::Pointer& pointer) {
     if (const auto* card = target.get<PressTarget::StatusCard>()) {
       if (card->button) {
         const bool done = run_status_action(card->session, *card->button);
-        mark_redraw();
+        redraw(Redraw::now());
         return done;
       }
       if (pointer.device != PointerDevice::Touch) {

@@ -26,8 +26,8 @@ void AppCore::SessionCommandHooks::titles_changed(bool window_title, bool toasts
   app_.invalidate_all();
   if (window_title) app_.update_title();
   app_.redraw_requested_ = true;
-  if (app_.focus_list_.is_open()) app_.set_redraw_flag(kFocusListLayer);
-  if (toasts && !app_.toasts_.state().list.empty()) app_.set_redraw_flag(kToastLayer);
+  if (app_.focus_list_.is_open()) app_.redraw(Redraw::layer(kFocusListLayer));
+  if (toasts && !app_.toasts_.state().list.empty()) app_.redraw(Redraw::layer(kToastLayer));
 }
 
 bool AppCore::SessionCommandHooks::close_hand_off_card(Session& session) {

@@ -42,7 +42,7 @@ bool AppCore::activate_session(SessionId id) {
   if (window_->is_minimized()) window_->set_minimized(false);
   window_->bring_to_front();
   focus_session(found->first, found->second);
-  mark_redraw();
+  redraw(Redraw::now());
   return true;
 }
 

@@ -91,7 +91,7 @@ TerminalOutputReport AppCore::pump_terminal_output(std::uint64_t budget,
       report.redraw = true;
     }
     if (title_seen && focused) frame_dirty_ |= dirty::overlays;
-    if (title_seen && !toasts_.state().list.empty()) set_redraw_flag(kToastLayer);
+    if (title_seen && !toasts_.state().list.empty()) redraw(Redraw::layer(kToastLayer));
     if (out.title == TitleOutcome::Shown && focused) {
       window_titled_ = true;
       update_title();
