@@ -6,7 +6,6 @@
 
 #include "app/browser_tab_hooks.h"
 #include "app/chrome_tooltip_hooks.h"
-#include "app/close_prompt_hooks.h"
 #include "app/container_link_hooks.h"
 #include "app/dock/dock_steps.h"
 #include "app/dock_hooks.h"
@@ -14,7 +13,6 @@
 #include "app/file_drop_hooks.h"
 #include "app/hand_off_hooks.h"
 #include "app/font_zoom_hooks.h"
-#include "app/launch_hooks.h"
 #include "app/link_hover_hooks.h"
 #include "app/model/dock_layout.h"
 #include "app/model/session_exit_notice.h"
@@ -90,8 +88,7 @@ AppCore::AppCore(AppParts parts, std::shared_ptr<transport::SshServices> ssh_ser
       pages_(*this, menu_, *page_hooks_),
       prompt_hooks_(std::make_unique<PromptHooks>(*this)),
       prompts_(*this, *prompt_hooks_),
-      launch_hooks_(std::make_unique<LaunchHooks>(*this)),
-      launches_(*this, *launch_hooks_),
+      launches_(*this, settings_, *this),
       container_link_hooks_(std::make_unique<ContainerLinkHooks>(*this)),
       containers_(*this, *container_link_hooks_),
       feature_hooks_(std::make_unique<FeatureHooks>(*this)),
@@ -109,8 +106,7 @@ AppCore::AppCore(AppParts parts, std::shared_ptr<transport::SshServices> ssh_ser
                                   terminal_handles_, ime_}),
       ssh_event_hooks_(std::make_unique<SshEventHooks>(*this)),
       ssh_events_(*this, prompts_, ssh_services_, *ssh_event_hooks_),
-      close_prompt_hooks_(std::make_unique<ClosePromptHooks>(*this)),
-      close_prompts_(*this, prompts_, ssh_services_, *close_prompt_hooks_),
+      close_prompts_(*this, prompts_, ssh_services_, *this),
       remote_files_hooks_(std::make_unique<RemoteFilesHooks>(*this)),
       remote_requests_(*this, remote_files_, pages_, prompts_, *remote_files_hooks_),
       session_command_hooks_(std::make_unique<SessionCommandHooks>(*this)),

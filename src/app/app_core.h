@@ -52,6 +52,7 @@
 #include "app/input/wheel_lines.h"
 #include "app/model/app_action.h"
 #include "app/model/app_clipboard.h"
+#include "app/model/app_command.h"
 #include "app/model/app_context.h"
 #include "app/model/app_event.h"
 #include "app/model/launcher.h"
@@ -127,6 +128,7 @@ struct TerminalOutputReport {
 
 class AppCore final : public CommandAvailability,
                       public AppContext,
+                      public AppCommands,
                       public PressFeedbackActions {
  public:
   // Must be made on the UI thread: that is the thread every later call is checked against.
@@ -150,6 +152,9 @@ class AppCore final : public CommandAvailability,
 
   // True when a redraw is needed.
   bool perform_action(AppAction action);
+  // The features' commands (app_command.h), each carried out by run; send answers what run does.
+  bool send(AppCommand command) override;
+  bool run(AppCommand command);
 
   // Requests a redraw when flag is set or a redraw is marked.
   void redraw_if_dirty(bool flag);
@@ -921,8 +926,6 @@ class AppCore final : public CommandAvailability,
   std::unique_ptr<PromptHooks> prompt_hooks_;
   PromptQueue prompts_;
   // What launches open, with the page applets' openers (launches.h).
-  class LaunchHooks;
-  std::unique_ptr<LaunchHooks> launch_hooks_;
   Launches launches_;
   // The container machine and its pages (container_link.h).
   class ContainerLinkHooks;
@@ -950,8 +953,6 @@ class AppCore final : public CommandAvailability,
   std::unique_ptr<SshEventHooks> ssh_event_hooks_;
   SshEvents ssh_events_;
   // The questions before tabs close and before quitting (close_prompts.h).
-  class ClosePromptHooks;
-  std::unique_ptr<ClosePromptHooks> close_prompt_hooks_;
   ClosePrompts close_prompts_;
   // What the file pages ask for (remote_files_requests.h).
   class RemoteFilesHooks;
