@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
+#include "app/app_core.h"
 #include "app/fakes/fake_app_parts.h"
 #include "app/fakes/fake_platform_services.h"
 #include "app/fakes/fake_window_handle.h"
@@ -53,7 +53,7 @@ struct Rig {
     app::AppParts parts = app::fake_app_parts(time, std::make_shared<app::FakeWindowHandle>(),
                                               std::make_unique<app::FakePlatformServices>());
     parts.fonts = {12.0f, 12.0f, {8, 16, 12, 4}, {8, 16, 12, 4}};
-    app = std::make_unique<app::App>(std::move(parts), services);
+    app = std::make_unique<app::AppCore>(std::move(parts), services);
     app->window_state().client_width = 800;
     app->window_state().client_height = 600;
   }
@@ -83,7 +83,7 @@ struct Rig {
   test_support::TempDir home;
   std::shared_ptr<transport::SshServices> services;
   std::shared_ptr<base::FakeTimeSource> time = std::make_shared<base::FakeTimeSource>();
-  std::unique_ptr<app::App> app;
+  std::unique_ptr<app::AppCore> app;
 };
 
 // A rig whose server started; none (with the server's log printed) otherwise.
@@ -99,7 +99,7 @@ std::unique_ptr<Rig> make_rig(const std::string& keepalive_lines) {
 std::optional<double> lost_after_stop(const std::string& keepalive_lines, Notice notice) {
   auto rig = make_rig(keepalive_lines);
   if (!rig) return std::nullopt;
-  app::App& app = *rig->app;
+  app::AppCore& app = *rig->app;
   auto target = rig->services->catalog().resolve_server(ssh_client::server_id_of("box"));
   if (!target) return std::nullopt;
   app::LaunchRequest request;

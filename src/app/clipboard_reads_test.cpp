@@ -4,7 +4,7 @@
 // question cannot be answered Allow by typing that was meant for the terminal, nor by any key
 // at all, only by the pointer; it names the tab as the user knows it, not as its program titled
 // it; and a read whose program ended, or whose tab closed, goes with its question.
-#include "app/app.h"
+#include "app/app_core.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Drops on the App: files over a shell's pane are taken as files and typed as quoted paths at
 // the drop point, text is pasted (bracketed when asked), and a refused name types nothing.
-#include "app/app.h"
+#include "app/app_core.h"
 
 #include <gtest/gtest.h>
 

@@ -82,7 +82,7 @@ bool PromptQueue::queue(PromptDialog dialog) {
   add(std::move(dialog));
   if (shown_now) {
     actions_.close_menu();
-    context_.set_redraw_flag(kDialogLayer);
+    context_.redraw(Redraw::layer(kDialogLayer));
   }
   return true;
 }
@@ -91,7 +91,7 @@ void PromptQueue::show_now(PromptDialog dialog) {
   actions_.close_menu();
   if (actions_.keyboard_in_use()) dialog.input_mode = 3;
   present(std::move(dialog));
-  context_.set_redraw_flag(kDialogLayer);
+  context_.redraw(Redraw::layer(kDialogLayer));
 }
 
 bool PromptQueue::dismiss() {
@@ -105,7 +105,7 @@ bool PromptQueue::dismiss() {
     }
   }
   if (!dialog) return false;
-  context_.set_redraw_flag(kDialogLayer);
+  context_.redraw(Redraw::layer(kDialogLayer));
   if (dialog->dismiss) actions_.carry_out(std::move(*dialog->dismiss));
   return true;
 }
@@ -139,7 +139,7 @@ void PromptQueue::focus(std::size_t index) {
   dialog->focused = index;
   dialog->hovered.reset();
   if (index < dialog->tab_count) dialog->armed = index;
-  context_.set_redraw_flag(kDialogLayer);
+  context_.redraw(Redraw::layer(kDialogLayer));
 }
 
 bool PromptQueue::key(UiKey key) {
@@ -149,7 +149,7 @@ bool PromptQueue::key(UiKey key) {
   if (dialog->input_mode != 3) {
     dialog->input_mode = 3;
     dialog->hovered.reset();
-    context_.set_redraw_flag(kDialogLayer);
+    context_.redraw(Redraw::layer(kDialogLayer));
     // A first move of the focus only shows where it is; Return and Space press the focused
     // button at once, as the dialog opened with it focused.
     const bool reveal_only = dialog->focused && (key == ui_key::Next || key == ui_key::Previous ||
@@ -331,7 +331,7 @@ std::optional<bool> PromptQueue::pointer(const PointerSample::Pointer& pointer) 
     if (hovered != dialog->hovered || on_close != dialog->close_hovered) {
       dialog->hovered = hovered;
       dialog->close_hovered = on_close;
-      context_.set_redraw_flag(kDialogLayer);
+      context_.redraw(Redraw::layer(kDialogLayer));
     }
     return true;
   }
