@@ -1,12 +1,16 @@
 // Drops on the App: files over a shell's pane are taken as files and typed as quoted paths at
-// the drop point, text is pasted (bracketed when asked), and a refused name types nothing.
+// the drop point, text is pasted (bracketed when asked), and a refused name types nothing. Files
+// handed over by other programs gather on one hand-off page.
 #include "app/app_core.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 
+#include "app/pages/hand_off_page.h"
 #include "app/testing/shell_app.h"
+#include "app/testing/test_page.h"
+#include "base/testing/temp_dir.h"
 
 namespace vexa::app {
 namespace {
@@ -48,6 +52,33 @@ TEST_F(FileDropTest, ADropWithoutADragPositionIsIgnored) {
   app_->handle_window_event(WindowEvent::FileDrop{std::vector<std::string>{"file:///tmp/a"}, std::nullopt,
                                                    DropFormat::Files});
   EXPECT_EQ(shells_[0].typed(), "");
+}
+
+TEST_F(FileDropTest, HandedFilesJoinTheHandOffPageAlreadyOpen) {
+  test_support::TempDir dir;
+  const std::string a = dir.write("a.txt", "a").string();
+  const std::string b = dir.write("b.txt", "b").string();
+  const std::string c = dir.write("c.txt", "c").string();
+  const auto shown = [&]() -> const HandOffPage* {
+    const PageRecord* record = app_->current_page();
+    return record ? dynamic_cast<const HandOffPage*>(record->page.get()) : nullptr;
+  };
+  app_->open_handed_files({a});
+  app_->open_handed_files({b, a});
+  ASSERT_NE(shown(), nullptr);
+  EXPECT_EQ(shown()->list_items().size(), 2u) << "a is listed once";
+  EXPECT_EQ(shown()->subtitle(), "2 of 2 · b.txt") << "the newly handed file shows";
+
+  // Over another page, the hand-off page comes to the top with the new file.
+  app_->push_page(std::make_unique<testing::TestPage>(testing::TestPageOptions{}));
+  app_->open_handed_files({c});
+  ASSERT_NE(shown(), nullptr);
+  EXPECT_EQ(shown()->list_items().size(), 3u);
+  ASSERT_TRUE(app_->close_current_page());
+  ASSERT_NE(app_->current_page(), nullptr);
+  EXPECT_NE(dynamic_cast<const testing::TestPage*>(app_->current_page()->page.get()), nullptr);
+  ASSERT_TRUE(app_->close_current_page());
+  EXPECT_FALSE(app_->page_showing()) << "one hand-off page, not one for each hand-over";
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Files handed to the running window by a second start, over a session bus of the test's own:
 // the second process hands them over and ends, the window shows its hand-off page, and "Paste
-// Paths" types the quoted paths into the shell. A second start without files opens a window of
-// its own, as it always did.
+// Paths" types the quoted paths into the shell. Files from a later start join the page already
+// open. A second start without files opens a window of its own, as it always did.
 #include "host/testing/app_window.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +74,36 @@ TEST_F(HandOffDisplayTest, FilesFromASecondStartArePastedQuotedIntoTheShell) {
   keep_screenshot("hand-off-page");
 
   // "p" presses Paste Paths; the shell then runs cat with both names as they are.
+  xdotool({"windowactivate", "--sync", window_});
+  key("p");
+  type_line("> copied");
+  EXPECT_TRUE(wait_until([&] {
+    std::ifstream in(dir_ / "copied");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str() == "from the first\nfrom the second\n";
+  }));
+}
+
+TEST_F(HandOffDisplayTest, FilesFromTwoStartsGatherOnOnePage) {
+  const std::filesystem::path first = dir_ / "first.txt";
+  const std::filesystem::path second = dir_ / "second.txt";
+  std::ofstream(first) << "from the first\n";
+  std::ofstream(second) << "from the second\n";
+  type("cat ");
+  ASSERT_TRUE(wait_for_still_screen());
+  for (const std::filesystem::path& file : {first, second}) {
+    const Screenshot before = screenshot();
+    const auto handed = host::testing::run_child({VEXA_PROGRAM, file.string()}, environment());
+    EXPECT_EQ(handed.status, 0) << handed.err;
+    ASSERT_TRUE(wait_for_screen([&](const Screenshot& shot) { return shot.rgb != before.rgb; }))
+        << "the page did not show " << file;
+    ASSERT_TRUE(wait_for_still_screen());
+  }
+  keep_screenshot("hand-off-page-two-starts");
+
+  // The page on top holds both files; once it has pasted them, no other hand-off page is left
+  // to cover the shell.
   xdotool({"windowactivate", "--sync", window_});
   key("p");
   type_line("> copied");

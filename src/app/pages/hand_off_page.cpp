@@ -41,11 +41,28 @@ std::optional<std::string> text_file_head(const std::string& path) {
 
 HandOffPage::HandOffPage(std::vector<transport::LocalItem> files,
                          std::vector<HandOffServer> servers, PictureDecoder decode)
-    : files_(std::move(files)), servers_(std::move(servers)), decode_(std::move(decode)) {
+    : files_(std::move(files)), decode_(std::move(decode)) {
+  offer_servers(std::move(servers));
+  show(0);
+}
+
+void HandOffPage::hand_over(std::vector<transport::LocalItem> files,
+                            std::vector<HandOffServer> servers) {
+  const std::size_t first_new = files_.size();
+  for (transport::LocalItem& file : files) {
+    const auto listed = [&](const transport::LocalItem& known) { return known.path == file.path; };
+    if (std::ranges::none_of(files_, listed)) files_.push_back(std::move(file));
+  }
+  offer_servers(std::move(servers));
+  show(first_new < files_.size() ? first_new : current_);
+}
+
+void HandOffPage::offer_servers(std::vector<HandOffServer> servers) {
+  servers_ = std::move(servers);
+  banner_.reset();
   if (!files_.empty() && servers_.empty()) {
     banner_ = Banner{base::text_string(base::TextId::HandOffNoServers), Banner::kNeutral};
   }
-  show(0);
 }
 
 std::string HandOffPage::title() const { return base::text_string(base::TextId::HandOffTitle); }

@@ -60,9 +60,15 @@ class HandOffPage final : public Page {
   [[nodiscard]] AppAction handle_action(const PageAction& action,
                                         std::optional<std::size_t> selection) override;
 
+  // Files handed over while the page is open join its list (a path it lists already is not
+  // listed twice), the first of them shown; the servers become those of the SSH tabs open now.
+  void hand_over(std::vector<transport::LocalItem> files, std::vector<HandOffServer> servers);
+
   [[nodiscard]] std::size_t current() const { return current_; }
 
  private:
+  // The banner that tells how to send: none while a server is offered.
+  void offer_servers(std::vector<HandOffServer> servers);
   // Shows file i: its preview and, with two or more files, the caption.
   void show(std::size_t index);
 

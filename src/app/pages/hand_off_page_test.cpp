@@ -1,5 +1,5 @@
 // The hand-off page steps through the handed files with their caption and preview, pastes their
-// quoted paths, and sends them to a server's home folder.
+// quoted paths, sends them to a server's home folder, and takes files handed over later.
 #include "app/pages/hand_off_page.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +122,25 @@ TEST_F(HandOffPageTest, SendsEveryFileToTheChosenServersHomeFolder) {
   EXPECT_EQ(upload.items, files);
   EXPECT_EQ(upload.destination, "") << "the home folder";
   EXPECT_TRUE(run(page, HandOffCode::Send, 2).is_none());
+}
+
+TEST_F(HandOffPageTest, FilesHandedOverLaterJoinTheListWithTheServersOpenNow) {
+  const transport::LocalItem a = file("a.txt", "first");
+  HandOffPage page({a}, {}, decoder());
+  ASSERT_TRUE(page.banner().has_value());
+  auto server = std::make_shared<transport::TransferServer>();
+  page.hand_over({file("b.png", "png bytes"), a}, {{"one", server}});
+  EXPECT_EQ(page.list_items().size(), 2u) << "a file listed already is not listed again";
+  EXPECT_EQ(page.subtitle(), "2 of 2 · b.png") << "the first new file shows";
+  EXPECT_NE(page.preview_image(), nullptr);
+  EXPECT_FALSE(page.banner().has_value()) << "a server is offered now";
+  EXPECT_EQ(labels(page), (std::vector<std::string>{"Paste Paths", "Send to one", "Previous",
+                                                    "Next"}));
+
+  page.hand_over({a}, {});
+  EXPECT_EQ(page.current(), 1u) << "nothing new: the shown file stays";
+  EXPECT_TRUE(page.banner().has_value()) << "the SSH tab has closed";
+  EXPECT_EQ(labels(page), (std::vector<std::string>{"Paste Paths", "Previous", "Next"}));
 }
 
 }  // namespace

@@ -101,6 +101,22 @@ bool PageStacks::push_session(render::SessionId session, std::unique_ptr<Page> p
   return true;
 }
 
+void PageStacks::raise(std::uint64_t serial) {
+  const auto found = std::ranges::find_if(
+      app_stack_, [serial](const PageRecord& r) { return r.serial == serial; });
+  if (found == app_stack_.end()) return;
+  if (found + 1 != app_stack_.end()) {
+    menu_.close();
+    std::rotate(found, found + 1, app_stack_.end());
+    PageRecord& raised = app_stack_.back();
+    raised.applied_scroll.reset();
+    raised.focused_button.reset();
+    raised.page->on_resume();
+  }
+  page_row_count(app_stack_.back());
+  redraw();
+}
+
 bool PageStacks::close_current() {
   const WindowState& window = context_.window_state();
   PageList* list = nullptr;

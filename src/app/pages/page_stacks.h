@@ -91,6 +91,9 @@ class PageStacks {
   // in its pane (false when no dock holds the session).
   bool push(std::unique_ptr<Page> page);
   bool push_session(render::SessionId session, std::unique_ptr<Page> page);
+  // The page of the application-wide stack with that serial moved to its top, shown again as
+  // when the pages over it close, its rows counted anew.
+  void raise(std::uint64_t serial);
   bool close_current();
   // Closes every page of the application-wide stack, top first; false when there was none.
   bool close_all();

@@ -50,7 +50,7 @@ class FileDrops {
   // The drop at the drag's last position; true when something took it.
   bool drop(const WindowEvent::FileDrop& drop);
   // Files another program handed over: the hand-off page opens with the regular files among
-  // them, offering the servers of the open SSH tabs.
+  // them, offering the servers of the open SSH tabs; with one open already they join it.
   void open_handed(const std::vector<std::string>& paths);
   // The text into the active session when it is a terminal; whether it went.
   bool paste_into_active_terminal(const std::string& text);

@@ -29,11 +29,10 @@ std::vector<transport::LocalItem> regular_files(const std::vector<std::string>& 
   return files;
 }
 
-}  // namespace
-
-void FileDrops::open_handed(const std::vector<std::string>& paths) {
+// The servers of the open SSH tabs that have a files channel, each once.
+std::vector<HandOffServer> open_servers(const DockNode& root) {
   std::vector<HandOffServer> servers;
-  for_each_session(context_.window_state().dock_root, [&](const Session& session) {
+  for_each_session(root, [&](const Session& session) {
     if (!session.ssh || !session.ssh->files) return;
     const auto same = [&](const HandOffServer& known) {
       return known.server->server_id == session.ssh->files->server_id &&
@@ -42,6 +41,21 @@ void FileDrops::open_handed(const std::vector<std::string>& paths) {
     if (std::ranges::none_of(servers, same))
       servers.push_back({session.ssh->files->label, session.ssh->files});
   });
+  return servers;
+}
+
+}  // namespace
+
+void FileDrops::open_handed(const std::vector<std::string>& paths) {
+  std::vector<HandOffServer> servers = open_servers(context_.window_state().dock_root);
+  // Files handed over while the page is open join it, and it comes to the top.
+  for (PageRecord& record : pages_.app_stack()) {
+    if (auto* open = dynamic_cast<HandOffPage*>(record.page.get())) {
+      open->hand_over(regular_files(paths), std::move(servers));
+      pages_.raise(record.serial);
+      return;
+    }
+  }
   context_.push_page(std::make_unique<HandOffPage>(
       regular_files(paths), std::move(servers),
       [this](std::span<const std::uint8_t> bytes, std::uint32_t side) {
