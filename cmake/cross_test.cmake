@@ -6,7 +6,7 @@
 set(libraries vexa_unicode vexa_base vexa_ssh_client vexa_transport vexa_desktop vexa_host_shells
               vexa_render vexa_render_software vexa_vt vexa_terminal vexa_app)
 set(engine_tests base_test base_wipe_test unicode_test vt_test vt_input_test terminal_test
-                 terminal_input_test)
+                 terminal_input_test vt_fuzz_replay)
 cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
 
 execute_process(
