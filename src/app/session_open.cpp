@@ -15,6 +15,7 @@
 #include "base/fatal.h"
 #include "base/text.h"
 #include "render/text_records.h"
+#include "session/failed_shell_session.h"
 #include "session/transport_channels.h"
 #include "transport/ssh_session_thread.h"
 
@@ -36,19 +37,60 @@ std::uint32_t scaled_padding(double pixels, double scale) {
   return static_cast<std::uint32_t>(value);
 }
 
-std::unique_ptr<terminal::Terminal> new_terminal(const render::GridLayout& layout,
-                                                 const render::UiPalette& palette) {
-  auto created = terminal::Terminal::create(base::ColCount(layout.columns),
-                                            base::RowCount(layout.rows), palette.terminal);
-  if (!created) base::fatal("failed to create ghostty terminal");
-  return std::move(*created);
+std::expected<std::unique_ptr<terminal::Terminal>, terminal::TerminalError> new_terminal(
+    const SessionOpenContext& context, const render::GridLayout& layout,
+    const render::UiPalette& palette) {
+  auto created = context.make_terminal(base::ColCount(layout.columns),
+                                       base::RowCount(layout.rows), palette.terminal);
+  if (!created) return created;
+  if (auto sized = (*created)->resize(base::ColCount(layout.columns), base::RowCount(layout.rows),
+                                      layout.cell_width, layout.cell_height);
+      !sized) {
+    return std::unexpected(sized.error());
+  }
+  return created;
 }
 
-void size_terminal(terminal::Terminal& terminal, const render::GridLayout& layout) {
-  if (!terminal.resize(base::ColCount(layout.columns), base::RowCount(layout.rows),
-                       layout.cell_width, layout.cell_height)) {
-    base::fatal("failed to size ghostty terminal");
+// The terminal under the notice of a tab whose own terminal could not be made: the pane's size
+// where the engine takes it, else one cell.
+std::unique_ptr<terminal::Terminal> stand_in_terminal(render::GridLayout& layout,
+                                                      const render::UiPalette& palette) {
+  if (auto made = terminal::Terminal::create(base::ColCount(layout.columns),
+                                             base::RowCount(layout.rows), palette.terminal)) {
+    return std::move(*made);
   }
+  layout.columns = 1;
+  layout.rows = 1;
+  return std::move(*terminal::Terminal::create(base::ColCount(1), base::RowCount(1),
+                                               palette.terminal));
+}
+
+// A tab whose terminal cannot be made ends at once with a notice that says why; the program goes
+// on, and the tab's origin lets the user open the launch again.
+void end_with_notice(Session& session, const SessionOpenContext& context,
+                     const LaunchRequest& request, const ResolvedLaunch& resolved,
+                     const terminal::TerminalError& error) {
+  session.pane_layout = render::grid_layout_uniform(
+      context.pane, context.terminal_cell,
+      terminal_pane_padding(context.palette.edge_spacing, context.scale));
+  session.terminal = stand_in_terminal(session.pane_layout, context.palette);
+  session.transport = std::make_unique<session::TransportSession>(
+      session::failed_shell_session(
+          base::text_format(base::TextId::TerminalNotMade, {{"error", error.text()}}),
+          session::TransportKind::LocalShell),
+      nullptr, session.id.value);
+  session.kind = SessionKind::Terminal;
+  session.is_ssh = false;
+  session.cell_metrics = context.terminal_cell;
+  session.font_size = context.terminal_font_size;
+  session.palette = std::make_shared<const terminal::Palette>(
+      terminal::palette_from_colors(context.palette.terminal));
+  if (request.target) {
+    const SshLaunch* ssh = std::get_if<SshLaunch>(&resolved.content);
+    session.origin.emplace(origin_label(resolved.label), ssh != nullptr ? (*ssh)->server_id : 0,
+                           *request.target);
+  }
+  refresh_display_title(session);
 }
 
 }  // namespace
@@ -60,18 +102,19 @@ std::uint32_t terminal_pane_padding(render::EdgeSpacing spacing, double scale) {
 
 std::uint32_t page_pane_padding(double scale) { return scaled_padding(5.0, scale); }
 
-TerminalRuntime create_pane_terminal(const SessionOpenContext& context,
-                                     const render::CellMetrics& cell, std::uint32_t padding,
-                                     const render::UiPalette& palette) {
+std::expected<TerminalRuntime, terminal::TerminalError> create_pane_terminal(
+    const SessionOpenContext& context, const render::CellMetrics& cell, std::uint32_t padding,
+    const render::UiPalette& palette) {
   TerminalRuntime runtime{render::grid_layout_uniform(context.pane, cell, padding), nullptr};
-  runtime.terminal = new_terminal(runtime.layout, palette);
-  if (!runtime.terminal->set_scrollback_limit(context.scrollback_limit)) {
-    base::fatal("failed to limit ghostty scrollback");
+  auto made = new_terminal(context, runtime.layout, palette);
+  if (!made) return std::unexpected(made.error());
+  runtime.terminal = std::move(*made);
+  if (auto limited = runtime.terminal->set_scrollback_limit(context.scrollback_limit); !limited) {
+    return std::unexpected(limited.error());
   }
   const std::uint8_t style = engine_cursor_style(
       static_cast<TerminalCursorShape>(std::min<std::uint8_t>(context.cursor_shape, 2)));
   (void)runtime.terminal->set_default_cursor(style, context.cursor_blink);
-  size_terminal(*runtime.terminal, runtime.layout);
   return runtime;
 }
 
@@ -92,14 +135,22 @@ Session open_session(const SessionOpenContext& context, const LaunchRequest& req
     const std::uint32_t padding = page_pane_padding(context.scale);
     session.pane_layout =
         render::grid_layout(context.pane, context.interface_cell, padding, 4, 4);
-    session.terminal = new_terminal(session.pane_layout, palette);
-    size_terminal(*session.terminal, session.pane_layout);
+    auto made = new_terminal(context, session.pane_layout, palette);
+    if (!made) {
+      end_with_notice(session, context, request, resolved, made.error());
+      return session;
+    }
+    session.terminal = std::move(*made);
     session.kind = SessionKind::Browser;
   } else if (const auto* page = std::get_if<PageContent>(&resolved.content)) {
-    TerminalRuntime runtime = create_pane_terminal(context, context.interface_cell,
-                                                   page_pane_padding(context.scale), palette);
-    session.pane_layout = runtime.layout;
-    session.terminal = std::move(runtime.terminal);
+    auto runtime = create_pane_terminal(context, context.interface_cell,
+                                        page_pane_padding(context.scale), palette);
+    if (!runtime) {
+      end_with_notice(session, context, request, resolved, runtime.error());
+      return session;
+    }
+    session.pane_layout = runtime->layout;
+    session.terminal = std::move(runtime->terminal);
     if (page->applet == Applet::Home) {
       session.kind = SessionKind::Home;
     } else {
@@ -118,11 +169,15 @@ Session open_session(const SessionOpenContext& context, const LaunchRequest& req
     return session;
   }
 
-  TerminalRuntime runtime = create_pane_terminal(
+  auto runtime = create_pane_terminal(
       context, context.terminal_cell, terminal_pane_padding(palette.edge_spacing, context.scale),
       palette);
-  session.pane_layout = runtime.layout;
-  session.terminal = std::move(runtime.terminal);
+  if (!runtime) {
+    end_with_notice(session, context, request, resolved, runtime.error());
+    return session;
+  }
+  session.pane_layout = runtime->layout;
+  session.terminal = std::move(runtime->terminal);
   auto waker = std::make_shared<FrameRequestWaker>(*context.sender);
   const std::uint16_t columns = session.pane_layout.columns;
   const std::uint16_t rows = session.pane_layout.rows;
@@ -180,7 +235,12 @@ bool reconnects_in_place(const LaunchTarget& target) {
 }
 
 void keep_transcript(Session& fresh, std::unique_ptr<terminal::Terminal> transcript) {
-  size_terminal(*transcript, fresh.pane_layout);
+  const render::GridLayout& layout = fresh.pane_layout;
+  // A transcript that cannot take the pane's size is let go: the fresh terminal stays.
+  if (!transcript->resize(base::ColCount(layout.columns), base::RowCount(layout.rows),
+                          layout.cell_width, layout.cell_height)) {
+    return;
+  }
   fresh.terminal = std::move(transcript);
   fresh.transport->connect_terminal_replies(*fresh.terminal);
   std::string line;

@@ -1,11 +1,14 @@
 // Opening sessions: the one place a Session is made. A launch request and what the App knows of
 // the target pane become a session with its pane terminal sized to the pane and, for terminal
 // launches, its running transport, whose output wakes the UI thread. Opening never fails for the
-// launch's sake: a shell or an SSH connection that cannot start shows why in its own tab.
+// launch's sake: a shell, an SSH connection or a terminal that cannot start shows why in its own
+// tab.
 #pragma once
 
 
 #include <cstdint>
+#include <expected>
+#include <memory>
 #include <optional>
 
 #include "app/model/app_event.h"
@@ -43,6 +46,9 @@ struct SessionOpenContext {
   bool cursor_blink = false;
   std::uint8_t cursor_shape = 0;  // 0 block, 1 bar, 2 underline
   bool finger_mouse = false;      // the key bar's last choice
+  // Makes the pane terminals; a tab whose terminal it cannot make ends with a notice.
+  std::expected<std::unique_ptr<terminal::Terminal>, terminal::TerminalError> (*make_terminal)(
+      base::ColCount, base::RowCount, const terminal::TerminalColors&) = &terminal::Terminal::create;
 };
 
 struct TerminalRuntime {
@@ -56,10 +62,10 @@ std::uint32_t terminal_pane_padding(render::EdgeSpacing spacing, double scale);
 std::uint32_t page_pane_padding(double scale);
 
 // The pane's grid with the same padding left, top and bottom, and its engine terminal fitted to
-// it. The engine faults stop the program.
-TerminalRuntime create_pane_terminal(const SessionOpenContext& context,
-                                     const render::CellMetrics& cell, std::uint32_t padding,
-                                     const render::UiPalette& palette);
+// it, or why the terminal could not be made.
+std::expected<TerminalRuntime, terminal::TerminalError> create_pane_terminal(
+    const SessionOpenContext& context, const render::CellMetrics& cell, std::uint32_t padding,
+    const render::UiPalette& palette);
 
 Session open_session(const SessionOpenContext& context, const LaunchRequest& request);
 

@@ -136,5 +136,31 @@ TEST_F(SessionRecordTest, BlankLaunchTitlesAreDropped) {
   EXPECT_EQ(open_session(context_, request).origin->label, "build");
 }
 
+// A terminal the engine will not make leaves its own tab showing why, as a shell that could not
+// start does, whatever the launch; the program goes on.
+TEST_F(SessionRecordTest, ATerminalThatCannotBeMadeEndsItsTabWithANotice) {
+  context_.make_terminal = [](base::ColCount, base::RowCount, const terminal::TerminalColors&)
+      -> std::expected<std::unique_ptr<terminal::Terminal>, terminal::TerminalError> {
+    return std::unexpected(terminal::TerminalError{terminal::TerminalError::Kind::TerminalNew, "size"});
+  };
+  LaunchRequest home;
+  LaunchRequest browser;
+  browser.applet = Applet::Browser;
+  for (const LaunchRequest& request : {fake_shell_request(), home, browser}) {
+    Session session = open_session(context_, request);
+    EXPECT_EQ(session.kind, SessionKind::Terminal);
+    ASSERT_NE(session.terminal, nullptr);
+    ASSERT_NE(session.transport, nullptr);
+    const session::PumpResult pumped =
+        session::pump_session_output(*session.transport, *session.terminal, 4, std::nullopt);
+    ASSERT_EQ(pumped.notices.size(), 1u);
+    EXPECT_EQ(pumped.notices[0].text, "Couldn't make the terminal for this tab: TerminalNew size");
+    EXPECT_EQ(pumped.notices[0].tone, session::NoticeTone::Failure);
+    EXPECT_FALSE(pumped.fed) << "nothing runs in it";
+    EXPECT_EQ(session.origin.has_value(), request.target.has_value()) << "a terminal opens again";
+  }
+  EXPECT_TRUE(platform_.shell_starts.empty()) << "no shell starts without its terminal";
+}
+
 }  // namespace
 }  // namespace vexa::app

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/fatal.h"
-#include "desktop/failed_shell_session.h"
+#include "session/failed_shell_session.h"
 #include "host/shells/container_terminal.h"
 #include "host/shells/program_search.h"
 #include "host/shells/pty_session.h"
@@ -90,7 +90,7 @@ session::TransportChannels launch_shell(const asio::any_io_executor& runtime, st
   }
   auto started = spawn_pty_session(runtime, cols, rows, shell_launch_spec(kind));
   if (started) return std::move(*started);
-  return desktop::failed_shell_session(started.error(), session::TransportKind::LocalShell);
+  return session::failed_shell_session(started.error(), session::TransportKind::LocalShell);
 }
 
 }  // namespace vexa::host::shells

@@ -1,25 +1,12 @@
-// The channels of a shell start that failed.
-#include "desktop/failed_shell_session.h"
+// The channels of a terminal that could not start.
+#include "session/failed_shell_session.h"
 
 #include <optional>
 
 #include "session/session_notice.h"
 #include "session/transport_channels.h"
 
-namespace vexa::desktop {
-
-using session::Bytes;
-using session::NoticeKind;
-using session::NoticeTone;
-using session::OutputChunk;
-using session::SessionNotice;
-using session::TerminalSize;
-using session::TransportChannels;
-using session::TransportKind;
-using session::make_bounded;
-using session::make_unbounded;
-using session::make_watch;
-using session::status_notice_new;
+namespace vexa::session {
 
 TransportChannels failed_shell_session(std::string_view message, TransportKind kind) {
   TransportChannels channels;
@@ -41,4 +28,4 @@ TransportChannels failed_shell_session(std::string_view message, TransportKind k
   return channels;
 }
 
-}  // namespace vexa::desktop
+}  // namespace vexa::session

@@ -1,24 +1,22 @@
-#include "desktop/failed_shell_session.h"
+#include "session/failed_shell_session.h"
 #include "session/transport_channels.h"
 
 #include <gtest/gtest.h>
 
-namespace vexa::desktop {
+namespace vexa::session {
 namespace {
 
-using session::RecvError;
-
 TEST(FailedShellSession, HoldsOneNoticeAndDropsEverythingSent) {
-  session::TransportChannels channels =
-      failed_shell_session("boom", session::TransportKind::LocalShell);
+  TransportChannels channels =
+      failed_shell_session("boom", TransportKind::LocalShell);
 
   auto notice = channels.notices.try_receive();
   ASSERT_TRUE(notice);
   EXPECT_EQ(notice->text, "boom");
   EXPECT_EQ(notice->detail, std::nullopt);
   EXPECT_FALSE(notice->clear);
-  EXPECT_EQ(notice->tone, session::NoticeTone::Failure);
-  EXPECT_EQ(notice->kind, session::NoticeKind::LocalShell);
+  EXPECT_EQ(notice->tone, NoticeTone::Failure);
+  EXPECT_EQ(notice->kind, NoticeKind::LocalShell);
   EXPECT_EQ(channels.notices.try_receive().error(), RecvError::Closed);
 
   EXPECT_EQ(channels.output.try_receive().error(), RecvError::Closed);
@@ -26,9 +24,9 @@ TEST(FailedShellSession, HoldsOneNoticeAndDropsEverythingSent) {
   EXPECT_FALSE(channels.resize.send({}));
   EXPECT_FALSE(channels.stop.valid());
   EXPECT_FALSE(channels.exit.valid());
-  EXPECT_EQ(channels.transport_kind, session::TransportKind::LocalShell);
-  EXPECT_EQ(channels.exit_notice_kind, session::NoticeKind::LocalShell);
+  EXPECT_EQ(channels.transport_kind, TransportKind::LocalShell);
+  EXPECT_EQ(channels.exit_notice_kind, NoticeKind::LocalShell);
 }
 
 }  // namespace
-}  // namespace vexa::desktop
+}  // namespace vexa::session
