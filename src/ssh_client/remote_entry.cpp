@@ -38,6 +38,7 @@ RemoteEntry make_remote_entry(std::string name, std::string path, RemoteEntryKin
                               const sftp::Attributes& attrs) {
   RemoteEntry entry{std::move(name), std::move(path), kind, attrs.size, std::nullopt};
   if (attrs.mtime) entry.modified = std::chrono::sys_seconds(std::chrono::seconds(*attrs.mtime));
+  if (attrs.permissions) entry.permissions = *attrs.permissions & 0777U;
   return entry;
 }
 

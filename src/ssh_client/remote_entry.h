@@ -26,6 +26,7 @@ struct RemoteEntry {
   RemoteEntryKind kind = RemoteEntryKind::Other;
   std::optional<std::uint64_t> size;
   std::optional<std::chrono::sys_seconds> modified;
+  std::optional<std::uint32_t> permissions = std::nullopt;  // the bits (0777) the server sent
   // The name can't be part of a path (empty, or holding a "/" or a control character): the
   // entry is listed with an empty path, and nothing is done with it.
   bool unusable_name = false;

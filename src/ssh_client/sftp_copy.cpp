@@ -14,6 +14,7 @@
 #include <set>
 #include <vector>
 
+#include "base/creation_mask.h"
 #include "base/io_error.h"
 #include "base/unique_fd.h"
 #include "ssh_client/local_file_writer.h"
@@ -111,6 +112,13 @@ asio::awaitable<RemoteResult<void>> fill_and_place(sftp::Client& session, sftp::
   co_return RemoteResult<void>{};
 }
 
+// A downloaded file's mode: the remote permission bits (0666 where the server sends none), kept
+// writable by its owner, masked by this process's umask, as if the file had been made here.
+mode_t received_mode(std::optional<std::uint32_t> permissions) {
+  const mode_t sent = permissions ? static_cast<mode_t>((*permissions & 0777U) | S_IWUSR) : 0666;
+  return sent & ~base::creation_mask();
+}
+
 constexpr std::string_view kPartSuffix = ".vexa-part";
 
 // Whether this session has not yet looked for stale temporary files in the folder; marks it.
@@ -162,10 +170,13 @@ asio::awaitable<RemoteResult<void>> upload(SftpLink link, std::string local_path
 
   if (first_upload_into(link.session, std::string(parent))) co_await remove_stale_parts(*link.session, std::string(parent));
 
-  // Exclusive: an upload never writes into a file something else made.
+  // Exclusive: an upload never writes into a file something else made. The file's permission
+  // bits go with it, masked by the server's umask, so a private file stays private there.
   constexpr std::uint32_t kFlags = sftp::open_flags::kWrite | sftp::open_flags::kCreate |
                                    sftp::open_flags::kTruncate | sftp::open_flags::kExclusive;
-  auto handle = co_await link.session->open(temp, kFlags);
+  sftp::Attributes attrs;
+  attrs.permissions = static_cast<std::uint32_t>(info.st_mode) & 0777U;
+  auto handle = co_await link.session->open(temp, kFlags, attrs);
   if (!handle) co_return std::unexpected(sftp_error_to_remote(handle.error()));
 
   auto placed = co_await fill_and_place(*link.session, std::move(*handle), local.get(), expected, temp,
@@ -207,8 +218,11 @@ asio::awaitable<RemoteResult<void>> download(SftpLink link, std::string remote_p
       attrs->size.value_or(0) > 0 ? attrs->size : std::nullopt;
   auto handle = co_await link.session->open(remote_path, sftp::open_flags::kRead);
   if (!handle) co_return std::unexpected(sftp_error_to_remote(handle.error()));
-  base::UniqueFd local(::open(local_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  base::UniqueFd local(::open(local_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
   if (!local) co_return std::unexpected(local_write_error(errno));
+  if (::fchmod(local.get(), received_mode(attrs->permissions)) != 0) {
+    co_return std::unexpected(local_write_error(errno));
+  }
   auto writer = LocalFileWriter::start(std::move(local));
   if (!writer) co_return std::unexpected(RemoteFilesError{errors::LocalWrite{writer.error().text}});
 

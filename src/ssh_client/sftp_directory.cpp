@@ -230,9 +230,13 @@ asio::awaitable<RemoteResult<std::vector<FolderEntries>>> list_remote_folders(
       read_folders_on_own_channel(std::move(open_raw), link, std::move(paths), cancel), link.lost);
 }
 
-asio::awaitable<RemoteResult<void>> sftp_create_folder(const SftpLink& link, std::string path, CancelToken cancel) {
-  // No attributes: the server gives the folder its default permissions.
-  auto mkdir = [path](sftp::Client& session) { return session.mkdir(path); };
+asio::awaitable<RemoteResult<void>> sftp_create_folder(const SftpLink& link, std::string path, CancelToken cancel,
+                                                       std::optional<std::uint32_t> mode) {
+  // Without a mode the server gives the folder its default permissions; with one, the bits go
+  // masked by the server's umask, the owner keeping what it needs to fill the folder.
+  sftp::Attributes attrs;
+  if (mode) attrs.permissions = (*mode & 0777U) | 0700U;
+  auto mkdir = [path, attrs](sftp::Client& session) { return session.mkdir(path, attrs); };
   co_return co_await run_guarded(change_unless_taken(link, path, std::move(cancel), mkdir), link.lost);
 }
 

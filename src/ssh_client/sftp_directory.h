@@ -42,7 +42,9 @@ asio::awaitable<RemoteResult<std::vector<FolderEntries>>> list_remote_folders(
     RawChannelOpener open_raw, const SftpLink& link, std::vector<std::string> paths,
     CancelToken cancel);
 
-asio::awaitable<RemoteResult<void>> sftp_create_folder(const SftpLink& link, std::string path, CancelToken cancel);
+// A new folder; with a mode, the folder being copied's permission bits.
+asio::awaitable<RemoteResult<void>> sftp_create_folder(const SftpLink& link, std::string path, CancelToken cancel,
+                                                       std::optional<std::uint32_t> mode = std::nullopt);
 
 asio::awaitable<RemoteResult<void>> sftp_rename(const SftpLink& link, std::string from, std::string to,
                                                 CancelToken cancel);

@@ -53,6 +53,7 @@ LocalResult<std::vector<LocalChild>> PosixLocalFiles::list_local_folder(const st
     // an entry that cannot be read is left out rather than failing the whole listing.
     struct stat info{};
     if (::lstat(child.path.c_str(), &info) != 0 || S_ISLNK(info.st_mode)) continue;
+    child.permissions = static_cast<std::uint32_t>(info.st_mode) & 0777U;
     if (S_ISDIR(info.st_mode)) {
       child.is_folder = true;
     } else if (S_ISREG(info.st_mode)) {
@@ -63,6 +64,12 @@ LocalResult<std::vector<LocalChild>> PosixLocalFiles::list_local_folder(const st
     children.push_back(std::move(child));
   }
   return children;
+}
+
+LocalResult<std::uint32_t> PosixLocalFiles::folder_permissions(const std::string& path) const {
+  struct stat info{};
+  if (::stat(path.c_str(), &info) != 0) return std::unexpected(read_failure(errno));
+  return static_cast<std::uint32_t>(info.st_mode) & 0777U;
 }
 
 LocalResult<std::string> PosixLocalFiles::open_upload_source(const std::string& path) const {
@@ -82,8 +89,9 @@ LocalResult<bool> PosixLocalFiles::local_path_exists(const std::string& folder, 
   return std::unexpected(write_failure(errno));
 }
 
-LocalResult<void> PosixLocalFiles::ensure_local_folder(const std::string& path) const {
-  if (::mkdir(path.c_str(), 0777) == 0) return {};
+LocalResult<void> PosixLocalFiles::ensure_local_folder(const std::string& path,
+                                                      std::uint32_t permissions) const {
+  if (::mkdir(path.c_str(), static_cast<mode_t>((permissions & 0777U) | S_IRWXU)) == 0) return {};
   const int error = errno;
   struct stat info{};
   if (error == EEXIST && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return {};
@@ -96,7 +104,7 @@ LocalResult<std::string> PosixLocalFiles::create_partial_file(const std::string&
   for (;;) {
     const std::string path = child_path(folder, ".vexa-" + std::to_string(::getpid()) + "-" +
                                                      std::to_string(counter.fetch_add(1)) + ".part");
-    base::UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    base::UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     if (fd) return path;
     if (errno != EEXIST) return std::unexpected(write_failure(errno));
   }

@@ -16,6 +16,7 @@ struct LocalChild {
   std::string path;
   bool is_folder = false;
   std::uint64_t size = 0;
+  std::uint32_t permissions = 0;  // the permission bits (0777)
 };
 
 template <class T>
@@ -27,13 +28,18 @@ class LocalFileOperations {
   // Folders and regular files of the folder, in the system's order; links, special files and
   // entries that cannot be read are left out.
   [[nodiscard]] virtual LocalResult<std::vector<LocalChild>> list_local_folder(const std::string& folder) const = 0;
+  // The permission bits (0777) of a folder to be copied.
+  [[nodiscard]] virtual LocalResult<std::uint32_t> folder_permissions(const std::string& path) const = 0;
   // The path of a regular file that can be read.
   [[nodiscard]] virtual LocalResult<std::string> open_upload_source(const std::string& path) const = 0;
   [[nodiscard]] virtual LocalResult<bool> local_path_exists(const std::string& folder,
                                                             const std::string& name) const = 0;
-  // A folder, made unless a folder is there already.
-  [[nodiscard]] virtual LocalResult<void> ensure_local_folder(const std::string& path) const = 0;
-  // A new empty hidden file ".vexa-{pid}-{n}.part" in the folder.
+  // A folder, made unless a folder is there already; a new one takes the permission bits (0777)
+  // masked by the umask, its owner keeping what it needs to fill it.
+  [[nodiscard]] virtual LocalResult<void> ensure_local_folder(const std::string& path,
+                                                              std::uint32_t permissions) const = 0;
+  // A new empty hidden file ".vexa-{pid}-{n}.part" in the folder, private to the user until the
+  // download gives it its mode.
   [[nodiscard]] virtual LocalResult<std::string> create_partial_file(const std::string& folder) const = 0;
   // Gives the partial file its name in one step. Without `replace` a name something already has
   // is refused (TextId::NameAlreadyExists) and nothing changes; with it the old file stays until
@@ -46,9 +52,11 @@ class LocalFileOperations {
 class PosixLocalFiles final : public LocalFileOperations {
  public:
   [[nodiscard]] LocalResult<std::vector<LocalChild>> list_local_folder(const std::string& folder) const override;
+  [[nodiscard]] LocalResult<std::uint32_t> folder_permissions(const std::string& path) const override;
   [[nodiscard]] LocalResult<std::string> open_upload_source(const std::string& path) const override;
   [[nodiscard]] LocalResult<bool> local_path_exists(const std::string& folder, const std::string& name) const override;
-  [[nodiscard]] LocalResult<void> ensure_local_folder(const std::string& path) const override;
+  [[nodiscard]] LocalResult<void> ensure_local_folder(const std::string& path,
+                                                      std::uint32_t permissions) const override;
   [[nodiscard]] LocalResult<std::string> create_partial_file(const std::string& folder) const override;
   [[nodiscard]] LocalResult<void> finish_partial_file(const std::string& folder, const std::string& name,
                                                       const std::string& partial, bool replace) const override;

@@ -71,10 +71,10 @@ TEST(LocalFiles, FoldersAreMadeOnceAndNamesAreCheckedWithoutFollowingLinks) {
   test_support::TempDir dir;
   const PosixLocalFiles files;
   const std::string made = (dir.path() / "made").string();
-  EXPECT_TRUE(files.ensure_local_folder(made).has_value());
-  EXPECT_TRUE(files.ensure_local_folder(made).has_value());
+  EXPECT_TRUE(files.ensure_local_folder(made, 0777).has_value());
+  EXPECT_TRUE(files.ensure_local_folder(made, 0777).has_value());
   dir.write("file", "x");
-  EXPECT_EQ(files.ensure_local_folder((dir.path() / "file").string()), std::unexpected(kTaken));
+  EXPECT_EQ(files.ensure_local_folder((dir.path() / "file").string(), 0777), std::unexpected(kTaken));
 
   fs::create_symlink(dir.path() / "gone", dir.path() / "dangling");
   const std::string root = dir.path().string();

@@ -100,8 +100,12 @@ TransferOutcome upload_folder(TransferLoopState& state, const transfer_jobs::Upl
   struct Pending {
     std::string local;
     std::string remote;
+    std::uint32_t permissions = 0;
   };
-  std::vector<Pending> stack{{job.local_folder, ssh_client::join_remote_path(job.remote_parent, job.name)}};
+  auto root = state.local_files->folder_permissions(job.local_folder);
+  if (!root) return outcome_of(failure(std::move(root.error())));
+  std::vector<Pending> stack{
+      {job.local_folder, ssh_client::join_remote_path(job.remote_parent, job.name), *root}};
   std::vector<UploadPlanItem> plan;
   while (!stack.empty()) {
     Pending folder = std::move(stack.back());
@@ -111,7 +115,7 @@ TransferOutcome upload_folder(TransferLoopState& state, const transfer_jobs::Upl
     if (!there) return outcome_of(failure(std::move(there.error())));
     if (!*there) {
       auto made = state.session.create_folder(folder.remote, name_after_last_slash(folder.remote),
-                                              state.handle.cancel());
+                                              state.handle.cancel(), folder.permissions);
       if (!made) return outcome_of(failure(std::move(made.error())));
     } else if ((*there)->kind != RemoteEntryKind::Folder) {
       return outcome_of(failure(RemoteFilesError{errors::NameTaken{}}));
@@ -121,7 +125,7 @@ TransferOutcome upload_folder(TransferLoopState& state, const transfer_jobs::Upl
     for (auto& child : *children) {
       std::string remote = ssh_client::join_remote_path(folder.remote, child.name);
       if (child.is_folder) {
-        stack.push_back({std::move(child.path), std::move(remote)});
+        stack.push_back({std::move(child.path), std::move(remote), child.permissions});
       } else {
         plan.push_back({std::move(child.path), false, child.size, std::move(remote)});
       }
@@ -424,7 +428,7 @@ std::expected<std::vector<DownloadPlanItem>, TransferFailure> plan_download(
         break;
       case RemoteEntryKind::Folder: {
         const std::string local = local_child(local_folder, entry.name);
-        if (auto made = local_files.ensure_local_folder(local); !made) return std::unexpected(failure(made.error()));
+        if (auto made = local_files.ensure_local_folder(local, entry.permissions.value_or(0777U)); !made) return std::unexpected(failure(made.error()));
         stack.push_back({entry.path, local, std::nullopt});
         break;
       }
@@ -445,7 +449,7 @@ std::expected<std::vector<DownloadPlanItem>, TransferFailure> plan_download(
             {child.size, child.name, folder.local, std::move(child.path), child.modified});
       } else if (child.kind == RemoteEntryKind::Folder) {
         const std::string local = local_child(folder.local, child.name);
-        if (auto made = local_files.ensure_local_folder(local); !made) return std::unexpected(failure(made.error()));
+        if (auto made = local_files.ensure_local_folder(local, child.permissions.value_or(0777U)); !made) return std::unexpected(failure(made.error()));
         stack.push_back({std::move(child.path), local, std::nullopt});
       }
     }

@@ -404,6 +404,9 @@ class CancelAfterFolders final : public LocalFileOperations {
   LocalResult<std::vector<LocalChild>> list_local_folder(const std::string& folder) const override {
     return disk_.list_local_folder(folder);
   }
+  LocalResult<std::uint32_t> folder_permissions(const std::string& path) const override {
+    return disk_.folder_permissions(path);
+  }
   LocalResult<std::string> open_upload_source(const std::string& path) const override {
     return disk_.open_upload_source(path);
   }
@@ -411,9 +414,10 @@ class CancelAfterFolders final : public LocalFileOperations {
                                       const std::string& name) const override {
     return disk_.local_path_exists(folder, name);
   }
-  LocalResult<void> ensure_local_folder(const std::string& path) const override {
+  LocalResult<void> ensure_local_folder(const std::string& path,
+                                        std::uint32_t permissions) const override {
     if (--left_ == 0) cancel_.cancel();
-    return disk_.ensure_local_folder(path);
+    return disk_.ensure_local_folder(path, permissions);
   }
   LocalResult<std::string> create_partial_file(const std::string& folder) const override {
     return disk_.create_partial_file(folder);

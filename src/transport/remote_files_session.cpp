@@ -149,11 +149,12 @@ RemoteResult<std::vector<ssh_client::DeletePlanItem>> RemoteFilesSession::plan_d
 }
 
 RemoteResult<void> RemoteFilesSession::create_folder(std::string_view path, std::string_view name,
-                                                     const ssh_client::CancelToken& cancel) {
+                                                     const ssh_client::CancelToken& cancel,
+                                                     std::optional<std::uint32_t> mode) {
   auto checked = ssh_client::check_remote_path(path);
   if (!checked) return std::unexpected(invalid_path(checked.error()));
   if (auto ok = ssh_client::check_remote_name(name); !ok) return std::unexpected(ok.error());
-  return run_blocking(ssh_client::sftp_create_folder(link(), std::move(*checked), cancel));
+  return run_blocking(ssh_client::sftp_create_folder(link(), std::move(*checked), cancel, mode));
 }
 
 RemoteResult<void> RemoteFilesSession::rename(std::string_view from, std::string_view to, std::string_view new_name,

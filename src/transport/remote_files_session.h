@@ -78,7 +78,9 @@ class RemoteFilesSession {
   RemoteResult<bool> path_exists(std::string_view path);
   RemoteResult<std::vector<ssh_client::DeletePlanItem>> plan_delete(std::string_view path, bool skip_missing,
                                                                     const ssh_client::CancelToken& cancel);
-  RemoteResult<void> create_folder(std::string_view path, std::string_view name, const ssh_client::CancelToken& cancel);
+  // With a mode, the permission bits of the folder being copied there.
+  RemoteResult<void> create_folder(std::string_view path, std::string_view name, const ssh_client::CancelToken& cancel,
+                                   std::optional<std::uint32_t> mode = std::nullopt);
   RemoteResult<void> rename(std::string_view from, std::string_view to, std::string_view new_name,
                             const ssh_client::CancelToken& cancel);
   // Folders of a folder transfer, read side by side: one result per folder, in the order given

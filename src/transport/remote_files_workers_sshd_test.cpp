@@ -4,6 +4,7 @@
 #include "transport/remote_files_workers.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <condition_variable>
 #include <filesystem>
@@ -162,6 +163,78 @@ TEST(RemoteFilesTransferWorker, RunsItsJobOnItsOwnThreadAndFinishesTheEntry) {
   EXPECT_EQ(f.final_status(), TransferStatus{transfer_status::Done{}});
   std::ifstream in(server.files() / "up.txt");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "uploaded");
+  EXPECT_TRUE(base::wait_for_runtime_threads(30s));
+}
+
+mode_t mode_of(const fs::path& path) {
+  struct stat info{};
+  return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// A folder tree keeps its permission bits both ways: a private key stays private on the server
+// and here, a script stays runnable, a private folder stays closed. The server's umask may take
+// bits away (never add them); here the test's own umask does.
+TEST(RemoteFilesTransferWorker, FolderTreesKeepTheirPermissionsBothWays) {
+  SftpServer server;
+  ASSERT_TRUE(server.running());
+  test_support::TempDir local;
+  const mode_t old_mask = ::umask(022);
+  const auto make_tree = [](const fs::path& root) {
+    fs::create_directories(root / "sub");
+    std::ofstream(root / "id_key") << "private";
+    std::ofstream(root / "run.sh") << "#!/bin/sh\n";
+    std::ofstream(root / "sub" / "notes") << "notes";
+    ::chmod((root / "id_key").c_str(), 0600);
+    ::chmod((root / "run.sh").c_str(), 0755);
+    ::chmod((root / "sub" / "notes").c_str(), 0640);
+    ::chmod((root / "sub").c_str(), 0750);
+    ::chmod(root.c_str(), 0700);
+  };
+  const struct {
+    const char* path;
+    mode_t mode;
+  } tree[] = {{"", 0700}, {"id_key", 0600}, {"run.sh", 0755}, {"sub", 0750}, {"sub/notes", 0640}};
+
+  make_tree(local.path() / "up");
+  {
+    JobFixture f;
+    auto info = server_info(server);
+    TransferJob job = transfer_jobs::UploadFolder{(local.path() / "up").string(), "up", server.files().string()};
+    ASSERT_TRUE(start_transfer_worker(info, f.accept(info, job), job, std::make_shared<PosixLocalFiles>()).has_value());
+    ASSERT_EQ(f.final_status(), TransferStatus{transfer_status::Done{}});
+  }
+  for (const auto& item : tree) {
+    SCOPED_TRACE(item.path);
+    const mode_t there = mode_of(server.files() / "up" / item.path);
+    EXPECT_EQ(there & ~item.mode, 0u) << std::oct << there << " gained bits";
+    EXPECT_EQ(there & 0700, item.mode & 0700) << std::oct << there;
+  }
+
+  make_tree(server.files() / "down");
+  {
+    Inbox inbox;
+    auto hub = new_session_maps(inbox.sink());
+    auto info = server_info(server);
+    submit_remote_files_request(hub, info, 1, {}, remote_files_ops::List{server.files().string()});
+    auto listed = inbox.final_result(1);
+    ASSERT_TRUE(std::holds_alternative<results::Listing>(listed));
+    std::vector<ssh_client::RemoteEntry> entries;
+    for (const auto& entry : std::get<results::Listing>(listed).listing.entries) {
+      if (entry.name == "down") entries.push_back(entry);
+    }
+    ASSERT_EQ(entries.size(), 1u);
+    fs::create_directories(local.path() / "back");
+    JobFixture f;
+    TransferJob job = transfer_jobs::Download{entries, (local.path() / "back").string(), "back"};
+    ASSERT_TRUE(start_transfer_worker(info, f.accept(info, job), job, std::make_shared<PosixLocalFiles>()).has_value());
+    ASSERT_EQ(f.final_status(), TransferStatus{transfer_status::Done{}});
+  }
+  for (const auto& item : tree) {
+    SCOPED_TRACE(item.path);
+    EXPECT_EQ(mode_of(local.path() / "back" / "down" / item.path), item.mode & ~mode_t{022}) << std::oct
+        << mode_of(local.path() / "back" / "down" / item.path);
+  }
+  ::umask(old_mask);
   EXPECT_TRUE(base::wait_for_runtime_threads(30s));
 }
 
