@@ -1,4 +1,4 @@
-// Coroutine helpers for the per-thread Asio runtimes, on top of the waits of wait_list.h: a
+// Coroutine helpers for the per-thread Asio runtimes, on top of the waits of wait_any.h: a
 // change signal for one thread, a value another thread delivers, spawned tasks, races of several
 // operations and sleeps. Every wait here is cancellable.
 //
@@ -29,7 +29,7 @@
 #include <utility>
 #include <variant>
 
-#include "session/wait_list.h"
+#include "session/wait_any.h"
 
 namespace vexa::session {
 

@@ -1,12 +1,10 @@
 // Channels between a transport and its consumer: one-shot, unbounded, bounded (in items or in
 // bytes) and latest-value channels that are safe across threads. Every end can be used three
 // ways: without waiting (the UI thread), blocking (plain reader and writer threads) and from an
-// Asio coroutine, whose wait is cancellable and ends cleanly when its io_context is destroyed. A
-// channel closes for its receiver when every sender is gone, and for its senders when the receiver
-// is gone.
+// Asio coroutine (session/channel_await.h), whose wait is cancellable and ends cleanly when its
+// io_context is destroyed. A channel closes for its receiver when every sender is gone, and for
+// its senders when the receiver is gone.
 #pragma once
-
-#include <asio/awaitable.hpp>
 
 #include <algorithm>
 #include <chrono>
@@ -70,8 +68,8 @@ class End {
   std::shared_ptr<State> state_;
 };
 
-// The receiving side every one-value-at-a-time end shares: taking without waiting, blocking
-// or in a coroutine, and the waiter hooks of wait_any. Derived gives `state()`, and
+// The receiving side every one-value-at-a-time end shares: taking without waiting or blocking,
+// and the waiter hooks a coroutine's wait uses. Derived gives `state()`, and
 // `ready_locked()` and `take_locked()`, both called under the channel's lock.
 template <class Derived, class T>
 class ReceiveWays {
@@ -96,15 +94,6 @@ class ReceiveWays {
     auto& state = self().state();
     std::unique_lock lock(state.mutex);
     state.receivers.blocking().wait(lock, [&] { return self().ready_locked(); });
-  }
-
-  // The next value, waiting in the coroutine; Closed once the senders are gone.
-  asio::awaitable<std::expected<T, RecvError>> receive() {
-    for (;;) {
-      auto value = try_receive();
-      if (value || value.error() == RecvError::Closed) co_return value;
-      co_await wait_any(self());
-    }
   }
 
   // Waitable: ready when a value is there or the senders are gone.
@@ -225,18 +214,6 @@ class QueueSender {
     if (!end_->receiver_alive) return false;
     end_->push(std::move(value));
     return true;
-  }
-
-  // Queues the value, waiting in the coroutine while a bounded queue is full. False: receiver
-  // gone (the value is dropped).
-  asio::awaitable<bool> send(T value) {
-    for (;;) {
-      auto sent = try_send(std::move(value));
-      if (sent) co_return true;
-      if (sent.error().first == SendError::Closed) co_return false;
-      value = std::move(sent.error().second);
-      co_await wait_any(*this);
-    }
   }
 
   // Whether the receiver is gone.
@@ -547,14 +524,6 @@ class WatchReceiver {
   T current() {
     std::lock_guard lock(end_->mutex);
     return end_->value;
-  }
-
-  asio::awaitable<std::expected<T, RecvError>> changed() {
-    for (;;) {
-      auto value = try_changed();
-      if (value || value.error() == RecvError::Closed) co_return value;
-      co_await wait_any(*this);
-    }
   }
 
   bool register_waiter(const std::shared_ptr<AsyncWaiter>& waiter) {

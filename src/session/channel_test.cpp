@@ -1,6 +1,7 @@
 // Channel semantics across threads: closing, bounded waits, one-shots, latest values, and a
 // coroutine wait that outlives its io_context.
 #include "session/channel.h"
+#include "session/channel_await.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +71,7 @@ TEST(Queue, CoroutineSenderWaitsWhileFullAndResumesWhenAnotherThreadTakes) {
   int sent = 0;
   asio::co_spawn(io, [&, tx = std::move(tx)]() mutable -> asio::awaitable<void> {
     for (int i = 0; i < 5; ++i) {
-      if (co_await tx.send(i)) ++sent;
+      if (co_await send(tx, i)) ++sent;
     }
   }, asio::detached);
   std::thread consumer([&rx] {
@@ -88,7 +89,7 @@ TEST(Queue, CoroutineReceiverSeesItemsThenTheClose) {
   bool closed = false;
   asio::co_spawn(io, [&]() -> asio::awaitable<void> {
     for (;;) {
-      auto item = co_await rx.receive();
+      auto item = co_await receive(rx);
       if (!item) {
         closed = item.error() == RecvError::Closed;
         co_return;
@@ -110,7 +111,7 @@ TEST(Queue, AWaitLeftByADestroyedIoContextIsNeverWoken) {
   auto [tx, rx] = make_unbounded<int>();
   {
     asio::io_context io;
-    asio::co_spawn(io, [&]() -> asio::awaitable<void> { (void)co_await rx.receive(); },
+    asio::co_spawn(io, [&]() -> asio::awaitable<void> { (void)co_await receive(rx); },
                    asio::detached);
     io.poll();
   }
@@ -166,7 +167,7 @@ TEST(WaitAny, WakesForWhicheverEndIsReadyAndLetsTheCallerChooseTheOrder) {
         co_return;
       }
       while (auto item = in_rx.try_receive()) seen.push_back(std::to_string(*item));
-      if (taken.try_send(0)) (void)co_await go_rx.receive();
+      if (taken.try_send(0)) (void)co_await receive(go_rx);
     }
   }, asio::detached);
   // Each end the producer holds closes when it returns, so a failed step ends the test

@@ -1,37 +1,18 @@
-// Waits that other threads can end: the waiters and wait lists behind every channel and every
-// cancellable wait of the per-thread Asio runtimes. A coroutine waits until one of several
-// things is ready; a frame destroyed while it waits (its io_context shutting down) leaves nothing
-// registered anywhere.
+// The waiters behind every channel and every cancellable wait of the per-thread runtimes: the
+// lists a channel end keeps, and what a thing must offer for a coroutine to wait on it. How a
+// coroutine waits (session/wait_any.h) is for the loops' own code.
 #pragma once
 
-#include <asio/any_io_executor.hpp>
-#include <asio/awaitable.hpp>
-#include <asio/error.hpp>
-#include <asio/post.hpp>
-#include <asio/redirect_error.hpp>
-#include <asio/steady_timer.hpp>
-#include <asio/system_error.hpp>
-#include <asio/this_coro.hpp>
-#include <asio/use_awaitable.hpp>
-
-#include <algorithm>
-#include <chrono>
 #include <concepts>
 #include <condition_variable>
 #include <memory>
-#include <system_error>
-#include <tuple>
 #include <utility>
 #include <vector>
 
 namespace vexa::session {
 
-// One coroutine waiting on one or more things. The timer lives in the waiting frame and is
-// touched only on the executor's thread; a wake posts a cancel of it there.
-struct AsyncWaiter {
-  asio::any_io_executor executor;
-  asio::steady_timer* timer = nullptr;
-};
+// One coroutine waiting on one or more things (session/wait_any.h).
+struct AsyncWaiter;
 
 // The waiters of one side of something. The owner calls every member under its own lock (or
 // from its one thread).
@@ -43,18 +24,16 @@ class WaitList {
   }
   // Wakes every waiter once; async waiters register again if they still have to wait.
   void wake_all() {
-    for (auto& waiter : async_) {
-      asio::post(waiter->executor, [waiter] {
-        if (waiter->timer != nullptr) waiter->timer->cancel();
-      });
-    }
-    async_.clear();
+    if (!async_.empty()) wake_async();
     blocking_.notify_all();
   }
   // Where blocking (thread) waiters sleep, with the owner's mutex.
   std::condition_variable& blocking() { return blocking_; }
 
  private:
+  // Posts each async waiter's wake to its executor, and forgets them.
+  void wake_async();
+
   std::vector<std::shared_ptr<AsyncWaiter>> async_;
   std::condition_variable blocking_;
 };
@@ -67,62 +46,5 @@ concept Waitable = requires(W& w, const std::shared_ptr<AsyncWaiter>& waiter) {
   { w.register_waiter(waiter) } -> std::same_as<bool>;
   w.unregister_waiter(waiter.get());
 };
-
-// Throws operation_aborted when the running coroutine has been asked to stop.
-inline asio::awaitable<void> throw_if_cancelled() {
-  const auto state = co_await asio::this_coro::cancellation_state;
-  if (state.cancelled() != asio::cancellation_type::none) {
-    throw asio::system_error(asio::error::operation_aborted);
-  }
-}
-
-namespace detail {
-
-// Removes a waiter from everything it was registered with, also when the waiting frame is
-// destroyed while suspended.
-template <class... W>
-class WaitScope {
- public:
-  explicit WaitScope(std::shared_ptr<AsyncWaiter> waiter, W&... watched)
-      : waiter_(std::move(waiter)), watched_(&watched...) {}
-  WaitScope(const WaitScope&) = delete;
-  WaitScope& operator=(const WaitScope&) = delete;
-  ~WaitScope() {
-    std::apply([&](auto*... w) { (w->unregister_waiter(waiter_.get()), ...); }, watched_);
-    waiter_->timer = nullptr;
-  }
-
- private:
-  std::shared_ptr<AsyncWaiter> waiter_;
-  std::tuple<W*...> watched_;
-};
-
-}  // namespace detail
-
-// Waits until at least one of the watched things is ready, or until the deadline. After it
-// returns the caller looks at them (and at the clock) in the order it prefers.
-template <Waitable... W>
-asio::awaitable<void> wait_any_until(std::chrono::steady_clock::time_point deadline, W&... watched) {
-  auto executor = co_await asio::this_coro::executor;
-  asio::steady_timer timer(executor, deadline);
-  auto waiter = std::make_shared<AsyncWaiter>(executor, &timer);
-  {
-    detail::WaitScope<W...> scope(waiter, watched...);
-    // Registers with each in turn until one is already ready.
-    const bool ready = (watched.register_waiter(waiter) || ...);
-    if (!ready) {
-      std::error_code ignored;
-      co_await timer.async_wait(asio::redirect_error(asio::use_awaitable, ignored));
-    }
-  }
-  co_await throw_if_cancelled();
-}
-
-// Waits until at least one of the watched things is ready. After it returns the caller looks at
-// them in the order it prefers.
-template <Waitable... W>
-asio::awaitable<void> wait_any(W&... watched) {
-  co_await wait_any_until(std::chrono::steady_clock::time_point::max(), watched...);
-}
 
 }  // namespace vexa::session

@@ -18,6 +18,7 @@
 
 #include "base/io_error.h"
 #include "session/async.h"
+#include "session/wait_any.h"
 #include "ssh_client/forward_records.h"
 
 namespace vexa::ssh_client {
@@ -106,7 +107,7 @@ template <class Connection>
 asio::awaitable<void> track_connection(std::shared_ptr<ForwardShared> shared, Connection connection) {
   if (shared->stop().raised()) co_return;
   detail::CountedConnection counted(*shared);
-  co_await session::race(std::move(connection), shared->stop().wait());
+  co_await session::race(std::move(connection), session::wait_any(shared->stop()));
 }
 
 }  // namespace vexa::ssh_client

@@ -13,29 +13,32 @@
 #include <unordered_map>
 
 #include "base/io_error.h"
-#include "session/async.h"
+#include "session/wait_list.h"
 #include "ssh_client/poison_mutex.h"
 
 namespace vexa::ssh_client {
 
 // A flag that goes from false to true once. It is raised and watched on the forward's own thread
-// only; waiting for it costs no thread.
+// only; waiting for it (session::wait_any) costs no thread.
 class StopFlag {
  public:
   [[nodiscard]] bool raised() const { return raised_; }
   void raise() {
     if (raised_) return;
     raised_ = true;
-    signal_.notify();
+    waiters_.wake_all();
   }
-  // Completes once the flag is raised (at once when it already is).
-  asio::awaitable<void> wait() {
-    while (!raised_) co_await signal_.wait(signal_.generation());
+  // Waitable: ready once the flag is raised, for good.
+  bool register_waiter(const std::shared_ptr<session::AsyncWaiter>& waiter) {
+    if (raised_) return true;
+    waiters_.add(waiter);
+    return false;
   }
+  void unregister_waiter(const session::AsyncWaiter* waiter) { waiters_.remove(waiter); }
 
  private:
   bool raised_ = false;
-  session::ChangeSignal signal_;
+  session::WaitList waiters_;
 };
 
 class ForwardShared {

@@ -6,6 +6,8 @@
 #include <asio/io_context.hpp>
 #include <gtest/gtest.h>
 
+#include "session/wait_any.h"
+
 namespace vexa::ssh_client {
 namespace {
 
@@ -32,7 +34,7 @@ TEST(ForwardSharedTest, StopWakesEveryWaiterOnceAndCountsCallBack) {
   int woken = 0;
   for (int i = 0; i < 3; ++i) {
     asio::co_spawn(io, [&]() -> asio::awaitable<void> {
-      co_await shared.stop().wait();
+      co_await session::wait_any(shared.stop());
       ++woken;
     }, asio::detached);
   }

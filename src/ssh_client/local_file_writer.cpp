@@ -10,6 +10,7 @@
 
 #include "base/runtime_thread.h"
 #include "session/async.h"
+#include "session/channel_await.h"
 
 namespace vexa::ssh_client {
 
@@ -102,7 +103,7 @@ LocalFileWriter::~LocalFileWriter() {
 
 asio::awaitable<int> LocalFileWriter::write(sftp::FileBytes bytes) {
   if (const int error = shared_->error.load(); error != 0) co_return error;
-  if (co_await queue_.send(std::move(bytes))) co_return 0;
+  if (co_await session::send(queue_, std::move(bytes))) co_return 0;
   // The writer lets the queue go early only after a failed write.
   const int error = shared_->error.load();
   co_return error != 0 ? error : EPIPE;

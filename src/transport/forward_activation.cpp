@@ -2,6 +2,7 @@
 #include "transport/forward_activation.h"
 
 #include "base/text.h"
+#include "session/channel_await.h"
 #include "ssh_client/forward_listener.h"
 
 namespace vexa::transport {
@@ -72,7 +73,7 @@ asio::awaitable<void> activate_forward(ForwardStartRequest request, ActivationCo
     co_await deactivate_forward(std::move(old), context);
   }
   if (request.wait_previous && request.previous_stopped.valid()) {
-    co_await session::with_timeout(request.previous_stopped.receive(), context.restart_wait);
+    co_await session::with_timeout(session::receive(request.previous_stopped), context.restart_wait);
   }
   auto shared = std::make_shared<ssh_client::ForwardShared>(context.on_change);
   std::optional<ssh_client::TaskHandle> accept_task;

@@ -3,6 +3,9 @@
 // parallel transfers through one forward, the server killed with connections open, and forwards
 // coming back once a server that stopped answering answers again. Bulk transfers with peers
 // closing midway use the pattern source and reader instead.
+#include <asio/buffer.hpp>
+#include <asio/io_context.hpp>
+#include <asio/ip/tcp.hpp>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>

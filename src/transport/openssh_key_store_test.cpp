@@ -14,6 +14,7 @@
 #include "ssh_client/testing/sshd.h"
 #include "ssh_client/text_rules.h"
 #include "transport/ssh_services.h"
+#include "transport/ssh_sign_in.h"
 
 namespace vexa::transport {
 namespace {

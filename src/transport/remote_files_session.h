@@ -35,6 +35,7 @@
 #include "transport/connection_registry.h"
 #include "transport/ssh_hold.h"
 #include "transport/ssh_services.h"
+#include "transport/ssh_sign_in.h"
 
 namespace vexa::transport {
 

@@ -16,6 +16,7 @@
 #include "transport/secret_store.h"
 #include "transport/server_catalog.h"
 #include "transport/ssh_services.h"
+#include "transport/ssh_sign_in.h"
 #include "transport/testing/memory_secret_store.h"
 
 namespace vexa::transport {

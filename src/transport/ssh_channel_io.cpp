@@ -6,6 +6,7 @@
 #include <libssh/callbacks.h>
 
 #include "session/async.h"
+#include "session/channel_await.h"
 
 namespace vexa::transport {
 
@@ -195,7 +196,7 @@ asio::awaitable<ChannelReadOutcome> shell_output_reader(std::shared_ptr<ssh_clie
       }
       if (got <= 0) continue;
       got_any = true;
-      if (!co_await output.send(OutputChunk(buffer.begin(), buffer.begin() + got))) {
+      if (!co_await session::send(output, OutputChunk(buffer.begin(), buffer.begin() + got))) {
         co_return outcome(ReaderEnd::OutputClosed);
       }
       if (notify) notify();

@@ -2,6 +2,7 @@
 #include "transport/ssh_hold.h"
 
 #include "session/async.h"
+#include "session/channel_await.h"
 #include "ssh_client/connection.h"
 
 namespace vexa::transport {
@@ -12,7 +13,7 @@ using session::Unit;
 
 asio::awaitable<void> hold_session(QueueReceiver<ControlMessage>& control) {
   for (;;) {
-    auto message = co_await control.receive();
+    auto message = co_await session::receive(control);
     if (!message) co_await session::pending_forever();
     if (*message == ControlMessage::Stop) co_return;
   }
@@ -25,7 +26,7 @@ asio::awaitable<ControlEnd> serve_control(std::shared_ptr<ssh_client::SessionIo>
   for (;;) {
     std::optional<std::expected<ControlMessage, session::RecvError>> message;
     if (probe) {
-      auto next = co_await session::race(probe->join(), control.receive());
+      auto next = co_await session::race(probe->join(), session::receive(control));
       if (next.index() == 0) {
         const auto answered = std::get<0>(next);
         probe.reset();
@@ -34,7 +35,7 @@ asio::awaitable<ControlEnd> serve_control(std::shared_ptr<ssh_client::SessionIo>
       }
       message = std::get<1>(next);
     } else {
-      message = co_await control.receive();
+      message = co_await session::receive(control);
     }
     if (!*message) {
       // The registry's end is gone: only a running probe can still end the wait.
@@ -51,7 +52,7 @@ asio::awaitable<ControlEnd> serve_control(std::shared_ptr<ssh_client::SessionIo>
 
 asio::awaitable<void> wait_cancelled(OneshotReceiver<Unit>& stop, QueueReceiver<ControlMessage>& control) {
   // The one-shot fires with a value or when its sender goes; either ends the wait.
-  (void)co_await session::race(stop.receive(), hold_session(control));
+  (void)co_await session::race(session::receive(stop), hold_session(control));
 }
 
 }  // namespace vexa::transport

@@ -4,8 +4,6 @@
 // It owns no policy; each operation forwards to the component that has it.
 #pragma once
 
-#include <asio/awaitable.hpp>
-
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -18,7 +16,8 @@
 #include <vector>
 
 #include "ssh_client/cancel_token.h"
-#include "ssh_client/connection.h"
+#include "ssh_client/client_handler.h"
+#include "ssh_client/secret.h"
 #include "ssh_client/ssh_error.h"
 #include "ssh_client/ssh_target.h"
 #include "transport/connection_registry.h"
@@ -88,20 +87,5 @@ class SshServices : public std::enable_shared_from_this<SshServices> {
   std::optional<std::filesystem::path> ssh_dir_;
   std::unique_ptr<SshKeyStore> key_store_;
 };
-
-// Whether a connection shows the server's banner: the transfers a browser starts, each over a
-// connection of its own, leave it to the browser's.
-enum class ServerBanner : std::uint8_t { Shown, Muted };
-
-// Reads the saved secret of each server of the target's chain that is marked for it, on the
-// secret store's thread, and adds the methods that use it. The wait ends with the caller's
-// cancellation; a store that does not answer gives up at its bound, and the server signs in
-// without it.
-asio::awaitable<void> read_saved_secrets(const SecretCache& secrets, ssh_client::SshTarget& target);
-
-// A signed-in connection to the target (its saved secrets read first) with the services' known hosts and banner notices.
-asio::awaitable<std::expected<ssh_client::SshConnection, ssh_client::SshError>>
-connect_and_authenticate(std::shared_ptr<SshServices> services, const ssh_client::SshTarget& target,
-                         ServerBanner banner = ServerBanner::Shown);
 
 }  // namespace vexa::transport

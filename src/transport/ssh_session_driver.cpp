@@ -6,6 +6,7 @@
 #include "ssh_client/session_channel.h"
 #include "transport/ssh_channel_io.h"
 #include "transport/ssh_hold.h"
+#include "transport/ssh_sign_in.h"
 
 namespace vexa::transport {
 

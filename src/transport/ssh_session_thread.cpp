@@ -3,17 +3,22 @@
 
 #include <algorithm>
 #include <array>
+#include <asio/awaitable.hpp>
 #include <asio/co_spawn.hpp>
 #include <asio/io_context.hpp>
 #include <chrono>
+#include <expected>
+#include <functional>
 #include <mutex>
 #include <optional>
+#include <string_view>
 
 #include "base/overloaded.h"
 #include "base/text.h"
 #include "session/input_line.h"
 #include "session/transport_channels.h"
 #include "ssh_client/libssh_handles.h"
+#include "transport/ssh_session_driver.h"
 
 namespace vexa::transport {
 
@@ -132,16 +137,8 @@ SessionExit asking_exit(std::string message, std::optional<std::string> detail) 
                    ExitReason::Disconnected);
 }
 
-}  // namespace
-
-std::optional<SignInFailure> auth_failed_server(const SshError& error) {
-  if (error.is<errors::Authentication>()) return SignInFailure{};
-  if (const auto* jump = error.get<errors::Jump>(); jump && jump->server && jump->error->is<errors::Authentication>()) {
-    return SignInFailure{SshHop{jump->server->name, jump->server->id}};
-  }
-  return std::nullopt;
-}
-
+// The exit report of a driver's outcome (texts through normalize_line_endings); host names the
+// server in the texts that speak of it.
 SessionExit ssh_session_exit(const std::expected<SshSessionEnd, SshError>& outcome,
                              std::string_view host) {
   if (!outcome) {
@@ -154,6 +151,9 @@ SessionExit ssh_session_exit(const std::expected<SshSessionEnd, SshError>& outco
   return exit;
 }
 
+// Runs the operation on a new single-threaded runtime on this thread; afterwards whatever it
+// left running gets at most 250 ms before the runtime is torn down. Runtime when it cannot be
+// built.
 std::expected<SshSessionEnd, SshError> wait_session_end(
     std::function<asio::awaitable<std::expected<SshSessionEnd, SshError>>()> operation) {
   std::optional<asio::io_context> io;
@@ -177,6 +177,16 @@ std::expected<SshSessionEnd, SshError> wait_session_end(
   io->run_for(kRuntimeShutdown);
   io.reset();
   return std::move(*result);
+}
+
+}  // namespace
+
+std::optional<SignInFailure> auth_failed_server(const SshError& error) {
+  if (error.is<errors::Authentication>()) return SignInFailure{};
+  if (const auto* jump = error.get<errors::Jump>(); jump && jump->server && jump->error->is<errors::Authentication>()) {
+    return SignInFailure{SshHop{jump->server->name, jump->server->id}};
+  }
+  return std::nullopt;
 }
 
 TransportChannels start_ssh_session(std::shared_ptr<SshServices> services, std::uint16_t columns, std::uint16_t rows,

@@ -2,6 +2,7 @@
 #include "transport/ssh_tunnel_services.h"
 
 #include "ssh_client/ssh_forward_connection.h"
+#include "transport/ssh_sign_in.h"
 
 namespace vexa::transport {
 

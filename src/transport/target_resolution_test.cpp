@@ -6,6 +6,7 @@
 
 #include "transport/server_catalog.h"
 #include "base/testing/temp_dir.h"
+#include "transport/ssh_sign_in.h"
 #include "transport/testing/memory_secret_store.h"
 
 namespace vexa::transport {

@@ -15,6 +15,7 @@
 #include "machine/container_error.h"
 #include "machine/container_job.h"
 #include "session/async.h"
+#include "session/channel_await.h"
 #include "session/input_line.h"
 #include "session/session_notice.h"
 #include "session/transport_channels.h"
@@ -93,7 +94,7 @@ void pump_output(const containers::PipeReader& reader, session::QueueSender<Outp
 
 // Waits for the tab's stop (a sent value or a dropped sender), then cancels the streams.
 asio::awaitable<void> cancel_on_stop(session::OneshotReceiver<Unit> stop, std::vector<containers::StdHandle> handles) {
-  (void)co_await stop.receive();
+  (void)co_await session::receive(stop);
   containers::cancel_all_io(handles);
 }
 
@@ -101,7 +102,7 @@ asio::awaitable<void> cancel_on_stop(session::OneshotReceiver<Unit> stop, std::v
 asio::awaitable<void> follow_tty_size(session::WatchReceiver<TerminalSize> sizes,
                                       std::shared_ptr<containers::EngineProcess> process) {
   for (;;) {
-    auto size = co_await sizes.changed();
+    auto size = co_await session::changed(sizes);
     if (!size) co_return;
     auto done = std::make_shared<session::CrossThreadResult<bool>>();
     const std::uint16_t rows = at_least_one(size->rows);

@@ -13,6 +13,7 @@
 #include "base/process_table.h"
 #include "base/unique_fd.h"
 #include "session/async.h"
+#include "session/channel_await.h"
 
 namespace vexa::host::shells {
 
@@ -65,7 +66,7 @@ asio::awaitable<bool> shell_alone(KittyWatchState& s) {
       co_await watched.async_wait(asio::posix::stream_descriptor::wait_read, asio::use_awaitable);
     };
     // Further requests while a child runs join this one.
-    const auto outcome = co_await session::race(s.requests.receive(), ended());
+    const auto outcome = co_await session::race(session::receive(s.requests), ended());
     if (outcome.index() == 0 && !std::get<0>(outcome)) co_return false;
   }
 }
@@ -75,13 +76,13 @@ asio::awaitable<bool> shell_alone(KittyWatchState& s) {
 asio::awaitable<void> kitty_mode_watch(KittyWatchState s) {
   static constexpr std::uint8_t kPop[] = {0x1B, '[', '<', '9', '9', 'u'};
   for (;;) {
-    if (!co_await s.requests.receive()) co_return;
+    if (!co_await session::receive(s.requests)) co_return;
     if (!co_await shell_alone(s)) continue;
     while (s.requests.try_receive()) {
     }
     std::optional<session::QueueSender<session::OutputChunk>> output = s.output.lock();
     if (!output) co_return;
-    if (!co_await output->send(session::OutputChunk(std::begin(kPop), std::end(kPop)))) co_return;
+    if (!co_await session::send(*output, session::OutputChunk(std::begin(kPop), std::end(kPop)))) co_return;
     session::notify_output(s.notifier);
   }
 }

@@ -11,6 +11,7 @@
 #include "desktop/shell_notices.h"
 #include "host/shells/pty_device.h"
 #include "session/async.h"
+#include "session/channel_await.h"
 #include "session/session_notice.h"
 
 namespace vexa::host::shells {
@@ -43,7 +44,7 @@ asio::awaitable<void> pty_control_task(ControlState s) {
   }
   s.process->signal_group(SIGHUP);
   s.stop->raise();
-  auto reaped = co_await with_timeout(s.reaped.receive(), kHangupGrace);
+  auto reaped = co_await with_timeout(session::receive(s.reaped), kHangupGrace);
   if (!reaped) s.process->signal_group(SIGKILL);
 }
 
@@ -53,9 +54,9 @@ asio::awaitable<void> pty_exit_task(ExitState s) {
   co_await pidfd.async_wait(asio::posix::stream_descriptor::wait_read,
                             asio::redirect_error(asio::use_awaitable, ignored));
   // A sent value and a dropped sender both mean the reader has stopped.
-  if (!co_await with_timeout(s.end_of_output.receive(), kExitDrainGrace)) {
+  if (!co_await with_timeout(session::receive(s.end_of_output), kExitDrainGrace)) {
     s.stop->raise();
-    (void)co_await s.end_of_output.receive();
+    (void)co_await session::receive(s.end_of_output);
   }
   const auto status = s.process->reap();
   (void)s.reaped.send(Unit{});
