@@ -56,6 +56,7 @@
 #include "app/model/app_context.h"
 #include "app/model/app_event.h"
 #include "app/model/launcher.h"
+#include "app/model/pane_hit.h"
 #include "app/model/pane_selection.h"
 #include "app/model/platform_services.h"
 #include "app/model/session_ops.h"
@@ -723,14 +724,10 @@ class AppCore final : public CommandAvailability,
   bool dispatch_shortcut(const ShortcutMatch& match, const KeyEvent& event);
   // A left press: starts a selection drag in the active session at the cell under (x, y).
   bool begin_pointer_selection(double x, double y, bool bypass_program);
-  // The terminal pane under a window point: its dock (an entry of the dock layout), tab index
-  // and cell.
-  struct PaneHit {
-    const DockPath& path;
-    std::size_t index = 0;
-    std::pair<std::uint16_t, std::uint16_t> cell;
-  };
-  std::optional<PaneHit> terminal_pane_at(double x, double y) const;
+  // The terminal pane under a window point (pane_hit.h).
+  std::optional<PaneHit> terminal_pane_at(double x, double y) const {
+    return app::terminal_pane_at(window_state_, x, y);
+  }
   // The pane layer of the hit test: a session's page, its status card, scrollbar or cell.
   PressTarget pane_hit_test(float x, float y, std::uint32_t slack) const;
   // The rectangle of the element a press plate (press_feedback.h) covers; none when it has none.
