@@ -6,7 +6,6 @@
 
 #include "app/browser_tab_hooks.h"
 #include "app/chrome_tooltip_hooks.h"
-#include "app/container_link_hooks.h"
 #include "app/dock/dock_steps.h"
 #include "app/dock_hooks.h"
 #include "app/feature_hooks.h"
@@ -89,8 +88,7 @@ AppCore::AppCore(AppParts parts, std::shared_ptr<transport::SshServices> ssh_ser
       prompt_hooks_(std::make_unique<PromptHooks>(*this)),
       prompts_(*this, *prompt_hooks_),
       launches_(*this, settings_, *this),
-      container_link_hooks_(std::make_unique<ContainerLinkHooks>(*this)),
-      containers_(*this, *container_link_hooks_),
+      containers_(*this, settings_, pages_, *this),
       feature_hooks_(std::make_unique<FeatureHooks>(*this)),
       focus_list_(*this, *feature_hooks_),
       tab_rename_(*this, *feature_hooks_),

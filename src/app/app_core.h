@@ -925,8 +925,6 @@ class AppCore final : public CommandAvailability,
   // What launches open, with the page applets' openers (launches.h).
   Launches launches_;
   // The container machine and its pages (container_link.h).
-  class ContainerLinkHooks;
-  std::unique_ptr<ContainerLinkHooks> container_link_hooks_;
   ContainerLink containers_;
   PopupMenu menu_{*this, menu_hooks()};
   // The features' calls back into the App (feature_hooks.h).
