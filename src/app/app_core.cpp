@@ -22,7 +22,6 @@
 #include "app/remote_files_hooks.h"
 #include "app/session_command_hooks.h"
 #include "app/session_timer_hooks.h"
-#include "app/ssh_event_hooks.h"
 #include "app/tab_menu_hooks.h"
 #include "app/terminal_handle_hooks.h"
 #include "app/terminal_ime_hooks.h"
@@ -102,8 +101,6 @@ AppCore::AppCore(AppParts parts, std::shared_ptr<transport::SshServices> ssh_ser
                  *tab_menu_hooks_),
       terminal_resources_(*this, {status_cards_, status_focus_, find_bar_, browser_bars_, key_bar_,
                                   terminal_handles_, ime_}),
-      ssh_event_hooks_(std::make_unique<SshEventHooks>(*this)),
-      ssh_events_(*this, prompts_, ssh_services_, *ssh_event_hooks_),
       close_prompts_(*this, prompts_, ssh_services_, *this),
       remote_files_hooks_(std::make_unique<RemoteFilesHooks>(*this)),
       remote_requests_(*this, remote_files_, pages_, prompts_, *remote_files_hooks_),
@@ -112,6 +109,7 @@ AppCore::AppCore(AppParts parts, std::shared_ptr<transport::SshServices> ssh_ser
                         *session_command_hooks_),
       browser_tab_hooks_(std::make_unique<BrowserTabHooks>(*this)),
       browser_tabs_(*this, browser_, browser_bars_, toasts_, *browser_tab_hooks_),
+      ssh_events_(*this, prompts_, pages_, session_commands_, ssh_services_),
       file_drop_hooks_(std::make_unique<FileDropHooks>(*this)),
       file_drops_(*this, pages_, prompts_, *file_drop_hooks_),
       hand_off_hooks_(std::make_unique<HandOffHooks>(*this)),

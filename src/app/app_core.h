@@ -788,8 +788,6 @@ class AppCore final : public CommandAvailability,
   PageRecord* page_record(std::uint64_t serial) { return pages_.find(serial); }
   void redraw_pages() { pages_.redraw(); }
   void draw_page_layers() { pages_.draw(); }
-  // The current page's answer to a change it shows (Page::pending_effect), carried out.
-  void run_pending_page_effect() { pages_.run_pending_effect(); }
   bool page_stage_key(const KeyEvent& event) { return page_input_.stage_key(event); }
   void draw_ime_preedit() { terminal_ime_.draw(); }
   bool insert_into_focused_target(const std::string& text);
@@ -943,10 +941,6 @@ class AppCore final : public CommandAvailability,
   TabMenus tab_menus_;
   // The terminal panes' render views, once per frame (terminal_resources.h).
   TerminalResources terminal_resources_;
-  // The SSH side's events (ssh_events.h).
-  class SshEventHooks;
-  std::unique_ptr<SshEventHooks> ssh_event_hooks_;
-  SshEvents ssh_events_;
   // The questions before tabs close and before quitting (close_prompts.h).
   ClosePrompts close_prompts_;
   // What the file pages ask for (remote_files_requests.h).
@@ -961,6 +955,8 @@ class AppCore final : public CommandAvailability,
   class BrowserTabHooks;
   std::unique_ptr<BrowserTabHooks> browser_tab_hooks_;
   BrowserTabs browser_tabs_;
+  // The SSH side's events (ssh_events.h).
+  SshEvents ssh_events_;
   // Drops on the window and files handed over (file_drops.h).
   class FileDropHooks;
   std::unique_ptr<FileDropHooks> file_drop_hooks_;
