@@ -408,7 +408,6 @@ class AppCore final : public CommandAvailability,
   // What the App keeps of a session that leaves the tree for good: its terminal view, its
   // pictures waiting to be handed off, its alert memory and its waiting clipboard reads.
   void forget_session(SessionId id);
-  void follow_hand_offs(const TransferUpdate& update) { hand_off_.follow(update); }
   bool retry_hand_off(Session& session) { return hand_off_.retry(session); }
   bool close_hand_off_card(Session& session) { return hand_off_.close_card(session); }
   // The active terminal's selection to the primary selection (terminal_clipboard.h).
@@ -943,9 +942,9 @@ class AppCore final : public CommandAvailability,
   TerminalResources terminal_resources_;
   // The questions before tabs close and before quitting (close_prompts.h).
   ClosePrompts close_prompts_;
+  // Pictures pasted into SSH sessions on their way to the server (clipboard_hand_off.h).
+  ClipboardHandOff hand_off_;
   // What the file pages ask for (remote_files_requests.h).
-  class RemoteFilesHooks;
-  std::unique_ptr<RemoteFilesHooks> remote_files_hooks_;
   RemoteFilesRequests remote_requests_;
   // Commands on one session and its status card's buttons (session_commands.h).
   class SessionCommandHooks;
@@ -958,13 +957,7 @@ class AppCore final : public CommandAvailability,
   // The SSH side's events (ssh_events.h).
   SshEvents ssh_events_;
   // Drops on the window and files handed over (file_drops.h).
-  class FileDropHooks;
-  std::unique_ptr<FileDropHooks> file_drop_hooks_;
   FileDrops file_drops_;
-  // Pictures pasted into SSH sessions on their way to the server (clipboard_hand_off.h).
-  class HandOffHooks;
-  std::unique_ptr<HandOffHooks> hand_off_hooks_;
-  ClipboardHandOff hand_off_;
   // Programs' clipboard reads and the primary selection (terminal_clipboard.h).
   TerminalClipboard terminal_clipboard_;
   // The input method over the terminals (terminal_ime.h).
