@@ -39,6 +39,14 @@ bool AppCore::run(AppCommand command) {
             if (request_quit()) push_app_event(sender_, AppEvent::Quit{QuitReason::Close});
             return true;
           },
+          [&](AppCommand::PasteIntoSession& paste) {
+            paste_into_session(paste.session, paste.text);
+            return false;
+          },
+          [&](AppCommand::OfferTransferUpdate&) {
+            offer_transfer_update();
+            return false;
+          },
       },
       command.value);
 }

@@ -6,12 +6,9 @@
 
 #include "app/browser_tab_hooks.h"
 #include "app/chrome_tooltip_hooks.h"
-#include "app/container_link_hooks.h"
 #include "app/dock/dock_steps.h"
 #include "app/dock_hooks.h"
 #include "app/feature_hooks.h"
-#include "app/file_drop_hooks.h"
-#include "app/hand_off_hooks.h"
 #include "app/font_zoom_hooks.h"
 #include "app/link_hover_hooks.h"
 #include "app/model/dock_layout.h"
@@ -20,10 +17,8 @@
 #include "app/model/taskbar_badge.h"
 #include "app/page_hooks.h"
 #include "app/prompt_hooks.h"
-#include "app/remote_files_hooks.h"
 #include "app/session_command_hooks.h"
 #include "app/session_timer_hooks.h"
-#include "app/ssh_event_hooks.h"
 #include "app/tab_menu_hooks.h"
 #include "app/terminal_handle_hooks.h"
 #include "app/terminal_ime_hooks.h"
@@ -89,8 +84,7 @@ AppCore::AppCore(AppParts parts, std::shared_ptr<transport::SshServices> ssh_ser
       prompt_hooks_(std::make_unique<PromptHooks>(*this)),
       prompts_(*this, *prompt_hooks_),
       launches_(*this, settings_, *this),
-      container_link_hooks_(std::make_unique<ContainerLinkHooks>(*this)),
-      containers_(*this, *container_link_hooks_),
+      containers_(*this, settings_, pages_, *this),
       feature_hooks_(std::make_unique<FeatureHooks>(*this)),
       focus_list_(*this, *feature_hooks_),
       tab_rename_(*this, *feature_hooks_),
@@ -104,20 +98,16 @@ AppCore::AppCore(AppParts parts, std::shared_ptr<transport::SshServices> ssh_ser
                  *tab_menu_hooks_),
       terminal_resources_(*this, {status_cards_, status_focus_, find_bar_, browser_bars_, key_bar_,
                                   terminal_handles_, ime_}),
-      ssh_event_hooks_(std::make_unique<SshEventHooks>(*this)),
-      ssh_events_(*this, prompts_, ssh_services_, *ssh_event_hooks_),
       close_prompts_(*this, prompts_, ssh_services_, *this),
-      remote_files_hooks_(std::make_unique<RemoteFilesHooks>(*this)),
-      remote_requests_(*this, remote_files_, pages_, prompts_, *remote_files_hooks_),
+      hand_off_(*this, clipboard_.get(), prompts_, remote_files_.transfers, *this),
+      remote_requests_(*this, remote_files_, pages_, prompts_, hand_off_, *this),
       session_command_hooks_(std::make_unique<SessionCommandHooks>(*this)),
       session_commands_(*this, ssh_services_, remote_files_.transfers, status_focus_,
                         *session_command_hooks_),
       browser_tab_hooks_(std::make_unique<BrowserTabHooks>(*this)),
       browser_tabs_(*this, browser_, browser_bars_, toasts_, *browser_tab_hooks_),
-      file_drop_hooks_(std::make_unique<FileDropHooks>(*this)),
-      file_drops_(*this, pages_, prompts_, *file_drop_hooks_),
-      hand_off_hooks_(std::make_unique<HandOffHooks>(*this)),
-      hand_off_(*this, clipboard_.get(), prompts_, remote_files_.transfers, *hand_off_hooks_),
+      ssh_events_(*this, prompts_, pages_, session_commands_, ssh_services_),
+      file_drops_(*this, pages_, prompts_, *this),
       terminal_clipboard_(*this, clipboard_.get(), prompts_),
       terminal_ime_hooks_(std::make_unique<TerminalImeHooks>(*this)),
       terminal_ime_(*this, ime_, *terminal_ime_hooks_),

@@ -56,6 +56,7 @@
 #include "app/model/app_context.h"
 #include "app/model/app_event.h"
 #include "app/model/launcher.h"
+#include "app/model/pane_hit.h"
 #include "app/model/pane_selection.h"
 #include "app/model/platform_services.h"
 #include "app/model/session_ops.h"
@@ -407,7 +408,6 @@ class AppCore final : public CommandAvailability,
   // What the App keeps of a session that leaves the tree for good: its terminal view, its
   // pictures waiting to be handed off, its alert memory and its waiting clipboard reads.
   void forget_session(SessionId id);
-  void follow_hand_offs(const TransferUpdate& update) { hand_off_.follow(update); }
   bool retry_hand_off(Session& session) { return hand_off_.retry(session); }
   bool close_hand_off_card(Session& session) { return hand_off_.close_card(session); }
   // The active terminal's selection to the primary selection (terminal_clipboard.h).
@@ -723,14 +723,10 @@ class AppCore final : public CommandAvailability,
   bool dispatch_shortcut(const ShortcutMatch& match, const KeyEvent& event);
   // A left press: starts a selection drag in the active session at the cell under (x, y).
   bool begin_pointer_selection(double x, double y, bool bypass_program);
-  // The terminal pane under a window point: its dock (an entry of the dock layout), tab index
-  // and cell.
-  struct PaneHit {
-    const DockPath& path;
-    std::size_t index = 0;
-    std::pair<std::uint16_t, std::uint16_t> cell;
-  };
-  std::optional<PaneHit> terminal_pane_at(double x, double y) const;
+  // The terminal pane under a window point (pane_hit.h).
+  std::optional<PaneHit> terminal_pane_at(double x, double y) const {
+    return app::terminal_pane_at(window_state_, x, y);
+  }
   // The pane layer of the hit test: a session's page, its status card, scrollbar or cell.
   PressTarget pane_hit_test(float x, float y, std::uint32_t slack) const;
   // The rectangle of the element a press plate (press_feedback.h) covers; none when it has none.
@@ -791,8 +787,6 @@ class AppCore final : public CommandAvailability,
   PageRecord* page_record(std::uint64_t serial) { return pages_.find(serial); }
   void redraw_pages() { pages_.redraw(); }
   void draw_page_layers() { pages_.draw(); }
-  // The current page's answer to a change it shows (Page::pending_effect), carried out.
-  void run_pending_page_effect() { pages_.run_pending_effect(); }
   bool page_stage_key(const KeyEvent& event) { return page_input_.stage_key(event); }
   void draw_ime_preedit() { terminal_ime_.draw(); }
   bool insert_into_focused_target(const std::string& text);
@@ -928,8 +922,6 @@ class AppCore final : public CommandAvailability,
   // What launches open, with the page applets' openers (launches.h).
   Launches launches_;
   // The container machine and its pages (container_link.h).
-  class ContainerLinkHooks;
-  std::unique_ptr<ContainerLinkHooks> container_link_hooks_;
   ContainerLink containers_;
   PopupMenu menu_{*this, menu_hooks()};
   // The features' calls back into the App (feature_hooks.h).
@@ -948,15 +940,11 @@ class AppCore final : public CommandAvailability,
   TabMenus tab_menus_;
   // The terminal panes' render views, once per frame (terminal_resources.h).
   TerminalResources terminal_resources_;
-  // The SSH side's events (ssh_events.h).
-  class SshEventHooks;
-  std::unique_ptr<SshEventHooks> ssh_event_hooks_;
-  SshEvents ssh_events_;
   // The questions before tabs close and before quitting (close_prompts.h).
   ClosePrompts close_prompts_;
+  // Pictures pasted into SSH sessions on their way to the server (clipboard_hand_off.h).
+  ClipboardHandOff hand_off_;
   // What the file pages ask for (remote_files_requests.h).
-  class RemoteFilesHooks;
-  std::unique_ptr<RemoteFilesHooks> remote_files_hooks_;
   RemoteFilesRequests remote_requests_;
   // Commands on one session and its status card's buttons (session_commands.h).
   class SessionCommandHooks;
@@ -966,14 +954,10 @@ class AppCore final : public CommandAvailability,
   class BrowserTabHooks;
   std::unique_ptr<BrowserTabHooks> browser_tab_hooks_;
   BrowserTabs browser_tabs_;
+  // The SSH side's events (ssh_events.h).
+  SshEvents ssh_events_;
   // Drops on the window and files handed over (file_drops.h).
-  class FileDropHooks;
-  std::unique_ptr<FileDropHooks> file_drop_hooks_;
   FileDrops file_drops_;
-  // Pictures pasted into SSH sessions on their way to the server (clipboard_hand_off.h).
-  class HandOffHooks;
-  std::unique_ptr<HandOffHooks> hand_off_hooks_;
-  ClipboardHandOff hand_off_;
   // Programs' clipboard reads and the primary selection (terminal_clipboard.h).
   TerminalClipboard terminal_clipboard_;
   // The input method over the terminals (terminal_ime.h).

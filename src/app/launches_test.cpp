@@ -11,52 +11,29 @@
 #include <vector>
 
 #include "app/fakes/fake_platform_services.h"
-#include "app/fakes/fake_ui_waker.h"
-#include "app/fakes/fake_window_handle.h"
-#include "app/testing/recorded_commands.h"
+#include "app/model/testing/app_context_stand_in.h"
+#include "app/model/testing/recorded_commands.h"
 #include "app/testing/test_page.h"
-#include "base/fake_time_source.h"
 #include "base/testing/temp_dir.h"
 #include "session/launch_labels.h"
 
 namespace vexa::app {
 namespace {
 
-class LaunchesTest : public ::testing::Test, public AppContext {
+class LaunchesTest : public ::testing::Test {
  protected:
-  const base::Clock& clock() const override { return clock_; }
-  WindowState& window_state() override { return window_state_; }
-  const WindowState& window_state() const override { return window_state_; }
-  WindowHandle& window() override { return window_; }
-  PlatformServices& platform() override { return platform_; }
-  render::Renderer* renderer() override { return nullptr; }
-  const render::UiPalette& palette() const override { return palette_; }
-  const Settings& settings() const override { return settings_; }
-  const AppEventSender& sender() const override { return sender_; }
-  void redraw(Redraw) override {}
-  Session& active_session() override { return window_state_.active_session_mut(); }
-  bool focus_session(const DockPath&, std::size_t) override { return false; }
-  bool push_page(std::unique_ptr<Page> page) override {
-    pushed_.push_back(std::move(page));
-    return true;
-  }
-
   // The one command sent, as an OpenSession.
   const AppCommand::OpenSession& opened() const {
     EXPECT_EQ(commands_.sent.size(), 1u);
     return std::get<AppCommand::OpenSession>(commands_.sent.at(0).value);
   }
 
-  base::Clock clock_ = base::clock_new(std::make_shared<base::FakeTimeSource>());
-  WindowState window_state_;
-  FakeWindowHandle window_;
   FakePlatformServices platform_;
-  render::UiPalette palette_;
+  testing::AppContextStandIn context_{&platform_};
+  std::vector<std::unique_ptr<Page>>& pushed_ = context_.pushed;
   Settings settings_ = Settings::defaults(true);
-  AppEventSender sender_{std::make_shared<FakeUiWaker>()};
-  std::vector<std::unique_ptr<Page>> pushed_;
   testing::RecordedCommands commands_;
-  Launches launches_{*this, settings_, commands_};
+  Launches launches_{context_, settings_, commands_};
 };
 
 TEST_F(LaunchesTest, ASessionGoesUpWithTheShellChosenForItsContainer) {

@@ -12,15 +12,15 @@ namespace vexa::app {
 
 template <class Visit>
 void ContainerLink::for_each_containers_page(Visit&& visit) {
-  actions_.for_each_page([&](PageRecord& record) {
+  pages_.for_each([&](PageRecord& record) {
     if (auto* page = dynamic_cast<ContainersPage*>(record.page.get())) visit(*page);
   });
 }
 
 void ContainerLink::run_requests(std::vector<AppAction>& answers) {
   for (AppAction& answer : answers) {
-    if (auto* request = std::get_if<AppAction::Request>(&answer.value)) {
-      actions_.run_page_request(std::move(request->request));
+    if (std::holds_alternative<AppAction::Request>(answer.value)) {
+      commands_.send(AppCommand::Perform{std::move(answer)});
     }
   }
 }
@@ -64,7 +64,7 @@ void ContainerLink::forget_gone_containers(const ContainerJobResult& result) {
     return;
   }
   std::vector<std::string> gone;
-  for (const auto& [id, shell] : context_.settings().container_shells) {
+  for (const auto& [id, shell] : settings_.container_shells) {
     const auto& listed = snapshot->snapshot->containers;
     if (std::none_of(listed.begin(), listed.end(),
                      [&](const machine::ContainerRow& row) { return row.id == id; })) {
@@ -86,7 +86,7 @@ void ContainerLink::engine_changed() {
   std::vector<AppAction> answers;
   for_each_containers_page([&](ContainersPage& page) { answers.push_back(page.engine_changed()); });
   run_requests(answers);
-  actions_.redraw_pages();
+  pages_.redraw();
 }
 
 void ContainerLink::tick(base::Instant now) {
@@ -101,7 +101,7 @@ void ContainerLink::tick(base::Instant now) {
     keep |= answer.keep_ticking;
     answers.push_back(std::move(answer.action));
   });
-  actions_.for_each_page([&](PageRecord& record) {
+  pages_.for_each([&](PageRecord& record) {
     if (auto* details = dynamic_cast<ContainerDetailsPage*>(record.page.get())) {
       details->tick(now);
       keep |= details->action_pending();
@@ -111,7 +111,7 @@ void ContainerLink::tick(base::Instant now) {
   // The engine is watched while some Containers page is open.
   if (!open && service_) service_->set_watching(false);
   if (keep && !timer_) timer_ = now + kTickInterval;
-  actions_.redraw_pages();
+  pages_.redraw();
 }
 
 std::unique_ptr<Page> ContainerLink::open_page() {
@@ -119,8 +119,8 @@ std::unique_ptr<Page> ContainerLink::open_page() {
   if (machine::ContainerService* container_service = service()) {
     setup.host = container_service->host_capacity();
   }
-  setup.container_shells = context_.settings().container_shells;
-  setup.machine = context_.settings().containers;
+  setup.container_shells = settings_.container_shells;
+  setup.machine = settings_.containers;
   if (machine::ContainerService* container_service = service()) {
     setup.machine_name = container_service->machine_name();
   }
@@ -128,31 +128,31 @@ std::unique_ptr<Page> ContainerLink::open_page() {
 }
 
 bool ContainerLink::save_machine_settings(machine::MachineSettings settings) {
-  Settings next = context_.settings();
+  Settings next = settings_;
   next.containers = std::move(settings);
   const bool ok = context_.platform().preferences_store().save(next).has_value();
   if (ok) {
-    actions_.keep_settings(std::move(next));
+    settings_ = std::move(next);
     if (machine::ContainerService* container_service = service()) {
-      container_service->set_machine_settings(context_.settings().containers);
+      container_service->set_machine_settings(settings_.containers);
     }
   }
   std::vector<AppAction> answers;
   for_each_containers_page([&](ContainersPage& page) {
-    answers.push_back(page.machine_settings_saved(ok, context_.settings().containers));
+    answers.push_back(page.machine_settings_saved(ok, settings_.containers));
   });
-  for (AppAction& answer : answers) actions_.perform(std::move(answer));
-  actions_.redraw_pages();
+  for (AppAction& answer : answers) commands_.send(AppCommand::Perform{std::move(answer)});
+  pages_.redraw();
   return true;
 }
 
 bool ContainerLink::remember_container_shell(std::string id, std::string shell) {
-  Settings next = context_.settings();
+  Settings next = settings_;
   next.container_shells.insert_or_assign(std::move(id), std::move(shell));
   const bool ok = context_.platform().preferences_store().save(next).has_value();
   // Kept for this run even when the file could not be written.
-  actions_.keep_settings(std::move(next));
-  const auto& shells = context_.settings().container_shells;
+  settings_ = std::move(next);
+  const auto& shells = settings_.container_shells;
   for_each_containers_page([&](ContainersPage& page) { page.set_container_shells(shells); });
   return ok;
 }

@@ -1,53 +1,36 @@
 // ContainerLink: the App's tie to the container machine and its pages: the platform's
 // container service, made on first use; the jobs pages ask for, whose outcomes come back as
 // ContainerJobResults through the page results, so each reaches the one page that holds its
-// request number; engine changes; the machine's settings and the shells chosen per container;
-// and the containers timer that ticks the open Containers pages once a second while one asks.
+// request number; engine changes; the machine's settings and the shells chosen per container,
+// kept in the App's settings; and the containers timer that ticks the open Containers pages once
+// a second while one asks. The pages' answers go up as commands.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/model/app_action.h"
+#include "app/model/app_command.h"
 #include "app/model/app_context.h"
 #include "app/model/page.h"
-#include "app/model/page_record.h"
-#include "app/model/page_request.h"
+#include "app/model/settings.h"
+#include "app/pages/page_stacks.h"
 #include "base/clock.h"
 #include "machine/container_job.h"
 #include "machine/container_service.h"
 
 namespace vexa::app {
 
-// What the container link asks of the App beyond the shared context.
-class ContainerLinkActions {
- public:
-  // Every open page, the application-wide stack first.
-  virtual void for_each_page(const std::function<void(PageRecord&)>& visit) = 0;
-  // Carries out a page's answer.
-  virtual bool perform(AppAction action) = 0;
-  virtual bool run_page_request(PageRequest request) = 0;
-  virtual void redraw_pages() = 0;
-  // The settings as saved (or kept for this run): they replace the App's.
-  virtual void keep_settings(Settings settings) = 0;
-
- protected:
-  ContainerLinkActions() = default;
-  ContainerLinkActions(const ContainerLinkActions&) = default;
-  ContainerLinkActions& operator=(const ContainerLinkActions&) = default;
-  ~ContainerLinkActions() = default;
-};
-
 class ContainerLink {
  public:
   static constexpr base::Duration kTickInterval{1, 0};
 
-  ContainerLink(AppContext& context, ContainerLinkActions& actions)
-      : context_(context), actions_(actions) {}
+  // `settings`: the App's, which the machine's settings and the chosen shells change.
+  ContainerLink(AppContext& context, Settings& settings, PageStacks& pages, AppCommands& commands)
+      : context_(context), settings_(settings), pages_(pages), commands_(commands) {}
 
   // The platform's container service, made on first use; none without one.
   machine::ContainerService* service();
@@ -75,7 +58,9 @@ class ContainerLink {
   void run_requests(std::vector<AppAction>& answers);
 
   AppContext& context_;
-  ContainerLinkActions& actions_;
+  Settings& settings_;
+  PageStacks& pages_;
+  AppCommands& commands_;
   std::shared_ptr<machine::ContainerService> service_;
   bool asked_ = false;  // the platform was asked for the service (it may have none)
   std::optional<base::Instant> timer_;

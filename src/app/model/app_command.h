@@ -10,6 +10,7 @@
 
 #include <concepts>
 #include <cstddef>
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -71,9 +72,20 @@ struct AppCommand {
   // Quits as the window's close does: asks first when the settings say so or a forward runs,
   // else the App quits on its next batch of events; answers true.
   struct Quit {};
+  // Types the text into the session's program as a paste (bracketed when the program asked for
+  // it), or into a browser pane's focused field; nothing for a session that is gone. Answers
+  // false.
+  struct PasteIntoSession {
+    SessionId session;
+    std::string text;
+  };
+  // Hands the transfer queue's views and newly finished jobs to the handed-off pictures and to
+  // every page; answers false.
+  struct OfferTransferUpdate {};
 
   using Value = std::variant<Relayout, RunCommand, CloseTab, ConfirmCloseTab, CloseTabs,
-                             ConfirmCloseTabs, Perform, Launch, OpenSession, ActivateSession, Quit>;
+                             ConfirmCloseTabs, Perform, Launch, OpenSession, ActivateSession, Quit,
+                             PasteIntoSession, OfferTransferUpdate>;
 
   // Out of line, as AppAction's: the variant's destruction and moves are instantiated once.
   AppCommand(AppCommand&&) noexcept;

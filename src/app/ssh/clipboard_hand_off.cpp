@@ -155,7 +155,7 @@ bool ClipboardHandOff::upload(std::uint64_t number, bool replace) {
   if (const auto found = find_session_path(root, hand_off.session)) {
     leaf_at_path(root, found->first)->sessions[found->second].card_transfer = Session::CardTransfer{id, std::move(name)};
   }
-  actions_.offer_transfer_update();
+  commands_.send(AppCommand::OfferTransferUpdate{});
   return true;
 }
 
@@ -191,7 +191,8 @@ void ClipboardHandOff::follow(const TransferUpdate& update) {
     const auto found = find_session_path(root, ended.session);
     if (!found) continue;
     if (std::holds_alternative<transport::transfer_status::Done>(view.status) && !view.sent_paths.empty()) {
-      actions_.paste_into_session(ended.session, shell_quote_path(view.sent_paths.front()));
+      commands_.send(
+          AppCommand::PasteIntoSession{ended.session, shell_quote_path(view.sent_paths.front())});
     }
     show_card(leaf_at_path(root, found->first)->sessions[found->second], view);
   }
@@ -214,7 +215,7 @@ bool ClipboardHandOff::retry(Session& session) {
   if (!again) return false;
   hand_offs_.uploads.emplace(*again, HandOffUpload{session.id, session.card_transfer->name});
   session.card_transfer = Session::CardTransfer{*again, session.card_transfer->name};
-  actions_.offer_transfer_update();
+  commands_.send(AppCommand::OfferTransferUpdate{});
   return true;
 }
 

@@ -3,7 +3,8 @@
 // go and whether the name is taken there, the user agrees (or [terminal.ssh-files] says to send
 // without asking), the transfer queue sends it, and the session's status card follows the
 // upload. It owns the pictures waiting for their destination or its question and the uploads
-// under way; typing into a session and offering the queue's news to the pages are the App's.
+// under way. Typing into a session and offering the queue's news go up as commands: the file
+// requests, which offer that news, take these hand-offs as their peer.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "app/model/app_clipboard.h"
+#include "app/model/app_command.h"
 #include "app/model/app_context.h"
 #include "app/model/hand_off_state.h"
 #include "app/model/remote_page_events.h"
@@ -22,31 +24,16 @@
 
 namespace vexa::app {
 
-// What the hand-off asks of the App beyond the shared context.
-class ClipboardHandOffActions {
- public:
-  // Types the text into the session's program as a paste.
-  virtual void paste_into_session(SessionId id, const std::string& text) = 0;
-  // Hands the queue's views and newly finished jobs to every page.
-  virtual void offer_transfer_update() = 0;
-
- protected:
-  ClipboardHandOffActions() = default;
-  ClipboardHandOffActions(const ClipboardHandOffActions&) = default;
-  ClipboardHandOffActions& operator=(const ClipboardHandOffActions&) = default;
-  ~ClipboardHandOffActions() = default;
-};
-
 class ClipboardHandOff {
  public:
   // No clipboard: nothing is handed off.
   ClipboardHandOff(AppContext& context, AppClipboard* clipboard, PromptQueue& prompts,
-                   TransferQueue& transfers, ClipboardHandOffActions& actions)
+                   TransferQueue& transfers, AppCommands& commands)
       : context_(context),
         clipboard_(clipboard),
         prompts_(prompts),
         transfers_(transfers),
-        actions_(actions) {}
+        commands_(commands) {}
 
   // A paste into the active SSH terminal with a picture and no text on the clipboard reads the
   // picture; false when the paste is text.
@@ -75,7 +62,7 @@ class ClipboardHandOff {
   AppClipboard* clipboard_;
   PromptQueue& prompts_;
   TransferQueue& transfers_;
-  ClipboardHandOffActions& actions_;
+  AppCommands& commands_;
   HandOffState hand_offs_;
 };
 

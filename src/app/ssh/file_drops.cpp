@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "app/model/pane_hit.h"
 #include "app/model/session_ops.h"
 #include "app/pages/dropped_items.h"
 #include "app/pages/image_file_preview.h"
@@ -17,10 +18,13 @@ namespace vexa::app {
 
 std::optional<SessionId> FileDrops::target_session(std::optional<PointPx> position) {
   if (!position || prompts_.shown() != nullptr || !pages_.app_stack().empty()) return std::nullopt;
-  const Session* session = actions_.terminal_session_at(position->x, position->y);
-  if (session == nullptr) return std::nullopt;
-  if (!is_terminal(*session) || !session->transport || pages_.showing(session->id)) return std::nullopt;
-  return session->id;
+  const WindowState& window = context_.window_state();
+  const std::optional<PaneHit> hit = terminal_pane_at(window, position->x, position->y);
+  if (!hit) return std::nullopt;
+  const Session& session = leaf_at_path(window.dock_root, hit->path)->sessions[hit->index];
+  if (!is_terminal(session) || !session.transport || pages_.showing(session.id))
+    return std::nullopt;
+  return session.id;
 }
 
 namespace {
@@ -69,7 +73,7 @@ bool FileDrops::drop(const WindowEvent::FileDrop& drop) {
     AppAction asked = browser->stage_uploads(std::move(staged));
     auto* prompt = std::get_if<AppAction::Prompt>(&asked.value);
     if (prompt == nullptr || !preview) {
-      actions_.perform(std::move(asked));
+      commands_.send(AppCommand::Perform{std::move(asked)});
       return true;
     }
     // One picture dropped: the question shows it.
@@ -83,7 +87,7 @@ bool FileDrops::drop(const WindowEvent::FileDrop& drop) {
   if (!target) return false;
   if (drop.offered == DropFormat::Text) {
     if (!drop.text || drop.text->empty()) return false;
-    actions_.paste_into_session(*target, *drop.text);
+    commands_.send(AppCommand::PasteIntoSession{*target, *drop.text});
     return true;
   }
   if (!drop.files || drop.files->empty()) return false;
@@ -97,7 +101,7 @@ bool FileDrops::drop(const WindowEvent::FileDrop& drop) {
     note_card_redraw(context_, show_hand_off_failure(session, base::text_string(why), std::nullopt));
     return true;
   }
-  actions_.paste_into_session(*target, *text);
+  commands_.send(AppCommand::PasteIntoSession{*target, *text});
   return true;
 }
 

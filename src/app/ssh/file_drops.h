@@ -3,8 +3,8 @@
 // local shell are typed as quoted paths, text is pasted like any paste, files on a shown remote
 // folder are offered for upload there; other pages, dialogs and SSH sessions take no files.
 // Files handed over by another program open the hand-off page, which offers the servers of the
-// open SSH tabs. It owns the drag's last position; the panes under a point, carrying out a
-// page's answer and typing into a session are the App's (FileDropActions).
+// open SSH tabs. It owns the drag's last position; carrying out a page's answer and typing into
+// a session go up as commands.
 #pragma once
 
 #include <optional>
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/model/app_action.h"
+#include "app/model/app_command.h"
 #include "app/model/app_context.h"
 #include "app/model/window_event.h"
 #include "app/model/window_event_handler.h"
@@ -21,27 +21,10 @@
 
 namespace vexa::app {
 
-// What the drops ask of the App beyond the shared context.
-class FileDropActions {
- public:
-  // The session whose terminal pane lies under the window point; none over anything else.
-  virtual Session* terminal_session_at(double x, double y) = 0;
-  // Carries out a page's answer.
-  virtual void perform(AppAction action) = 0;
-  // Types the text into the session's program as a paste.
-  virtual void paste_into_session(SessionId id, const std::string& text) = 0;
-
- protected:
-  FileDropActions() = default;
-  FileDropActions(const FileDropActions&) = default;
-  FileDropActions& operator=(const FileDropActions&) = default;
-  ~FileDropActions() = default;
-};
-
 class FileDrops {
  public:
-  FileDrops(AppContext& context, PageStacks& pages, PromptQueue& prompts, FileDropActions& actions)
-      : context_(context), pages_(pages), prompts_(prompts), actions_(actions) {}
+  FileDrops(AppContext& context, PageStacks& pages, PromptQueue& prompts, AppCommands& commands)
+      : context_(context), pages_(pages), prompts_(prompts), commands_(commands) {}
 
   // A drag over the window: what the place under the position takes of what is offered.
   DropAnswer drag_over(std::span<const DropFormat> formats, std::optional<PointPx> position);
@@ -62,7 +45,7 @@ class FileDrops {
   AppContext& context_;
   PageStacks& pages_;
   PromptQueue& prompts_;
-  FileDropActions& actions_;
+  AppCommands& commands_;
   // The last position of a drag over the window; the drop lands there.
   std::optional<PointPx> position_;
 };

@@ -68,7 +68,7 @@ bool FileDrops::paste_into_active_terminal(const std::string& text) {
   if (window.dock_layout.empty()) return false;
   const Session& session = window.active_session();
   if (!is_terminal(session) || !session.transport) return false;
-  actions_.paste_into_session(session.id, text);
+  commands_.send(AppCommand::PasteIntoSession{session.id, text});
   return true;
 }
 

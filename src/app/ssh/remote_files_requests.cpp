@@ -80,7 +80,7 @@ void RemoteFilesRequests::result_delivered(const RemoteFilesTaskResult& result) 
 
 void RemoteFilesRequests::offer_transfer_update() {
   const TransferUpdate update{state_.transfers.snapshot(), state_.transfers.take_finished()};
-  actions_.follow_hand_offs(update);
+  hand_offs_.follow(update);
   const PageRecord* current = pages_.current_page();
   const std::uint64_t current_serial = current != nullptr ? current->serial : 0;
   std::vector<std::pair<std::uint64_t, AppAction>> answers;
@@ -89,11 +89,11 @@ void RemoteFilesRequests::offer_transfer_update() {
     AppAction answer = record.page->on_task_result(slot);
     if (!answer.is_none()) answers.emplace_back(record.serial, std::move(answer));
   });
+  // Only the current page's answer is carried out whole; another page's only for the work it
+  // asks of the App.
   for (auto& [serial, answer] : answers) {
-    if (serial == current_serial) {
-      actions_.perform(std::move(answer));
-    } else if (auto* request = std::get_if<AppAction::Request>(&answer.value)) {
-      actions_.run_page_request(std::move(request->request));
+    if (serial == current_serial || std::holds_alternative<AppAction::Request>(answer.value)) {
+      commands_.send(AppCommand::Perform{std::move(answer)});
     }
   }
   pages_.redraw();

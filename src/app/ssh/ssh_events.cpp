@@ -33,18 +33,21 @@ void SshEvents::handle(transport::SshEvent event) {
           [&](transport::ssh_events::HostKeyPrompt& asked) {
             const SessionId session{asked.session};
             if (!find_session_path(context_.window_state().dock_root, session)) return;
-            actions_.perform(build_host_key_prompt(
-                asked.prompt, PromptAction::TrustHostKey{session, asked.prompt}));
+            AppAction::Prompt question = build_host_key_prompt(
+                asked.prompt, PromptAction::TrustHostKey{session, asked.prompt});
+            prompts_.open(std::move(question.title), std::move(question.message),
+                          std::move(question.button), std::move(question.action),
+                          question.cautious);
           },
           [&](transport::ssh_events::OpenSessionPage& failed) { open_sign_in(failed); },
           // Refused variables only change what programs on the server see; nothing is shown.
           [](transport::ssh_events::VariablesRefused&) {},
-          [&](transport::ssh_events::ForwardsChanged&) { actions_.run_pending_page_effect(); },
+          [&](transport::ssh_events::ForwardsChanged&) { pages_.run_pending_effect(); },
           [&](transport::ssh_events::ServersRead& read) {
-            actions_.deliver_page_result(ServerListResult{read.request, std::move(read.listing)});
+            pages_.deliver(ServerListResult{read.request, std::move(read.listing)});
           },
           [&](transport::ssh_events::SecretKept& kept) {
-            actions_.deliver_page_result(PasswordKeptResult{kept.request, std::move(kept.kept)});
+            pages_.deliver(PasswordKeptResult{kept.request, std::move(kept.kept)});
           },
       },
       event);
@@ -86,7 +89,7 @@ bool SshEvents::trust_host_key(SessionId id, const ssh_client::SshHostKeyPrompt&
         notice_dialog(base::text_string(base::TextId::SshErrorTitle), trusted.error()));
     return true;
   }
-  return actions_.reconnect_session(id);
+  return session_commands_.reconnect(id);
 }
 
 }  // namespace vexa::app

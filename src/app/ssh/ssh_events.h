@@ -1,17 +1,18 @@
 // SshEvents: what the App does with the SSH side's events. It asks the host-key question of a
 // terminal session (trusting the key reconnects it), offers the sign-in page after a failed
 // sign-in, and shows server banners, one dialog per server with each banner once; forward
-// changes and server listings go on to the pages.
+// changes and server listings go on to the pages. Opening a session again is the session
+// commands'.
 #pragma once
 
 #include <memory>
 #include <optional>
 #include <utility>
 
-#include "app/model/app_action.h"
 #include "app/model/app_context.h"
-#include "app/model/page.h"
+#include "app/pages/page_stacks.h"
 #include "app/pages/prompt_dialog.h"
+#include "app/pages/session_commands.h"
 #include "ssh_client/ssh_error.h"
 #include "transport/ssh_event.h"
 
@@ -21,29 +22,16 @@ class SshServices;
 
 namespace vexa::app {
 
-// What the SSH events ask of the App beyond the shared context.
-class SshEventActions {
- public:
-  // Carries out a page's (or a question's) answer.
-  virtual bool perform(AppAction action) = 0;
-  virtual bool reconnect_session(SessionId id) = 0;
-  // The current page's answer to a change it shows, carried out.
-  virtual void run_pending_page_effect() = 0;
-  virtual void deliver_page_result(PageEvent event) = 0;
-
- protected:
-  SshEventActions() = default;
-  SshEventActions(const SshEventActions&) = default;
-  SshEventActions& operator=(const SshEventActions&) = default;
-  ~SshEventActions() = default;
-};
-
 class SshEvents {
  public:
   // The hub is none in tests without SSH.
-  SshEvents(AppContext& context, PromptQueue& prompts,
-            std::shared_ptr<transport::SshServices> services, SshEventActions& actions)
-      : context_(context), prompts_(prompts), services_(std::move(services)), actions_(actions) {}
+  SshEvents(AppContext& context, PromptQueue& prompts, PageStacks& pages,
+            SessionCommands& session_commands, std::shared_ptr<transport::SshServices> services)
+      : context_(context),
+        prompts_(prompts),
+        pages_(pages),
+        session_commands_(session_commands),
+        services_(std::move(services)) {}
 
   void handle(transport::SshEvent event);
   // Trusts the key of the SSH session's host and connects the session again; a store that
@@ -56,8 +44,9 @@ class SshEvents {
 
   AppContext& context_;
   PromptQueue& prompts_;
+  PageStacks& pages_;
+  SessionCommands& session_commands_;
   std::shared_ptr<transport::SshServices> services_;
-  SshEventActions& actions_;
 };
 
 }  // namespace vexa::app

@@ -55,7 +55,8 @@ std::vector<std::string> host_key_prompt_text(const ssh_client::SshHostKeyPrompt
   return lines;
 }
 
-AppAction build_host_key_prompt(const ssh_client::SshHostKeyPrompt& prompt, PromptAction confirm) {
+AppAction::Prompt build_host_key_prompt(const ssh_client::SshHostKeyPrompt& prompt,
+                                        PromptAction confirm) {
   const bool changed = std::holds_alternative<ssh_client::HostKeyChanged>(prompt.kind);
   return AppAction::Prompt{
       base::text_string(changed ? TextId::HostKeyChangedTitle : TextId::TrustHostTitle),

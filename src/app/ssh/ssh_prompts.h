@@ -25,8 +25,8 @@ namespace vexa::app {
 [[nodiscard]] std::vector<std::string> host_key_prompt_text(const ssh_client::SshHostKeyPrompt& prompt);
 
 // The confirmation that asks the question; confirming carries `confirm` out.
-[[nodiscard]] AppAction build_host_key_prompt(const ssh_client::SshHostKeyPrompt& prompt,
-                                              PromptAction confirm);
+[[nodiscard]] AppAction::Prompt build_host_key_prompt(const ssh_client::SshHostKeyPrompt& prompt,
+                                                      PromptAction confirm);
 
 // What follows a stored secret.
 namespace sign_in {
