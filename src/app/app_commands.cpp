@@ -39,6 +39,11 @@ bool AppCore::run(AppCommand command) {
             if (request_quit()) push_app_event(sender_, AppEvent::Quit{QuitReason::Close});
             return true;
           },
+          [&](AppCommand::TitleWindow&) {
+            window_titled_ = true;
+            update_title();
+            return true;
+          },
       },
       command.value);
 }

@@ -22,11 +22,9 @@
 #include "app/prompt_hooks.h"
 #include "app/remote_files_hooks.h"
 #include "app/session_command_hooks.h"
-#include "app/session_timer_hooks.h"
 #include "app/ssh_event_hooks.h"
 #include "app/tab_menu_hooks.h"
 #include "app/terminal_handle_hooks.h"
-#include "app/terminal_ime_hooks.h"
 #include "app/terminal_view/clear_color.h"
 #include "app/terminal_view/terminal_timers.h"
 #include "app/terminal_wheel_hooks.h"
@@ -57,8 +55,7 @@ AppCore::AppCore(AppParts parts, std::shared_ptr<transport::SshServices> ssh_ser
       remote_files_(new_remote_files_state(sender_, clock_, platform_->local_files())),
       link_hover_hooks_(std::make_unique<LinkHoverHooks>(*this)),
       link_hover_(*this, *link_hover_hooks_),
-      session_timer_hooks_(std::make_unique<SessionTimerHooks>(*this)),
-      timers_(*this, *session_timer_hooks_),
+      timers_(*this, *this),
       dock_hooks_(std::make_unique<DockHooks>(*this)),
       pinned_view_(*this, *dock_hooks_),
       dock_chrome_(*this, *dock_hooks_, pinned_view_),
@@ -119,8 +116,7 @@ AppCore::AppCore(AppParts parts, std::shared_ptr<transport::SshServices> ssh_ser
       hand_off_hooks_(std::make_unique<HandOffHooks>(*this)),
       hand_off_(*this, clipboard_.get(), prompts_, remote_files_.transfers, *hand_off_hooks_),
       terminal_clipboard_(*this, clipboard_.get(), prompts_),
-      terminal_ime_hooks_(std::make_unique<TerminalImeHooks>(*this)),
-      terminal_ime_(*this, ime_, *terminal_ime_hooks_),
+      terminal_ime_(*this, ime_),
       ui_thread_(std::this_thread::get_id()) {
   browser_.set_shortcuts(build_effective_bindings(shortcuts_));
   pointer_.set_double_click_time(platform_->double_click_time());
@@ -225,8 +221,8 @@ bool AppCore::handle_window_event(WindowEvent event) {
                  },
                  [&](WindowEvent::Focused& focused) {
                    // The window host reports the window's activation as its focus coming back.
-                   if (focused.focused && !window_active_) probe_ssh_links();
-                   window_active_ = focused.focused;
+                   if (focused.focused && !window_state_.window_active) probe_ssh_links();
+                   window_state_.window_active = focused.focused;
                    redraw |= track_pointer(focused);
                    if (!focused.focused) {
                      keys_.keyboard_lost();
@@ -539,7 +535,7 @@ void AppCore::mark_pane_focus() {
   for (const auto& [path, index] :
        collect_dock_rects(window_state_.dock_layout, window_state_.dock_root)) {
     Session& session = leaf_at_path(window_state_.dock_root, path)->sessions[index];
-    const bool focused = window_active_ && path == window_state_.focused_path;
+    const bool focused = window_state_.window_active && path == window_state_.focused_path;
     if (session.pane_focused != focused) session.dirty |= dirty::cursor;
     session.pane_focused = focused;
   }
@@ -594,7 +590,7 @@ void AppCore::render() {
   renderer_->end_theme_fade_if_done();
   const base::Instant now = base::clock_now(clock_);
   more |= dock_chrome_.draw(now);
-  platform_->set_taskbar_badge(taskbar_badge(window_state_, window_active_));
+  platform_->set_taskbar_badge(taskbar_badge(window_state_, window_state_.window_active));
   draw_key_bar();
   const render::Scene scene = renderer_->build_scene(visible, now);
   renderer_->render(scene, clear_color(palette_));

@@ -847,13 +847,10 @@ class AppCore final : public CommandAvailability,
   std::optional<base::Instant> output_frame_at_;
   std::optional<base::Instant> last_drawn_at_;  // the last frame step or draw of fed output
 
-  bool window_active_ = false;
   bool window_hidden_ = false;
   // A program titled the focused session: the window's title follows the focused session.
   bool window_titled_ = false;
   // The sessions' deadlines and focus reports (terminal_timers.h).
-  class SessionTimerHooks;
-  std::unique_ptr<SessionTimerHooks> session_timer_hooks_;
   SessionTimers timers_;
 
   // The docks: their calls back into the App (dock_hooks.h), the pinned-only view, the tab
@@ -977,8 +974,6 @@ class AppCore final : public CommandAvailability,
   // Programs' clipboard reads and the primary selection (terminal_clipboard.h).
   TerminalClipboard terminal_clipboard_;
   // The input method over the terminals (terminal_ime.h).
-  class TerminalImeHooks;
-  std::unique_ptr<TerminalImeHooks> terminal_ime_hooks_;
   TerminalIme terminal_ime_;
   // Bit i: overlay layer i is rebuilt at the next frame.
   std::uint16_t overlay_redraw_ = 0;

@@ -71,9 +71,13 @@ struct AppCommand {
   // Quits as the window's close does: asks first when the settings say so or a forward runs,
   // else the App quits on its next batch of events; answers true.
   struct Quit {};
+  // The focused session's program titled it: the window's title follows that session from now
+  // on; answers true.
+  struct TitleWindow {};
 
   using Value = std::variant<Relayout, RunCommand, CloseTab, ConfirmCloseTab, CloseTabs,
-                             ConfirmCloseTabs, Perform, Launch, OpenSession, ActivateSession, Quit>;
+                             ConfirmCloseTabs, Perform, Launch, OpenSession, ActivateSession, Quit,
+                             TitleWindow>;
 
   // Out of line, as AppAction's: the variant's destruction and moves are instantiated once.
   AppCommand(AppCommand&&) noexcept;

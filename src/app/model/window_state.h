@@ -73,6 +73,8 @@ class WindowState {
   uint8_t cursor_shape = 0;
   bool cursor_forced = false;
   bool touch_mode = false;
+  // The window has the keyboard focus: the desktop reported it active.
+  bool window_active = false;
 
   // Fatal "focused dock path missing" when the focused path does not end at a leaf.
   const DockLeaf& focused_leaf() const;
