@@ -24,7 +24,6 @@
 #include "app/session_command_hooks.h"
 #include "app/ssh_event_hooks.h"
 #include "app/tab_menu_hooks.h"
-#include "app/terminal_handle_hooks.h"
 #include "app/terminal_view/clear_color.h"
 #include "app/terminal_view/terminal_timers.h"
 #include "app/terminal_wheel_hooks.h"
@@ -75,8 +74,7 @@ AppCore::AppCore(AppParts parts, std::shared_ptr<transport::SshServices> ssh_ser
       key_bar_(*this, *touch_hooks_),
       touch_(*this, key_bar_, press_feedback_, read_only_selection_, terminal_handles_,
              *touch_hooks_),
-      terminal_handle_hooks_(std::make_unique<TerminalHandleHooks>(*this)),
-      terminal_handles_(*this, *terminal_handle_hooks_),
+      terminal_handles_(*this, clipboard_.get()),
       browser_(platform_->browser_platform(), sender_,
                browser_options(EdgeSettings::of(settings_))),
       browser_bars_(*this, BrowserTabHooks::bar_hooks(*this)),

@@ -906,8 +906,6 @@ class AppCore final : public CommandAvailability,
   TouchKeyBar key_bar_;
   TouchInput touch_;
   // The touch handles of the terminals' selections (terminal_handles.h).
-  class TerminalHandleHooks;
-  std::unique_ptr<TerminalHandleHooks> terminal_handle_hooks_;
   TerminalHandles terminal_handles_;
   PressFeedback press_feedback_{*this, *this};
   BrowserPanes browser_;
