@@ -44,6 +44,9 @@ bool AppCore::run(AppCommand command) {
             update_title();
             return true;
           },
+          [&](AppCommand::ReportMouse& report) {
+            return report_mouse_to_terminal(report.action, report.button, report.x, report.y);
+          },
       },
       command.value);
 }

@@ -26,7 +26,6 @@
 #include "app/tab_menu_hooks.h"
 #include "app/terminal_view/clear_color.h"
 #include "app/terminal_view/terminal_timers.h"
-#include "app/terminal_wheel_hooks.h"
 #include "app/toast_hooks.h"
 #include "app/touch_hooks.h"
 #include "base/fatal.h"
@@ -62,8 +61,7 @@ AppCore::AppCore(AppParts parts, std::shared_ptr<transport::SshServices> ssh_ser
       tab_drag_(*this, *dock_hooks_, dock_chrome_, dividers_, pinned_view_),
       scrollbar_(*this),
       drag_scrolls_(*this, prompts_, menu_, pages_),
-      terminal_wheel_hooks_(std::make_unique<TerminalWheelHooks>(*this)),
-      terminal_wheel_(*this, pointer_, *terminal_wheel_hooks_),
+      terminal_wheel_(*this, pointer_, keys_, *this),
       font_zoom_hooks_(std::make_unique<FontZoomHooks>(*this)),
       font_zoom_(*this, shortcuts_, *font_zoom_hooks_),
       toast_hooks_(std::make_unique<ToastHooks>(*this)),

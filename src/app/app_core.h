@@ -287,8 +287,6 @@ class AppCore final : public CommandAvailability,
   // A mouse report (action 0 press, 1 release, 2 motion; an encoder button code, 255 the held
   // one) at window pixels to the active session; true when the program took it.
   bool report_mouse_to_terminal(std::uint8_t action, std::uint8_t button, double x, double y);
-  // |notches| wheel reports at the last pointer position, up for positive counts.
-  bool report_wheel_to_terminal(std::int32_t notches);
 
   // Typed and composed text; true when a redraw is needed or the text was taken.
   bool on_text_input(const TextInput& input);
@@ -877,8 +875,6 @@ class AppCore final : public CommandAvailability,
   // The lists over the terminals under the wheel and the finger (drag_scrolls.h).
   DragScrolls drag_scrolls_;
   // The wheel on the active terminal (terminal_wheel.h).
-  class TerminalWheelHooks;
-  std::unique_ptr<TerminalWheelHooks> terminal_wheel_hooks_;
   TerminalWheel terminal_wheel_;
   // Each session's text size (font_zoom.h).
   class FontZoomHooks;

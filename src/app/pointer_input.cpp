@@ -27,9 +27,6 @@ std::uint8_t encoder_button(PointerButton button) {
   }
 }
 
-constexpr std::uint8_t kWheelUp = 3;
-constexpr std::uint8_t kWheelDown = 4;
-
 bool tracked_button(PointerButton button) { return button.code >= 0 && button.code <= 4; }
 
 // Beyond any wheel or touchpad; keeps the arithmetic finite.
@@ -312,16 +309,6 @@ bool AppCore::deliver_mouse_report(std::uint8_t action, std::uint8_t button, dou
   clear_terminal_selection(selection_target(session), false);
   send_input_to_active(session::Bytes(bytes.begin(), bytes.end()));
   return true;
-}
-
-bool AppCore::report_wheel_to_terminal(std::int32_t notches) {
-  bool sent = false;
-  const std::uint8_t button = notches > 0 ? kWheelUp : kWheelDown;
-  for (std::int64_t i = 0; i < std::abs(std::int64_t{notches}); ++i) {
-    sent |= report_mouse_to_terminal(0, button, window_state_.last_cursor_x,
-                                     window_state_.last_cursor_y);
-  }
-  return sent;
 }
 
 bool AppCore::reset_pointer_state() {
