@@ -47,6 +47,10 @@ bool AppCore::run(AppCommand command) {
           [&](AppCommand::ReportMouse& report) {
             return report_mouse_to_terminal(report.action, report.button, report.x, report.y);
           },
+          [&](AppCommand::LayoutPanes&) {
+            layout_terminal_panes(true);
+            return true;
+          },
       },
       command.value);
 }

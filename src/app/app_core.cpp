@@ -12,7 +12,6 @@
 #include "app/feature_hooks.h"
 #include "app/file_drop_hooks.h"
 #include "app/hand_off_hooks.h"
-#include "app/font_zoom_hooks.h"
 #include "app/link_hover_hooks.h"
 #include "app/model/dock_layout.h"
 #include "app/model/session_exit_notice.h"
@@ -62,8 +61,7 @@ AppCore::AppCore(AppParts parts, std::shared_ptr<transport::SshServices> ssh_ser
       scrollbar_(*this),
       drag_scrolls_(*this, prompts_, menu_, pages_),
       terminal_wheel_(*this, pointer_, keys_, *this),
-      font_zoom_hooks_(std::make_unique<FontZoomHooks>(*this)),
-      font_zoom_(*this, shortcuts_, *font_zoom_hooks_),
+      font_zoom_(*this, shortcuts_, keys_, fonts_, *this),
       toast_hooks_(std::make_unique<ToastHooks>(*this)),
       toasts_(*this, *toast_hooks_),
       tooltip_hooks_(std::make_unique<ChromeTooltipHooks>(*this)),
@@ -330,6 +328,7 @@ void AppCore::redraw(Redraw what) {
   assert_ui_thread();
   overlay_redraw_ |= what.layers();
   if (what.content_too()) frame_dirty_ |= dirty::content;
+  if (what.whole_panes_too()) frame_dirty_ |= dirty::all;
   if (what.marks()) redraw_requested_ = true;
   if (what.requests_frame()) window_->request_redraw();
 }

@@ -36,7 +36,6 @@
 #include "app/dock/dock_steps.h"
 #include "app/dock/docking_state.h"
 #include "app/dock/pinned_view.h"
-#include "app/font_sizes.h"
 #include "app/input/ime_state.h"
 #include "app/input/input_tracker.h"
 #include "app/input/key_encoding.h"
@@ -55,6 +54,7 @@
 #include "app/model/app_command.h"
 #include "app/model/app_context.h"
 #include "app/model/app_event.h"
+#include "app/model/font_sizes.h"
 #include "app/model/launcher.h"
 #include "app/model/pane_selection.h"
 #include "app/model/platform_services.h"
@@ -877,8 +877,6 @@ class AppCore final : public CommandAvailability,
   // The wheel on the active terminal (terminal_wheel.h).
   TerminalWheel terminal_wheel_;
   // Each session's text size (font_zoom.h).
-  class FontZoomHooks;
-  std::unique_ptr<FontZoomHooks> font_zoom_hooks_;
   FontZoom font_zoom_;
   AlertState alerts_;
   // The toasts' calls back into the App (toast_hooks.h).

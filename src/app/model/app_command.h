@@ -85,9 +85,13 @@ struct AppCommand {
     double y = 0.0;
   };
 
+  // Lays every pane out again in its session's cells, the terminals resized to fit; answers
+  // true.
+  struct LayoutPanes {};
+
   using Value = std::variant<Relayout, RunCommand, CloseTab, ConfirmCloseTab, CloseTabs,
                              ConfirmCloseTabs, Perform, Launch, OpenSession, ActivateSession, Quit,
-                             TitleWindow, ReportMouse>;
+                             TitleWindow, ReportMouse, LayoutPanes>;
 
   // Out of line, as AppAction's: the variant's destruction and moves are instantiated once.
   AppCommand(AppCommand&&) noexcept;
