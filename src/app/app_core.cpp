@@ -12,7 +12,6 @@
 #include "app/feature_hooks.h"
 #include "app/file_drop_hooks.h"
 #include "app/hand_off_hooks.h"
-#include "app/link_hover_hooks.h"
 #include "app/model/dock_layout.h"
 #include "app/model/session_exit_notice.h"
 #include "app/model/session_sweeps.h"
@@ -50,8 +49,6 @@ AppCore::AppCore(AppParts parts, std::shared_ptr<transport::SshServices> ssh_ser
       ssh_services_(std::move(ssh_services)),
       clipboard_(platform_->open_clipboard()),
       remote_files_(new_remote_files_state(sender_, clock_, platform_->local_files())),
-      link_hover_hooks_(std::make_unique<LinkHoverHooks>(*this)),
-      link_hover_(*this, *link_hover_hooks_),
       timers_(*this, *this),
       dock_hooks_(std::make_unique<DockHooks>(*this)),
       pinned_view_(*this, *dock_hooks_),
@@ -79,6 +76,7 @@ AppCore::AppCore(AppParts parts, std::shared_ptr<transport::SshServices> ssh_ser
       pages_(*this, menu_, *page_hooks_),
       prompt_hooks_(std::make_unique<PromptHooks>(*this)),
       prompts_(*this, *prompt_hooks_),
+      link_hover_(*this, keys_, pointer_, scrollbar_, pages_, prompts_),
       launches_(*this, settings_, *this),
       container_link_hooks_(std::make_unique<ContainerLinkHooks>(*this)),
       containers_(*this, *container_link_hooks_),

@@ -76,6 +76,7 @@
 #include "app/pages/heap_return.h"
 #include "app/pages/hover_popover.h"
 #include "app/pages/launches.h"
+#include "app/pages/link_hover.h"
 #include "app/pages/menu_model.h"
 #include "app/pages/page_input.h"
 #include "app/pages/page_opener.h"
@@ -99,7 +100,6 @@
 #include "app/ssh/file_drops.h"
 #include "app/ssh/remote_files_state.h"
 #include "app/ssh/ssh_events.h"
-#include "app/terminal_view/link_hover.h"
 #include "app/terminal_view/pointer_selection.h"
 #include "app/terminal_view/scrollbar_input.h"
 #include "app/terminal_view/terminal_handles.h"
@@ -721,13 +721,7 @@ class AppCore final : public CommandAvailability,
   bool dispatch_shortcut(const ShortcutMatch& match, const KeyEvent& event);
   // A left press: starts a selection drag in the active session at the cell under (x, y).
   bool begin_pointer_selection(double x, double y, bool bypass_program);
-  // The terminal pane under a window point: its dock (an entry of the dock layout), tab index
-  // and cell.
-  struct PaneHit {
-    const DockPath& path;
-    std::size_t index = 0;
-    std::pair<std::uint16_t, std::uint16_t> cell;
-  };
+  // The terminal pane under a window point (window_state.h).
   std::optional<PaneHit> terminal_pane_at(double x, double y) const;
   // The pane layer of the hit test: a session's page, its status card, scrollbar or cell.
   PressTarget pane_hit_test(float x, float y, std::uint32_t slack) const;
@@ -823,10 +817,6 @@ class AppCore final : public CommandAvailability,
   // None when the platform has none.
   std::unique_ptr<AppClipboard> clipboard_;
   RemoteFilesState remote_files_;
-  // Web links under the pointer with Ctrl held (link_hover.h).
-  class LinkHoverHooks;
-  std::unique_ptr<LinkHoverHooks> link_hover_hooks_;
-  LinkHover link_hover_;
   DragOut drag_out_{*this, remote_files_.transfers};
 
   // Something changed that the next frame shows; set by input and commands, cleared by drawing.
@@ -866,9 +856,8 @@ class AppCore final : public CommandAvailability,
   PointerSelection pointer_;
   InputTracker input_tracker_;
   std::vector<PointerSample> samples_;
-  // Mouse buttons down (bit = 1 << PointerButton code), and who took each press: the program
-  // of that session, or the selection drag when none.
-  std::uint16_t held_buttons_ = 0;
+  // Who took each press of the mouse buttons down (WindowState::held_buttons): the program of
+  // that session, or the selection drag when none.
   std::array<std::optional<SessionId>, 5> press_owner_{};
   // The terminal panes' scrollbars under the mouse (scrollbar_input.h).
   ScrollbarInput scrollbar_;
@@ -914,6 +903,8 @@ class AppCore final : public CommandAvailability,
   class PromptHooks;
   std::unique_ptr<PromptHooks> prompt_hooks_;
   PromptQueue prompts_;
+  // Web links under the pointer with Ctrl held (link_hover.h).
+  LinkHover link_hover_;
   // What launches open, with the page applets' openers (launches.h).
   Launches launches_;
   // The container machine and its pages (container_link.h).
