@@ -47,6 +47,18 @@ bool AppCore::run(AppCommand command) {
             offer_transfer_update();
             return false;
           },
+          [&](AppCommand::TitleWindow&) {
+            window_titled_ = true;
+            update_title();
+            return true;
+          },
+          [&](AppCommand::ReportMouse& report) {
+            return report_mouse_to_terminal(report.action, report.button, report.x, report.y);
+          },
+          [&](AppCommand::LayoutPanes&) {
+            layout_terminal_panes(true);
+            return true;
+          },
       },
       command.value);
 }

@@ -78,5 +78,25 @@ TEST_F(AppCommandsTest, RelayoutAndAPagesActionAnswerAsTheirCalls) {
   EXPECT_EQ(platform_->opened_urls, std::vector<std::string>{"https://example.org/"});
 }
 
+TEST_F(AppCommandsTest, TheTerminalViewsCommandsAnswerAsTheirCalls) {
+  // A mouse report reaches a program that tracks the mouse, unless Shift is held.
+  const PointPx at = cell(1, 1);
+  EXPECT_FALSE(send(AppCommand::ReportMouse{0, 0, at.x, at.y})) << "no program tracks the mouse";
+  output(0, "\x1b[?1000h\x1b[?1006h");
+  (void)shells_.at(0).typed();
+  EXPECT_TRUE(send(AppCommand::ReportMouse{0, 0, at.x, at.y}));
+  EXPECT_EQ(shells_.at(0).typed(), "\x1b[<0;2;2M");
+  modifiers(modifier::shift);
+  EXPECT_FALSE(send(AppCommand::ReportMouse{0, 0, at.x, at.y}));
+  modifiers(0);
+  EXPECT_EQ(shells_.at(0).typed(), "");
+
+  EXPECT_TRUE(send(AppCommand::LayoutPanes{}));
+  // The window's title follows the focused session once a program titled it.
+  active().display_title = "named";
+  EXPECT_TRUE(send(AppCommand::TitleWindow{}));
+  EXPECT_EQ(window_->title, "vexa - named");
+}
+
 }  // namespace
 }  // namespace vexa::app

@@ -9,8 +9,6 @@
 #include "app/dock/dock_steps.h"
 #include "app/dock_hooks.h"
 #include "app/feature_hooks.h"
-#include "app/font_zoom_hooks.h"
-#include "app/link_hover_hooks.h"
 #include "app/model/dock_layout.h"
 #include "app/model/session_exit_notice.h"
 #include "app/model/session_sweeps.h"
@@ -18,13 +16,9 @@
 #include "app/page_hooks.h"
 #include "app/prompt_hooks.h"
 #include "app/session_command_hooks.h"
-#include "app/session_timer_hooks.h"
 #include "app/tab_menu_hooks.h"
-#include "app/terminal_handle_hooks.h"
-#include "app/terminal_ime_hooks.h"
 #include "app/terminal_view/clear_color.h"
 #include "app/terminal_view/terminal_timers.h"
-#include "app/terminal_wheel_hooks.h"
 #include "app/toast_hooks.h"
 #include "app/touch_hooks.h"
 #include "base/fatal.h"
@@ -50,10 +44,7 @@ AppCore::AppCore(AppParts parts, std::shared_ptr<transport::SshServices> ssh_ser
       ssh_services_(std::move(ssh_services)),
       clipboard_(platform_->open_clipboard()),
       remote_files_(new_remote_files_state(sender_, clock_, platform_->local_files())),
-      link_hover_hooks_(std::make_unique<LinkHoverHooks>(*this)),
-      link_hover_(*this, *link_hover_hooks_),
-      session_timer_hooks_(std::make_unique<SessionTimerHooks>(*this)),
-      timers_(*this, *session_timer_hooks_),
+      timers_(*this, *this),
       dock_hooks_(std::make_unique<DockHooks>(*this)),
       pinned_view_(*this, *dock_hooks_),
       dock_chrome_(*this, *dock_hooks_, pinned_view_),
@@ -61,10 +52,8 @@ AppCore::AppCore(AppParts parts, std::shared_ptr<transport::SshServices> ssh_ser
       tab_drag_(*this, *dock_hooks_, dock_chrome_, dividers_, pinned_view_),
       scrollbar_(*this),
       drag_scrolls_(*this, prompts_, menu_, pages_),
-      terminal_wheel_hooks_(std::make_unique<TerminalWheelHooks>(*this)),
-      terminal_wheel_(*this, pointer_, *terminal_wheel_hooks_),
-      font_zoom_hooks_(std::make_unique<FontZoomHooks>(*this)),
-      font_zoom_(*this, shortcuts_, *font_zoom_hooks_),
+      terminal_wheel_(*this, pointer_, keys_, *this),
+      font_zoom_(*this, shortcuts_, keys_, fonts_, *this),
       toast_hooks_(std::make_unique<ToastHooks>(*this)),
       toasts_(*this, *toast_hooks_),
       tooltip_hooks_(std::make_unique<ChromeTooltipHooks>(*this)),
@@ -73,8 +62,7 @@ AppCore::AppCore(AppParts parts, std::shared_ptr<transport::SshServices> ssh_ser
       key_bar_(*this, *touch_hooks_),
       touch_(*this, key_bar_, press_feedback_, read_only_selection_, terminal_handles_,
              *touch_hooks_),
-      terminal_handle_hooks_(std::make_unique<TerminalHandleHooks>(*this)),
-      terminal_handles_(*this, *terminal_handle_hooks_),
+      terminal_handles_(*this, clipboard_.get()),
       browser_(platform_->browser_platform(), sender_,
                browser_options(EdgeSettings::of(settings_))),
       browser_bars_(*this, BrowserTabHooks::bar_hooks(*this)),
@@ -83,6 +71,7 @@ AppCore::AppCore(AppParts parts, std::shared_ptr<transport::SshServices> ssh_ser
       pages_(*this, menu_, *page_hooks_),
       prompt_hooks_(std::make_unique<PromptHooks>(*this)),
       prompts_(*this, *prompt_hooks_),
+      link_hover_(*this, keys_, pointer_, scrollbar_, pages_, prompts_),
       launches_(*this, settings_, *this),
       containers_(*this, settings_, pages_, *this),
       feature_hooks_(std::make_unique<FeatureHooks>(*this)),
@@ -109,8 +98,7 @@ AppCore::AppCore(AppParts parts, std::shared_ptr<transport::SshServices> ssh_ser
       ssh_events_(*this, prompts_, pages_, session_commands_, ssh_services_),
       file_drops_(*this, pages_, prompts_, *this),
       terminal_clipboard_(*this, clipboard_.get(), prompts_),
-      terminal_ime_hooks_(std::make_unique<TerminalImeHooks>(*this)),
-      terminal_ime_(*this, ime_, *terminal_ime_hooks_),
+      terminal_ime_(*this, ime_),
       ui_thread_(std::this_thread::get_id()) {
   browser_.set_shortcuts(build_effective_bindings(shortcuts_));
   pointer_.set_double_click_time(platform_->double_click_time());
@@ -215,8 +203,8 @@ bool AppCore::handle_window_event(WindowEvent event) {
                  },
                  [&](WindowEvent::Focused& focused) {
                    // The window host reports the window's activation as its focus coming back.
-                   if (focused.focused && !window_active_) probe_ssh_links();
-                   window_active_ = focused.focused;
+                   if (focused.focused && !window_state_.window_active) probe_ssh_links();
+                   window_state_.window_active = focused.focused;
                    redraw |= track_pointer(focused);
                    if (!focused.focused) {
                      keys_.keyboard_lost();
@@ -328,6 +316,7 @@ void AppCore::redraw(Redraw what) {
   assert_ui_thread();
   overlay_redraw_ |= what.layers();
   if (what.content_too()) frame_dirty_ |= dirty::content;
+  if (what.whole_panes_too()) frame_dirty_ |= dirty::all;
   if (what.marks()) redraw_requested_ = true;
   if (what.requests_frame()) window_->request_redraw();
 }
@@ -529,7 +518,7 @@ void AppCore::mark_pane_focus() {
   for (const auto& [path, index] :
        collect_dock_rects(window_state_.dock_layout, window_state_.dock_root)) {
     Session& session = leaf_at_path(window_state_.dock_root, path)->sessions[index];
-    const bool focused = window_active_ && path == window_state_.focused_path;
+    const bool focused = window_state_.window_active && path == window_state_.focused_path;
     if (session.pane_focused != focused) session.dirty |= dirty::cursor;
     session.pane_focused = focused;
   }
@@ -584,7 +573,7 @@ void AppCore::render() {
   renderer_->end_theme_fade_if_done();
   const base::Instant now = base::clock_now(clock_);
   more |= dock_chrome_.draw(now);
-  platform_->set_taskbar_badge(taskbar_badge(window_state_, window_active_));
+  platform_->set_taskbar_badge(taskbar_badge(window_state_, window_state_.window_active));
   draw_key_bar();
   const render::Scene scene = renderer_->build_scene(visible, now);
   renderer_->render(scene, clear_color(palette_));

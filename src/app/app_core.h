@@ -36,7 +36,6 @@
 #include "app/dock/dock_steps.h"
 #include "app/dock/docking_state.h"
 #include "app/dock/pinned_view.h"
-#include "app/font_sizes.h"
 #include "app/input/ime_state.h"
 #include "app/input/input_tracker.h"
 #include "app/input/key_encoding.h"
@@ -55,8 +54,8 @@
 #include "app/model/app_command.h"
 #include "app/model/app_context.h"
 #include "app/model/app_event.h"
+#include "app/model/font_sizes.h"
 #include "app/model/launcher.h"
-#include "app/model/pane_hit.h"
 #include "app/model/pane_selection.h"
 #include "app/model/platform_services.h"
 #include "app/model/session_ops.h"
@@ -77,6 +76,7 @@
 #include "app/pages/heap_return.h"
 #include "app/pages/hover_popover.h"
 #include "app/pages/launches.h"
+#include "app/pages/link_hover.h"
 #include "app/pages/menu_model.h"
 #include "app/pages/page_input.h"
 #include "app/pages/page_opener.h"
@@ -100,7 +100,6 @@
 #include "app/ssh/file_drops.h"
 #include "app/ssh/remote_files_state.h"
 #include "app/ssh/ssh_events.h"
-#include "app/terminal_view/link_hover.h"
 #include "app/terminal_view/pointer_selection.h"
 #include "app/terminal_view/scrollbar_input.h"
 #include "app/terminal_view/terminal_handles.h"
@@ -288,8 +287,6 @@ class AppCore final : public CommandAvailability,
   // A mouse report (action 0 press, 1 release, 2 motion; an encoder button code, 255 the held
   // one) at window pixels to the active session; true when the program took it.
   bool report_mouse_to_terminal(std::uint8_t action, std::uint8_t button, double x, double y);
-  // |notches| wheel reports at the last pointer position, up for positive counts.
-  bool report_wheel_to_terminal(std::int32_t notches);
 
   // Typed and composed text; true when a redraw is needed or the text was taken.
   bool on_text_input(const TextInput& input);
@@ -723,7 +720,7 @@ class AppCore final : public CommandAvailability,
   bool dispatch_shortcut(const ShortcutMatch& match, const KeyEvent& event);
   // A left press: starts a selection drag in the active session at the cell under (x, y).
   bool begin_pointer_selection(double x, double y, bool bypass_program);
-  // The terminal pane under a window point (pane_hit.h).
+  // The terminal pane under a window point (window_state.h).
   std::optional<PaneHit> terminal_pane_at(double x, double y) const {
     return app::terminal_pane_at(window_state_, x, y);
   }
@@ -819,10 +816,6 @@ class AppCore final : public CommandAvailability,
   // None when the platform has none.
   std::unique_ptr<AppClipboard> clipboard_;
   RemoteFilesState remote_files_;
-  // Web links under the pointer with Ctrl held (link_hover.h).
-  class LinkHoverHooks;
-  std::unique_ptr<LinkHoverHooks> link_hover_hooks_;
-  LinkHover link_hover_;
   DragOut drag_out_{*this, remote_files_.transfers};
 
   // Something changed that the next frame shows; set by input and commands, cleared by drawing.
@@ -841,13 +834,10 @@ class AppCore final : public CommandAvailability,
   std::optional<base::Instant> output_frame_at_;
   std::optional<base::Instant> last_drawn_at_;  // the last frame step or draw of fed output
 
-  bool window_active_ = false;
   bool window_hidden_ = false;
   // A program titled the focused session: the window's title follows the focused session.
   bool window_titled_ = false;
   // The sessions' deadlines and focus reports (terminal_timers.h).
-  class SessionTimerHooks;
-  std::unique_ptr<SessionTimerHooks> session_timer_hooks_;
   SessionTimers timers_;
 
   // The docks: their calls back into the App (dock_hooks.h), the pinned-only view, the tab
@@ -865,21 +855,16 @@ class AppCore final : public CommandAvailability,
   PointerSelection pointer_;
   InputTracker input_tracker_;
   std::vector<PointerSample> samples_;
-  // Mouse buttons down (bit = 1 << PointerButton code), and who took each press: the program
-  // of that session, or the selection drag when none.
-  std::uint16_t held_buttons_ = 0;
+  // Who took each press of the mouse buttons down (WindowState::held_buttons): the program of
+  // that session, or the selection drag when none.
   std::array<std::optional<SessionId>, 5> press_owner_{};
   // The terminal panes' scrollbars under the mouse (scrollbar_input.h).
   ScrollbarInput scrollbar_;
   // The lists over the terminals under the wheel and the finger (drag_scrolls.h).
   DragScrolls drag_scrolls_;
   // The wheel on the active terminal (terminal_wheel.h).
-  class TerminalWheelHooks;
-  std::unique_ptr<TerminalWheelHooks> terminal_wheel_hooks_;
   TerminalWheel terminal_wheel_;
   // Each session's text size (font_zoom.h).
-  class FontZoomHooks;
-  std::unique_ptr<FontZoomHooks> font_zoom_hooks_;
   FontZoom font_zoom_;
   AlertState alerts_;
   // The toasts' calls back into the App (toast_hooks.h).
@@ -903,8 +888,6 @@ class AppCore final : public CommandAvailability,
   TouchKeyBar key_bar_;
   TouchInput touch_;
   // The touch handles of the terminals' selections (terminal_handles.h).
-  class TerminalHandleHooks;
-  std::unique_ptr<TerminalHandleHooks> terminal_handle_hooks_;
   TerminalHandles terminal_handles_;
   PressFeedback press_feedback_{*this, *this};
   BrowserPanes browser_;
@@ -919,6 +902,8 @@ class AppCore final : public CommandAvailability,
   class PromptHooks;
   std::unique_ptr<PromptHooks> prompt_hooks_;
   PromptQueue prompts_;
+  // Web links under the pointer with Ctrl held (link_hover.h).
+  LinkHover link_hover_;
   // What launches open, with the page applets' openers (launches.h).
   Launches launches_;
   // The container machine and its pages (container_link.h).
@@ -961,8 +946,6 @@ class AppCore final : public CommandAvailability,
   // Programs' clipboard reads and the primary selection (terminal_clipboard.h).
   TerminalClipboard terminal_clipboard_;
   // The input method over the terminals (terminal_ime.h).
-  class TerminalImeHooks;
-  std::unique_ptr<TerminalImeHooks> terminal_ime_hooks_;
   TerminalIme terminal_ime_;
   // Bit i: overlay layer i is rebuilt at the next frame.
   std::uint16_t overlay_redraw_ = 0;

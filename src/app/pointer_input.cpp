@@ -27,9 +27,6 @@ std::uint8_t encoder_button(PointerButton button) {
   }
 }
 
-constexpr std::uint8_t kWheelUp = 3;
-constexpr std::uint8_t kWheelDown = 4;
-
 bool tracked_button(PointerButton button) { return button.code >= 0 && button.code <= 4; }
 
 // Beyond any wheel or touchpad; keeps the arithmetic finite.
@@ -202,8 +199,8 @@ bool AppCore::on_mouse_button(PointerButton button, bool pressed) {
   const auto bit = static_cast<std::uint16_t>(1u << button.code);
   std::optional<SessionId>& owner = press_owner_[static_cast<std::size_t>(button.code)];
   if (!pressed) {
-    if ((held_buttons_ & bit) == 0) return false;
-    held_buttons_ = static_cast<std::uint16_t>(held_buttons_ & ~bit);
+    if ((window_state_.held_buttons & bit) == 0) return false;
+    window_state_.held_buttons = static_cast<std::uint16_t>(window_state_.held_buttons & ~bit);
     const std::optional<SessionId> program = std::exchange(owner, std::nullopt);
     if (!program) {
       if (button.code != 0) return false;
@@ -217,18 +214,22 @@ bool AppCore::on_mouse_button(PointerButton button, bool pressed) {
 
   // A press of a button held already: its release was lost (it went up outside the window
   // without a grab); end that press first.
-  bool changed = (held_buttons_ & bit) != 0 && on_mouse_button(button, false);
-  if (button.code == 0 && held_buttons_ == 0 && find_bar_.click(x, y, false)) return true;
-  if (button.code == 0 && held_buttons_ == 0 && browser_bars_.click(x, y, false)) return true;
-  if (button.code == 0 && held_buttons_ == 0 && scrollbar_.press(x, y)) {
-    held_buttons_ = bit;
+  bool changed = (window_state_.held_buttons & bit) != 0 && on_mouse_button(button, false);
+  if (button.code == 0 && window_state_.held_buttons == 0 && find_bar_.click(x, y, false)) {
+    return true;
+  }
+  if (button.code == 0 && window_state_.held_buttons == 0 && browser_bars_.click(x, y, false)) {
+    return true;
+  }
+  if (button.code == 0 && window_state_.held_buttons == 0 && scrollbar_.press(x, y)) {
+    window_state_.held_buttons = bit;
     return true;
   }
   const std::optional<PaneHit> hit = terminal_pane_at(x, y);
   if (!hit) return changed;
   if (button.code == 0 && link_hover_.open_at(x, y)) return true;
   changed |= focus_session(hit->path, hit->index);
-  held_buttons_ = static_cast<std::uint16_t>(held_buttons_ | bit);
+  window_state_.held_buttons = static_cast<std::uint16_t>(window_state_.held_buttons | bit);
   const bool shift = (keys_.modifiers() & modifier::shift) != 0;
   if (button.code == 0 && (keys_.modifiers() & modifier::alt) != 0 && !shift &&
       click_to_prompt_cursor(hit->cell.first, hit->cell.second)) {
@@ -258,7 +259,7 @@ bool AppCore::on_pointer_moved(double x, double y) {
         window_state_.scope_session(found->first, *press_owner_[code], found->second);
     return deliver_mouse_report(2, encoder_button(PointerButton{std::int16_t(code), 0}), x, y);
   }
-  if (held_buttons_ != 0) return false;
+  if (window_state_.held_buttons != 0) return false;
   // Both bars follow the pointer, so both are asked.
   const bool search_bar_changed = find_bar_.hover(x, y);
   const bool browser_bar_changed = browser_bars_.hover(x, y);
@@ -293,23 +294,13 @@ bool AppCore::deliver_mouse_report(std::uint8_t action, std::uint8_t button, dou
   in.mods = static_cast<std::uint16_t>(keys_.modifiers() & 0xF);
   in.action = action;
   in.button = button;
-  in.any_button_held = held_buttons_ != 0;
+  in.any_button_held = window_state_.held_buttons != 0;
   const std::string bytes = session.terminal->encode_mouse(in);
   if (bytes.empty()) return false;
   if (pointer_.dragging()) pointer_.cancel(window_state_, *window_);
   clear_terminal_selection(selection_target(session), false);
   send_input_to_active(session::Bytes(bytes.begin(), bytes.end()));
   return true;
-}
-
-bool AppCore::report_wheel_to_terminal(std::int32_t notches) {
-  bool sent = false;
-  const std::uint8_t button = notches > 0 ? kWheelUp : kWheelDown;
-  for (std::int64_t i = 0; i < std::abs(std::int64_t{notches}); ++i) {
-    sent |= report_mouse_to_terminal(0, button, window_state_.last_cursor_x,
-                                     window_state_.last_cursor_y);
-  }
-  return sent;
 }
 
 bool AppCore::reset_pointer_state() {
@@ -354,7 +345,7 @@ bool AppCore::finish_pointer_gesture(GestureEnd end) {
   for (std::int16_t code = 0; code < std::int16_t(press_owner_.size()); ++code) {
     if (press_owner_[std::size_t(code)]) changed |= on_mouse_button(PointerButton{code, 0}, false);
   }
-  held_buttons_ = 0;
+  window_state_.held_buttons = 0;
   // Whatever the releases answered, no gesture outlives a cancel.
   changed |= pointer_.cancel(window_state_, *window_);
   changed |= terminal_handles_.cancel();
@@ -385,7 +376,7 @@ bool AppCore::on_scroll(const WindowEvent::Wheel& event) {
   if (const auto taken = scroll_tab_strip(wheel)) return *taken;
   bool changed = false;
   if (const auto hit = terminal_pane_at(window_state_.last_cursor_x, window_state_.last_cursor_y);
-      hit && held_buttons_ == 0) {
+      hit && window_state_.held_buttons == 0) {
     changed |= focus_session(hit->path, hit->index);
   }
   if (const auto taken = scroll_at_cursor(wheel)) return *taken || changed;
@@ -442,7 +433,7 @@ bool AppCore::pinch_zoom(const GestureRecord& gesture) {
   if (gesture.phase == GesturePhase::Changed) {
     const PointPx at = input_tracker_.touch_centroid().value_or(
         PointPx{window_state_.last_cursor_x, window_state_.last_cursor_y});
-    if (const auto hit = terminal_pane_at(at.x, at.y); hit && held_buttons_ == 0) {
+    if (const auto hit = terminal_pane_at(at.x, at.y); hit && window_state_.held_buttons == 0) {
       changed = focus_session(hit->path, hit->index);
     }
   }

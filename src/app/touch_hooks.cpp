@@ -62,7 +62,7 @@ void AppCore::TouchHooks::paste_from_bar() { app_.paste_shortcut(); }
 
 void AppCore::TouchHooks::content_area_changed() { app_.relayout(); }
 
-bool AppCore::TouchHooks::window_active() const { return app_.window_active_; }
+bool AppCore::TouchHooks::window_active() const { return app_.window_state_.window_active; }
 
 void AppCore::TouchHooks::begin_key_plate(double x, double y) { app_.press_feedback_.begin(x, y); }
 

@@ -10,6 +10,7 @@
 
 #include <concepts>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -83,9 +84,27 @@ struct AppCommand {
   // every page; answers false.
   struct OfferTransferUpdate {};
 
+  // The focused session's program titled it: the window's title follows that session from now
+  // on; answers true.
+  struct TitleWindow {};
+  // A mouse report (action 0 press, 1 release, 2 motion; an encoder button code, 255 the held
+  // one) at window pixels to the active session, which Shift keeps from the program; true when
+  // the program took it.
+  struct ReportMouse {
+    std::uint8_t action = 0;
+    std::uint8_t button = 0;
+    double x = 0.0;
+    double y = 0.0;
+  };
+
+  // Lays every pane out again in its session's cells, the terminals resized to fit; answers
+  // true.
+  struct LayoutPanes {};
+
   using Value = std::variant<Relayout, RunCommand, CloseTab, ConfirmCloseTab, CloseTabs,
                              ConfirmCloseTabs, Perform, Launch, OpenSession, ActivateSession, Quit,
-                             PasteIntoSession, OfferTransferUpdate>;
+                             PasteIntoSession, OfferTransferUpdate, TitleWindow, ReportMouse,
+                             LayoutPanes>;
 
   // Out of line, as AppAction's: the variant's destruction and moves are instantiated once.
   AppCommand(AppCommand&&) noexcept;

@@ -18,6 +18,8 @@ class Redraw {
   static constexpr Redraw noted() { return Redraw(kMark, 0); }
   // The same, with the panes' content redrawn too.
   static constexpr Redraw content() { return Redraw(kMark | kContent, 0); }
+  // Every pane's view is rebuilt whole at the next frame, which is requested now.
+  static constexpr Redraw whole_panes() { return Redraw(kMark | kFrameNow | kWhole, 0); }
   // Rebuilds one overlay layer in the next frame, which is requested now (no redraw mark).
   static constexpr Redraw layer(render::OverlayLayer layer) {
     return Redraw(kFrameNow, static_cast<std::uint16_t>(1u << render::overlay_layer_index(layer)));
@@ -32,6 +34,7 @@ class Redraw {
   constexpr bool marks() const { return (parts_ & kMark) != 0; }
   constexpr bool requests_frame() const { return (parts_ & kFrameNow) != 0; }
   constexpr bool content_too() const { return (parts_ & kContent) != 0; }
+  constexpr bool whole_panes_too() const { return (parts_ & kWhole) != 0; }
   // Bit i: overlay layer i.
   constexpr std::uint16_t layers() const { return layers_; }
 
@@ -39,6 +42,7 @@ class Redraw {
   static constexpr std::uint8_t kMark = 1;
   static constexpr std::uint8_t kFrameNow = 2;
   static constexpr std::uint8_t kContent = 4;
+  static constexpr std::uint8_t kWhole = 8;
 
   constexpr Redraw(std::uint8_t parts, std::uint16_t layers) : parts_(parts), layers_(layers) {}
 

@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "app/model/pane_selection.h"
 #include "base/fatal.h"
 
 namespace vexa::app {
@@ -69,6 +70,18 @@ bool WindowState::recreate_surface(render::Renderer& renderer,
   if (result) return *result;
   if (desktop_mode) push_app_event(sender, AppEvent::Quit{QuitReason::SurfaceLost});
   return false;
+}
+
+std::optional<PaneHit> terminal_pane_at(const WindowState& state, double x, double y) {
+  // Walks the layout itself: a pointer move allocates nothing.
+  for (const DockLayoutEntry& entry : state.dock_layout) {
+    const DockLeaf* leaf = leaf_at_path(state.dock_root, entry.path);
+    if (leaf == nullptr || leaf->active >= leaf->sessions.size()) continue;
+    if (const auto cell = pane_cell_at(leaf->sessions[leaf->active].pane_layout, x, y)) {
+      return PaneHit{entry.path, leaf->active, *cell};
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace vexa::app

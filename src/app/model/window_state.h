@@ -3,8 +3,10 @@
 // session as the active one, surface resizing and recreation, and the cursor shape codes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "app/model/app_event.h"
@@ -73,6 +75,10 @@ class WindowState {
   uint8_t cursor_shape = 0;
   bool cursor_forced = false;
   bool touch_mode = false;
+  // The window has the keyboard focus: the desktop reported it active.
+  bool window_active = false;
+  // Mouse buttons down (bit = 1 << PointerButton code).
+  std::uint16_t held_buttons = 0;
 
   // Fatal "focused dock path missing" when the focused path does not end at a leaf.
   const DockLeaf& focused_leaf() const;
@@ -94,5 +100,14 @@ class WindowState {
  private:
   const Session* scoped_target() const;
 };
+
+// The terminal pane under a window point: its dock (an entry of the dock layout), tab index
+// and cell.
+struct PaneHit {
+  const DockPath& path;
+  std::size_t index = 0;
+  std::pair<std::uint16_t, std::uint16_t> cell;
+};
+std::optional<PaneHit> terminal_pane_at(const WindowState& state, double x, double y);
 
 }  // namespace vexa::app

@@ -9,6 +9,7 @@
 #include "app/pages/terminal_clipboard.h"
 
 #include "app/model/session_ops.h"
+#include "app/terminal_view/primary_selection.h"
 #include "base/text.h"
 #include "session/launch_labels.h"
 #include "session/transport_session.h"
@@ -91,11 +92,7 @@ void TerminalClipboard::answer_reads(SessionId id, const std::optional<std::stri
 }
 
 void TerminalClipboard::set_primary_from_selection() {
-  if (clipboard_ == nullptr) return;
-  const Session& session = context_.window_state().active_session();
-  if (!is_terminal(session)) return;
-  const auto text = session.terminal->selection_text();
-  if (text && !text->empty()) clipboard_->write_primary_text(*text);
+  set_primary_selection(clipboard_, context_.window_state().active_session());
 }
 
 }  // namespace vexa::app

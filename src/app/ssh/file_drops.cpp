@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "app/model/pane_hit.h"
+#include "app/model/window_state.h"
 #include "app/model/session_ops.h"
 #include "app/pages/dropped_items.h"
 #include "app/pages/image_file_preview.h"

@@ -33,10 +33,14 @@ float FontZoom::point_px(const Session& session) const {
   return std::max(factor * scale, 0.01f);
 }
 
+float FontZoom::base_size(const Session& session) const {
+  return session.kind == SessionKind::Terminal ? fonts_.terminal_px : fonts_.interface_px;
+}
+
 float FontZoom::clamp(const Session& session, float size) const {
   const float unit = point_px(session);
   const ZoomLimits limits = context_.window_state().desktop_mode ? kDesktopZoom : kPhoneZoom;
-  const float max = std::max(limits.max * unit, actions_.base_size(session));
+  const float max = std::max(limits.max * unit, base_size(session));
   return std::clamp(size, std::min(limits.min * unit, max), max);
 }
 
@@ -51,7 +55,7 @@ void FontZoom::follow_base_sizes(float old_terminal_px, float old_interface_px) 
   for_each_session(context_.window_state().dock_root, [&](Session& session) {
     const float old_base =
         session.kind == SessionKind::Terminal ? old_terminal_px : old_interface_px;
-    const float new_base = actions_.base_size(session);
+    const float new_base = base_size(session);
     // A zoomed session keeps its zoom as a share of the new size.
     const bool zoomed = old_base > 0.0f && std::abs(session.font_size - old_base) >= 0.01f;
     session.font_size =
@@ -74,7 +78,7 @@ bool FontZoom::set_size(float size) {
   session.font_size = size;
   session.cell_metrics = cell_metrics(session, size);
   const SessionId id = session.id;
-  actions_.relayout_terminals();
+  commands_.send(AppCommand::LayoutPanes{});
   // The layout may have moved nothing else; the session is where it was.
   Session& after = state.active_session_mut();
   if (after.id != id) return false;
@@ -86,8 +90,7 @@ bool FontZoom::set_size(float size) {
     return false;
   }
   after.dirty |= dirty::all;
-  actions_.redraw_all();
-  context_.window().request_redraw();
+  context_.redraw(Redraw::whole_panes());
   return true;
 }
 
@@ -101,11 +104,11 @@ bool FontZoom::zoom_by(float points) {
 bool FontZoom::reset() {
   const WindowState& state = context_.window_state();
   if (state.dock_layout.empty()) return false;
-  return set_size(actions_.base_size(state.active_session()));
+  return set_size(base_size(state.active_session()));
 }
 
 bool FontZoom::wheel(const WindowEvent::Wheel& wheel) {
-  const std::uint32_t mods = actions_.modifiers();
+  const std::uint32_t mods = keys_.modifiers();
   const bool meta_style = shortcuts_.style() == KeyboardStyle::Meta;
   const std::uint32_t zoom_key = meta_style ? modifier::meta : modifier::ctrl;
   const std::uint32_t other_key = meta_style ? modifier::ctrl : modifier::meta;

@@ -4,39 +4,24 @@
 // zoomed one keeping its share. It owns the wheel's fraction of a point and the pinch under way.
 #pragma once
 
-#include <cstdint>
-
+#include "app/input/key_routing.h"
 #include "app/input/pinch_zoom.h"
 #include "app/input/shortcut_bindings.h"
+#include "app/model/app_command.h"
 #include "app/model/app_context.h"
+#include "app/model/font_sizes.h"
 #include "app/model/session.h"
 #include "app/model/window_event.h"
 #include "render/renderer.h"
 
 namespace vexa::app {
 
-// What the zoom asks of the App.
-class FontZoomActions {
- public:
-  // The size the session's text starts with: the terminal's or the interface's.
-  virtual float base_size(const Session& session) const = 0;
-  // The panes are laid out again in their sessions' cells, the terminals resized to fit.
-  virtual void relayout_terminals() = 0;
-  // Every pane redraws at the next frame.
-  virtual void redraw_all() = 0;
-  virtual std::uint32_t modifiers() const = 0;
-
- protected:
-  FontZoomActions() = default;
-  FontZoomActions(const FontZoomActions&) = default;
-  FontZoomActions& operator=(const FontZoomActions&) = default;
-  ~FontZoomActions() = default;
-};
-
 class FontZoom {
  public:
-  FontZoom(AppContext& context, const ShortcutBindings& shortcuts, FontZoomActions& actions)
-      : context_(context), shortcuts_(shortcuts), actions_(actions) {}
+  // `fonts`: the base sizes sessions start with; `commands`: a new size lays the panes out again.
+  FontZoom(AppContext& context, const ShortcutBindings& shortcuts, const KeyRouting& keys,
+           const FontSizes& fonts, AppCommands& commands)
+      : context_(context), shortcuts_(shortcuts), keys_(keys), fonts_(fonts), commands_(commands) {}
 
   // Pixels per point of the session's text.
   [[nodiscard]] float point_px(const Session& session) const;
@@ -57,9 +42,14 @@ class FontZoom {
   bool pinch(const GestureRecord& gesture);
 
  private:
+  // The size the session's text starts with: the terminal's or the interface's.
+  [[nodiscard]] float base_size(const Session& session) const;
+
   AppContext& context_;
   const ShortcutBindings& shortcuts_;
-  FontZoomActions& actions_;
+  const KeyRouting& keys_;
+  const FontSizes& fonts_;
+  AppCommands& commands_;
   double wheel_points_ = 0.0;
   PinchZoom pinch_;
 };

@@ -7,6 +7,7 @@
 #include "app/model/dock_layout.h"
 #include "app/model/pane_selection.h"
 #include "app/model/session_ops.h"
+#include "app/terminal_view/primary_selection.h"
 #include "render/selection_handles.h"
 
 namespace vexa::app {
@@ -118,7 +119,7 @@ std::optional<base::Instant> TerminalHandles::deadline() const {
 
 bool TerminalHandles::finish() {
   if (!std::exchange(drag_, std::nullopt)) return false;
-  actions_.set_primary_from_selection();
+  set_primary_selection(clipboard_, context_.window_state().active_session());
   return true;
 }
 

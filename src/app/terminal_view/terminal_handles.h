@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/model/app_clipboard.h"
 #include "app/model/app_context.h"
 #include "app/model/dock_tree.h"
 #include "app/model/session.h"
@@ -16,23 +17,11 @@
 
 namespace vexa::app {
 
-// What the handles ask of the App.
-class TerminalHandleActions {
- public:
-  // The active terminal's selection to the primary selection.
-  virtual void set_primary_from_selection() = 0;
-
- protected:
-  TerminalHandleActions() = default;
-  TerminalHandleActions(const TerminalHandleActions&) = default;
-  TerminalHandleActions& operator=(const TerminalHandleActions&) = default;
-  ~TerminalHandleActions() = default;
-};
-
 class TerminalHandles {
  public:
-  TerminalHandles(AppContext& context, TerminalHandleActions& actions)
-      : context_(context), actions_(actions) {}
+  // `clipboard`: where a finished drag sets the primary selection; none in tests.
+  TerminalHandles(AppContext& context, AppClipboard* clipboard)
+      : context_(context), clipboard_(clipboard) {}
 
   // A finger on a handle of a laid-out terminal's selection (touch mode only) takes it and
   // focuses its pane; false when no handle is in reach.
@@ -50,7 +39,7 @@ class TerminalHandles {
 
  private:
   AppContext& context_;
-  TerminalHandleActions& actions_;
+  AppClipboard* clipboard_;
   std::optional<TerminalHandleDrag> drag_;
 };
 

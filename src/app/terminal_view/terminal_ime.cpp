@@ -30,7 +30,7 @@ bool TerminalIme::compose(const std::string& preedit) {
       leaf != nullptr && leaf->active < leaf->sessions.size() ? &leaf->sessions[leaf->active]
                                                               : nullptr;
   const bool terminal_place =
-      actions_.window_active() && focused != nullptr && focused->kind == SessionKind::Terminal;
+      window.window_active && focused != nullptr && focused->kind == SessionKind::Terminal;
   if (!ime_.compose(preedit, terminal_place)) return false;
   if (terminal_place) focused->dirty |= dirty::cursor;
   context_.redraw(Redraw::layer(render::OverlayLayer::Preedit));
@@ -39,7 +39,7 @@ bool TerminalIme::compose(const std::string& preedit) {
 
 std::optional<ImeRequest::Area> TerminalIme::cursor_rect() const {
   const WindowState& window = context_.window_state();
-  if (!actions_.window_active() || window.dock_layout.empty()) return std::nullopt;
+  if (!window.window_active || window.dock_layout.empty()) return std::nullopt;
   const DockLeaf& leaf = window.focused_leaf();
   if (leaf.active >= leaf.sessions.size()) return std::nullopt;
   const Session& session = leaf.sessions[leaf.active];

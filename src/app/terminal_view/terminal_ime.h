@@ -13,23 +13,9 @@
 
 namespace vexa::app {
 
-// What the input method asks of the App beyond the shared context.
-class TerminalImeActions {
- public:
-  // The window has the keyboard focus.
-  virtual bool window_active() const = 0;
-
- protected:
-  TerminalImeActions() = default;
-  TerminalImeActions(const TerminalImeActions&) = default;
-  TerminalImeActions& operator=(const TerminalImeActions&) = default;
-  ~TerminalImeActions() = default;
-};
-
 class TerminalIme {
  public:
-  TerminalIme(AppContext& context, ImeState& ime, TerminalImeActions& actions)
-      : context_(context), ime_(ime), actions_(actions) {}
+  TerminalIme(AppContext& context, ImeState& ime) : context_(context), ime_(ime) {}
 
   // Lets the desktop's input method see the keys (desktop mode only).
   void enable();
@@ -46,7 +32,6 @@ class TerminalIme {
  private:
   AppContext& context_;
   ImeState& ime_;
-  TerminalImeActions& actions_;
 };
 
 }  // namespace vexa::app

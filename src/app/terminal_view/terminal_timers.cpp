@@ -120,7 +120,7 @@ void SessionTimers::serve(base::Instant now) {
               : TitleOutcome::Unchanged;
       // The last title of a burst reaches the window too.
       if (outcome == TitleOutcome::Shown && active && path == state.focused_path) {
-        actions_.focused_session_titled();
+        commands_.send(AppCommand::TitleWindow{});
       }
       if (outcome != TitleOutcome::Unchanged) redraw = true;
     }
@@ -158,7 +158,7 @@ void SessionTimers::report_focus_to_session(SessionId id, bool focused) {
 
 void SessionTimers::report_focus_change(SessionId before) {
   const SessionId after = context_.window_state().active_session().id;
-  if (!actions_.window_active() || before == after) return;
+  if (!context_.window_state().window_active || before == after) return;
   report_focus_to_session(before, false);
   report_focus_to_session(after, true);
 }

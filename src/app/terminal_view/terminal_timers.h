@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <optional>
 
+#include "app/model/app_command.h"
 #include "app/model/app_context.h"
 #include "base/clock.h"
 
@@ -16,24 +17,11 @@ namespace vexa::app {
 std::optional<base::Instant> earliest_deadline(
     std::initializer_list<std::optional<base::Instant>> candidates);
 
-// What the timers ask of the App.
-class SessionTimerActions {
- public:
-  // The focused session's program titled it: the window's title follows.
-  virtual void focused_session_titled() = 0;
-  virtual bool window_active() const = 0;
-
- protected:
-  SessionTimerActions() = default;
-  SessionTimerActions(const SessionTimerActions&) = default;
-  SessionTimerActions& operator=(const SessionTimerActions&) = default;
-  ~SessionTimerActions() = default;
-};
-
 class SessionTimers {
  public:
-  SessionTimers(AppContext& context, SessionTimerActions& actions)
-      : context_(context), actions_(actions) {}
+  // `commands`: a title that reaches the focused session goes up to the window's title.
+  SessionTimers(AppContext& context, AppCommands& commands)
+      : context_(context), commands_(commands) {}
 
   // Per-session deadlines of the laid-out sessions (background tabs count only where noted).
   [[nodiscard]] std::optional<base::Instant> earliest_sync_output_deadline() const;
@@ -59,7 +47,7 @@ class SessionTimers {
 
  private:
   AppContext& context_;
-  SessionTimerActions& actions_;
+  AppCommands& commands_;
 };
 
 }  // namespace vexa::app

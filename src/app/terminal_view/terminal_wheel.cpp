@@ -10,9 +10,17 @@
 
 namespace vexa::app {
 
+namespace {
+
+// The mouse encoder's wheel buttons.
+constexpr std::uint8_t kWheelUp = 3;
+constexpr std::uint8_t kWheelDown = 4;
+
+}  // namespace
+
 WheelMode TerminalWheel::mode() const {
   const Session& session = context_.window_state().active_session();
-  if (!is_terminal(session) || (actions_.modifiers() & modifier::shift)) return WheelMode::None;
+  if (!is_terminal(session) || (keys_.modifiers() & modifier::shift)) return WheelMode::None;
   const terminal::Terminal& terminal = *session.terminal;
   if (terminal.mouse_tracking()) return WheelMode::Report;
   if (terminal.alternate_screen_active() && terminal.alternate_scroll_mode()) {
@@ -45,15 +53,28 @@ bool TerminalWheel::report(const WindowEvent::Wheel& wheel) {
   const WheelLines lines = take_wheel_lines(
       *wheel_, wheel, {pane.cell_width, pane.cell_height, pane.columns, pane.rows});
   reset_scroll_physics(physics_);
-  bool sent = lines.up != 0 && actions_.report_wheel(lines.up);
+  bool sent = lines.up != 0 && report_wheel(lines.up);
   // Sideways notches only mean something as reports.
   if (how == WheelMode::Report && lines.left != 0) {
     for (std::int32_t i = 0; i < std::abs(lines.left); ++i) {
-      sent |= actions_.report_mouse(0, lines.left > 0 ? 5 : 6, state.last_cursor_x,
-                                    state.last_cursor_y);
+      sent |= report_mouse(0, lines.left > 0 ? 5 : 6, state.last_cursor_x, state.last_cursor_y);
     }
   }
   return sent || lines.up != 0 || lines.left != 0 || wheel_->rest_y != 0 || wheel_->rest_x != 0;
+}
+
+bool TerminalWheel::report_mouse(std::uint8_t action, std::uint8_t button, double x, double y) {
+  return commands_.send(AppCommand::ReportMouse{action, button, x, y});
+}
+
+bool TerminalWheel::report_wheel(std::int32_t notches) {
+  bool sent = false;
+  const std::uint8_t button = notches > 0 ? kWheelUp : kWheelDown;
+  const WindowState& state = context_.window_state();
+  for (std::int64_t i = 0; i < std::abs(std::int64_t{notches}); ++i) {
+    sent |= report_mouse(0, button, state.last_cursor_x, state.last_cursor_y);
+  }
+  return sent;
 }
 
 bool TerminalWheel::scroll_viewport(const WindowEvent::Wheel& wheel) {

@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <optional>
 
+#include "app/input/key_routing.h"
 #include "app/input/scroll_physics.h"
 #include "app/input/wheel_lines.h"
+#include "app/model/app_command.h"
 #include "app/model/app_context.h"
 #include "app/model/window_event.h"
 #include "app/terminal_view/pointer_selection.h"
@@ -16,28 +18,12 @@
 
 namespace vexa::app {
 
-// What the wheel asks of the App.
-class TerminalWheelActions {
- public:
-  // The modifiers held now.
-  virtual std::uint32_t modifiers() const = 0;
-  // A mouse report (action 0 press; an encoder button code) at window pixels to the active
-  // session; true when the program took it.
-  virtual bool report_mouse(std::uint8_t action, std::uint8_t button, double x, double y) = 0;
-  // |notches| wheel reports at the last pointer position, up for positive counts.
-  virtual bool report_wheel(std::int32_t notches) = 0;
-
- protected:
-  TerminalWheelActions() = default;
-  TerminalWheelActions(const TerminalWheelActions&) = default;
-  TerminalWheelActions& operator=(const TerminalWheelActions&) = default;
-  ~TerminalWheelActions() = default;
-};
-
 class TerminalWheel {
  public:
-  TerminalWheel(AppContext& context, PointerSelection& pointer, TerminalWheelActions& actions)
-      : context_(context), pointer_(pointer), actions_(actions) {}
+  // `commands`: the wheel's mouse reports go up to the App's pointer road.
+  TerminalWheel(AppContext& context, PointerSelection& pointer, const KeyRouting& keys,
+                AppCommands& commands)
+      : context_(context), pointer_(pointer), keys_(keys), commands_(commands) {}
 
   // How the wheel acts on the active session now.
   [[nodiscard]] WheelMode mode() const;
@@ -54,12 +40,17 @@ class TerminalWheel {
   void reset();
 
  private:
+  // A mouse report at window pixels to the active session; true when the program took it.
+  bool report_mouse(std::uint8_t action, std::uint8_t button, double x, double y);
+  // |notches| wheel reports at the last pointer position, up for positive counts.
+  bool report_wheel(std::int32_t notches);
   // Scrolls the active terminal by fractional lines, keeping the fraction.
   LineScroll scroll_lines(double lines);
 
   AppContext& context_;
   PointerSelection& pointer_;
-  TerminalWheelActions& actions_;
+  const KeyRouting& keys_;
+  AppCommands& commands_;
   ScrollPhysics physics_;
   std::optional<WheelState> wheel_;
 };

@@ -11,9 +11,14 @@
 #include <utility>
 #include <vector>
 
+#include "app/input/key_routing.h"
 #include "app/model/app_context.h"
 #include "app/model/dock_tree.h"
 #include "app/model/prompt_action.h"
+#include "app/pages/page_stacks.h"
+#include "app/pages/prompt_dialog.h"
+#include "app/terminal_view/pointer_selection.h"
+#include "app/terminal_view/scrollbar_input.h"
 #include "render/renderer.h"
 
 namespace vexa::app {
@@ -25,29 +30,16 @@ struct PaneCell {
   std::pair<std::uint16_t, std::uint16_t> cell;  // row, column
 };
 
-// What the hover asks of the App.
-class LinkHoverActions {
- public:
-  virtual std::uint32_t modifiers() const = 0;
-  virtual std::optional<PaneCell> terminal_cell_at(double x, double y) const = 0;
-  // The session's pane shows a page of its own over the terminal.
-  virtual bool page_shown(SessionId id) const = 0;
-  // A button, a selection drag or a scrollbar is held: no link is hovered.
-  virtual bool pointer_held() const = 0;
-  virtual bool open_prompt(std::string title, std::string message, std::string button,
-                           PromptAction action) = 0;
-
- protected:
-  LinkHoverActions() = default;
-  LinkHoverActions(const LinkHoverActions&) = default;
-  LinkHoverActions& operator=(const LinkHoverActions&) = default;
-  ~LinkHoverActions() = default;
-};
-
 class LinkHover {
  public:
-  LinkHover(AppContext& context, LinkHoverActions& actions)
-      : context_(context), actions_(actions) {}
+  LinkHover(AppContext& context, const KeyRouting& keys, const PointerSelection& pointer,
+            const ScrollbarInput& scrollbar, const PageStacks& pages, PromptQueue& prompts)
+      : context_(context),
+        keys_(keys),
+        pointer_(pointer),
+        scrollbar_(scrollbar),
+        pages_(pages),
+        prompts_(prompts) {}
 
   // Follows the last pointer position; true when the underlined link changed.
   bool update();
@@ -60,7 +52,11 @@ class LinkHover {
   void update_cursor();
 
   AppContext& context_;
-  LinkHoverActions& actions_;
+  const KeyRouting& keys_;
+  const PointerSelection& pointer_;
+  const ScrollbarInput& scrollbar_;
+  const PageStacks& pages_;
+  PromptQueue& prompts_;
   std::optional<SessionId> hovered_;
 };
 

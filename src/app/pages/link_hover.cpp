@@ -1,4 +1,4 @@
-#include "app/terminal_view/link_hover.h"
+#include "app/pages/link_hover.h"
 
 #include <algorithm>
 #include <utility>
@@ -17,12 +17,13 @@ bool link_modifier(std::uint32_t modifiers) { return (modifiers & modifier::ctrl
 }  // namespace
 
 std::optional<std::pair<PaneCell, std::string>> LinkHover::web_link_at(double x, double y) const {
-  if (!link_modifier(actions_.modifiers())) return std::nullopt;
-  std::optional<PaneCell> hit = actions_.terminal_cell_at(x, y);
-  if (!hit) return std::nullopt;
+  if (!link_modifier(keys_.modifiers())) return std::nullopt;
+  const std::optional<PaneHit> pane = terminal_pane_at(context_.window_state(), x, y);
+  if (!pane) return std::nullopt;
+  std::optional<PaneCell> hit = PaneCell{pane->path, pane->index, pane->cell};
   const Session& session =
       leaf_at_path(context_.window_state().dock_root, hit->path)->sessions[hit->index];
-  if (!is_terminal(session) || actions_.page_shown(session.id)) return std::nullopt;
+  if (!is_terminal(session) || pages_.showing(session.id)) return std::nullopt;
   std::optional<std::string> uri =
       hyperlink_at_cell(*session.terminal, hit->cell.first, hit->cell.second);
   if (!uri) return std::nullopt;
@@ -42,7 +43,9 @@ void LinkHover::set_spans(SessionId id, std::vector<render::CellSpan> spans) {
 bool LinkHover::update() {
   const WindowState& state = context_.window_state();
   std::optional<std::pair<SessionId, std::vector<render::CellSpan>>> candidate;
-  if (!actions_.pointer_held()) {
+  // A button, a selection drag or a scrollbar held: no link is hovered.
+  const bool held = state.held_buttons != 0 || pointer_.dragging() || scrollbar_.held();
+  if (!held) {
     if (auto link = web_link_at(state.last_cursor_x, state.last_cursor_y)) {
       const Session& session =
           leaf_at_path(state.dock_root, link->first.path)->sessions[link->first.index];
@@ -87,9 +90,8 @@ bool LinkHover::open_at(double x, double y) {
   auto link = web_link_at(x, y);
   if (!link) return false;
   context_.focus_session(link->first.path, link->first.index);
-  return actions_.open_prompt(base::text_string(base::TextId::VisitLinkTitle), link->second,
-                              base::text_string(base::TextId::Visit),
-                              PromptAction::OpenUrl{link->second});
+  return prompts_.open(base::text_string(base::TextId::VisitLinkTitle), link->second,
+                       base::text_string(base::TextId::Visit), PromptAction::OpenUrl{link->second});
 }
 
 }  // namespace vexa::app

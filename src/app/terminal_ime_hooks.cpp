@@ -1,7 +1,0 @@
-#include "app/terminal_ime_hooks.h"
-
-namespace vexa::app {
-
-bool AppCore::TerminalImeHooks::window_active() const { return app_.window_active_; }
-
-}  // namespace vexa::app
