@@ -11,12 +11,14 @@
 #include <functional>
 #include <algorithm>
 #include <fstream>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/fakes/fake_ui_waker.h"
+#include "base/process_table.h"
+#include "base/regular_file.h"
+#include "base/testing/process_tree.h"
 #include "host/browser/web_browser.h"
 #include "host/testing/test_display.h"
 #include "ssh_client/testing/http_server.h"
@@ -34,25 +36,17 @@ double ms_since(Clock::time_point start) {
 
 // PSS in kB of the process and every descendant of it.
 double pss_mb() {
-  std::map<pid_t, pid_t> parent;
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream stat(entry.path() / "stat");
-    std::string line;
-    if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) continue;
-    char state = 0;
-    pid_t up = 0;
-    std::istringstream(line.substr(line.rfind(')') + 1)) >> state >> up;
-    parent[std::stoi(name)] = up;
-  }
+  const auto table = base::list_processes();
+  if (!table) return 0;
+  std::vector<pid_t> mine = test_support::descendants(*table, ::getpid());
+  mine.push_back(::getpid());
   double kb = 0;
-  for (const auto& [pid, up] : parent) {
-    bool mine = pid == ::getpid();
-    for (pid_t p = up; !mine && p > 1; p = parent.contains(p) ? parent[p] : 0) mine = p == ::getpid();
-    if (!mine) continue;
-    std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
-    for (std::string line; std::getline(rollup, line);) {
+  for (const pid_t pid : mine) {
+    // A helper process that ended since the walk has no memory left to count.
+    const auto rollup = base::read_regular_file("/proc/" + std::to_string(pid) + "/smaps_rollup", 64 * 1024);
+    if (!rollup) continue;
+    std::istringstream lines(*rollup);
+    for (std::string line; std::getline(lines, line);) {
       if (line.rfind("Pss:", 0) == 0) kb += std::stod(line.substr(4));
     }
   }

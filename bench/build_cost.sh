@@ -4,7 +4,8 @@
 #                                     ccache off (configure not counted)
 #   build.include_cost.terminal_h.s   parsing a file that includes only terminal/terminal.h,
 #                                     with the flags the build gives src/terminal/, best of 3
-#   build.include_cost.app_h.s        the same for app/app.h
+#   build.include_cost.app_h.s        the same for app/app.h, the App's public face
+#   build.include_cost.app_core_h.s   the same for app/app_core.h, the App's state and features
 # -j N is passed to ninja (its default otherwise, as the preset's build has). The scratch folder
 # is removed at the end.
 set -euo pipefail
@@ -40,7 +41,8 @@ python3 - "$scratch/build" "$scratch" <<'PY'
 import json, shlex, subprocess, sys, time
 build, scratch = sys.argv[1], sys.argv[2]
 commands = json.load(open(f"{build}/compile_commands.json"))
-probes = [("terminal_h", "terminal", "terminal/terminal.h"), ("app_h", "app", "app/app.h")]
+probes = [("terminal_h", "terminal", "terminal/terminal.h"), ("app_h", "app", "app/app.h"),
+          ("app_core_h", "app", "app/app_core.h")]
 for name, folder, header in probes:
     probe = f"{scratch}/{name}.cpp"
     with open(probe, "w") as out:

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
+#include "app/app_core.h"
 #include "app/fakes/fake_app_parts.h"
 #include "app/fakes/fake_platform_services.h"
 #include "app/fakes/fake_shells.h"
@@ -56,7 +56,7 @@ struct DrawingApp {
   std::shared_ptr<app::FakeWindowHandle> window = std::make_shared<app::FakeWindowHandle>();
   std::vector<app::FakeShell> shells;
   render::testing::RecordingBackend* backend = nullptr;
-  std::optional<app::App> instance;
+  std::optional<app::AppCore> instance;
 };
 
 }  // namespace vexa::bench

@@ -68,11 +68,7 @@ class OpenSshClient {
                "BatchMode=yes", "-i", key.c_str(), "-p", port.c_str(), option.c_str(), "root@127.0.0.1", nullptr);
     });
   }
-  ~OpenSshClient() {
-    if (pid_ < 0) return;
-    ::kill(pid_, SIGTERM);
-    ::waitpid(pid_, nullptr, 0);
-  }
+  ~OpenSshClient() { test_support::stop_peer(pid_); }
 
  private:
   pid_t pid_ = -1;

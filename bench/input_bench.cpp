@@ -18,7 +18,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/app.h"
+#include "app/app_core.h"
 #include "app/dock/dock_surgery.h"
 #include "app/fakes/fake_app_parts.h"
 #include "app/fakes/fake_platform_services.h"
@@ -117,7 +117,7 @@ struct PointerRig {
   std::shared_ptr<base::FakeTimeSource> time = std::make_shared<base::FakeTimeSource>();
   std::shared_ptr<FakeWindowHandle> window = std::make_shared<FakeWindowHandle>();
   std::vector<FakeShell> shells;
-  std::optional<App> app;
+  std::optional<AppCore> app;
 };
 
 void pointer_figures(long calls) {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
+#include "app/app_core.h"
 #include "app/fakes/fake_app_parts.h"
 #include "app/fakes/fake_platform_services.h"
 #include "app/fakes/fake_shells.h"
@@ -69,7 +69,7 @@ struct FindRig {
   std::shared_ptr<base::FakeTimeSource> time = std::make_shared<base::FakeTimeSource>();
   std::shared_ptr<FakeWindowHandle> window = std::make_shared<FakeWindowHandle>();
   std::vector<FakeShell> shells;
-  std::optional<App> app;
+  std::optional<AppCore> app;
 };
 
 }  // namespace
@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
 
   // Four background tabs ring: four toasts, whose meters run down frame by frame.
   FindRig toasts(10);
-  App& app = *toasts.app;
+  AppCore& app = *toasts.app;
   LaunchRequest tab = fake_shell_request();
   tab.dock_target = DockPath{};
   while (app.window_state().focused_leaf().sessions.size() < 5) app.open_launch(tab);
@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
 
   // 200 sessions in the session list: one keystroke of the filter to the drawn frame.
   FindRig many(10);
-  App& list = *many.app;
+  AppCore& list = *many.app;
   while (list.window_state().focused_leaf().sessions.size() < 200) list.open_launch(tab);
   list.render();
   list.focus_list().open(FocusListMode::Sessions);
@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
   // The touch key bar in a narrow window, panned back and forth within one whole pixel and
   // drawn: only the keys' offset moves, nothing is laid out again.
   FindRig phone(10);
-  App& bar = *phone.app;
+  AppCore& bar = *phone.app;
   bar.window_state().desktop_mode = false;
   bar.handle_window_event(WindowEvent::Resized{320, 800});
   bar.render();

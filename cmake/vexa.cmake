@@ -20,8 +20,9 @@ function(vexa_target_options target)
     target_link_options(${target} PRIVATE -fsanitize=${VEXA_SANITIZE})
   endif()
   if(VEXA_FUZZ)
+    # Every finding ends the run: a sanitizer that reports and goes on lets the fuzz test pass.
     target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined
-                                             -fno-omit-frame-pointer)
+                                             -fno-omit-frame-pointer -fno-sanitize-recover=all)
   endif()
 endfunction()
 
@@ -91,10 +92,23 @@ function(vexa_test name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${props})
 endfunction()
 
-# vexa_fuzz(name SOURCES ... [DEPS ...] [CORPUS dir])
-# A libFuzzer target with a short CTest run under the label fuzz.
+# vexa_fuzz(name SOURCES ... [DEPS ...] CORPUS dir...)
+# A libFuzzer target with a short CTest run under the label fuzz, in the fuzz build. In a build
+# with tests, the same sources with fuzz_replay_main make <name>_replay, a CTest that runs the
+# target's entry function over its corpus: what the fuzzer found is run by the code users get
+# (and by the sanitize build, where any report fails it).
 function(vexa_fuzz name)
-  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;CORPUS" ${ARGN})
+  if(NOT ARG_CORPUS)
+    message(FATAL_ERROR "vexa_fuzz(${name}): a fuzz target needs a corpus to replay")
+  endif()
+  if(VEXA_TESTS AND NOT VEXA_FUZZ)
+    add_executable(${name}_replay ${ARG_SOURCES} ${VEXA_SRC_DIR}/base/testing/fuzz_replay_main.cpp)
+    target_link_libraries(${name}_replay PRIVATE ${ARG_DEPS})
+    vexa_target_options(${name}_replay)
+    add_test(NAME ${name}_replay COMMAND ${name}_replay ${ARG_CORPUS})
+    set_tests_properties(${name}_replay PROPERTIES TIMEOUT 600)
+  endif()
   if(NOT VEXA_FUZZ)
     return()
   endif()
@@ -106,14 +120,11 @@ function(vexa_fuzz name)
   if(NOT seconds)
     set(seconds 30)
   endif()
-  set(corpus_args)
-  if(ARG_CORPUS)
-    set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus)
-    file(MAKE_DIRECTORY ${work})
-    set(corpus_args ${work} ${ARG_CORPUS})
-  endif()
+  # New inputs go to a folder of the build; the corpus in the tree is read only.
+  set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus)
+  file(MAKE_DIRECTORY ${work})
   add_test(NAME ${name} COMMAND ${name} -max_total_time=${seconds} -timeout=10 -rss_limit_mb=2048
-                                ${corpus_args})
+                                ${work} ${ARG_CORPUS})
   set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 600)
 endfunction()
 

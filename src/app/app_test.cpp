@@ -1,4 +1,4 @@
-#include "app/app.h"
+#include "app/app_core.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,7 @@ class AppTest : public ::testing::Test {
   std::shared_ptr<base::FakeTimeSource> time_ = std::make_shared<base::FakeTimeSource>();
   std::shared_ptr<FakeWindowHandle> window_ = std::make_shared<FakeWindowHandle>();
   FakePlatformServices* platform_ = nullptr;
-  std::optional<App> app_;
+  std::optional<AppCore> app_;
   Instant start_;
 };
 
@@ -99,7 +99,7 @@ TEST_F(AppTest, RedrawMarksAskForOneRedrawPerBatch) {
   app_->redraw_if_dirty(true);
   EXPECT_EQ(window_->redraw_requests, 1);
 
-  app_->mark_redraw();
+  app_->redraw(Redraw::now());
   EXPECT_EQ(window_->redraw_requests, 2);
   handle({AppEvent::RequestFrame{}, AppEvent::RequestFrame{}});
   EXPECT_EQ(window_->redraw_requests, 3);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
+#include "app/app_core.h"
 #include "app/fakes/fake_app_parts.h"
 #include "app/fakes/fake_browser.h"
 #include "app/fakes/fake_clipboard.h"
@@ -50,7 +50,7 @@ class BrowserEditTest : public ::testing::Test {
   std::vector<FakeShell> shells_;
   std::vector<std::string> copied_;
   std::optional<std::string> clipboard_text_;
-  std::optional<App> app_;
+  std::optional<AppCore> app_;
 };
 
 TEST_F(BrowserEditTest, APasteTypesTheClipboardsTextIntoThePageAndAnEmptyOneSendsNothing) {

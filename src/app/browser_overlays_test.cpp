@@ -128,26 +128,37 @@ TEST_F(BrowserOverlayTest, ADownloadsNoticeCancelsWhileItRunsAndOpensOrShowsTheF
     return nullptr;
   };
   const auto index = [&] { return static_cast<std::size_t>(notice() - app_->alert_toasts().list.data()); };
-  send(browser_event::Download{1, pane, "/downloads/a.txt", 0, 100, DownloadState::Running});
+  send(browser_event::Download{1, pane, "/downloads/a.txt", 0, 100, DownloadState::Running, {}});
   ASSERT_NE(notice(), nullptr);
   EXPECT_EQ(download_notice_text(*notice()->download), "Downloading… 0%");
-  send(browser_event::Download{1, pane, "/downloads/a.txt", 40, 100, DownloadState::Running});
+  send(browser_event::Download{1, pane, "/downloads/a.txt", 40, 100, DownloadState::Running, {}});
   EXPECT_EQ(download_notice_text(*notice()->download), "Downloading… 40%");
   ASSERT_TRUE(app_->press_alert_toast(index(), render::kToastShow));
   EXPECT_EQ(browser_->cancelled_downloads, std::vector<std::uint64_t>{1});
   // The user cancelled: no notice comes back for it.
-  send(browser_event::Download{1, pane, "/downloads/a.txt", 40, 100, DownloadState::Cancelled});
+  send(browser_event::Download{1, pane, "/downloads/a.txt", 40, 100, DownloadState::Cancelled, {}});
   EXPECT_EQ(notice(), nullptr);
 
-  send(browser_event::Download{2, pane, "/downloads/b.txt", 0, std::nullopt, DownloadState::Running});
-  send(browser_event::Download{2, pane, "/downloads/b.txt", 9, std::nullopt, DownloadState::Done});
+  send(browser_event::Download{
+      2, pane, "/downloads/b.txt", 0, std::nullopt, DownloadState::Running, {}});
+  send(browser_event::Download{
+      2, pane, "/downloads/b.txt", 9, std::nullopt, DownloadState::Done, {}});
   ASSERT_NE(notice(), nullptr);
   EXPECT_EQ(download_notice_text(*notice()->download), "Saved in /downloads");
   ASSERT_TRUE(app_->press_alert_toast(index(), render::kToastShow));
   EXPECT_EQ(services_->opened_files, std::vector<std::filesystem::path>{"/downloads/b.txt"});
-  send(browser_event::Download{3, pane, "/downloads/c.txt", 9, 9, DownloadState::Done});
+  send(browser_event::Download{3, pane, "/downloads/c.txt", 9, 9, DownloadState::Done, {}});
   ASSERT_TRUE(app_->press_alert_toast(index(), render::kToastDismiss));
   EXPECT_EQ(services_->revealed_files, std::vector<std::filesystem::path>{"/downloads/c.txt"});
+
+  // A file that could not be written says why, even after its running notice was closed.
+  send(browser_event::Download{4, pane, "/downloads/d.txt", 0, 100, DownloadState::Running, {}});
+  ASSERT_TRUE(app_->press_alert_toast(index(), render::kToastDismiss));
+  send(browser_event::Download{4, pane, "/downloads/d.txt", 0, 100, DownloadState::NotSaved,
+                               "No space left on device"});
+  ASSERT_NE(notice(), nullptr);
+  EXPECT_EQ(download_notice_text(*notice()->download),
+            "Couldn't save the download: No space left on device");
 }
 
 }  // namespace

@@ -4,16 +4,16 @@
 // the browser tabs exist.
 #pragma once
 
-#include "app/app.h"
+#include "app/app_core.h"
 
 namespace vexa::app {
 
-class App::BrowserTabHooks final : public BrowserTabActions {
+class AppCore::BrowserTabHooks final : public BrowserTabActions {
  public:
-  explicit BrowserTabHooks(App& app) : app_(app) {}
+  explicit BrowserTabHooks(AppCore& app) : app_(app) {}
 
   // The calls the browser bars make into the App; they reach the browser tabs once made.
-  static BrowserBarHooks bar_hooks(App& app);
+  static BrowserBarHooks bar_hooks(AppCore& app);
 
   void open_launch(const LaunchRequest& request) override;
   render::PixelRect content_rect() const override;
@@ -30,7 +30,7 @@ class App::BrowserTabHooks final : public BrowserTabActions {
   AppClipboard* clipboard() override;
 
  private:
-  App& app_;
+  AppCore& app_;
 };
 
 }  // namespace vexa::app

@@ -1,13 +1,13 @@
 // The App's side of the chrome's tooltips (ChromeTooltipActions).
 #pragma once
 
-#include "app/app.h"
+#include "app/app_core.h"
 
 namespace vexa::app {
 
-class App::ChromeTooltipHooks final : public ChromeTooltipActions {
+class AppCore::ChromeTooltipHooks final : public ChromeTooltipActions {
  public:
-  explicit ChromeTooltipHooks(App& app) : app_(app) {}
+  explicit ChromeTooltipHooks(AppCore& app) : app_(app) {}
 
   bool modal_open() const override;
   std::uint8_t find_bar_hovered() const override;
@@ -20,7 +20,7 @@ class App::ChromeTooltipHooks final : public ChromeTooltipActions {
   SessionPreview session_preview(const Session& session) override;
 
  private:
-  App& app_;
+  AppCore& app_;
 };
 
 }  // namespace vexa::app

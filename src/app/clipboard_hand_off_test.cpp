@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
+#include "app/app_core.h"
 #include "app/fakes/fake_app_parts.h"
 #include "app/fakes/fake_platform_services.h"
 #include "app/fakes/fake_window_handle.h"
@@ -82,7 +82,7 @@ class ClipboardHandOffTest : public ::testing::Test {
     };
     AppParts parts = fake_app_parts(time_, window_, std::move(platform));
     parts.fonts = {12.0f, 12.0f, {8, 16, 12, 4}, {8, 16, 12, 4}};
-    app_ = std::make_unique<App>(std::move(parts), services_);
+    app_ = std::make_unique<AppCore>(std::move(parts), services_);
     app_->window_state().client_width = 1600;
     app_->window_state().client_height = 600;
 
@@ -154,7 +154,7 @@ class ClipboardHandOffTest : public ::testing::Test {
   std::shared_ptr<transport::SshServices> services_;
   std::shared_ptr<base::FakeTimeSource> time_ = std::make_shared<base::FakeTimeSource>();
   std::shared_ptr<FakeWindowHandle> window_ = std::make_shared<FakeWindowHandle>();
-  std::unique_ptr<App> app_;
+  std::unique_ptr<AppCore> app_;
   std::string last_title_;
   std::string last_body_;
   std::string picture_name_;

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/app.h"
+#include "app/app_core.h"
 #include "app/testing/key_events.h"
 #include "app/testing/shell_app.h"
 

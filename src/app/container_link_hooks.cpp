@@ -4,21 +4,21 @@
 
 namespace vexa::app {
 
-void App::ContainerLinkHooks::for_each_page(const std::function<void(PageRecord&)>& visit) {
+void AppCore::ContainerLinkHooks::for_each_page(const std::function<void(PageRecord&)>& visit) {
   app_.pages_.for_each(visit);
 }
 
-bool App::ContainerLinkHooks::perform(AppAction action) {
+bool AppCore::ContainerLinkHooks::perform(AppAction action) {
   return app_.perform_action(std::move(action));
 }
 
-bool App::ContainerLinkHooks::run_page_request(PageRequest request) {
+bool AppCore::ContainerLinkHooks::run_page_request(PageRequest request) {
   return app_.run_page_request(std::move(request));
 }
 
-void App::ContainerLinkHooks::redraw_pages() { app_.redraw_pages(); }
+void AppCore::ContainerLinkHooks::redraw_pages() { app_.redraw_pages(); }
 
-void App::ContainerLinkHooks::keep_settings(Settings settings) {
+void AppCore::ContainerLinkHooks::keep_settings(Settings settings) {
   app_.settings_ = std::move(settings);
 }
 

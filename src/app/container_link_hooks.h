@@ -2,13 +2,13 @@
 // answer and request carried out, and the settings it saved.
 #pragma once
 
-#include "app/app.h"
+#include "app/app_core.h"
 
 namespace vexa::app {
 
-class App::ContainerLinkHooks final : public ContainerLinkActions {
+class AppCore::ContainerLinkHooks final : public ContainerLinkActions {
  public:
-  explicit ContainerLinkHooks(App& app) : app_(app) {}
+  explicit ContainerLinkHooks(AppCore& app) : app_(app) {}
 
   void for_each_page(const std::function<void(PageRecord&)>& visit) override;
   bool perform(AppAction action) override;
@@ -17,7 +17,7 @@ class App::ContainerLinkHooks final : public ContainerLinkActions {
   void keep_settings(Settings settings) override;
 
  private:
-  App& app_;
+  AppCore& app_;
 };
 
 }  // namespace vexa::app

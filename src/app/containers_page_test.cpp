@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/app.h"
+#include "app/app_core.h"
 #include "app/containers/build_image_form.h"
 #include "app/containers/container_details_page.h"
 #include "app/containers/new_container_form.h"
@@ -477,7 +477,7 @@ class ContainersAppTest : public ::testing::Test {
   std::shared_ptr<base::FakeTimeSource> time_ = std::make_shared<base::FakeTimeSource>();
   std::shared_ptr<FakeWindowHandle> window_ = std::make_shared<FakeWindowHandle>();
   std::shared_ptr<RecordingContainerService> service_ = std::make_shared<RecordingContainerService>();
-  std::optional<App> app_;
+  std::optional<AppCore> app_;
 };
 
 // Launching Containers opens a tab showing the page, whose refresh runs through the service
@@ -620,7 +620,7 @@ TEST_F(ContainersAppTest, TheFormStartsInItsNameAndCreateFocusesTheNewRow) {
 TEST(ContainersAppNoServiceTest, JobsAreAnsweredWithTheMissingService) {
   auto time = std::make_shared<base::FakeTimeSource>();
   auto window = std::make_shared<FakeWindowHandle>();
-  App app(fake_app_parts(time, window, std::make_unique<FakePlatformServices>()));
+  AppCore app(fake_app_parts(time, window, std::make_unique<FakePlatformServices>()));
   app.open_initial_session(fake_shell_request());
   LaunchRequest request;
   request.applet = Applet::Containers;

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "app/app.h"
+#include "app/app_core.h"
 #include "app/pages/settings_pages.h"
 #include "app/testing/shell_app.h"
 #include "render/tab_bar_layout.h"

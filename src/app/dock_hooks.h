@@ -4,16 +4,16 @@
 // dock tree's moves and focus, the menus, the focus list).
 #pragma once
 
-#include "app/app.h"
+#include "app/app_core.h"
 
 namespace vexa::app {
 
-class App::DockHooks final : public TabDragActions,
-                             public DividerActions,
-                             public DockChromeActions,
-                             public PinnedViewActions {
+class AppCore::DockHooks final : public TabDragActions,
+                                 public DividerActions,
+                                 public DockChromeActions,
+                                 public PinnedViewActions {
  public:
-  explicit DockHooks(App& app) : app_(app) {}
+  explicit DockHooks(AppCore& app) : app_(app) {}
 
   std::optional<SplitDividerHit> divider_pressed_at(float x, float y) override;
   void hover_chrome(float x, float y) override;
@@ -32,7 +32,7 @@ class App::DockHooks final : public TabDragActions,
   void tree_changed(SessionId before) override;
 
  private:
-  App& app_;
+  AppCore& app_;
 };
 
 }  // namespace vexa::app

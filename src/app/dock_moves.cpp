@@ -1,12 +1,12 @@
 // Moving tabs within and between docks, and what every change of the tree or of the focused
 // dock ends with: one focus-out and one focus-in, the activated session's alerts seen, the
 // layout, title and cursor brought up to date.
-#include "app/app.h"
+#include "app/app_core.h"
 #include "app/model/session_ops.h"
 
 namespace vexa::app {
 
-void App::on_session_activated() {
+void AppCore::on_session_activated() {
   Session& focused = window_state_.active_session_mut();
   acknowledge_attention(focused);
   // Looking at the tab is what the unseen mark waits for.
@@ -23,7 +23,7 @@ void App::on_session_activated() {
   }
 }
 
-void App::finish_dock_change(SessionId before) {
+void AppCore::finish_dock_change(SessionId before) {
   // The layout first: the focus reports find their sessions through it.
   relayout();
   on_session_activated();
@@ -38,13 +38,13 @@ void App::finish_dock_change(SessionId before) {
   window_->request_redraw();
 }
 
-void App::release_held_presses() {
+void AppCore::release_held_presses() {
   for (std::int16_t code = 0; code < std::int16_t(press_owner_.size()); ++code) {
     if (press_owner_[std::size_t(code)]) on_mouse_button(PointerButton{code, 0}, false);
   }
 }
 
-bool App::move_session_to(const DockPath& path, std::size_t from, std::size_t to) {
+bool AppCore::move_session_to(const DockPath& path, std::size_t from, std::size_t to) {
   const SessionId before = window_state_.active_session().id;
   const std::optional<DockPath> moved = move_session(window_state_.dock_root, path, from, path, to);
   if (!moved) return false;
@@ -53,7 +53,7 @@ bool App::move_session_to(const DockPath& path, std::size_t from, std::size_t to
   return true;
 }
 
-bool App::drop_tab(SessionId id, const TabDropPreview& drop) {
+bool AppCore::drop_tab(SessionId id, const TabDropPreview& drop) {
   const auto found = find_session_path(window_state_.dock_root, id);
   if (!found || !drop.target) return false;
   const SessionId before = window_state_.active_session().id;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "app/app_core.h"
 #include "app/fakes/fake_app_parts.h"
 #include "app/fakes/fake_platform_services.h"
 #include "app/fakes/fake_shells.h"
@@ -137,7 +138,7 @@ class DockingTest : public ::testing::Test {
   std::shared_ptr<FakeWindowHandle> window_ = std::make_shared<FakeWindowHandle>();
   std::vector<FakeShell> shells_;
   FakePlatformServices* platform_ = nullptr;
-  std::optional<App> app_;
+  std::optional<AppCore> app_;
   render::testing::RecordingBackend* backend_ = nullptr;
 };
 

@@ -4,85 +4,92 @@
 
 namespace vexa::app {
 
-bool App::FeatureHooks::keyboard_in_use() const { return app_.keys_.keyboard_in_use(); }
+bool AppCore::FeatureHooks::keyboard_in_use() const { return app_.keys_.keyboard_in_use(); }
 
-std::uint32_t App::FeatureHooks::modifiers() const { return app_.keys_.modifiers(); }
+std::uint32_t AppCore::FeatureHooks::modifiers() const { return app_.keys_.modifiers(); }
 
-const ShortcutBindings& App::FeatureHooks::shortcuts() const { return app_.shortcuts_; }
+const ShortcutBindings& AppCore::FeatureHooks::shortcuts() const { return app_.shortcuts_; }
 
-bool App::FeatureHooks::run_chord(const KeyEvent& event, std::uint32_t mods) {
+bool AppCore::FeatureHooks::run_chord(const KeyEvent& event, std::uint32_t mods) {
   const auto match = match_shortcut(app_.shortcuts_, event, mods, app_);
   return match && app_.dispatch_shortcut(*match, event);
 }
 
-bool App::FeatureHooks::run_command(CommandId command) {
+bool AppCore::FeatureHooks::run_command(CommandId command) {
   return app_.dispatch_shortcut(ShortcutMatch{command}, KeyEvent{});
 }
 
-AppClipboard* App::FeatureHooks::clipboard() { return app_.clipboard_.get(); }
+AppClipboard* AppCore::FeatureHooks::clipboard() { return app_.clipboard_.get(); }
 
-void App::FeatureHooks::set_soft_keyboard(bool visible) { app_.key_bar_.set_soft_keyboard(visible); }
+void AppCore::FeatureHooks::set_soft_keyboard(bool visible) {
+  app_.key_bar_.set_soft_keyboard(visible);
+}
 
-void App::FeatureHooks::close_menu_and_dialog() {
+void AppCore::FeatureHooks::close_menu_and_dialog() {
   app_.close_overlay();
   app_.close_dialog();
 }
 
-std::optional<DockSnapshot>& App::FeatureHooks::pinned_view() { return app_.pinned_view_.saved(); }
+std::optional<DockSnapshot>& AppCore::FeatureHooks::pinned_view() {
+  return app_.pinned_view_.saved();
+}
 
-bool App::FeatureHooks::show_all_sessions() { return app_.show_all_sessions(); }
+bool AppCore::FeatureHooks::show_all_sessions() { return app_.show_all_sessions(); }
 
-bool App::FeatureHooks::pin_only(SessionId id) { return app_.pin_only(id); }
+bool AppCore::FeatureHooks::pin_only(SessionId id) { return app_.pin_only(id); }
 
-bool App::FeatureHooks::confirm_close_tab(const DockPath& path, std::size_t index) {
+bool AppCore::FeatureHooks::confirm_close_tab(const DockPath& path, std::size_t index) {
   return app_.confirm_close_tab(path, index);
 }
 
-bool App::FeatureHooks::rename_session(SessionId id, std::string name) {
+bool AppCore::FeatureHooks::rename_session(SessionId id, std::string name) {
   return app_.rename_session(id, std::move(name));
 }
 
-bool App::FeatureHooks::show_session_info(SessionId id) { return app_.show_session_info(id); }
+bool AppCore::FeatureHooks::show_session_info(SessionId id) { return app_.show_session_info(id); }
 
-bool App::FeatureHooks::asks_session(SessionId id) const { return app_.prompts_.asks_session(id); }
+bool AppCore::FeatureHooks::asks_session(SessionId id) const {
+  return app_.prompts_.asks_session(id);
+}
 
-SessionPreview App::FeatureHooks::session_preview(const Session& session) {
+SessionPreview AppCore::FeatureHooks::session_preview(const Session& session) {
   return app::session_preview(session, app_.browser_, app_.pages_, app_.palette_);
 }
 
-bool App::FeatureHooks::browser_available() const { return app_.browser_.available(); }
+bool AppCore::FeatureHooks::browser_available() const { return app_.browser_.available(); }
 
-bool App::FeatureHooks::has_applet(Applet applet) const {
+bool AppCore::FeatureHooks::has_applet(Applet applet) const {
   return app_.launches_.has_opener(applet);
 }
 
-std::vector<LauncherEntry> App::FeatureHooks::openable(std::vector<LauncherEntry> entries) const {
+std::vector<LauncherEntry> AppCore::FeatureHooks::openable(
+    std::vector<LauncherEntry> entries) const {
   return app_.openable(std::move(entries));
 }
 
-std::uint64_t App::FeatureHooks::running_forward_count() const {
+std::uint64_t AppCore::FeatureHooks::running_forward_count() const {
   return app_.running_forward_count();
 }
 
-bool App::FeatureHooks::command_available(CommandId command) const {
+bool AppCore::FeatureHooks::command_available(CommandId command) const {
   return app_.command_available(command);
 }
 
-std::optional<std::string> App::FeatureHooks::shortcut_label(CommandId command) const {
+std::optional<std::string> AppCore::FeatureHooks::shortcut_label(CommandId command) const {
   return app_.shortcut_label(command);
 }
 
-bool App::FeatureHooks::launch(std::optional<LaunchRequest> request) {
+bool AppCore::FeatureHooks::launch(std::optional<LaunchRequest> request) {
   return app_.run_launch_entry(MenuAction::Launch{std::move(request)});
 }
 
-std::pair<float, render::CellMetrics> App::FeatureHooks::text_metrics(bool plain) const {
+std::pair<float, render::CellMetrics> AppCore::FeatureHooks::text_metrics(bool plain) const {
   return app_.page_text_metrics(plain);
 }
 
-render::PixelRect App::FeatureHooks::window_area() const { return app_.window_area(); }
+render::PixelRect AppCore::FeatureHooks::window_area() const { return app_.window_area(); }
 
-render::PixelRect App::FeatureHooks::anchor() const {
+render::PixelRect AppCore::FeatureHooks::anchor() const {
   const render::PixelRect content = app_.content_rect();
   render::PixelRect anchor{content.x, content.y, content.width, 0};
   for (const auto& [path, layout] : app_.tab_layouts()) {
@@ -91,11 +98,11 @@ render::PixelRect App::FeatureHooks::anchor() const {
   return anchor;
 }
 
-void App::FeatureHooks::request_field_paste() { app_.focus_list_.request_paste(); }
+void AppCore::FeatureHooks::request_field_paste() { app_.focus_list_.request_paste(); }
 
-void App::FeatureHooks::close_menu() { app_.close_overlay(); }
+void AppCore::FeatureHooks::close_menu() { app_.close_overlay(); }
 
-std::optional<render::PixelRect> App::FeatureHooks::tab_rect(SessionId id) const {
+std::optional<render::PixelRect> AppCore::FeatureHooks::tab_rect(SessionId id) const {
   const auto at = find_session_path(app_.window_state_.dock_root, id);
   if (!at) return std::nullopt;
   std::optional<render::PixelRect> rect;
@@ -108,27 +115,27 @@ std::optional<render::PixelRect> App::FeatureHooks::tab_rect(SessionId id) const
   return rect;
 }
 
-std::pair<float, render::CellMetrics> App::FeatureHooks::interface_font() const {
+std::pair<float, render::CellMetrics> AppCore::FeatureHooks::interface_font() const {
   return {app_.fonts_.interface_px, app_.fonts_.interface_cell};
 }
 
-PageRecord* App::FeatureHooks::current_page() { return app_.current_page(); }
+PageRecord* AppCore::FeatureHooks::current_page() { return app_.current_page(); }
 
-const PageRecord* App::FeatureHooks::current_page() const { return app_.current_page(); }
+const PageRecord* AppCore::FeatureHooks::current_page() const { return app_.current_page(); }
 
-bool App::FeatureHooks::page_showing() const { return app_.page_showing(); }
+bool AppCore::FeatureHooks::page_showing() const { return app_.page_showing(); }
 
-void App::FeatureHooks::redraw_pages() { app_.redraw_pages(); }
+void AppCore::FeatureHooks::redraw_pages() { app_.redraw_pages(); }
 
-void App::FeatureHooks::page_scrolled() { app_.apply_page_scroll(base::Duration{}); }
+void AppCore::FeatureHooks::page_scrolled() { app_.apply_page_scroll(base::Duration{}); }
 
-bool App::FeatureHooks::open_menu(render::PixelRect anchor, std::vector<MenuItem> items) {
+bool AppCore::FeatureHooks::open_menu(render::PixelRect anchor, std::vector<MenuItem> items) {
   return app_.open_menu(anchor, std::move(items));
 }
 
-bool App::FeatureHooks::dismiss_menu() { return app_.close_dialog(); }
+bool AppCore::FeatureHooks::dismiss_menu() { return app_.close_dialog(); }
 
-bool App::FeatureHooks::focus_session_pane(SessionId id) {
+bool AppCore::FeatureHooks::focus_session_pane(SessionId id) {
   const auto found = find_session_path(app_.window_state_.dock_root, id);
   return found && app_.focus_session(found->first, found->second);
 }

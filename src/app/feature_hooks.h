@@ -4,15 +4,15 @@
 // pages, prompts).
 #pragma once
 
-#include "app/app.h"
+#include "app/app_core.h"
 
 namespace vexa::app {
 
-class App::FeatureHooks final : public FocusListActions,
-                                public TabRenameActions,
-                                public ReadOnlySelectionActions {
+class AppCore::FeatureHooks final : public FocusListActions,
+                                    public TabRenameActions,
+                                    public ReadOnlySelectionActions {
  public:
-  explicit FeatureHooks(App& app) : app_(app) {}
+  explicit FeatureHooks(AppCore& app) : app_(app) {}
 
   bool keyboard_in_use() const override;
   std::uint32_t modifiers() const override;
@@ -54,7 +54,7 @@ class App::FeatureHooks final : public FocusListActions,
   bool focus_session_pane(SessionId id) override;
 
  private:
-  App& app_;
+  AppCore& app_;
 };
 
 }  // namespace vexa::app

@@ -2,20 +2,20 @@
 // answer and typing into a session.
 #pragma once
 
-#include "app/app.h"
+#include "app/app_core.h"
 
 namespace vexa::app {
 
-class App::FileDropHooks final : public FileDropActions {
+class AppCore::FileDropHooks final : public FileDropActions {
  public:
-  explicit FileDropHooks(App& app) : app_(app) {}
+  explicit FileDropHooks(AppCore& app) : app_(app) {}
 
   Session* terminal_session_at(double x, double y) override;
   void perform(AppAction action) override;
   void paste_into_session(SessionId id, const std::string& text) override;
 
  private:
-  App& app_;
+  AppCore& app_;
 };
 
 }  // namespace vexa::app

@@ -1,7 +1,7 @@
 // Drops on the App: files over a shell's pane are taken as files and typed as quoted paths at
 // the drop point, text is pasted (bracketed when asked), and a refused name types nothing. Files
 // handed over by other programs gather on one hand-off page.
-#include "app/app.h"
+#include "app/app_core.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "app/app.h"
+#include "app/app_core.h"
 #include "app/input/shortcut_hints.h"
 #include "app/model/page.h"
 #include "app/testing/key_events.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/app.h"
+#include "app/app_core.h"
 #include "app/model/dock_tree.h"
 #include "app/pages/settings_pages.h"
 #include "app/testing/key_events.h"

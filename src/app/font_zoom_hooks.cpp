@@ -2,17 +2,17 @@
 
 namespace vexa::app {
 
-float App::FontZoomHooks::base_size(const Session& session) const {
+float AppCore::FontZoomHooks::base_size(const Session& session) const {
   return session.kind == SessionKind::Terminal ? app_.fonts_.terminal_px : app_.fonts_.interface_px;
 }
 
-void App::FontZoomHooks::relayout_terminals() { app_.layout_terminal_panes(true); }
+void AppCore::FontZoomHooks::relayout_terminals() { app_.layout_terminal_panes(true); }
 
-void App::FontZoomHooks::redraw_all() {
+void AppCore::FontZoomHooks::redraw_all() {
   app_.frame_dirty_ |= dirty::all;
   app_.redraw_requested_ = true;
 }
 
-std::uint32_t App::FontZoomHooks::modifiers() const { return app_.keys_.modifiers(); }
+std::uint32_t AppCore::FontZoomHooks::modifiers() const { return app_.keys_.modifiers(); }
 
 }  // namespace vexa::app

@@ -1,13 +1,13 @@
 // The App's side of font zoom (FontZoomActions).
 #pragma once
 
-#include "app/app.h"
+#include "app/app_core.h"
 
 namespace vexa::app {
 
-class App::FontZoomHooks final : public FontZoomActions {
+class AppCore::FontZoomHooks final : public FontZoomActions {
  public:
-  explicit FontZoomHooks(App& app) : app_(app) {}
+  explicit FontZoomHooks(AppCore& app) : app_(app) {}
 
   float base_size(const Session& session) const override;
   void relayout_terminals() override;
@@ -15,7 +15,7 @@ class App::FontZoomHooks final : public FontZoomActions {
   std::uint32_t modifiers() const override;
 
  private:
-  App& app_;
+  AppCore& app_;
 };
 
 }  // namespace vexa::app

@@ -2,7 +2,7 @@
 // change the active session's size within its limits, and its shell hears of the new grid.
 #include <gtest/gtest.h>
 
-#include "app/app.h"
+#include "app/app_core.h"
 #include "app/model/dock_tree.h"
 #include "app/testing/key_events.h"
 #include "app/testing/shell_app.h"

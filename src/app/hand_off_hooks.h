@@ -2,19 +2,19 @@
 // session and the transfer queue's news for the pages.
 #pragma once
 
-#include "app/app.h"
+#include "app/app_core.h"
 
 namespace vexa::app {
 
-class App::HandOffHooks final : public ClipboardHandOffActions {
+class AppCore::HandOffHooks final : public ClipboardHandOffActions {
  public:
-  explicit HandOffHooks(App& app) : app_(app) {}
+  explicit HandOffHooks(AppCore& app) : app_(app) {}
 
   void paste_into_session(SessionId id, const std::string& text) override;
   void offer_transfer_update() override;
 
  private:
-  App& app_;
+  AppCore& app_;
 };
 
 }  // namespace vexa::app

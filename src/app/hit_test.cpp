@@ -1,7 +1,7 @@
 // What lies under a window point, layer by layer from the top. A mouse asks with exact
 // rectangles; a finger's key bar, dialog and page targets get the touch target as slack, and
 // it finds the chrome before a divider (a mouse finds the divider first).
-#include "app/app.h"
+#include "app/app_core.h"
 #include "app/input/scrollbar_gesture.h"
 #include "app/model/dock_layout.h"
 #include "app/model/pane_selection.h"
@@ -10,7 +10,7 @@
 
 namespace vexa::app {
 
-PressTarget App::hit_test(float x, float y, bool touch) {
+PressTarget AppCore::hit_test(float x, float y, bool touch) {
   using T = PressTarget;
   const std::uint32_t slack = touch ? render::touch_target_size(window_->scale_factor()) : 0;
   if (const auto& bar = key_bar_.layout();
@@ -62,7 +62,7 @@ PressTarget App::hit_test(float x, float y, bool touch) {
   return pane_hit_test(x, y, slack);
 }
 
-PressTarget App::pane_hit_test(float x, float y, std::uint32_t slack) const {
+PressTarget AppCore::pane_hit_test(float x, float y, std::uint32_t slack) const {
   using T = PressTarget;
   for (const DockLayoutEntry& entry : window_state_.dock_layout) {
     if (!render::rect_contains(entry.rect, x, y)) continue;
@@ -102,7 +102,7 @@ PressTarget App::pane_hit_test(float x, float y, std::uint32_t slack) const {
   return {T::None{}};
 }
 
-std::optional<render::PixelRect> App::press_highlight_rect(const PressTarget& target) const {
+std::optional<render::PixelRect> AppCore::press_highlight_rect(const PressTarget& target) const {
   using T = PressTarget;
   if (const auto* chrome = target.get<T::Chrome>()) {
     for (const auto& [path, layout] : tab_layouts()) {

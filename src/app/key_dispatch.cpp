@@ -1,7 +1,7 @@
 // Key dispatch: which part of the window takes a key event. The stages are asked in the fixed
 // order of kKeyStages and the first that takes the event ends it; the last is the active
 // session, which gets the key encoded for its program.
-#include "app/app.h"
+#include "app/app_core.h"
 #include "app/input/key_encoding.h"
 #include "app/model/pane_selection.h"
 #include "app/model/session_attention.h"
@@ -11,7 +11,7 @@
 
 namespace vexa::app {
 
-void App::dispatch_key(const KeyEvent& event) {
+void AppCore::dispatch_key(const KeyEvent& event) {
   assert_ui_thread();
   const bool latched = key_bar_.latched_modifiers() != 0;
   route_key(event);
@@ -21,7 +21,7 @@ void App::dispatch_key(const KeyEvent& event) {
   }
 }
 
-std::optional<KeyStage> App::route_key(const KeyEvent& event) {
+std::optional<KeyStage> AppCore::route_key(const KeyEvent& event) {
   // The held modifiers with the key bar's latches.
   const std::uint32_t modifiers = keys_.modifiers() | key_bar_.latched_modifiers();
   for (const KeyStage stage : kKeyStages) {
@@ -30,7 +30,7 @@ std::optional<KeyStage> App::route_key(const KeyEvent& event) {
   return std::nullopt;
 }
 
-bool App::key_stage_takes(KeyStage stage, const KeyEvent& event, std::uint32_t modifiers) {
+bool AppCore::key_stage_takes(KeyStage stage, const KeyEvent& event, std::uint32_t modifiers) {
   switch (stage) {
     case KeyStage::Ime:
       // Keys belong to the input method while it composes.
@@ -111,7 +111,7 @@ bool App::key_stage_takes(KeyStage stage, const KeyEvent& event, std::uint32_t m
 // The shortcut stage: whether a command that asks applies now (one that does not leaves its key
 // to the session; the list, rename and find bar keys are their panels' own), and what a matched
 // command does.
-bool App::command_available(CommandId command) const {
+bool AppCore::command_available(CommandId command) const {
   if (window_state_.dock_layout.empty() || window_state_.focused_leaf().sessions.empty()) {
     return false;
   }
@@ -172,7 +172,7 @@ bool App::command_available(CommandId command) const {
   return false;
 }
 
-bool App::dispatch_shortcut(const ShortcutMatch& match, const KeyEvent& event) {
+bool AppCore::dispatch_shortcut(const ShortcutMatch& match, const KeyEvent& event) {
   const bool pressed = !event.released;
   if (selection_key(match.command))
     return keyboard_selection_command(*this, match.command, pressed);
@@ -234,7 +234,7 @@ bool App::dispatch_shortcut(const ShortcutMatch& match, const KeyEvent& event) {
   return false;
 }
 
-bool App::send_key_to_session(const KeyEvent& event, std::uint32_t modifiers) {
+bool AppCore::send_key_to_session(const KeyEvent& event, std::uint32_t modifiers) {
   Session& session = window_state_.active_session_mut();
   if (!session.terminal || !session.transport) return false;
   const KeyRoute route = keys_.route(
@@ -273,7 +273,7 @@ bool App::send_key_to_session(const KeyEvent& event, std::uint32_t modifiers) {
   return true;
 }
 
-bool App::go_back() {
+bool AppCore::go_back() {
   if (menu_.shown()) return close_dialog();
   if (page_showing() && page_navigate_back()) return true;
   // Escape closes the dialog, the find bar, or reaches the program.
@@ -285,7 +285,7 @@ bool App::go_back() {
   return true;
 }
 
-void App::send_release_to(SessionId id, InputEncoding encoding, const KeyEvent& event) {
+void AppCore::send_release_to(SessionId id, InputEncoding encoding, const KeyEvent& event) {
   const auto found = find_session_path(window_state_.dock_root, id);
   if (!found) return;
   const SessionScopeGuard scope = window_state_.scope_session(found->first, id, found->second);
@@ -296,12 +296,12 @@ void App::send_release_to(SessionId id, InputEncoding encoding, const KeyEvent& 
   if (bytes && !bytes->empty()) send_input_to_active(*bytes);
 }
 
-void App::send_input_to_active(session::Bytes bytes) {
+void AppCore::send_input_to_active(session::Bytes bytes) {
   Session& session = window_state_.active_session_mut();
   if (session.transport) session.transport->send_input(std::move(bytes), base::clock_now(clock_));
 }
 
-bool App::escape_clears_selection(const KeyEvent& event) {
+bool AppCore::escape_clears_selection(const KeyEvent& event) {
   switch (keys_.escape(event, has_selection(window_state_.active_session()))) {
     case EscapeStep::Pass:
       return false;
@@ -317,7 +317,7 @@ bool App::escape_clears_selection(const KeyEvent& event) {
   return true;
 }
 
-bool App::keep_selection_on_shift(KeyCode key) {
+bool AppCore::keep_selection_on_shift(KeyCode key) {
   const Session& session = window_state_.active_session();
   if (!session.terminal || !scrolls_locally(session)) return false;
   return has_selection(session) && (key == KeyCode::ShiftLeft || key == KeyCode::ShiftRight);
@@ -327,7 +327,7 @@ bool App::keep_selection_on_shift(KeyCode key) {
 // focused field, the key bar's latches, the find bar or a browser bar, else to the active
 // terminal as UTF-8, and nowhere over a menu or a dialog; a composition goes to the input
 // method over the terminals.
-bool App::on_text_input(const TextInput& input) {
+bool AppCore::on_text_input(const TextInput& input) {
   if (std::holds_alternative<TextInput::CompositionStarted>(input.value)) return false;
   if (const auto* preedit = std::get_if<TextInput::Preedit>(&input.value)) {
     return update_ime_composition(preedit->text);
@@ -363,7 +363,7 @@ bool App::on_text_input(const TextInput& input) {
 }
 
 // Ctrl+C copies and Escape clears a shown dialog's or page's selection.
-bool App::read_only_selection_key(const KeyEvent& event, std::uint32_t modifiers) {
+bool AppCore::read_only_selection_key(const KeyEvent& event, std::uint32_t modifiers) {
   if (event.released || menu_.shown()) return false;
   const TextTarget target = read_only_selection_.target();
   // The focus list and the rename field sit over a page: its selection is not theirs.

@@ -1,13 +1,13 @@
 // The App's side of the web links under the pointer (LinkHoverActions).
 #pragma once
 
-#include "app/app.h"
+#include "app/app_core.h"
 
 namespace vexa::app {
 
-class App::LinkHoverHooks final : public LinkHoverActions {
+class AppCore::LinkHoverHooks final : public LinkHoverActions {
  public:
-  explicit LinkHoverHooks(App& app) : app_(app) {}
+  explicit LinkHoverHooks(AppCore& app) : app_(app) {}
 
   std::uint32_t modifiers() const override;
   std::optional<PaneCell> terminal_cell_at(double x, double y) const override;
@@ -17,7 +17,7 @@ class App::LinkHoverHooks final : public LinkHoverActions {
                    PromptAction action) override;
 
  private:
-  App& app_;
+  AppCore& app_;
 };
 
 }  // namespace vexa::app

@@ -2,7 +2,7 @@
 // underlines an http link (also where it wraps) and shows the hand; a Ctrl+click asks before
 // the link opens; other schemes are left alone. A finished mouse selection sets the primary
 // selection and a middle click pastes it.
-#include "app/app.h"
+#include "app/app_core.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <variant>
 
-#include "app/app.h"
+#include "app/app_core.h"
 #include "app/input/printable_text.h"
 #include "app/model/dock_layout.h"
 #include "app/model/pane_selection.h"
@@ -27,7 +27,7 @@ MenuItem terminal_item(base::TextId label, TerminalMenuCommand command, bool ena
 
 }  // namespace
 
-MenuHooks App::menu_hooks() {
+MenuHooks AppCore::menu_hooks() {
   return {
       .run = [this](const MenuAction& action) { return run_menu_action(action); },
       .opened =
@@ -42,7 +42,7 @@ MenuHooks App::menu_hooks() {
   };
 }
 
-bool App::open_terminal_menu(const DockPath& path, double x, double y) {
+bool AppCore::open_terminal_menu(const DockPath& path, double x, double y) {
   const DockLeaf* leaf = leaf_at_path(window_state_.dock_root, path);
   if (leaf == nullptr || leaf->sessions.empty()) return false;
   focus_session(path, leaf->active);
@@ -76,7 +76,7 @@ bool App::open_terminal_menu(const DockPath& path, double x, double y) {
   return open_menu(anchor, std::move(items));
 }
 
-bool App::open_terminal_menu_at(double x, double y) {
+bool AppCore::open_terminal_menu_at(double x, double y) {
   for (const auto& [path, index] :
        collect_dock_rects(window_state_.dock_layout, window_state_.dock_root)) {
     const Session& session = leaf_at_path(window_state_.dock_root, path)->sessions[index];
@@ -86,7 +86,7 @@ bool App::open_terminal_menu_at(double x, double y) {
   return false;
 }
 
-bool App::open_context_menu(double x, double y) {
+bool AppCore::open_context_menu(double x, double y) {
   assert_ui_thread();
   if (close_dialog()) return true;
   // The dialog is modal: only its text has a menu.
@@ -127,7 +127,7 @@ bool App::open_context_menu(double x, double y) {
   return open_terminal_menu_at(x, y);
 }
 
-bool App::open_text_field_menu(std::size_t field, double x, double y) {
+bool AppCore::open_text_field_menu(std::size_t field, double x, double y) {
   PageRecord* record = current_page();
   if (record == nullptr) return false;
   base::TextField* input = record->page->text_field_mut(field);
@@ -150,7 +150,7 @@ bool App::open_text_field_menu(std::size_t field, double x, double y) {
   return open_menu({render::trunc_to_u32(x), render::trunc_to_u32(y), 0, 0}, std::move(items));
 }
 
-bool App::run_menu_action(const MenuAction& action) {
+bool AppCore::run_menu_action(const MenuAction& action) {
   return std::visit(
       base::Overloaded{
           [&](const MenuAction::TerminalMenu& menu) {
@@ -163,14 +163,14 @@ bool App::run_menu_action(const MenuAction& action) {
                 Session& session = window_state_.active_session_mut();
                 if (!is_terminal(session)) return false;
                 const bool changed = select_all_terminal(active_selection_target());
-                if (changed) mark_redraw();
+                if (changed) redraw(Redraw::now());
                 return changed;
               }
               case TerminalMenuCommand::ClearSelection: {
                 Session& session = window_state_.active_session_mut();
                 if (!is_terminal(session)) return false;
                 const bool changed = clear_terminal_selection(active_selection_target(), true);
-                if (changed) mark_redraw();
+                if (changed) redraw(Redraw::now());
                 return changed;
               }
               case TerminalMenuCommand::Clear: return clear_terminal();
@@ -227,7 +227,7 @@ bool App::run_menu_action(const MenuAction& action) {
       action.value);
 }
 
-bool App::clear_terminal() {
+bool AppCore::clear_terminal() {
   if (window_state_.dock_layout.empty()) return false;
   Session& session = window_state_.active_session_mut();
   if (!is_terminal(session)) return false;
@@ -237,7 +237,7 @@ bool App::clear_terminal() {
   session.dirty |= dirty::content | dirty::scrollbar;
   if (session.terminal->search_status()) session.dirty |= dirty::overlays;
   frame_dirty_ |= dirty::content;
-  mark_redraw();
+  redraw(Redraw::now());
   return true;
 }
 

@@ -3,7 +3,7 @@
 // one step), the message dialog and the open menu. The other layers belong to their own steps.
 #include <algorithm>
 
-#include "app/app.h"
+#include "app/app_core.h"
 #include "app/input/access_keys.h"
 
 namespace vexa::app {
@@ -15,12 +15,7 @@ constexpr render::OverlayLayer kMenuLayer = render::OverlayLayer::Menu;
 
 }  // namespace
 
-void App::set_redraw_flag(render::OverlayLayer layer) {
-  overlay_redraw_ |= static_cast<std::uint16_t>(1u << render::overlay_layer_index(layer));
-  window_->request_redraw();
-}
-
-void App::draw_overlays(render::OverlayLayer layer) {
+void AppCore::draw_overlays(render::OverlayLayer layer) {
   switch (layer) {
     case render::OverlayLayer::PanePages:
     case render::OverlayLayer::WindowPage:
@@ -54,9 +49,9 @@ void App::draw_overlays(render::OverlayLayer layer) {
   }
 }
 
-render::PixelRect App::window_area() const { return content_rect(); }
+render::PixelRect AppCore::window_area() const { return content_rect(); }
 
-std::pair<float, render::CellMetrics> App::page_text_metrics(bool plain) const {
+std::pair<float, render::CellMetrics> AppCore::page_text_metrics(bool plain) const {
   render::CellMetrics cell = fonts_.interface_cell;
   if (!plain) cell.height += 2 * (cell.height / 6);
   return {fonts_.interface_px, cell};

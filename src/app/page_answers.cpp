@@ -4,21 +4,21 @@
 // while the pages themselves live in PageStacks.
 #include <variant>
 
-#include "app/app.h"
+#include "app/app_core.h"
 #include "base/overloaded.h"
 
 namespace vexa::app {
 
 using base::Overloaded;
 
-bool App::insert_into_focused_target(const std::string& text) {
+bool AppCore::insert_into_focused_target(const std::string& text) {
   if (current_page() != nullptr) return pages_.insert_text(text);
   if (window_state_.dock_layout.empty()) return false;
   paste_into_session(window_state_.active_session().id, text);
   return true;
 }
 
-bool App::perform_action(AppAction action) {
+bool AppCore::perform_action(AppAction action) {
   assert_ui_thread();
   // A tab a page opens goes beside the focused tab, never in its place.
   const auto beside_focused_tab = [&](LaunchRequest request) {
@@ -117,7 +117,7 @@ bool App::perform_action(AppAction action) {
       action.value);
 }
 
-std::optional<PageEvent> App::deliver_page_result(PageEvent event) {
+std::optional<PageEvent> AppCore::deliver_page_result(PageEvent event) {
   assert_ui_thread();
   if (const auto* job = std::get_if<ContainerJobResult>(&event))
     containers_.forget_gone_containers(*job);
@@ -126,7 +126,7 @@ std::optional<PageEvent> App::deliver_page_result(PageEvent event) {
   return pages_.deliver(std::move(event));
 }
 
-bool App::run_page_request(PageRequest request) {
+bool AppCore::run_page_request(PageRequest request) {
   return std::visit(
       Overloaded{
           [&](PageRequest::ReconnectSession& reconnect) {

@@ -3,13 +3,13 @@
 // shortcuts, the clipboard, the docks, the hit test, the focus list, the interface font).
 #pragma once
 
-#include "app/app.h"
+#include "app/app_core.h"
 
 namespace vexa::app {
 
-class App::PageHooks final : public PageStackActions, public PageInputActions {
+class AppCore::PageHooks final : public PageStackActions, public PageInputActions {
  public:
-  explicit PageHooks(App& app) : app_(app) {}
+  explicit PageHooks(AppCore& app) : app_(app) {}
 
   bool perform(AppAction action) override;
   bool keyboard_in_use() const override;
@@ -26,7 +26,7 @@ class App::PageHooks final : public PageStackActions, public PageInputActions {
   bool open_text_field_menu(std::size_t field, double x, double y) override;
 
  private:
-  App& app_;
+  AppCore& app_;
 };
 
 }  // namespace vexa::app

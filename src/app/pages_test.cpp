@@ -1,7 +1,7 @@
 // Pages, prompts and menus in an App drawn through a recording backend: the page keys, presses
 // on rows, closing pages, background results, queued prompts, pastes into fields, the menu keys,
 // the terminal's context menu and the buttons of a status card.
-#include "app/app.h"
+#include "app/app_core.h"
 
 #include <gtest/gtest.h>
 
@@ -162,7 +162,7 @@ class PagesTest : public ::testing::Test {
   std::vector<std::string> clipboard_writes_;
   std::optional<std::string> clipboard_text_;
   std::filesystem::path dir_;
-  std::optional<App> app_;
+  std::optional<AppCore> app_;
 };
 
 // The page keys, as a table of (the state they start from, the key, where the focus ends up).
@@ -848,7 +848,7 @@ TEST_F(PagesTest, OnlyMarkedLayersAreRebuilt) {
   frame();
   const std::string idle = backend_->log_text();
   EXPECT_EQ(idle.find("text_row"), std::string::npos) << idle;
-  app_->set_redraw_flag(render::OverlayLayer::SessionStatus);
+  app_->redraw(Redraw::layer(render::OverlayLayer::SessionStatus));
   frame();
   EXPECT_EQ(backend_->log_text().find("text_row"), std::string::npos);
   EXPECT_EQ(app_->overlay_redraw_mask(), 0);

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/app.h"
+#include "app/app_core.h"
 #include "app/model/dock_layout.h"
 #include "app/model/pane_selection.h"
 #include "vt/key.h"
@@ -62,7 +62,7 @@ terminal::MouseInput mouse_input(const render::GridLayout& pane, double x, doubl
 
 }  // namespace
 
-bool App::on_pointer_sample(const PointerSample& sample) {
+bool AppCore::on_pointer_sample(const PointerSample& sample) {
   if (const auto* wheel = std::get_if<PointerSample::Wheel>(&sample.value)) {
     if (wheel->position) {
       window_state_.last_cursor_x = wheel->position->x;
@@ -90,7 +90,7 @@ bool App::on_pointer_sample(const PointerSample& sample) {
       status_cards_.select(*card, status_cards_.text_selection(), window_state_.touch_mode, *renderer_,
                            palette_);
     }
-    mark_redraw();
+    redraw(Redraw::now());
   }
   // The key bar sits over everything of the touch layout.
   if (const auto taken = key_bar_.pointer(*pointer)) return *taken;
@@ -100,7 +100,7 @@ bool App::on_pointer_sample(const PointerSample& sample) {
   return press_feedback_.follow_mouse(*pointer, plate) || changed;
 }
 
-bool App::route_pointer(const PointerSample::Pointer& pointer) {
+bool AppCore::route_pointer(const PointerSample::Pointer& pointer) {
   if (pointer.position) {
     window_state_.last_cursor_x = pointer.position->x;
     window_state_.last_cursor_y = pointer.position->y;
@@ -121,7 +121,7 @@ bool App::route_pointer(const PointerSample::Pointer& pointer) {
         read_only_selection_.point_in_card_selection(static_cast<float>(pointer.position->x),
                                 static_cast<float>(pointer.position->y)))) {
     status_cards_.select(*status_cards_.text_session(), std::nullopt, false, *renderer_, palette_);
-    mark_redraw();
+    redraw(Redraw::now());
   }
   // The menu and the dialog sit over everything; a right press opens the context menu of what
   // lies under it (or closes an open menu), unless a program tracking the mouse takes it.
@@ -153,7 +153,7 @@ bool App::route_pointer(const PointerSample::Pointer& pointer) {
     if (const auto* card = target.get<PressTarget::StatusCard>()) {
       if (card->button) {
         const bool done = run_status_action(card->session, *card->button);
-        mark_redraw();
+        redraw(Redraw::now());
         return done;
       }
       if (pointer.device != PointerDevice::Touch) {
@@ -187,7 +187,7 @@ bool App::route_pointer(const PointerSample::Pointer& pointer) {
   return false;
 }
 
-std::optional<App::PaneHit> App::terminal_pane_at(double x, double y) const {
+std::optional<AppCore::PaneHit> AppCore::terminal_pane_at(double x, double y) const {
   // Walks the layout itself: a pointer move allocates nothing.
   for (const DockLayoutEntry& entry : window_state_.dock_layout) {
     const DockLeaf* leaf = leaf_at_path(window_state_.dock_root, entry.path);
@@ -199,7 +199,7 @@ std::optional<App::PaneHit> App::terminal_pane_at(double x, double y) const {
   return std::nullopt;
 }
 
-bool App::program_takes_press(double x, double y) const {
+bool AppCore::program_takes_press(double x, double y) const {
   if (keys_.modifiers() & modifier::shift) return false;
   const std::optional<PaneHit> hit = terminal_pane_at(x, y);
   if (!hit) return false;
@@ -207,7 +207,7 @@ bool App::program_takes_press(double x, double y) const {
   return is_terminal(session) && session.terminal->mouse_tracking();
 }
 
-bool App::on_mouse_button(PointerButton button, bool pressed) {
+bool AppCore::on_mouse_button(PointerButton button, bool pressed) {
   if (!tracked_button(button)) return false;
   const double x = window_state_.last_cursor_x;
   const double y = window_state_.last_cursor_y;
@@ -255,7 +255,7 @@ bool App::on_mouse_button(PointerButton button, bool pressed) {
   return changed;
 }
 
-bool App::on_pointer_moved(double x, double y) {
+bool AppCore::on_pointer_moved(double x, double y) {
   if (scrollbar_.held()) return scrollbar_.drag(y);
   if (pointer_.dragging()) {
     const bool changed = pointer_.move(window_state_, base::clock_now(clock_));
@@ -287,7 +287,8 @@ bool App::on_pointer_moved(double x, double y) {
   return report_mouse_to_terminal(2, 255, x, y);
 }
 
-bool App::report_mouse_to_terminal(std::uint8_t action, std::uint8_t button, double x, double y) {
+bool AppCore::report_mouse_to_terminal(std::uint8_t action, std::uint8_t button, double x,
+                                       double y) {
   Session& session = window_state_.active_session_mut();
   if (!is_terminal(session)) return false;
   if (keys_.modifiers() & modifier::shift) {
@@ -297,7 +298,7 @@ bool App::report_mouse_to_terminal(std::uint8_t action, std::uint8_t button, dou
   return deliver_mouse_report(action, button, x, y);
 }
 
-bool App::deliver_mouse_report(std::uint8_t action, std::uint8_t button, double x, double y) {
+bool AppCore::deliver_mouse_report(std::uint8_t action, std::uint8_t button, double x, double y) {
   Session& session = window_state_.active_session_mut();
   if (!is_terminal(session)) return false;
   terminal::MouseInput in = mouse_input(session.pane_layout, x, y);
@@ -313,7 +314,7 @@ bool App::deliver_mouse_report(std::uint8_t action, std::uint8_t button, double 
   return true;
 }
 
-bool App::report_wheel_to_terminal(std::int32_t notches) {
+bool AppCore::report_wheel_to_terminal(std::int32_t notches) {
   bool sent = false;
   const std::uint8_t button = notches > 0 ? kWheelUp : kWheelDown;
   for (std::int64_t i = 0; i < std::abs(std::int64_t{notches}); ++i) {
@@ -323,7 +324,7 @@ bool App::report_wheel_to_terminal(std::int32_t notches) {
   return sent;
 }
 
-bool App::reset_pointer_state() {
+bool AppCore::reset_pointer_state() {
   terminal_wheel_.reset();
   return finish_pointer_gesture(GestureEnd::Cancelled);
 }
@@ -332,7 +333,7 @@ bool App::reset_pointer_state() {
 // divider keeps its last place, a selection is kept and copied, a dragged list flings); a
 // cancel (a reset, a cancelled touch, the window losing the focus) drops every gesture with its
 // traces, and a program that saw a press still gets its release.
-bool App::finish_pointer_gesture(GestureEnd end) {
+bool AppCore::finish_pointer_gesture(GestureEnd end) {
   if (end == GestureEnd::Released) {
     if (!std::holds_alternative<std::monostate>(dock_gesture())) {
       return dock_pointer_release(static_cast<float>(window_state_.last_cursor_x),
@@ -384,7 +385,7 @@ bool App::finish_pointer_gesture(GestureEnd end) {
 // The wheel's road: the dialog and the menu, the focus list's rows and an overflowing tab strip
 // take it first where it is over them; then the pane under the pointer takes the focus, a page
 // or the zoom keys take it, and what is left goes to the active terminal (terminal_wheel.h).
-bool App::on_scroll(const WindowEvent::Wheel& event) {
+bool AppCore::on_scroll(const WindowEvent::Wheel& event) {
   WindowEvent::Wheel wheel = event;
   if (!sane_wheel(wheel)) return false;
   // The dialog and the menu sit over every pane: none is focused under them.
@@ -405,7 +406,7 @@ bool App::on_scroll(const WindowEvent::Wheel& event) {
   return terminal_wheel_.scroll_viewport(wheel) || changed;
 }
 
-bool App::click_to_prompt_cursor(std::uint16_t row, std::uint16_t column) {
+bool AppCore::click_to_prompt_cursor(std::uint16_t row, std::uint16_t column) {
   Session& session = window_state_.active_session_mut();
   if (!is_terminal(session) || !session.transport) return false;
   terminal::Terminal& terminal = *session.terminal;
@@ -436,7 +437,7 @@ bool App::click_to_prompt_cursor(std::uint16_t row, std::uint16_t column) {
   return true;
 }
 
-bool App::begin_pointer_selection(double x, double y, bool bypass_program) {
+bool AppCore::begin_pointer_selection(double x, double y, bool bypass_program) {
   const auto cell = pane_cell_at(window_state_.active_session().pane_layout, x, y);
   if (!cell) return false;
   const PointerPress press = pointer_.press(window_state_, *cell, x, y,
@@ -447,7 +448,7 @@ bool App::begin_pointer_selection(double x, double y, bool bypass_program) {
 
 // A pinch first focuses the pane under the fingers, as the wheel does, then zooms a browser
 // pane's page or a terminal's text (font_zoom.h).
-bool App::pinch_zoom(const GestureRecord& gesture) {
+bool AppCore::pinch_zoom(const GestureRecord& gesture) {
   if (gesture.kind != GestureKind::Zoom || window_state_.dock_layout.empty()) return false;
   bool changed = false;
   if (gesture.phase == GesturePhase::Changed) {
@@ -470,7 +471,7 @@ bool App::pinch_zoom(const GestureRecord& gesture) {
 // page's text starts a selection, a press on a page's text field goes to the page input (its
 // caret and click count), and moves with the button held extend either. Fingers go the touch
 // road; their long press selects a word.
-std::optional<bool> App::text_selection_pointer(const PointerSample::Pointer& pointer) {
+std::optional<bool> AppCore::text_selection_pointer(const PointerSample::Pointer& pointer) {
   if (pointer.action == PointerAction::Cancelled) {
     if (page_input_.dragging_field() || read_only_selection_.dragging()) {
       finish_pointer_gesture(GestureEnd::Cancelled);

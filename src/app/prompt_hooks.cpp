@@ -7,7 +7,7 @@
 
 namespace vexa::app {
 
-bool App::PromptHooks::carry_out(PromptAction action) {
+bool AppCore::PromptHooks::carry_out(PromptAction action) {
   app_.assert_ui_thread();
   WindowState& state = app_.window_state_;
   return std::visit(
@@ -52,20 +52,20 @@ bool App::PromptHooks::carry_out(PromptAction action) {
       action.value);
 }
 
-bool App::PromptHooks::keyboard_in_use() const { return app_.keys_.keyboard_in_use(); }
+bool AppCore::PromptHooks::keyboard_in_use() const { return app_.keys_.keyboard_in_use(); }
 
-void App::PromptHooks::close_menu() { app_.close_dialog(); }
+void AppCore::PromptHooks::close_menu() { app_.close_dialog(); }
 
-std::optional<std::uint64_t> App::PromptHooks::current_page() const {
+std::optional<std::uint64_t> AppCore::PromptHooks::current_page() const {
   const PageRecord* page = app_.current_page();
   if (page == nullptr) return std::nullopt;
   return page->serial;
 }
 
-bool App::PromptHooks::page_exists(std::uint64_t serial) const {
+bool AppCore::PromptHooks::page_exists(std::uint64_t serial) const {
   return app_.pages_.find(serial) != nullptr;
 }
 
-PressTarget App::PromptHooks::hit_test(float x, float y) { return app_.hit_test(x, y, false); }
+PressTarget AppCore::PromptHooks::hit_test(float x, float y) { return app_.hit_test(x, y, false); }
 
 }  // namespace vexa::app

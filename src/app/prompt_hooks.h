@@ -4,13 +4,13 @@
 // the dialog consults.
 #pragma once
 
-#include "app/app.h"
+#include "app/app_core.h"
 
 namespace vexa::app {
 
-class App::PromptHooks final : public PromptActions {
+class AppCore::PromptHooks final : public PromptActions {
  public:
-  explicit PromptHooks(App& app) : app_(app) {}
+  explicit PromptHooks(AppCore& app) : app_(app) {}
 
   bool carry_out(PromptAction action) override;
   bool keyboard_in_use() const override;
@@ -20,7 +20,7 @@ class App::PromptHooks final : public PromptActions {
   PressTarget hit_test(float x, float y) override;
 
  private:
-  App& app_;
+  AppCore& app_;
 };
 
 }  // namespace vexa::app

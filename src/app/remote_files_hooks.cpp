@@ -4,15 +4,15 @@
 
 namespace vexa::app {
 
-bool App::RemoteFilesHooks::perform(AppAction action) {
+bool AppCore::RemoteFilesHooks::perform(AppAction action) {
   return app_.perform_action(std::move(action));
 }
 
-bool App::RemoteFilesHooks::run_page_request(PageRequest request) {
+bool AppCore::RemoteFilesHooks::run_page_request(PageRequest request) {
   return app_.run_page_request(std::move(request));
 }
 
-void App::RemoteFilesHooks::follow_hand_offs(const TransferUpdate& update) {
+void AppCore::RemoteFilesHooks::follow_hand_offs(const TransferUpdate& update) {
   app_.follow_hand_offs(update);
 }
 

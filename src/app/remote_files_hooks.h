@@ -2,20 +2,20 @@
 // request carried out, and the handed-off pictures following the queue.
 #pragma once
 
-#include "app/app.h"
+#include "app/app_core.h"
 
 namespace vexa::app {
 
-class App::RemoteFilesHooks final : public RemoteFilesRequestActions {
+class AppCore::RemoteFilesHooks final : public RemoteFilesRequestActions {
  public:
-  explicit RemoteFilesHooks(App& app) : app_(app) {}
+  explicit RemoteFilesHooks(AppCore& app) : app_(app) {}
 
   bool perform(AppAction action) override;
   bool run_page_request(PageRequest request) override;
   void follow_hand_offs(const TransferUpdate& update) override;
 
  private:
-  App& app_;
+  AppCore& app_;
 };
 
 }  // namespace vexa::app

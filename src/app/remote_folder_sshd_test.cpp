@@ -13,7 +13,7 @@
 #include <sstream>
 #include <thread>
 
-#include "app/app.h"
+#include "app/app_core.h"
 #include "app/fakes/fake_app_parts.h"
 #include "app/fakes/fake_platform_services.h"
 #include "app/fakes/fake_shells.h"
@@ -82,7 +82,7 @@ class RemoteFolderTest : public ::testing::Test {
     parts.renderer = std::make_unique<render::Renderer>(std::make_unique<render::testing::RecordingBackend>(),
                                                         window_->size.width, window_->size.height, 1.0,
                                                         base::clock_new(time_), parts.palette);
-    app_ = std::make_unique<App>(std::move(parts), services_);
+    app_ = std::make_unique<AppCore>(std::move(parts), services_);
     app_->window_state().client_width = 800;
     app_->window_state().client_height = 600;
     app_->set_page_opener(Applet::RemoteFiles, remote_folder_opener(services_, app_->clock()));
@@ -182,7 +182,7 @@ class RemoteFolderTest : public ::testing::Test {
   std::shared_ptr<transport::SshServices> services_;
   std::shared_ptr<base::FakeTimeSource> time_ = std::make_shared<base::FakeTimeSource>();
   std::shared_ptr<FakeWindowHandle> window_ = std::make_shared<FakeWindowHandle>();
-  std::unique_ptr<App> app_;
+  std::unique_ptr<AppCore> app_;
 };
 
 TEST_F(RemoteFolderTest, FoldersOpenAndGoBackAndATextFileOpensInTheViewer) {

@@ -6,7 +6,7 @@
 
 #include "app/model/app_action.h"
 #include "app/ssh/ssh_servers_page.h"
-#include "app/testing/server_readings.h"
+#include "app/ssh/testing/server_readings.h"
 #include "base/testing/temp_dir.h"
 
 namespace vexa::app {

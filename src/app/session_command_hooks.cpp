@@ -7,8 +7,8 @@
 
 namespace vexa::app {
 
-void App::SessionCommandHooks::reopen_session(const DockPath& path, std::size_t index,
-                                              const LaunchRequest& request) {
+void AppCore::SessionCommandHooks::reopen_session(const DockPath& path, std::size_t index,
+                                                  const LaunchRequest& request) {
   DockNode& root = app_.window_state_.dock_root;
   Session& ended = leaf_at_path(root, path)->sessions[index];
   std::unique_ptr<terminal::Terminal> transcript;
@@ -18,26 +18,26 @@ void App::SessionCommandHooks::reopen_session(const DockPath& path, std::size_t 
   if (transcript) keep_transcript(leaf_at_path(root, path)->sessions[index], std::move(transcript));
 }
 
-bool App::SessionCommandHooks::close_tab(const DockPath& path, std::size_t index) {
+bool AppCore::SessionCommandHooks::close_tab(const DockPath& path, std::size_t index) {
   return app_.close_tab(path, index);
 }
 
-void App::SessionCommandHooks::titles_changed(bool window_title, bool toasts) {
+void AppCore::SessionCommandHooks::titles_changed(bool window_title, bool toasts) {
   app_.invalidate_all();
   if (window_title) app_.update_title();
   app_.redraw_requested_ = true;
-  if (app_.focus_list_.is_open()) app_.set_redraw_flag(kFocusListLayer);
-  if (toasts && !app_.toasts_.state().list.empty()) app_.set_redraw_flag(kToastLayer);
+  if (app_.focus_list_.is_open()) app_.redraw(Redraw::layer(kFocusListLayer));
+  if (toasts && !app_.toasts_.state().list.empty()) app_.redraw(Redraw::layer(kToastLayer));
 }
 
-bool App::SessionCommandHooks::close_hand_off_card(Session& session) {
+bool AppCore::SessionCommandHooks::close_hand_off_card(Session& session) {
   return app_.close_hand_off_card(session);
 }
 
-bool App::SessionCommandHooks::retry_hand_off(Session& session) {
+bool AppCore::SessionCommandHooks::retry_hand_off(Session& session) {
   return app_.retry_hand_off(session);
 }
 
-AppClipboard* App::SessionCommandHooks::clipboard() { return app_.clipboard_.get(); }
+AppClipboard* AppCore::SessionCommandHooks::clipboard() { return app_.clipboard_.get(); }
 
 }  // namespace vexa::app

@@ -2,13 +2,13 @@
 // closed or retitled, and the handed-off pictures' cards.
 #pragma once
 
-#include "app/app.h"
+#include "app/app_core.h"
 
 namespace vexa::app {
 
-class App::SessionCommandHooks final : public SessionCommandActions {
+class AppCore::SessionCommandHooks final : public SessionCommandActions {
  public:
-  explicit SessionCommandHooks(App& app) : app_(app) {}
+  explicit SessionCommandHooks(AppCore& app) : app_(app) {}
 
   void reopen_session(const DockPath& path, std::size_t index,
                       const LaunchRequest& request) override;
@@ -19,7 +19,7 @@ class App::SessionCommandHooks final : public SessionCommandActions {
   AppClipboard* clipboard() override;
 
  private:
-  App& app_;
+  AppCore& app_;
 };
 
 }  // namespace vexa::app

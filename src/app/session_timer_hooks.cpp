@@ -2,11 +2,11 @@
 
 namespace vexa::app {
 
-void App::SessionTimerHooks::focused_session_titled() {
+void AppCore::SessionTimerHooks::focused_session_titled() {
   app_.window_titled_ = true;
   app_.update_title();
 }
 
-bool App::SessionTimerHooks::window_active() const { return app_.window_active_; }
+bool AppCore::SessionTimerHooks::window_active() const { return app_.window_active_; }
 
 }  // namespace vexa::app

@@ -1,7 +1,7 @@
 // The App's side of the settings pages: a saved terminal page reaches every terminal and the
 // settings file, and a theme change (colours and fonts) is shown at once, kept by a save or put
 // back on close.
-#include "app/app.h"
+#include "app/app_core.h"
 #include "app/model/dock_layout.h"
 #include "app/model/dock_tree.h"
 #include "app/model/file_url.h"
@@ -28,7 +28,7 @@ void store_appearance(const render::AppearanceSettings& a, Settings& s) {
 }  // namespace
 
 // New font settings give every session new base sizes (font_zoom.h).
-void App::follow_font_settings(bool font_changed) {
+void AppCore::follow_font_settings(bool font_changed) {
   if (!renderer_) return;
   if (font_changed) renderer_->set_font();
   const FontSizes before = fonts_;
@@ -36,7 +36,7 @@ void App::follow_font_settings(bool font_changed) {
   font_zoom_.follow_base_sizes(before.terminal_px, before.interface_px);
 }
 
-bool App::show_appearance(const render::AppearanceSettings& appearance) {
+bool AppCore::show_appearance(const render::AppearanceSettings& appearance) {
   render::UiPalette next = render::build_ui_palette(appearance, window_state_.desktop_mode);
   if (next == palette_) return false;
   // The old look, photographed before anything changes, fades out over the new one.
@@ -61,7 +61,7 @@ bool App::show_appearance(const render::AppearanceSettings& appearance) {
   return true;
 }
 
-bool App::perform_settings_action(SettingsAction action) {
+bool AppCore::perform_settings_action(SettingsAction action) {
   assert_ui_thread();
   return std::visit(
       base::Overloaded{

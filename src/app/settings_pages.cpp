@@ -1,6 +1,6 @@
 #include "app/pages/settings_pages.h"
 
-#include "app/app.h"
+#include "app/app_core.h"
 #include "app/input/shortcut_pages.h"
 #include "app/pages/about_pages.h"
 #include "app/pages/theme_page.h"
@@ -8,7 +8,7 @@
 
 namespace vexa::app {
 
-void register_settings_pages(App& app) {
+void register_settings_pages(AppCore& app) {
   app.set_page_opener(Applet::TerminalSettings, [&app](const LaunchRequest&) -> std::unique_ptr<Page> {
     return std::make_unique<TerminalSettingsPage>(app.settings(), app.window_state().desktop_mode);
   });

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
+#include "app/app_core.h"
 #include "app/fakes/fake_app_parts.h"
 #include "app/fakes/fake_platform_services.h"
 #include "app/fakes/fake_shells.h"
@@ -228,7 +228,7 @@ class SettingsPagesAppTest : public ::testing::Test {
   std::shared_ptr<FakeWindowHandle> window_ = std::make_shared<FakeWindowHandle>();
   FakePlatformServices* platform_ = nullptr;
   std::vector<FakeShell> shells_;
-  std::optional<App> app_;
+  std::optional<AppCore> app_;
 };
 
 TEST_F(SettingsPagesAppTest, SavingTheTerminalPageReachesTheTerminalsAndTheFile) {

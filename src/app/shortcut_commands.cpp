@@ -1,26 +1,26 @@
 // The commands the shortcut stage runs on the App's own state: a new tab, closing and stepping
 // through tabs, focusing a tab or the session that waited longest, and the active terminal's
 // copy and paste.
-#include "app/app.h"
+#include "app/app_core.h"
 #include "app/model/session_attention.h"
 #include "app/pages/tab_cycle.h"
 
 namespace vexa::app {
 
-bool App::new_tab_command() {
+bool AppCore::new_tab_command() {
   LaunchRequest request = resolve_shell_choice(settings_.last_shell, platform_->local_shells());
   request.dock_target = window_state_.focused_path;
   open_launch(request);
   return true;
 }
 
-bool App::close_active_tab() {
+bool AppCore::close_active_tab() {
   const DockPath path = window_state_.focused_path;
   confirm_close_tab(path, window_state_.focused_leaf().active);
   return true;
 }
 
-bool App::step_tab(int step) {
+bool AppCore::step_tab(int step) {
   const auto order = tab_cycle_order(window_state_.dock_layout, window_state_.dock_root);
   const auto target = tab_cycle_target(order, window_state_.focused_path,
                                        window_state_.focused_leaf().active, step);
@@ -28,7 +28,7 @@ bool App::step_tab(int step) {
   return focus_session(target->first, target->second);
 }
 
-bool App::focus_next_waiting() {
+bool AppCore::focus_next_waiting() {
   const std::vector<FocusEntry> waiting =
       waiting_sessions(window_state_.dock_root, window_state_.active_session().id);
   if (waiting.empty()) return false;
@@ -36,17 +36,17 @@ bool App::focus_next_waiting() {
   return at && focus_session(at->first, at->second);
 }
 
-bool App::activate_session(SessionId id) {
+bool AppCore::activate_session(SessionId id) {
   const auto found = find_session_path(window_state_.dock_root, id);
   if (!found) return false;
   if (window_->is_minimized()) window_->set_minimized(false);
   window_->bring_to_front();
   focus_session(found->first, found->second);
-  mark_redraw();
+  redraw(Redraw::now());
   return true;
 }
 
-bool App::focus_session(const DockPath& path, std::size_t index) {
+bool AppCore::focus_session(const DockPath& path, std::size_t index) {
   DockLeaf* leaf = leaf_at_path(window_state_.dock_root, path);
   if (leaf == nullptr || index >= leaf->sessions.size()) return false;
   if (path == window_state_.focused_path && leaf->active == index) return false;
@@ -59,7 +59,7 @@ bool App::focus_session(const DockPath& path, std::size_t index) {
   return true;
 }
 
-bool App::copy_terminal_selection() {
+bool AppCore::copy_terminal_selection() {
   if (clipboard_ == nullptr) return false;
   const Session& session = window_state_.active_session();
   if (!is_terminal(session)) return false;
@@ -68,9 +68,9 @@ bool App::copy_terminal_selection() {
   return clipboard_->write_text(*text);
 }
 
-bool App::paste_shortcut() { return start_image_hand_off() || request_paste(false); }
+bool AppCore::paste_shortcut() { return start_image_hand_off() || request_paste(false); }
 
-bool App::request_paste(bool primary) {
+bool AppCore::request_paste(bool primary) {
   if (clipboard_ == nullptr) return false;
   const Session& session = window_state_.active_session();
   if (session.kind == SessionKind::Browser && !primary) {
@@ -88,7 +88,7 @@ bool App::request_paste(bool primary) {
   return true;
 }
 
-void App::paste_into_session(SessionId id, const std::string& text) {
+void AppCore::paste_into_session(SessionId id, const std::string& text) {
   const auto found = find_session_path(window_state_.dock_root, id);
   if (!found) return;
   const SessionScopeGuard scope = window_state_.scope_session(found->first, id, found->second);
@@ -109,7 +109,7 @@ void App::paste_into_session(SessionId id, const std::string& text) {
   redraw_requested_ = true;
 }
 
-SelectionTarget App::active_selection_target() {
+SelectionTarget AppCore::active_selection_target() {
   return selection_target(window_state_.active_session_mut());
 }
 

@@ -1,7 +1,7 @@
 // The keyboard and the pointer of the App over fake shells: shortcut commands and what they
 // keep from the shells, the selection keys, releases that follow their press to its session,
 // committed and composed text, and mouse selections copied to the clipboard.
-#include "app/app.h"
+#include "app/app_core.h"
 
 #include <gtest/gtest.h>
 

@@ -4,15 +4,15 @@
 
 namespace vexa::app {
 
-bool App::SshEventHooks::perform(AppAction action) {
+bool AppCore::SshEventHooks::perform(AppAction action) {
   return app_.perform_action(std::move(action));
 }
 
-bool App::SshEventHooks::reconnect_session(SessionId id) { return app_.reconnect_session(id); }
+bool AppCore::SshEventHooks::reconnect_session(SessionId id) { return app_.reconnect_session(id); }
 
-void App::SshEventHooks::run_pending_page_effect() { app_.run_pending_page_effect(); }
+void AppCore::SshEventHooks::run_pending_page_effect() { app_.run_pending_page_effect(); }
 
-void App::SshEventHooks::deliver_page_result(PageEvent event) {
+void AppCore::SshEventHooks::deliver_page_result(PageEvent event) {
   app_.deliver_page_result(std::move(event));
 }
 

@@ -2,13 +2,13 @@
 // reconnected, and the pages told of forward changes and server listings.
 #pragma once
 
-#include "app/app.h"
+#include "app/app_core.h"
 
 namespace vexa::app {
 
-class App::SshEventHooks final : public SshEventActions {
+class AppCore::SshEventHooks final : public SshEventActions {
  public:
-  explicit SshEventHooks(App& app) : app_(app) {}
+  explicit SshEventHooks(AppCore& app) : app_(app) {}
 
   bool perform(AppAction action) override;
   bool reconnect_session(SessionId id) override;
@@ -16,7 +16,7 @@ class App::SshEventHooks final : public SshEventActions {
   void deliver_page_result(PageEvent event) override;
 
  private:
-  App& app_;
+  AppCore& app_;
 };
 
 }  // namespace vexa::app

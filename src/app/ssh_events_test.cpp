@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/app.h"
+#include "app/app_core.h"
 #include "app/fakes/fake_app_parts.h"
 #include "app/fakes/fake_platform_services.h"
 #include "app/fakes/fake_shells.h"
@@ -26,7 +26,8 @@ class SshEventsTest : public ::testing::Test {
     serve_fake_shells(*platform, shells_);
     // No home folder: the known-hosts store cannot be written.
     auto services = transport::SshServices::create_with_home(std::nullopt, "ann", [](transport::SshEvent) {});
-    app_ = std::make_unique<App>(fake_app_parts(time_, window_, std::move(platform)), std::move(services));
+    app_ = std::make_unique<AppCore>(fake_app_parts(time_, window_, std::move(platform)),
+                                     std::move(services));
     app_->window_state().client_width = 800;
     app_->window_state().client_height = 600;
     app_->open_initial_session(fake_shell_request());
@@ -36,7 +37,7 @@ class SshEventsTest : public ::testing::Test {
   std::vector<FakeShell> shells_;
   std::shared_ptr<base::FakeTimeSource> time_ = std::make_shared<base::FakeTimeSource>();
   std::shared_ptr<FakeWindowHandle> window_ = std::make_shared<FakeWindowHandle>();
-  std::unique_ptr<App> app_;
+  std::unique_ptr<AppCore> app_;
 };
 
 TEST_F(SshEventsTest, BannersOfAServerShareItsNoticeEachParagraphOnce) {

@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
+#include "app/app_core.h"
 #include "app/fakes/fake_app_parts.h"
 #include "app/fakes/fake_platform_services.h"
 #include "app/fakes/fake_shells.h"
 #include "app/fakes/fake_window_handle.h"
+#include "app/ssh/testing/server_readings.h"
 #include "app/start_app.h"
 #include "app/testing/run_app.h"
-#include "app/testing/server_readings.h"
 #include "base/fake_time_source.h"
 #include "base/markup.h"
 #include "base/runtime_thread.h"
@@ -164,7 +164,7 @@ TEST(ServersPageInTheApp, ShowsAtOnceAndTakesTheReadingAsAnEvent) {
   AppParts parts = fake_app_parts(time, std::make_shared<FakeWindowHandle>(), std::move(platform));
   auto services =
       transport::SshServices::create_with_home(home.path(), "ann", ssh_event_sink(parts.sender));
-  App app(std::move(parts), services);
+  AppCore app(std::move(parts), services);
   app.window_state().client_width = 800;
   app.window_state().client_height = 600;
   register_ssh_pages(app);

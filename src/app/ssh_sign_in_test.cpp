@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/app.h"
+#include "app/app_core.h"
 #include "app/fakes/fake_app_parts.h"
 #include "app/fakes/fake_platform_services.h"
 #include "app/fakes/fake_window_handle.h"
@@ -53,7 +53,7 @@ class SshSignInTest : public ::testing::Test {
     AppParts parts = fake_app_parts(time_, window_, std::make_unique<FakePlatformServices>());
     parts.fonts = {12.0f, 12.0f, {8, 16, 12, 4}, {8, 16, 12, 4}};
     services_ = transport::SshServices::create_with_home(home_.path(), "root", ssh_event_sink(parts.sender));
-    app_ = std::make_unique<App>(std::move(parts), services_);
+    app_ = std::make_unique<AppCore>(std::move(parts), services_);
     app_->window_state().client_width = 800;
     app_->window_state().client_height = 600;
     register_ssh_pages(*app_);
@@ -122,7 +122,7 @@ class SshSignInTest : public ::testing::Test {
   std::shared_ptr<transport::SshServices> services_;
   std::shared_ptr<base::FakeTimeSource> time_ = std::make_shared<base::FakeTimeSource>();
   std::shared_ptr<FakeWindowHandle> window_ = std::make_shared<FakeWindowHandle>();
-  std::unique_ptr<App> app_;
+  std::unique_ptr<AppCore> app_;
 };
 
 // An unknown key is asked about; Trust stores it and reconnects; the sign-in then fails

@@ -1,5 +1,6 @@
 #include "app/start_app.h"
 
+#include "app/app_core.h"
 #include "app/model/dock_tree.h"
 #include "app/model/launcher.h"
 #include "app/model/settings.h"
@@ -25,7 +26,7 @@ transport::SshEventSink ssh_event_sink(AppEventSender sender) {
   };
 }
 
-void register_ssh_pages(App& app) {
+void register_ssh_pages(AppCore& app) {
   std::shared_ptr<transport::SshServices> services = app.ssh_services();
   if (!services) return;
   // Without a home folder the catalog says so on the page; the path is then only a hint.
@@ -78,11 +79,11 @@ std::expected<std::unique_ptr<App>, std::string> start_app(StartupArguments args
 
   const FontSizes fonts = font_sizes(*renderer, palette);
 
-  auto app = std::make_unique<App>(AppParts{std::move(args.clock), std::move(args.sender),
-                                            std::move(args.window), std::move(args.platform),
-                                            std::move(shortcuts),
-                                            std::move(renderer), settings, palette, fonts},
-                                   std::move(ssh_services));
+  auto app = std::make_unique<AppCore>(
+      AppParts{std::move(args.clock), std::move(args.sender), std::move(args.window),
+               std::move(args.platform), std::move(shortcuts), std::move(renderer), settings,
+               palette, fonts},
+      std::move(ssh_services));
   app->set_page_opener(Applet::Forwards, forwards_page_opener(app->ssh_services()));
   app->set_page_opener(Applet::KnownHosts, known_hosts_page_opener(app->ssh_services()));
   app->set_page_opener(Applet::SshKeys, ssh_keys_page_opener(app->ssh_services()));
@@ -100,7 +101,7 @@ std::expected<std::unique_ptr<App>, std::string> start_app(StartupArguments args
   const std::vector<session::ShellKind> shells = platform.local_shells();
   app->open_initial_session(resolve_shell_choice(settings.last_shell, shells));
   app->enable_text_input();
-  return app;
+  return std::make_unique<App>(std::move(app));
 }
 
 }  // namespace vexa::app

@@ -18,6 +18,8 @@
 
 namespace vexa::app {
 
+class AppCore;
+
 struct StartupArguments {
   base::Clock clock;
   std::shared_ptr<WindowHandle> window;
@@ -29,7 +31,7 @@ struct StartupArguments {
 transport::SshEventSink ssh_event_sink(AppEventSender sender);
 
 // The openers of the SSH pages, on the App's SSH services.
-void register_ssh_pages(App& app);
+void register_ssh_pages(AppCore& app);
 
 // The finished App, or why start-up could not finish.
 std::expected<std::unique_ptr<App>, std::string> start_app(StartupArguments args);

@@ -1,13 +1,13 @@
 // The App's side of the tab band's menus (TabMenuActions).
 #pragma once
 
-#include "app/app.h"
+#include "app/app_core.h"
 
 namespace vexa::app {
 
-class App::TabMenuHooks final : public TabMenuActions {
+class AppCore::TabMenuHooks final : public TabMenuActions {
  public:
-  explicit TabMenuHooks(App& app) : app_(app) {}
+  explicit TabMenuHooks(AppCore& app) : app_(app) {}
 
   std::optional<std::string> shortcut_label(CommandId command) const override;
   bool has_applet(Applet applet) const override;
@@ -21,7 +21,7 @@ class App::TabMenuHooks final : public TabMenuActions {
   bool request_quit() override;
 
  private:
-  App& app_;
+  AppCore& app_;
 };
 
 }  // namespace vexa::app

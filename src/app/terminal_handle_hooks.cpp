@@ -2,6 +2,8 @@
 
 namespace vexa::app {
 
-void App::TerminalHandleHooks::set_primary_from_selection() { app_.set_primary_from_selection(); }
+void AppCore::TerminalHandleHooks::set_primary_from_selection() {
+  app_.set_primary_from_selection();
+}
 
 }  // namespace vexa::app

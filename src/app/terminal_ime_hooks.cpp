@@ -2,6 +2,6 @@
 
 namespace vexa::app {
 
-bool App::TerminalImeHooks::window_active() const { return app_.window_active_; }
+bool AppCore::TerminalImeHooks::window_active() const { return app_.window_active_; }
 
 }  // namespace vexa::app

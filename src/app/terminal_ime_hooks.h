@@ -1,18 +1,18 @@
 // The App's side of the input method over the terminals (TerminalImeActions).
 #pragma once
 
-#include "app/app.h"
+#include "app/app_core.h"
 
 namespace vexa::app {
 
-class App::TerminalImeHooks final : public TerminalImeActions {
+class AppCore::TerminalImeHooks final : public TerminalImeActions {
  public:
-  explicit TerminalImeHooks(App& app) : app_(app) {}
+  explicit TerminalImeHooks(AppCore& app) : app_(app) {}
 
   bool window_active() const override;
 
  private:
-  App& app_;
+  AppCore& app_;
 };
 
 }  // namespace vexa::app

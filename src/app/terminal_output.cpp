@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/app.h"
+#include "app/app_core.h"
 #include "app/model/dock_layout.h"
 #include "app/model/session_alerts.h"
 #include "app/model/session_ops.h"
@@ -34,8 +34,9 @@ bool at_bottom(const terminal::Terminal& terminal) {
 
 }  // namespace
 
-TerminalOutputReport App::pump_terminal_output(std::uint64_t budget,
-                                               std::optional<base::Duration> share, bool focused_only) {
+TerminalOutputReport AppCore::pump_terminal_output(std::uint64_t budget,
+                                                   std::optional<base::Duration> share,
+                                                   bool focused_only) {
   TerminalOutputReport report;
   const auto sessions = collect_dock_sessions(window_state_.dock_layout, window_state_.dock_root);
   // Each unfocused session may run until its part of the share has passed since the first
@@ -90,7 +91,7 @@ TerminalOutputReport App::pump_terminal_output(std::uint64_t budget,
       report.redraw = true;
     }
     if (title_seen && focused) frame_dirty_ |= dirty::overlays;
-    if (title_seen && !toasts_.state().list.empty()) set_redraw_flag(kToastLayer);
+    if (title_seen && !toasts_.state().list.empty()) redraw(Redraw::layer(kToastLayer));
     if (out.title == TitleOutcome::Shown && focused) {
       window_titled_ = true;
       update_title();
@@ -102,8 +103,9 @@ TerminalOutputReport App::pump_terminal_output(std::uint64_t budget,
   return report;
 }
 
-App::SessionOutputReport App::handle_terminal_output(std::uint64_t budget, bool active_in_dock,
-                                                     bool focused, std::optional<base::Instant> until) {
+AppCore::SessionOutputReport AppCore::handle_terminal_output(std::uint64_t budget,
+                                                             bool active_in_dock, bool focused,
+                                                             std::optional<base::Instant> until) {
   Session& session = window_state_.active_session_mut();
   SessionOutputReport out;
   if (!session.transport || !session.terminal) return out;
@@ -212,8 +214,9 @@ App::SessionOutputReport App::handle_terminal_output(std::uint64_t budget, bool 
   return out;
 }
 
-bool App::take_session_alerts(bool bell, std::vector<terminal::DesktopNotification> notifications,
-                              bool active_in_dock, bool focused, base::Instant now) {
+bool AppCore::take_session_alerts(bool bell,
+                                  std::vector<terminal::DesktopNotification> notifications,
+                                  bool active_in_dock, bool focused, base::Instant now) {
   Session& session = window_state_.active_session_mut();
   const SessionId id = session.id;
   const bool sees_window = session_sees_window();
@@ -258,14 +261,14 @@ bool App::take_session_alerts(bool bell, std::vector<terminal::DesktopNotificati
   return false;
 }
 
-void App::ring_session_bell(base::Instant now) {
+void AppCore::ring_session_bell(base::Instant now) {
   const bool sound = settings_.bell_sound;
   const bool vibration = settings_.bell_vibration;
   if (!sound && !vibration) return;
   if (alerts_.bell_due(now, vibration)) ring_bell(sound, vibration);
 }
 
-void App::update_title() {
+void AppCore::update_title() {
   if (!window_titled_) return;
   const DockLeaf& leaf = window_state_.focused_leaf();
   // Cleaned as the tab band cleans it, so a program cannot reorder the window manager's title.
@@ -281,7 +284,7 @@ void App::update_title() {
   }
 }
 
-bool App::session_sees_window() const {
+bool AppCore::session_sees_window() const {
   // On the desktop an active window counts as seen even while the system reports it hidden.
   return window_active_ && (window_state_.desktop_mode || !window_hidden_);
 }

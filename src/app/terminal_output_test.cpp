@@ -1,7 +1,7 @@
 // Output intake and frame pacing on a fake clock, with transports the test feeds: the batch
 // budget per frame, output left for the next frame, a flooding session beside a quiet one, and
 // what the frame step does with sizes and input.
-#include "app/app.h"
+#include "app/app_core.h"
 
 #include <gtest/gtest.h>
 
@@ -105,7 +105,7 @@ class TerminalOutputTest : public ::testing::Test {
   FakePlatformServices* platform_ = nullptr;
   std::vector<std::string> clipboard_writes_;
   std::optional<std::string> clipboard_text_;
-  std::optional<App> app_;
+  std::optional<AppCore> app_;
 };
 
 // One batch is 32 queued chunks at most; a visible window feeds 256 batches per session per

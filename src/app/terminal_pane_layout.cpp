@@ -1,6 +1,6 @@
 // Pane layout: every session's grid follows its dock's rectangle, its kind's padding and the font
 // sizes; a terminal whose grid changed is resized with its transport.
-#include "app/app.h"
+#include "app/app_core.h"
 #include "app/model/dock_layout.h"
 #include "app/model/session_ops.h"
 #include "app/pages/window_activation.h"
@@ -10,7 +10,7 @@
 
 namespace vexa::app {
 
-void App::layout_terminal_panes(bool resize_terminals) {
+void AppCore::layout_terminal_panes(bool resize_terminals) {
   const double scale = window_->scale_factor();
   struct Fit {
     DockPath path;
@@ -61,7 +61,7 @@ void App::layout_terminal_panes(bool resize_terminals) {
   if (resized) frame_dirty_ |= dirty::all;
 }
 
-void App::resize_terminal_views() {
+void AppCore::resize_terminal_views() {
   if (!renderer_) return;
   renderer_->resize(window_state_.client_width, window_state_.client_height,
                     window_->scale_factor());

@@ -1,5 +1,5 @@
 // The App's operations of the terminal settings page, the tab commands on alerts and the bell.
-#include "app/app.h"
+#include "app/app_core.h"
 #include "app/model/session_sweeps.h"
 
 namespace vexa::app {
@@ -12,7 +12,7 @@ void mark_every_session(DockNode& root) {
 
 }  // namespace
 
-bool App::toggle_session_mute(SessionId id) {
+bool AppCore::toggle_session_mute(SessionId id) {
   assert_ui_thread();
   Session* session = find_session_by_id_mut(window_state_.dock_root, id);
   if (session == nullptr) return false;
@@ -27,13 +27,13 @@ bool App::toggle_session_mute(SessionId id) {
   return true;
 }
 
-void App::ring_bell(bool sound, bool vibration) {
+void AppCore::ring_bell(bool sound, bool vibration) {
   if (!sound && !vibration) return;
   alerts_.bell_rang(base::clock_now(clock_));
   platform_->beep(sound, vibration);
 }
 
-std::expected<void, std::string> App::apply_terminal_settings(Settings next) {
+std::expected<void, std::string> AppCore::apply_terminal_settings(Settings next) {
   assert_ui_thread();
   DockNode& root = window_state_.dock_root;
   if (next.scrollback != settings_.scrollback) apply_scrollback_limit(root, next.scrollback);

@@ -2,14 +2,14 @@
 
 namespace vexa::app {
 
-std::uint32_t App::TerminalWheelHooks::modifiers() const { return app_.keys_.modifiers(); }
+std::uint32_t AppCore::TerminalWheelHooks::modifiers() const { return app_.keys_.modifiers(); }
 
-bool App::TerminalWheelHooks::report_mouse(std::uint8_t action, std::uint8_t button, double x,
-                                           double y) {
+bool AppCore::TerminalWheelHooks::report_mouse(std::uint8_t action, std::uint8_t button, double x,
+                                               double y) {
   return app_.report_mouse_to_terminal(action, button, x, y);
 }
 
-bool App::TerminalWheelHooks::report_wheel(std::int32_t notches) {
+bool AppCore::TerminalWheelHooks::report_wheel(std::int32_t notches) {
   return app_.report_wheel_to_terminal(notches);
 }
 

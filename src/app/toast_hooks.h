@@ -2,13 +2,13 @@
 // download a notice stands for, and the window's text and content area.
 #pragma once
 
-#include "app/app.h"
+#include "app/app_core.h"
 
 namespace vexa::app {
 
-class App::ToastHooks final : public AlertToastActions {
+class AppCore::ToastHooks final : public AlertToastActions {
  public:
-  explicit ToastHooks(App& app) : app_(app) {}
+  explicit ToastHooks(AppCore& app) : app_(app) {}
 
   bool press_download_notice(const DownloadNotice& notice, std::uint8_t part) override;
   std::pair<float, render::CellMetrics> text_metrics() const override;
@@ -16,7 +16,7 @@ class App::ToastHooks final : public AlertToastActions {
   std::optional<std::string> shortcut_label(CommandId command) const override;
 
  private:
-  App& app_;
+  AppCore& app_;
 };
 
 }  // namespace vexa::app

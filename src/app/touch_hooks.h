@@ -2,13 +2,13 @@
 // (TouchKeyBarActions) make, on the App's docks, pages, terminals and pointer road.
 #pragma once
 
-#include "app/app.h"
+#include "app/app_core.h"
 
 namespace vexa::app {
 
-class App::TouchHooks final : public TouchInputActions, public TouchKeyBarActions {
+class AppCore::TouchHooks final : public TouchInputActions, public TouchKeyBarActions {
  public:
-  explicit TouchHooks(App& app) : app_(app) {}
+  explicit TouchHooks(AppCore& app) : app_(app) {}
 
   bool tab_moving() const override;
   std::optional<PressTarget::TerminalCell> terminal_cell_at(double x, double y) const override;
@@ -36,7 +36,7 @@ class App::TouchHooks final : public TouchInputActions, public TouchKeyBarAction
   void hold_key_plate() override;
 
  private:
-  App& app_;
+  AppCore& app_;
 };
 
 }  // namespace vexa::app

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/app.h"
+#include "app/app_core.h"
 #include "app/model/app_action.h"
 #include "app/ssh/transfer_presentation.h"
 #include "base/text.h"
@@ -115,7 +115,7 @@ AppAction TransfersPage::on_task_result(std::optional<PageEvent>& event) {
   return {};
 }
 
-void register_transfers_page(App& app) {
+void register_transfers_page(AppCore& app) {
   app.set_page_opener(Applet::Transfers, [&app](const LaunchRequest&) -> std::unique_ptr<Page> {
     return std::make_unique<TransfersPage>(app.transfers());
   });

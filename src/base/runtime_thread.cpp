@@ -37,10 +37,10 @@ struct RunningThreads {
     }
     ended.notify_all();
   }
-  void finish(pthread_t self) {
+  void finish(pthread_t self, bool counted) {
     {
       std::lock_guard lock(mutex);
-      --count;
+      if (counted) --count;
       to_join.push_back(self);
     }
     ended.notify_all();
@@ -71,46 +71,57 @@ struct Start {
   std::string name;
   std::function<void()> body;
   void (*at_end)();
+  bool counted;
 };
 
 void* run_thread(void* raw) {
   auto* start = static_cast<Start*>(raw);
   void (*const at_end)() = start->at_end;
+  const bool counted = start->counted;
   {
     std::unique_ptr<Start> owned(start);
     set_thread_name(owned->name);
     owned->body();
   }
   if (at_end != nullptr) at_end();
-  running_threads().finish(pthread_self());
+  running_threads().finish(pthread_self(), counted);
   return nullptr;
 }
 
-}  // namespace
-
-std::expected<void, IoError> start_runtime_thread(std::string_view name, std::function<void()> body,
-                                                 void (*at_end)()) {
-  auto* start = new Start{std::string(name), std::move(body), at_end};
+std::expected<void, IoError> start_thread(std::string_view name, std::function<void()> body,
+                                          void (*at_end)(), bool counted) {
+  auto* start = new Start{std::string(name), std::move(body), at_end, counted};
   pthread_attr_t attributes;
   pthread_attr_init(&attributes);
   pthread_attr_setstacksize(&attributes, kStackSize);
   join_ended_at_exit();
   running_threads().join_ended();
-  running_threads().add();
+  if (counted) running_threads().add();
   pthread_t thread;
   const int rc = pthread_create(&thread, &attributes, run_thread, start);
   pthread_attr_destroy(&attributes);
   if (rc != 0) {
-    running_threads().remove();
+    if (counted) running_threads().remove();
     delete start;
     return std::unexpected(IoError::from_errno(rc));
   }
   return {};
 }
 
+}  // namespace
+
+std::expected<void, IoError> start_runtime_thread(std::string_view name, std::function<void()> body,
+                                                 void (*at_end)()) {
+  return start_thread(name, std::move(body), at_end, true);
+}
+
 std::expected<void, IoError> start_plain_runtime_thread(std::string_view name,
                                                         std::function<void()> body) {
   return start_runtime_thread(name, std::move(body), nullptr);
+}
+
+std::expected<void, IoError> start_unwaited_thread(std::string_view name, std::function<void()> body) {
+  return start_thread(name, std::move(body), nullptr, false);
 }
 
 bool wait_for_runtime_threads(std::chrono::steady_clock::duration limit) {

@@ -29,6 +29,12 @@ using ThreadStart =
 [[nodiscard]] std::expected<void, IoError> start_plain_runtime_thread(std::string_view name,
                                                                       std::function<void()> body);
 
+// Starts a thread as start_plain_runtime_thread does that the wait below does not count: one
+// whose call may never return (a keyring that does not answer), which must not keep the program
+// from ending. It holds nothing the program tears down; the exit joins it only once it has ended.
+[[nodiscard]] std::expected<void, IoError> start_unwaited_thread(std::string_view name,
+                                                                 std::function<void()> body);
+
 // Waits until no runtime thread is running or the limit has passed, then joins those that ended;
 // whether none is running. Starting a thread joins the ended ones too, and so does the exit.
 [[nodiscard]] bool wait_for_runtime_threads(std::chrono::steady_clock::duration limit);

@@ -59,5 +59,14 @@ TEST(RuntimeThread, TheWaitEndsOnlyOnceEndedThreadsHaveLeftTheProcess) {
   EXPECT_TRUE(thread_storage_gone);
 }
 
+// A call that never returns (a keyring that does not answer) must not hold up the end.
+TEST(RuntimeThread, TheWaitDoesNotCountAnUnwaitedThread) {
+  std::promise<void> release;
+  auto released = release.get_future().share();
+  ASSERT_TRUE(start_unwaited_thread("test", [released] { released.wait(); }));
+  EXPECT_TRUE(wait_for_runtime_threads(0s));
+  release.set_value();
+}
+
 }  // namespace
 }  // namespace vexa::base

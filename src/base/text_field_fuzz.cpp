@@ -47,7 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
   // A text argument: a length byte, then that many bytes.
   const auto text_arg = [&]() {
-    const std::size_t n = std::min<std::size_t>(take() % 16, in.size());
+    // The length byte is taken first: in one expression with in.size() the order would be
+    // the compiler's, and GCC reads the size before the byte goes.
+    const std::size_t wanted = take() % 16;
+    const std::size_t n = std::min(wanted, in.size());
     const std::string_view t = in.substr(0, n);
     in.remove_prefix(n);
     return t;

@@ -1,5 +1,7 @@
-// The secret-service store. The calls are synchronous: each is one round trip on the session
-// bus, unless the service asks the user to unlock the collection first.
+// The secret-service store. Each call is libsecret's asynchronous one, run on a main context of
+// the calling thread's own until it finishes: a timeout on that context cancels it once the bound
+// has passed, and a cancelled D-Bus call finishes at once. Without the bound a service that holds
+// the name but never answers kept a call 25 s for each of its D-Bus round trips.
 #include "host/secret_service_store.h"
 
 #include <libsecret/secret.h>
@@ -19,12 +21,63 @@ const SecretSchema* server_schema() {
   return &schema;
 }
 
+// One call: started with cancellable() and finished() as its callback and self, then waited for.
+class BoundedCall {
+ public:
+  explicit BoundedCall(std::chrono::milliseconds bound)
+      : context_(g_main_context_new()),
+        cancellable_(GObjectPtr<GCancellable>::adopt(g_cancellable_new())),
+        timeout_(g_timeout_source_new(static_cast<guint>(bound.count()))) {
+    // libsecret and GDBus finish on the thread-default context of the thread that starts a call.
+    g_main_context_push_thread_default(context_);
+    g_source_set_callback(timeout_, &BoundedCall::bound_passed, this, nullptr);
+    g_source_attach(timeout_, context_);
+  }
+  ~BoundedCall() {
+    g_source_destroy(timeout_);
+    g_source_unref(timeout_);
+    g_main_context_pop_thread_default(context_);
+    g_main_context_unref(context_);
+  }
+  BoundedCall(const BoundedCall&) = delete;
+  BoundedCall& operator=(const BoundedCall&) = delete;
+
+  [[nodiscard]] GCancellable* cancellable() const { return cancellable_.get(); }
+  static void finished(GObject*, GAsyncResult* result, gpointer self) {
+    static_cast<BoundedCall*>(self)->result_ = GObjectPtr<GAsyncResult>::retain(result);
+  }
+  // Runs the context until the call has finished; its result.
+  GAsyncResult* wait() {
+    while (!result_) g_main_context_iteration(context_, TRUE);
+    return result_.get();
+  }
+  // Whether the call ended because the bound passed.
+  [[nodiscard]] bool unanswered(const GError* error) const {
+    return passed_ && error != nullptr && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+  }
+
+ private:
+  static gboolean bound_passed(gpointer self) {
+    auto* call = static_cast<BoundedCall*>(self);
+    call->passed_ = true;
+    g_cancellable_cancel(call->cancellable_.get());
+    return G_SOURCE_REMOVE;
+  }
+
+  GMainContext* context_;
+  GObjectPtr<GCancellable> cancellable_;
+  GSource* timeout_;
+  GObjectPtr<GAsyncResult> result_;
+  bool passed_ = false;
+};
+
 // No bus, or no service on it, is the usual failure; anything else is the service's own word.
-std::string failure_text(const GError& error) {
-  if (error.domain == G_IO_ERROR || error.domain == G_DBUS_ERROR) {
+std::string failure_text(const BoundedCall& call, const GError* error) {
+  if (call.unanswered(error)) return base::text_string(base::TextId::KeyringNoAnswer);
+  if (error == nullptr || error->domain == G_IO_ERROR || error->domain == G_DBUS_ERROR) {
     return base::text_string(base::TextId::NoSecretService);
   }
-  return std::string(error.message) + ".";
+  return std::string(error->message) + ".";
 }
 
 }  // namespace
@@ -33,18 +86,23 @@ std::expected<void, std::string> SecretServiceStore::store(std::string_view alia
                                                            const ssh_client::SecretString& secret) {
   const std::string name(alias);
   const std::string label = std::string(base::kProductName) + " SSH server " + name;
+  BoundedCall call(bound_);
+  secret_password_store(server_schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), secret.c_str(),
+                        call.cancellable(), &BoundedCall::finished, &call, "alias", name.c_str(), nullptr);
   GError* raw = nullptr;
-  const gboolean stored = secret_password_store_sync(server_schema(), SECRET_COLLECTION_DEFAULT, label.c_str(),
-                                                     secret.c_str(), nullptr, &raw, "alias", name.c_str(), nullptr);
+  const gboolean stored = secret_password_store_finish(call.wait(), &raw);
   const GErrorPtr error(raw);
-  if (!stored) return std::unexpected(error ? failure_text(*error) : base::text_string(base::TextId::NoSecretService));
+  if (!stored) return std::unexpected(failure_text(call, error.get()));
   return {};
 }
 
 std::optional<ssh_client::SecretString> SecretServiceStore::lookup(std::string_view alias) {
   const std::string name(alias);
+  BoundedCall call(bound_);
+  secret_password_lookup(server_schema(), call.cancellable(), &BoundedCall::finished, &call, "alias",
+                         name.c_str(), nullptr);
   GError* raw = nullptr;
-  gchar* found = secret_password_lookup_sync(server_schema(), nullptr, &raw, "alias", name.c_str(), nullptr);
+  gchar* found = secret_password_lookup_finish(call.wait(), &raw);
   const GErrorPtr error(raw);
   if (found == nullptr) return std::nullopt;
   ssh_client::SecretString secret(found);
@@ -55,8 +113,11 @@ std::optional<ssh_client::SecretString> SecretServiceStore::lookup(std::string_v
 
 void SecretServiceStore::remove(std::string_view alias) {
   const std::string name(alias);
+  BoundedCall call(bound_);
+  secret_password_clear(server_schema(), call.cancellable(), &BoundedCall::finished, &call, "alias",
+                        name.c_str(), nullptr);
   GError* raw = nullptr;
-  secret_password_clear_sync(server_schema(), nullptr, &raw, "alias", name.c_str(), nullptr);
+  secret_password_clear_finish(call.wait(), &raw);
   const GErrorPtr error(raw);
 }
 

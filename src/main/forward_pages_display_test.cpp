@@ -3,8 +3,11 @@
 // question in a dialog, carries curl's request once trusted, stops and starts again, and opens
 // in a browser tab; the known hosts page, opened from the servers page's footer button by Tab
 // and Return or by its key letter, shows an entry, forgets it after its question and adds one
-// typed by the user. Each change is checked where it lands: curl, and ssh-keygen -F.
+// typed by the user. Each change is checked where it lands: curl, and ssh-keygen -F. And the
+// program itself with a forward started at launch, whose server stops: coming back to the
+// window finds the dead link, and the forward waits for the server.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -13,7 +16,9 @@
 
 #include "app/model/settings.h"
 #include "base/testing/commands.h"
+#include "base/testing/loopback.h"
 #include "base/testing/temp_dir.h"
+#include "base/unique_fd.h"
 #include "host/testing/app_window.h"
 #include "render/ui_palette.h"
 #include "ssh_client/ssh_target.h"
@@ -58,6 +63,16 @@ class ForwardPagesDisplayTest : public ::testing::Test, protected host::testing:
                                      " 2>/dev/null");
   }
   std::string server_host() const { return "[127.0.0.1]:" + std::to_string(server_.port()); }
+  // A connection through the forward to the web server, left open: its request never ends.
+  base::UniqueFd held_connection(std::uint16_t port) const {
+    base::UniqueFd fd = test_support::connect_loopback(port);
+    const std::string start = "GET /hello.txt HTTP/1.1\r\n";
+    if (!fd || ::send(fd.get(), start.data(), start.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(start.size()) ||
+        !wait_until([&] { return test_support::connected_to(site_.port()); })) {
+      return {};
+    }
+    return fd;
+  }
 
   test_support::Sshd server_;
   test_support::TempDir site_dir_;
@@ -98,6 +113,39 @@ TEST_F(ForwardPagesDisplayTest, AForwardStartsAfterItsHostKeyQuestionAndOpensInT
   // The browser tab takes the window from the page.
   EXPECT_TRUE(wait_until([&] { return surface_pixels() < page / 2; })) << "the page stayed over the browser tab";
   keep_screenshot("forwards_open_in_browser");
+}
+
+// A saved forward marked to start at launch, in the program as a user starts it, with a
+// connection held open through it and the client's default keepalives (90 s to a dead link):
+// its server's processes stop, the user goes to another window and comes back, and within the
+// activation probe's bound the forward lets go of its port to wait for the server; once the
+// server goes on, the forward carries requests again.
+TEST_F(ForwardPagesDisplayTest, AForwardOnAStoppedServerWaitsToReconnectSoonAfterTheWindowIsActivated) {
+  write(".ssh/known_hosts", server_.known_hosts_line() + "\n");
+  const std::uint16_t port = test_support::free_port();
+  write("config/vexa/ssh-forwards.db", "1\t" + std::to_string(ssh_client::server_id_of("box")) + "\tlocal\t" +
+                                                 std::to_string(port) + "\t127.0.0.1\t" +
+                                                 std::to_string(site_.port()) + "\tsite\t1\n");
+  ASSERT_TRUE(launch(VEXA_PROGRAM)) << vexa_->take_err();
+  ASSERT_TRUE(wait_until([&] { return fetch(port) == "hello in the window\n"; })) << "the forward never came up";
+  const base::UniqueFd held = held_connection(port);
+  ASSERT_TRUE(held) << "no connection through the forward reached the web server";
+
+  host::testing::BackgroundChild elsewhere({host::testing::program_path("xmessage"), "elsewhere"},
+                                           display_.environment());
+  const std::string other_window = display_.wait_for_window("xmessage");
+  ASSERT_FALSE(other_window.empty()) << elsewhere.take_err();
+  xdotool({"windowactivate", "--sync", other_window});
+  server_.pause(true);
+  const auto activated = std::chrono::steady_clock::now();
+  xdotool({"windowactivate", "--sync", window_});
+  const bool waiting = wait_until([&] { return !test_support::listening_on(port); }, std::chrono::seconds(10));
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - activated).count();
+  ASSERT_TRUE(waiting) << "the forward still listened " << seconds << " s after the activation";
+
+  server_.resume();
+  EXPECT_TRUE(wait_until([&] { return fetch(port) == "hello in the window\n"; }, std::chrono::seconds(60)))
+      << "the forward did not come back";
 }
 
 // The way from the servers page to its footer button: Tab then Return, or the key letter, each

@@ -2,12 +2,14 @@
 // the engine holds with its colours, `exit` ends the session with its exit notice, and closing a
 // tab ends its shell with nothing left behind; dropping the driver at quit hangs the shells up.
 #include "app/app.h"
+#include "app/app_parts.h"
 #include "app/fakes/fake_platform_services.h"
 #include "app/fakes/fake_ui_waker.h"
 #include "app/fakes/fake_window_handle.h"
 #include "app/input/keyboard_selection.h"
 #include "app/model/pane_selection.h"
 #include "app/model/session_ops.h"
+#include "app/pages/menu_model.h"
 #include "app/testing/screen_rows.h"
 #include "base/testing/scoped_env.h"
 #include "base/testing/temp_dir.h"

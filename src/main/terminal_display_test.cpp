@@ -168,6 +168,42 @@ TEST_F(TerminalDisplayTest, ResizingTheWindowResizesTheShellsTerminal) {
   EXPECT_GT(std::stoi(narrow), 10);
 }
 
+// Blank lines in the scrollback, then a width change, as a user un-maximising the window does:
+// the program lives on (a blank row once killed it at the reflow), the shell gets the new
+// width, and the line above the blanks is still there to be found when scrolled back.
+TEST_F(TerminalDisplayTest, BlankLinesInTheScrollbackSurviveAWidthChange) {
+  type_line("clear; echo above_the_blanks; for i in $(seq 60); do echo; done; tput cols > wide");
+  const std::string wide = wait_for_file("wide");
+  ASSERT_FALSE(wide.empty());
+  display_.run(
+      {program_path("wmctrl"), "-i", "-r", window_, "-b", "remove,maximized_vert,maximized_horz"});
+  std::string narrow;
+  std::optional<int> ended;
+  for (int attempt = 0; attempt < 20 && !ended && (narrow.empty() || narrow == wide); ++attempt) {
+    display_.run({program_path("xdotool"), "windowsize", window_, "500", "400"});
+    const std::string name = "narrow" + std::to_string(attempt);
+    type_line("tput cols > " + name);
+    narrow = wait_for_file(name);
+    ended = vexa_->wait(std::chrono::milliseconds(0));
+  }
+  ASSERT_FALSE(ended) << "the program ended with status " << *ended << ": " << vexa_->take_err();
+  ASSERT_FALSE(narrow.empty());
+  EXPECT_LT(std::stoi(narrow), std::stoi(wide));
+
+  // The find bar scrolls the line above the blanks into view and marks it.
+  const auto tinted = [](const Screenshot& shot) {
+    return shot.count_in(0, 60, shot.width, shot.height,
+                         [](int r, int g, int b) { return b > 90 && b > r + 40 && b > g + 10; });
+  };
+  ASSERT_TRUE(wait_for_still_screen());
+  const int before = tinted(screenshot());
+  key("ctrl+shift+f");
+  type("above_the_blanks", 20);
+  EXPECT_TRUE(wait_for_screen([&](const Screenshot& shot) { return tinted(shot) > before + 200; }))
+      << "the line above the blanks is found in the scrollback";
+  key("Escape");
+}
+
 // Ctrl+Shift+F and a query: the match deep in the scrollback is scrolled into view and drawn in
 // the selected-match colour, the bar at the pane's top-right shows "1/1"; Escape clears both.
 TEST_F(TerminalDisplayTest, FindBarHighlightsTheMatchInTheScrollback) {

@@ -62,6 +62,7 @@ SshTarget copy_target(const SshTarget& target) {
   copy.command = target.command;
   copy.server_id = target.server_id;
   copy.auth = copy_auth(target.auth);
+  copy.secret_saved_elsewhere = target.secret_saved_elsewhere;
   copy.connect_timeout = target.connect_timeout;
   copy.keepalive = target.keepalive;
   if (target.jump) copy.jump = std::make_unique<SshTarget>(copy_target(*target.jump));

@@ -48,6 +48,9 @@ struct SshTarget {
   std::optional<std::string> command;  // a remote command in place of a shell
   std::uint64_t server_id = 0;
   SshAuthMethod auth;
+  // The server's saved secret is still to be read from where saved servers keep theirs (by the
+  // name), by the connect off the UI thread; `auth` then gains the methods that use it.
+  bool secret_saved_elsewhere = false;
   std::chrono::nanoseconds connect_timeout = std::chrono::seconds(15);
   KeepaliveSettings keepalive;
   std::unique_ptr<SshTarget> jump;  // the host this one is reached through

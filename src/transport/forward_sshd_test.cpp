@@ -11,8 +11,8 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <memory>
 #include <random>
-#include <set>
 #include <sstream>
 
 #include "base/runtime_thread.h"
@@ -99,32 +99,31 @@ class ForwardSshdTest : public testing::Test {
   std::string url_at(std::uint16_t port, const std::string& file = "hello.txt") const {
     return "http://127.0.0.1:" + std::to_string(port) + "/" + file;
   }
+  // A local forward to the web site, on, with a connection held open through it.
+  struct HeldForward {
+    std::uint64_t id = 0;
+    std::uint16_t port = 0;
+    asio::io_context io;
+    asio::ip::tcp::socket held{io};
+  };
+  // None when the forward did not come up or the connection was not counted.
+  std::unique_ptr<HeldForward> held_local_forward() {
+    auto forward = std::make_unique<HeldForward>();
+    forward->port = test_support::free_port();
+    forward->id = save(ForwardKind::Local, forward->port, origin());
+    EXPECT_TRUE(services_->forwards().start_forward(forward->id));
+    if (!is_on(forward->id)) {
+      ADD_FAILURE() << failure(forward->id);
+      return nullptr;
+    }
+    forward->held.connect({asio::ip::address_v4::loopback(), forward->port});
+    const bool counted = eventually([&] { return std::get<On>(state(forward->id)).connections == 1; });
+    EXPECT_TRUE(counted);
+    return counted ? std::move(forward) : nullptr;
+  }
 
   // Kills the server and every process it started for its connections.
-  void kill_server() {
-    std::ifstream pid_file(server_->dir() / "sshd.pid");
-    pid_t master = 0;
-    pid_file >> master;
-    std::set<pid_t> doomed{master};
-    for (bool grew = true; grew;) {
-      grew = false;
-      for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream stat(entry.path() / "stat");
-        std::string text((std::istreambuf_iterator<char>(stat)), {});
-        const auto close = text.rfind(')');
-        if (close == std::string::npos) continue;
-        std::istringstream rest(text.substr(close + 2));
-        char state_char;
-        pid_t parent = 0;
-        rest >> state_char >> parent;
-        const pid_t pid = std::stoi(name);
-        if (doomed.contains(parent) && doomed.insert(pid).second) grew = true;
-      }
-    }
-    for (const pid_t pid : doomed) ::kill(pid, SIGKILL);
-  }
+  void kill_server() { server_->kill(); }
 
   std::optional<test_support::Sshd> server_{std::in_place};
   test_support::TempDir home_;
@@ -282,15 +281,11 @@ TEST_F(ForwardSshdTest, LargeTransfersWithPeersClosingMidwayLeaveTheForwardsWork
 }
 
 TEST_F(ForwardSshdTest, KillingTheServerClosesTheForwardsConnectionsAndItWaitsToReconnect) {
-  const std::uint16_t local = test_support::free_port();
-  const auto l = save(ForwardKind::Local, local, origin());
-  ASSERT_TRUE(services_->forwards().start_forward(l));
-  ASSERT_TRUE(is_on(l)) << failure(l);
-  // A connection held open through the forward.
-  asio::io_context io;
-  asio::ip::tcp::socket held(io);
-  held.connect({asio::ip::address_v4::loopback(), local});
-  EXPECT_TRUE(eventually([&] { return std::get<On>(state(l)).connections == 1; }));
+  const auto forward = held_local_forward();
+  ASSERT_TRUE(forward);
+  const auto l = forward->id;
+  const std::uint16_t local = forward->port;
+  asio::ip::tcp::socket& held = forward->held;
 
   kill_server();
   EXPECT_EQ(reconnecting(l), "Connection lost");
@@ -338,6 +333,21 @@ TEST_F(ForwardSshdTest, ForwardsComeBackWhenTheServerAnswersAgainButNotOneTheUse
   EXPECT_EQ(run_command("curl -s --max-time 20 " + url_at(kept_port)), "hello over ssh\n");
   EXPECT_TRUE(std::holds_alternative<Off>(state(stopped)));
   EXPECT_FALSE(test_support::connectable(stopped_port));
+}
+
+// A dead link under the keepalives' defaults (60 to 90 s to notice) is found within the probe's
+// bound once the window's activation asks every SSH connection whether its server answers, with
+// a connection open through the forward whose end must not hold the forward up.
+TEST_F(ForwardSshdTest, AnActivationProbeFindsADeadLinkAndTheForwardWaitsToReconnect) {
+  const auto forward = held_local_forward();
+  ASSERT_TRUE(forward);
+  const auto l = forward->id;
+
+  server_->pause(true);
+  EXPECT_GE(services_->connections()->probe_all_connections(), 1u);
+  EXPECT_TRUE(eventually([&] { return std::holds_alternative<Reconnecting>(state(l)); }, 10000ms));
+  server_->resume();
+  EXPECT_TRUE(is_on(l)) << failure(l);
 }
 
 }  // namespace

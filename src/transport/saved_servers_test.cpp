@@ -1,17 +1,22 @@
 // The catalog's own servers in a temporary home: the Include it adds to the user's config (once,
 // keeping every other byte and the file's mode), the block it writes and reads back, and what it
-// refuses to write.
+// refuses to write; their passwords in the secret store, whose calls hold no caller.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <future>
 #include <map>
 
 #include "base/regular_file.h"
 #include "base/testing/temp_dir.h"
+#include "base/testing/wait_until.h"
+#include "session/async.h"
 #include "ssh_client/ssh_target.h"
 #include "transport/saved_server_file.h"
 #include "transport/secret_store.h"
 #include "transport/server_catalog.h"
+#include "transport/ssh_services.h"
+#include "transport/testing/memory_secret_store.h"
 
 namespace vexa::transport {
 namespace {
@@ -183,27 +188,40 @@ TEST_F(SavedServers, RefusesWhatSshWouldReadOtherwise) {
   EXPECT_FALSE(fs::exists(ssh()));
 }
 
-// The desktop's secret service, in memory.
-class MemoryStore : public SecretStore {
+// A secret service that holds every call until released, as one that does not answer.
+class HeldStore : public SecretStore {
  public:
-  std::expected<void, std::string> store(std::string_view alias, const ssh_client::SecretString& secret) override {
-    kept_[std::string(alias)] = std::string(secret.view());
-    return {};
+  std::expected<void, std::string> store(std::string_view, const ssh_client::SecretString&) override {
+    released_.wait();
+    return std::unexpected("the keyring did not answer.");
   }
-  std::optional<ssh_client::SecretString> lookup(std::string_view alias) override {
-    const auto found = kept_.find(std::string(alias));
-    if (found == kept_.end()) return std::nullopt;
-    return ssh_client::SecretString(found->second);
+  std::optional<ssh_client::SecretString> lookup(std::string_view) override {
+    released_.wait();
+    return std::nullopt;
   }
-  void remove(std::string_view alias) override { kept_.erase(std::string(alias)); }
+  void remove(std::string_view) override { released_.wait(); }
+  void release() { release_.set_value(); }
 
-  std::map<std::string, std::string> kept_;
+ private:
+  std::promise<void> release_;
+  std::shared_future<void> released_ = release_.get_future().share();
 };
 
-// The password the target of the server signs in with, if any.
-std::optional<std::string> sign_in_password(const SshServerCatalog& catalog, std::string_view alias) {
+// What a keep tells its caller, waited for.
+std::expected<void, std::string> kept(SecretCache& secrets, std::string_view alias, std::string secret) {
+  std::promise<std::expected<void, std::string>> told;
+  auto outcome = told.get_future();
+  secrets.keep_secret(alias, ssh_client::SecretString(secret),
+                      [&told](std::expected<void, std::string> kept) { told.set_value(std::move(kept)); });
+  return outcome.get();
+}
+
+// The password the server's target signs in with once the connect has read the saved secrets.
+std::optional<std::string> sign_in_password(const SshServerCatalog& catalog, const SecretCache& secrets,
+                                            std::string_view alias) {
   auto target = catalog.resolve_server(ssh_client::server_id_of(alias));
   if (!target) return std::nullopt;
+  test_support::run_to_end(read_saved_secrets(secrets, *target));
   const auto* sequence = std::get_if<ssh_client::AuthSequence>(&target->auth.kind);
   if (sequence == nullptr) return std::nullopt;
   for (const auto& method : sequence->methods) {
@@ -214,42 +232,67 @@ std::optional<std::string> sign_in_password(const SshServerCatalog& catalog, std
   return std::nullopt;
 }
 
-TEST_F(SavedServers, KeepsPasswordsInTheSecretStoreNeverInAFile) {
-  auto store = std::make_shared<MemoryStore>();
-  const auto catalog_over = [&] {
+TEST_F(SavedServers, KeepsPasswordsInTheSecretStoreAndReadsThemAtTheConnect) {
+  auto store = std::make_shared<test_support::MemoryStore>();
+  const auto secrets_over = [&] {
     auto secrets = std::make_shared<SecretCache>();
     secrets->set_store(store);
-    return OpenSshConfigCatalog(ssh(), "me", secrets);
+    return secrets;
   };
-  OpenSshConfigCatalog catalog = catalog_over();
+  auto secrets = secrets_over();
+  OpenSshConfigCatalog catalog(ssh(), "me", secrets);
   ServerProfile web = profile("web");
   web.sign_in = SignInChoice::Password;
-  web.secret = ssh_client::SecretString("hunter2");
-  const auto saved = catalog.save_server(std::move(web));
-  ASSERT_TRUE(saved);
-  EXPECT_FALSE(saved->notice);
-  EXPECT_EQ(store->kept_, (std::map<std::string, std::string>{{"web", "hunter2"}}));
-  EXPECT_EQ(read(servers()).find("hunter2"), std::string::npos);
-  // A later run signs in with it; an edit without a password keeps it.
-  ASSERT_TRUE(catalog_over().save_server(profile("web", "w2.test")));
-  EXPECT_EQ(sign_in_password(catalog_over(), "web"), "hunter2");
+  ASSERT_TRUE(catalog.save_server(std::move(web)));
+  EXPECT_TRUE(kept(*secrets, "web", "hunter2"));
+  EXPECT_EQ(store->kept(), (std::map<std::string, std::string>{{"web", "hunter2"}}));
+  EXPECT_EQ(sign_in_password(catalog, *secrets, "web"), "hunter2");
 
-  ASSERT_TRUE(catalog.remove_server(ssh_client::server_id_of("web")));
-  EXPECT_TRUE(store->kept_.empty());
-  EXPECT_EQ(sign_in_password(catalog, "web"), std::nullopt);
+  // A later run resolves the server without reading the store (resolution runs on the UI
+  // thread); the connect reads it.
+  auto later = secrets_over();
+  OpenSshConfigCatalog again(ssh(), "me", later);
+  auto target = again.resolve_server(ssh_client::server_id_of("web"));
+  ASSERT_TRUE(target);
+  EXPECT_TRUE(target->secret_saved_elsewhere);
+  EXPECT_EQ(sign_in_password(again, *later, "web"), "hunter2");
+
+  ASSERT_TRUE(again.remove_server(ssh_client::server_id_of("web")));
+  EXPECT_TRUE(test_support::wait_until([&] { return store->kept().empty(); }, std::chrono::seconds(20)));
 }
 
-TEST_F(SavedServers, SavesTheRestWhenNoSecretServiceKeepsThePassword) {
-  ServerProfile web = profile("web");
-  web.sign_in = SignInChoice::Password;
-  web.secret = ssh_client::SecretString("hunter2");
-  const auto saved = catalog_.save_server(std::move(web));
-  ASSERT_TRUE(saved);
-  EXPECT_EQ(saved->notice,
-            "The password can't be kept: no secret service is running. vexa remembers it until it closes.");
-  EXPECT_EQ(catalog_.load_server(ssh_client::server_id_of("web"))->host, "h.test");
-  EXPECT_EQ(sign_in_password(catalog_, "web"), "hunter2");
-  EXPECT_EQ(read(servers()).find("hunter2"), std::string::npos);
+TEST(SecretCache, WithoutAStoreSaysSoAndRemembersThePasswordForTheRun) {
+  SecretCache secrets;
+  EXPECT_EQ(kept(secrets, "web", "hunter2").error(), "no secret service is running.");
+  EXPECT_EQ(secrets.remembered_secret(ssh_client::server_id_of("web"))->view(), "hunter2");
+  EXPECT_FALSE(secrets.has_store());
+}
+
+// A store that does not answer holds neither the caller of a keep nor a connect that gives up
+// on it; its calls end on the store's thread once it answers.
+TEST(SecretCache, AStoreThatDoesNotAnswerHoldsNoCaller) {
+  auto store = std::make_shared<HeldStore>();
+  SecretCache secrets;
+  secrets.set_store(store);
+  std::promise<std::expected<void, std::string>> told;
+  auto outcome = told.get_future();
+  secrets.keep_secret("web", ssh_client::SecretString("hunter2"),
+                      [&told](std::expected<void, std::string> kept) { told.set_value(std::move(kept)); });
+  EXPECT_EQ(outcome.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+  EXPECT_EQ(secrets.remembered_secret(ssh_client::server_id_of("web"))->view(), "hunter2");
+
+  ssh_client::SshTarget target;
+  target.name = "db";
+  target.secret_saved_elsewhere = true;
+  target.auth.kind = ssh_client::AuthSequence{};
+  bool gave_up = false;
+  test_support::run_to_end([&]() -> asio::awaitable<void> {
+    gave_up = !co_await session::with_timeout(read_saved_secrets(secrets, target), std::chrono::milliseconds(50));
+  }());
+  EXPECT_TRUE(gave_up);
+
+  store->release();
+  EXPECT_EQ(outcome.get().error(), "the keyring did not answer.");
 }
 
 TEST_F(SavedServers, RefusesAJumpLoop) {

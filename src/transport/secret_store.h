@@ -1,5 +1,7 @@
 // SecretStore: where saved servers' passwords are kept between runs, by server alias: the
-// desktop's secret service, never a file. The implementation lives with the desktop code.
+// desktop's secret service, never a file. The implementation lives with the desktop code. A call
+// may wait for the service as long as the implementation's bound, so SecretCache makes them on
+// a thread of its own, never on the UI thread.
 #pragma once
 
 #include <expected>

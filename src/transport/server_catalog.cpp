@@ -226,7 +226,7 @@ std::expected<ServerProfile, std::string> OpenSshConfigCatalog::load_server(std:
   return profile_of_block(*block);
 }
 
-std::expected<ServerSaved, std::string> OpenSshConfigCatalog::save_server(ServerProfile profile) {
+std::expected<void, std::string> OpenSshConfigCatalog::save_server(ServerProfile profile) {
   auto checked = validate_server_profile(std::move(profile));
   if (!checked) return std::unexpected(std::move(checked.error()));
   auto text = read_own_file(servers_file());
@@ -252,14 +252,7 @@ std::expected<ServerSaved, std::string> OpenSshConfigCatalog::save_server(Server
   if (auto written = write_own_file(servers_file(), file.text()); !written) {
     return std::unexpected(std::move(written.error()));
   }
-  if (auto included = include_servers_file(ssh_dir_); !included) return std::unexpected(std::move(included.error()));
-  // An empty secret on an edit keeps the one kept before.
-  ServerSaved saved;
-  if (checked->secret.empty()) return saved;
-  if (auto kept = secrets_->keep_secret(checked->name, std::move(checked->secret)); !kept) {
-    saved.notice = base::text_format(TextId::PasswordNotKept, {{"reason", std::move(kept.error())}});
-  }
-  return saved;
+  return include_servers_file(ssh_dir_);
 }
 
 SshCatalogCapabilities MissingServerCatalog::capabilities() const { return {false, false, false, false}; }
@@ -280,7 +273,7 @@ std::expected<ServerProfile, std::string> MissingServerCatalog::load_server(std:
   return std::unexpected(no_longer_available());
 }
 
-std::expected<ServerSaved, std::string> MissingServerCatalog::save_server(ServerProfile) {
+std::expected<void, std::string> MissingServerCatalog::save_server(ServerProfile) {
   return std::unexpected(no_longer_available());
 }
 

@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "ssh_client/secret.h"
 #include "ssh_client/ssh_target.h"
 #include "transport/secret_cache.h"
 
@@ -55,14 +54,8 @@ struct ServerProfile {
   std::string user;
   std::uint16_t port = 22;
   SignInChoice sign_in = SignInChoice::None;
-  ssh_client::SecretString secret;  // password or passphrase
   std::string key_path;
   std::optional<std::uint64_t> jump_server;
-};
-
-// What a save has to tell besides success: the password could not be kept between runs.
-struct ServerSaved {
-  std::optional<std::string> notice;
 };
 
 class SshServerCatalog {
@@ -74,7 +67,8 @@ class SshServerCatalog {
       std::uint64_t id) const = 0;
   [[nodiscard]] virtual std::expected<void, std::string> remove_server(std::uint64_t id) = 0;
   [[nodiscard]] virtual std::expected<ServerProfile, std::string> load_server(std::uint64_t id) const = 0;
-  [[nodiscard]] virtual std::expected<ServerSaved, std::string> save_server(ServerProfile profile) = 0;
+  // Saves the server's settings; its password goes to SshServices::keep_secret, not here.
+  [[nodiscard]] virtual std::expected<void, std::string> save_server(ServerProfile profile) = 0;
   [[nodiscard]] virtual std::expected<ServerListing, std::string> read_servers() const = 0;
   // The server with that id in the listing, resolved without reading the catalog again.
   [[nodiscard]] virtual std::expected<ssh_client::SshTarget, std::string> resolve_listed(
@@ -90,7 +84,7 @@ class OpenSshConfigCatalog : public SshServerCatalog {
   std::expected<ssh_client::SshTarget, std::string> resolve_server(std::uint64_t id) const override;
   std::expected<void, std::string> remove_server(std::uint64_t id) override;
   std::expected<ServerProfile, std::string> load_server(std::uint64_t id) const override;
-  std::expected<ServerSaved, std::string> save_server(ServerProfile profile) override;
+  std::expected<void, std::string> save_server(ServerProfile profile) override;
   std::expected<ServerListing, std::string> read_servers() const override;
   std::expected<ssh_client::SshTarget, std::string> resolve_listed(const ServerListing& listing,
                                                                    std::uint64_t id) const override;
@@ -115,7 +109,7 @@ class MissingServerCatalog : public SshServerCatalog {
   std::expected<ssh_client::SshTarget, std::string> resolve_server(std::uint64_t id) const override;
   std::expected<void, std::string> remove_server(std::uint64_t id) override;
   std::expected<ServerProfile, std::string> load_server(std::uint64_t id) const override;
-  std::expected<ServerSaved, std::string> save_server(ServerProfile profile) override;
+  std::expected<void, std::string> save_server(ServerProfile profile) override;
   std::expected<ServerListing, std::string> read_servers() const override;
   std::expected<ssh_client::SshTarget, std::string> resolve_listed(const ServerListing& listing,
                                                                    std::uint64_t id) const override;

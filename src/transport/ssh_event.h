@@ -43,11 +43,18 @@ struct ServersRead {
   std::uint64_t request = 0;
   std::expected<ServerListing, std::string> listing;
 };
+// Whether the secret store kept the password that keep_secret gave it, for the request of that
+// number; the error is the user text of why not.
+struct SecretKept {
+  std::uint64_t request = 0;
+  std::expected<void, std::string> kept;
+};
 }  // namespace ssh_events
 
 using SshEvent = std::variant<ssh_events::Notice, ssh_events::HostKeyPrompt,
                               ssh_events::OpenSessionPage, ssh_events::VariablesRefused,
-                              ssh_events::ForwardsChanged, ssh_events::ServersRead>;
+                              ssh_events::ForwardsChanged, ssh_events::ServersRead,
+                              ssh_events::SecretKept>;
 // The application's receiver; called from any thread, it must not wait for the application.
 using SshEventSink = std::function<void(SshEvent)>;
 

@@ -8,9 +8,11 @@
 
 #include "base/runtime_thread.h"
 #include "base/text.h"
+#include "session/async.h"
 #include "ssh_client/text_rules.h"
 #include "transport/openssh_key_store.h"
 #include "transport/ssh_tunnel_services.h"
+#include "transport/target_resolution.h"
 
 namespace vexa::transport {
 
@@ -22,6 +24,14 @@ std::string default_user_name() {
     return entry->pw_name;
   }
   return {};
+}
+
+// Whether the target or a hop of its chain still has a saved secret to read.
+bool secret_saved_elsewhere(const ssh_client::SshTarget& target) {
+  for (const ssh_client::SshTarget* hop = &target; hop != nullptr; hop = hop->jump.get()) {
+    if (hop->secret_saved_elsewhere) return true;
+  }
+  return false;
 }
 
 // The machine's name for the comment of new keys, as OpenSSH writes user@host.
@@ -98,6 +108,13 @@ void SshServices::read_servers(std::uint64_t request, ssh_client::CancelToken ca
   }
 }
 
+void SshServices::keep_secret(std::uint64_t request, std::string_view alias, ssh_client::SecretString secret) const {
+  // The store's thread may outlive the services: it holds the sink only.
+  secrets_->keep_secret(alias, std::move(secret), [sink = sink_, request](std::expected<void, std::string> kept) {
+    if (sink) sink(ssh_events::SecretKept{request, std::move(kept)});
+  });
+}
+
 std::optional<ServerListEntry> SshServices::find_server(std::uint64_t id) const {
   auto servers = catalog_->list_servers();
   if (!servers) return std::nullopt;
@@ -134,12 +151,30 @@ ssh_client::ConnectCallbacks SshServices::connect_callbacks() const {
   return callbacks;
 }
 
+asio::awaitable<void> read_saved_secrets(const SecretCache& secrets, ssh_client::SshTarget& target) {
+  for (ssh_client::SshTarget* hop = &target; hop != nullptr; hop = hop->jump.get()) {
+    if (!std::exchange(hop->secret_saved_elsewhere, false) || !hop->name) continue;
+    auto found = std::make_shared<session::CrossThreadResult<std::optional<ssh_client::SecretString>>>();
+    secrets.look_up_saved(*hop->name, [found](std::optional<ssh_client::SecretString> secret) {
+      found->deliver(std::move(secret));
+    });
+    const std::optional<ssh_client::SecretString> secret = co_await found->wait();
+    auto* sequence = std::get_if<ssh_client::AuthSequence>(&hop->auth.kind);
+    if (secret && sequence != nullptr) add_secret_methods(sequence->methods, *secret);
+  }
+}
+
 asio::awaitable<std::expected<ssh_client::SshConnection, ssh_client::SshError>>
 connect_and_authenticate(std::shared_ptr<SshServices> services, const ssh_client::SshTarget& target,
                          ServerBanner banner) {
   ssh_client::ConnectCallbacks callbacks = services->connect_callbacks();
   if (banner == ServerBanner::Muted) callbacks.notice.reset();
-  co_return co_await ssh_client::connect_and_authenticate_b(target, std::move(callbacks));
+  if (!secret_saved_elsewhere(target)) {
+    co_return co_await ssh_client::connect_and_authenticate_b(target, std::move(callbacks));
+  }
+  ssh_client::SshTarget with_secrets = ssh_client::copy_target(target);
+  co_await read_saved_secrets(*services->secrets(), with_secrets);
+  co_return co_await ssh_client::connect_and_authenticate_b(with_secrets, std::move(callbacks));
 }
 
 }  // namespace vexa::transport

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -65,6 +66,9 @@ class SshServices : public std::enable_shared_from_this<SshServices> {
   // Reads the catalog on a thread of its own and posts ServersRead with the request's number; a
   // request cancelled before the reading starts reads and posts nothing.
   void read_servers(std::uint64_t request, ssh_client::CancelToken cancel) const;
+  // Remembers the secret for the server and has the secret store keep it off this thread; posts
+  // SecretKept with the request's number once the store has answered or given up.
+  void keep_secret(std::uint64_t request, std::string_view alias, ssh_client::SecretString secret) const;
   // The catalog's entry with that id; a catalog error counts as not found.
   [[nodiscard]] std::optional<ServerListEntry> find_server(std::uint64_t id) const;
   [[nodiscard]] std::optional<ssh_client::SecretString> remembered_secret(std::uint64_t id) const;
@@ -89,7 +93,13 @@ class SshServices : public std::enable_shared_from_this<SshServices> {
 // connection of its own, leave it to the browser's.
 enum class ServerBanner : std::uint8_t { Shown, Muted };
 
-// A signed-in connection to the target with the services' known hosts and banner notices.
+// Reads the saved secret of each server of the target's chain that is marked for it, on the
+// secret store's thread, and adds the methods that use it. The wait ends with the caller's
+// cancellation; a store that does not answer gives up at its bound, and the server signs in
+// without it.
+asio::awaitable<void> read_saved_secrets(const SecretCache& secrets, ssh_client::SshTarget& target);
+
+// A signed-in connection to the target (its saved secrets read first) with the services' known hosts and banner notices.
 asio::awaitable<std::expected<ssh_client::SshConnection, ssh_client::SshError>>
 connect_and_authenticate(std::shared_ptr<SshServices> services, const ssh_client::SshTarget& target,
                          ServerBanner banner = ServerBanner::Shown);

@@ -24,9 +24,8 @@ namespace {
 // Deeper chains are taken for loops: ProxyJump entries that refer back to each other.
 constexpr int kMaxJumpDepth = 7;
 
-std::vector<SshAuthMethod> sign_in_methods(const SecretCache& secrets, const ConfigContext& context,
-                                           const HostConfig& host) {
-  const std::optional<SecretString> secret = secrets.secret_for(host.alias);
+// The methods without the server's secret; the secret's come in with add_secret_methods.
+std::vector<SshAuthMethod> sign_in_methods(const ConfigContext& context, const HostConfig& host) {
   std::vector<SshAuthMethod> methods;
   if (!host.identities_only) methods.push_back({AuthAgent{}});
   std::vector<std::filesystem::path> files;
@@ -37,19 +36,8 @@ std::vector<SshAuthMethod> sign_in_methods(const SecretCache& secrets, const Con
   }
   for (const auto& file : files) {
     std::optional<SecretString> key = ssh_client::read_secret_file(file, kKeyFileLimit);
-    if (!key) continue;
-    if (secret) {
-      methods.push_back({AuthPrivateKey{key->copy(), std::nullopt}});
-      methods.push_back({AuthPrivateKey{std::move(*key), secret->copy()}});
-    } else {
-      methods.push_back({AuthPrivateKey{std::move(*key), std::nullopt}});
-    }
+    if (key) methods.push_back({AuthPrivateKey{std::move(*key), std::nullopt}});
   }
-  if (secret) {
-    methods.push_back({AuthPassword{secret->copy()}});
-    methods.push_back({AuthKeyboardInteractive{secret->copy()}});
-  }
-  if (methods.empty()) methods.push_back({AuthNone{}});
   return methods;
 }
 
@@ -62,6 +50,22 @@ ssh_client::KeepaliveSettings keepalive_of(const HostConfig& host) {
 }
 
 }  // namespace
+
+void add_secret_methods(std::vector<SshAuthMethod>& methods, const SecretString& secret) {
+  std::erase_if(methods, [](const SshAuthMethod& method) { return std::holds_alternative<AuthNone>(method.kind); });
+  std::vector<SshAuthMethod> with;
+  for (SshAuthMethod& method : methods) {
+    std::optional<SecretString> key_text;
+    if (const auto* key = std::get_if<AuthPrivateKey>(&method.kind); key != nullptr && !key->passphrase) {
+      key_text = key->key_text.copy();
+    }
+    with.push_back(std::move(method));
+    if (key_text) with.push_back({AuthPrivateKey{std::move(*key_text), secret.copy()}});
+  }
+  with.push_back({AuthPassword{secret.copy()}});
+  with.push_back({AuthKeyboardInteractive{secret.copy()}});
+  methods = std::move(with);
+}
 
 std::expected<JumpHop, std::string> parse_jump_hop(std::string_view text) {
   if (text.size() > 5 && text.starts_with("ssh://")) text.remove_prefix(6);
@@ -122,7 +126,16 @@ std::expected<SshTarget, std::string> resolve_ssh_target(const SecretCache& secr
   builder.host = host.hostname;
   builder.user = host.user;
   builder.port = host.port;
-  builder.auth = SshAuthMethod{AuthSequence{sign_in_methods(secrets, context, host)}};
+  std::vector<SshAuthMethod> methods = sign_in_methods(context, host);
+  // Only the memory is read here, as resolution runs on the UI thread too; the connect reads
+  // the store.
+  if (auto secret = secrets.remembered_secret(ssh_client::server_id_of(host.alias))) {
+    add_secret_methods(methods, *secret);
+  } else {
+    builder.secret_saved_elsewhere = secrets.has_store();
+  }
+  if (methods.empty()) methods.push_back({AuthNone{}});
+  builder.auth = SshAuthMethod{AuthSequence{std::move(methods)}};
   builder.name = host.alias;
   builder.server_id = ssh_client::server_id_of(host.alias);
   builder.jump = std::move(jump);
@@ -167,6 +180,7 @@ std::expected<SshTarget, ProfileError> validate_ssh_target(TargetBuilder builder
   target.command = std::move(builder.command);
   target.server_id = builder.server_id;
   target.auth = std::move(*builder.auth);
+  target.secret_saved_elsewhere = builder.secret_saved_elsewhere;
   target.jump = std::move(builder.jump);
   target.keepalive = builder.keepalive;
   return target;

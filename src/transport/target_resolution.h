@@ -1,6 +1,6 @@
 // Target resolution: one alias's configuration turned into an SshTarget: host, user, port, the
 // sign-in methods in the order they are tried (key files read into memory, a remembered secret
-// applied), the keepalives and, for ProxyJump, the chain of jump hosts, each a complete target
+// applied, a saved one marked for the connect to read), the keepalives and, for ProxyJump, the chain of jump hosts, each a complete target
 // of its own.
 #pragma once
 
@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ssh_client/ssh_target.h"
 #include "transport/openssh_config.h"
@@ -25,6 +26,11 @@ inline constexpr std::size_t kKeyFileLimit = 1 << 20;
     const SecretCache& secrets, const ConfigContext& context, const HostConfig& host,
     std::unique_ptr<ssh_client::SshTarget> given_jump, int depth);
 
+// Adds the methods that use the server's secret, in the order they are tried: after each key
+// file without a passphrase the same key with the secret as its passphrase, then the secret as
+// the password and as the keyboard-interactive answer. A "none" that stood for no method goes.
+void add_secret_methods(std::vector<ssh_client::SshAuthMethod>& methods, const ssh_client::SecretString& secret);
+
 // The fields of a target before validation; unset ones are missing.
 struct TargetBuilder {
   std::optional<std::string> host;
@@ -36,6 +42,7 @@ struct TargetBuilder {
   std::optional<ssh_client::SshAuthMethod> auth;
   std::unique_ptr<ssh_client::SshTarget> jump;
   ssh_client::KeepaliveSettings keepalive;
+  bool secret_saved_elsewhere = false;
 };
 
 enum class ProfileError {

@@ -6,6 +6,7 @@
 
 #include "transport/server_catalog.h"
 #include "base/testing/temp_dir.h"
+#include "transport/testing/memory_secret_store.h"
 
 namespace vexa::transport {
 namespace {
@@ -51,9 +52,27 @@ TEST(TargetResolution, SignInListsFollowTheConfigurationAndTheRememberedSecret) 
   EXPECT_EQ(describe(*resolve(dir, "named", secrets)), (std::vector<std::string>{"agent", "key:K1"}));
   std::filesystem::remove(dir.path() / ".ssh/id_rsa");
   EXPECT_EQ(describe(*resolve(dir, "only", secrets)), (std::vector<std::string>{"none"}));
+  // A saved secret is read by the connect, not the resolution, into the same places as one
+  // remembered; "none" gives way to it.
+  const std::vector<std::string> with_secret = {"agent", "key:K1", "key:K1/pw", "password:pw", "interactive:pw"};
+  auto store = std::make_shared<test_support::MemoryStore>();
+  ASSERT_TRUE(store->store("named", ssh_client::SecretString("pw")));
+  ASSERT_TRUE(store->store("only", ssh_client::SecretString("pw")));
+  SecretCache saved;
+  saved.set_store(store);
+  for (const auto& [alias, read] : std::vector<std::pair<std::string, std::vector<std::string>>>{
+           {"named", with_secret}, {"only", {"password:pw", "interactive:pw"}}}) {
+    SCOPED_TRACE(alias);
+    auto target = resolve(dir, alias, saved);
+    ASSERT_TRUE(target);
+    EXPECT_TRUE(target->secret_saved_elsewhere);
+    test_support::run_to_end(read_saved_secrets(saved, *target));
+    EXPECT_EQ(describe(*target), read);
+  }
   secrets.remember_secret(ssh_client::server_id_of("named"), ssh_client::SecretString("pw"));
-  EXPECT_EQ(describe(*resolve(dir, "named", secrets)),
-            (std::vector<std::string>{"agent", "key:K1", "key:K1/pw", "password:pw", "interactive:pw"}));
+  const auto remembered = resolve(dir, "named", secrets);
+  EXPECT_EQ(describe(*remembered), with_secret);
+  EXPECT_FALSE(remembered->secret_saved_elsewhere);
 }
 
 TEST(TargetResolution, ValidationErrors) {

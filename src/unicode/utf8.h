@@ -35,6 +35,16 @@ namespace detail {
   return d.cp != kReplacement || text.compare(pos, 3, "\xEF\xBF\xBD") == 0;
 }
 
+// The length of the text's longest prefix of at most max_bytes that does not end inside a
+// character's bytes.
+[[nodiscard]] inline std::size_t utf8_prefix_length(std::string_view text,
+                                                    std::size_t max_bytes) noexcept {
+  if (max_bytes >= text.size()) return text.size();
+  std::size_t end = max_bytes;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return end;
+}
+
 // Every code point of the text, decoded as decode_utf8 does.
 [[nodiscard]] std::u32string to_code_points(std::string_view text);
 

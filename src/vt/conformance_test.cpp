@@ -3,6 +3,7 @@
 // says how a case is written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <optional>
@@ -100,12 +101,59 @@ std::vector<Case> load_cases(const std::string& path) {
   return cases;
 }
 
+// Cells written in TEXT: UTF-8 characters.
+std::size_t cell_count(std::string_view text) {
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char ch) {
+    return (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+  }));
+}
+
 // "R;C" counted from 1.
 std::pair<int, int> position(const std::string& text) {
   int row = 0;
   int col = 0;
   std::sscanf(text.c_str(), "%d;%d", &row, &col);
   return {row, col};
+}
+
+// The first n cells of a row as the file writes them: "." an empty cell, "~" the right half
+// of a wide character, ">" the gap left where a wide character did not fit, else the character.
+std::string cells_of(const testing::TestTerminal& t, std::uint16_t y, std::size_t n) {
+  const Grid& g = t.screen().grid();
+  std::string out;
+  for (std::uint16_t x = 0; x < g.cols() && x < n; ++x) {
+    const Cell& cell = g.row(y)[x];
+    if (cell.has(Cell::spacer)) {
+      out += '~';
+    } else if (cell.has(Cell::spacer_head)) {
+      out += '>';
+    } else if (cell.empty()) {
+      out += '.';
+    } else {
+      out += cells_text(&cell, 1, [](std::uint16_t) { return std::u32string_view(); });
+    }
+  }
+  return out;
+}
+
+// What no sequence may leave on a page: a right half without its wide left half, or a wide
+// left half without its right half.
+void expect_whole_wide_characters(const testing::TestTerminal& t) {
+  const Grid& g = t.screen().grid();
+  for (std::uint16_t y = 0; y < g.rows(); ++y) {
+    const Cell* r = g.row(y);
+    for (std::uint16_t x = 0; x < g.cols(); ++x) {
+      const bool head = r[x].has(Cell::wide);
+      const bool tail = r[x].has(Cell::spacer);
+      if (tail && (x == 0 || !r[x - 1].has(Cell::wide))) {
+        ADD_FAILURE() << "a lone right half at row " << y + 1 << ", column " << x + 1;
+      }
+      if (head && (x + 1 == g.cols() || !r[x + 1].has(Cell::spacer))) {
+        ADD_FAILURE() << "a wide character without its right half at row " << y + 1 << ", column "
+                      << x + 1;
+      }
+    }
+  }
 }
 
 void run(const Case& c) {
@@ -131,6 +179,12 @@ void run(const Case& c) {
       std::string got = t.row(static_cast<std::uint16_t>(row - 1));
       got.resize(std::max<std::size_t>(got.size(), col - 1 + want.size()), ' ');
       EXPECT_EQ(got.substr(col - 1, want.size()), want);
+    } else if (check.what == "cells") {
+      // cells R TEXT: the row's first cells, written as cells_of writes them.
+      const std::size_t space = check.argument.find(' ');
+      const int row = std::stoi(check.argument.substr(0, space));
+      const std::string want = check.argument.substr(space + 1);
+      EXPECT_EQ(cells_of(t, static_cast<std::uint16_t>(row - 1), cell_count(want)), want);
     } else if (check.what == "cursor") {
       const auto [row, col] = position(check.argument);
       EXPECT_EQ(t.cursor(), std::make_pair(row - 1, col - 1));
@@ -144,6 +198,7 @@ void run(const Case& c) {
       ADD_FAILURE() << "unknown check " << check.what;
     }
   }
+  expect_whole_wide_characters(t);
 }
 
 TEST(Conformance, SequencesGiveXtermsScreenAndReplies) {

@@ -24,6 +24,7 @@ void Terminal::feed(std::span<const std::uint8_t> bytes) {
 
 void Dispatch::execute(std::uint8_t c) {
   Screen& s = t.screen_;
+  s.forget_last_graphic();
   switch (c) {
     case 0x07: t.events_.bell = true; break;
     case 0x08: s.backspace(); break;
@@ -40,6 +41,7 @@ void Dispatch::execute(std::uint8_t c) {
 
 void Dispatch::esc_dispatch(const Sequence& q) {
   Screen& s = t.screen_;
+  s.forget_last_graphic();
   if (q.intermediate != 0) {
     switch (q.intermediate) {
       case '(': s.designate(0, charset_for(q.final)); break;
@@ -119,7 +121,10 @@ void Dispatch::csi_dispatch_table(const Sequence& q) {
       break;
     case sequence_id('X'): s.erase_chars(p.count_at(0)); break;
     case sequence_id('Z'): s.back_tab(p.count_at(0)); break;
-    case sequence_id('b'): s.repeat_last(p.count_at(0)); break;
+    case sequence_id('b'):
+      s.repeat_last(p.count_at(0));
+      s.forget_last_graphic();  // a second REP repeats nothing
+      break;
     case sequence_id('c'):
     case sequence_id('c', '>'):
     case sequence_id('c', '='): device_attributes(q); break;
@@ -163,6 +168,7 @@ void Dispatch::csi_dispatch_table(const Sequence& q) {
 }
 
 void Dispatch::dcs_dispatch(const Sequence& q, std::string_view body) {
+  t.screen_.forget_last_graphic();
   if (q.intermediate == '$' && q.final == 'q') request_status_string(body);
   if (q.intermediate == '+' && q.final == 'q') request_termcap(body);
 }

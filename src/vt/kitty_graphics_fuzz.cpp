@@ -21,6 +21,16 @@ void check(bool ok) {
   if (!ok) std::abort();
 }
 
+// Appended one by one: GCC 12 warns falsely (-Wrestrict, PR 105329) of a short literal put in
+// front of a string temporary.
+void feed_wrapped(Terminal& term, std::string_view head, std::string_view body,
+                  std::string_view tail) {
+  std::string bytes;
+  bytes.reserve(head.size() + body.size() + tail.size());
+  bytes.append(head).append(body).append(tail);
+  term.feed(bytes);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -38,9 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     in = nul == std::string_view::npos ? std::string_view{} : in.substr(nul + 1);
     if (piece.empty()) continue;
     if (piece[0] == 'G') {
-      term.feed("\x1b_" + std::string(piece) + "\x1b\\");
+      feed_wrapped(term, "\x1b_", piece, "\x1b\\");
     } else if (piece[0] == ']') {
-      term.feed("\x1b" + std::string(piece) + "\x07");
+      feed_wrapped(term, "\x1b", piece, "\x07");
     } else if (piece[0] == '\x01' && piece.size() >= 3) {
       auto a = static_cast<unsigned char>(piece[1]);
       switch (static_cast<unsigned char>(piece[2]) % 3) {

@@ -136,6 +136,7 @@ std::optional<std::uint32_t> mouse_shape_code(std::string_view name) {
 }
 
 void Dispatch::osc_dispatch(std::string_view body, bool bel) {
+  t.screen_.forget_last_graphic();
   std::string_view args = body;
   std::string_view code_text = next_field(args);
   auto code = to_number(code_text);

@@ -217,25 +217,17 @@ void Screen::place_general(char32_t cp, int width) {
       if (right == left_) return;
       cursor_.x = static_cast<std::uint16_t>(right - 1);
     } else {
+      // The character goes to the next row; what stands in the last column stays, as in
+      // xterm. An empty one becomes the gap that a reflow knows to close.
       Cell& c = g.row(cursor_.y)[cursor_.x];
-      clear_wide_overlap(cursor_.y, cursor_.x, static_cast<std::uint16_t>(cursor_.x + 1));
-      c = Cell{Cell::spacer_head, pen_id(), 0};
-      g.drop_tails(cursor_.y, cursor_.x, static_cast<std::uint16_t>(cursor_.x + 1));
+      if (c.bits == 0) c = Cell{Cell::spacer_head, pen_id(), 0};
       wrap_line();
       right = right_edge();
     }
   }
   std::uint16_t x = cursor_.x;
-  if (modes_.insert) {
-    Cell* r = g.row(cursor_.y);
-    auto w = static_cast<std::uint16_t>(width);
-    if (x + w <= right) {
-      std::copy_backward(r + x, r + right + 1 - w, r + right + 1);
-      g.shift_tails(cursor_.y, x, static_cast<std::uint16_t>(right + 1 - w), w);
-      g.drop_tails(cursor_.y, static_cast<std::uint16_t>(right + 1), cols());
-      // A wide character pushed half past the margin goes.
-      if (r[right].has(Cell::wide)) r[right] = blank();
-    }
+  if (modes_.insert && x + width <= right) {
+    insert_blanks(cursor_.y, x, static_cast<std::uint16_t>(width), right);
   }
   auto x1 = static_cast<std::uint16_t>(x + width);
   Cell* r = g.row_span(cursor_.y, x1);
@@ -314,8 +306,14 @@ void Screen::next_line() {
 }
 
 void Screen::tab(std::uint32_t n) {
-  moved();
   std::uint16_t right = right_edge();
+  // A tab that cannot move leaves a pending wrap waiting, as xterm does: the next character
+  // still goes to the next row.
+  if (cursor_.x >= right) {
+    has_last_ = false;
+    return;
+  }
+  moved();
   while (n-- > 0 && cursor_.x < right) {
     do {
       ++cursor_.x;
@@ -499,6 +497,8 @@ void Screen::soft_reset() {
   cursor_.pen = Style{};
   cursor_.pen_id = 0;
   cursor_.protect = false;
+  // Neither kind of protection holds for what comes after: erases are plain erases again.
+  iso_protection_ = false;
   cursor_.charsets = {};
   cursor_.gl = 0;
   cursor_.pending_wrap = false;

@@ -103,22 +103,35 @@ void Screen::erase_chars(std::uint32_t n) {
   erase_cells(cursor_.y, cursor_.x, x1, false);
 }
 
+void Screen::insert_blanks(std::uint16_t y, std::uint16_t x, std::uint16_t n, std::uint16_t right) {
+  Grid& g = grid();
+  Cell* r = g.row(y);
+  const auto end = static_cast<std::uint16_t>(right + 1);
+  n = std::min<std::uint16_t>(n, static_cast<std::uint16_t>(end - x));
+  const Cell b = blank();
+  // A wide character cut where the blanks go, or by the margin as it moves, goes whole, as
+  // in xterm: no half of it is left standing.
+  auto cut = [&](std::uint16_t head) {
+    r[head] = b;
+    r[head + 1] = b;
+    g.drop_tails(y, head, static_cast<std::uint16_t>(head + 2));
+  };
+  if (r[x].has(Cell::spacer) && x > 0) cut(static_cast<std::uint16_t>(x - 1));
+  if (end < cols() && r[end].has(Cell::spacer)) cut(right);
+  if (end - n > x && r[end - n - 1].has(Cell::wide)) cut(static_cast<std::uint16_t>(end - n - 1));
+  g.drop_tails(y, static_cast<std::uint16_t>(end - n), end);
+  std::copy_backward(r + x, r + end - n, r + end);
+  g.shift_tails(y, x, static_cast<std::uint16_t>(end - n), n);
+  std::fill(r + x, r + x + n, b);
+  g.mark_dirty(y);
+}
+
 void Screen::insert_chars(std::uint32_t n) {
   cursor_.pending_wrap = false;
   if (cursor_.x < left_ || cursor_.x > right_) return;
-  Grid& g = grid();
-  std::uint16_t x = cursor_.x;
-  std::uint16_t end = static_cast<std::uint16_t>(right_ + 1);
-  auto count = static_cast<std::uint16_t>(std::min<std::uint32_t>(n, end - x));
-  clear_wide_overlap(cursor_.y, x, x);
-  // A wide character cut by the margin loses its first half.
-  Cell* r = g.row(cursor_.y);
-  if (end - count > x && r[end - count - 1].has(Cell::wide)) r[end - count - 1] = blank();
-  std::copy_backward(r + x, r + end - count, r + end);
-  g.drop_tails(cursor_.y, static_cast<std::uint16_t>(end - count), end);
-  g.shift_tails(cursor_.y, x, static_cast<std::uint16_t>(end - count), count);
-  std::fill(r + x, r + x + count, blank());
-  g.mark_dirty(cursor_.y);
+  insert_blanks(cursor_.y, cursor_.x,
+                static_cast<std::uint16_t>(std::min<std::uint32_t>(n, right_ + 1u - cursor_.x)),
+                right_);
 }
 
 void Screen::delete_chars(std::uint32_t n) {

@@ -61,6 +61,17 @@ void rewrap(const LineCells& line, std::uint16_t cols, std::vector<LineCells>& o
   do {
     LineCells row;
     row.prompt = at == 0 ? line.prompt : PromptMark::none;
+    if (cols == 1 && at < n && line.cells[at].has(Cell::wide)) {
+      // One column cannot hold a wide character: it is not shown there, as one printed into a
+      // single column is not. Its cell stays, blank in its style, so the text keeps its place.
+      if (track && *track >= at && *track < at + 2) tracked = Position{out.size(), 0};
+      if (starts) starts->push_back(static_cast<std::uint32_t>(at));
+      row.cells.push_back(Cell::blank(local_style(row, line.style(line.cells[at]))));
+      at += at + 1 < n && line.cells[at + 1].has(Cell::spacer) ? 2 : 1;
+      row.wrapped = at < n;
+      out.push_back(std::move(row));
+      continue;
+    }
     std::size_t take = std::min<std::size_t>(cols, n - at);
     // A wide character must not be split: it moves to the next row behind a spacer head.
     bool split_wide = take == cols && at + take < n && take > 1 &&

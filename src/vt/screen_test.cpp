@@ -238,6 +238,11 @@ TEST(Screen, Reflow) {
        {"ab", "\xe4\xb8\xad"}, {1, 2}},
       {"cursor keeps its place in the text", 8, 3, "abcdefgh\x1b[1;3H", 4, 3,
        {"abcd", "efgh"}, {0, 2}},
+      // Found by the fuzzer: the right half went to a row of its own, with no left half.
+      {"a wide char is blank in one column, as printed there", 4, 2, "\xe4\xb8\xadx", 1, 2,
+       {"", "x"}, {1, 0}},
+      {"a blank row rewraps into one column", 4, 3, "\r\n\r\nab", 1, 3,
+       {"", "", "a", "b"}, {2, 0}},
   };
   for (const ReflowCase& c : cases) {
     SCOPED_TRACE(c.name);

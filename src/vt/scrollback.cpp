@@ -149,6 +149,8 @@ void Scrollback::clear() {
 template <class StyleOf>
 char* Scrollback::plain_runs(const Cell* cells, std::size_t n, char* text, char* run,
                              StyleOf&& style_of) {
+  // A row with no cells (an unwritten one, rewrapped) has no first cell to start from.
+  if (n == 0) return run;
   auto upper = [](const Cell& c) { return c.style | static_cast<std::uint32_t>(c.link) << 16; };
   std::uint32_t prev = ~upper(cells[0]);
   for (std::size_t x = 0; x < n; x += 64) {

@@ -235,6 +235,132 @@ TEST(Scrollback, RowsWrittenEveryWayReachHistoryWhole) {
   }
 }
 
+// Rows of every length around the 64 cells one marking pass takes, of every kind, through the
+// store and through reflows to narrower and wider widths. An empty row (none of its cells
+// written) at a width change once read a cell past the end and killed the program.
+enum class RowKind { blank, plain, styled, wide, linked };
+
+const char* kind_name(RowKind k) {
+  switch (k) {
+    case RowKind::blank:
+      return "blank";
+    case RowKind::plain:
+      return "plain";
+    case RowKind::styled:
+      return "styled";
+    case RowKind::wide:
+      return "wide";
+    case RowKind::linked:
+      return "linked";
+  }
+  return "?";
+}
+
+// A row of `n` cells of one kind, as bytes for a terminal: blank is n blanks in the default
+// style (nothing to keep), styled changes colour every 5 cells, wide is CJK (a narrow cell
+// last when n is odd), linked is text under a hyperlink with a plain cell between two links.
+std::string row_bytes(RowKind kind, std::size_t n) {
+  std::string out;
+  switch (kind) {
+    case RowKind::blank:
+      out.assign(n, ' ');
+      break;
+    case RowKind::plain:
+      for (std::size_t x = 0; x < n; ++x) out.push_back(static_cast<char>('a' + x % 26));
+      break;
+    case RowKind::styled:
+      for (std::size_t x = 0; x < n; ++x) {
+        if (x % 5 == 0) out += "\x1b[3" + std::to_string(x / 5 % 8) + "m";
+        out.push_back(static_cast<char>('A' + x % 26));
+      }
+      out += "\x1b[m";
+      break;
+    case RowKind::wide:
+      for (std::size_t x = 0; x + 1 < n; x += 2) out += "\xe4\xb8\xad";
+      if (n % 2 == 1) out.push_back('z');
+      break;
+    case RowKind::linked:
+      for (std::size_t x = 0; x < n; ++x) {
+        if (x % 7 == 0) out += "\x1b]8;;http://h/" + std::to_string(x / 7 % 2) + "\x1b\\";
+        if (x % 7 == 6) out += "\x1b]8;;\x1b\\";
+        out.push_back(static_cast<char>('0' + x % 10));
+      }
+      out += "\x1b]8;;\x1b\\";
+      break;
+  }
+  return out;
+}
+
+// A cell as its readers see it: its bits, its style's value and its link's target.
+struct SeenCell {
+  std::uint32_t bits;
+  Style style;
+  std::string uri;
+  friend bool operator==(const SeenCell&, const SeenCell&) = default;
+};
+
+// The logical lines of the whole terminal (history, then the page), each row's cells joined
+// across soft wraps as a reflow joins them, trailing default blanks dropped.
+std::vector<std::vector<SeenCell>> logical_lines(const testing::TestTerminal& t) {
+  std::vector<std::vector<SeenCell>> lines(1);
+  const Screen& s = t.screen();
+  LineCells row;
+  for (std::size_t i = 0; i < s.total_rows(); ++i) {
+    s.read_row(i, row);
+    std::size_t n = row.cells.size();
+    if (row.wrapped) {
+      while (n > 0 && row.cells[n - 1].has(Cell::spacer_head)) --n;
+    }
+    for (std::size_t x = 0; x < n; ++x) {
+      const Cell& c = row.cells[x];
+      const std::string* uri = t.term.hyperlink_uri(c.link);
+      lines.back().push_back({c.bits, row.style(c), uri ? *uri : ""});
+    }
+    if (!row.wrapped) {
+      auto& line = lines.back();
+      while (!line.empty() && line.back() == SeenCell{0, Style{}, ""}) line.pop_back();
+      lines.emplace_back();
+    }
+  }
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
+TEST(Scrollback, RowsOfEveryLengthAndKindSurviveTheStoreAndReflow) {
+  const RowKind kinds[] = {RowKind::blank, RowKind::plain, RowKind::styled, RowKind::wide,
+                           RowKind::linked};
+  for (std::size_t n : {0u, 1u, 63u, 64u, 65u, 200u}) {
+    for (RowKind kind : kinds) {
+      SCOPED_TRACE(::testing::Message() << n << " cells, " << kind_name(kind));
+      // Three rows of the kind between unwritten rows, scrolled into the history.
+      testing::TestTerminal t(200, 4);
+      const std::string row = row_bytes(kind, n);
+      t.feed("\r\n" + row + "\r\n" + row + "\r\n\r\n" + row + "\r\n\r\n\r\n\r\n");
+      ASSERT_GE(t.screen().history_size(), 5u);
+      const auto want = logical_lines(t);
+      // Straight from the store: the screen rows that went there read back as they were.
+      LineCells got;
+      for (std::size_t i = 0; i < t.screen().history_size(); ++i) {
+        t.screen().scrollback().read(i, got);
+        Scrollback again;
+        again.push_line(got);
+        LineCells back;
+        again.read(0, back);
+        expect_same(back, got);
+      }
+      // One column last: a wide character cannot stand in it.
+      for (std::uint16_t cols : {199, 65, 64, 63, 7, 3, 2, 130, 201, 400, 1}) {
+        SCOPED_TRACE(::testing::Message() << "reflowed to " << cols);
+        t.resize(cols, 4, 8, 16);
+        const auto lines = logical_lines(t);
+        if (cols > 1 || kind != RowKind::wide) {
+          EXPECT_EQ(lines, want);
+        }
+      }
+    }
+  }
+}
+
 // The cells of a plain reading, for comparison with the SSE2 loops.
 std::size_t plain_prefix(const std::vector<Cell>& cells, std::uint16_t style, std::uint16_t link) {
   std::size_t n = 0;

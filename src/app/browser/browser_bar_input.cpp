@@ -46,7 +46,7 @@ void BrowserBars::redraw() {
       !context_.window_state().focused_leaf().sessions.empty()) {
     context_.window_state().active_session_mut().dirty |= dirty::overlays;
   }
-  context_.mark_redraw();
+  context_.redraw(Redraw::now());
 }
 
 void BrowserBars::set_focus(BrowserBarState& bar, BarFocus focus) {

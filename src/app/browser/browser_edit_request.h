@@ -1,6 +1,6 @@
 // What a command or menu asks of a browser tab: a command of its page (the browser host's
 // editing commands), opening an address, a new title for the tab, or a paste of the clipboard's
-// text into the page. App::run_browser_edit_request carries one out.
+// text into the page. AppCore::run_browser_edit_request carries one out.
 #pragma once
 
 #include <string>

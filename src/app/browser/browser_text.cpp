@@ -49,6 +49,33 @@ char32_t next_code_point(std::string_view text, std::size_t& at) {
   return held ? d.cp : static_cast<char32_t>(-1);
 }
 
+struct NameParts {
+  std::string_view stem;
+  std::string_view extension;  // from the last "." that does not start the name; may be empty
+};
+
+NameParts split_extension(std::string_view name) {
+  std::size_t dot = name.rfind('.');
+  if (dot == 0 || dot == std::string_view::npos) dot = name.size();
+  return {name.substr(0, dot), name.substr(dot)};
+}
+
+// The stem, the tag and the extension in at most max_bytes: the stem is cut between
+// characters; an extension that would leave no character of it is no extension, and the name
+// is cut at its end.
+std::string fitted_file_name(NameParts name, std::string_view tag, std::size_t max_bytes) {
+  const std::size_t room = max_bytes > tag.size() ? max_bytes - tag.size() : 0;
+  if (room > name.extension.size()) {
+    const std::size_t keep = unicode::utf8_prefix_length(name.stem, room - name.extension.size());
+    if (keep > 0) {
+      return std::string(name.stem.substr(0, keep)).append(tag).append(name.extension);
+    }
+  }
+  std::string whole = std::string(name.stem).append(name.extension);
+  whole.resize(unicode::utf8_prefix_length(whole, room));
+  return whole.append(tag);
+}
+
 }  // namespace
 
 std::string site_key_from_url(std::string_view url) {
@@ -77,7 +104,8 @@ PermissionQuestion permission_question(std::optional<std::string_view> url, Perm
                             {{"origin", origin}, {"action", action}})};
 }
 
-std::string sanitize_download_name(std::optional<std::string_view> suggested) {
+std::string sanitize_download_name(std::optional<std::string_view> suggested,
+                                   std::size_t max_bytes) {
   std::string out;
   if (suggested) {
     std::string_view rest = *suggested;
@@ -98,16 +126,15 @@ std::string sanitize_download_name(std::optional<std::string_view> suggested) {
       }
     }
   }
+  out = fitted_file_name(split_extension(out), {}, max_bytes);
   // Names the file system gives a meaning of its own stay out too.
   if (unicode::trim_white_space(out).empty() || out == "." || out == "..") return "download";
   return out;
 }
 
-std::string numbered_download_name(std::string_view name, unsigned n) {
+std::string numbered_download_name(std::string_view name, unsigned n, std::size_t max_bytes) {
   if (n == 0) return std::string(name);
-  std::size_t dot = name.rfind('.');
-  if (dot == 0 || dot == std::string_view::npos) dot = name.size();
-  return std::string(name.substr(0, dot)) + " (" + std::to_string(n) + ")" + std::string(name.substr(dot));
+  return fitted_file_name(split_extension(name), " (" + std::to_string(n) + ")", max_bytes);
 }
 
 std::string js_string_literal(std::string_view text) {

@@ -36,12 +36,17 @@ struct PermissionQuestion {
                                                      PermissionKind kind);
 
 // The file name a download is offered under: the suggested name's characters that no file name
-// may hold, and control characters, become "_"; a blank result is "download".
-[[nodiscard]] std::string sanitize_download_name(std::optional<std::string_view> suggested);
+// may hold, and control characters, become "_"; a name past max_bytes is cut before its
+// extension (from its last "." that does not start it), between characters, or at its end when
+// the extension would leave nothing before it; a blank result is "download".
+[[nodiscard]] std::string sanitize_download_name(std::optional<std::string_view> suggested,
+                                                 std::size_t max_bytes);
 
 // The name tried at the n-th attempt to save a download without overwriting a file: the name
-// itself at 0, then " (n)" before its extension (from its last "." that does not start it).
-[[nodiscard]] std::string numbered_download_name(std::string_view name, unsigned n);
+// itself at 0, then " (n)" before its extension, what is before it cut as the sanitized name
+// is so that the whole stays within max_bytes.
+[[nodiscard]] std::string numbered_download_name(std::string_view name, unsigned n,
+                                                 std::size_t max_bytes);
 
 // The text as a script string literal, in double quotes.
 [[nodiscard]] std::string js_string_literal(std::string_view text);

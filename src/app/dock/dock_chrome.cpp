@@ -137,7 +137,7 @@ std::optional<bool> DockChrome::scroll(const WindowEvent::Wheel& wheel) {
                                    static_cast<double>(layout.max_scroll));
     if (next == layout.scroll) return true;
     set_offset(strip, *dock, static_cast<std::uint16_t>(next));
-    context_.mark_redraw();
+    context_.redraw(Redraw::now());
     return true;
   }
   return std::nullopt;

@@ -70,7 +70,7 @@ bool DockDividers::update_hover(float x, float y) {
   if (hit == hovered_) return false;
   hovered_ = std::move(hit);
   upload();
-  context_.mark_redraw();
+  context_.redraw(Redraw::now());
   return true;
 }
 

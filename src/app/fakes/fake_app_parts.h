@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "app/app.h"
+#include "app/app_parts.h"
 #include "app/fakes/fake_window_handle.h"
 #include "base/fake_time_source.h"
 

@@ -9,7 +9,7 @@
 
 namespace vexa::app {
 
-// From the command's key text (App::shortcut_label); none when the command has no binding, so
+// From the command's key text (AppCore::shortcut_label); none when the command has no binding, so
 // the footer leaves it out.
 [[nodiscard]] std::optional<std::string> key_hint_text(std::optional<std::string> keys,
                                                        base::TextId label);

@@ -1,6 +1,6 @@
 // The Shortcuts page (the commands group by group with their keys; Set, Remove, Restore
 // Default, Restore All) and the Edit Shortcut page that captures one combination. Neither
-// changes a binding: each edit goes to the App (App::apply_shortcut_edit), which reports back.
+// changes a binding: each edit goes to the App (AppCore::apply_shortcut_edit), which reports back.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 // AppAction: what pages and commands hand back for the App to carry out
-// (App::perform_action). An owned value: dropping it releases everything it holds. Each issue
-// that produces an action adds its variant here and its handler in App::perform_action.
+// (AppCore::perform_action). An owned value: dropping it releases everything it holds. Each issue
+// that produces an action adds its variant here and its handler in AppCore::perform_action.
 #pragma once
 
 #include <concepts>

@@ -9,6 +9,7 @@
 
 #include "app/model/app_event.h"
 #include "app/model/platform_services.h"
+#include "app/model/redraw.h"
 #include "app/model/settings.h"
 #include "app/model/window_handle.h"
 #include "app/model/window_state.h"
@@ -35,14 +36,8 @@ class AppContext {
   // Posts events to the UI thread's queue; copies may go to other threads.
   virtual const AppEventSender& sender() const = 0;
 
-  // Marks a redraw and requests one now; the mark holds until a frame is drawn.
-  virtual void mark_redraw() = 0;
-  // Redraws one overlay layer in the next frame.
-  virtual void set_redraw_flag(render::OverlayLayer layer) = 0;
-  // Marks a redraw without requesting a frame: the caller's answer to the main loop requests it.
-  virtual void note_redraw() = 0;
-  // The same, with the panes' content redrawn too.
-  virtual void note_content_redraw() = 0;
+  // What the next frame redraws, and whether it is requested now (redraw.h).
+  virtual void redraw(Redraw what) = 0;
   virtual Session& active_session() = 0;
   // Makes the tab at `index` of the leaf at `path` the focused one; false when nothing changed.
   virtual bool focus_session(const DockPath& path, std::size_t index) = 0;

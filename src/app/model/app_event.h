@@ -1,5 +1,5 @@
 // AppEvent: what other threads and tasks post to the UI thread, and the sender they post with.
-// Each producer's issue adds its variant here, with the handler in App::handle_events.
+// Each producer's issue adds its variant here, with the handler in AppCore::handle_events.
 #pragma once
 
 #include <concepts>
@@ -63,7 +63,7 @@ struct AppEvent {
     std::string text;
   };
 
-  // A worker finished a page's task; the page that asked takes it (App::deliver_page_result).
+  // A worker finished a page's task; the page that asked takes it (AppCore::deliver_page_result).
   struct PageTask {
     PageEvent event;
   };
@@ -75,7 +75,7 @@ struct AppEvent {
   struct ContainerEngineChanged {};
 
   // An SSH session or the forwards asked something of the user or reported something
-  // (App::handle_ssh_event).
+  // (AppCore::handle_ssh_event).
   struct Ssh {
     transport::SshEvent event;
   };
@@ -86,7 +86,7 @@ struct AppEvent {
     std::optional<std::string> text;
   };
 
-  // A picker's outcome, for the pages (App::deliver_page_result).
+  // A picker's outcome, for the pages (AppCore::deliver_page_result).
   struct FileDialogResult {
     PickerOutcome outcome;
   };

@@ -52,7 +52,9 @@ struct BrowserPreview {
   std::uint32_t height = 0;
 };
 
-enum class DownloadState : std::uint8_t { Running, Done, Failed, Cancelled };
+// Failed: the transfer broke; NotSaved: its file could not be made or written; Cancelled: only
+// when the user cancelled it.
+enum class DownloadState : std::uint8_t { Running, Done, Failed, NotSaved, Cancelled };
 
 namespace browser_event {
 struct NavigationState {
@@ -98,6 +100,7 @@ struct Download {
   std::uint64_t received = 0;
   std::optional<std::uint64_t> total;  // none when the server did not say
   DownloadState state = DownloadState::Running;
+  std::string error;  // NotSaved: why, in the system's words
 };
 struct AcceleratorCommand {
   std::uint64_t host_tag = 0;

@@ -119,11 +119,17 @@ struct ServerListResult {
   std::uint64_t request = 0;
   std::expected<transport::ServerListing, std::string> listing;
 };
-// Results of page tasks, file-page requests, container jobs and catalog readings, transfer
-// updates, and pickers' answers.
+// Whether the secret store kept a saved server's password, under the request's number; the error
+// is the user text of why not.
+struct PasswordKeptResult {
+  std::uint64_t request = 0;
+  std::expected<void, std::string> kept;
+};
+// Results of page tasks, file-page requests, container jobs, catalog readings and password
+// keeping, transfer updates, and pickers' answers.
 using PageEvent =
     std::variant<PageTaskResult, RemoteFilesTaskResult, TransferUpdate, LocalPickResult,
-                 PickerOutcome, ContainerJobResult, ServerListResult>;
+                 PickerOutcome, ContainerJobResult, ServerListResult, PasswordKeptResult>;
 
 class Page {
  public:

@@ -1,5 +1,5 @@
 // PageRequest: work that a page (or a prompt's answer) asks the App to run, carried by
-// AppAction::Request to App::run_page_request. The issues whose pages start background work add
+// AppAction::Request to AppCore::run_page_request. The issues whose pages start background work add
 // their variants here (transfers, remote files, pickers, container jobs) with their handlers.
 #pragma once
 

@@ -1,4 +1,4 @@
-// PromptAction: the deed a prompt carries out when the user confirms it (App::complete_prompt).
+// PromptAction: the deed a prompt carries out when the user confirms it (AppCore::complete_prompt).
 // Cancelling drops it unperformed. Each names what it acts on, and does nothing when that is
 // gone by the time the user answers.
 #pragma once

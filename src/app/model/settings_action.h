@@ -1,5 +1,5 @@
 // SettingsAction: what the settings pages ask the App to do with the values they edit (carried
-// by AppAction::ChangeSettings to App::perform_settings_action). A page never writes the
+// by AppAction::ChangeSettings to AppCore::perform_settings_action). A page never writes the
 // settings itself.
 #pragma once
 

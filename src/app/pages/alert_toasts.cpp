@@ -67,6 +67,8 @@ std::string download_notice_text(const DownloadNotice& notice) {
           {{"folder", std::filesystem::path(notice.path).parent_path().string()}});
     case DownloadState::Failed:
       return base::text_string(base::TextId::DownloadFailed);
+    case DownloadState::NotSaved:
+      return base::text_format(base::TextId::DownloadNotSaved, {{"reason", notice.error}});
     case DownloadState::Cancelled:
       return base::text_string(base::TextId::DownloadCancelled);
   }
@@ -116,7 +118,7 @@ void AlertToastLayer::limit_live(base::Instant now) {
     const auto oldest = std::ranges::find_if(toasts_.list, &AlertToast::live);
     dismiss(static_cast<std::size_t>(oldest - toasts_.list.begin()), now);
   }
-  context_.set_redraw_flag(kToastLayer);
+  context_.redraw(Redraw::layer(kToastLayer));
 }
 
 void AlertToastLayer::dismiss(std::size_t index, base::Instant now) {
@@ -139,7 +141,7 @@ bool AlertToastLayer::press(std::size_t index, std::uint8_t part) {
   if (index >= toasts_.list.size() || !toasts_.list[index].live()) return false;
   const base::Instant now = base::clock_now(context_.clock());
   dismiss(index, now);
-  context_.mark_redraw();
+  context_.redraw(Redraw::now());
   const AlertToast& toast = toasts_.list[index];
   if (toast.download) return actions_.press_download_notice(*toast.download, part);
   DockNode& root = context_.window_state().dock_root;
@@ -202,7 +204,7 @@ bool AlertToastLayer::tick(base::Instant now) {
   }
   if (changed) {
     update_hover();
-    context_.mark_redraw();
+    context_.redraw(Redraw::now());
   }
   return changed;
 }
@@ -244,7 +246,7 @@ void AlertToastLayer::update_hover() {
     toasts_.paused = now_hovered;
     pause(now_hovered, base::clock_now(context_.clock()));
   }
-  context_.set_redraw_flag(kToastLayer);
+  context_.redraw(Redraw::layer(kToastLayer));
 }
 
 void AlertToastLayer::restack() {

@@ -36,6 +36,7 @@ struct DownloadNotice {
   std::uint64_t received = 0;
   std::optional<std::uint64_t> total;
   DownloadState state = DownloadState::Running;
+  std::string error;  // NotSaved: why
 };
 
 // What the notice says: the progress, where the file was saved, or how it ended.

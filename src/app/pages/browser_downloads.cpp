@@ -23,8 +23,8 @@ void BrowserTabs::take_download(const browser_event::Download& download) {
     found->session = SessionId{download.pane_id};
     found->fresh = true;
   }
-  found->download = DownloadNotice{download.download_id, download.path, download.received, download.total,
-                                   download.state};
+  found->download = DownloadNotice{download.download_id, download.path,  download.received,
+                                   download.total,       download.state, download.error};
   found->display = base::Duration::from_millis(1000ull * context_.settings().toast_seconds);
   // A running download's notice stays; an ended one counts down from now.
   found->shown = {};

@@ -118,7 +118,7 @@ void BrowserTabs::handle_event(BrowserEvent& event) {
             bars_.navigated(state.pane_id, page);
             // The tab shows the page's title, else its address.
             (void)run_edit_request(state.pane_id, browser_edit::SetTitle{page->title.value_or(page->address)});
-            context_.mark_redraw();
+            context_.redraw(Redraw::now());
           },
           [&](browser_event::FocusChanged& changed) {
             // A click into the page takes the keyboard from the bar.
@@ -130,7 +130,7 @@ void BrowserTabs::handle_event(BrowserEvent& event) {
                 s->dirty |= dirty::overlays;
               }
             }
-            context_.mark_redraw();
+            context_.redraw(Redraw::now());
           },
           [&](browser_event::BrowsingDataCleared& cleared) { actions_.browsing_data_cleared(!cleared.error); },
           [&](browser_event::PagePreview& preview) { actions_.preview_arrived(preview.pane_id); },
@@ -148,7 +148,7 @@ void BrowserTabs::handle_event(BrowserEvent& event) {
             const auto at = find_session_path(root, SessionId{request.pane_id});
             open(request.uri, at ? DockTarget{at->first} : DockTarget{FocusedDock{}});
           },
-          [&](auto&) { context_.mark_redraw(); },
+          [&](auto&) { context_.redraw(Redraw::now()); },
       },
       event);
 }
@@ -207,7 +207,7 @@ void BrowserTabs::run_accelerator(CommandId command) {
   // The keys pages let through for the tabs: run as if the window had them.
   if (!actions_.command_available(command)) return;
   actions_.run_shortcut(command);
-  context_.mark_redraw();
+  context_.redraw(Redraw::now());
 }
 
 }  // namespace vexa::app

@@ -77,12 +77,12 @@ void ChromeTooltips::update() {
   if (tip && !tip->label && !context_.settings().tooltips) tip.reset();
   if (tooltips_.popover.rest_on(std::move(target), std::move(tip),
                                 base::clock_now(context_.clock()), pointer)) {
-    context_.set_redraw_flag(kTooltipLayer);
+    context_.redraw(Redraw::layer(kTooltipLayer));
   }
 }
 
 void ChromeTooltips::close() {
-  if (tooltips_.popover.close()) context_.set_redraw_flag(kTooltipLayer);
+  if (tooltips_.popover.close()) context_.redraw(Redraw::layer(kTooltipLayer));
 }
 
 bool ChromeTooltips::hover_chrome(float x, float y) {
@@ -109,7 +109,7 @@ bool ChromeTooltips::hover_chrome(float x, float y) {
 void ChromeTooltips::tick(base::Instant now) {
   const WindowState& state = context_.window_state();
   const PointerPosition pointer{state.last_cursor_x, state.last_cursor_y};
-  if (tooltips_.popover.tick(now, pointer)) context_.set_redraw_flag(kTooltipLayer);
+  if (tooltips_.popover.tick(now, pointer)) context_.redraw(Redraw::layer(kTooltipLayer));
 }
 
 void ChromeTooltips::draw() {

@@ -28,7 +28,8 @@ class ClipboardReadGate {
   bool answer(render::SessionId session, bool allow, bool remember);
   // The clipboard's text came: the reads it answers.
   std::vector<vt::ClipboardRead> take_answered(render::SessionId session);
-  void forget(render::SessionId session) { entries_.erase(session); }
+  // Drops the session's reads and allowance; true when it had any.
+  bool forget(render::SessionId session) { return entries_.erase(session) != 0; }
 
  private:
   struct Entry {

@@ -95,16 +95,16 @@ bool ClosePrompts::close_tab(const DockPath& path, std::size_t index) {
   const DockLeaf* leaf = leaf_at_path(state.dock_root, path);
   if (leaf == nullptr || index >= leaf->sessions.size()) return false;
   const Session& session = leaf->sessions[index];
-  if (session_ending()) return actions_.close_tab(path, index);
+  if (session_ending()) return commands_.send(AppCommand::CloseTab{path, index});
   const bool browser = session.kind == SessionKind::Browser;
   // Closing the window's only tab quits.
   if (state.desktop_mode && !browser && count_sessions(state.dock_root) == 1) {
-    if (!quit_asks()) return actions_.close_tab(path, index);
+    if (!quit_asks()) return commands_.send(AppCommand::CloseTab{path, index});
     quit();
     return true;
   }
   if (browser ? !settings.close_confirmation : !settings.confirm_close_tabs) {
-    return actions_.close_tab(path, index);
+    return commands_.send(AppCommand::CloseTab{path, index});
   }
   if (!state.desktop_mode && session.kind == SessionKind::Home &&
       count_sessions(state.dock_root) == 1) {
@@ -128,7 +128,7 @@ bool ClosePrompts::close_tab(const DockPath& path, std::size_t index) {
 bool ClosePrompts::close_tabs(std::vector<SessionId> sessions, std::size_t ssh_count) {
   if (sessions.empty()) return false;
   if (session_ending() || !context_.settings().confirm_close_tabs) {
-    return actions_.close_sessions(sessions);
+    return commands_.send(AppCommand::CloseTabs{std::move(sessions)});
   }
   std::string message = close_tabs_message(sessions.size(), ssh_count);
   return prompts_.open(base::text_string(TextId::CloseTabsTitle), std::move(message),

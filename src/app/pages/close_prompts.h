@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/model/app_command.h"
 #include "app/model/app_context.h"
 #include "app/model/dock_tree.h"
 #include "app/model/session.h"
@@ -35,27 +36,12 @@ std::string quit_message(std::uint64_t forwards);
 void stop_forwards_and_wait(transport::SshServices* services,
                             std::chrono::steady_clock::duration limit);
 
-// What the close questions ask of the App beyond the shared context.
-class ClosePromptActions {
- public:
-  // Closes the tab at (path, index), ending its program; false when nothing was removed.
-  virtual bool close_tab(const DockPath& path, std::size_t index) = 0;
-  // Closes each of the tabs still open; false when none was removed.
-  virtual bool close_sessions(const std::vector<SessionId>& ids) = 0;
-
- protected:
-  ClosePromptActions() = default;
-  ClosePromptActions(const ClosePromptActions&) = default;
-  ClosePromptActions& operator=(const ClosePromptActions&) = default;
-  ~ClosePromptActions() = default;
-};
-
 class ClosePrompts {
  public:
-  // The hub is none in tests without SSH.
+  // The hub is none in tests without SSH. What closes at once goes up as a command.
   ClosePrompts(AppContext& context, PromptQueue& prompts,
-               std::shared_ptr<transport::SshServices> services, ClosePromptActions& actions)
-      : context_(context), prompts_(prompts), services_(std::move(services)), actions_(actions) {}
+               std::shared_ptr<transport::SshServices> services, AppCommands& commands)
+      : context_(context), prompts_(prompts), services_(std::move(services)), commands_(commands) {}
 
   // Every close goes through these: they ask first when the settings say so, else close at
   // once. Closing the window's last tab quits, asking as quitting does. True when a prompt was
@@ -75,7 +61,7 @@ class ClosePrompts {
   AppContext& context_;
   PromptQueue& prompts_;
   std::shared_ptr<transport::SshServices> services_;
-  ClosePromptActions& actions_;
+  AppCommands& commands_;
 };
 
 }  // namespace vexa::app

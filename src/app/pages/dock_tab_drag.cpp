@@ -84,7 +84,7 @@ std::optional<bool> DockTabDrag::pointer(const PointerSample::Pointer& pointer) 
       if (!hit) return std::nullopt;
       gesture_ = DividerDrag{hit->path};
       dividers_.grab(std::move(*hit), x, y);
-      context_.mark_redraw();
+      context_.redraw(Redraw::now());
       return true;
     }
     case PointerAction::Moved:
@@ -123,7 +123,7 @@ bool DockTabDrag::begin_move(SessionId id) {
   cancel();
   gesture_ = TabMove{id, false};
   follow_layout();
-  context_.mark_redraw();
+  context_.redraw(Redraw::now());
   return true;
 }
 
@@ -158,7 +158,7 @@ bool DockTabDrag::motion(float x, float y) {
                                   actions_.interface_font().second.width);
     }
     gesture_ = TabDrag{id, std::move(title), width};
-    context_.set_redraw_flag(kDragGhostLayer);
+    context_.redraw(Redraw::layer(kDragGhostLayer));
   }
   if (const auto* drag = std::get_if<TabDrag>(&gesture_)) {
     drag_to(drag->session, x, y);
@@ -173,7 +173,7 @@ bool DockTabDrag::release(float x, float y, bool has_position) {
     if (has_position) dividers_.resize(path, x, y);
     gesture_ = std::monostate{};
     dividers_.let_go(has_position ? std::optional(std::pair{x, y}) : std::nullopt);
-    context_.mark_redraw();
+    context_.redraw(Redraw::now());
     return true;
   }
   if (std::holds_alternative<TabPress>(gesture_)) {
@@ -197,24 +197,24 @@ bool DockTabDrag::drop_held_tab() {
                            : std::get<TabMove>(gesture_).session;
   gesture_ = std::monostate{};
   autoscroll_at_.reset();
-  context_.set_redraw_flag(kDragGhostLayer);
+  context_.redraw(Redraw::layer(kDragGhostLayer));
   const TabDropPreview drop = std::move(preview_);
   preview_ = {};
   show_indicator(nullptr);
   actions_.drop_tab(id, drop);
-  context_.mark_redraw();
+  context_.redraw(Redraw::now());
   return true;
 }
 
 bool DockTabDrag::cancel() {
   if (std::holds_alternative<std::monostate>(gesture_)) return false;
   const bool divider = std::holds_alternative<DividerDrag>(gesture_);
-  if (std::holds_alternative<TabDrag>(gesture_)) context_.set_redraw_flag(kDragGhostLayer);
+  if (std::holds_alternative<TabDrag>(gesture_)) context_.redraw(Redraw::layer(kDragGhostLayer));
   gesture_ = std::monostate{};
   autoscroll_at_.reset();
   clear_preview();
   if (divider) dividers_.let_go(std::nullopt);
-  context_.mark_redraw();
+  context_.redraw(Redraw::now());
   return true;
 }
 
@@ -224,7 +224,7 @@ bool DockTabDrag::drag_to(SessionId id, float x, float y) {
     return true;
   }
   // The ghost is drawn again only when it moves by a whole pixel.
-  if (ghost_rect() != ghost_shown_) context_.set_redraw_flag(kDragGhostLayer);
+  if (ghost_rect() != ghost_shown_) context_.redraw(Redraw::layer(kDragGhostLayer));
   arm_autoscroll(x, y, base::clock_now(context_.clock()));
   update(id, x, y);
   return true;
@@ -243,7 +243,7 @@ void DockTabDrag::update(SessionId id, float x, float y) {
     p.preview = f.preview;
     p.marker = f.marker;
     show_indicator(&p);
-    context_.mark_redraw();
+    context_.redraw(Redraw::now());
   };
   const DockLayoutEntry* entry = nullptr;
   for (const DockLayoutEntry& e : context_.window_state().dock_layout) {
@@ -300,7 +300,7 @@ bool DockTabDrag::clear_preview() {
   }
   preview_ = {};
   show_indicator(nullptr);
-  context_.mark_redraw();
+  context_.redraw(Redraw::now());
   return true;
 }
 
@@ -401,7 +401,7 @@ bool DockTabDrag::step_autoscroll(base::Instant now) {
                 : render::sat_sub(layout.scroll, step));
   if (!chrome_.scroll_strip(edge->strip, offset)) return false;
   drag_to(id, x, y);
-  context_.mark_redraw();
+  context_.redraw(Redraw::now());
   return true;
 }
 

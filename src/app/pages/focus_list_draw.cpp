@@ -57,7 +57,7 @@ void FocusList::step_preview_column(bool right) {
       stepped_preview_column(list.preview_column, right, shown.preview.width, shown.card_columns);
   if (column == list.preview_column) return;
   list.preview_column = column;
-  context_.set_redraw_flag(kFocusListLayer);
+  context_.redraw(Redraw::layer(kFocusListLayer));
 }
 
 const std::optional<render::OverlayContent>& FocusList::preview_card(
@@ -111,7 +111,7 @@ void FocusList::tick(base::Instant now) {
   if (!state_) return;
   if (state_->ages_change_at && *state_->ages_change_at <= now) {
     state_->ages_change_at.reset();
-    context_.set_redraw_flag(kFocusListLayer);
+    context_.redraw(Redraw::layer(kFocusListLayer));
   }
   if (state_->preview && state_->preview->refresh_at && *state_->preview->refresh_at <= now) {
     refresh_preview(now);
@@ -128,7 +128,7 @@ void FocusList::refresh_preview(base::Instant now) {
   if (fresh == shown.preview) return;
   shown.preview = std::move(fresh);
   shown.card.reset();
-  context_.set_redraw_flag(kFocusListLayer);
+  context_.redraw(Redraw::layer(kFocusListLayer));
 }
 
 void FocusList::take_browser_preview(std::uint64_t pane) {
@@ -366,7 +366,7 @@ std::optional<bool> FocusList::pointer(const PointerSample::Pointer& pointer) {
       if (const auto row = row_of(*item); row && *row != state_->selection) {
         state_->select(*row);
         state_->highlight = true;
-        context_.set_redraw_flag(kFocusListLayer);
+        context_.redraw(Redraw::layer(kFocusListLayer));
       }
     }
     return true;
@@ -384,7 +384,7 @@ std::optional<bool> FocusList::pointer(const PointerSample::Pointer& pointer) {
   const auto place_caret = [&](base::TextField& field, const render::PixelRect& box) {
     const render::FieldColumn column = render::column_at_x(box, layout.cell_width, x);
     base::text_field_click_at(field, column.nearest > 0 ? column.nearest - 1 : 0);
-    context_.set_redraw_flag(kFocusListLayer);
+    context_.redraw(Redraw::layer(kFocusListLayer));
     return true;
   };
   if (item->kind == render::FocusPopoverItem::kRename) {
@@ -409,7 +409,7 @@ std::optional<bool> FocusList::pointer(const PointerSample::Pointer& pointer) {
   if (!row) return true;
   state_->select(*row);
   state_->highlight = true;
-  context_.set_redraw_flag(kFocusListLayer);
+  context_.redraw(Redraw::layer(kFocusListLayer));
   if (item->kind == render::FocusPopoverItem::kPinColumn && row->kind == FocusRow::Kind::Session) {
     actions_.pin_only(SessionId{row->value});
     return true;

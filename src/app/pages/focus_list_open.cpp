@@ -55,7 +55,7 @@ bool FocusList::open(FocusListMode mode) {
   }
   state_ = std::move(list);
   actions_.close_menu_and_dialog();
-  context_.set_redraw_flag(kFocusListLayer);
+  context_.redraw(Redraw::layer(kFocusListLayer));
   return true;
 }
 
@@ -78,7 +78,7 @@ bool FocusList::dismiss() {
   if (!state_) return false;
   state_.reset();
   if (!context_.platform().startup_flags().desktop) actions_.set_soft_keyboard(false);
-  context_.set_redraw_flag(kFocusListLayer);
+  context_.redraw(Redraw::layer(kFocusListLayer));
   return true;
 }
 
@@ -99,7 +99,7 @@ bool FocusList::select_row(FocusRow row) {
   if (!state_) return false;
   // Drawing brings the selected row into view.
   state_->select(row);
-  context_.set_redraw_flag(kFocusListLayer);
+  context_.redraw(Redraw::layer(kFocusListLayer));
   return true;
 }
 
@@ -108,7 +108,7 @@ bool FocusList::move_selection(std::int64_t delta) {
   state_->highlight = true;
   const std::optional<FocusRow> target = moved_selection(keyboard_rows(), state_->selection, delta);
   if (!target) {
-    context_.set_redraw_flag(kFocusListLayer);
+    context_.redraw(Redraw::layer(kFocusListLayer));
     return true;
   }
   return select_row(*target);
@@ -124,7 +124,7 @@ void FocusList::after_filter_change() {
   state_->preview_column = 0;
   state_->scroll = 0.0f;
   state_->highlight = true;
-  context_.set_redraw_flag(kFocusListLayer);
+  context_.redraw(Redraw::layer(kFocusListLayer));
 }
 
 bool FocusList::key(const KeyEvent& event) {
@@ -148,7 +148,7 @@ bool FocusList::key(const KeyEvent& event) {
       if (AppClipboard* clipboard = actions_.clipboard()) clipboard->write_text(outcome.text);
     }
     if (outcome.kind == base::TextEditOutcome::Kind::Paste) request_paste();
-    context_.set_redraw_flag(kFocusListLayer);
+    context_.redraw(Redraw::layer(kFocusListLayer));
     return true;
   }
   if (const auto command =
@@ -210,7 +210,7 @@ bool FocusList::key(const KeyEvent& event) {
       after_filter_change();
       break;
     case Kind::Handled:
-      context_.set_redraw_flag(kFocusListLayer);
+      context_.redraw(Redraw::layer(kFocusListLayer));
       break;
     case Kind::Copy:
     case Kind::Cut:
@@ -229,7 +229,7 @@ bool FocusList::text_input(const std::string& text) {
   const std::string typed = printable_text(text);
   if (state_->rename) {
     if (base::text_field_insert_text(state_->rename->field, typed)) {
-      context_.set_redraw_flag(kFocusListLayer);
+      context_.redraw(Redraw::layer(kFocusListLayer));
     }
     return true;
   }
@@ -255,7 +255,7 @@ void FocusList::paste(const std::string& line) {
   if (!state_ || line.empty()) return;
   if (state_->rename) {
     if (base::text_field_insert_text(state_->rename->field, line)) {
-      context_.set_redraw_flag(kFocusListLayer);
+      context_.redraw(Redraw::layer(kFocusListLayer));
     }
     return;
   }
@@ -276,7 +276,7 @@ bool FocusList::list_command(CommandId command, bool shift) {
     case CommandId::ListChoose:
       if (!state_->highlight) {
         state_->highlight = true;
-        context_.set_redraw_flag(kFocusListLayer);
+        context_.redraw(Redraw::layer(kFocusListLayer));
         return true;
       }
       switch (selected.kind) {
@@ -306,7 +306,7 @@ bool FocusList::list_command(CommandId command, bool shift) {
           return select_row(*next);
         }
       }
-      context_.set_redraw_flag(kFocusListLayer);
+      context_.redraw(Redraw::layer(kFocusListLayer));
       return true;
     case CommandId::ListRename:
       return begin_rename(selected);
@@ -323,7 +323,7 @@ bool FocusList::list_command(CommandId command, bool shift) {
           !find_session_path(context_.window_state().dock_root, SessionId{selected.value})) {
         std::erase(rows, selected);
         if (const auto next = moved_selection(rows, selected, 1)) state_->select(*next);
-        context_.set_redraw_flag(kFocusListLayer);
+        context_.redraw(Redraw::layer(kFocusListLayer));
       }
       return asked;
     }
@@ -356,7 +356,7 @@ bool FocusList::begin_rename(FocusRow target) {
   state_->select(target);
   state_->rename = std::move(rename);
   if (!context_.platform().startup_flags().desktop) actions_.set_soft_keyboard(true);
-  context_.set_redraw_flag(kFocusListLayer);
+  context_.redraw(Redraw::layer(kFocusListLayer));
   return true;
 }
 
@@ -385,7 +385,7 @@ bool FocusList::finish_rename(bool commit) {
       state_->highlight = true;
     }
   }
-  context_.set_redraw_flag(kFocusListLayer);
+  context_.redraw(Redraw::layer(kFocusListLayer));
   return true;
 }
 

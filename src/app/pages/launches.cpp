@@ -35,7 +35,7 @@ bool is_page_applet(Applet applet) {
 }  // namespace
 
 bool Launches::launch(LaunchRequest request) {
-  const Settings& settings = context_.settings();
+  const Settings& settings = settings_;
   if (auto* kind = request.target ? std::get_if<session::ShellKind>(&*request.target) : nullptr) {
     // A container shell without a shell of its own starts the one chosen for that container.
     if (auto* container = std::get_if<session::ContainerShell>(kind);
@@ -49,11 +49,9 @@ bool Launches::launch(LaunchRequest request) {
   if (is_local_shell(request)) {
     std::string label = session::session_kind_label(std::get<session::ShellKind>(*request.target));
     if (settings.last_shell != label && storable_setting("last-shell", label)) {
-      Settings next = settings;
-      next.last_shell = std::move(label);
-      actions_.keep_settings(std::move(next));
+      settings_.last_shell = std::move(label);
       // A failed save leaves the choice for this run; the next change tries again.
-      (void)context_.platform().preferences_store().save(context_.settings());
+      (void)context_.platform().preferences_store().save(settings_);
     }
   }
   // Pages open by being pushed; a page applet is never placed as a session.
@@ -63,7 +61,7 @@ bool Launches::launch(LaunchRequest request) {
     std::unique_ptr<Page> page = opener->second(request);
     return page != nullptr && context_.push_page(std::move(page));
   }
-  return actions_.open_session(request);
+  return commands_.send(AppCommand::OpenSession{std::move(request)});
 }
 
 void Launches::set_opener(Applet applet, PageOpener opener) {

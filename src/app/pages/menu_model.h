@@ -1,6 +1,6 @@
 // The popup menu: its rows, what choosing one does, and the state of the one menu that can be
 // open (highlight, scroll, anchor, the drawn layout). Every menu of the window opens in the
-// PopupMenu; App::run_menu_action carries a chosen row's action out after the menu closed.
+// PopupMenu; AppCore::run_menu_action carries a chosen row's action out after the menu closed.
 #pragma once
 
 #include <cstddef>

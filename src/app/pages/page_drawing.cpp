@@ -127,7 +127,7 @@ void PageStacks::follow_menu_anchor() {
     }
     if (anchor && *anchor != menu_.shown()->anchor) {
       menu_.shown()->anchor = *anchor;
-      context_.set_redraw_flag(render::OverlayLayer::Menu);
+      context_.redraw(Redraw::layer(render::OverlayLayer::Menu));
     }
   }
 }

@@ -293,7 +293,7 @@ bool PageInput::activate_field(std::size_t field) {
     menu_.shown()->highlighted = *matched;
     menu_.shown()->highlight_source =
         mode == FocusMode::Keyboard ? kHighlightKeyboard : kHighlightHidden;
-    context_.set_redraw_flag(render::OverlayLayer::Menu);
+    context_.redraw(Redraw::layer(render::OverlayLayer::Menu));
   }
   return true;
 }

@@ -1,6 +1,6 @@
 // PageOpener: how a launch of a page applet (the server, key and file lists, transfers, about,
 // the settings pages) builds its page. The work that builds such a page registers its opener
-// with App::set_page_opener; a launch of a page applet that has none opens nothing.
+// with AppCore::set_page_opener; a launch of a page applet that has none opens nothing.
 #pragma once
 
 #include <functional>

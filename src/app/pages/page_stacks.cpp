@@ -77,7 +77,7 @@ void PageStacks::for_each(const std::function<void(PageRecord&)>& visit) {
 }
 
 void PageStacks::redraw() {
-  context_.set_redraw_flag(render::OverlayLayer::WindowPage);
+  context_.redraw(Redraw::layer(render::OverlayLayer::WindowPage));
   actions_.pages_redrawn();
 }
 

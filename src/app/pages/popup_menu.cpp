@@ -20,14 +20,14 @@ bool PopupMenu::open(render::PixelRect anchor, std::vector<MenuItem> items) {
   open_.emplace();
   open_->items = std::move(items);
   open_->anchor = anchor;
-  context_.set_redraw_flag(kMenuLayer);
+  context_.redraw(Redraw::layer(kMenuLayer));
   return true;
 }
 
 bool PopupMenu::close() {
   if (!open_) return false;
   open_.reset();
-  context_.set_redraw_flag(kMenuLayer);
+  context_.redraw(Redraw::layer(kMenuLayer));
   hooks_.closed();
   return true;
 }
@@ -51,7 +51,7 @@ bool PopupMenu::key(UiKey key) {
       open_->overscroll = 0.0f;
       relax_overscroll(kMenuGlide);
     }
-    context_.set_redraw_flag(kMenuLayer);
+    context_.redraw(Redraw::layer(kMenuLayer));
     return true;
   };
   switch (key) {
@@ -104,7 +104,7 @@ std::optional<bool> PopupMenu::pointer(const PointerSample::Pointer& pointer) {
     open_->hovered = item;
     open_->highlighted = item;
     open_->highlight_source = kHighlightHover;
-    context_.set_redraw_flag(kMenuLayer);
+    context_.redraw(Redraw::layer(kMenuLayer));
     return true;
   }
   if (is_left_press(pointer)) {

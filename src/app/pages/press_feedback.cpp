@@ -65,7 +65,7 @@ bool PressFeedback::show(const PressTarget& target, bool released) {
   content.shapes.push_back({*rect, tint});
   renderer->set_overlay(kPressHighlightSlot, kPressHighlightLayer, content);
   shown_ = target;
-  context_.mark_redraw();
+  context_.redraw(Redraw::now());
   return true;
 }
 
@@ -77,7 +77,7 @@ bool PressFeedback::clear() {
   if (render::Renderer* renderer = context_.renderer()) {
     renderer->set_overlay(kPressHighlightSlot, kPressHighlightLayer, std::nullopt);
   }
-  context_.mark_redraw();
+  context_.redraw(Redraw::now());
   return true;
 }
 

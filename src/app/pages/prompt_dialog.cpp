@@ -20,7 +20,7 @@ void make_cautious(PromptDialog& dialog) {
   DialogItem& confirm = dialog.items.front();
   confirm.primary = false;
   confirm.danger = true;
-  confirm.keyless = true;
+  confirm.reach = ItemReach::Focus;
   dialog.items.back().primary = true;
   dialog.focused = dialog.items.size() - 1;
 }
@@ -31,7 +31,8 @@ PromptDialog allow_deny_question(std::string title, std::string body, PromptActi
   PromptDialog dialog;
   dialog.title = std::move(title);
   dialog.body = std::move(body);
-  dialog.items.push_back({base::text_string(base::TextId::Allow), std::move(allow), false, false, true});
+  dialog.items.push_back(
+      {base::text_string(base::TextId::Allow), std::move(allow), false, false, ItemReach::Pointer});
   dialog.items.push_back({base::text_string(base::TextId::Deny), deny, true, false});
   dialog.focused = 1;
   dialog.dismiss = std::move(deny);
@@ -56,7 +57,7 @@ std::vector<AccessKey> dialog_choice_access_keys(const PromptDialog& dialog) {
   std::vector<std::optional<std::string_view>> labels;
   labels.reserve(dialog.items.size());
   for (const DialogItem& item : dialog.items) {
-    const bool keyed = item.action && !item.keyless;
+    const bool keyed = item.action && item.reach == ItemReach::Keys;
     labels.push_back(keyed ? std::optional<std::string_view>(item.label) : std::nullopt);
   }
   return assign_access_keys(labels);

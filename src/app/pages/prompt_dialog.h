@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,14 +24,20 @@
 
 namespace vexa::app {
 
+// How a dialog's item is reached.
+enum class ItemReach : std::uint8_t {
+  Keys,     // its access key, the focus or the pointer
+  Focus,    // no access key: the pointer, or moving the focus to it
+  Pointer,  // the pointer only: no access key, and moving the focus passes it by
+};
+
 struct DialogItem {
   std::string label;
   // Carried out when the item is pressed; none only closes the dialog.
   std::optional<PromptAction> action;
   bool primary = false;
   bool danger = false;
-  // No access key: reached only by the pointer or by moving the focus to it.
-  bool keyless = false;
+  ItemReach reach = ItemReach::Keys;
 };
 
 // One scrolled area of the dialog.
@@ -82,8 +89,9 @@ struct PromptDialog {
 // and the button is chosen only by pointer or by moving the focus to it.
 void make_cautious(PromptDialog& dialog);
 // A question that may open while the user types into what is under it, so that typing cannot
-// allow: Allow has no key letter, Deny is the default and focused, closing it denies, and the
-// keys of its first moment are dropped.
+// allow: Allow is reached only by the pointer (no key letter, and Tab and the arrows pass it by),
+// Deny is the default and focused, closing it denies, and the keys of its first moment are
+// dropped.
 [[nodiscard]] PromptDialog allow_deny_question(std::string title, std::string body, PromptAction allow,
                                                PromptAction deny);
 // A notice with one "Close" button.
@@ -92,7 +100,8 @@ void make_cautious(PromptDialog& dialog);
 // Whether the shown dialog takes keys now: its key guard has passed since it showed.
 [[nodiscard]] bool dialog_takes_keys(const PromptDialog& dialog, base::Instant now);
 
-// The access keys of the dialog's items: items that only close, and keyless ones, get none.
+// The access keys of the dialog's items: items that only close, and those reached otherwise, get
+// none.
 [[nodiscard]] std::vector<struct AccessKey> dialog_choice_access_keys(const PromptDialog& dialog);
 
 // What the prompts ask of the App beyond the shared context.
@@ -133,6 +142,9 @@ class PromptQueue {
   void show_now(PromptDialog dialog);
   // Dismisses the shown dialog (its dismiss action runs); false when none was shown.
   bool dismiss();
+  // Takes the dialogs that `which` picks away unanswered, shown or waiting: what they ask about
+  // has gone. The next waiting dialog shows in place of a shown one.
+  void withdraw(const std::function<bool(const PromptDialog&)>& which);
   bool press(std::size_t index);
   void focus(std::size_t index);
   bool key(UiKey key);

@@ -17,6 +17,17 @@ namespace {
 constexpr base::Duration kDialogSlide = base::Duration::from_millis(160);
 constexpr render::OverlayLayer kDialogLayer = render::OverlayLayer::Dialog;
 
+// Where Next or Previous takes the focus from the item it moved to first: on past the items only
+// the pointer reaches, none when every item is one.
+std::optional<std::size_t> focus_stop(const PromptDialog& dialog, UiKey key,
+                                      std::span<const AccessKey> keys, std::size_t index) {
+  for (std::size_t tried = 0; tried < dialog.items.size(); ++tried) {
+    if (dialog.items[index].reach != ItemReach::Pointer) return index;
+    index = std::get<choice::Move>(step_choice_index(key, keys, index)).index;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 bool PromptQueue::asks_session(render::SessionId session) const {
@@ -71,7 +82,7 @@ bool PromptQueue::queue(PromptDialog dialog) {
   add(std::move(dialog));
   if (shown_now) {
     actions_.close_menu();
-    context_.set_redraw_flag(kDialogLayer);
+    context_.redraw(Redraw::layer(kDialogLayer));
   }
   return true;
 }
@@ -80,7 +91,7 @@ void PromptQueue::show_now(PromptDialog dialog) {
   actions_.close_menu();
   if (actions_.keyboard_in_use()) dialog.input_mode = 3;
   present(std::move(dialog));
-  context_.set_redraw_flag(kDialogLayer);
+  context_.redraw(Redraw::layer(kDialogLayer));
 }
 
 bool PromptQueue::dismiss() {
@@ -94,9 +105,16 @@ bool PromptQueue::dismiss() {
     }
   }
   if (!dialog) return false;
-  context_.set_redraw_flag(kDialogLayer);
+  context_.redraw(Redraw::layer(kDialogLayer));
   if (dialog->dismiss) actions_.carry_out(std::move(*dialog->dismiss));
   return true;
+}
+
+void PromptQueue::withdraw(const std::function<bool(const PromptDialog&)>& which) {
+  std::erase_if(waiting_, which);
+  if (!shown_ || !which(*shown_)) return;
+  shown_->dismiss.reset();
+  dismiss();
 }
 
 bool PromptQueue::press(std::size_t index) {
@@ -121,7 +139,7 @@ void PromptQueue::focus(std::size_t index) {
   dialog->focused = index;
   dialog->hovered.reset();
   if (index < dialog->tab_count) dialog->armed = index;
-  context_.set_redraw_flag(kDialogLayer);
+  context_.redraw(Redraw::layer(kDialogLayer));
 }
 
 bool PromptQueue::key(UiKey key) {
@@ -131,7 +149,7 @@ bool PromptQueue::key(UiKey key) {
   if (dialog->input_mode != 3) {
     dialog->input_mode = 3;
     dialog->hovered.reset();
-    context_.set_redraw_flag(kDialogLayer);
+    context_.redraw(Redraw::layer(kDialogLayer));
     // A first move of the focus only shows where it is; Return and Space press the focused
     // button at once, as the dialog opened with it focused.
     const bool reveal_only = dialog->focused && (key == ui_key::Next || key == ui_key::Previous ||
@@ -168,18 +186,21 @@ bool PromptQueue::key(UiKey key) {
                           key == ui_key::Cancel || key == ui_key::Next ||
                           key == ui_key::Previous;
   if (!button_key) return true;
+  const std::vector<AccessKey> keys = dialog_choice_access_keys(*dialog);
   return std::visit(base::Overloaded{
                         [&](choice::Choose chosen) { return press(chosen.index); },
                         [&](choice::Move moved) {
-                          if (moved.index < dialog->tab_count) return press(moved.index);
-                          focus(moved.index);
+                          const std::optional<std::size_t> stop = focus_stop(*dialog, key, keys, moved.index);
+                          if (!stop) return true;
+                          if (*stop < dialog->tab_count) return press(*stop);
+                          focus(*stop);
                           return true;
                         },
                         [&](choice::Cancel) { return dismiss(); },
                         // Enter with no choice focused dismisses, as Escape does.
                         [&](choice::None) { return key == ui_key::Activate ? dismiss() : true; },
                     },
-                    step_choice_index(key, dialog_choice_access_keys(*dialog), dialog->focused));
+                    step_choice_index(key, keys, dialog->focused));
 }
 
 void PromptQueue::scroll(bool strip, base::Duration duration) {
@@ -310,7 +331,7 @@ std::optional<bool> PromptQueue::pointer(const PointerSample::Pointer& pointer) 
     if (hovered != dialog->hovered || on_close != dialog->close_hovered) {
       dialog->hovered = hovered;
       dialog->close_hovered = on_close;
-      context_.set_redraw_flag(kDialogLayer);
+      context_.redraw(Redraw::layer(kDialogLayer));
     }
     return true;
   }

@@ -53,7 +53,7 @@ bool ReadOnlySelection::bind_status_card(SessionId id) {
   // Another card's selection goes; this card's stays for its handles and its menu.
   if (context_.renderer() && cards_.text_session() != id) {
     cards_.select(id, std::nullopt, false, *context_.renderer(), context_.palette());
-    context_.mark_redraw();
+    context_.redraw(Redraw::now());
     changed = true;
   }
   return changed;
@@ -64,7 +64,7 @@ bool ReadOnlySelection::press_status_card(SessionId id, double x, double y) {
   if (!context_.renderer()) return false;
   cards_.select(id, std::nullopt, false, *context_.renderer(), context_.palette());
   begin(x, y);
-  context_.mark_redraw();
+  context_.redraw(Redraw::now());
   return true;
 }
 
@@ -130,14 +130,14 @@ bool ReadOnlySelection::store(TextTarget target, std::optional<TextRange> range)
       return std::pair{render::DialogTextPoint{r.first.row, r.first.column},
                        render::DialogTextPoint{r.second.row, r.second.column}};
     });
-    context_.set_redraw_flag(render::OverlayLayer::Dialog);
+    context_.redraw(Redraw::layer(render::OverlayLayer::Dialog));
     return true;
   }
   if (target == TextTarget::Card) {
     if (!context_.renderer()) return false;
     cards_.select(*cards_.text_session(), range, context_.window_state().touch_mode,
                   *context_.renderer(), context_.palette());
-    context_.mark_redraw();
+    context_.redraw(Redraw::now());
     return true;
   }
   PageRecord* record = target == TextTarget::Page ? actions_.current_page() : nullptr;
@@ -244,7 +244,7 @@ bool ReadOnlySelection::tick(base::Instant now) {
   const PointPx last = drag.last;
   extend(last.x, last.y);
   if (!scrolled && drag_) drag_->autoscroll_at.reset();
-  context_.mark_redraw();
+  context_.redraw(Redraw::now());
   return true;
 }
 

@@ -117,7 +117,7 @@ bool SessionCommands::status_button_key(UiKey key) {
       status_focus_ = {session.id, row, next};
       if (next != focused) {
         state.active_session_mut().dirty |= dirty::status;
-        context_.mark_redraw();
+        context_.redraw(Redraw::now());
       }
       return true;
     }

@@ -4,8 +4,8 @@
 
 namespace vexa::app {
 
-class App;
+class AppCore;
 
-void register_settings_pages(App& app);
+void register_settings_pages(AppCore& app);
 
 }  // namespace vexa::app

@@ -36,7 +36,7 @@ bool TabRename::begin(const DockPath& path, std::size_t index) {
   base::text_field_select_all(rename.field);
   state_ = std::move(rename);
   actions_.close_menu();
-  context_.set_redraw_flag(kRenameLayer);
+  context_.redraw(Redraw::layer(kRenameLayer));
   return true;
 }
 
@@ -45,7 +45,7 @@ bool TabRename::finish(bool commit) {
   State rename = std::move(*state_);
   state_.reset();
   if (commit) actions_.rename_session(rename.session, base::text_field_text(rename.field));
-  context_.set_redraw_flag(kRenameLayer);
+  context_.redraw(Redraw::layer(kRenameLayer));
   return true;
 }
 
@@ -63,20 +63,22 @@ bool TabRename::key(const KeyEvent& event) {
     if (AppClipboard* clipboard = actions_.clipboard()) clipboard->write_text(outcome.text);
   }
   if (outcome.kind == Kind::Paste) actions_.request_field_paste();
-  context_.set_redraw_flag(kRenameLayer);
+  context_.redraw(Redraw::layer(kRenameLayer));
   return true;
 }
 
 bool TabRename::text_input(const std::string& text) {
   if (!state_) return false;
   if (base::text_field_insert_text(state_->field, printable_text(text)))
-    context_.set_redraw_flag(kRenameLayer);
+    context_.redraw(Redraw::layer(kRenameLayer));
   return true;
 }
 
 void TabRename::paste(const std::string& line) {
   if (!state_ || line.empty()) return;
-  if (base::text_field_insert_text(state_->field, line)) context_.set_redraw_flag(kRenameLayer);
+  if (base::text_field_insert_text(state_->field, line)) {
+    context_.redraw(Redraw::layer(kRenameLayer));
+  }
 }
 
 std::optional<bool> TabRename::pointer(const PointerSample::Pointer& pointer) {
@@ -88,7 +90,7 @@ std::optional<bool> TabRename::pointer(const PointerSample::Pointer& pointer) {
       const render::FieldColumn column =
           render::column_at_x(*state_->box, state_->cell_width, static_cast<float>(x));
       base::text_field_click_at(state_->field, column.nearest > 0 ? column.nearest - 1 : 0);
-      context_.set_redraw_flag(kRenameLayer);
+      context_.redraw(Redraw::layer(kRenameLayer));
     }
     return true;
   }

@@ -1,14 +1,17 @@
 // Programs' clipboard reads reach the clipboard only after the user allows them in a question
 // that names the tab as the user knows it (for SSH, the server); a refused read gets no reply at
 // all. The question opens while the user may be typing into the terminal, so nothing typed can
-// allow: Deny is the default, the keys of its first moment are dropped, and Allow has no key
-// letter. The primary selection is set from a finished mouse selection, and a middle click
-// pastes it like any paste.
+// allow: Deny is the default, the keys of its first moment are dropped, and Allow is reached
+// only by the pointer (no key letter, and the focus passes it by). A read whose program has
+// ended, or whose tab has gone, is dropped with its question, which would ask on behalf of a
+// program no longer there. The primary selection is set from a finished mouse selection, and a
+// middle click pastes it like any paste.
 #include "app/pages/terminal_clipboard.h"
 
 #include "app/model/session_ops.h"
 #include "base/text.h"
 #include "session/launch_labels.h"
+#include "session/transport_session.h"
 
 namespace vexa::app {
 
@@ -38,6 +41,10 @@ PromptDialog clipboard_read_question(const Session& session) {
 
 void TerminalClipboard::take_reads(Session& session) {
   std::vector<vt::ClipboardRead> reads = session.terminal->take_clipboard_reads();
+  if (session.transport && session.transport->exited()) {
+    forget(session.id);
+    return;
+  }
   if (reads.empty() || clipboard_ == nullptr || context_.settings().clipboard_reads == ClipboardReads::Deny) return;
   switch (reads_.add(session.id, std::move(reads))) {
     case ClipboardReadGate::Step::Ask:
@@ -46,6 +53,15 @@ void TerminalClipboard::take_reads(Session& session) {
     case ClipboardReadGate::Step::Read: read_for(session.id); break;
     case ClipboardReadGate::Step::Wait: break;
   }
+}
+
+void TerminalClipboard::forget(SessionId id) {
+  if (!reads_.forget(id)) return;
+  prompts_.withdraw([id](const PromptDialog& dialog) {
+    const auto* answer =
+        dialog.dismiss ? std::get_if<PromptAction::AnswerClipboardRead>(&dialog.dismiss->value) : nullptr;
+    return answer != nullptr && answer->session == id;
+  });
 }
 
 bool TerminalClipboard::answer_question(SessionId id, bool allow) {

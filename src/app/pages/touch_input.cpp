@@ -148,7 +148,7 @@ bool TouchInput::select_word_under_finger(double x, double y) {
   if (!word) return false;
   const bool changed =
       set_terminal_selection(selection_target(session), SelectionEnds{word->start, word->end});
-  if (changed) context_.mark_redraw();
+  if (changed) context_.redraw(Redraw::now());
   return changed;
 }
 

@@ -121,7 +121,7 @@ render::SessionId TouchKeyBar::finger_pointer_session() const {
   return state.dock_layout.empty() ? render::SessionId{} : state.active_session().id;
 }
 
-void TouchKeyBar::refresh() { context_.mark_redraw(); }
+void TouchKeyBar::refresh() { context_.redraw(Redraw::now()); }
 
 bool TouchKeyBar::finger_mouse() const {
   const WindowState& state = context_.window_state();
@@ -301,7 +301,7 @@ bool TouchKeyBar::keep_cursor_above_keyboard() {
   }
   terminal.scroll_viewport(terminal::ScrollTarget::Bottom);
   session.dirty |= dirty::content | dirty::scrollbar | dirty::selection;
-  context_.mark_redraw();
+  context_.redraw(Redraw::now());
   return true;
 }
 

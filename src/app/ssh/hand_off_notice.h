@@ -19,9 +19,9 @@ bool show_hand_off_failure(Session& session, std::string text, std::optional<std
 // Marks the redraw the card asks for: its pane's content too when the card changed.
 inline void note_card_redraw(AppContext& context, bool changed) {
   if (changed) {
-    context.note_content_redraw();
+    context.redraw(Redraw::content());
   } else {
-    context.note_redraw();
+    context.redraw(Redraw::noted());
   }
 }
 

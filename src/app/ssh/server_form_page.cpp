@@ -256,30 +256,45 @@ AppAction ServerFormPage::save() {
   profile.host = std::move(address->host);
   profile.port = address->port;
   profile.sign_in = sign_in_;
+  ssh_client::SecretString secret;
   if (sign_in_ == SignInChoice::Password || sign_in_ == SignInChoice::Interactive) {
-    std::string secret = base::text_field_text(secret_);
-    profile.secret = ssh_client::SecretString(secret);
-    base::wipe_secret_text(secret);
+    std::string typed = base::text_field_text(secret_);
+    secret = ssh_client::SecretString(typed);
+    base::wipe_secret_text(typed);
   }
   if (sign_in_ == SignInChoice::Key) profile.key_path = base::text_field_text(key_path_);
   profile.jump_server = jump_server_id_;
   auto checked = transport::validate_server_profile(std::move(profile));
   if (!checked) return fail(std::move(checked.error()));
   const std::uint64_t id = ssh_client::server_id_of(checked->name);
-  PageRequest::ServerSaved followed{server_id_.value_or(id), id, checked->name};
-  auto saved = services_->catalog().save_server(std::move(*checked));
-  if (!saved) return fail(std::move(saved.error()));
+  const std::string saved_name = checked->name;
+  PageRequest::ServerSaved followed{server_id_.value_or(id), id, saved_name};
+  if (auto saved = services_->catalog().save_server(std::move(*checked)); !saved) return fail(std::move(saved.error()));
   // A rename saves the server under its new name; the old block goes.
   if (server_id_ && *server_id_ != id) {
     if (auto removed = services_->catalog().remove_server(*server_id_); !removed) return fail(std::move(removed.error()));
   }
   server_id_ = id;
-  // A password that could not be kept is told here before the form is left.
-  if (saved->notice) {
-    message_ = Banner{std::move(*saved->notice), Banner::kWarning};
-    return AppAction::Request{std::move(followed)};
-  }
-  return close_then(std::move(followed));
+  // An empty secret on an edit keeps the one kept before.
+  if (secret.empty()) return close_then(std::move(followed));
+  // The store may take long or never answer: the form waits for its event, the App goes on.
+  auto [number, cancel] = keeping_.renew();
+  services_->keep_secret(number, saved_name, std::move(secret));
+  message_ = Banner{text_of(TextId::SavingPassword), Banner::kInfo};
+  return AppAction::Request{std::move(followed)};
+}
+
+AppAction ServerFormPage::on_task_result(std::optional<PageEvent>& event) {
+  auto* result = event ? std::get_if<PasswordKeptResult>(&*event) : nullptr;
+  if (result == nullptr || !keeping_.take(result->request)) return {};
+  auto kept = std::move(result->kept);
+  event.reset();
+  message_.reset();
+  if (kept) return AppAction::ClosePage{};
+  // The rest is saved: the form says so and stays until the user leaves it.
+  message_ = Banner{base::text_format(TextId::PasswordNotKept, {{"reason", std::move(kept.error())}}),
+                    Banner::kWarning};
+  return {};
 }
 
 std::expected<std::unique_ptr<Page>, std::string> open_server_form(

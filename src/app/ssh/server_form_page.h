@@ -1,8 +1,9 @@
 // The server form: adds a saved SSH server or edits one of this program's own (name,
 // "user@host[:port]", how it signs in with its password or key file, and a jump host). Save
-// hands the checked record to the catalog; Delete and Clear ask first. A save or a deletion is
-// told to the App, whose ended sessions of that server follow it. Every failure stays on the
-// form as its banner.
+// hands the checked record to the catalog and a password to the secret store, whose answer
+// comes later as an event: the form says it is saving the password meanwhile and is left once
+// the store has kept it. Delete and Clear ask first. A save or a deletion is told to the App,
+// whose ended sessions of that server follow it. Every failure stays on the form as its banner.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "app/model/page.h"
+#include "app/model/page_requests.h"
 #include "base/text_field.h"
 #include "transport/server_catalog.h"
 
@@ -59,6 +61,7 @@ class ServerFormPage final : public Page {
   base::TextField* text_field_mut(std::size_t field) override;
   std::vector<FooterButton> buttons() const override;
   AppAction handle_action(const PageAction& action, std::optional<std::size_t> selection) override;
+  AppAction on_task_result(std::optional<PageEvent>& event) override;
 
  private:
   [[nodiscard]] std::vector<Field> fields() const;
@@ -76,6 +79,8 @@ class ServerFormPage final : public Page {
   transport::SignInChoice sign_in_ = transport::SignInChoice::Password;
   std::optional<std::uint64_t> jump_server_id_;
   std::optional<Banner> message_;
+  // The password the store is keeping, awaited.
+  RequestHolder keeping_;
 };
 
 // The form for a new server, or for the saved server with that id; none when the catalog does

@@ -1,13 +1,17 @@
 // The server form: the address it reads, the fields each way of signing in shows, and a server
-// added, edited, cleared and deleted through it against the catalog in a temporary home.
+// added, edited, cleared and deleted through it against the catalog in a temporary home, its
+// password kept by a secret store whose answer comes later.
 #include "app/ssh/server_form_page.h"
 
 #include <gtest/gtest.h>
+
+#include <future>
 
 #include "app/model/app_action.h"
 #include "base/markup.h"
 #include "base/testing/temp_dir.h"
 #include "ssh_client/ssh_target.h"
+#include "app/ssh/testing/server_readings.h"
 #include "transport/ssh_services.h"
 
 namespace vexa::app {
@@ -102,8 +106,8 @@ class ServerFormTest : public ::testing::Test {
   }
 
   test_support::TempDir home_;
-  std::shared_ptr<transport::SshServices> services_ =
-      transport::SshServices::create_with_home(home_.path(), "me", nullptr);
+  testing::ServerReadings events_{home_.path()};
+  std::shared_ptr<transport::SshServices> services_ = events_.services();
 };
 
 TEST_F(ServerFormTest, TheFieldsFollowTheWayOfSigningIn) {
@@ -143,8 +147,13 @@ TEST_F(ServerFormTest, AddsEditsClearsAndDeletesAServer) {
   EXPECT_EQ(told->replaced, id) << "a new server replaces none but itself";
   EXPECT_EQ(told->id, id);
   EXPECT_EQ(told->name, "web");
+  EXPECT_EQ(page->banner()->text, "Saving the password\u2026");
+  AppAction answered;
+  ASSERT_TRUE(events_.deliver(*page, &answered));
+  EXPECT_TRUE(std::holds_alternative<AppAction::None>(answered.value)) << "the form stays";
   EXPECT_EQ(page->banner()->text,
             "The password can't be kept: no secret service is running. vexa remembers it until it closes.");
+  EXPECT_EQ(page->banner()->tone, Banner::kWarning);
 
   auto edit = open(id);
   EXPECT_EQ(base::text_field_text(*edit->text_field_mut(field(*edit, "Address"))), "ann@box:2222");
@@ -173,6 +182,48 @@ TEST_F(ServerFormTest, AddsEditsClearsAndDeletesAServer) {
   ASSERT_NE(gone, nullptr);
   EXPECT_EQ(std::get<PageRequest::ServerRemoved>(std::get<PageRequest>(gone->next).value).id, id);
   EXPECT_FALSE(services_->catalog().load_server(id));
+}
+
+// A secret service that holds its call until released, then keeps the password.
+class HeldStore : public transport::SecretStore {
+ public:
+  std::expected<void, std::string> store(std::string_view, const ssh_client::SecretString&) override {
+    released_.wait();
+    return {};
+  }
+  std::optional<ssh_client::SecretString> lookup(std::string_view) override { return std::nullopt; }
+  void remove(std::string_view) override {}
+  void release() { release_.set_value(); }
+
+ private:
+  std::promise<void> release_;
+  std::shared_future<void> released_ = release_.get_future().share();
+};
+
+// The store answers later, as an event: Save returns at once with the server saved and the form
+// saying it is saving the password; the store's answer leaves the form. A later save's answer
+// is the only one taken.
+TEST_F(ServerFormTest, SavesAtOnceAndLeavesWhenTheStoreHasKeptThePassword) {
+  auto store = std::make_shared<HeldStore>();
+  testing::ServerReadings events(home_.path(), store);
+  auto form = open_server_form(events.services(), std::nullopt);
+  ASSERT_TRUE(form && *form);
+  Page& page = **form;
+  type(page, "Name", "web");
+  type(page, "Address", "ann@box");
+  type(page, "Password", "hunter2");
+  EXPECT_TRUE(std::holds_alternative<AppAction::Request>(press(page, "Save").value));
+  EXPECT_EQ(page.banner()->text, "Saving the password\u2026");
+  EXPECT_EQ(page.banner()->tone, Banner::kInfo);
+  EXPECT_EQ(services_->catalog().load_server(ssh_client::server_id_of("web"))->host, "box");
+  EXPECT_TRUE(std::holds_alternative<AppAction::Request>(press(page, "Save").value));
+
+  store->release();
+  AppAction answered;
+  EXPECT_FALSE(events.deliver(page, &answered)) << "the first save's answer is not awaited";
+  ASSERT_TRUE(events.deliver(page, &answered));
+  EXPECT_TRUE(std::holds_alternative<AppAction::ClosePage>(answered.value));
+  EXPECT_FALSE(page.banner());
 }
 
 }  // namespace

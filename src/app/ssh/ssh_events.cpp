@@ -43,6 +43,9 @@ void SshEvents::handle(transport::SshEvent event) {
           [&](transport::ssh_events::ServersRead& read) {
             actions_.deliver_page_result(ServerListResult{read.request, std::move(read.listing)});
           },
+          [&](transport::ssh_events::SecretKept& kept) {
+            actions_.deliver_page_result(PasswordKeptResult{kept.request, std::move(kept.kept)});
+          },
       },
       event);
 }
@@ -53,12 +56,12 @@ void SshEvents::show_notice(transport::ssh_events::Notice& notice) {
     if (paragraph_present(shown->body, notice.message)) return;
     shown->body += "\n\n";
     shown->body += notice.message;
-    context_.set_redraw_flag(render::OverlayLayer::Dialog);
+    context_.redraw(Redraw::layer(render::OverlayLayer::Dialog));
     return;
   }
   const bool shown_now = prompts_.shown() == nullptr;
   prompts_.add(notice_dialog(std::move(title), std::move(notice.message)));
-  if (shown_now) context_.set_redraw_flag(render::OverlayLayer::Dialog);
+  if (shown_now) context_.redraw(Redraw::layer(render::OverlayLayer::Dialog));
 }
 
 void SshEvents::open_sign_in(const transport::ssh_events::OpenSessionPage& failed) {

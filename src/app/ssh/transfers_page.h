@@ -14,7 +14,7 @@
 
 namespace vexa::app {
 
-class App;
+class AppCore;
 
 // The action family of transfer rows and their page.
 inline constexpr std::uint8_t kTransferFamily = 11;
@@ -58,6 +58,6 @@ class TransfersPage final : public Page {
 };
 
 // Lets the launcher and the folder pages open the page on the queue's current views.
-void register_transfers_page(App& app);
+void register_transfers_page(AppCore& app);
 
 }  // namespace vexa::app

@@ -44,7 +44,7 @@ bool FindBar::open() {
   hovered_ = render::kFindBarNoButton;
   hooks_.opening();
   session.dirty |= dirty::overlays | dirty::selection;
-  context_.mark_redraw();
+  context_.redraw(Redraw::now());
   return true;
 }
 
@@ -58,7 +58,7 @@ bool FindBar::close() {
   hovered_ = render::kFindBarNoButton;
   if (had_query) session.terminal->search_clear();
   session.dirty |= kSearchDirty;
-  context_.mark_redraw();
+  context_.redraw(Redraw::now());
   return true;
 }
 
@@ -86,13 +86,13 @@ bool FindBar::key(const KeyEvent& event, std::uint32_t mods) {
     case Kind::Changed: search(); break;
     case Kind::Handled:
       session.dirty |= dirty::overlays;
-      context_.mark_redraw();
+      context_.redraw(Redraw::now());
       break;
     case Kind::Copy:
     case Kind::Cut:
       if (AppClipboard* clipboard = hooks_.clipboard()) clipboard->write_text(outcome.text);
       session.dirty |= dirty::overlays;
-      context_.mark_redraw();
+      context_.redraw(Redraw::now());
       if (outcome.kind == Kind::Cut) search();
       break;
     case Kind::Paste: request_paste(); break;
@@ -135,7 +135,7 @@ void FindBar::search() {
   if (!is_terminal(session)) return;
   terminal::Terminal& terminal = *session.terminal;
   const std::string query = base::text_field_text(session.search_query);
-  context_.mark_redraw();
+  context_.redraw(Redraw::now());
   if (query.empty()) {
     terminal.search_clear();
     session.dirty |= kSearchDirty;
@@ -174,7 +174,7 @@ bool FindBar::step(bool previous) {
   (void)session.terminal->search_select(!previous);
   reveal_match();
   session.dirty |= kSearchDirty;
-  context_.mark_redraw();
+  context_.redraw(Redraw::now());
   return true;
 }
 

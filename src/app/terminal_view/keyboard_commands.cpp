@@ -126,7 +126,7 @@ bool keyboard_selection_command(AppContext& context, CommandId command, bool pre
                          false, true);
     }
   }
-  context.note_redraw();
+  context.redraw(Redraw::noted());
   return true;
 }
 
@@ -157,7 +157,7 @@ bool scroll_command(AppContext& context, CommandId command) {
       break;
   }
   session.dirty |= dirty::content | dirty::scrollbar;
-  context.note_redraw();
+  context.redraw(Redraw::noted());
   return true;
 }
 

@@ -36,7 +36,7 @@ void LinkHover::set_spans(SessionId id, std::vector<render::CellSpan> spans) {
   Session& session = leaf_at_path(root, found->first)->sessions[found->second];
   session.underline_ranges = std::move(spans);
   session.dirty |= dirty::underlines;
-  context_.note_redraw();
+  context_.redraw(Redraw::noted());
 }
 
 bool LinkHover::update() {

@@ -34,7 +34,7 @@ bool ScrollbarInput::press(double x, double y) {
     const SessionId id = session.id;
     context_.focus_session(path, index);
     clear_terminal_selection(selection_target(context_.active_session()), false);
-    context_.note_redraw();
+    context_.redraw(Redraw::noted());
     if (*part == ScrollbarPart::Thumb) {
       gesture_ = Gesture{id, local_y - geometry->thumb_top, {}};
       return true;
@@ -62,7 +62,7 @@ bool ScrollbarInput::drag(double y) {
   if (!row || *row == bar->offset) return false;
   session.terminal->scroll_viewport(terminal::ScrollTarget::ToRow, static_cast<std::int64_t>(*row));
   session.dirty |= dirty::content | dirty::scrollbar | dirty::selection;
-  context_.note_redraw();
+  context_.redraw(Redraw::noted());
   return true;
 }
 
@@ -75,7 +75,7 @@ bool ScrollbarInput::page_toward_pointer(double y) {
   if (!geometry) return false;
   const std::int64_t rows = page_toward(*bar, *geometry, y - session.pane_layout.y);
   if (scroll_terminal_by(selection_target(session), rows, false, false) == 0) return false;
-  context_.note_redraw();
+  context_.redraw(Redraw::noted());
   return true;
 }
 

@@ -65,7 +65,7 @@ bool TerminalHandles::grab(double x, double y) {
                                PointPx{x, y},
                                std::nullopt};
     context_.focus_session(entry.path, leaf->active);
-    context_.mark_redraw();
+    context_.redraw(Redraw::now());
     return true;
   }
   return false;
@@ -91,7 +91,7 @@ bool TerminalHandles::drag(double x, double y) {
   session.selection.keyboard.reset();
   const bool changed =
       set_terminal_selection(selection_target(session), SelectionEnds{held.fixed, moving});
-  if (changed) context_.mark_redraw();
+  if (changed) context_.redraw(Redraw::now());
   return changed;
 }
 
@@ -107,7 +107,7 @@ bool TerminalHandles::autoscroll(base::Instant now) {
   if (scroll_terminal_by(selection_target(session), rows, false, true) == 0) return false;
   const PointPx finger = drag_->finger;
   drag(finger.x, finger.y);
-  context_.mark_redraw();
+  context_.redraw(Redraw::now());
   return true;
 }
 

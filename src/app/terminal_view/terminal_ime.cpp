@@ -33,7 +33,7 @@ bool TerminalIme::compose(const std::string& preedit) {
       actions_.window_active() && focused != nullptr && focused->kind == SessionKind::Terminal;
   if (!ime_.compose(preedit, terminal_place)) return false;
   if (terminal_place) focused->dirty |= dirty::cursor;
-  context_.set_redraw_flag(render::OverlayLayer::Preedit);
+  context_.redraw(Redraw::layer(render::OverlayLayer::Preedit));
   return true;
 }
 

@@ -95,7 +95,7 @@ bool SessionTimers::end_sync_output() {
   session.terminal->mark_dirty();
   session.dirty |= dirty::content;
   if (session.terminal->selection()) session.dirty |= dirty::selection;
-  context_.note_redraw();
+  context_.redraw(Redraw::noted());
   return true;
 }
 

@@ -99,7 +99,7 @@ LineScroll TerminalWheel::scroll_lines(double lines) {
   if (moved != rows) physics.line_remainder = 0;
   if (pointer_.dragging())
     pointer_.move(context_.window_state(), base::clock_now(context_.clock()));
-  context_.note_redraw();
+  context_.redraw(Redraw::noted());
   return LineScroll::Scrolled;
 }
 

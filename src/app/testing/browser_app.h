@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
+#include "app/app_core.h"
 #include "app/fakes/fake_app_parts.h"
 #include "app/fakes/fake_browser.h"
 #include "app/fakes/fake_shells.h"
@@ -59,7 +59,7 @@ class BrowserAppTest : public ::testing::Test {
   std::shared_ptr<base::FakeTimeSource> time_ = std::make_shared<base::FakeTimeSource>();
   std::shared_ptr<FakeWindowHandle> window_ = std::make_shared<FakeWindowHandle>();
   std::vector<FakeShell> shells_;
-  std::optional<App> app_;
+  std::optional<AppCore> app_;
 };
 
 }  // namespace vexa::app::testing

@@ -7,14 +7,15 @@
 #include <thread>
 #include <vector>
 
-#include "app/app.h"
+#include "app/app_core.h"
 #include "base/fake_time_source.h"
 
 namespace vexa::app::testing {
 
 // False when the condition did not hold within the limit (real time); the fake clock moves
 // 20 ms a round.
-inline bool run_app_until(App& app, base::FakeTimeSource& time, const std::function<bool()>& done,
+inline bool run_app_until(AppCore& app, base::FakeTimeSource& time,
+                          const std::function<bool()>& done,
                           std::chrono::seconds limit = std::chrono::seconds(30)) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   while (std::chrono::steady_clock::now() < deadline) {

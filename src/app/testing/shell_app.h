@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
+#include "app/app_core.h"
 #include "app/fakes/fake_app_parts.h"
 #include "app/fakes/fake_browser.h"
 #include "app/fakes/fake_clipboard.h"
@@ -109,7 +109,7 @@ class ShellApp : public ::testing::Test {
   std::optional<std::string> clipboard_text_;
   std::vector<std::string> primary_copied_;
   std::optional<std::string> primary_text_;
-  std::optional<App> app_;
+  std::optional<AppCore> app_;
 };
 
 }  // namespace vexa::app::testing

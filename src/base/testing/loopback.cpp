@@ -7,11 +7,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <random>
+#include <sstream>
 #include <string>
+#include <string_view>
 
 namespace vexa::test_support {
 
@@ -28,16 +31,42 @@ int listen_on_loopback(std::uint16_t& port) {
   return fd;
 }
 
-bool connectable(std::uint16_t port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+base::UniqueFd connect_loopback(std::uint16_t port) {
+  base::UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(port);
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  ::close(fd);
-  return ok;
+  if (::connect(fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) fd.reset();
+  return fd;
 }
+
+bool connectable(std::uint16_t port) { return connect_loopback(port).valid(); }
+
+namespace {
+
+// Whether /proc/net/tcp has a socket in that state (its hex code) with the port at its local or
+// remote end.
+bool in_socket_table(std::uint16_t port, bool remote_end, std::string_view state) {
+  std::ifstream table("/proc/net/tcp");
+  std::string line;
+  std::getline(table, line);  // the heading
+  char suffix[8];
+  std::snprintf(suffix, sizeof suffix, ":%04X", port);
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string slot, local, remote, code;
+    fields >> slot >> local >> remote >> code;
+    if (code == state && (remote_end ? remote : local).ends_with(suffix)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool listening_on(std::uint16_t port) { return in_socket_table(port, false, "0A"); }
+
+bool connected_to(std::uint16_t port) { return in_socket_table(port, true, "01"); }
 
 std::uint16_t free_port() {
   static std::mutex mutex;

@@ -1,8 +1,10 @@
-// Loopback ports for tests that start servers: one nothing uses, a bare listener, and whether
-// something answers.
+// Loopback ports for tests that start servers: one nothing uses, a bare listener, a client's
+// connection, whether something answers, and what the kernel's socket table says of a port.
 #pragma once
 
 #include <cstdint>
+
+#include "base/unique_fd.h"
 
 namespace vexa::test_support {
 
@@ -15,7 +17,15 @@ std::uint16_t free_port();
 // descriptor, with the port in `port`.
 int listen_on_loopback(std::uint16_t& port);
 
+// A TCP connection to 127.0.0.1:port; none when the connect failed.
+base::UniqueFd connect_loopback(std::uint16_t port);
+
 // Whether a TCP connect to 127.0.0.1:port succeeds now.
 bool connectable(std::uint16_t port);
+
+// From the kernel's table of IPv4 TCP sockets, without touching the port: whether a socket of
+// this machine listens on it, and whether one has an open connection to it.
+bool listening_on(std::uint16_t port);
+bool connected_to(std::uint16_t port);
 
 }  // namespace vexa::test_support

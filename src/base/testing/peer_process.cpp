@@ -1,15 +1,20 @@
 #include "base/testing/peer_process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+
+#include "base/unique_fd.h"
 
 namespace vexa::test_support {
 
@@ -42,10 +47,13 @@ class Forker {
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         // The parent may have ended before the line above took effect.
         if (::getppid() != parent) ::_exit(127);
+        ::setpgid(0, 0);
         (*job_)();
         ::_exit(127);
       }
       error_ = errno;
+      // Here too, so that the group is there once fork_peer returns, whichever side runs first.
+      if (pid_ > 0) ::setpgid(pid_, pid_);
       job_ = nullptr;
       done_.notify_all();
     }
@@ -97,6 +105,40 @@ pid_t fork_peer(const std::function<void()>& in_child) {
   // Never destroyed: its thread must outlive every peer, including those of static objects.
   static Forker* const forker = new Forker;
   return forker->fork(in_child);
+}
+
+std::optional<int> peer_status(pid_t peer, std::chrono::milliseconds limit) {
+  const auto ended = [peer]() -> std::optional<int> {
+    siginfo_t info{};
+    if (::waitid(P_PID, static_cast<id_t>(peer), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != peer) {
+      return std::nullopt;
+    }
+    return info.si_code == CLD_EXITED ? info.si_status : 128 + info.si_status;
+  };
+  if (auto status = ended(); status || limit.count() <= 0) return status;
+  // Its pidfd turns readable at its end.
+  const base::UniqueFd pidfd(static_cast<int>(::syscall(SYS_pidfd_open, peer, 0)));
+  if (!pidfd) return std::nullopt;
+  pollfd end{pidfd.get(), POLLIN, 0};
+  const int timeout = limit.count() > INT_MAX ? -1 : static_cast<int>(limit.count());
+  while (::poll(&end, 1, timeout) < 0 && errno == EINTR) {
+  }
+  return ended();
+}
+
+void end_peer_group(pid_t peer) {
+  // Not 0 or -1: as a group, those are this process's own or every process.
+  if (peer <= 0) return;
+  ::kill(-peer, SIGKILL);
+  while (::waitpid(peer, nullptr, 0) < 0 && errno == EINTR) {
+  }
+}
+
+void stop_peer(pid_t peer, int signal, std::chrono::milliseconds grace) {
+  if (peer <= 0) return;
+  ::kill(peer, signal);
+  (void)peer_status(peer, grace);
+  end_peer_group(peer);
 }
 
 }  // namespace vexa::test_support

@@ -117,10 +117,7 @@ PodmanService::~PodmanService() {
     // Containers outlive the service that made them.
     (void)podman("rm --all --force --time 0");
   }
-  if (registry_pid_ > 0) {
-    ::kill(registry_pid_, SIGTERM);
-    ::waitpid(registry_pid_, nullptr, 0);
-  }
+  test_support::stop_peer(registry_pid_);
   if (lock_fd_ >= 0) ::close(lock_fd_);
 }
 

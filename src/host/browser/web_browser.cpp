@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <system_error>
 #include <thread>
@@ -304,7 +305,9 @@ class WebBrowserHost final : public app::BrowserHost {
 
   void cancel_download(std::uint64_t download_id) override {
     const auto found = downloads_.find(download_id);
-    if (found != downloads_.end() && !found->second->ended) webkit_download_cancel(found->second->download.get());
+    if (found == downloads_.end() || found->second->ended) return;
+    found->second->cancel_asked = true;
+    webkit_download_cancel(found->second->download.get());
   }
 
   std::expected<bool, std::string> focus(std::uint64_t pane_id, std::uint8_t) override {
@@ -673,6 +676,7 @@ class WebBrowserHost final : public app::BrowserHost {
     std::vector<SignalHandler> signals;
     std::string path;  // the file reserved for it; empty until decided
     std::optional<int> percent;  // the last reported
+    bool cancel_asked = false;   // by the user: only then does it end as cancelled
     bool ended = false;
   };
 
@@ -705,9 +709,7 @@ class WebBrowserHost final : public app::BrowserHost {
                    d);
     s.emplace_back(download, "failed", callback(+[](WebKitDownload*, GError* error, gpointer p) {
                      auto* d = static_cast<Download*>(p);
-                     const bool cancelled =
-                         error != nullptr && g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER);
-                     d->host->end_download(*d, cancelled ? app::DownloadState::Cancelled : app::DownloadState::Failed);
+                     d->host->download_failed(*d, error);
                    }),
                    d);
     // After "failed" when it failed.
@@ -719,25 +721,46 @@ class WebBrowserHost final : public app::BrowserHost {
     downloads_.emplace(d->id, std::move(entry));
   }
 
+  // WebKit calls every cancel the user's: only one the user asked for ends as cancelled. A file
+  // that cannot be made or written (a full or read-only folder) fails as the destination.
+  void download_failed(Download& d, const GError* error) {
+    if (d.cancel_asked) {
+      end_download(d, app::DownloadState::Cancelled);
+    } else if (error != nullptr &&
+               g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_DESTINATION)) {
+      end_download(d, app::DownloadState::NotSaved, error->message);
+    } else {
+      end_download(d, app::DownloadState::Failed);
+    }
+  }
+
   // A new file in the downloads folder, made here so that no other file is written over: the
   // server's name cleaned, numbered past the names taken.
   void decide_destination(Download& d, const char* suggested) {
+    // WebKit writes the data under the file's name and ".wkdownload" until it ends; both names
+    // must be ones the file system takes.
+    constexpr std::size_t kMaxNameBytes = NAME_MAX - std::string_view(".wkdownload").size();
     const std::string name = app::sanitize_download_name(
-        suggested != nullptr ? std::optional<std::string_view>(suggested) : std::nullopt);
+        suggested != nullptr ? std::optional<std::string_view>(suggested) : std::nullopt,
+        kMaxNameBytes);
     const std::filesystem::path& folder = platform_.downloads_folder();
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    for (unsigned n = 0; n < 1000 && d.path.empty(); ++n) {
-      const std::filesystem::path path = folder / app::numbered_download_name(name, n);
+    for (unsigned n = 0; n < 1000 && !error && d.path.empty(); ++n) {
+      const std::filesystem::path path =
+          folder / app::numbered_download_name(name, n, kMaxNameBytes);
       const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
       if (fd >= 0) {
         ::close(fd);
         d.path = path.string();
       } else if (errno != EEXIST) {
-        break;
+        error.assign(errno, std::generic_category());
       }
     }
     if (d.path.empty()) {
+      if (!error) error = std::make_error_code(std::errc::file_exists);  // every number taken
+      // Ended here with the reason; the cancel's own failure that follows is not reported.
+      end_download(d, app::DownloadState::NotSaved, error.message());
       webkit_download_cancel(d.download.get());
       return;
     }
@@ -747,17 +770,19 @@ class WebBrowserHost final : public app::BrowserHost {
     post_download(d, app::DownloadState::Running);
   }
 
-  void post_download(const Download& d, app::DownloadState state) {
+  void post_download(const Download& d, app::DownloadState state, std::string error = {}) {
     WebKitURIResponse* response = webkit_download_get_response(d.download.get());
     const guint64 length = response != nullptr ? webkit_uri_response_get_content_length(response) : 0;
-    post(events_, be::Download{d.id, d.pane_id, d.path, webkit_download_get_received_data_length(d.download.get()),
-                               length > 0 ? std::optional<std::uint64_t>(length) : std::nullopt, state});
+    post(events_, be::Download{d.id, d.pane_id, d.path,
+                               webkit_download_get_received_data_length(d.download.get()),
+                               length > 0 ? std::optional<std::uint64_t>(length) : std::nullopt,
+                               state, std::move(error)});
   }
 
-  void end_download(Download& d, app::DownloadState state) {
+  void end_download(Download& d, app::DownloadState state, std::string error = {}) {
     if (std::exchange(d.ended, true)) return;
     if (state != app::DownloadState::Done) remove_partial(d);
-    post_download(d, state);
+    post_download(d, state, std::move(error));
   }
 
   static void remove_partial(const Download& d) {

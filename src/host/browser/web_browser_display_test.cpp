@@ -7,19 +7,21 @@
 #include <unistd.h>
 #include <webkit/webkit.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <map>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <thread>
 
 #include "app/fakes/fake_ui_waker.h"
 #include "app/model/key_combo.h"
 #include "app/model/shortcut_registry.h"
+#include "app/pages/alert_toasts.h"
+#include "base/process_table.h"
+#include "base/testing/process_tree.h"
 #include "host/testing/main_loop.h"
 #include "host/testing/screenshot.h"
 #include "host/testing/test_display.h"
@@ -39,30 +41,12 @@ void write_file(const fs::path& path, const std::string& text) {
 // This process's descendants whose command name starts with the prefix (the kernel keeps 15
 // characters: "WebKitWebProces").
 std::vector<pid_t> descendants_named(const std::string& prefix) {
-  std::map<pid_t, std::pair<pid_t, std::string>> all;  // pid: parent, name
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream stat(entry.path() / "stat");
-    std::string line;
-    if (!std::getline(stat, line)) continue;
-    const auto open = line.find('(');
-    const auto close = line.rfind(')');
-    if (open == std::string::npos || close == std::string::npos) continue;
-    pid_t parent = 0;
-    char state = 0;
-    std::istringstream(line.substr(close + 1)) >> state >> parent;
-    all[std::stoi(name)] = {parent, line.substr(open + 1, close - open - 1)};
-  }
+  const auto table = base::list_processes();
+  if (!table) return {};
   std::vector<pid_t> out;
-  for (const auto& [pid, info] : all) {
-    if (info.second.rfind(prefix, 0) != 0) continue;
-    for (pid_t up = info.first; up > 1; up = all.contains(up) ? all[up].first : 0) {
-      if (up == ::getpid()) {
-        out.push_back(pid);
-        break;
-      }
-    }
+  for (const pid_t pid : test_support::descendants(*table, ::getpid())) {
+    const auto process = std::ranges::find(*table, pid, &base::ProcessRecord::pid);
+    if (process->name.starts_with(prefix)) out.push_back(pid);
   }
   return out;
 }
@@ -163,6 +147,22 @@ class BrowserDisplay : public ::testing::Test {
   }
   std::string url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(server_.port()) + "/" + path;
+  }
+  // A page in pane 5 downloads "payload bytes" under the name; the download's last state.
+  std::optional<be::Download> download_payload_as(const std::string& name) {
+    write_file(site_ / "payload.txt", "payload bytes");
+    write_file(site_ / "get.html",
+               "<meta charset=utf-8><title>get</title><a id=a href='payload.txt' download='" +
+                   name + "'>get</a><script>onload = () => a.click();</script>");
+    if (!host_->open_pane(5, url("get.html")).has_value()) return std::nullopt;
+    show(5);
+    return wait_for<be::Download>(
+        [](const be::Download& d) { return d.state != app::DownloadState::Running; });
+  }
+  // What the download's notice says.
+  static std::string notice_text(const be::Download& d) {
+    return app::download_notice_text(
+        {d.download_id, d.path, d.received, d.total, d.state, d.error});
   }
 
   static TestDisplay* display_;
@@ -380,6 +380,44 @@ TEST_F(BrowserDisplay, ACancelledDownloadLeavesNoFile) {
   EXPECT_EQ(ended->state, app::DownloadState::Cancelled);
   pump_for(std::chrono::milliseconds(300));
   EXPECT_FALSE(fs::exists(started->path)) << started->path;
+}
+
+// A name of 300 bytes is past what the file system takes: the file could not be made and the
+// download was reported cancelled. It is saved under the name cut, before its extension and
+// between characters, to 244 bytes: 255 less the ".wkdownload" WebKit writes it under first.
+TEST_F(BrowserDisplay, ADownloadNamedPastTheFileSystemsLimitIsSavedUnderAShortenedName) {
+  std::string name;
+  for (int i = 0; i < 148; ++i) name += "\u00fc";
+  ASSERT_EQ((name + ".txt").size(), 300u);
+  const auto done = download_payload_as(name + ".txt");
+  ASSERT_TRUE(done);
+  EXPECT_EQ(done->state, app::DownloadState::Done) << done->error;
+  const fs::path saved = downloads_ / (name.substr(0, 240) + ".txt");
+  EXPECT_EQ(done->path, saved.string());
+  std::ifstream in(saved, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "payload bytes");
+}
+
+// A download whose file cannot be made (a file stands where the downloads folder should be)
+// was reported as cancelled by the user; its notice says why it was not saved.
+TEST_F(BrowserDisplay, ADownloadWhoseFileCannotBeMadeSaysWhyAndIsNoCancel) {
+  write_file(downloads_, "not a folder");
+  const auto ended = download_payload_as("payload.txt");
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(ended->state, app::DownloadState::NotSaved);
+  EXPECT_EQ(notice_text(*ended), "Couldn't save the download: Not a directory");
+}
+
+// WebKit failing to write a download's data (here a folder stands where it writes them) was
+// reported as "The download failed."; its notice says why the file was not saved.
+TEST_F(BrowserDisplay, ADownloadWhoseDataCannotBeWrittenSaysWhy) {
+  fs::create_directories(downloads_ / "payload.txt.wkdownload");
+  const auto ended = download_payload_as("payload.txt");
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(ended->state, app::DownloadState::NotSaved);
+  EXPECT_EQ(notice_text(*ended).rfind("Couldn't save the download: ", 0), 0u)
+      << notice_text(*ended);
+  EXPECT_FALSE(fs::exists(downloads_ / "payload.txt"));
 }
 
 // A renderer killed is reloaded once; killed again within the window, the pane shows its

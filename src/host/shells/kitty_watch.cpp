@@ -1,8 +1,6 @@
 // The kitty keyboard watch and its process query.
 #include "host/shells/kitty_watch.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/epoll.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -11,64 +9,20 @@
 #include <asio/use_awaitable.hpp>
 
 #include <cerrno>
-#include <charconv>
-#include <memory>
-#include <string>
-#include <string_view>
 
+#include "base/process_table.h"
 #include "base/unique_fd.h"
 #include "session/async.h"
 
 namespace vexa::host::shells {
 
-namespace {
-
-struct ProcessStat {
-  pid_t parent = 0;
-  bool ended = false;  // a zombie, waiting for its parent to reap it
-};
-
-// The state and parent id from /proc/<pid>/stat; the name field may hold ")" and blanks, so the
-// fields are read after its last ")".
-std::optional<ProcessStat> stat_of(const char* pid_name) {
-  const std::string path = std::string("/proc/") + pid_name + "/stat";
-  base::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd) return std::nullopt;
-  char buffer[512];
-  const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-  if (n <= 0) return std::nullopt;
-  const std::string_view stat(buffer, static_cast<std::size_t>(n));
-  const std::size_t paren = stat.rfind(')');
-  // ") S 123 ..."
-  if (paren == std::string_view::npos || paren + 4 >= stat.size()) return std::nullopt;
-  const std::string_view rest = stat.substr(paren + 4);
-  ProcessStat out;
-  out.ended = stat[paren + 2] == 'Z';
-  const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), out.parent);
-  if (error != std::errc{}) return std::nullopt;
-  return out;
-}
-
-struct DirCloser {
-  void operator()(DIR* dir) const { ::closedir(dir); }
-};
-
-}  // namespace
-
 std::expected<std::vector<pid_t>, int> child_processes(pid_t pid) {
-  std::unique_ptr<DIR, DirCloser> proc(::opendir("/proc"));
-  if (!proc) return std::unexpected(errno);
+  const auto processes = base::list_processes();
+  if (!processes) return std::unexpected(processes.error());
   std::vector<pid_t> children;
-  while (const dirent* entry = ::readdir(proc.get())) {
-    if (entry->d_name[0] < '1' || entry->d_name[0] > '9') continue;
-    // A process that ended during the walk, or ended and waits to be reaped, is gone.
-    const std::optional<ProcessStat> stat = stat_of(entry->d_name);
-    if (!stat || stat->parent != pid || stat->ended) continue;
-    pid_t child = 0;
-    const std::string_view name(entry->d_name);
-    if (std::from_chars(name.data(), name.data() + name.size(), child).ec == std::errc{}) {
-      children.push_back(child);
-    }
+  for (const base::ProcessRecord& process : *processes) {
+    // One that ended and waits to be reaped is gone.
+    if (process.parent == pid && process.state != 'Z') children.push_back(process.pid);
   }
   return children;
 }

@@ -3,13 +3,13 @@
 #include "host/shells/pty_session.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <asio/executor_work_guard.hpp>
 #include <asio/io_context.hpp>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -22,9 +22,9 @@
 #include <string>
 #include <thread>
 
+#include "base/process_table.h"
 #include "base/runtime_thread.h"
 #include "base/testing/temp_dir.h"
-#include "base/unique_fd.h"
 #include "desktop/shell_launch_spec.h"
 #include "host/shells/kitty_watch.h"
 #include "host/shells/pty_threads.h"
@@ -509,34 +509,13 @@ int count_entries(const char* dir) {
   return n;
 }
 
-// The parent id in /proc/<pid>/stat, read after the name's last ")"; none for a process that
-// ended meanwhile (other tests' processes come and go while the walk runs).
-std::optional<std::string> parent_field(const std::filesystem::path& process) {
-  base::UniqueFd fd(::open((process / "stat").c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd) return std::nullopt;
-  char buffer[512];
-  const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-  if (n <= 0) return std::nullopt;
-  const std::string text(buffer, static_cast<std::size_t>(n));
-  const std::size_t paren = text.rfind(')');
-  if (paren == std::string::npos) return std::nullopt;
-  std::istringstream fields(text.substr(paren + 1));
-  std::string state, parent;
-  fields >> state >> parent;
-  return parent;
-}
-
 Holdings holdings() {
   Holdings h;
   h.fds = count_entries("/proc/self/fd");
   h.threads = count_entries("/proc/self/task");
-  const std::string self = std::to_string(::getpid());
-  std::error_code error;
-  for (std::filesystem::directory_iterator it("/proc", error), end; !error && it != end;
-       it.increment(error)) {
-    const std::string name = it->path().filename();
-    if (name.empty() || name[0] < '1' || name[0] > '9') continue;
-    if (parent_field(it->path()) == self) ++h.children;
+  // Other tests' processes come and go while the walk runs; those unreaped count as held.
+  if (const auto processes = base::list_processes()) {
+    h.children = static_cast<int>(std::ranges::count(*processes, ::getpid(), &base::ProcessRecord::parent));
   }
   return h;
 }

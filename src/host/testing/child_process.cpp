@@ -26,12 +26,6 @@ std::vector<char*> c_strings(const std::vector<std::string>& items) {
   return out;
 }
 
-int decode_status(int raw) {
-  if (WIFEXITED(raw)) return WEXITSTATUS(raw);
-  if (WIFSIGNALED(raw)) return 128 + WTERMSIG(raw);
-  return -1;
-}
-
 int spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, int* out_fd,
           int* err_fd) {
   int out_pipe[2], err_pipe[2];
@@ -82,7 +76,8 @@ ChildResult run_child(const std::vector<std::string>& argv, const std::vector<st
   ChildResult result;
   auto status = child.wait(timeout);
   if (!status) {
-    kill(child.pid(), SIGKILL);
+    // Given up on: what it started in its group goes too.
+    kill(-child.pid(), SIGKILL);
     status = child.wait(std::chrono::seconds(5));
   }
   result.status = status.value_or(-1);
@@ -97,10 +92,13 @@ BackgroundChild::BackgroundChild(const std::vector<std::string>& argv,
 }
 
 BackgroundChild::~BackgroundChild() {
-  if (!status_) stop(std::chrono::seconds(2));
-  if (!status_) {
-    kill(pid_, SIGKILL);
-    wait(std::chrono::seconds(5));
+  if (status_ && !stopped_) {
+    // It ended by itself: what it left in its group stays (xclip serves the clipboard so).
+    while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  } else {
+    if (!status_) stop(std::chrono::seconds(2));
+    test_support::end_peer_group(pid_);
   }
   if (out_fd_ >= 0) close(out_fd_);
   if (err_fd_ >= 0) close(err_fd_);
@@ -118,10 +116,8 @@ std::optional<int> BackgroundChild::wait(std::chrono::milliseconds timeout) {
   if (status_) return status_;
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (true) {
-    int raw = 0;
-    const pid_t done = waitpid(pid_, &raw, WNOHANG);
-    if (done == pid_) {
-      status_ = decode_status(raw);
+    if (const auto status = test_support::peer_status(pid_, std::chrono::milliseconds(0))) {
+      status_ = status;
       // Collect what the child wrote before it ended; a descendant may hold the pipes open.
       const auto collect_until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
       while ((out_fd_ >= 0 || err_fd_ >= 0) && std::chrono::steady_clock::now() < collect_until) {
@@ -136,6 +132,7 @@ std::optional<int> BackgroundChild::wait(std::chrono::milliseconds timeout) {
 }
 
 std::optional<int> BackgroundChild::stop(std::chrono::milliseconds timeout) {
+  stopped_ = true;
   if (!status_) kill(pid_, SIGTERM);
   return wait(timeout);
 }

@@ -21,7 +21,9 @@ ChildResult run_child(const std::vector<std::string>& argv, const std::vector<st
                       std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
 // A child that keeps running while the test works: started at once, killed (SIGTERM, then
-// SIGKILL) when the object goes unless it ended before.
+// SIGKILL) when the object goes unless it ended before. A child stopped so, or by stop(), takes
+// what it left in its process group along; one that ended by itself leaves its group alone.
+// It stays unreaped until the object goes, so its pid names no other process meanwhile.
 class BackgroundChild {
  public:
   BackgroundChild(const std::vector<std::string>& argv, const std::vector<std::string>& env);
@@ -46,6 +48,7 @@ class BackgroundChild {
   std::string out_;
   std::string err_;
   std::optional<int> status_;
+  bool stopped_ = false;  // this object asked it to end
 };
 
 // The current process environment with some variables replaced, added ("NAME=value") or

@@ -2,8 +2,6 @@
 #pragma once
 
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -30,11 +28,7 @@ class HttpServer {
     });
     for (int i = 0; i < 200 && !connectable(port_); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
   }
-  ~HttpServer() {
-    if (pid_ < 0) return;
-    ::kill(pid_, SIGTERM);
-    ::waitpid(pid_, nullptr, 0);
-  }
+  ~HttpServer() { stop_peer(pid_); }
   std::uint16_t port() const { return port_; }
 
  private:

@@ -9,7 +9,6 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -20,6 +19,7 @@
 #include <sstream>
 
 #include "base/testing/peer_process.h"
+#include "base/testing/process_tree.h"
 
 namespace vexa::test_support {
 
@@ -97,22 +97,20 @@ Sshd::Sshd(SshdOptions options) {
         pid_ = child;
         break;
       }
-      if (::waitpid(child, nullptr, WNOHANG) == child) break;
+      if (peer_status(child, std::chrono::milliseconds(0))) break;
       ::usleep(10'000);
     }
-    if (pid_ < 0) {
-      ::kill(child, SIGKILL);
-      ::waitpid(child, nullptr, 0);
-    }
+    if (pid_ < 0) end_peer_group(child);
   }
 }
 
 Sshd::~Sshd() {
   if (pid_ <= 0) return;
-  if (paused_) resume();
-  ::kill(pid_, SIGTERM);
-  ::waitpid(pid_, nullptr, 0);
+  kill();
+  end_peer_group(pid_);
 }
+
+void Sshd::kill() const { kill_process_tree(pid_); }
 
 std::string Sshd::host_public_key() const { return public_line(dir_.path() / "host_key"); }
 
@@ -125,7 +123,6 @@ std::string Sshd::log() const { return read_file(dir_.path() / "sshd.log"); }
 void Sshd::pause(bool listener) const {
   // The listener first, so that it starts no new connection process meanwhile.
   const std::string pid = std::to_string(pid_);
-  paused_ = true;
   if (listener) ::kill(pid_, SIGSTOP);
   run("for p in $(pgrep -P " + pid + "); do kill -STOP $p; pkill -STOP -P $p; done; true");
 }
@@ -134,7 +131,6 @@ void Sshd::resume() const {
   const std::string pid = std::to_string(pid_);
   run("for p in $(pgrep -P " + pid + "); do pkill -CONT -P $p; kill -CONT $p; done; true");
   ::kill(pid_, SIGCONT);
-  paused_ = false;
 }
 
 std::optional<TestUser> password_user() {

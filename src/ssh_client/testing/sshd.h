@@ -52,12 +52,15 @@ class Sshd {
   // asked: their links go silent with no end, as dead links do. `resume` lets them go on.
   void pause(bool listener = false) const;
   void resume() const;
+  // Kills the listener and every process serving a connection at once, as a crash of the
+  // server's machine would: each connection's process has a session of its own, out of reach
+  // of a signal to the listener's group. The end of the object does the same.
+  void kill() const;
 
  private:
   TempDir dir_;
   std::uint16_t port_ = 0;
   pid_t pid_ = -1;
-  mutable bool paused_ = false;  // a failed test may leave it so; the end resumes it first
 };
 
 // Makes a key pair with ssh-keygen (no passphrase unless given); the private key's path.

@@ -1,5 +1,5 @@
 // The peers of a test that is killed die with it, and the folder it left is swept by the next
-// test process.
+// test process. A server stopped or killed leaves no process of its connections behind.
 #include "ssh_client/testing/sshd.h"
 
 #include <fcntl.h>
@@ -11,12 +11,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
+#include "base/process_table.h"
 #include "base/testing/peer_process.h"
+#include "base/testing/process_tree.h"
 #include "base/testing/wait_until.h"
 
 namespace vexa::test_support {
@@ -75,6 +80,60 @@ TEST(SshdTest, AKilledTestTakesItsSshdAlongAndItsFolderIsSwept) {
   sweep_temp_dirs(folder.parent_path());
   EXPECT_FALSE(std::filesystem::exists(folder)) << "the dead test's folder stayed";
   if (!ended) ::kill(sshd, SIGKILL);
+}
+
+// A connection's processes (the session's sshd and the command it runs) each get a session of
+// their own, out of reach of a signal to the listener's group; while the client holds the
+// connection, nothing else ends them. Both ways a server ends must take them.
+TEST(SshdTest, AServerStoppedOrKilledLeavesNoProcessOfItsConnectionsBehind) {
+  for (const bool killed : {false, true}) {
+    std::optional<Sshd> server(std::in_place);
+    ASSERT_TRUE(server->running());
+    TempDir client_dir;
+    const auto known_hosts = client_dir.write("known_hosts", server->known_hosts_line() + "\n");
+    const std::string hosts = "UserKnownHostsFile=" + known_hosts.string();
+    const std::string port = std::to_string(server->port());
+    const std::string key = server->client_key().string();
+    const pid_t client = fork_peer([&] {
+      const int null = ::open("/dev/null", O_RDWR);
+      ::dup2(null, 0);
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+      ::execlp("ssh", "ssh", "-F", "/dev/null", "-o", hosts.c_str(), "-o", "BatchMode=yes", "-i", key.c_str(),
+               "-p", port.c_str(), "root@127.0.0.1", "exec sleep 300", nullptr);
+    });
+    ASSERT_GT(client, 0);
+    const pid_t listener = server->pid();
+    const auto live = [](const base::ProcessRecord& process) { return process.state != 'Z'; };
+    std::vector<pid_t> serving;
+    ASSERT_TRUE(wait_until([&] {
+      const auto table = base::list_processes();
+      if (!table) return false;
+      serving = descendants(*table, listener);
+      return std::ranges::any_of(*table, [&](const base::ProcessRecord& process) {
+        return live(process) && process.name == "sleep" && std::ranges::find(serving, process.pid) != serving.end();
+      });
+    }, std::chrono::seconds(30), std::chrono::milliseconds(20))) << "the command never ran";
+
+    if (killed) {
+      server->kill();
+    } else {
+      server.reset();
+    }
+    const auto left = [&] {
+      std::vector<pid_t> found;
+      if (const auto table = base::list_processes()) {
+        for (const base::ProcessRecord& process : *table) {
+          const bool theirs = process.group == listener || std::ranges::find(serving, process.pid) != serving.end();
+          if (theirs && live(process)) found.push_back(process.pid);
+        }
+      }
+      return found;
+    };
+    EXPECT_TRUE(wait_until([&] { return left().empty(); }, std::chrono::seconds(10), std::chrono::milliseconds(20)))
+        << (killed ? "killed" : "stopped") << ": " << left().size() << " of the server's processes stayed";
+    stop_peer(client);
+  }
 }
 
 }  // namespace

@@ -15,8 +15,9 @@
 #include <sstream>
 #include <string>
 
-#include "ssh_client/testing/sshd.h"
+#include "base/process_table.h"
 #include "base/testing/temp_dir.h"
+#include "ssh_client/testing/sshd.h"
 #include "transport/remote_files_session.h"
 #include "transport/ssh_services.h"
 
@@ -57,24 +58,10 @@ class SftpServer {
   // Kills the server's processes for its connections (by their parent, the listening sshd), as
   // a network failure would end them.
   void kill_connections() const {
-    std::ifstream pid_file(sshd_.dir() / "sshd.pid");
-    long server = 0;
-    pid_file >> server;
-    if (server <= 0) return;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-      const auto name = entry.path().filename().string();
-      if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-      std::ifstream stat(entry.path() / "stat");
-      std::string line;
-      std::getline(stat, line);
-      // The parent is the second field after the command, which ends with the last ')'.
-      const auto close = line.rfind(')');
-      if (close == std::string::npos) continue;
-      std::istringstream rest(line.substr(close + 1));
-      std::string state;
-      long parent = 0;
-      rest >> state >> parent;
-      if (parent == server) ::kill(static_cast<pid_t>(std::stol(name)), SIGKILL);
+    const auto processes = base::list_processes();
+    if (!processes) return;
+    for (const base::ProcessRecord& process : *processes) {
+      if (process.parent == sshd_.pid()) ::kill(process.pid, SIGKILL);
     }
   }
 

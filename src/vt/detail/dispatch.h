@@ -20,6 +20,9 @@ struct Dispatch {
   // Cursor motion and SGR, which programs send between most runs of text, first; the rest
   // (aliases of these included) through the table in dispatch.cpp.
   void csi_dispatch(const Sequence& q) {
+    // REP (CSI b) repeats the graphic character right before it: after any other control
+    // function there is none, as in xterm.
+    if (q.final != 'b' || (q.prefix | q.intermediate) != 0) t.screen_.forget_last_graphic();
     if ((q.prefix | q.intermediate) == 0) {
       Screen& s = t.screen_;
       const Params& p = q.params;
@@ -39,6 +42,7 @@ struct Dispatch {
   void osc_dispatch(std::string_view body, bool bel);
   void dcs_dispatch(const Sequence& s, std::string_view body);
   void apc_dispatch(std::string_view body) {
+    t.screen_.forget_last_graphic();
     if (t.apc_handler_) t.apc_handler_(body);
   }
 

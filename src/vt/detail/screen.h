@@ -133,6 +133,8 @@ class Screen {
     print_ascii_general(begin, end);
   }
   void repeat_last(std::uint32_t n);
+  // A control function came: REP has nothing to repeat until the next graphic character.
+  void forget_last_graphic() { rep_cp_ = 0; }
 
   // C0 movement.
   void backspace();
@@ -356,6 +358,9 @@ class Screen {
   void wrap_line();
   void scroll_region_up(std::uint16_t n);
   void clear_wide_overlap(std::uint16_t y, std::uint16_t x0, std::uint16_t x1);
+  // Moves the cells from x to the margin `right` n columns right and blanks the n at x (ICH,
+  // insert mode).
+  void insert_blanks(std::uint16_t y, std::uint16_t x, std::uint16_t n, std::uint16_t right);
   void write_wide_cell(char32_t cp);
   void attach_to_previous(char32_t cp);
   template <class F>

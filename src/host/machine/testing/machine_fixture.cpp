@@ -117,9 +117,13 @@ HelperProcess::HelperProcess(const std::vector<std::string>& arguments) {
 }
 
 HelperProcess::~HelperProcess() {
-  if (pid_ > 0 && !status_) {
-    ::kill(pid_, SIGKILL);
-    (void)wait();
+  if (test_support::peer_status(pid_, std::chrono::milliseconds(0))) {
+    // It ended (or was killed as a crash): what it left behind is the test's to see.
+    while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  } else {
+    // Still running: it goes here, with what it left in its group.
+    test_support::end_peer_group(pid_);
   }
   if (in_ >= 0) ::close(in_);
   if (out_ >= 0) ::close(out_);
@@ -152,12 +156,8 @@ void HelperProcess::send_line(const std::string& line) {
 void HelperProcess::kill_now() { ::kill(pid_, SIGKILL); }
 
 int HelperProcess::wait() {
-  if (status_) return *status_;
-  int status = 0;
-  while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-  }
-  status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return *status_;
+  if (!status_) status_ = test_support::peer_status(pid_, std::chrono::milliseconds::max());
+  return status_.value_or(-1);
 }
 
 }  // namespace vexa::host::machine::testing

@@ -60,7 +60,7 @@ class HelperProcess {
   [[nodiscard]] std::optional<std::string> read_line(std::chrono::milliseconds limit = std::chrono::seconds(60));
   void send_line(const std::string& line);
   void kill_now();
-  // Its exit status (or 128 + signal).
+  // Its exit status (or 128 + signal); it stays unreaped until the object goes.
   int wait();
   [[nodiscard]] pid_t pid() const { return pid_; }
 

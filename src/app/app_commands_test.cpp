@@ -1,0 +1,82 @@
+// The command road (app_command.h) over fake shells: each command does what the App's call of
+// the same name does and answers as it does, so a feature that sends one in place of the call
+// changes nothing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "app/app_core.h"
+#include "app/testing/shell_app.h"
+
+namespace vexa::app {
+namespace {
+
+class AppCommandsTest : public testing::ShellApp {
+ protected:
+  bool send(AppCommand command) { return app_->send(std::move(command)); }
+  // A shell beside the tabs of the one dock.
+  static LaunchRequest new_tab() {
+    LaunchRequest request = fake_shell_request();
+    request.dock_target = DockPath{};
+    return request;
+  }
+  SessionId tab(std::size_t index) {
+    return app_->window_state().focused_leaf().sessions.at(index).id;
+  }
+  bool quit_posted() {
+    const std::vector<AppEvent> events = drain_app_events(app_->sender());
+    return std::ranges::any_of(
+        events, [](const AppEvent& e) { return std::holds_alternative<AppEvent::Quit>(e.value); });
+  }
+};
+
+TEST_F(AppCommandsTest, TabsOpenComeForwardAndCloseAtOnceOrAfterTheQuestion) {
+  const SessionId first = tab(0);
+  EXPECT_TRUE(send(AppCommand::OpenSession{new_tab()}));
+  EXPECT_TRUE(send(AppCommand::Launch{new_tab()}));
+  EXPECT_TRUE(send(AppCommand::RunCommand{CommandId::TabNew}));
+  ASSERT_EQ(tab_count(), 4u);
+  EXPECT_TRUE(send(AppCommand::ActivateSession{first}));
+  EXPECT_EQ(active().id, first);
+
+  // The settings ask before a tab closes: the confirming commands ask, the others close.
+  EXPECT_TRUE(send(AppCommand::ConfirmCloseTab{{}, 1}));
+  EXPECT_NE(app_->prompt(), nullptr);
+  EXPECT_TRUE(app_->run_pending_prompt());
+  EXPECT_TRUE(send(AppCommand::ConfirmCloseTabs{{tab(1), tab(2)}, 0}));
+  EXPECT_NE(app_->prompt(), nullptr);
+  EXPECT_TRUE(app_->run_pending_prompt());
+  EXPECT_EQ(tab_count(), 4u) << "nothing closed before an answer";
+
+  EXPECT_TRUE(send(AppCommand::CloseTab{{}, 1}));
+  EXPECT_FALSE(send(AppCommand::CloseTab{{}, 9})) << "no such tab";
+  EXPECT_TRUE(send(AppCommand::CloseTabs{{tab(1), tab(2)}}));
+  EXPECT_EQ(tab_count(), 1u);
+  EXPECT_EQ(active().id, first);
+}
+
+TEST_F(AppCommandsTest, QuitAsksAsTheWindowsCloseDoes) {
+  EXPECT_TRUE(send(AppCommand::Quit{}));
+  EXPECT_NE(app_->prompt(), nullptr) << "the settings ask before quitting";
+  EXPECT_FALSE(quit_posted());
+  EXPECT_TRUE(app_->run_pending_prompt());
+
+  Settings next = app_->settings();
+  next.confirm_close_app = false;
+  (void)app_->apply_terminal_settings(next);
+  EXPECT_TRUE(send(AppCommand::Quit{}));
+  EXPECT_EQ(app_->prompt(), nullptr);
+  EXPECT_TRUE(quit_posted());
+}
+
+TEST_F(AppCommandsTest, RelayoutAndAPagesActionAnswerAsTheirCalls) {
+  EXPECT_TRUE(send(AppCommand::Relayout{}));
+  EXPECT_FALSE(send(AppCommand::Perform{AppAction::None{}}));
+  EXPECT_FALSE(send(AppCommand::Perform{AppAction::OpenUrl{"https://example.org/"}}));
+  EXPECT_EQ(platform_->opened_urls, std::vector<std::string>{"https://example.org/"});
+}
+
+}  // namespace
+}  // namespace vexa::app

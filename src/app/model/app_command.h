@@ -1,0 +1,102 @@
+// AppCommand: what a feature asks of the App as a whole. It goes up as a value through the one
+// sink, AppCommands, and is carried out in one place (AppCore::run).
+//
+// A command is for what reaches across the App and no single peer owns: laying every pane out
+// again, the dock tree's tabs (opening a session, closing tabs, bringing one forward), launches,
+// the shortcut commands, a page's AppAction, quitting. What one feature owns is no command: a
+// feature that asks the prompts, the menu, the page stacks or the settings takes that peer by
+// reference (in dependency order) and calls it, and a query reads the peer that owns the value.
+#pragma once
+
+#include <concepts>
+#include <cstddef>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "app/model/app_action.h"
+#include "app/model/dock_tree.h"
+#include "app/model/launcher.h"
+#include "app/model/shortcut_registry.h"
+
+namespace vexa::app {
+
+// What send answers is said at each command.
+struct AppCommand {
+  // Lays the docks out in the window's content area and fits every pane to it; answers true.
+  struct Relayout {};
+  // Runs a shortcut command as its keys do; true when it ran.
+  struct RunCommand {
+    CommandId command;
+  };
+  // Closes the tab at (path, index) at once, ending its program; false when nothing was removed.
+  struct CloseTab {
+    DockPath path;
+    std::size_t index = 0;
+  };
+  // The same, asking first when the settings say so; true when a question was shown or the tab
+  // closed. Closing the window's last tab quits, asking as quitting does.
+  struct ConfirmCloseTab {
+    DockPath path;
+    std::size_t index = 0;
+  };
+  // Closes each of the tabs still open, at once; false when none was removed.
+  struct CloseTabs {
+    std::vector<SessionId> sessions;
+  };
+  // The same, asking first when the settings say so; `ssh_count` of them are SSH sessions, which
+  // the question names.
+  struct ConfirmCloseTabs {
+    std::vector<SessionId> sessions;
+    std::size_t ssh_count = 0;
+  };
+  // Carries out a page's action; true when a redraw is needed.
+  struct Perform {
+    AppAction action;
+  };
+  // Opens what the request names: a page applet's page through its opener, or a session.
+  struct Launch {
+    LaunchRequest request;
+  };
+  // Opens a session for the request in the dock it names (the focused one by default); false
+  // when the request names no place.
+  struct OpenSession {
+    LaunchRequest request;
+  };
+  // Brings the window forward and focuses the session wherever it is; false when it is gone.
+  struct ActivateSession {
+    SessionId session;
+  };
+  // Quits as the window's close does: asks first when the settings say so or a forward runs,
+  // else the App quits on its next batch of events; answers true.
+  struct Quit {};
+
+  using Value = std::variant<Relayout, RunCommand, CloseTab, ConfirmCloseTab, CloseTabs,
+                             ConfirmCloseTabs, Perform, Launch, OpenSession, ActivateSession, Quit>;
+
+  // Out of line, as AppAction's: the variant's destruction and moves are instantiated once.
+  AppCommand(AppCommand&&) noexcept;
+  AppCommand& operator=(AppCommand&&) noexcept;
+  ~AppCommand();
+  template <class T>
+    requires(!std::same_as<std::remove_cvref_t<T>, AppCommand> && std::constructible_from<Value, T>)
+  AppCommand(T&& command) : value(std::forward<T>(command)) {}  // NOLINT: implicit by design
+
+  Value value;
+};
+
+// The sink features send their commands up through; the App carries each out at once. UI
+// thread only.
+class AppCommands {
+ public:
+  virtual bool send(AppCommand command) = 0;
+
+ protected:
+  AppCommands() = default;
+  AppCommands(const AppCommands&) = default;
+  AppCommands& operator=(const AppCommands&) = default;
+  ~AppCommands() = default;
+};
+
+}  // namespace vexa::app

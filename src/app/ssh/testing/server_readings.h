@@ -1,0 +1,79 @@
+// SSH services for page tests whose workers' answers the test hands to a page as the App does:
+// a catalog reading (ServersRead) becomes the page's ServerListResult, a password keep
+// (SecretKept) its PasswordKeptResult.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "app/model/app_action.h"
+#include "app/model/page.h"
+#include "base/overloaded.h"
+#include "transport/ssh_services.h"
+
+namespace vexa::app::testing {
+
+class ServerReadings {
+ public:
+  // The services of that home folder (none: no home) for the user "ann", over the secret store
+  // when one is given.
+  explicit ServerReadings(std::optional<std::filesystem::path> home,
+                          std::shared_ptr<transport::SecretStore> store = nullptr) {
+    services_ = transport::SshServices::create_with_home(
+        std::move(home), "ann", [queue = queue_](transport::SshEvent event) {
+          std::optional<PageEvent> answer = std::visit(
+              base::Overloaded{
+                  [](transport::ssh_events::ServersRead& read) -> std::optional<PageEvent> {
+                    return ServerListResult{read.request, std::move(read.listing)};
+                  },
+                  [](transport::ssh_events::SecretKept& kept) -> std::optional<PageEvent> {
+                    return PasswordKeptResult{kept.request, std::move(kept.kept)};
+                  },
+                  [](auto&) -> std::optional<PageEvent> { return std::nullopt; },
+              },
+              event);
+          if (!answer) return;
+          std::lock_guard lock(queue->mutex);
+          queue->answers.push_back(std::move(*answer));
+          queue->arrived.notify_all();
+        });
+    if (store) services_->set_secret_store(std::move(store));
+  }
+
+  [[nodiscard]] const std::shared_ptr<transport::SshServices>& services() const {
+    return services_;
+  }
+
+  // Waits for the next answer and offers it to the page; whether the page took it, and the
+  // page's action in `action` when one is given.
+  bool deliver(Page& page, AppAction* action = nullptr) {
+    std::unique_lock lock(queue_->mutex);
+    if (!queue_->arrived.wait_for(lock, std::chrono::seconds(20),
+                                  [&] { return !queue_->answers.empty(); })) {
+      return false;
+    }
+    std::optional<PageEvent> event(std::move(queue_->answers.front()));
+    queue_->answers.pop_front();
+    lock.unlock();
+    AppAction answered = page.on_task_result(event);
+    if (action != nullptr) *action = std::move(answered);
+    return !event.has_value();
+  }
+
+ private:
+  struct Queue {
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::deque<PageEvent> answers;
+  };
+  std::shared_ptr<Queue> queue_ = std::make_shared<Queue>();
+  std::shared_ptr<transport::SshServices> services_;
+};
+
+}  // namespace vexa::app::testing
