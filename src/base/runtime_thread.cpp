@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/free_heap.h"
 #include "base/thread_name.h"
 
 namespace vexa::base {
@@ -89,6 +90,9 @@ void* run_thread(void* raw) {
     owned->body();
   }
   if (at_end != nullptr) at_end();
+  // What the thread freed lies in its arena, most of it after the trim that the close of its
+  // tab ran: a reader's last buffers, its queue.
+  return_free_heap();
   running_threads().finish(pthread_self(), counted);
   return nullptr;
 }

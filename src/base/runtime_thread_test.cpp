@@ -1,15 +1,18 @@
 #include "base/runtime_thread.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <future>
 #include <latch>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "base/testing/wait_until.h"
 
@@ -110,6 +113,38 @@ TEST(RuntimeThread, ThreadsEndingTogetherLeaveTheirStacksToNoOne) {
   EXPECT_TRUE(test_support::wait_until([&] { return mapped_stacks() <= before + 21; }, 10s))
       << mapped_stacks() << " stacks mapped, " << before << " before";
   ASSERT_TRUE(wait_for_runtime_threads(30s));
+}
+
+// Resident memory of the process, from the system's count of its pages.
+std::size_t resident_bytes() {
+  std::ifstream statm("/proc/self/statm");
+  std::size_t size = 0, resident = 0;
+  statm >> size >> resident;
+  return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// The memory a thread freed below a block still live goes back when the thread ends.
+TEST(RuntimeThread, WhatAnEndedThreadFreedGoesBackToTheSystem) {
+#if defined(__SANITIZE_ADDRESS__) || !defined(__GLIBC__)
+  GTEST_SKIP() << "glibc's allocator only";
+#else
+  constexpr std::size_t kBlocks = 256;
+  constexpr std::size_t kBlockBytes = 32u << 10;  // below the size glibc maps on its own
+  const std::size_t before = resident_bytes();
+  auto kept = std::make_shared<std::unique_ptr<char[]>>();
+  ASSERT_TRUE(start_plain_runtime_thread("test", [kept] {
+    std::vector<std::unique_ptr<char[]>> blocks;
+    for (std::size_t i = 0; i < kBlocks; ++i) {
+      blocks.push_back(std::make_unique<char[]>(kBlockBytes));
+      std::memset(blocks.back().get(), 1, kBlockBytes);
+    }
+    // Above them, too big for the blocks the vector freed: the arena's top cannot shrink.
+    *kept = std::make_unique<char[]>(4000);
+  }));
+  ASSERT_TRUE(wait_for_runtime_threads(30s));
+  EXPECT_LT(resident_bytes(), before + (kBlocks * kBlockBytes) / 4)
+      << (resident_bytes() - before) / 1024 << " KiB more resident";
+#endif
 }
 
 }  // namespace
