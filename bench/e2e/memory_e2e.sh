@@ -3,11 +3,11 @@
 # private Xvfb. Prints `name value` lines:
 #   e2e.random_200mb_xN.rss_mb.K        RSS after the K-th flood of 200 MB of random bytes (settled)
 #   e2e.random_200mb_x5.rss_growth_mb   RSS after the fifth flood less RSS after the first
-#   mem.close_T_tabs.rss_delta_pct      after one tab that loads the fonts random text needs, T
-#                                       tabs opened together, each flooded with SIZE of random
-#                                       bytes, then all closed: RSS afterwards against RSS
-#                                       before, in per cent (with .rss_before_mb, .rss_peak_mb,
-#                                       .rss_after_mb and the anonymous memory beside them)
+#   mem.close_T_tabs.rss_delta_pct      T tabs opened together, each flooded with SIZE of random
+#                                       bytes, then all closed: RSS afterwards against RSS at
+#                                       the program's start, before any output, in per cent
+#                                       (with .rss_start_mb, .rss_peak_mb, .rss_after_mb and the
+#                                       anonymous memory beside them)
 #   mem.dsr_Nm.rss_delta_mb             a program in a tab asks for the cursor position N million
 #                                       times and reads its replies (dsr_probe.c): RSS settled
 #                                       afterwards less RSS before (.replies: the replies it read)
@@ -86,18 +86,9 @@ for _ in $(seq 1 300); do
 done
 [ -n "$win" ] || { echo "vexa showed no window"; exit 1; }
 sleep 1
-
-first="" r=""
-for k in $(seq 1 "$FLOODS"); do
-  touch "$WORK/marks/go.$k"
-  wait_for "$WORK/marks/flood.$k" || { echo "flood $k did not finish"; exit 1; }
-  r=$(settled_rss)
-  put "e2e.random_200mb_x$FLOODS.rss_mb.$k" "$r"
-  [ -z "$first" ] && first=$r
-done
-[ -n "$first" ] && put "e2e.random_200mb_x$FLOODS.rss_growth_mb" "$(awk -v a="$r" -v b="$first" 'BEGIN { printf "%.1f", a - b }')"
-
 anon_mb() { awk '/^Anonymous:/ { printf "%.1f", $2 / 1024 }' "/proc/$VEXA_PID/smaps_rollup"; }
+start=$(settled_rss) start_anon=$(anon_mb)
+
 open_tabs() { pgrep -c -P "$VEXA_PID" -f 'sleep 100001'; }
 key() { xdotool windowfocus --sync "$win" key "$1"; }
 # new_tab MODE: opens a tab that runs MODE, and waits until its shell has taken it
@@ -127,20 +118,29 @@ wait_floods() {  # wait_floods N: until N tabs have flooded; prints the highest 
 }
 ratio_pct() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", (a - b) * 100 / b }'; }
 
-# One tab first: the fonts its random text needs are loaded (and mapped) once, not per tab.
-new_tab flood; wait_floods 1 > /dev/null; close_tabs
-before=$(settled_rss) before_anon=$(anon_mb)
+# From the start, as a user sees it: the fonts and caches that random text brings are the
+# closed tabs' to give back. The first tab has shown nothing yet.
 for _ in $(seq 1 "$TABS"); do new_tab flood; done
-peak=$(wait_floods $((TABS + 1)))
+peak=$(wait_floods "$TABS")
 close_tabs
 after=$(settled_rss) after_anon=$(anon_mb)
 name=mem.close_${TABS}_tabs
-put "$name.rss_before_mb" "$before"
+put "$name.rss_start_mb" "$start"
 put "$name.rss_peak_mb" "$peak"
 put "$name.rss_after_mb" "$after"
-put "$name.anon_before_mb" "$before_anon"
+put "$name.anon_start_mb" "$start_anon"
 put "$name.anon_after_mb" "$after_anon"
-put "$name.rss_delta_pct" "$(ratio_pct "$after" "$before")"
+put "$name.rss_delta_pct" "$(ratio_pct "$after" "$start")"
+
+first="" r=""
+for k in $(seq 1 "$FLOODS"); do
+  touch "$WORK/marks/go.$k"
+  wait_for "$WORK/marks/flood.$k" || { echo "flood $k did not finish"; exit 1; }
+  r=$(settled_rss)
+  put "e2e.random_200mb_x$FLOODS.rss_mb.$k" "$r"
+  [ -z "$first" ] && first=$r
+done
+[ -n "$first" ] && put "e2e.random_200mb_x$FLOODS.rss_growth_mb" "$(awk -v a="$r" -v b="$first" 'BEGIN { printf "%.1f", a - b }')"
 
 # The DSR probe's tab is open and waiting before the first measure.
 name=mem.dsr_$(awk -v n="$DSR" 'BEGIN { print (n % 1000000 == 0) ? n / 1000000 "m" : n }')

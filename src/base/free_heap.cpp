@@ -8,6 +8,8 @@ namespace {
 
 // The main arena, which the UI thread allocates in, and three for every other thread.
 constexpr int kHeapArenas = 4;
+// glibc's own first threshold, kept from rising.
+constexpr int kMappedBlockBytes = 128 * 1024;
 
 }  // namespace
 
@@ -17,9 +19,10 @@ void return_free_heap() {
 #endif
 }
 
-void limit_heap_arenas() {
+void configure_heap() {
 #if defined(__GLIBC__)
   ::mallopt(M_ARENA_MAX, kHeapArenas);
+  ::mallopt(M_MMAP_THRESHOLD, kMappedBlockBytes);
 #endif
 }
 

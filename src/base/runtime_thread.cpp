@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/free_heap.h"
 #include "base/thread_name.h"
 
 namespace vexa::base {
@@ -19,7 +20,9 @@ namespace {
 constexpr std::size_t kStackSize = 2 * 1024 * 1024;
 
 // Threads are joinable: one that has ended is still tearing its own storage down, and the leak
-// checker crashes on such a thread when the process exits, so ended threads are joined.
+// checker crashes on such a thread when the process exits, so ended threads are joined. Until
+// then each holds its stack: a thread that ends joins those that ended before it, so threads
+// ending together (a hundred when fifty tabs close) leave one behind, not all.
 struct RunningThreads {
   std::mutex mutex;
   std::condition_variable ended;
@@ -38,12 +41,15 @@ struct RunningThreads {
     ended.notify_all();
   }
   void finish(pthread_t self, bool counted) {
+    std::vector<pthread_t> ended_before;
     {
       std::lock_guard lock(mutex);
       if (counted) --count;
+      ended_before.swap(to_join);
       to_join.push_back(self);
     }
     ended.notify_all();
+    for (const pthread_t thread : ended_before) pthread_join(thread, nullptr);
   }
   void join_ended() {
     std::vector<pthread_t> joining;
@@ -84,6 +90,9 @@ void* run_thread(void* raw) {
     owned->body();
   }
   if (at_end != nullptr) at_end();
+  // What the thread freed lies in its arena, most of it after the trim that the close of its
+  // tab ran: a reader's last buffers, its queue.
+  return_free_heap();
   running_threads().finish(pthread_self(), counted);
   return nullptr;
 }

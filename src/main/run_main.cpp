@@ -38,7 +38,7 @@ void write_all(std::FILE* stream, const std::string& text) {
 int run_main(int argc, char** argv, Driver::StartApp start) {
   // A quitting instance started this process to stop the machine after it: no window.
   if (const auto left = host::machine::run_machine_leaver(argc, argv)) return *left;
-  base::limit_heap_arenas();
+  base::configure_heap();
   std::vector<std::string> args(argv + 1, argv + argc);
   const char* scale_variable = std::getenv(std::string(kScaleVariable).c_str());
   const CommandLineOutcome outcome = parse_command_line(

@@ -121,6 +121,11 @@ class TextRasterizer {
                                       std::uint8_t variant) = 0;
   // A whole-run image for one of the run requests, or nothing to draw.
   virtual std::optional<RgbaBitmap> rasterize_text(const RunRequest& request) = 0;
+  // After the canvas trimmed its caches: the glyphs it still holds come from these sources and
+  // its run images from requests with these key_a. What served only other text (the fonts of
+  // text no longer shown) may go; it must come back when asked for again.
+  virtual void release_unused(std::span<const std::uint32_t> glyph_sources,
+                              std::span<const std::uint32_t> run_keys) = 0;
 };
 
 // Builds a rasteriser for the font settings, or gives the reason it could not.

@@ -223,7 +223,7 @@ std::uint64_t TextSystem::row_hash(const TextRow& row) {
 }
 
 void TextSystem::clear_prepared() {
-  prepared_.clear();
+  prepared_ = {};
   prepared_bytes_ = 0;
   ++counters_.epoch;
 }
@@ -316,13 +316,23 @@ void TextSystem::end_frame() {
 }
 
 void TextSystem::trim() {
+  // The tables shrink as well: a flood grew them to tens of thousands of entries.
   std::erase_if(glyphs_, [](const auto& e) { return e.second.use_count() == 1; });
+  glyphs_.rehash(0);
   glyph_bytes_ = 0;
   for (const auto& [key, glyph] : glyphs_) glyph_bytes_ += glyph->bitmap.coverage.size();
   std::erase_if(runs_, [](const auto& e) { return e.second.use_count() == 1; });
+  runs_.rehash(0);
   run_bytes_ = 0;
   for (const auto& [key, run] : runs_) run_bytes_ += run->image.bytes.size();
   clear_prepared();
+  std::vector<std::uint32_t> glyph_sources;
+  glyph_sources.reserve(glyphs_.size());
+  for (const auto& [key, glyph] : glyphs_) glyph_sources.push_back(key.source);
+  std::vector<std::uint32_t> run_keys;
+  run_keys.reserve(runs_.size());
+  for (const auto& [key, run] : runs_) run_keys.push_back(key.a);
+  rasterizer_->release_unused(glyph_sources, run_keys);
 }
 
 }  // namespace vexa::render_software

@@ -105,6 +105,8 @@ class TextSystem {
   // Per-frame upkeep, and the trim it runs now and then (every kTrimPeriod frames while the
   // caches hold more than kGlyphTrimBytes).
   void end_frame();
+  // Cuts the caches to what rows show, and lets the rasteriser go of what served only the rest
+  // (the fonts of text no longer shown).
   void trim();
 
   std::uint64_t glyph_bytes() const { return glyph_bytes_; }

@@ -223,6 +223,23 @@ TEST(TextRows, TrimKeepsWhatRowsShow) {
   EXPECT_GT(f.backend->text_system().prepared_count(), 0u);
 }
 
+// After a trim the rasteriser hears which of its sources and run images the caches still hold,
+// so that what served only text no longer shown (the fonts of closed tabs) can go.
+TEST(TextRows, TrimTellsTheRasteriserWhatRowsStillShow) {
+  TextFixture f;
+  f.set_row(0, {"a", "\xF0\x9F\x98\x80"});  // U+1F600: a run image
+  f.set_row(1, {"b"}, {}, 1);                    // bold: source 1
+  f.frame();
+  f.backend->trim_caches();
+  EXPECT_EQ(f.log->kept_sources, (std::vector<std::uint32_t>{0, 1}));
+  EXPECT_EQ(f.log->kept_runs, (std::vector<std::uint32_t>{0x1F600}));
+  f.set_row(0, {" "});
+  f.frame();
+  f.backend->trim_caches();
+  EXPECT_EQ(f.log->kept_sources, (std::vector<std::uint32_t>{1}));
+  EXPECT_TRUE(f.log->kept_runs.empty());
+}
+
 TEST(TextRows, UpkeepTrimsOnlyBigCachesEvery120Frames) {
   FixedMetricsConfig config;
   config.glyph_width = 100;

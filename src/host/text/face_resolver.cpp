@@ -45,6 +45,17 @@ std::shared_ptr<FontFace> FaceResolver::open(const FaceKey& key) {
   return face;
 }
 
+void FaceResolver::close_faces(const std::function<bool(const FontFace&)>& keep) {
+  for (const auto& face : opened_) {
+    if (face != primary_ && face->is_open() && !keep(*face)) face->close();
+  }
+}
+
+std::size_t FaceResolver::open_face_count() const {
+  return static_cast<std::size_t>(
+      std::ranges::count_if(opened_, [](const auto& face) { return face->is_open(); }));
+}
+
 FaceResolver::Style& FaceResolver::style(int weight, bool italic) {
   Style& style = styles_[{weight, italic}];
   if (!style.face) {

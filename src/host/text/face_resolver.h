@@ -5,6 +5,8 @@
 #include "host/text/font_catalog.h"
 #include "host/text/font_face.h"
 
+#include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -29,6 +31,11 @@ class FaceResolver {
   // The face that draws these code points in that style; the style's primary face when no
   // face covers them.
   std::shared_ptr<FontFace> face_for(std::u32string_view code_points, int weight, bool italic);
+
+  // Closes every opened face but the primary one that `keep` does not pick; a closed face
+  // opens again when next used.
+  void close_faces(const std::function<bool(const FontFace&)>& keep);
+  std::size_t open_face_count() const;
 
  private:
   struct Style {

@@ -15,25 +15,16 @@ std::shared_ptr<FreeTypeLibrary> FreeTypeLibrary::create() {
 
 std::shared_ptr<FontFace> FontFace::open(std::shared_ptr<FreeTypeLibrary> library,
                                          const FaceKey& key) {
-  FT_Face ft_face = nullptr;
-  if (FT_New_Face(library->get(), key.file.c_str(), key.index, &ft_face) != 0) return nullptr;
   std::shared_ptr<FontFace> face(new FontFace());
   face->library_ = std::move(library);
   face->key_ = key;
-  face->face_.reset(ft_face);
-
-  // HarfBuzz reads the font's own tables (unhinted design advances), also for bitmap-only
-  // colour fonts, whose FreeType advances exist only per strike.
-  hb_blob_t* blob = hb_blob_create_from_file_or_fail(key.file.c_str());
-  if (blob == nullptr) return nullptr;
-  HbFacePtr hb_face(hb_face_create(blob, static_cast<unsigned>(key.index)));
-  hb_blob_destroy(blob);
-  face->hb_font_.reset(hb_font_create(hb_face.get()));
-  const unsigned upem = hb_face_get_upem(hb_face.get());
-  hb_font_set_scale(face->hb_font_.get(), static_cast<int>(upem), static_cast<int>(upem));
+  if (!face->load()) return nullptr;
+  const FT_Face ft_face = face->face_.get();
 
   FaceMetrics& m = face->metrics_;
-  m.units_per_em = ft_face->units_per_EM != 0 ? ft_face->units_per_EM : upem;
+  m.units_per_em = ft_face->units_per_EM != 0
+                       ? ft_face->units_per_EM
+                       : hb_face_get_upem(hb_font_get_face(face->hb_font_.get()));
   m.ascent = ft_face->ascender;
   m.descent = -ft_face->descender;
   m.line_gap = ft_face->height - ft_face->ascender + ft_face->descender;
@@ -51,18 +42,55 @@ std::shared_ptr<FontFace> FontFace::open(std::shared_ptr<FreeTypeLibrary> librar
   return face;
 }
 
+bool FontFace::load() const {
+  FT_Face ft_face = nullptr;
+  if (FT_New_Face(library_->get(), key_.file.c_str(), key_.index, &ft_face) != 0) return false;
+  FtFacePtr opened(ft_face);
+  // HarfBuzz reads the font's own tables (unhinted design advances), also for bitmap-only
+  // colour fonts, whose FreeType advances exist only per strike.
+  hb_blob_t* blob = hb_blob_create_from_file_or_fail(key_.file.c_str());
+  if (blob == nullptr) return false;
+  HbFacePtr hb_face(hb_face_create(blob, static_cast<unsigned>(key_.index)));
+  hb_blob_destroy(blob);
+  HbFontPtr font(hb_font_create(hb_face.get()));
+  const unsigned upem = hb_face_get_upem(hb_face.get());
+  hb_font_set_scale(font.get(), static_cast<int>(upem), static_cast<int>(upem));
+  face_ = std::move(opened);
+  hb_font_ = std::move(font);
+  selected_pixels_ = -1.0;
+  return true;
+}
+
+FT_Face FontFace::ft() const {
+  if (!face_ && !load()) return nullptr;
+  return face_.get();
+}
+
+hb_font_t* FontFace::hb() const {
+  if (!hb_font_ && !load()) return nullptr;
+  return hb_font_.get();
+}
+
+void FontFace::close() {
+  hb_font_.reset();
+  face_.reset();
+}
+
 uint32_t FontFace::glyph_for(char32_t code_point) const {
+  hb_font_t* font = hb();
   hb_codepoint_t glyph = 0;
-  if (!hb_font_get_nominal_glyph(hb_font_.get(), code_point, &glyph)) return 0;
+  if (font == nullptr || !hb_font_get_nominal_glyph(font, code_point, &glyph)) return 0;
   return glyph;
 }
 
 int32_t FontFace::design_advance(uint32_t glyph) const {
-  return hb_font_get_glyph_h_advance(hb_font_.get(), glyph);
+  hb_font_t* font = hb();
+  return font != nullptr ? hb_font_get_glyph_h_advance(font, glyph) : 0;
 }
 
 double FontFace::select_size(double pixels) {
-  FT_Face face = face_.get();
+  FT_Face face = ft();
+  if (face == nullptr) return 0.0;
   if (FT_IS_SCALABLE(face)) {
     if (pixels != selected_pixels_) {
       const auto size = static_cast<FT_F26Dot6>(std::lround(pixels * 64.0));

@@ -1,5 +1,7 @@
 // FontFace: one opened font file (FreeType face for metrics and rasterising, HarfBuzz font for
-// shaping), shared by the glyph sources and shaped runs that use it.
+// shaping), shared by the glyph sources and shaped runs that use it. A face can be closed while
+// no text shown needs it: the file mappings and the tables and caches that FreeType and
+// HarfBuzz built for it go, and its next use opens the file again.
 #pragma once
 
 #include "host/text/font_handles.h"
@@ -44,8 +46,10 @@ class FontFace {
   static std::shared_ptr<FontFace> open(std::shared_ptr<FreeTypeLibrary> library, const FaceKey& key);
 
   const FaceKey& key() const { return key_; }
-  FT_Face ft() const { return face_.get(); }
-  hb_font_t* hb() const { return hb_font_.get(); }
+  // The FreeType face and the HarfBuzz font, the file opened again when the face was closed;
+  // null when it can no longer be read.
+  FT_Face ft() const;
+  hb_font_t* hb() const;
   const FaceMetrics& metrics() const { return metrics_; }
 
   uint32_t glyph_for(char32_t code_point) const;
@@ -58,20 +62,27 @@ class FontFace {
   bool color() const { return color_; }
 
   // Selects the pixel size for rasterising; for bitmap-only faces the nearest strike.
-  // Returns the pixels per em actually selected.
+  // Returns the pixels per em actually selected, 0 when the face cannot be read.
   double select_size(double pixels);
+
+  // Lets go of the file until the next use; what open() read (key, metrics, flags) stays.
+  void close();
+  bool is_open() const { return face_ != nullptr; }
 
  private:
   FontFace() = default;
+  // Opens the file into the FreeType face and the HarfBuzz font; false when either fails.
+  bool load() const;
 
   std::shared_ptr<FreeTypeLibrary> library_;
   FaceKey key_;
-  FtFacePtr face_;
-  HbFontPtr hb_font_;
+  // Opened on first use after a close, from const lookups as well.
+  mutable FtFacePtr face_;
+  mutable HbFontPtr hb_font_;
+  mutable double selected_pixels_ = -1.0;
   FaceMetrics metrics_;
   bool color_ = false;
   bool color_bitmaps_ = false;
-  double selected_pixels_ = -1.0;
 };
 
 }  // namespace vexa::host::text

@@ -79,6 +79,7 @@ Coverage render_coverage(FontFace& face, uint32_t glyph, double pixels, GlyphOff
                          CoverageMode mode) {
   if (face.color_bitmaps() || !(pixels > 0.0)) return Coverage{};
   FT_Face ft = face.ft();
+  if (ft == nullptr) return Coverage{};
   face.select_size(pixels);
   const bool subpixel = mode != CoverageMode::Grey;
   FT_Int32 flags = FT_LOAD_NO_BITMAP | (subpixel ? FT_LOAD_TARGET_LCD : FT_LOAD_TARGET_LIGHT);
@@ -100,6 +101,7 @@ Coverage render_coverage(FontFace& face, uint32_t glyph, double pixels, GlyphOff
 
 std::optional<InkExtent> glyph_ink(FontFace& face, uint32_t glyph, double pixels) {
   FT_Face ft = face.ft();
+  if (ft == nullptr) return std::nullopt;
   if (face.color_bitmaps()) {
     const double strike = face.select_size(pixels);
     if (!(strike > 0.0) ||
@@ -123,7 +125,7 @@ std::optional<ColorBox> color_glyph_box(FontFace& face, uint32_t glyph, double p
   if (!face.color_bitmaps() || !(pixels > 0.0)) return std::nullopt;
   const double strike = face.select_size(pixels);
   FT_Face ft = face.ft();
-  if (!(strike > 0.0) ||
+  if (ft == nullptr || !(strike > 0.0) ||
       FT_Load_Glyph(ft, glyph, FT_LOAD_COLOR | FT_LOAD_BITMAP_METRICS_ONLY) != 0) {
     return std::nullopt;
   }
@@ -142,7 +144,7 @@ std::optional<ColorImage> render_color_glyph(FontFace& face, uint32_t glyph, dou
   const auto box = color_glyph_box(face, glyph, pixels);
   if (!box) return std::nullopt;
   FT_Face ft = face.ft();
-  if (FT_Load_Glyph(ft, glyph, FT_LOAD_COLOR) != 0) return std::nullopt;
+  if (ft == nullptr || FT_Load_Glyph(ft, glyph, FT_LOAD_COLOR) != 0) return std::nullopt;
   const FT_Bitmap& bitmap = ft->glyph->bitmap;
   if (bitmap.pixel_mode != FT_PIXEL_MODE_BGRA || bitmap.width == 0 || bitmap.rows == 0) {
     return std::nullopt;

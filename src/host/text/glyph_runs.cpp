@@ -12,13 +12,15 @@ std::optional<GlyphRuns> shape_text(FaceResolver& faces, std::string_view text, 
   const std::u32string cps = unicode::to_code_points(text);
   const int weight = render::style_is_bold(style) ? 700 : regular_weight;
   std::shared_ptr<FontFace> face = faces.face_for(cps, weight, render::style_is_italic(style));
+  hb_font_t* font = face->hb();
+  if (font == nullptr) return std::nullopt;
 
   HbBufferPtr buffer(hb_buffer_create());
   hb_buffer_add_utf8(buffer.get(), text.data(), static_cast<int>(text.size()), 0,
                      static_cast<int>(text.size()));
   hb_buffer_set_language(buffer.get(), hb_language_from_string("en-US", -1));
   hb_buffer_guess_segment_properties(buffer.get());
-  hb_shape(face->hb(), buffer.get(), nullptr, 0);
+  hb_shape(font, buffer.get(), nullptr, 0);
 
   unsigned count = 0;
   const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer.get(), &count);

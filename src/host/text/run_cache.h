@@ -43,7 +43,8 @@ class RunCache {
     for (const Key& k : doomed) entries_.erase(k);
   }
 
-  void clear() { entries_.clear(); }
+  // Lets go of the table too.
+  void clear() { entries_ = {}; }
   size_t size() const { return entries_.size(); }
 
  private:

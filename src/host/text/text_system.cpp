@@ -6,10 +6,12 @@
 #include "render/font_metrics.h"
 #include "unicode/utf8.h"
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <cmath>
 #include <functional>
+#include <unordered_set>
 
 namespace vexa::host::text {
 
@@ -317,6 +319,21 @@ std::optional<render_software::RgbaBitmap> FreeTypeTextSystem::rasterize_text(
   auto image = render_color_glyph(*s.face, request.key_b, s.image_pixels);
   if (!image) return std::nullopt;
   return render_software::RgbaBitmap{std::move(image->rgba), image->width, image->height};
+}
+
+void FreeTypeTextSystem::release_unused(std::span<const uint32_t> glyph_sources,
+                                        std::span<const uint32_t> run_keys) {
+  std::unordered_set<const FontFace*> shown;
+  for (const std::span<const uint32_t> keys : {glyph_sources, run_keys}) {
+    for (const uint32_t source : keys) {
+      if (source < sources_.size()) shown.insert(sources_[source].face.get());
+    }
+  }
+  faces_->close_faces([&](const FontFace& face) { return shown.contains(&face); });
+  // The shaped runs go too: thousands of small blocks made while the text streamed by, each
+  // holding a page of the heap that the freed text around it left empty.
+  character_runs_.clear();
+  grapheme_runs_.clear();
 }
 
 }  // namespace vexa::host::text

@@ -43,12 +43,16 @@ class FreeTypeTextSystem final : public render_software::TextRasterizer {
                                                uint8_t variant) override;
   std::optional<render_software::RgbaBitmap> rasterize_text(
       const render_software::RunRequest& request) override;
+  // Closes the faces no cached glyph or image comes from, and forgets the shaped runs.
+  void release_unused(std::span<const uint32_t> glyph_sources,
+                      std::span<const uint32_t> run_keys) override;
 
   const std::string& family() const { return faces_->family(); }
   float scale() const { return scale_; }
   size_t character_cache_size() const { return character_runs_.size(); }
   size_t grapheme_cache_size() const { return grapheme_runs_.size(); }
   size_t glyph_source_count() const { return sources_.size(); }
+  size_t open_face_count() const { return faces_->open_face_count(); }
 
  private:
   enum class SourceKind : uint8_t { coverage, color_image };

@@ -239,6 +239,37 @@ TEST_F(TextSystemTest, AColourImageStaysInItsCells) {
   }
 }
 
+// A trim of the canvas closes the fonts that no glyph or image it still holds comes from, and
+// forgets the shaped runs; a closed font opens again when text needs it.
+TEST_F(TextSystemTest, FontsOfTextNoLongerShownAreClosed) {
+  EXPECT_EQ(text_->open_face_count(), 1u) << "the primary face";
+  (void)run({cell("A")});
+  const RunOutput cjk = run({cell("\xE4\xB8\x80")});      // U+4E00: a fallback face
+  const RunOutput emoji = run({cell("\xF0\x9F\x98\x80")});  // U+1F600: the colour face
+  ASSERT_EQ(cjk.glyphs.size(), 1u);
+  ASSERT_EQ(emoji.runs.size(), 1u);
+  EXPECT_EQ(text_->open_face_count(), 3u);
+  EXPECT_EQ(text_->character_cache_size(), 3u);
+  const render_software::GlyphRequest& shown = cjk.glyphs[0];
+  const render_software::GlyphBitmap drawn =
+      text_->rasterize_glyph(shown.source, shown.glyph, shown.size, 0);
+  ASSERT_FALSE(drawn.empty());
+
+  const std::vector<uint32_t> cjk_shown{shown.source};
+  text_->release_unused(cjk_shown, {});
+  EXPECT_EQ(text_->open_face_count(), 2u) << "the emoji are no longer shown";
+  EXPECT_EQ(text_->character_cache_size(), 0u);
+  text_->release_unused({}, {});
+  EXPECT_EQ(text_->open_face_count(), 1u) << "the primary face stays";
+
+  EXPECT_EQ(text_->rasterize_glyph(shown.source, shown.glyph, shown.size, 0), drawn);
+  EXPECT_EQ(text_->open_face_count(), 2u);
+  const auto image = text_->rasterize_text(emoji.runs[0]);
+  ASSERT_TRUE(image.has_value());
+  EXPECT_EQ(text_->open_face_count(), 3u);
+  EXPECT_EQ(run({cell("\xE4\xB8\x80")}).glyphs, cjk.glyphs) << "shaped again alike";
+}
+
 TEST_F(TextSystemTest, FixedRuleAndDefaults) {
   EXPECT_EQ(text_->font_size_rule(), (render::FontSizeRule{1, 10.0f, 40.0f, 1.3333334f, 1, 1}));
   const auto params = text_->rendering_params();

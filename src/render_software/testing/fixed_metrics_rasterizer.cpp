@@ -1,6 +1,7 @@
 // fixed_metrics_rasterizer: the fake rasteriser of the canvas tests.
 #include "render_software/testing/fixed_metrics_rasterizer.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -120,6 +121,18 @@ GlyphBitmap FixedMetricsRasterizer::rasterize_glyph(std::uint32_t, std::uint32_t
                                                     std::uint8_t) {
   ++log_->glyphs_rasterized;
   return glyph_bitmap(config_, glyph);
+}
+
+void FixedMetricsRasterizer::release_unused(std::span<const std::uint32_t> glyph_sources,
+                                            std::span<const std::uint32_t> run_keys) {
+  const auto sorted = [](std::span<const std::uint32_t> keys) {
+    std::vector<std::uint32_t> out(keys.begin(), keys.end());
+    std::ranges::sort(out);
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+  };
+  log_->kept_sources = sorted(glyph_sources);
+  log_->kept_runs = sorted(run_keys);
 }
 
 std::optional<RgbaBitmap> FixedMetricsRasterizer::rasterize_text(const RunRequest& request) {

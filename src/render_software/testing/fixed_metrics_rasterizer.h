@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "render_software/text_rasterizer.h"
 
@@ -26,6 +27,9 @@ struct RasterizerLog {
   int end_frames = 0;
   double scale = 0.0;
   int instances = 0;  // rasterisers built by the factory
+  // What the last release_unused was told the canvas still holds, sorted, each once.
+  std::vector<std::uint32_t> kept_sources;
+  std::vector<std::uint32_t> kept_runs;
 };
 
 class FixedMetricsRasterizer final : public TextRasterizer {
@@ -44,6 +48,8 @@ class FixedMetricsRasterizer final : public TextRasterizer {
   GlyphBitmap rasterize_glyph(std::uint32_t source, std::uint32_t glyph, float size,
                               std::uint8_t variant) override;
   std::optional<RgbaBitmap> rasterize_text(const RunRequest& request) override;
+  void release_unused(std::span<const std::uint32_t> glyph_sources,
+                      std::span<const std::uint32_t> run_keys) override;
 
   // The coverage the rasteriser gives a glyph, for tests that check blended pixels.
   static GlyphBitmap glyph_bitmap(const FixedMetricsConfig& config, std::uint32_t glyph);
