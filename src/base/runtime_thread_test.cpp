@@ -115,8 +115,9 @@ TEST(RuntimeThread, ThreadsEndingTogetherLeaveTheirStacksToNoOne) {
   ASSERT_TRUE(wait_for_runtime_threads(30s));
 }
 
-// Resident memory of the process, from the system's count of its pages.
-std::size_t resident_bytes() {
+// Resident memory of the process, from the system's count of its pages (unused where the test
+// below is skipped).
+[[maybe_unused]] std::size_t resident_bytes() {
   std::ifstream statm("/proc/self/statm");
   std::size_t size = 0, resident = 0;
   statm >> size >> resident;
