@@ -48,6 +48,22 @@ class AlertToastsTest : public testing::ShellApp {
   }
 };
 
+// A bell after a program's notification leaves the program's words on its toast.
+TEST_F(AlertToastsTest, ABellAfterANotificationKeepsTheProgramsWords) {
+  tabs(2);
+  output(1, "\x1b]777;notify;Build;finished OK\a");
+  paint();
+  ASSERT_EQ(live(), 1u);
+  ASSERT_NE(text_of(0).find("finished OK"), std::string::npos) << text_of(0);
+  for (const std::uint64_t later_ms : {100, 5000}) {
+    wait_ms(later_ms);
+    output(1, "\a");
+    paint();
+    ASSERT_EQ(live(), 1u);
+    EXPECT_NE(text_of(0).find("finished OK"), std::string::npos) << later_ms << " ms: " << text_of(0);
+  }
+}
+
 TEST_F(AlertToastsTest, BellFloodsInBackgroundTabsKeepFourToastsAndNoSlotGrowth) {
   tabs(21);
   for (std::size_t i = 1; i < 21; ++i) output(i, "\x1b]0;tab\xee\x80\x80 " + std::to_string(i) + "\a\a");

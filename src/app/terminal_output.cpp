@@ -231,6 +231,7 @@ bool AppCore::take_session_alerts(bool bell,
   known.sees_window = sees_window;
   known.sees_session = sees_session;
   known.muted = session.muted;
+  known.notice_waiting = session.pending_alert.has_value();
   known.notifications_when_away = settings_.notifications_enabled;
   const AlertFacts facts = alerts_.recall(id, now, known);
   if (const std::optional<AlertChoice> choice = decide_alert(facts)) {

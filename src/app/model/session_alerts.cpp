@@ -61,13 +61,10 @@ NotificationSummary summarize_notifications(
   return summary;
 }
 
-std::optional<AlertChoice> decide_alert(const AlertFacts& facts) {
-  if (!facts.notified && !facts.bell) return std::nullopt;
-  // Outside desktop mode a program's bell right after its own notification is the same alert.
-  if (!facts.desktop && !facts.notified && facts.bell_soon_after_notification) {
-    return std::nullopt;
-  }
-  if (facts.sees_session || facts.muted) return std::nullopt;
+namespace {
+
+// The alert of a session the user is not looking at, by whether it alerted lately.
+AlertChoice alert_by_recency(const AlertFacts& facts) {
   AlertChoice choice;
   if (facts.alerted_recently) {
     if (facts.sees_window) {
@@ -85,6 +82,24 @@ std::optional<AlertChoice> decide_alert(const AlertFacts& facts) {
     choice.system_toast = true;
   } else {
     choice.bell = facts.desktop;
+  }
+  return choice;
+}
+
+}  // namespace
+
+std::optional<AlertChoice> decide_alert(const AlertFacts& facts) {
+  if (!facts.notified && !facts.bell) return std::nullopt;
+  // Outside desktop mode a program's bell right after its own notification is the same alert.
+  if (!facts.desktop && !facts.notified && facts.bell_soon_after_notification) {
+    return std::nullopt;
+  }
+  if (facts.sees_session || facts.muted) return std::nullopt;
+  AlertChoice choice = alert_by_recency(facts);
+  // A bare bell says less than the program's own words: it never replaces their toast.
+  if (!facts.notified && (facts.notice_waiting || facts.bell_soon_after_notification)) {
+    choice.in_app_toast = false;
+    choice.system_toast = false;
   }
   return choice;
 }

@@ -34,6 +34,7 @@ struct AlertFacts {
   bool notified = false;  // notifications arrived
   bool bell = false;
   bool bell_soon_after_notification = false;  // within a second of one of the same session
+  bool notice_waiting = false;  // a program's notice of the session the user has not seen yet
   bool desktop = true;                        // the platform's desktop mode
   bool sees_window = false;
   bool sees_session = false;

@@ -42,12 +42,23 @@ TEST(AlertDecision, Table) {
   echo_desktop.desktop = true;
   AlertFacts echo_notified = echo;
   echo_notified.notified = true;
+  AlertFacts waiting_away = facts(false, false, true);
+  waiting_away.notice_waiting = true;
+  AlertFacts waiting_seen = facts(true, true, true);
+  waiting_seen.notice_waiting = true;
+  AlertFacts waiting_notified = waiting_away;
+  waiting_notified.notified = true;
   const std::vector<DecisionCase> cases = {
       {"nothing arrived", quiet, std::nullopt},
       {"the user sees the session", seen, std::nullopt},
       {"muted", muted, std::nullopt},
       {"bell right after a notification, off the desktop", echo, std::nullopt},
-      {"the same on the desktop", echo_desktop, AlertChoice{false, true, false, true}},
+      // A bell never puts its bare words over the program's own.
+      {"the same on the desktop: no toast over the notification", echo_desktop,
+       AlertChoice{false, false, false, true}},
+      {"bell while a notice waits, away", waiting_away, AlertChoice{false, false, false, true}},
+      {"bell while a notice waits, window seen", waiting_seen, AlertChoice{}},
+      {"a new notification while one waits", waiting_notified, AlertChoice{false, true, false, true}},
       {"with a notification of its own", echo_notified, AlertChoice{false, true, false, true}},
       {"new, window seen", facts(true, false, false), in_app_bell},
       {"new, away, notifications on", facts(false, false, true), AlertChoice{false, true, false, true}},
