@@ -39,6 +39,8 @@ bool AppCore::run(AppCommand command) {
             if (request_quit()) push_app_event(sender_, AppEvent::Quit{QuitReason::Close});
             return true;
           },
+          [&](AppCommand::ToggleMute& mute) { return toggle_session_mute(mute.session); },
+          [&](AppCommand::MoveTab& move) { return move_session_to(move.path, move.from, move.to); },
       },
       command.value);
 }

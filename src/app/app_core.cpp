@@ -24,7 +24,6 @@
 #include "app/session_command_hooks.h"
 #include "app/session_timer_hooks.h"
 #include "app/ssh_event_hooks.h"
-#include "app/tab_menu_hooks.h"
 #include "app/terminal_handle_hooks.h"
 #include "app/terminal_ime_hooks.h"
 #include "app/terminal_view/clear_color.h"
@@ -97,11 +96,6 @@ AppCore::AppCore(AppParts parts, std::shared_ptr<transport::SshServices> ssh_ser
       read_only_selection_(*this, prompts_, status_cards_, *feature_hooks_),
       page_input_(*this, pages_, menu_, *page_hooks_),
       shortcut_edits_(*this, shortcuts_, settings_, pages_),
-      tab_menu_hooks_(std::make_unique<TabMenuHooks>(*this)),
-      tab_menus_(*this,
-                 {menu_, key_bar_, browser_, browser_bars_, pinned_view_, find_bar_, tab_rename_,
-                  tab_drag_},
-                 *tab_menu_hooks_),
       terminal_resources_(*this, {status_cards_, status_focus_, find_bar_, browser_bars_, key_bar_,
                                   terminal_handles_, ime_}),
       ssh_event_hooks_(std::make_unique<SshEventHooks>(*this)),
@@ -112,6 +106,10 @@ AppCore::AppCore(AppParts parts, std::shared_ptr<transport::SshServices> ssh_ser
       session_command_hooks_(std::make_unique<SessionCommandHooks>(*this)),
       session_commands_(*this, ssh_services_, remote_files_.transfers, status_focus_,
                         *session_command_hooks_),
+      tab_menus_(*this,
+                 {shortcuts_, launches_, close_prompts_, session_commands_, menu_, key_bar_,
+                  browser_, browser_bars_, pinned_view_, find_bar_, tab_rename_, tab_drag_},
+                 *this),
       browser_tab_hooks_(std::make_unique<BrowserTabHooks>(*this)),
       browser_tabs_(*this, browser_, browser_bars_, toasts_, *browser_tab_hooks_),
       file_drop_hooks_(std::make_unique<FileDropHooks>(*this)),

@@ -942,10 +942,6 @@ class AppCore final : public CommandAvailability,
   PageInput page_input_;
   // What the shortcut pages' edits do (shortcut_edits.h).
   ShortcutEdits shortcut_edits_;
-  // The tab band's menus (tab_menus.h).
-  class TabMenuHooks;
-  std::unique_ptr<TabMenuHooks> tab_menu_hooks_;
-  TabMenus tab_menus_;
   // The terminal panes' render views, once per frame (terminal_resources.h).
   TerminalResources terminal_resources_;
   // The SSH side's events (ssh_events.h).
@@ -962,6 +958,8 @@ class AppCore final : public CommandAvailability,
   class SessionCommandHooks;
   std::unique_ptr<SessionCommandHooks> session_command_hooks_;
   SessionCommands session_commands_;
+  // The tab band's menus (tab_menus.h).
+  TabMenus tab_menus_;
   // The browser tabs over the panes and bars (browser_tabs.h).
   class BrowserTabHooks;
   std::unique_ptr<BrowserTabHooks> browser_tab_hooks_;

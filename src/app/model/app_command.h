@@ -71,9 +71,21 @@ struct AppCommand {
   // Quits as the window's close does: asks first when the settings say so or a forward runs,
   // else the App quits on its next batch of events; answers true.
   struct Quit {};
+  // Mutes or unmutes the session's alerts; false when no dock holds it.
+  struct ToggleMute {
+    SessionId session;
+  };
+  // Moves the tab `from` of the dock at the path to the place `to`, counted before it leaves,
+  // and focuses it; false when nothing moved.
+  struct MoveTab {
+    DockPath path;
+    std::size_t from = 0;
+    std::size_t to = 0;
+  };
 
   using Value = std::variant<Relayout, RunCommand, CloseTab, ConfirmCloseTab, CloseTabs,
-                             ConfirmCloseTabs, Perform, Launch, OpenSession, ActivateSession, Quit>;
+                             ConfirmCloseTabs, Perform, Launch, OpenSession, ActivateSession, Quit,
+                             ToggleMute, MoveTab>;
 
   // Out of line, as AppAction's: the variant's destruction and moves are instantiated once.
   AppCommand(AppCommand&&) noexcept;
