@@ -5,7 +5,6 @@
 #include <variant>
 
 #include "app/browser_tab_hooks.h"
-#include "app/chrome_tooltip_hooks.h"
 #include "app/container_link_hooks.h"
 #include "app/dock/dock_steps.h"
 #include "app/dock_hooks.h"
@@ -15,6 +14,7 @@
 #include "app/font_zoom_hooks.h"
 #include "app/link_hover_hooks.h"
 #include "app/model/dock_layout.h"
+#include "app/model/docks_area.h"
 #include "app/model/session_exit_notice.h"
 #include "app/model/session_sweeps.h"
 #include "app/model/taskbar_badge.h"
@@ -71,8 +71,6 @@ AppCore::AppCore(AppParts parts, std::shared_ptr<transport::SshServices> ssh_ser
       font_zoom_(*this, shortcuts_, *font_zoom_hooks_),
       toast_hooks_(std::make_unique<ToastHooks>(*this)),
       toasts_(*this, *toast_hooks_),
-      tooltip_hooks_(std::make_unique<ChromeTooltipHooks>(*this)),
-      tooltips_(*this, pinned_view_, *tooltip_hooks_),
       touch_hooks_(std::make_unique<TouchHooks>(*this)),
       key_bar_(*this, *touch_hooks_),
       touch_(*this, key_bar_, press_feedback_, read_only_selection_, terminal_handles_,
@@ -90,6 +88,8 @@ AppCore::AppCore(AppParts parts, std::shared_ptr<transport::SshServices> ssh_ser
       launches_(*this, settings_, *this),
       container_link_hooks_(std::make_unique<ContainerLinkHooks>(*this)),
       containers_(*this, *container_link_hooks_),
+      tooltips_(*this, {pinned_view_, dock_chrome_, dividers_, tab_drag_, find_bar_, prompts_, menu_,
+                        shortcuts_, fonts_, browser_, pages_}),
       feature_hooks_(std::make_unique<FeatureHooks>(*this)),
       focus_list_(*this, *feature_hooks_),
       tab_rename_(*this, *feature_hooks_),
@@ -510,7 +510,9 @@ void AppCore::forget_session(SessionId id) {
   terminal_clipboard_.forget(id);
 }
 
-render::PixelRect AppCore::content_rect() const { return key_bar_.content_rect(); }
+render::PixelRect AppCore::content_rect() const {
+  return docks_area(*platform_, *window_, window_state_);
+}
 
 void AppCore::invalidate_all() {
   frame_dirty_ |= dirty::all;

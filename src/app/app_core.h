@@ -36,7 +36,7 @@
 #include "app/dock/dock_steps.h"
 #include "app/dock/docking_state.h"
 #include "app/dock/pinned_view.h"
-#include "app/font_sizes.h"
+#include "app/model/font_sizes.h"
 #include "app/input/ime_state.h"
 #include "app/input/input_tracker.h"
 #include "app/input/key_encoding.h"
@@ -899,10 +899,6 @@ class AppCore final : public CommandAvailability,
                        clear_terminal_selection(active_selection_target(), true);
                      },
                      [this] { return clipboard_.get(); }}};
-  // Tooltips over the chrome and the find bar's buttons (chrome_tooltips.h).
-  class ChromeTooltipHooks;
-  std::unique_ptr<ChromeTooltipHooks> tooltip_hooks_;
-  ChromeTooltips tooltips_;
   // The touch road's calls back into the App (touch_hooks.h).
   class TouchHooks;
   std::unique_ptr<TouchHooks> touch_hooks_;
@@ -932,6 +928,8 @@ class AppCore final : public CommandAvailability,
   std::unique_ptr<ContainerLinkHooks> container_link_hooks_;
   ContainerLink containers_;
   PopupMenu menu_{*this, menu_hooks()};
+  // Tooltips over the chrome and the find bar's buttons (chrome_tooltips.h).
+  ChromeTooltips tooltips_;
   // The features' calls back into the App (feature_hooks.h).
   class FeatureHooks;
   std::unique_ptr<FeatureHooks> feature_hooks_;

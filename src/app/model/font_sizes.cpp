@@ -1,4 +1,4 @@
-#include "app/font_sizes.h"
+#include "app/model/font_sizes.h"
 
 #include "render/font_metrics.h"
 
