@@ -67,7 +67,7 @@
 #include "app/pages/browser_tabs.h"
 #include "app/pages/chrome_tooltips.h"
 #include "app/pages/close_prompts.h"
-#include "app/pages/dock_tab_drag.h"
+#include "app/dock/dock_tab_drag.h"
 #include "app/pages/drag_scrolls.h"
 #include "app/pages/edge_settings_edits.h"
 #include "app/terminal_view/find_bar.h"

@@ -13,7 +13,7 @@
 #include "app/model/session_attention.h"
 #include "app/model/session_status.h"
 #include "app/pages/close_prompts.h"
-#include "app/pages/dock_tab_drag.h"
+#include "app/dock/dock_tab_drag.h"
 #include "app/pages/popup_menu.h"
 #include "app/pages/prompt_dialog.h"
 #include "app/terminal_view/find_bar.h"

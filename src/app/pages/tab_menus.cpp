@@ -8,7 +8,7 @@
 #include "app/input/shortcut_pages.h"
 #include "app/model/session_ops.h"
 #include "app/pages/close_prompts.h"
-#include "app/pages/dock_tab_drag.h"
+#include "app/dock/dock_tab_drag.h"
 #include "app/pages/launches.h"
 #include "app/pages/popup_menu.h"
 #include "app/pages/session_commands.h"

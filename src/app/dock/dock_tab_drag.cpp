@@ -1,6 +1,6 @@
 // The pointer on the docks: presses, the divider and tab drags, the drop preview and the ghost.
 // Nothing here allocates while the preview stays the same.
-#include "app/pages/dock_tab_drag.h"
+#include "app/dock/dock_tab_drag.h"
 
 #include <algorithm>
 #include <cmath>
