@@ -7,7 +7,6 @@
 #include "app/browser_tab_hooks.h"
 #include "app/container_link_hooks.h"
 #include "app/dock/dock_steps.h"
-#include "app/dock_hooks.h"
 #include "app/feature_hooks.h"
 #include "app/file_drop_hooks.h"
 #include "app/hand_off_hooks.h"
@@ -58,11 +57,10 @@ AppCore::AppCore(AppParts parts, std::shared_ptr<transport::SshServices> ssh_ser
       link_hover_(*this, *link_hover_hooks_),
       session_timer_hooks_(std::make_unique<SessionTimerHooks>(*this)),
       timers_(*this, *session_timer_hooks_),
-      dock_hooks_(std::make_unique<DockHooks>(*this)),
-      pinned_view_(*this, *dock_hooks_),
-      dock_chrome_(*this, *dock_hooks_, pinned_view_),
-      dividers_(*this, *dock_hooks_),
-      tab_drag_(*this, *dock_hooks_, dock_chrome_, dividers_, pinned_view_),
+      pinned_view_(*this, *this),
+      dock_chrome_(*this, *this, fonts_, pinned_view_),
+      dividers_(*this, *this, dock_chrome_, dock_gesture_),
+      tab_drag_(*this, *this, fonts_, dock_gesture_, dock_chrome_, dividers_, pinned_view_),
       scrollbar_(*this),
       drag_scrolls_(*this, prompts_, menu_, pages_),
       terminal_wheel_hooks_(std::make_unique<TerminalWheelHooks>(*this)),

@@ -316,7 +316,7 @@ class AppCore final : public CommandAvailability,
   // false when nothing moved.
   bool move_session_to(const DockPath& path, std::size_t from, std::size_t to);
   // Drops the session where the preview says; false when nothing moved.
-  bool drop_tab(SessionId id, const TabDropPreview& drop);
+  bool drop_tab(SessionId id, const TabDropPreview& drop) { return tab_drag_.drop(id, drop); }
   std::optional<TabsToClose> tabs_to_close(const DockPath& path, std::size_t position,
                                            CloseScope scope) const {
     return tab_menus_.tabs_to_close(path, position, scope);
@@ -770,10 +770,10 @@ class AppCore final : public CommandAvailability,
   // title, redraw and cursor.
   void finish_dock_change(SessionId before);
   void release_held_presses();
-  // The docks' share of the pointer road (dock_tab_drag.h); none passes the sample on.
-  std::optional<bool> dock_pointer(const PointerSample::Pointer& pointer) {
-    return tab_drag_.pointer(pointer);
-  }
+  // The docks' share of the pointer road (dock_tab_drag.h): a left press whose topmost target
+  // is a divider grabs it, a move with no gesture is followed by the chrome's tooltips; none
+  // passes the sample on.
+  std::optional<bool> dock_pointer(const PointerSample::Pointer& pointer);
   bool dock_pointer_release(float x, float y, bool has_position) {
     return tab_drag_.release(x, y, has_position);
   }
@@ -856,12 +856,11 @@ class AppCore final : public CommandAvailability,
   std::unique_ptr<SessionTimerHooks> session_timer_hooks_;
   SessionTimers timers_;
 
-  // The docks: their calls back into the App (dock_hooks.h), the pinned-only view, the tab
-  // strips, the dividers and the pointer's gestures on them.
-  class DockHooks;
-  std::unique_ptr<DockHooks> dock_hooks_;
+  // The docks: the pinned-only view, the tab strips, the pointer's gesture on them (which the
+  // tab drag makes and the dividers light), the dividers and the tab drag.
   PinnedView pinned_view_;
   DockChrome dock_chrome_;
+  DockGesture dock_gesture_;
   DockDividers dividers_;
   DockTabDrag tab_drag_;
 

@@ -10,6 +10,7 @@
 
 #include <concepts>
 #include <cstddef>
+#include <optional>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -19,6 +20,7 @@
 #include "app/model/dock_tree.h"
 #include "app/model/launcher.h"
 #include "app/model/shortcut_registry.h"
+#include "render/pixel_math.h"
 
 namespace vexa::app {
 
@@ -82,10 +84,28 @@ struct AppCommand {
     std::size_t from = 0;
     std::size_t to = 0;
   };
+  // The dock tree or its focused dock changed; `before` is the session that had the focus. The
+  // focus reports (one out, one in), layout, title, redraw and cursor follow; answers true.
+  struct DockChanged {
+    SessionId before;
+  };
+  // The tree was rebuilt (the pinned-only view came or went): the gestures on it end, the
+  // hovered divider is forgotten, then as DockChanged; answers true.
+  struct DockRebuilt {
+    SessionId before;
+  };
+  // A split's ratio changed: the docks are laid out again and every pane redraws; answers true.
+  struct SplitResized {};
+  // The application menu, under its button or at the pointer when none is shown; true when it
+  // opened.
+  struct OpenSettingsMenu {
+    std::optional<render::PixelRect> button;
+  };
 
   using Value = std::variant<Relayout, RunCommand, CloseTab, ConfirmCloseTab, CloseTabs,
                              ConfirmCloseTabs, Perform, Launch, OpenSession, ActivateSession, Quit,
-                             ToggleMute, MoveTab>;
+                             ToggleMute, MoveTab, DockChanged, DockRebuilt, SplitResized,
+                             OpenSettingsMenu>;
 
   // Out of line, as AppAction's: the variant's destruction and moves are instantiated once.
   AppCommand(AppCommand&&) noexcept;
