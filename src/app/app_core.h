@@ -329,9 +329,8 @@ class AppCore final : public CommandAvailability,
     return dividers_.divider_at(x, y);
   }
   bool resize_split(const DockPath& path, float x, float y) { return dividers_.resize(path, x, y); }
-  // The hover popover: follows the chrome part under the pointer (true when it changed) and the
-  // find bar's hovered button; closed by presses, dialogs, menus and focus loss.
-  bool update_chrome_hover(float x, float y) { return tooltips_.hover_chrome(x, y); }
+  // The hover popover follows the find bar's hovered button (the chrome part under the pointer
+  // follows the pointer road); closed by presses, dialogs, menus and focus loss.
   void update_overlay() { tooltips_.update(); }
   void close_overlay() { tooltips_.close(); }
   const Tooltips& tooltips() const { return tooltips_.state(); }
@@ -600,9 +599,6 @@ class AppCore final : public CommandAvailability,
     return tab_menus_.openable(std::move(entries));
   }
   bool open_new_tab_menu(double x, double y) { return tab_menus_.open_new_tab_menu(x, y); }
-  bool open_settings_menu(std::optional<render::PixelRect> button) {
-    return tab_menus_.open_settings_menu(button);
-  }
   bool run_tab_menu(const MenuAction::TabMenu& entry) { return tab_menus_.run_tab_menu(entry); }
   bool run_launch_entry(const MenuAction::Launch& entry) {
     return tab_menus_.run_launch_entry(entry);

@@ -27,9 +27,8 @@ class DockChrome {
   using Layouts = std::vector<std::pair<DockPath, render::TabBarLayout>>;
 
   // The sessions button counts the pinned sessions while the pinned view is on; its pins are
-  // the strips' pin buttons.
-  // What reaches across the App (closing, a new tab, quitting, the application menu, the
-  // sessions list) goes up through the commands.
+  // the strips' pin buttons. What reaches across the App (closing, a new tab, quitting, the
+  // application menu, the sessions list) goes up through the commands.
   DockChrome(AppContext& context, AppCommands& commands, const FontSizes& fonts, PinnedView& pinned)
       : context_(context), commands_(commands), fonts_(fonts), pinned_(pinned) {}
 
