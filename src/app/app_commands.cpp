@@ -59,6 +59,26 @@ bool AppCore::run(AppCommand command) {
             layout_terminal_panes(true);
             return true;
           },
+          [&](AppCommand::ToggleMute& mute) { return toggle_session_mute(mute.session); },
+          [&](AppCommand::MoveTab& move) { return move_session_to(move.path, move.from, move.to); },
+          [&](AppCommand::DockChanged& changed) {
+            finish_dock_change(changed.before);
+            return true;
+          },
+          [&](AppCommand::DockRebuilt& rebuilt) {
+            tab_drag_.cancel();
+            dividers_.forget_hover();
+            finish_dock_change(rebuilt.before);
+            return true;
+          },
+          [&](AppCommand::SplitResized&) {
+            relayout();
+            invalidate_all();
+            return true;
+          },
+          [&](AppCommand::OpenSettingsMenu& open) {
+            return tab_menus_.open_settings_menu(open.button);
+          },
       },
       command.value);
 }

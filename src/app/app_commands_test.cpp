@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "app/app_core.h"
@@ -96,6 +98,30 @@ TEST_F(AppCommandsTest, TheTerminalViewsCommandsAnswerAsTheirCalls) {
   active().display_title = "named";
   EXPECT_TRUE(send(AppCommand::TitleWindow{}));
   EXPECT_EQ(window_->title, "vexa - named");
+}
+
+TEST_F(AppCommandsTest, TheDocksCommandsAnswerAsTheirCalls) {
+  ASSERT_TRUE(send(AppCommand::OpenSession{new_tab()}));
+  ASSERT_TRUE(send(AppCommand::OpenSession{new_tab()}));
+  const SessionId first = tab(0);
+  EXPECT_TRUE(send(AppCommand::ToggleMute{first}));
+  EXPECT_TRUE(app_->window_state().focused_leaf().sessions[0].muted);
+  EXPECT_FALSE(send(AppCommand::ToggleMute{SessionId{first.value + 100}})) << "no dock holds it";
+
+  EXPECT_FALSE(send(AppCommand::MoveTab{{}, 0, 1})) << "the same place";
+  EXPECT_TRUE(send(AppCommand::MoveTab{{}, 0, 3}));
+  EXPECT_EQ(tab(2), first);
+  EXPECT_EQ(active().id, first);
+
+  EXPECT_TRUE(send(AppCommand::SplitResized{}));
+  EXPECT_TRUE(send(AppCommand::DockChanged{first}));
+  EXPECT_TRUE(send(AppCommand::OpenSettingsMenu{std::nullopt}));
+  EXPECT_TRUE(app_->menu().has_value());
+
+  // A rebuilt tree ends the tab moved from its menu.
+  ASSERT_TRUE(app_->begin_tab_move(first));
+  EXPECT_TRUE(send(AppCommand::DockRebuilt{first}));
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(app_->dock_gesture()));
 }
 
 }  // namespace

@@ -5,18 +5,16 @@
 #include <variant>
 
 #include "app/browser_tab_hooks.h"
-#include "app/chrome_tooltip_hooks.h"
 #include "app/dock/dock_steps.h"
-#include "app/dock_hooks.h"
 #include "app/feature_hooks.h"
 #include "app/model/dock_layout.h"
+#include "app/model/docks_area.h"
 #include "app/model/session_exit_notice.h"
 #include "app/model/session_sweeps.h"
 #include "app/model/taskbar_badge.h"
 #include "app/page_hooks.h"
 #include "app/prompt_hooks.h"
 #include "app/session_command_hooks.h"
-#include "app/tab_menu_hooks.h"
 #include "app/terminal_view/clear_color.h"
 #include "app/terminal_view/terminal_timers.h"
 #include "app/toast_hooks.h"
@@ -45,19 +43,16 @@ AppCore::AppCore(AppParts parts, std::shared_ptr<transport::SshServices> ssh_ser
       clipboard_(platform_->open_clipboard()),
       remote_files_(new_remote_files_state(sender_, clock_, platform_->local_files())),
       timers_(*this, *this),
-      dock_hooks_(std::make_unique<DockHooks>(*this)),
-      pinned_view_(*this, *dock_hooks_),
-      dock_chrome_(*this, *dock_hooks_, pinned_view_),
-      dividers_(*this, *dock_hooks_),
-      tab_drag_(*this, *dock_hooks_, dock_chrome_, dividers_, pinned_view_),
+      pinned_view_(*this, *this),
+      dock_chrome_(*this, *this, fonts_, pinned_view_),
+      dividers_(*this, *this, dock_chrome_, dock_gesture_),
+      tab_drag_(*this, *this, fonts_, dock_gesture_, dock_chrome_, dividers_, pinned_view_),
       scrollbar_(*this),
       drag_scrolls_(*this, prompts_, menu_, pages_),
       terminal_wheel_(*this, pointer_, keys_, *this),
       font_zoom_(*this, shortcuts_, keys_, fonts_, *this),
       toast_hooks_(std::make_unique<ToastHooks>(*this)),
       toasts_(*this, *toast_hooks_),
-      tooltip_hooks_(std::make_unique<ChromeTooltipHooks>(*this)),
-      tooltips_(*this, pinned_view_, *tooltip_hooks_),
       touch_hooks_(std::make_unique<TouchHooks>(*this)),
       key_bar_(*this, *touch_hooks_),
       touch_(*this, key_bar_, press_feedback_, read_only_selection_, terminal_handles_,
@@ -74,17 +69,14 @@ AppCore::AppCore(AppParts parts, std::shared_ptr<transport::SshServices> ssh_ser
       link_hover_(*this, keys_, pointer_, scrollbar_, pages_, prompts_),
       launches_(*this, settings_, *this),
       containers_(*this, settings_, pages_, *this),
+      tooltips_(*this, {pinned_view_, dock_chrome_, dividers_, tab_drag_, find_bar_, prompts_, menu_,
+                        shortcuts_, fonts_, browser_, pages_}),
       feature_hooks_(std::make_unique<FeatureHooks>(*this)),
       focus_list_(*this, *feature_hooks_),
       tab_rename_(*this, *feature_hooks_),
       read_only_selection_(*this, prompts_, status_cards_, *feature_hooks_),
       page_input_(*this, pages_, menu_, *page_hooks_),
       shortcut_edits_(*this, shortcuts_, settings_, pages_),
-      tab_menu_hooks_(std::make_unique<TabMenuHooks>(*this)),
-      tab_menus_(*this,
-                 {menu_, key_bar_, browser_, browser_bars_, pinned_view_, find_bar_, tab_rename_,
-                  tab_drag_},
-                 *tab_menu_hooks_),
       terminal_resources_(*this, {status_cards_, status_focus_, find_bar_, browser_bars_, key_bar_,
                                   terminal_handles_, ime_}),
       close_prompts_(*this, prompts_, ssh_services_, *this),
@@ -93,6 +85,10 @@ AppCore::AppCore(AppParts parts, std::shared_ptr<transport::SshServices> ssh_ser
       session_command_hooks_(std::make_unique<SessionCommandHooks>(*this)),
       session_commands_(*this, ssh_services_, remote_files_.transfers, status_focus_,
                         *session_command_hooks_),
+      tab_menus_(*this,
+                 {shortcuts_, launches_, close_prompts_, session_commands_, menu_, key_bar_,
+                  browser_, browser_bars_, pinned_view_, find_bar_, tab_rename_, tab_drag_},
+                 *this),
       browser_tab_hooks_(std::make_unique<BrowserTabHooks>(*this)),
       browser_tabs_(*this, browser_, browser_bars_, toasts_, *browser_tab_hooks_),
       ssh_events_(*this, prompts_, pages_, session_commands_, ssh_services_),
@@ -491,7 +487,9 @@ void AppCore::forget_session(SessionId id) {
   terminal_clipboard_.forget(id);
 }
 
-render::PixelRect AppCore::content_rect() const { return key_bar_.content_rect(); }
+render::PixelRect AppCore::content_rect() const {
+  return docks_area(*platform_, *window_, window_state_);
+}
 
 void AppCore::invalidate_all() {
   frame_dirty_ |= dirty::all;

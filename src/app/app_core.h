@@ -36,6 +36,7 @@
 #include "app/dock/dock_steps.h"
 #include "app/dock/docking_state.h"
 #include "app/dock/pinned_view.h"
+#include "app/model/font_sizes.h"
 #include "app/input/ime_state.h"
 #include "app/input/input_tracker.h"
 #include "app/input/key_encoding.h"
@@ -54,7 +55,6 @@
 #include "app/model/app_command.h"
 #include "app/model/app_context.h"
 #include "app/model/app_event.h"
-#include "app/model/font_sizes.h"
 #include "app/model/launcher.h"
 #include "app/model/pane_selection.h"
 #include "app/model/platform_services.h"
@@ -67,7 +67,7 @@
 #include "app/pages/browser_tabs.h"
 #include "app/pages/chrome_tooltips.h"
 #include "app/pages/close_prompts.h"
-#include "app/pages/dock_tab_drag.h"
+#include "app/dock/dock_tab_drag.h"
 #include "app/pages/drag_scrolls.h"
 #include "app/pages/edge_settings_edits.h"
 #include "app/terminal_view/find_bar.h"
@@ -314,7 +314,7 @@ class AppCore final : public CommandAvailability,
   // false when nothing moved.
   bool move_session_to(const DockPath& path, std::size_t from, std::size_t to);
   // Drops the session where the preview says; false when nothing moved.
-  bool drop_tab(SessionId id, const TabDropPreview& drop);
+  bool drop_tab(SessionId id, const TabDropPreview& drop) { return tab_drag_.drop(id, drop); }
   std::optional<TabsToClose> tabs_to_close(const DockPath& path, std::size_t position,
                                            CloseScope scope) const {
     return tab_menus_.tabs_to_close(path, position, scope);
@@ -327,9 +327,8 @@ class AppCore final : public CommandAvailability,
     return dividers_.divider_at(x, y);
   }
   bool resize_split(const DockPath& path, float x, float y) { return dividers_.resize(path, x, y); }
-  // The hover popover: follows the chrome part under the pointer (true when it changed) and the
-  // find bar's hovered button; closed by presses, dialogs, menus and focus loss.
-  bool update_chrome_hover(float x, float y) { return tooltips_.hover_chrome(x, y); }
+  // The hover popover follows the find bar's hovered button (the chrome part under the pointer
+  // follows the pointer road); closed by presses, dialogs, menus and focus loss.
   void update_overlay() { tooltips_.update(); }
   void close_overlay() { tooltips_.close(); }
   const Tooltips& tooltips() const { return tooltips_.state(); }
@@ -597,9 +596,6 @@ class AppCore final : public CommandAvailability,
     return tab_menus_.openable(std::move(entries));
   }
   bool open_new_tab_menu(double x, double y) { return tab_menus_.open_new_tab_menu(x, y); }
-  bool open_settings_menu(std::optional<render::PixelRect> button) {
-    return tab_menus_.open_settings_menu(button);
-  }
   bool run_tab_menu(const MenuAction::TabMenu& entry) { return tab_menus_.run_tab_menu(entry); }
   bool run_launch_entry(const MenuAction::Launch& entry) {
     return tab_menus_.run_launch_entry(entry);
@@ -763,10 +759,10 @@ class AppCore final : public CommandAvailability,
   // title, redraw and cursor.
   void finish_dock_change(SessionId before);
   void release_held_presses();
-  // The docks' share of the pointer road (dock_tab_drag.h); none passes the sample on.
-  std::optional<bool> dock_pointer(const PointerSample::Pointer& pointer) {
-    return tab_drag_.pointer(pointer);
-  }
+  // The docks' share of the pointer road (dock_tab_drag.h): a left press whose topmost target
+  // is a divider grabs it, a move with no gesture is followed by the chrome's tooltips; none
+  // passes the sample on.
+  std::optional<bool> dock_pointer(const PointerSample::Pointer& pointer);
   bool dock_pointer_release(float x, float y, bool has_position) {
     return tab_drag_.release(x, y, has_position);
   }
@@ -840,12 +836,11 @@ class AppCore final : public CommandAvailability,
   // The sessions' deadlines and focus reports (terminal_timers.h).
   SessionTimers timers_;
 
-  // The docks: their calls back into the App (dock_hooks.h), the pinned-only view, the tab
-  // strips, the dividers and the pointer's gestures on them.
-  class DockHooks;
-  std::unique_ptr<DockHooks> dock_hooks_;
+  // The docks: the pinned-only view, the tab strips, the pointer's gesture on them (which the
+  // tab drag makes and the dividers light), the dividers and the tab drag.
   PinnedView pinned_view_;
   DockChrome dock_chrome_;
+  DockGesture dock_gesture_;
   DockDividers dividers_;
   DockTabDrag tab_drag_;
 
@@ -878,10 +873,6 @@ class AppCore final : public CommandAvailability,
                        clear_terminal_selection(active_selection_target(), true);
                      },
                      [this] { return clipboard_.get(); }}};
-  // Tooltips over the chrome and the find bar's buttons (chrome_tooltips.h).
-  class ChromeTooltipHooks;
-  std::unique_ptr<ChromeTooltipHooks> tooltip_hooks_;
-  ChromeTooltips tooltips_;
   // The touch road's calls back into the App (touch_hooks.h).
   class TouchHooks;
   std::unique_ptr<TouchHooks> touch_hooks_;
@@ -909,6 +900,8 @@ class AppCore final : public CommandAvailability,
   // The container machine and its pages (container_link.h).
   ContainerLink containers_;
   PopupMenu menu_{*this, menu_hooks()};
+  // Tooltips over the chrome and the find bar's buttons (chrome_tooltips.h).
+  ChromeTooltips tooltips_;
   // The features' calls back into the App (feature_hooks.h).
   class FeatureHooks;
   std::unique_ptr<FeatureHooks> feature_hooks_;
@@ -919,10 +912,6 @@ class AppCore final : public CommandAvailability,
   PageInput page_input_;
   // What the shortcut pages' edits do (shortcut_edits.h).
   ShortcutEdits shortcut_edits_;
-  // The tab band's menus (tab_menus.h).
-  class TabMenuHooks;
-  std::unique_ptr<TabMenuHooks> tab_menu_hooks_;
-  TabMenus tab_menus_;
   // The terminal panes' render views, once per frame (terminal_resources.h).
   TerminalResources terminal_resources_;
   // The questions before tabs close and before quitting (close_prompts.h).
@@ -935,6 +924,8 @@ class AppCore final : public CommandAvailability,
   class SessionCommandHooks;
   std::unique_ptr<SessionCommandHooks> session_command_hooks_;
   SessionCommands session_commands_;
+  // The tab band's menus (tab_menus.h).
+  TabMenus tab_menus_;
   // The browser tabs over the panes and bars (browser_tabs.h).
   class BrowserTabHooks;
   std::unique_ptr<BrowserTabHooks> browser_tab_hooks_;

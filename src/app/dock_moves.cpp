@@ -53,20 +53,21 @@ bool AppCore::move_session_to(const DockPath& path, std::size_t from, std::size_
   return true;
 }
 
-bool AppCore::drop_tab(SessionId id, const TabDropPreview& drop) {
-  const auto found = find_session_path(window_state_.dock_root, id);
-  if (!found || !drop.target) return false;
-  const SessionId before = window_state_.active_session().id;
-  // A target gone since the preview leaves the tree as it is: the surgery checks it.
-  const std::optional<DockPath> moved =
-      drop.split ? move_session_to_new_split(window_state_.dock_root, found->first, found->second,
-                                             *drop.target, drop.side)
-                 : move_session(window_state_.dock_root, found->first, found->second,
-                                *drop.target, drop.index);
-  if (!moved) return false;
-  window_state_.focused_path = *moved;
-  finish_dock_change(before);
-  return true;
+std::optional<bool> AppCore::dock_pointer(const PointerSample::Pointer& pointer) {
+  if (const std::optional<bool> taken = tab_drag_.pointer(pointer)) return taken;
+  if (!pointer.position) return std::nullopt;
+  const auto x = static_cast<float>(pointer.position->x);
+  const auto y = static_cast<float>(pointer.position->y);
+  if (pointer.action == PointerAction::Pressed && pointer.button.code == 0) {
+    PressTarget target = hit_test(x, y, false);
+    if (auto* hit = std::get_if<PressTarget::Divider>(&target.value)) {
+      return tab_drag_.grab_divider(std::move(hit->divider), x, y);
+    }
+  } else if (pointer.action == PointerAction::Moved) {
+    // A move with no gesture: the hover popover follows the chrome part under it.
+    tooltips_.hover_chrome(x, y);
+  }
+  return std::nullopt;
 }
 
 }  // namespace vexa::app

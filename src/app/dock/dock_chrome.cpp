@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/dock/dock_tabs.h"
+#include "app/model/docks_area.h"
 #include "app/model/session_attention.h"
 #include "render/hit_rects.h"
 #include "render/pixel_math.h"
@@ -29,7 +30,7 @@ void DockChrome::remember_selection(std::uint64_t dock_id, std::size_t active,
 }
 
 render::TabBarLayout DockChrome::layout(const DockLeaf& leaf, const render::PixelRect& rect) {
-  const render::PixelRect content = actions_.content_rect();
+  const render::PixelRect content = docks_area(context_);
   const StartupFlags flags = context_.platform().startup_flags();
   render::TabBarState& state = strip_state(leaf.id);
   const bool top = flags.own_frame && rect.y == content.y;
@@ -39,7 +40,7 @@ render::TabBarLayout DockChrome::layout(const DockLeaf& leaf, const render::Pixe
   state.window_buttons =
       top && render::sat_add(rect.x, rect.width) == render::sat_add(content.x, content.width);
   const double scale = context_.window().scale_factor();
-  const render::CellMetrics cell = actions_.interface_font().second;
+  const render::CellMetrics& cell = fonts_.interface_cell;
   auto lay_out = [&] {
     return render::tab_bar_layout(shown_tab_count(leaf), rect, scale, cell.width, cell.height,
                                   state, flags.desktop);
@@ -65,7 +66,8 @@ bool DockChrome::draw(base::Instant now) {
   render::Renderer* renderer = context_.renderer();
   if (renderer == nullptr) return false;
   const WindowState& window_state = context_.window_state();
-  const auto [font_px, cell] = actions_.interface_font();
+  const float font_px = fonts_.interface_px;
+  const render::CellMetrics& cell = fonts_.interface_cell;
   std::vector<std::uint64_t> ids;
   const auto elapsed = (now - base::Instant{}).as_millis();
   const float sweep = static_cast<float>(elapsed % kSweepMillis) / static_cast<float>(kSweepMillis);
@@ -165,13 +167,13 @@ bool DockChrome::activate(render::ChromeButton kind, DockPath path, std::uint64_
     case ChromeButton::Tab:
       return context_.focus_session(path, index);
     case ChromeButton::TabClose:
-      return actions_.confirm_close_tab(path, index);
+      return commands_.send(AppCommand::ConfirmCloseTab{std::move(path), index});
     case ChromeButton::NewTab:
       if (path != window_state.focused_path) {
         const DockLeaf* leaf = leaf_at_path(window_state.dock_root, path);
         if (leaf != nullptr) context_.focus_session(path, leaf->active);
       }
-      return actions_.new_tab();
+      return commands_.send(AppCommand::RunCommand{CommandId::TabNew});
     case ChromeButton::DockBar:
       if (const DockLeaf* leaf = leaf_at_path(window_state.dock_root, path)) {
         context_.focus_session(path, leaf->active);
@@ -195,10 +197,7 @@ bool DockChrome::activate(render::ChromeButton kind, DockPath path, std::uint64_
       window.set_maximized(!window.is_maximized());
       return true;
     case ChromeButton::Close:
-      if (actions_.request_quit()) {
-        push_app_event(context_.sender(), AppEvent{AppEvent::Quit{QuitReason::Close}});
-      }
-      return true;
+      return commands_.send(AppCommand::Quit{});
     case ChromeButton::TabPin:
       if (const DockLeaf* leaf = leaf_at_path(window_state.dock_root, path);
           leaf != nullptr && index < leaf->sessions.size()) {
@@ -206,9 +205,9 @@ bool DockChrome::activate(render::ChromeButton kind, DockPath path, std::uint64_
       }
       return false;
     case ChromeButton::AppMenu:
-      return actions_.open_settings_menu(app_menu_button(path));
+      return commands_.send(AppCommand::OpenSettingsMenu{app_menu_button(path)});
     case ChromeButton::Sessions:
-      return actions_.toggle_sessions_list();
+      return commands_.send(AppCommand::RunCommand{CommandId::SessionGoTo});
   }
   return false;
 }

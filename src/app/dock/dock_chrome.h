@@ -1,7 +1,7 @@
 // The docks' tab strips: each laid-out leaf lends its tabs to the renderer's chrome view with
 // the strip state kept for it, a press on a strip's part runs that part's action, and the wheel
 // scrolls a strip that holds more tabs than it shows. DockChrome owns the strips' state and
-// their layouts as last drawn; the parts' actions are the App's (DockChromeActions).
+// their layouts as last drawn.
 #pragma once
 
 #include <cstddef>
@@ -12,45 +12,25 @@
 #include <vector>
 
 #include "app/dock/pinned_view.h"
+#include "app/model/app_command.h"
 #include "app/model/app_context.h"
 #include "app/model/dock_layout.h"
+#include "app/model/font_sizes.h"
 #include "app/model/window_event.h"
 #include "base/clock.h"
 #include "render/tab_bar_layout.h"
 
 namespace vexa::app {
 
-// What the strips' parts ask of the App beyond the shared context.
-class DockChromeActions {
- public:
-  virtual ~DockChromeActions() = default;
-
-  // The part of the window the docks share.
-  virtual render::PixelRect content_rect() const = 0;
-  // The interface text size and cell.
-  virtual std::pair<float, render::CellMetrics> interface_font() const = 0;
-  virtual bool confirm_close_tab(const DockPath& path, std::size_t index) = 0;
-  virtual bool new_tab() = 0;
-  // The window's close button: true when the App may quit now.
-  virtual bool request_quit() = 0;
-  // Anchored under the application menu button, or at the pointer when none is shown.
-  virtual bool open_settings_menu(std::optional<render::PixelRect> button) = 0;
-  virtual bool toggle_sessions_list() = 0;
-
- protected:
-  DockChromeActions() = default;
-  DockChromeActions(const DockChromeActions&) = default;
-  DockChromeActions& operator=(const DockChromeActions&) = default;
-};
-
 class DockChrome {
  public:
   using Layouts = std::vector<std::pair<DockPath, render::TabBarLayout>>;
 
   // The sessions button counts the pinned sessions while the pinned view is on; its pins are
-  // the strips' pin buttons.
-  DockChrome(AppContext& context, DockChromeActions& actions, PinnedView& pinned)
-      : context_(context), actions_(actions), pinned_(pinned) {}
+  // the strips' pin buttons. What reaches across the App (closing, a new tab, quitting, the
+  // application menu, the sessions list) goes up through the commands.
+  DockChrome(AppContext& context, AppCommands& commands, const FontSizes& fonts, PinnedView& pinned)
+      : context_(context), commands_(commands), fonts_(fonts), pinned_(pinned) {}
 
   // The strips as last drawn, in dock layout order.
   const Layouts& layouts() const { return layouts_; }
@@ -84,7 +64,9 @@ class DockChrome {
   void set_offset(std::size_t strip, const StripDock& dock, std::uint16_t offset);
 
   AppContext& context_;
-  DockChromeActions& actions_;
+  AppCommands& commands_;
+  // The interface text size and cell.
+  const FontSizes& fonts_;
   PinnedView& pinned_;
   // State per dock id and the last active tab each strip showed.
   std::map<std::uint64_t, render::TabBarState> strips_;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "app/model/docks_area.h"
 #include "app/model/session_ops.h"
 #include "render/hit_rects.h"
 #include "render/pixel_math.h"
@@ -20,16 +21,16 @@ std::uint32_t grab_band(double scale) {
 
 std::optional<SplitDividerHit> DockDividers::divider_at(float x, float y) {
   scratch_.clear();
-  return layout_split(context_.window_state().dock_root, actions_.content_rect(),
+  return layout_split(context_.window_state().dock_root, docks_area(context_),
                       grab_band(context_.window().scale_factor()), x, y, scratch_);
 }
 
 bool DockDividers::resize(const DockPath& path, float x, float y) {
-  if (!set_split_ratio_at(context_.window_state().dock_root, path, actions_.content_rect(), x, y,
+  if (!set_split_ratio_at(context_.window_state().dock_root, path, docks_area(context_), x, y,
                           grab_band(context_.window().scale_factor()))) {
     return false;
   }
-  actions_.split_resized();
+  commands_.send(AppCommand::SplitResized{});
   return true;
 }
 
@@ -37,7 +38,7 @@ void DockDividers::upload() {
   render::Renderer* renderer = context_.renderer();
   if (renderer == nullptr) return;
   const WindowState& window_state = context_.window_state();
-  const render::PixelRect content = actions_.content_rect();
+  const render::PixelRect content = docks_area(context_);
   const std::uint32_t thickness =
       std::max<std::uint32_t>(1, render::round_to_u32(context_.window().scale_factor()));
   std::vector<render::SeparatorRect> separators;
@@ -46,7 +47,7 @@ void DockDividers::upload() {
   }
   std::optional<render::SeparatorRect> highlight;
   const DockPath* lit = nullptr;
-  if (const auto* drag = std::get_if<DividerDrag>(&actions_.gesture())) {
+  if (const auto* drag = std::get_if<DividerDrag>(&gesture_)) {
     lit = &drag->path;
   } else if (hovered_) {
     lit = &hovered_->path;
@@ -64,7 +65,7 @@ void DockDividers::upload() {
 bool DockDividers::update_hover(float x, float y) {
   std::optional<SplitDividerHit> hit;
   if (suppressed_at_ && *suppressed_at_ != std::pair{x, y}) suppressed_at_.reset();
-  if (!suppressed_at_ && std::holds_alternative<std::monostate>(actions_.gesture())) {
+  if (!suppressed_at_ && std::holds_alternative<std::monostate>(gesture_)) {
     hit = divider_at(x, y);
   }
   if (hit == hovered_) return false;
@@ -97,7 +98,7 @@ std::uint8_t DockDividers::window_edge_at(float x, float y) const {
   const bool right = x >= w - b;
   if (y < b) {
     // The caption buttons reach the top edge; over them the window is not resized.
-    for (const auto& [path, layout] : actions_.tab_layouts()) {
+    for (const auto& [path, layout] : chrome_.layouts()) {
       const auto& first = layout.captions.front();
       const auto& last = layout.captions.back();
       if (!first || !last || right) continue;
@@ -118,7 +119,7 @@ void DockDividers::update_cursor(double x, double y) {
   const std::uint8_t edge = window_edge_at(static_cast<float>(x), static_cast<float>(y));
   if (edge != kNoEdge) {
     shape = static_cast<std::uint8_t>(CursorShape::WindowEdge) + edge;
-  } else if (const auto* drag = std::get_if<DividerDrag>(&actions_.gesture())) {
+  } else if (const auto* drag = std::get_if<DividerDrag>(&gesture_)) {
     const DockNode* node = node_at_path(window_state.dock_root, drag->path);
     if (node != nullptr && node->split() != nullptr) {
       shape = static_cast<std::uint8_t>(CursorShape::Divider) +

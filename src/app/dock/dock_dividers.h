@@ -1,7 +1,7 @@
 // The dividers between docks: drawn as separators, hovered and dragged to resize, and the
 // cursor over them, over the window's own edges and over the rest. DockDividers owns the
 // hovered divider; the drag itself is one of the pointer's dock gestures (docking_state.h),
-// which DividerActions::gesture reports.
+// which the tab drag makes.
 #pragma once
 
 #include <cstdint>
@@ -9,40 +9,25 @@
 #include <utility>
 #include <vector>
 
+#include "app/dock/dock_chrome.h"
 #include "app/dock/docking_state.h"
+#include "app/model/app_command.h"
 #include "app/model/app_context.h"
 #include "app/model/dock_layout.h"
 #include "render/tab_bar_layout.h"
 
 namespace vexa::app {
 
-// What the dividers ask of the App beyond the shared context.
-class DividerActions {
- public:
-  virtual ~DividerActions() = default;
-
-  // The pointer's gesture on the docks; a divider drag lights its divider.
-  virtual const DockGesture& gesture() const = 0;
-  // The part of the window the docks share.
-  virtual render::PixelRect content_rect() const = 0;
-  // The strips as last laid out: their caption buttons reach the window's top edge.
-  virtual const std::vector<std::pair<DockPath, render::TabBarLayout>>& tab_layouts() const = 0;
-  // A split's ratio changed: the docks are laid out again and every pane redraws.
-  virtual void split_resized() = 0;
-
- protected:
-  DividerActions() = default;
-  DividerActions(const DividerActions&) = default;
-  DividerActions& operator=(const DividerActions&) = default;
-};
-
 class DockDividers {
  public:
   // Edge codes as ResizeEdge numbers them.
   static constexpr std::uint8_t kNoEdge = 255;
 
-  DockDividers(AppContext& context, DividerActions& actions)
-      : context_(context), actions_(actions) {}
+  // The strips as last laid out: their caption buttons reach the window's top edge. A divider
+  // drag lights its divider. A split's new ratio goes up as AppCommand::SplitResized.
+  DockDividers(AppContext& context, AppCommands& commands, const DockChrome& chrome,
+               const DockGesture& gesture)
+      : context_(context), commands_(commands), chrome_(chrome), gesture_(gesture) {}
 
   const std::optional<SplitDividerHit>& hovered() const { return hovered_; }
   // The divider under a point, within its grab band.
@@ -69,7 +54,9 @@ class DockDividers {
   const Session* session_shown_at(double x, double y) const;
 
   AppContext& context_;
-  DividerActions& actions_;
+  AppCommands& commands_;
+  const DockChrome& chrome_;
+  const DockGesture& gesture_;
   std::optional<SplitDividerHit> hovered_;
   // Where a divider drag ended: its divider is not shown hovered until the pointer moves.
   std::optional<std::pair<float, float>> suppressed_at_;

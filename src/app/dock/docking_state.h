@@ -1,6 +1,6 @@
 // The gestures of the pointer on the docks: a divider held and dragged, a tab pressed and
 // dragged with the drop it would make, a tab moved from its menu. DockTabDrag
-// (app/pages/dock_tab_drag.h) holds the gesture under way.
+// (app/dock/dock_tab_drag.h) holds the gesture under way.
 #pragma once
 
 #include <cstdint>

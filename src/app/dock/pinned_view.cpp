@@ -154,7 +154,7 @@ void PinnedView::refresh_numbers() {
 
 void PinnedView::after_change(SessionId before) {
   refresh_numbers();
-  actions_.tree_changed(before);
+  commands_.send(AppCommand::DockRebuilt{before});
 }
 
 std::optional<std::pair<std::uint64_t, std::uint64_t>> PinnedView::counts() const {

@@ -10,30 +10,16 @@
 #include <vector>
 
 #include "app/dock/pinned_tree.h"
+#include "app/model/app_command.h"
 #include "app/model/app_context.h"
 #include "app/model/dock_tree.h"
 
 namespace vexa::app {
 
-// What the pinned view asks of the App beyond the shared context.
-class PinnedViewActions {
- public:
-  virtual ~PinnedViewActions() = default;
-
-  // The tree was rebuilt: the gestures on it end and the focus, layout and title follow.
-  // `before` is the session that had the focus.
-  virtual void tree_changed(SessionId before) = 0;
-
- protected:
-  PinnedViewActions() = default;
-  PinnedViewActions(const PinnedViewActions&) = default;
-  PinnedViewActions& operator=(const PinnedViewActions&) = default;
-};
-
 class PinnedView {
  public:
-  PinnedView(AppContext& context, PinnedViewActions& actions)
-      : context_(context), actions_(actions) {}
+  // A rebuilt tree goes up as AppCommand::DockRebuilt.
+  PinnedView(AppContext& context, AppCommands& commands) : context_(context), commands_(commands) {}
 
   bool on() const { return saved_.has_value(); }
   // The full layout while the view is on; its presence is what makes it on.
@@ -60,7 +46,7 @@ class PinnedView {
   void after_change(SessionId before);
 
   AppContext& context_;
-  PinnedViewActions& actions_;
+  AppCommands& commands_;
   std::optional<DockSnapshot> saved_;
   // The pins of the last view, restored by the next entry when nothing is pinned then.
   std::vector<SessionId> remembered_pins_;

@@ -11,6 +11,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -21,6 +22,7 @@
 #include "app/model/dock_tree.h"
 #include "app/model/launcher.h"
 #include "app/model/shortcut_registry.h"
+#include "render/pixel_math.h"
 
 namespace vexa::app {
 
@@ -101,10 +103,40 @@ struct AppCommand {
   // true.
   struct LayoutPanes {};
 
+  // Mutes or unmutes the session's alerts; false when no dock holds it.
+  struct ToggleMute {
+    SessionId session;
+  };
+  // Moves the tab `from` of the dock at the path to the place `to`, counted before it leaves,
+  // and focuses it; false when nothing moved.
+  struct MoveTab {
+    DockPath path;
+    std::size_t from = 0;
+    std::size_t to = 0;
+  };
+  // The dock tree or its focused dock changed; `before` is the session that had the focus. The
+  // focus reports (one out, one in), layout, title, redraw and cursor follow; answers true.
+  struct DockChanged {
+    SessionId before;
+  };
+  // The tree was rebuilt (the pinned-only view came or went): the gestures on it end, the
+  // hovered divider is forgotten, then as DockChanged; answers true.
+  struct DockRebuilt {
+    SessionId before;
+  };
+  // A split's ratio changed: the docks are laid out again and every pane redraws; answers true.
+  struct SplitResized {};
+  // The application menu, under its button or at the pointer when none is shown; true when it
+  // opened.
+  struct OpenSettingsMenu {
+    std::optional<render::PixelRect> button;
+  };
+
   using Value = std::variant<Relayout, RunCommand, CloseTab, ConfirmCloseTab, CloseTabs,
                              ConfirmCloseTabs, Perform, Launch, OpenSession, ActivateSession, Quit,
                              PasteIntoSession, OfferTransferUpdate, TitleWindow, ReportMouse,
-                             LayoutPanes>;
+                             LayoutPanes, ToggleMute, MoveTab, DockChanged, DockRebuilt,
+                             SplitResized, OpenSettingsMenu>;
 
   // Out of line, as AppAction's: the variant's destruction and moves are instantiated once.
   AppCommand(AppCommand&&) noexcept;

@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "app/model/session_alerts.h"
+#include "base/markup.h"
+#include "base/text.h"
 #include "unicode/white_space.h"
 
 namespace vexa::app {
@@ -81,6 +83,13 @@ bool apply_origin_update(Session& session, std::uint64_t server_id, const Sessio
   session.origin = updated;
   refresh_display_title(session);
   return true;
+}
+
+std::string session_display_title(const Session& session) {
+  // Program text: its marks cannot restyle what shows it.
+  std::string title = base::strip_markup(unicode::trim_white_space(session.display_title));
+  if (title.empty()) title = base::text_string(base::TextId::Untitled);
+  return title;
 }
 
 }  // namespace vexa::app

@@ -17,6 +17,10 @@ namespace vexa::app {
 // A launch's label as an origin keeps it: none when blank.
 [[nodiscard]] std::optional<std::string> origin_label(const std::optional<std::string>& label);
 
+// The session's title as prompts, tooltips and the dragged tab name it: trimmed, marks removed,
+// "Untitled" when empty.
+[[nodiscard]] std::string session_display_title(const Session& session);
+
 // The title a session is created with: base, initial and display title. A blank title is kept
 // as given.
 void start_titles(Session& session, std::string_view title);

@@ -2,10 +2,21 @@
 
 #include <algorithm>
 #include <array>
+#include <variant>
 
+#include "app/dock/dock_chrome.h"
+#include "app/dock/dock_dividers.h"
 #include "app/dock/pinned_view.h"
+#include "app/input/shortcut_pages.h"
+#include "app/model/docks_area.h"
+#include "app/model/font_sizes.h"
 #include "app/model/session_attention.h"
 #include "app/model/session_status.h"
+#include "app/pages/close_prompts.h"
+#include "app/dock/dock_tab_drag.h"
+#include "app/pages/popup_menu.h"
+#include "app/pages/prompt_dialog.h"
+#include "app/terminal_view/find_bar.h"
 #include "base/markup.h"
 #include "base/text.h"
 #include "render/find_bar.h"
@@ -51,16 +62,24 @@ std::vector<render::TooltipLine> session_card_lines(const SessionSummary& summar
 
 }  // namespace
 
+std::optional<std::string> ChromeTooltips::shortcut_label(CommandId command) const {
+  return command_keys_label(parts_.shortcuts, context_.settings().menu_shortcuts, command);
+}
+
+std::pair<float, render::CellMetrics> ChromeTooltips::text_metrics() const {
+  return {parts_.fonts.interface_px, parts_.fonts.interface_cell};
+}
+
 void ChromeTooltips::update() {
   const WindowState& state = context_.window_state();
   const PointerPosition pointer{state.last_cursor_x, state.last_cursor_y};
-  if (actions_.modal_open()) {
+  if (parts_.prompts.shown() != nullptr || parts_.menu.state().has_value()) {
     close();
     return;
   }
   std::optional<OverlayTarget> target;
   std::optional<OverlayTip> tip;
-  const std::uint8_t button = actions_.find_bar_hovered();
+  const std::uint8_t button = parts_.find_bar.hovered();
   if (button <= render::kFindBarClose) {
     static constexpr std::array<std::pair<base::TextId, CommandId>, 3> buttons{{
         {base::TextId::TooltipPreviousMatch, CommandId::SearchPrevious},
@@ -69,7 +88,7 @@ void ChromeTooltips::update() {
     }};
     const auto& [text, command] = buttons[button];
     target = SearchButtonTarget{button};
-    tip = OverlayTip{base::text_string(text), actions_.shortcut_label(command), {}};
+    tip = OverlayTip{base::text_string(text), shortcut_label(command), {}};
   } else if (tooltips_.hovered_chrome) {
     tip = chrome_tip(*tooltips_.hovered_chrome);
     target = *tooltips_.hovered_chrome;
@@ -87,8 +106,9 @@ void ChromeTooltips::close() {
 
 bool ChromeTooltips::hover_chrome(float x, float y) {
   std::optional<ChromePartTarget>& stored = tooltips_.hovered_chrome;
-  if (actions_.chrome_hover_allowed()) {
-    for (const auto& [path, layout] : actions_.tab_layouts()) {
+  if (std::holds_alternative<std::monostate>(parts_.tab_drag.gesture()) &&
+      !parts_.dividers.hovered()) {
+    for (const auto& [path, layout] : parts_.chrome.layouts()) {
       const auto hit = render::hit_test_tab_strip(layout, x, y);
       if (!hit) continue;
       const auto kind = static_cast<std::uint8_t>(hit->kind);
@@ -119,7 +139,7 @@ void ChromeTooltips::draw() {
   const std::optional<OverlayTip>& tip = tooltips_.popover.shown();
   std::optional<render::OverlayContent> content;
   if (tip) {
-    const auto [font_px, cell] = actions_.text_metrics();
+    const auto [font_px, cell] = text_metrics();
     const PointerPosition at = tooltips_.popover.anchor();
     const render::TooltipText text{
         tip->text, tip->label ? std::optional<std::string_view>(*tip->label) : std::nullopt,
@@ -134,15 +154,16 @@ void ChromeTooltips::draw() {
   if (content && part && part->kind == static_cast<std::uint8_t>(render::ChromeButton::Tab)) {
     const DockLeaf* leaf = leaf_at_path(state.dock_root, part->path);
     if (leaf != nullptr && part->index < leaf->sessions.size()) {
-      const auto [font_px, cell] = actions_.text_metrics();
-      const render::PixelRect area = actions_.window_area();
+      const auto [font_px, cell] = text_metrics();
+      const render::PixelRect area = docks_area(context_);
       const std::uint32_t top = content->rect.y + content->rect.height + cell.height / 2;
       const std::uint32_t bottom = area.y + area.height;
       if (bottom > top + cell.height) {
         const std::uint32_t width =
             std::min(area.x + area.width - content->rect.x, 64 * cell.width);
         preview = session_preview_card(
-            actions_.session_preview(leaf->sessions[part->index]), context_.palette(), cell,
+            session_preview(leaf->sessions[part->index], parts_.browser, parts_.pages,
+                            context_.palette()), context_.palette(), cell,
             font_px,
             {content->rect.x, top, width, std::min(bottom - top - cell.height, 13 * cell.height)});
       }
@@ -165,22 +186,22 @@ std::optional<OverlayTip> ChromeTooltips::chrome_tip(const ChromePartTarget& par
       if (leaf == nullptr || part.index >= leaf->sessions.size()) return std::nullopt;
       const Session& session = leaf->sessions[part.index];
       return OverlayTip{
-          base::defuse_marks(cut_for_card(actions_.tab_title(session))), std::nullopt,
+          base::defuse_marks(cut_for_card(session_display_title(session))), std::nullopt,
           session_card_lines(session_status_line(session, base::clock_now(context_.clock())))};
     }
     case render::ChromeButton::TabClose:
-      return tip(TextId::TooltipCloseTab, actions_.shortcut_label(CommandId::TabClose));
+      return tip(TextId::TooltipCloseTab, shortcut_label(CommandId::TabClose));
     case render::ChromeButton::TabPin: {
       const DockLeaf* leaf = leaf_at_path(state.dock_root, part.path);
       const bool active =
           leaf != nullptr && part.path == state.focused_path && leaf->active == part.index;
       return tip(TextId::SendToBackground,
-                 active ? actions_.shortcut_label(CommandId::PinToggleTab) : std::nullopt);
+                 active ? shortcut_label(CommandId::PinToggleTab) : std::nullopt);
     }
     case render::ChromeButton::NewTab:
-      return tip(TextId::TooltipNewTab, actions_.shortcut_label(CommandId::TabNew));
+      return tip(TextId::TooltipNewTab, shortcut_label(CommandId::TabNew));
     case render::ChromeButton::Sessions:
-      return OverlayTip{sessions_button_tip(), actions_.shortcut_label(CommandId::SessionGoTo), {}};
+      return OverlayTip{sessions_button_tip(), shortcut_label(CommandId::SessionGoTo), {}};
     case render::ChromeButton::Minimize:
       return tip(TextId::WindowMinimize, "Win+Down");
     case render::ChromeButton::Maximize:
@@ -195,7 +216,7 @@ std::optional<OverlayTip> ChromeTooltips::chrome_tip(const ChromePartTarget& par
 
 std::string ChromeTooltips::sessions_button_tip() const {
   using base::TextId;
-  if (const auto counts = pinned_.counts()) {
+  if (const auto counts = parts_.pinned.counts()) {
     return base::text_format(TextId::PinnedOfTotalTip, {{"pinned", std::to_string(counts->first)},
                                                         {"total", std::to_string(counts->second)}});
   }

@@ -20,41 +20,42 @@
 
 namespace vexa::app {
 
+class BrowserPanes;
+class DockChrome;
+class DockDividers;
+class DockTabDrag;
+class FindBar;
+class PageStacks;
 class PinnedView;
+class PopupMenu;
+class PromptQueue;
+class ShortcutBindings;
+struct FontSizes;
 
 inline constexpr render::OverlayLayer kTooltipLayer = render::OverlayLayer::Tooltips;
 
-// What the tooltips ask of the App.
-class ChromeTooltipActions {
- public:
-  // A dialog or a menu is open: no popover shows.
-  virtual bool modal_open() const = 0;
-  // The find bar's button under the pointer, render::kFindBarNoButton for none.
-  virtual std::uint8_t find_bar_hovered() const = 0;
-  // No dock gesture and no divider under the pointer: the chrome may be hovered.
-  virtual bool chrome_hover_allowed() const = 0;
-  virtual const std::vector<std::pair<DockPath, render::TabBarLayout>>& tab_layouts() const = 0;
-  // A tab's whole title, which its strip may show cut.
-  virtual std::string tab_title(const Session& session) const = 0;
-  // The keys of a command as popovers show them; none without a binding or with labels off.
-  virtual std::optional<std::string> shortcut_label(CommandId command) const = 0;
-  // The plain interface text size and cell, and the window's area.
-  virtual std::pair<float, render::CellMetrics> text_metrics() const = 0;
-  virtual render::PixelRect window_area() const = 0;
-  virtual SessionPreview session_preview(const Session& session) = 0;
-
- protected:
-  ChromeTooltipActions() = default;
-  ChromeTooltipActions(const ChromeTooltipActions&) = default;
-  ChromeTooltipActions& operator=(const ChromeTooltipActions&) = default;
-  ~ChromeTooltipActions() = default;
+// The parts whose state the tooltips show: the strips and the gestures on them, the find bar's
+// buttons, the dialog and menu that hide every popover, the keys of the commands, the
+// interface text, and the tabs' previews.
+struct ChromeTooltipParts {
+  // The pinned-only view's counts go on the sessions button's tooltip.
+  const PinnedView& pinned;
+  const DockChrome& chrome;
+  const DockDividers& dividers;
+  const DockTabDrag& tab_drag;
+  const FindBar& find_bar;
+  const PromptQueue& prompts;
+  const PopupMenu& menu;
+  const ShortcutBindings& shortcuts;
+  const FontSizes& fonts;
+  BrowserPanes& browser;
+  const PageStacks& pages;
 };
 
 class ChromeTooltips {
  public:
-  // The pinned-only view's counts go on the sessions button's tooltip.
-  ChromeTooltips(AppContext& context, const PinnedView& pinned, ChromeTooltipActions& actions)
-      : context_(context), pinned_(pinned), actions_(actions) {}
+  ChromeTooltips(AppContext& context, ChromeTooltipParts parts)
+      : context_(context), parts_(parts) {}
 
   [[nodiscard]] const Tooltips& state() const { return tooltips_; }
   // Follows the chrome part under the pointer; true when it changed.
@@ -75,10 +76,13 @@ class ChromeTooltips {
   // its status lines.
   [[nodiscard]] std::optional<OverlayTip> chrome_tip(const ChromePartTarget& part) const;
   [[nodiscard]] std::string sessions_button_tip() const;
+  // The keys of a command as popovers show them; none without a binding or with labels off.
+  [[nodiscard]] std::optional<std::string> shortcut_label(CommandId command) const;
+  // The plain interface text size and cell.
+  [[nodiscard]] std::pair<float, render::CellMetrics> text_metrics() const;
 
   AppContext& context_;
-  const PinnedView& pinned_;
-  ChromeTooltipActions& actions_;
+  ChromeTooltipParts parts_;
   Tooltips tooltips_;
 };
 

@@ -27,12 +27,6 @@ std::string plain(std::string_view text) {
 
 }  // namespace
 
-std::string session_display_title(const Session& session) {
-  std::string title = plain(session.display_title);
-  if (title.empty()) title = base::text_string(TextId::Untitled);
-  return title;
-}
-
 std::string close_tabs_message(std::size_t count, std::size_t ssh_count) {
   const std::string tabs(base::text(count == 1 ? TextId::WordTab : TextId::WordTabs));
   if (ssh_count == 0) {

@@ -16,6 +16,7 @@
 #include "app/model/app_context.h"
 #include "app/model/dock_tree.h"
 #include "app/model/session.h"
+#include "app/model/session_titles.h"
 #include "app/pages/prompt_dialog.h"
 
 namespace vexa::transport {
@@ -24,8 +25,6 @@ class SshServices;
 
 namespace vexa::app {
 
-// The session's title as a prompt names it: trimmed, marks removed, "Untitled" when empty.
-std::string session_display_title(const Session& session);
 // "This will close {count} {tabs}…", by how many of them are SSH sessions.
 std::string close_tabs_message(std::size_t count, std::size_t ssh_count);
 // The quit question's message, naming the running forwards.

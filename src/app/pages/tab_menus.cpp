@@ -5,10 +5,13 @@
 #include "app/browser/browser_bar.h"
 #include "app/browser/browser_panes.h"
 #include "app/dock/pinned_view.h"
-#include "app/model/app_event.h"
+#include "app/input/shortcut_pages.h"
 #include "app/model/session_ops.h"
-#include "app/pages/dock_tab_drag.h"
+#include "app/pages/close_prompts.h"
+#include "app/dock/dock_tab_drag.h"
+#include "app/pages/launches.h"
 #include "app/pages/popup_menu.h"
+#include "app/pages/session_commands.h"
 #include "app/pages/session_details.h"
 #include "app/pages/tab_rename.h"
 #include "app/pages/touch_key_bar.h"
@@ -49,6 +52,10 @@ render::PixelRect point_anchor(double x, double y) {
 
 }  // namespace
 
+std::optional<std::string> TabMenus::shortcut_label(CommandId command) const {
+  return command_keys_label(parts_.shortcuts, context_.settings().menu_shortcuts, command);
+}
+
 bool TabMenus::open_tab_menu(const DockPath& path, std::size_t index, double x, double y) {
   const WindowState& state = context_.window_state();
   const DockLeaf* leaf = leaf_at_path(state.dock_root, path);
@@ -64,7 +71,7 @@ bool TabMenus::open_tab_menu(const DockPath& path, std::size_t index, double x, 
   }
   items.push_back(tab_item(base::TextId::Find, session.id, TabMenuCommand::Find,
                            is_terminal(session), false,
-                           actions_.shortcut_label(CommandId::SearchFind)));
+                           shortcut_label(CommandId::SearchFind)));
   if (!state.desktop_mode && session.kind == SessionKind::Terminal) {
     items.push_back(tab_item(
         parts_.key_bar.finger_mouse() ? base::TextId::FingerAsTouch : base::TextId::FingerAsMouse,
@@ -84,13 +91,13 @@ bool TabMenus::open_tab_menu(const DockPath& path, std::size_t index, double x, 
     pin = session.pinned ? base::TextId::SendToBackground : base::TextId::Pin;
   items.push_back(tab_item(pin, session.id, TabMenuCommand::Pin,
                            parts_.pinned_view.on() || count_sessions(state.dock_root) >= 2, false,
-                           actions_.shortcut_label(CommandId::PinToggleTab)));
+                           shortcut_label(CommandId::PinToggleTab)));
   items.push_back(
       tab_item(session.muted ? base::TextId::UnmuteNotifications : base::TextId::MuteNotifications,
                session.id, TabMenuCommand::Mute, acts, false,
-               actions_.shortcut_label(CommandId::TabToggleMute)));
+               shortcut_label(CommandId::TabToggleMute)));
   items.push_back(tab_item(base::TextId::Close, session.id, TabMenuCommand::Close, closable, true,
-                           actions_.shortcut_label(CommandId::TabClose)));
+                           shortcut_label(CommandId::TabClose)));
   items.push_back(tab_item(base::TextId::CloseOthers, session.id, TabMenuCommand::CloseOthers,
                            count >= 2, false));
   items.push_back(tab_item(base::TextId::CloseTabsToRight, session.id,
@@ -118,18 +125,18 @@ std::vector<LauncherEntry> TabMenus::openable(std::vector<LauncherEntry> entries
   std::erase_if(entries, [&](const LauncherEntry& entry) {
     if (!entry.request) return false;
     const Applet applet = entry.request->applet;
-    return applet != Applet::Terminal && applet != Applet::Browser && !actions_.has_applet(applet);
+    return applet != Applet::Terminal && applet != Applet::Browser && !parts_.launches.has_opener(applet);
   });
   return entries;
 }
 
 bool TabMenus::open_new_tab_menu(double x, double y) {
   // The containers page opens once its opener is registered.
-  const bool containers = actions_.has_applet(Applet::Containers);
+  const bool containers = parts_.launches.has_opener(Applet::Containers);
   return parts_.menu.open(point_anchor(x, y),
                           launcher_items(openable(new_tab_entries(
                               context_.platform().local_shells(), parts_.browser.available(),
-                              containers, actions_.running_forward_count()))));
+                              containers, parts_.close_prompts.running_forward_count()))));
 }
 
 bool TabMenus::open_settings_menu(std::optional<render::PixelRect> button) {
@@ -138,7 +145,7 @@ bool TabMenus::open_settings_menu(std::optional<render::PixelRect> button) {
   // The palette first, with its keys; then the settings pages under their heading.
   std::vector<MenuItem> items;
   items.push_back({base::text_string(base::TextId::QuickAccessButton),
-                   actions_.shortcut_label(CommandId::PaletteOpen),
+                   shortcut_label(CommandId::PaletteOpen),
                    MenuAction{MenuAction::Command{CommandId::PaletteOpen}}, true, false});
   items.push_back({base::text_string(base::TextId::FocusListSettings), std::nullopt,
                    MenuAction{MenuAction::Heading{}}, false, true});
@@ -178,7 +185,7 @@ bool TabMenus::run_tab_menu(const MenuAction::TabMenu& entry) {
     case TabMenuCommand::AddressBar:
       return parts_.browser_bars.toggle(entry.session);
     case TabMenuCommand::Mute:
-      return actions_.toggle_session_mute(entry.session);
+      return commands_.send(AppCommand::ToggleMute{entry.session});
     case TabMenuCommand::Pin:
       return parts_.pinned_view.pin_only(entry.session);
     case TabMenuCommand::Rename:
@@ -186,7 +193,7 @@ bool TabMenus::run_tab_menu(const MenuAction::TabMenu& entry) {
       return parts_.tab_rename.begin(path, index);
     case TabMenuCommand::Info:
       context_.focus_session(path, index);
-      return actions_.show_session_info(entry.session);
+      return parts_.session_commands.show_info(entry.session);
     case TabMenuCommand::Files: {
       // As the launcher's Files opens the server's remote folders.
       const SshLaunch server = ssh_server_of(leaf->sessions[index]);
@@ -197,14 +204,14 @@ bool TabMenus::run_tab_menu(const MenuAction::TabMenu& entry) {
       request.target = LaunchTarget{server};
       context_.focus_session(path, index);
       request.dock_target = state.focused_path;
-      return actions_.launch(std::move(request));
+      return commands_.send(AppCommand::Launch{std::move(request)});
     }
     case TabMenuCommand::FingerMode:
       context_.focus_session(path, index);
       parts_.key_bar.press(render::KeyBarKind::PointerMode);
       return true;
     case TabMenuCommand::Close:
-      return actions_.confirm_close_tab(path, index);
+      return commands_.send(AppCommand::ConfirmCloseTab{path, index});
     case TabMenuCommand::Move:
       context_.focus_session(path, index);
       return parts_.tab_drag.begin_move(entry.session);
@@ -224,7 +231,7 @@ bool TabMenus::run_tab_menu(const MenuAction::TabMenu& entry) {
       if (entry.command == TabMenuCommand::MoveToStart) to = 0;
       const DockPath where = path;
       context_.focus_session(where, index);
-      return actions_.move_session_to(where, index, to);
+      return commands_.send(AppCommand::MoveTab{where, index, to});
     }
     case TabMenuCommand::CloseOthers:
     case TabMenuCommand::CloseToTheRight: {
@@ -232,21 +239,17 @@ bool TabMenus::run_tab_menu(const MenuAction::TabMenu& entry) {
                                    ? CloseScope::Others
                                    : CloseScope::ToTheRight;
       TabsToClose tabs = tabs_to_close(path, index, scope).value_or(TabsToClose{});
-      return actions_.confirm_close_tabs(std::move(tabs.sessions), tabs.ssh);
+      return commands_.send(AppCommand::ConfirmCloseTabs{std::move(tabs.sessions), tabs.ssh});
     }
   }
   return false;
 }
 
 bool TabMenus::run_launch_entry(const MenuAction::Launch& entry) {
-  if (!entry.request) {
-    if (actions_.request_quit())
-      push_app_event(context_.sender(), AppEvent::Quit{QuitReason::Close});
-    return true;
-  }
+  if (!entry.request) return commands_.send(AppCommand::Quit{});
   LaunchRequest request = *entry.request;
   request.dock_target = context_.window_state().focused_path;
-  return actions_.launch(std::move(request));
+  return commands_.send(AppCommand::Launch{std::move(request)});
 }
 
 }  // namespace vexa::app

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/dock/docking_state.h"
+#include "app/model/app_command.h"
 #include "app/model/app_context.h"
 #include "app/model/dock_tree.h"
 #include "app/model/launcher.h"
@@ -24,40 +25,24 @@ namespace vexa::app {
 
 class BrowserBars;
 class BrowserPanes;
+class ClosePrompts;
 class DockTabDrag;
 class FindBar;
+class Launches;
 class PinnedView;
 class PopupMenu;
+class SessionCommands;
+class ShortcutBindings;
 class TabRename;
 class TouchKeyBar;
 
-// What the menus ask of the App.
-class TabMenuActions {
- public:
-  // The keys of a command as menus show them; none without a binding or with labels off.
-  virtual std::optional<std::string> shortcut_label(CommandId command) const = 0;
-  // Whether a page opener is registered for the applet.
-  virtual bool has_applet(Applet applet) const = 0;
-  virtual std::uint64_t running_forward_count() const = 0;
-  virtual bool toggle_session_mute(SessionId id) = 0;
-  virtual bool show_session_info(SessionId id) = 0;
-  virtual bool launch(LaunchRequest request) = 0;
-  // Closing, asked first where the settings say so.
-  virtual bool confirm_close_tab(const DockPath& path, std::size_t index) = 0;
-  virtual bool confirm_close_tabs(std::vector<SessionId> sessions, std::size_t ssh_count) = 0;
-  virtual bool move_session_to(const DockPath& path, std::size_t from, std::size_t to) = 0;
-  // The window's close request: true to quit now.
-  virtual bool request_quit() = 0;
-
- protected:
-  TabMenuActions() = default;
-  TabMenuActions(const TabMenuActions&) = default;
-  TabMenuActions& operator=(const TabMenuActions&) = default;
-  ~TabMenuActions() = default;
-};
-
-// The parts whose state the menus show and whose commands their entries run.
+// The parts whose state the menus show and whose commands their entries run: the keys beside
+// the entries, the page applets that can open, the forwards the new-tab menu counts.
 struct TabMenuParts {
+  const ShortcutBindings& shortcuts;
+  const Launches& launches;
+  const ClosePrompts& close_prompts;
+  SessionCommands& session_commands;
   PopupMenu& menu;
   TouchKeyBar& key_bar;
   BrowserPanes& browser;
@@ -70,8 +55,10 @@ struct TabMenuParts {
 
 class TabMenus {
  public:
-  TabMenus(AppContext& context, TabMenuParts parts, TabMenuActions& actions)
-      : context_(context), parts_(parts), actions_(actions) {}
+  // What reaches across the App (launching, closing, muting, moving tabs, quitting) goes up
+  // through the commands.
+  TabMenus(AppContext& context, TabMenuParts parts, AppCommands& commands)
+      : context_(context), parts_(parts), commands_(commands) {}
 
   bool open_tab_menu(const DockPath& path, std::size_t index, double x, double y);
   bool open_new_tab_menu(double x, double y);
@@ -87,8 +74,11 @@ class TabMenus {
 
  private:
   AppContext& context_;
+  // The keys of a command as menus show them; none without a binding or with labels off.
+  [[nodiscard]] std::optional<std::string> shortcut_label(CommandId command) const;
+
   TabMenuParts parts_;
-  TabMenuActions& actions_;
+  AppCommands& commands_;
 };
 
 }  // namespace vexa::app

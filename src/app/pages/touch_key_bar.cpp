@@ -10,6 +10,7 @@
 
 #include "app/input/touch_pan.h"
 #include "app/model/dock_tree.h"
+#include "app/model/docks_area.h"
 #include "app/model/key_combo.h"
 #include "app/model/session_ops.h"
 #include "render/finger_pointer.h"
@@ -17,24 +18,6 @@
 #include "render/scene_assembly.h"
 
 namespace vexa::app {
-
-render::PixelRect TouchKeyBar::client_content_rect() const {
-  const WindowState& state = context_.window_state();
-  const ContentArea area =
-      context_.platform().content_area(state.client_width, state.client_height);
-  return {static_cast<std::uint32_t>(std::max(area.x, 0)),
-          static_cast<std::uint32_t>(std::max(area.y, 0)), area.width, area.height};
-}
-
-render::PixelRect TouchKeyBar::content_rect() const {
-  render::PixelRect area = client_content_rect();
-  const double scale = context_.window().scale_factor();
-  if (!context_.window_state().desktop_mode) {
-    // The touch layout keeps the bottom band for the key bar.
-    area.height -= render::bottom_band_rect(area, scale).height;
-  }
-  return area;
-}
 
 std::uint32_t TouchKeyBar::latched_modifiers() const {
   return (ctrl_ ? modifier::ctrl : 0u) | (alt_ ? modifier::alt : 0u) |
@@ -49,7 +32,7 @@ void TouchKeyBar::clear_latches() {
 render::KeyBarInput TouchKeyBar::input() const {
   const WindowState& state = context_.window_state();
   render::KeyBarInput in;
-  in.area = client_content_rect();
+  in.area = client_content_rect(context_.platform(), state);
   in.scale = context_.window().scale_factor();
   // Keys sit at whole pixels: a pan within one moves the drawn keys, not the layout.
   in.scroll = std::round(scroll_);

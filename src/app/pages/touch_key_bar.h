@@ -60,12 +60,6 @@ class TouchKeyBar {
   TouchKeyBar(AppContext& context, TouchKeyBarActions& actions)
       : context_(context), actions_(actions) {}
 
-  // The platform's whole content area; the part of it the docks get, without the bar's band in
-  // the touch layout. A window that draws its own frame keeps no band above the docks: the top
-  // docks' strips are its caption.
-  [[nodiscard]] render::PixelRect client_content_rect() const;
-  [[nodiscard]] render::PixelRect content_rect() const;
-
   [[nodiscard]] render::KeyBarInput input() const;
   void draw(const render::CellMetrics& cell, float px);
   // Requests a frame, in which the bar is drawn again when what it shows changed.

@@ -1,9 +1,14 @@
 // The pointer on the docks: presses, the divider and tab drags, the drop preview and the ghost.
 // Nothing here allocates while the preview stays the same.
-#include "app/pages/dock_tab_drag.h"
+#include "app/dock/dock_tab_drag.h"
 
 #include <algorithm>
 #include <cmath>
+
+#include "app/dock/dock_surgery.h"
+#include "app/model/docks_area.h"
+#include "app/model/session_ops.h"
+#include "app/model/session_titles.h"
 
 #include "render/drag_ghost.h"
 #include "render/hit_rects.h"
@@ -80,18 +85,12 @@ std::optional<bool> DockTabDrag::pointer(const PointerSample::Pointer& pointer) 
         context_.window().begin_resize_drag(static_cast<ResizeEdge>(edge));
         return true;
       }
-      std::optional<SplitDividerHit> hit = actions_.divider_pressed_at(x, y);
-      if (!hit) return std::nullopt;
-      gesture_ = DividerDrag{hit->path};
-      dividers_.grab(std::move(*hit), x, y);
-      context_.redraw(Redraw::now());
-      return true;
+      return std::nullopt;
     }
     case PointerAction::Moved:
       if (!pointer.position) return std::nullopt;
       if (motion(x, y)) return true;
       dividers_.update_hover(x, y);
-      actions_.hover_chrome(x, y);
       dividers_.update_cursor(x, y);
       return std::nullopt;
     case PointerAction::Released:
@@ -106,6 +105,13 @@ std::optional<bool> DockTabDrag::pointer(const PointerSample::Pointer& pointer) 
       return std::nullopt;
   }
   return std::nullopt;
+}
+
+bool DockTabDrag::grab_divider(SplitDividerHit hit, float x, float y) {
+  gesture_ = DividerDrag{hit.path};
+  dividers_.grab(std::move(hit), x, y);
+  context_.redraw(Redraw::now());
+  return true;
 }
 
 bool DockTabDrag::press_tab(DockPath path, std::size_t index, float x, float y) {
@@ -146,16 +152,16 @@ bool DockTabDrag::motion(float x, float y) {
       cancel();
       return true;
     }
-    std::string title = actions_.tab_title(*session);
+    std::string title = session_display_title(*session);
     std::uint32_t width = 1;
     if (const render::TabBarTab* tab =
             shown_tab(chrome_.layouts(), context_.window_state().dock_root, id)) {
-      const std::uint32_t window = actions_.content_rect().width;
+      const std::uint32_t window = docks_area(context_).width;
       const std::uint32_t most =
           std::max(std::min(window, tab->rect.width),
                    render::sat_sub(window, 2 * std::min(window / 4, tab->rect.height)));
       width = render::label_width(context_.palette(), title, tab->rect.width, most,
-                                  actions_.interface_font().second.width);
+                                  fonts_.interface_cell.width);
     }
     gesture_ = TabDrag{id, std::move(title), width};
     context_.redraw(Redraw::layer(kDragGhostLayer));
@@ -201,8 +207,25 @@ bool DockTabDrag::drop_held_tab() {
   const TabDropPreview drop = std::move(preview_);
   preview_ = {};
   show_indicator(nullptr);
-  actions_.drop_tab(id, drop);
+  this->drop(id, drop);
   context_.redraw(Redraw::now());
+  return true;
+}
+
+bool DockTabDrag::drop(SessionId id, const TabDropPreview& drop) {
+  WindowState& state = context_.window_state();
+  const auto found = find_session_path(state.dock_root, id);
+  if (!found || !drop.target) return false;
+  const SessionId before = state.active_session().id;
+  // A target gone since the preview leaves the tree as it is: the surgery checks it.
+  const std::optional<DockPath> moved =
+      drop.split ? move_session_to_new_split(state.dock_root, found->first, found->second,
+                                             *drop.target, drop.side)
+                 : move_session(state.dock_root, found->first, found->second, *drop.target,
+                                drop.index);
+  if (!moved) return false;
+  state.focused_path = *moved;
+  commands_.send(AppCommand::DockChanged{before});
   return true;
 }
 
@@ -327,7 +350,7 @@ std::optional<render::PixelRect> DockTabDrag::ghost_rect() const {
   const render::TabBarTab* tab =
       shown_tab(chrome_.layouts(), context_.window_state().dock_root, drag->session);
   if (tab == nullptr) return std::nullopt;
-  const render::PixelRect area = actions_.content_rect();
+  const render::PixelRect area = docks_area(context_);
   const double ww = area.width;
   const double wh = area.height;
   const std::uint32_t most = std::max(
@@ -354,7 +377,8 @@ void DockTabDrag::draw_ghost() {
   ghost_shown_ = ghost_rect();
   std::optional<render::OverlayContent> content;
   if (drag != nullptr && ghost_shown_) {
-    const auto [font_px, cell] = actions_.interface_font();
+    const float font_px = fonts_.interface_px;
+    const render::CellMetrics& cell = fonts_.interface_cell;
     content = render::centered_label_overlay(context_.palette(), drag->title, *ghost_shown_,
                                              font_px, cell);
   }

@@ -1,7 +1,7 @@
 // Keys while a tab is moved from its menu: the arrows aim it at a zone of the compass over the
 // dock it would go to, Return drops it there and Escape puts it back. Their releases go
 // nowhere; every other key passes on.
-#include "app/pages/dock_tab_drag.h"
+#include "app/dock/dock_tab_drag.h"
 
 #include "app/input/ui_key.h"
 

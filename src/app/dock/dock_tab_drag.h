@@ -2,8 +2,9 @@
 // drags it, on a tab presses it; a pressed tab dragged far enough follows the pointer, showing
 // where it would land (a marker in a strip, the compass over a dock's body), and the release
 // drops it there. A tab moved from its menu follows the pointer or the keys the same way.
-// DockTabDrag owns the gesture, the drop preview, the strip autoscroll and the ghost; it moves
-// the dividers and scrolls the strips, and the drop itself is the App's (TabDragActions).
+// DockTabDrag makes the gesture and owns the drop preview, the strip autoscroll and the ghost;
+// it moves the dividers, scrolls the strips and moves the dropped tab. The App's pointer road
+// finds the divider a press takes (the topmost thing under it) and hands it to grab_divider.
 #pragma once
 
 #include <cstdint>
@@ -17,44 +18,27 @@
 #include "app/dock/docking_state.h"
 #include "app/dock/pinned_view.h"
 #include "app/input/input_tracker.h"
+#include "app/model/app_command.h"
 #include "app/model/app_context.h"
 #include "app/model/dock_layout.h"
+#include "app/model/font_sizes.h"
 #include "app/model/key_event.h"
 #include "base/clock.h"
 #include "render/tab_bar_layout.h"
 
 namespace vexa::app {
 
-// What the tab drag asks of the App beyond the shared context.
-class TabDragActions {
- public:
-  virtual ~TabDragActions() = default;
-
-  // The divider a press at the point takes, when the topmost thing there is one.
-  virtual std::optional<SplitDividerHit> divider_pressed_at(float x, float y) = 0;
-  // A move with no gesture: the hover popover follows the chrome part under it.
-  virtual void hover_chrome(float x, float y) = 0;
-  // Moves the session where the preview says; false when nothing moved.
-  virtual bool drop_tab(SessionId id, const TabDropPreview& drop) = 0;
-  virtual std::string tab_title(const Session& session) const = 0;
-  // The part of the window the docks share.
-  virtual render::PixelRect content_rect() const = 0;
-  // The interface text size and cell.
-  virtual std::pair<float, render::CellMetrics> interface_font() const = 0;
-
- protected:
-  TabDragActions() = default;
-  TabDragActions(const TabDragActions&) = default;
-  TabDragActions& operator=(const TabDragActions&) = default;
-};
-
 class DockTabDrag {
  public:
-  // A tab is not dragged while the pinned view is on.
-  DockTabDrag(AppContext& context, TabDragActions& actions, DockChrome& chrome,
-              DockDividers& dividers, const PinnedView& pinned)
+  // The gesture is the App's, which the dividers read too; a tab is not dragged while the
+  // pinned view is on. What a drop changes goes up as AppCommand::DockChanged.
+  DockTabDrag(AppContext& context, AppCommands& commands, const FontSizes& fonts,
+              DockGesture& gesture, DockChrome& chrome, DockDividers& dividers,
+              const PinnedView& pinned)
       : context_(context),
-        actions_(actions),
+        commands_(commands),
+        fonts_(fonts),
+        gesture_(gesture),
         chrome_(chrome),
         dividers_(dividers),
         pinned_(pinned) {}
@@ -64,8 +48,13 @@ class DockTabDrag {
   // When the strip autoscroll steps next; none while no strip end is held.
   std::optional<base::Instant> autoscroll_deadline() const { return autoscroll_at_; }
 
-  // The docks' share of the pointer road; none passes the sample on.
+  // The docks' share of the pointer road; none passes the sample on (a press off the window's
+  // edge with no gesture, a move with none).
   std::optional<bool> pointer(const PointerSample::Pointer& pointer);
+  // A left press took the divider: dragging it resizes its split.
+  bool grab_divider(SplitDividerHit hit, float x, float y);
+  // Moves the session where the preview says; false when nothing moved.
+  bool drop(SessionId id, const TabDropPreview& drop);
   // The end of the gesture under way, at the point when it has one: a divider keeps its place,
   // a dragged or moved tab lands; true when a gesture was under way.
   bool release(float x, float y, bool has_position);
@@ -102,11 +91,13 @@ class DockTabDrag {
   void arm_autoscroll(float x, float y, base::Instant now);
 
   AppContext& context_;
-  TabDragActions& actions_;
+  AppCommands& commands_;
+  // The interface text size and cell.
+  const FontSizes& fonts_;
+  DockGesture& gesture_;
   DockChrome& chrome_;
   DockDividers& dividers_;
   const PinnedView& pinned_;
-  DockGesture gesture_;
   TabDropPreview preview_;
   // A dragged tab held at a strip's end scrolls it.
   std::optional<base::Instant> autoscroll_at_;
