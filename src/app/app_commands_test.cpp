@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "app/app_core.h"
+#include "app/testing/key_events.h"
 #include "app/testing/shell_app.h"
 
 namespace vexa::app {
@@ -76,6 +78,18 @@ TEST_F(AppCommandsTest, RelayoutAndAPagesActionAnswerAsTheirCalls) {
   EXPECT_FALSE(send(AppCommand::Perform{AppAction::None{}}));
   EXPECT_FALSE(send(AppCommand::Perform{AppAction::OpenUrl{"https://example.org/"}}));
   EXPECT_EQ(platform_->opened_urls, std::vector<std::string>{"https://example.org/"});
+}
+
+TEST_F(AppCommandsTest, AKeyAndTheTitleGoAsTheWindowsOwn) {
+  EXPECT_TRUE(send(AppCommand::DispatchKey{testing::char_key("x")}));
+  EXPECT_EQ(shells_.at(0).typed(), "x") << "down the key stages to the shell";
+
+  output(0, "\x1b]0;first\x07");
+  active().display_title = "second";
+  EXPECT_TRUE(send(AppCommand::Retitle{}));
+  EXPECT_NE(window_->title.find("second"), std::string::npos) << window_->title;
+
+  EXPECT_FALSE(send(AppCommand::FinishGesture{true})) << "no gesture under way";
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <utility>
 #include <variant>
 
-#include "app/browser_tab_hooks.h"
 #include "app/chrome_tooltip_hooks.h"
 #include "app/container_link_hooks.h"
 #include "app/dock/dock_steps.h"
@@ -31,7 +30,6 @@
 #include "app/terminal_view/terminal_timers.h"
 #include "app/terminal_wheel_hooks.h"
 #include "app/toast_hooks.h"
-#include "app/touch_hooks.h"
 #include "base/fatal.h"
 #include "base/free_heap.h"
 #include "base/overloaded.h"
@@ -74,15 +72,24 @@ AppCore::AppCore(AppParts parts, std::shared_ptr<transport::SshServices> ssh_ser
       toasts_(*this, *toast_hooks_),
       tooltip_hooks_(std::make_unique<ChromeTooltipHooks>(*this)),
       tooltips_(*this, pinned_view_, *tooltip_hooks_),
-      touch_hooks_(std::make_unique<TouchHooks>(*this)),
-      key_bar_(*this, *touch_hooks_),
-      touch_(*this, key_bar_, press_feedback_, read_only_selection_, terminal_handles_,
-             *touch_hooks_),
+      key_bar_(*this, *this, find_bar_, press_feedback_),
       terminal_handle_hooks_(std::make_unique<TerminalHandleHooks>(*this)),
       terminal_handles_(*this, *terminal_handle_hooks_),
       browser_(platform_->browser_platform(), sender_,
                browser_options(EdgeSettings::of(settings_))),
-      browser_bars_(*this, BrowserTabHooks::bar_hooks(*this)),
+      // The bars are built before the browser tabs, which they reach once made.
+      browser_bars_(*this,
+                    {
+                        .active_pane = [this] { return browser_tabs_.active_pane(); },
+                        .sync_views = [this] { browser_tabs_.sync_views(); },
+                        .command = [this](const BrowserCommand& command) {
+                          return browser_tabs_.command(command);
+                        },
+                        .focus_tab = [this](const DockPath& path,
+                                            std::size_t index) { (void)focus_session(path, index); },
+                        .modifiers = [this] { return keys_.modifiers(); },
+                        .clipboard = [this] { return clipboard_.get(); },
+                    }),
       edge_settings_(*this, settings_, browser_, pages_),
       page_hooks_(std::make_unique<PageHooks>(*this)),
       pages_(*this, menu_, *page_hooks_),
@@ -96,6 +103,9 @@ AppCore::AppCore(AppParts parts, std::shared_ptr<transport::SshServices> ssh_ser
       tab_rename_(*this, *feature_hooks_),
       read_only_selection_(*this, prompts_, status_cards_, *feature_hooks_),
       page_input_(*this, pages_, menu_, *page_hooks_),
+      touch_(*this, *this,
+             {key_bar_, press_feedback_, read_only_selection_, terminal_handles_, drag_scrolls_,
+              tab_drag_, dock_chrome_, page_input_, focus_list_, *this}),
       shortcut_edits_(*this, shortcuts_, settings_, pages_),
       tab_menu_hooks_(std::make_unique<TabMenuHooks>(*this)),
       tab_menus_(*this,
@@ -112,8 +122,9 @@ AppCore::AppCore(AppParts parts, std::shared_ptr<transport::SshServices> ssh_ser
       session_command_hooks_(std::make_unique<SessionCommandHooks>(*this)),
       session_commands_(*this, ssh_services_, remote_files_.transfers, status_focus_,
                         *session_command_hooks_),
-      browser_tab_hooks_(std::make_unique<BrowserTabHooks>(*this)),
-      browser_tabs_(*this, browser_, browser_bars_, toasts_, *browser_tab_hooks_),
+      browser_tabs_(*this, *this,
+                    {browser_, browser_bars_, toasts_, key_bar_, menu_, prompts_, pages_,
+                     focus_list_, edge_settings_, *this, clipboard_.get()}),
       file_drop_hooks_(std::make_unique<FileDropHooks>(*this)),
       file_drops_(*this, pages_, prompts_, *file_drop_hooks_),
       hand_off_hooks_(std::make_unique<HandOffHooks>(*this)),
@@ -220,13 +231,13 @@ bool AppCore::handle_window_event(WindowEvent event) {
                    redraw = true;
                  },
                  [&](WindowEvent::Visibility& visibility) {
-                   window_hidden_ = !visibility.visible;
+                   window_state_.window_hidden = !visibility.visible;
                    redraw = visibility.visible;
                  },
                  [&](WindowEvent::Focused& focused) {
                    // The window host reports the window's activation as its focus coming back.
-                   if (focused.focused && !window_active_) probe_ssh_links();
-                   window_active_ = focused.focused;
+                   if (focused.focused && !window_state_.window_active) probe_ssh_links();
+                   window_state_.window_active = focused.focused;
                    redraw |= track_pointer(focused);
                    if (!focused.focused) {
                      keys_.keyboard_lost();
@@ -301,7 +312,7 @@ std::optional<base::Instant> AppCore::tick(base::Instant now) {
   }
   update_ime_area();
   timers_.serve(now);
-  if (sweep_session_ticks(window_state_.dock_root, now) && !window_hidden_) window_->request_redraw();
+  if (sweep_session_ticks(window_state_.dock_root, now) && !window_state_.window_hidden) window_->request_redraw();
   if (pointer_.autoscroll(window_state_, now)) redraw(Redraw::now());
   read_only_selection_.tick(now);
   terminal_handles_.autoscroll(now);
@@ -363,11 +374,11 @@ void AppCore::on_request_frame() {
 void AppCore::draw_fed_output(base::Instant now) {
   output_frame_at_.reset();
   last_drawn_at_ = now;
-  if (!window_hidden_) window_->request_redraw();
+  if (!window_state_.window_hidden) window_->request_redraw();
 }
 
 bool AppCore::window_unseen() const {
-  return window_hidden_ || window_state_.client_width == 0 || window_state_.client_height == 0;
+  return window_state_.window_hidden || window_state_.client_width == 0 || window_state_.client_height == 0;
 }
 
 void AppCore::advance_frame(base::Instant now) {
@@ -382,7 +393,7 @@ void AppCore::advance_frame(base::Instant now) {
   } else {
     frame_deadline_.reset();
   }
-  if ((report.redraw || fed_before) && !window_hidden_) window_->request_redraw();
+  if ((report.redraw || fed_before) && !window_state_.window_hidden) window_->request_redraw();
 }
 
 SessionOpenContext AppCore::open_context(const render::PixelRect& pane) const {
@@ -539,7 +550,7 @@ void AppCore::mark_pane_focus() {
   for (const auto& [path, index] :
        collect_dock_rects(window_state_.dock_layout, window_state_.dock_root)) {
     Session& session = leaf_at_path(window_state_.dock_root, path)->sessions[index];
-    const bool focused = window_active_ && path == window_state_.focused_path;
+    const bool focused = window_state_.window_active && path == window_state_.focused_path;
     if (session.pane_focused != focused) session.dirty |= dirty::cursor;
     session.pane_focused = focused;
   }
@@ -594,7 +605,7 @@ void AppCore::render() {
   renderer_->end_theme_fade_if_done();
   const base::Instant now = base::clock_now(clock_);
   more |= dock_chrome_.draw(now);
-  platform_->set_taskbar_badge(taskbar_badge(window_state_, window_active_));
+  platform_->set_taskbar_badge(taskbar_badge(window_state_, window_state_.window_active));
   draw_key_bar();
   const render::Scene scene = renderer_->build_scene(visible, now);
   renderer_->render(scene, clear_color(palette_));

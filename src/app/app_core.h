@@ -453,7 +453,7 @@ class AppCore final : public CommandAvailability,
   // The terminal sessions' find bars (find_bar.h).
   FindBar& find_bar() { return find_bar_; }
 
-  // The touch layout's key bar (touch_key_bar.h); its calls back go through the touch hooks.
+  // The touch layout's key bar (touch_key_bar.h).
   const TouchKeyBar& key_bar() const { return key_bar_; }
   TouchKeyBar& key_bar() { return key_bar_; }
   void draw_key_bar() { key_bar_.draw(fonts_.interface_cell, fonts_.interface_px); }
@@ -723,14 +723,10 @@ class AppCore final : public CommandAvailability,
   bool dispatch_shortcut(const ShortcutMatch& match, const KeyEvent& event);
   // A left press: starts a selection drag in the active session at the cell under (x, y).
   bool begin_pointer_selection(double x, double y, bool bypass_program);
-  // The terminal pane under a window point: its dock (an entry of the dock layout), tab index
-  // and cell.
-  struct PaneHit {
-    const DockPath& path;
-    std::size_t index = 0;
-    std::pair<std::uint16_t, std::uint16_t> cell;
-  };
-  std::optional<PaneHit> terminal_pane_at(double x, double y) const;
+  // The terminal pane under a window point (dock_layout.h).
+  std::optional<PaneHit> terminal_pane_at(double x, double y) const {
+    return pane_hit_at(window_state_.dock_layout, window_state_.dock_root, x, y);
+  }
   // The pane layer of the hit test: a session's page, its status card, scrollbar or cell.
   PressTarget pane_hit_test(float x, float y, std::uint32_t slack) const;
   // The rectangle of the element a press plate (press_feedback.h) covers; none when it has none.
@@ -847,8 +843,6 @@ class AppCore final : public CommandAvailability,
   std::optional<base::Instant> output_frame_at_;
   std::optional<base::Instant> last_drawn_at_;  // the last frame step or draw of fed output
 
-  bool window_active_ = false;
-  bool window_hidden_ = false;
   // A program titled the focused session: the window's title follows the focused session.
   bool window_titled_ = false;
   // The sessions' deadlines and focus reports (terminal_timers.h).
@@ -903,16 +897,14 @@ class AppCore final : public CommandAvailability,
   class ChromeTooltipHooks;
   std::unique_ptr<ChromeTooltipHooks> tooltip_hooks_;
   ChromeTooltips tooltips_;
-  // The touch road's calls back into the App (touch_hooks.h).
-  class TouchHooks;
-  std::unique_ptr<TouchHooks> touch_hooks_;
+  // Press plates under fingers and the mouse (press_feedback.h).
+  PressFeedback press_feedback_{*this, *this};
+  // The touch layout's key bar and the bands around the docks (touch_key_bar.h).
   TouchKeyBar key_bar_;
-  TouchInput touch_;
   // The touch handles of the terminals' selections (terminal_handles.h).
   class TerminalHandleHooks;
   std::unique_ptr<TerminalHandleHooks> terminal_handle_hooks_;
   TerminalHandles terminal_handles_;
-  PressFeedback press_feedback_{*this, *this};
   BrowserPanes browser_;
   BrowserBars browser_bars_;
   // What the browser settings page's Save and Clear Data ask (edge_settings_edits.h).
@@ -940,6 +932,8 @@ class AppCore final : public CommandAvailability,
   ReadOnlySelection read_only_selection_;
   StatusFocus status_focus_;
   PageInput page_input_;
+  // Fingers in touch mode, past the key bar (touch_input.h).
+  TouchInput touch_;
   // What the shortcut pages' edits do (shortcut_edits.h).
   ShortcutEdits shortcut_edits_;
   // The tab band's menus (tab_menus.h).
@@ -963,8 +957,6 @@ class AppCore final : public CommandAvailability,
   std::unique_ptr<SessionCommandHooks> session_command_hooks_;
   SessionCommands session_commands_;
   // The browser tabs over the panes and bars (browser_tabs.h).
-  class BrowserTabHooks;
-  std::unique_ptr<BrowserTabHooks> browser_tab_hooks_;
   BrowserTabs browser_tabs_;
   // Drops on the window and files handed over (file_drops.h).
   class FileDropHooks;

@@ -187,18 +187,6 @@ bool AppCore::route_pointer(const PointerSample::Pointer& pointer) {
   return false;
 }
 
-std::optional<AppCore::PaneHit> AppCore::terminal_pane_at(double x, double y) const {
-  // Walks the layout itself: a pointer move allocates nothing.
-  for (const DockLayoutEntry& entry : window_state_.dock_layout) {
-    const DockLeaf* leaf = leaf_at_path(window_state_.dock_root, entry.path);
-    if (leaf == nullptr || leaf->active >= leaf->sessions.size()) continue;
-    if (const auto cell = pane_cell_at(leaf->sessions[leaf->active].pane_layout, x, y)) {
-      return PaneHit{entry.path, leaf->active, *cell};
-    }
-  }
-  return std::nullopt;
-}
-
 bool AppCore::program_takes_press(double x, double y) const {
   if (keys_.modifiers() & modifier::shift) return false;
   const std::optional<PaneHit> hit = terminal_pane_at(x, y);

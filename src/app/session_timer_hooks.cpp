@@ -7,6 +7,6 @@ void AppCore::SessionTimerHooks::focused_session_titled() {
   app_.update_title();
 }
 
-bool AppCore::SessionTimerHooks::window_active() const { return app_.window_active_; }
+bool AppCore::SessionTimerHooks::window_active() const { return app_.window_state_.window_active; }
 
 }  // namespace vexa::app

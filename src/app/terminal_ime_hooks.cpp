@@ -2,6 +2,6 @@
 
 namespace vexa::app {
 
-bool AppCore::TerminalImeHooks::window_active() const { return app_.window_active_; }
+bool AppCore::TerminalImeHooks::window_active() const { return app_.window_state_.window_active; }
 
 }  // namespace vexa::app

@@ -17,8 +17,10 @@
 
 #include "app/model/app_action.h"
 #include "app/model/dock_tree.h"
+#include "app/model/key_event.h"
 #include "app/model/launcher.h"
 #include "app/model/shortcut_registry.h"
+#include "app/model/window_event.h"
 
 namespace vexa::app {
 
@@ -71,9 +73,31 @@ struct AppCommand {
   // Quits as the window's close does: asks first when the settings say so or a forward runs,
   // else the App quits on its next batch of events; answers true.
   struct Quit {};
+  // A tab's title changed: the window's title follows the focused session's; answers true.
+  struct Retitle {};
+  // A key event through the window's key stages, as the window's own keys go; answers true.
+  struct DispatchKey {
+    KeyEvent event;
+  };
+  // A wheel turn at the last pointer position; true when a redraw is needed.
+  struct Scroll {
+    WindowEvent::Wheel wheel;
+  };
+  // Ends the pointer gesture under way: a release applies it, a cancel drops every gesture;
+  // true when a redraw is needed.
+  struct FinishGesture {
+    bool cancelled = false;
+  };
+  // A left press and release of the mouse at the window point, down the whole pointer road as
+  // the window's own would go; true when a redraw is needed.
+  struct Click {
+    double x = 0.0;
+    double y = 0.0;
+  };
 
   using Value = std::variant<Relayout, RunCommand, CloseTab, ConfirmCloseTab, CloseTabs,
-                             ConfirmCloseTabs, Perform, Launch, OpenSession, ActivateSession, Quit>;
+                             ConfirmCloseTabs, Perform, Launch, OpenSession, ActivateSession, Quit,
+                             Retitle, DispatchKey, Scroll, FinishGesture, Click>;
 
   // Out of line, as AppAction's: the variant's destruction and moves are instantiated once.
   AppCommand(AppCommand&&) noexcept;

@@ -73,6 +73,9 @@ class WindowState {
   uint8_t cursor_shape = 0;
   bool cursor_forced = false;
   bool touch_mode = false;
+  // The window has the keyboard; the window is minimised, so no pane is shown.
+  bool window_active = false;
+  bool window_hidden = false;
 
   // Fatal "focused dock path missing" when the focused path does not end at a leaf.
   const DockLeaf& focused_leaf() const;

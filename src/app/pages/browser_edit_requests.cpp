@@ -17,11 +17,11 @@ bool BrowserTabs::run_edit_request(std::uint64_t pane_id, const BrowserEditReque
           [&](const browser_edit::SetTitle& title) {
             Session* session = find_session_by_id_mut(context_.window_state().dock_root, SessionId{pane_id});
             if (session == nullptr) return false;
-            if (set_title(*session, title.title)) actions_.tab_retitled();
+            if (set_title(*session, title.title)) (void)commands_.send(AppCommand::Retitle{});
             return true;
           },
           [&](const browser_edit::Paste&) {
-            AppClipboard* clipboard = actions_.clipboard();
+            AppClipboard* clipboard = peers_.clipboard;
             if (clipboard == nullptr || panes_.host() == nullptr) return false;
             clipboard->read_text([sender = context_.sender(), pane_id](std::optional<std::string> text) {
               // An empty clipboard sends nothing to the page.
