@@ -90,7 +90,7 @@
 #include "app/pages/tab_rename.h"
 #include "app/pages/terminal_resources.h"
 #include "app/pages/terminal_clipboard.h"
-#include "app/pages/touch_input.h"
+#include "app/touch/touch_input.h"
 #include "app/pages/touch_key_bar.h"
 #include "app/session_open.h"
 #include "app/ssh/clipboard_hand_off.h"

@@ -1,4 +1,4 @@
-#include "app/pages/touch_input.h"
+#include "app/touch/touch_input.h"
 
 #include <cmath>
 #include <utility>
