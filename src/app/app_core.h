@@ -276,11 +276,8 @@ class AppCore final : public CommandAvailability,
   std::optional<bool> scroll_at_cursor(const WindowEvent::Wheel& wheel) {
     return drag_scrolls_.wheel(wheel);
   }
-  // A finger on the dialog, menu or page drags its list: armed at the press, moved past the
-  // slop (none when nothing is armed), then flung or sprung back at the release, only sprung
-  // back when cancelled (false when the finger never dragged).
-  void arm_drag_scroll(double x, double y) { drag_scrolls_.arm(x, y); }
-  std::optional<bool> drag_scroll_to(double x, double y) { return drag_scrolls_.drag_to(x, y); }
+  // A finger's drag of a dialog's, menu's or page's list is flung or sprung back at the
+  // release, only sprung back when cancelled (false when the finger never dragged).
   bool finish_drag_scrolls(GestureEnd end) {
     return drag_scrolls_.finish(end == GestureEnd::Cancelled);
   }
@@ -467,9 +464,6 @@ class AppCore final : public CommandAvailability,
   // (read_only_selection.h), and clicks in page fields.
   ReadOnlySelection& read_only_selection() { return read_only_selection_; }
   std::optional<bool> text_selection_pointer(const PointerSample::Pointer& pointer);
-  bool long_press_page_field(double x, double y) {
-    return read_only_selection_.target() == TextTarget::Page && page_input_.long_press_field(x, y);
-  }
   // Ctrl+C copies and Escape clears a shown dialog or page selection.
   bool read_only_selection_key(const KeyEvent& event, std::uint32_t modifiers);
 
@@ -646,8 +640,6 @@ class AppCore final : public CommandAvailability,
   bool remember_container_shell(std::string id, std::string shell) {
     return containers_.remember_container_shell(std::move(id), std::move(shell));
   }
-  // The browser's answer to the browser settings page's Clear Data (edge_settings_edits.h).
-  void browsing_data_cleared(bool ok) { edge_settings_.data_cleared(ok); }
   // The keys of the active session's status card buttons; true when one acted.
   bool status_button_key(UiKey key) { return session_commands_.status_button_key(key); }
   bool run_status_action(SessionId id, std::size_t index) {
