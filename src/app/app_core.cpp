@@ -78,18 +78,18 @@ AppCore::AppCore(AppParts parts, std::shared_ptr<transport::SshServices> ssh_ser
       browser_(platform_->browser_platform(), sender_,
                browser_options(EdgeSettings::of(settings_))),
       // The bars are built before the browser tabs, which they reach once made.
-      browser_bars_(*this,
-                    {
-                        .active_pane = [this] { return browser_tabs_.active_pane(); },
-                        .sync_views = [this] { browser_tabs_.sync_views(); },
-                        .command = [this](const BrowserCommand& command) {
-                          return browser_tabs_.command(command);
-                        },
-                        .focus_tab = [this](const DockPath& path,
-                                            std::size_t index) { (void)focus_session(path, index); },
-                        .modifiers = [this] { return keys_.modifiers(); },
-                        .clipboard = [this] { return clipboard_.get(); },
-                    }),
+      browser_bars_(
+          *this,
+          {
+              .active_pane = [this] { return browser_tabs_.active_pane(); },
+              .sync_views = [this] { browser_tabs_.sync_views(); },
+              .command =
+                  [this](const BrowserCommand& command) { return browser_tabs_.command(command); },
+              .focus_tab = [this](const DockPath& path,
+                                  std::size_t index) { (void)focus_session(path, index); },
+              .modifiers = [this] { return keys_.modifiers(); },
+              .clipboard = [this] { return clipboard_.get(); },
+          }),
       edge_settings_(*this, settings_, browser_, pages_),
       page_hooks_(std::make_unique<PageHooks>(*this)),
       pages_(*this, menu_, *page_hooks_),
@@ -312,7 +312,8 @@ std::optional<base::Instant> AppCore::tick(base::Instant now) {
   }
   update_ime_area();
   timers_.serve(now);
-  if (sweep_session_ticks(window_state_.dock_root, now) && !window_state_.window_hidden) window_->request_redraw();
+  if (sweep_session_ticks(window_state_.dock_root, now) && !window_state_.window_hidden)
+    window_->request_redraw();
   if (pointer_.autoscroll(window_state_, now)) redraw(Redraw::now());
   read_only_selection_.tick(now);
   terminal_handles_.autoscroll(now);
@@ -378,7 +379,8 @@ void AppCore::draw_fed_output(base::Instant now) {
 }
 
 bool AppCore::window_unseen() const {
-  return window_state_.window_hidden || window_state_.client_width == 0 || window_state_.client_height == 0;
+  return window_state_.window_hidden || window_state_.client_width == 0 ||
+         window_state_.client_height == 0;
 }
 
 void AppCore::advance_frame(base::Instant now) {

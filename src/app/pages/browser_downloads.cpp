@@ -34,7 +34,8 @@ void BrowserTabs::take_download(const browser_event::Download& download) {
 }
 
 bool BrowserTabs::press_download_notice(const DownloadNotice& notice, std::uint8_t part) {
-  if (notice.state == DownloadState::Running) peers_.toasts.state().closed_downloads.insert(notice.id);
+  if (notice.state == DownloadState::Running)
+    peers_.toasts.state().closed_downloads.insert(notice.id);
   if (part == render::kToastShow && notice.state == DownloadState::Running) {
     if (BrowserHost* host = panes_.host()) host->cancel_download(notice.id);
   } else if (part == render::kToastShow && notice.state == DownloadState::Done) {

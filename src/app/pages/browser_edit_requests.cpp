@@ -10,7 +10,9 @@ namespace vexa::app {
 bool BrowserTabs::run_edit_request(std::uint64_t pane_id, const BrowserEditRequest& request) {
   return std::visit(
       base::Overloaded{
-          [&](const browser_edit::Command& command) { return panes_.command(pane_id, command.command); },
+          [&](const browser_edit::Command& command) {
+            return panes_.command(pane_id, command.command);
+          },
           [&](const browser_edit::Open& open) {
             return panes_.command(pane_id, browser_command::Navigate{open.address});
           },

@@ -143,16 +143,23 @@ void BrowserTabs::handle_event(BrowserEvent& event) {
             }
             context_.redraw(Redraw::now());
           },
-          [&](browser_event::BrowsingDataCleared& cleared) { peers_.edge_settings.data_cleared(!cleared.error); },
-          [&](browser_event::PagePreview& preview) { peers_.focus_list.take_browser_preview(preview.pane_id); },
-          [&](browser_event::AcceleratorCommand& accelerator) { run_accelerator(accelerator.command); },
+          [&](browser_event::BrowsingDataCleared& cleared) {
+            peers_.edge_settings.data_cleared(!cleared.error);
+          },
+          [&](browser_event::PagePreview& preview) {
+            peers_.focus_list.take_browser_preview(preview.pane_id);
+          },
+          [&](browser_event::AcceleratorCommand& accelerator) {
+            run_accelerator(accelerator.command);
+          },
           [&](browser_event::Download& download) { take_download(download); },
           [&](browser_event::ContextMenu& menu) { (void)open_menu(menu.info); },
           [&](browser_event::PermissionRequested& request) {
             // The page waits for the answer; closing the question denies.
-            (void)peers_.prompts.queue(allow_deny_question(request.question, request.message,
-                                             PromptAction::AnswerBrowserPermission{request.request_id, true},
-                                             PromptAction::AnswerBrowserPermission{request.request_id, false}));
+            (void)peers_.prompts.queue(allow_deny_question(
+                request.question, request.message,
+                PromptAction::AnswerBrowserPermission{request.request_id, true},
+                PromptAction::AnswerBrowserPermission{request.request_id, false}));
           },
           [&](browser_event::NewWindowRequested& request) {
             // A page's new window opens as a tab beside it.

@@ -78,7 +78,8 @@ std::optional<bool> TouchInput::pointer(const PointerSample::Pointer& pointer) {
       if (handles_.dragging()) {
         return handles_.drag(pointer.position->x, pointer.position->y);
       }
-      if (const auto dragged = peers_.drag_scrolls.drag_to(pointer.position->x, pointer.position->y)) {
+      if (const auto dragged =
+              peers_.drag_scrolls.drag_to(pointer.position->x, pointer.position->y)) {
         if (*dragged) {
           pan.dragging = true;
           pan.long_press_at.reset();
@@ -98,8 +99,7 @@ std::optional<bool> TouchInput::pointer(const PointerSample::Pointer& pointer) {
       WindowState& state = context_.window_state();
       state.last_cursor_x = pan.start.x;
       state.last_cursor_y = pan.start.y;
-      return scroll(
-          WindowEvent::Wheel{WheelUnit::Pixels, 0.0f, static_cast<float>(dy), 1});
+      return scroll(WindowEvent::Wheel{WheelUnit::Pixels, 0.0f, static_cast<float>(dy), 1});
     }
     case PointerAction::Released: {
       if (!pan.down || pan.id != pointer.pointer_id) return false;
@@ -111,7 +111,7 @@ std::optional<bool> TouchInput::pointer(const PointerSample::Pointer& pointer) {
       if (ended.consumed) return false;
       if (ended.dragging) {
         return scroll(WindowEvent::Wheel{WheelUnit::Pixels, 0.0f, 0.0f,
-                                                  static_cast<std::uint8_t>(GesturePhase::Ended)});
+                                         static_cast<std::uint8_t>(GesturePhase::Ended)});
       }
       if (const auto deferred = plates_.defer_tap(ended.start.x, ended.start.y)) {
         return *deferred;
@@ -138,7 +138,8 @@ bool TouchInput::service_long_press(base::Instant now) {
   if (selection_.target() == TextTarget::Page && peers_.page_input.long_press_field(x, y)) {
     return true;
   }
-  const PressTarget target = peers_.targets.hit_test(static_cast<float>(x), static_cast<float>(y), true);
+  const PressTarget target =
+      peers_.targets.hit_test(static_cast<float>(x), static_cast<float>(y), true);
   // A status card's text is selected as a page's is, once it is the text being selected.
   if (const auto* card = target.get<PressTarget::StatusCard>(); card != nullptr && !card->button) {
     selection_.bind_status_card(card->session);
@@ -149,8 +150,8 @@ bool TouchInput::service_long_press(base::Instant now) {
     WindowState& state = context_.window_state();
     state.last_cursor_x = x;
     state.last_cursor_y = y;
-    pan.handed_on = peers_.tab_drag.press_tab(chrome->path, chrome->hit.index, static_cast<float>(x),
-                                       static_cast<float>(y));
+    pan.handed_on = peers_.tab_drag.press_tab(chrome->path, chrome->hit.index,
+                                              static_cast<float>(x), static_cast<float>(y));
     return pan.handed_on;
   }
   return target.is<PressTarget::TerminalCell>() && select_word_under_finger(x, y);
@@ -178,7 +179,8 @@ bool TouchInput::select_word_under_finger(double x, double y) {
 
 bool TouchInput::tap(double x, double y) {
   using T = PressTarget;
-  const PressTarget target = peers_.targets.hit_test(static_cast<float>(x), static_cast<float>(y), true);
+  const PressTarget target =
+      peers_.targets.hit_test(static_cast<float>(x), static_cast<float>(y), true);
   if (const auto tapped = tap_selectable_text(target, x, y)) return *tapped;
   const auto* card = target.get<T::StatusCard>();
   // The menu, the dialog, the focus list, the toasts, the pages and the status card's buttons
@@ -193,7 +195,7 @@ bool TouchInput::tap(double x, double y) {
   if (const auto* chrome = target.get<T::Chrome>()) {
     if (chrome->hit.kind == render::ChromeButton::Tab) {
       const bool pressed = peers_.tab_drag.press_tab(chrome->path, chrome->hit.index,
-                                              static_cast<float>(x), static_cast<float>(y));
+                                                     static_cast<float>(x), static_cast<float>(y));
       // A tap is a press and its release at once: no drag follows.
       return peers_.tab_drag.cancel() || pressed;
     }
@@ -254,7 +256,7 @@ bool TouchInput::two_finger_pan(const GestureRecord& gesture) {
   }
   if (gesture.phase == GesturePhase::Ended || gesture.phase == GesturePhase::Cancelled) {
     return scroll(WindowEvent::Wheel{WheelUnit::Pixels, 0.0f, 0.0f,
-                                              static_cast<std::uint8_t>(GesturePhase::Ended)});
+                                     static_cast<std::uint8_t>(GesturePhase::Ended)});
   }
   return false;
 }
