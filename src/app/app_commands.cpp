@@ -79,6 +79,29 @@ bool AppCore::run(AppCommand command) {
           [&](AppCommand::OpenSettingsMenu& open) {
             return tab_menus_.open_settings_menu(open.button);
           },
+          [&](AppCommand::Retitle&) {
+            update_title();
+            return true;
+          },
+          [&](AppCommand::DispatchKey& key) {
+            dispatch_key(key.event);
+            return true;
+          },
+          [&](AppCommand::Scroll& scroll) { return on_scroll(scroll.wheel); },
+          [&](AppCommand::FinishGesture& finish) {
+            return finish_pointer_gesture(finish.cancelled ? GestureEnd::Cancelled
+                                                           : GestureEnd::Released);
+          },
+          [&](AppCommand::Click& click) {
+            PointerSample::Pointer pointer;
+            pointer.position = PointPx{click.x, click.y};
+            pointer.button = PointerButton{0, 0};
+            pointer.action = PointerAction::Pressed;
+            bool changed = on_pointer_sample({pointer});
+            pointer.action = PointerAction::Released;
+            changed |= on_pointer_sample({pointer});
+            return changed;
+          },
       },
       command.value);
 }

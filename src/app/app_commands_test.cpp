@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 #include <utility>
 #include <variant>
 #include <vector>
 
 #include "app/app_core.h"
+#include "app/testing/key_events.h"
 #include "app/testing/shell_app.h"
 
 namespace vexa::app {
@@ -122,6 +124,18 @@ TEST_F(AppCommandsTest, TheDocksCommandsAnswerAsTheirCalls) {
   ASSERT_TRUE(app_->begin_tab_move(first));
   EXPECT_TRUE(send(AppCommand::DockRebuilt{first}));
   EXPECT_TRUE(std::holds_alternative<std::monostate>(app_->dock_gesture()));
+}
+
+TEST_F(AppCommandsTest, AKeyAndTheTitleGoAsTheWindowsOwn) {
+  EXPECT_TRUE(send(AppCommand::DispatchKey{testing::char_key("x")}));
+  EXPECT_EQ(shells_.at(0).typed(), "x") << "down the key stages to the shell";
+
+  output(0, "\x1b]0;first\x07");
+  active().display_title = "second";
+  EXPECT_TRUE(send(AppCommand::Retitle{}));
+  EXPECT_NE(window_->title.find("second"), std::string::npos) << window_->title;
+
+  EXPECT_FALSE(send(AppCommand::FinishGesture{true})) << "no gesture under way";
 }
 
 }  // namespace

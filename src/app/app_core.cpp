@@ -4,7 +4,6 @@
 #include <utility>
 #include <variant>
 
-#include "app/browser_tab_hooks.h"
 #include "app/dock/dock_steps.h"
 #include "app/feature_hooks.h"
 #include "app/model/dock_layout.h"
@@ -18,7 +17,6 @@
 #include "app/terminal_view/clear_color.h"
 #include "app/terminal_view/terminal_timers.h"
 #include "app/toast_hooks.h"
-#include "app/touch_hooks.h"
 #include "base/fatal.h"
 #include "base/free_heap.h"
 #include "base/overloaded.h"
@@ -53,14 +51,23 @@ AppCore::AppCore(AppParts parts, std::shared_ptr<transport::SshServices> ssh_ser
       font_zoom_(*this, shortcuts_, keys_, fonts_, *this),
       toast_hooks_(std::make_unique<ToastHooks>(*this)),
       toasts_(*this, *toast_hooks_),
-      touch_hooks_(std::make_unique<TouchHooks>(*this)),
-      key_bar_(*this, *touch_hooks_),
-      touch_(*this, key_bar_, press_feedback_, read_only_selection_, terminal_handles_,
-             *touch_hooks_),
+      key_bar_(*this, *this, find_bar_, press_feedback_),
       terminal_handles_(*this, clipboard_.get()),
       browser_(platform_->browser_platform(), sender_,
                browser_options(EdgeSettings::of(settings_))),
-      browser_bars_(*this, BrowserTabHooks::bar_hooks(*this)),
+      // The bars are built before the browser tabs, which they reach once made.
+      browser_bars_(
+          *this,
+          {
+              .active_pane = [this] { return browser_tabs_.active_pane(); },
+              .sync_views = [this] { browser_tabs_.sync_views(); },
+              .command =
+                  [this](const BrowserCommand& command) { return browser_tabs_.command(command); },
+              .focus_tab = [this](const DockPath& path,
+                                  std::size_t index) { (void)focus_session(path, index); },
+              .modifiers = [this] { return keys_.modifiers(); },
+              .clipboard = [this] { return clipboard_.get(); },
+          }),
       edge_settings_(*this, settings_, browser_, pages_),
       page_hooks_(std::make_unique<PageHooks>(*this)),
       pages_(*this, menu_, *page_hooks_),
@@ -76,6 +83,9 @@ AppCore::AppCore(AppParts parts, std::shared_ptr<transport::SshServices> ssh_ser
       tab_rename_(*this, *feature_hooks_),
       read_only_selection_(*this, prompts_, status_cards_, *feature_hooks_),
       page_input_(*this, pages_, menu_, *page_hooks_),
+      touch_(*this, *this,
+             {key_bar_, press_feedback_, read_only_selection_, terminal_handles_, drag_scrolls_,
+              tab_drag_, dock_chrome_, page_input_, focus_list_, *this}),
       shortcut_edits_(*this, shortcuts_, settings_, pages_),
       terminal_resources_(*this, {status_cards_, status_focus_, find_bar_, browser_bars_, key_bar_,
                                   terminal_handles_, ime_}),
@@ -89,8 +99,9 @@ AppCore::AppCore(AppParts parts, std::shared_ptr<transport::SshServices> ssh_ser
                  {shortcuts_, launches_, close_prompts_, session_commands_, menu_, key_bar_,
                   browser_, browser_bars_, pinned_view_, find_bar_, tab_rename_, tab_drag_},
                  *this),
-      browser_tab_hooks_(std::make_unique<BrowserTabHooks>(*this)),
-      browser_tabs_(*this, browser_, browser_bars_, toasts_, *browser_tab_hooks_),
+      browser_tabs_(*this, *this,
+                    {browser_, browser_bars_, toasts_, key_bar_, menu_, prompts_, pages_,
+                     focus_list_, edge_settings_, *this, clipboard_.get()}),
       ssh_events_(*this, prompts_, pages_, session_commands_, ssh_services_),
       file_drops_(*this, pages_, prompts_, *this),
       terminal_clipboard_(*this, clipboard_.get(), prompts_),
@@ -194,7 +205,7 @@ bool AppCore::handle_window_event(WindowEvent event) {
                    redraw = true;
                  },
                  [&](WindowEvent::Visibility& visibility) {
-                   window_hidden_ = !visibility.visible;
+                   window_state_.window_hidden = !visibility.visible;
                    redraw = visibility.visible;
                  },
                  [&](WindowEvent::Focused& focused) {
@@ -275,7 +286,8 @@ std::optional<base::Instant> AppCore::tick(base::Instant now) {
   }
   update_ime_area();
   timers_.serve(now);
-  if (sweep_session_ticks(window_state_.dock_root, now) && !window_hidden_) window_->request_redraw();
+  if (sweep_session_ticks(window_state_.dock_root, now) && !window_state_.window_hidden)
+    window_->request_redraw();
   if (pointer_.autoscroll(window_state_, now)) redraw(Redraw::now());
   read_only_selection_.tick(now);
   terminal_handles_.autoscroll(now);
@@ -338,11 +350,12 @@ void AppCore::on_request_frame() {
 void AppCore::draw_fed_output(base::Instant now) {
   output_frame_at_.reset();
   last_drawn_at_ = now;
-  if (!window_hidden_) window_->request_redraw();
+  if (!window_state_.window_hidden) window_->request_redraw();
 }
 
 bool AppCore::window_unseen() const {
-  return window_hidden_ || window_state_.client_width == 0 || window_state_.client_height == 0;
+  return window_state_.window_hidden || window_state_.client_width == 0 ||
+         window_state_.client_height == 0;
 }
 
 void AppCore::advance_frame(base::Instant now) {
@@ -357,7 +370,7 @@ void AppCore::advance_frame(base::Instant now) {
   } else {
     frame_deadline_.reset();
   }
-  if ((report.redraw || fed_before) && !window_hidden_) window_->request_redraw();
+  if ((report.redraw || fed_before) && !window_state_.window_hidden) window_->request_redraw();
 }
 
 SessionOpenContext AppCore::open_context(const render::PixelRect& pane) const {

@@ -91,7 +91,7 @@
 #include "app/pages/tab_rename.h"
 #include "app/pages/terminal_resources.h"
 #include "app/pages/terminal_clipboard.h"
-#include "app/pages/touch_input.h"
+#include "app/touch/touch_input.h"
 #include "app/pages/touch_key_bar.h"
 #include "app/session_open.h"
 #include "app/ssh/clipboard_hand_off.h"
@@ -276,11 +276,8 @@ class AppCore final : public CommandAvailability,
   std::optional<bool> scroll_at_cursor(const WindowEvent::Wheel& wheel) {
     return drag_scrolls_.wheel(wheel);
   }
-  // A finger on the dialog, menu or page drags its list: armed at the press, moved past the
-  // slop (none when nothing is armed), then flung or sprung back at the release, only sprung
-  // back when cancelled (false when the finger never dragged).
-  void arm_drag_scroll(double x, double y) { drag_scrolls_.arm(x, y); }
-  std::optional<bool> drag_scroll_to(double x, double y) { return drag_scrolls_.drag_to(x, y); }
+  // A finger's drag of a dialog's, menu's or page's list is flung or sprung back at the
+  // release, only sprung back when cancelled (false when the finger never dragged).
   bool finish_drag_scrolls(GestureEnd end) {
     return drag_scrolls_.finish(end == GestureEnd::Cancelled);
   }
@@ -449,7 +446,7 @@ class AppCore final : public CommandAvailability,
   // The terminal sessions' find bars (find_bar.h).
   FindBar& find_bar() { return find_bar_; }
 
-  // The touch layout's key bar (touch_key_bar.h); its calls back go through the touch hooks.
+  // The touch layout's key bar (touch_key_bar.h).
   const TouchKeyBar& key_bar() const { return key_bar_; }
   TouchKeyBar& key_bar() { return key_bar_; }
   void draw_key_bar() { key_bar_.draw(fonts_.interface_cell, fonts_.interface_px); }
@@ -463,9 +460,6 @@ class AppCore final : public CommandAvailability,
   // (read_only_selection.h), and clicks in page fields.
   ReadOnlySelection& read_only_selection() { return read_only_selection_; }
   std::optional<bool> text_selection_pointer(const PointerSample::Pointer& pointer);
-  bool long_press_page_field(double x, double y) {
-    return read_only_selection_.target() == TextTarget::Page && page_input_.long_press_field(x, y);
-  }
   // Ctrl+C copies and Escape clears a shown dialog or page selection.
   bool read_only_selection_key(const KeyEvent& event, std::uint32_t modifiers);
 
@@ -639,8 +633,6 @@ class AppCore final : public CommandAvailability,
   bool remember_container_shell(std::string id, std::string shell) {
     return containers_.remember_container_shell(std::move(id), std::move(shell));
   }
-  // The browser's answer to the browser settings page's Clear Data (edge_settings_edits.h).
-  void browsing_data_cleared(bool ok) { edge_settings_.data_cleared(ok); }
   // The keys of the active session's status card buttons; true when one acted.
   bool status_button_key(UiKey key) { return session_commands_.status_button_key(key); }
   bool run_status_action(SessionId id, std::size_t index) {
@@ -716,9 +708,9 @@ class AppCore final : public CommandAvailability,
   bool dispatch_shortcut(const ShortcutMatch& match, const KeyEvent& event);
   // A left press: starts a selection drag in the active session at the cell under (x, y).
   bool begin_pointer_selection(double x, double y, bool bypass_program);
-  // The terminal pane under a window point (window_state.h).
+  // The terminal pane under a window point (dock_layout.h).
   std::optional<PaneHit> terminal_pane_at(double x, double y) const {
-    return app::terminal_pane_at(window_state_, x, y);
+    return pane_hit_at(window_state_.dock_layout, window_state_.dock_root, x, y);
   }
   // The pane layer of the hit test: a session's page, its status card, scrollbar or cell.
   PressTarget pane_hit_test(float x, float y, std::uint32_t slack) const;
@@ -830,7 +822,6 @@ class AppCore final : public CommandAvailability,
   std::optional<base::Instant> output_frame_at_;
   std::optional<base::Instant> last_drawn_at_;  // the last frame step or draw of fed output
 
-  bool window_hidden_ = false;
   // A program titled the focused session: the window's title follows the focused session.
   bool window_titled_ = false;
   // The sessions' deadlines and focus reports (terminal_timers.h).
@@ -873,14 +864,12 @@ class AppCore final : public CommandAvailability,
                        clear_terminal_selection(active_selection_target(), true);
                      },
                      [this] { return clipboard_.get(); }}};
-  // The touch road's calls back into the App (touch_hooks.h).
-  class TouchHooks;
-  std::unique_ptr<TouchHooks> touch_hooks_;
+  // Press plates under fingers and the mouse (press_feedback.h).
+  PressFeedback press_feedback_{*this, *this};
+  // The touch layout's key bar and the bands around the docks (touch_key_bar.h).
   TouchKeyBar key_bar_;
-  TouchInput touch_;
   // The touch handles of the terminals' selections (terminal_handles.h).
   TerminalHandles terminal_handles_;
-  PressFeedback press_feedback_{*this, *this};
   BrowserPanes browser_;
   BrowserBars browser_bars_;
   // What the browser settings page's Save and Clear Data ask (edge_settings_edits.h).
@@ -910,6 +899,8 @@ class AppCore final : public CommandAvailability,
   ReadOnlySelection read_only_selection_;
   StatusFocus status_focus_;
   PageInput page_input_;
+  // Fingers in touch mode, past the key bar (touch_input.h).
+  TouchInput touch_;
   // What the shortcut pages' edits do (shortcut_edits.h).
   ShortcutEdits shortcut_edits_;
   // The terminal panes' render views, once per frame (terminal_resources.h).
@@ -927,8 +918,6 @@ class AppCore final : public CommandAvailability,
   // The tab band's menus (tab_menus.h).
   TabMenus tab_menus_;
   // The browser tabs over the panes and bars (browser_tabs.h).
-  class BrowserTabHooks;
-  std::unique_ptr<BrowserTabHooks> browser_tab_hooks_;
   BrowserTabs browser_tabs_;
   // The SSH side's events (ssh_events.h).
   SshEvents ssh_events_;

@@ -287,7 +287,8 @@ void AppCore::update_title() {
 
 bool AppCore::session_sees_window() const {
   // On the desktop an active window counts as seen even while the system reports it hidden.
-  return window_state_.window_active && (window_state_.desktop_mode || !window_hidden_);
+  return window_state_.window_active &&
+         (window_state_.desktop_mode || !window_state_.window_hidden);
 }
 
 }  // namespace vexa::app

@@ -20,9 +20,11 @@
 
 #include "app/model/app_action.h"
 #include "app/model/dock_tree.h"
+#include "app/model/key_event.h"
 #include "app/model/launcher.h"
 #include "app/model/shortcut_registry.h"
 #include "render/pixel_math.h"
+#include "app/model/window_event.h"
 
 namespace vexa::app {
 
@@ -132,11 +134,34 @@ struct AppCommand {
     std::optional<render::PixelRect> button;
   };
 
+  // A tab's title changed: the window's title follows the focused session's; answers true.
+  struct Retitle {};
+  // A key event through the window's key stages, as the window's own keys go; answers true.
+  struct DispatchKey {
+    KeyEvent event;
+  };
+  // A wheel turn at the last pointer position; true when a redraw is needed.
+  struct Scroll {
+    WindowEvent::Wheel wheel;
+  };
+  // Ends the pointer gesture under way: a release applies it, a cancel drops every gesture;
+  // true when a redraw is needed.
+  struct FinishGesture {
+    bool cancelled = false;
+  };
+  // A left press and release of the mouse at the window point, down the whole pointer road as
+  // the window's own would go; true when a redraw is needed.
+  struct Click {
+    double x = 0.0;
+    double y = 0.0;
+  };
+
   using Value = std::variant<Relayout, RunCommand, CloseTab, ConfirmCloseTab, CloseTabs,
                              ConfirmCloseTabs, Perform, Launch, OpenSession, ActivateSession, Quit,
                              PasteIntoSession, OfferTransferUpdate, TitleWindow, ReportMouse,
                              LayoutPanes, ToggleMute, MoveTab, DockChanged, DockRebuilt,
-                             SplitResized, OpenSettingsMenu>;
+                             SplitResized, OpenSettingsMenu, Retitle, DispatchKey, Scroll,
+                             FinishGesture, Click>;
 
   // Out of line, as AppAction's: the variant's destruction and moves are instantiated once.
   AppCommand(AppCommand&&) noexcept;

@@ -3,10 +3,24 @@
 
 #include <algorithm>
 
+#include "app/model/pane_selection.h"
 #include "base/fatal.h"
 #include "render/hit_rects.h"
 
 namespace vexa::app {
+
+std::optional<PaneHit> pane_hit_at(std::span<const DockLayoutEntry> layout, const DockNode& root,
+                                   double x, double y) {
+  // Walks the layout itself: a pointer move allocates nothing.
+  for (const DockLayoutEntry& entry : layout) {
+    const DockLeaf* leaf = leaf_at_path(root, entry.path);
+    if (leaf == nullptr || leaf->active >= leaf->sessions.size()) continue;
+    if (const auto cell = pane_cell_at(leaf->sessions[leaf->active].pane_layout, x, y)) {
+      return PaneHit{entry.path, leaf->active, *cell};
+    }
+  }
+  return std::nullopt;
+}
 namespace {
 
 void layout_into(const DockNode& node, const PixelRect& rect, DockPath& path,

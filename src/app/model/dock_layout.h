@@ -3,6 +3,7 @@
 // the order of the layout entries.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -21,6 +22,16 @@ struct DockLayoutEntry {
 };
 
 using render::VisibleSession;
+
+// The terminal pane under a window point: its dock (an entry of the layout), the active tab's
+// index there and the cell, by the pane's grid.
+struct PaneHit {
+  const DockPath& path;
+  std::size_t index = 0;
+  std::pair<std::uint16_t, std::uint16_t> cell;
+};
+[[nodiscard]] std::optional<PaneHit> pane_hit_at(std::span<const DockLayoutEntry> layout,
+                                                 const DockNode& root, double x, double y);
 
 // One entry per leaf, depth-first with `first` before `second`, rectangles by `split_rects`.
 std::vector<DockLayoutEntry> build_dock_layout(const DockNode& root, const PixelRect& content);

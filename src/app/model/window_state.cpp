@@ -72,16 +72,4 @@ bool WindowState::recreate_surface(render::Renderer& renderer,
   return false;
 }
 
-std::optional<PaneHit> terminal_pane_at(const WindowState& state, double x, double y) {
-  // Walks the layout itself: a pointer move allocates nothing.
-  for (const DockLayoutEntry& entry : state.dock_layout) {
-    const DockLeaf* leaf = leaf_at_path(state.dock_root, entry.path);
-    if (leaf == nullptr || leaf->active >= leaf->sessions.size()) continue;
-    if (const auto cell = pane_cell_at(leaf->sessions[leaf->active].pane_layout, x, y)) {
-      return PaneHit{entry.path, leaf->active, *cell};
-    }
-  }
-  return std::nullopt;
-}
-
 }  // namespace vexa::app

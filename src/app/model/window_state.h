@@ -75,8 +75,9 @@ class WindowState {
   uint8_t cursor_shape = 0;
   bool cursor_forced = false;
   bool touch_mode = false;
-  // The window has the keyboard focus: the desktop reported it active.
+  // The window has the keyboard; the window is minimised, so no pane is shown.
   bool window_active = false;
+  bool window_hidden = false;
   // Mouse buttons down (bit = 1 << PointerButton code).
   std::uint16_t held_buttons = 0;
 
@@ -100,14 +101,5 @@ class WindowState {
  private:
   const Session* scoped_target() const;
 };
-
-// The terminal pane under a window point: its dock (an entry of the dock layout), tab index
-// and cell.
-struct PaneHit {
-  const DockPath& path;
-  std::size_t index = 0;
-  std::pair<std::uint16_t, std::uint16_t> cell;
-};
-std::optional<PaneHit> terminal_pane_at(const WindowState& state, double x, double y);
 
 }  // namespace vexa::app

@@ -9,17 +9,17 @@ namespace vexa::app {
 
 void BrowserTabs::take_download(const browser_event::Download& download) {
   const base::Instant now = base::clock_now(context_.clock());
-  auto found = std::ranges::find_if(toasts_.state().list, [&](const AlertToast& t) {
+  auto found = std::ranges::find_if(peers_.toasts.state().list, [&](const AlertToast& t) {
     return t.live() && t.download && t.download->id == download.download_id;
   });
   const bool ended = download.state != DownloadState::Running;
   // A notice closed while it ran comes back for the end, unless the user cancelled it.
-  const bool closed = ended ? toasts_.state().closed_downloads.erase(download.download_id) > 0
-                            : toasts_.state().closed_downloads.contains(download.download_id);
-  if (found == toasts_.state().list.end()) {
+  const bool closed = ended ? peers_.toasts.state().closed_downloads.erase(download.download_id) > 0
+                            : peers_.toasts.state().closed_downloads.contains(download.download_id);
+  if (found == peers_.toasts.state().list.end()) {
     if ((closed && !ended) || (closed && download.state == DownloadState::Cancelled)) return;
-    toasts_.state().list.push_back({});
-    found = std::prev(toasts_.state().list.end());
+    peers_.toasts.state().list.push_back({});
+    found = std::prev(peers_.toasts.state().list.end());
     found->session = SessionId{download.pane_id};
     found->fresh = true;
   }
@@ -29,12 +29,13 @@ void BrowserTabs::take_download(const browser_event::Download& download) {
   // A running download's notice stays; an ended one counts down from now.
   found->shown = {};
   found->running_since =
-      ended && !toasts_.state().paused ? std::optional<base::Instant>(now) : std::nullopt;
-  toasts_.limit_live(now);
+      ended && !peers_.toasts.state().paused ? std::optional<base::Instant>(now) : std::nullopt;
+  peers_.toasts.limit_live(now);
 }
 
 bool BrowserTabs::press_download_notice(const DownloadNotice& notice, std::uint8_t part) {
-  if (notice.state == DownloadState::Running) toasts_.state().closed_downloads.insert(notice.id);
+  if (notice.state == DownloadState::Running)
+    peers_.toasts.state().closed_downloads.insert(notice.id);
   if (part == render::kToastShow && notice.state == DownloadState::Running) {
     if (BrowserHost* host = panes_.host()) host->cancel_download(notice.id);
   } else if (part == render::kToastShow && notice.state == DownloadState::Done) {

@@ -10,18 +10,20 @@ namespace vexa::app {
 bool BrowserTabs::run_edit_request(std::uint64_t pane_id, const BrowserEditRequest& request) {
   return std::visit(
       base::Overloaded{
-          [&](const browser_edit::Command& command) { return panes_.command(pane_id, command.command); },
+          [&](const browser_edit::Command& command) {
+            return panes_.command(pane_id, command.command);
+          },
           [&](const browser_edit::Open& open) {
             return panes_.command(pane_id, browser_command::Navigate{open.address});
           },
           [&](const browser_edit::SetTitle& title) {
             Session* session = find_session_by_id_mut(context_.window_state().dock_root, SessionId{pane_id});
             if (session == nullptr) return false;
-            if (set_title(*session, title.title)) actions_.tab_retitled();
+            if (set_title(*session, title.title)) (void)commands_.send(AppCommand::Retitle{});
             return true;
           },
           [&](const browser_edit::Paste&) {
-            AppClipboard* clipboard = actions_.clipboard();
+            AppClipboard* clipboard = peers_.clipboard;
             if (clipboard == nullptr || panes_.host() == nullptr) return false;
             clipboard->read_text([sender = context_.sender(), pane_id](std::optional<std::string> text) {
               // An empty clipboard sends nothing to the page.

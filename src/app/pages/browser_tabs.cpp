@@ -7,6 +7,12 @@
 
 #include "app/browser/browser_bar_placement.h"
 #include "app/model/dock_layout.h"
+#include "app/pages/edge_settings_edits.h"
+#include "app/pages/focus_list.h"
+#include "app/pages/page_stacks.h"
+#include "app/pages/popup_menu.h"
+#include "app/pages/prompt_dialog.h"
+#include "app/pages/touch_key_bar.h"
 #include "app/pages/window_activation.h"
 #include "base/overloaded.h"
 #include "base/text.h"
@@ -20,7 +26,7 @@ void BrowserTabs::open(const std::string& address, DockTarget dock) {
   request.applet = Applet::Browser;
   request.dock_target = std::move(dock);
   request.address = address;
-  actions_.open_launch(request);
+  (void)commands_.send(AppCommand::OpenSession{request});
 }
 
 std::optional<std::uint64_t> BrowserTabs::active_pane() const {
@@ -41,7 +47,7 @@ bool BrowserTabs::command(const BrowserCommand& command) {
 void BrowserTabs::sync_views() {
   if (!panes_.available()) return;
   const double scale = context_.window().scale_factor();
-  const render::PixelRect content = actions_.content_rect();
+  const render::PixelRect content = peers_.key_bar.content_rect();
   const WindowState& window = context_.window_state();
   std::vector<std::uint64_t> ids;
   std::vector<BrowserView> views;
@@ -57,7 +63,7 @@ void BrowserTabs::sync_views() {
       ids.push_back(session.id.value);
       // Every browser tab has bar state from here on; the bar's drawing needs it.
       bars_.states().try_emplace(session.id.value);
-      if (i == leaf->active && !session.hidden && !actions_.window_hidden()) {
+      if (i == leaf->active && !session.hidden && !window.window_hidden) {
         // The page goes below the bar.
         const auto bar = browser_bar_placement(window.dock_root, bars_.states(), entry, scale);
         const std::uint32_t top = bar ? bar->height : 0;
@@ -73,19 +79,24 @@ void BrowserTabs::sync_views() {
   draw_cover_pictures();
   // A menu, dialog or page over the page takes the keyboard back to the window.
   const std::optional<std::uint64_t> active = active_pane();
-  const bool taken = actions_.menu_or_dialog_open() || (active && actions_.page_over(SessionId{*active}));
+  const bool taken = covered_by_overlay() || (active && peers_.pages.showing(SessionId{*active}));
   panes_.focus(bars_.has_focus() || taken ? std::nullopt : active);
+}
+
+bool BrowserTabs::covered_by_overlay() const {
+  return peers_.menu.state().has_value() || peers_.prompts.shown() != nullptr ||
+         peers_.focus_list.is_open() || !peers_.pages.app_stack().empty();
 }
 
 std::set<std::uint64_t> BrowserTabs::covered_panes(const std::vector<BrowserView>& views) const {
   std::set<std::uint64_t> covered;
-  const bool everything = actions_.menu_or_dialog_open();
+  const bool everything = covered_by_overlay();
   const auto overlaps = [](const render::PixelRect& a, const BrowserView& b) {
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
   };
   for (const BrowserView& view : views) {
-    const bool page = actions_.page_over(SessionId{view.pane_id});
-    const bool toast = std::ranges::any_of(toasts_.state().list, [&](const AlertToast& t) {
+    const bool page = peers_.pages.showing(SessionId{view.pane_id});
+    const bool toast = std::ranges::any_of(peers_.toasts.state().list, [&](const AlertToast& t) {
       return t.layout && overlaps(t.layout->content.rect, view);
     });
     if (everything || page || toast) covered.insert(view.pane_id);
@@ -132,16 +143,23 @@ void BrowserTabs::handle_event(BrowserEvent& event) {
             }
             context_.redraw(Redraw::now());
           },
-          [&](browser_event::BrowsingDataCleared& cleared) { actions_.browsing_data_cleared(!cleared.error); },
-          [&](browser_event::PagePreview& preview) { actions_.preview_arrived(preview.pane_id); },
-          [&](browser_event::AcceleratorCommand& accelerator) { run_accelerator(accelerator.command); },
+          [&](browser_event::BrowsingDataCleared& cleared) {
+            peers_.edge_settings.data_cleared(!cleared.error);
+          },
+          [&](browser_event::PagePreview& preview) {
+            peers_.focus_list.take_browser_preview(preview.pane_id);
+          },
+          [&](browser_event::AcceleratorCommand& accelerator) {
+            run_accelerator(accelerator.command);
+          },
           [&](browser_event::Download& download) { take_download(download); },
           [&](browser_event::ContextMenu& menu) { (void)open_menu(menu.info); },
           [&](browser_event::PermissionRequested& request) {
             // The page waits for the answer; closing the question denies.
-            actions_.ask(allow_deny_question(request.question, request.message,
-                                             PromptAction::AnswerBrowserPermission{request.request_id, true},
-                                             PromptAction::AnswerBrowserPermission{request.request_id, false}));
+            (void)peers_.prompts.queue(allow_deny_question(
+                request.question, request.message,
+                PromptAction::AnswerBrowserPermission{request.request_id, true},
+                PromptAction::AnswerBrowserPermission{request.request_id, false}));
           },
           [&](browser_event::NewWindowRequested& request) {
             // A page's new window opens as a tab beside it.
@@ -176,7 +194,7 @@ bool BrowserTabs::open_menu(const ContextMenuInfo& info) {
   // The point is the page's, in window pixels from the view's corner.
   const auto x = shown->x + static_cast<std::uint32_t>(std::clamp<std::int32_t>(info.x, 0, static_cast<std::int32_t>(shown->width)));
   const auto y = shown->y + static_cast<std::uint32_t>(std::clamp<std::int32_t>(info.y, 0, static_cast<std::int32_t>(shown->height)));
-  return actions_.open_menu({x, y, 1, 1}, std::move(items));
+  return peers_.menu.open({x, y, 1, 1}, std::move(items));
 }
 
 bool BrowserTabs::run_menu(const MenuAction::BrowserMenu& entry) {
@@ -187,7 +205,7 @@ bool BrowserTabs::run_menu(const MenuAction::BrowserMenu& entry) {
     case BrowserMenuCommand::Reload: return send(browser_command::Reload{});
     case BrowserMenuCommand::Copy: return send(browser_command::Copy{});
     case BrowserMenuCommand::CopyLink: {
-      AppClipboard* clipboard = actions_.clipboard();
+      AppClipboard* clipboard = peers_.clipboard;
       return clipboard != nullptr && clipboard->write_text(entry.link);
     }
     case BrowserMenuCommand::OpenLinkInNewTab: {
@@ -205,8 +223,8 @@ void BrowserTabs::run_accelerator(CommandId command) {
     return;
   }
   // The keys pages let through for the tabs: run as if the window had them.
-  if (!actions_.command_available(command)) return;
-  actions_.run_shortcut(command);
+  if (!peers_.availability.command_available(command)) return;
+  (void)commands_.send(AppCommand::RunCommand{command});
   context_.redraw(Redraw::now());
 }
 

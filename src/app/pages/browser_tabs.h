@@ -1,9 +1,8 @@
 // BrowserTabs: the browser tabs in the window. Their panes follow the dock layout (a pane that a
 // menu, dialog, page or toast covers shows its picture), the panes' events reach the tab and its
 // bar, a page's own menu and the shortcut keys it lets through run here, edit requests go to the
-// pane, and downloads show as toasts. The panes and the bars are the App's parts, reached here;
-// the menu, the dialogs and the pages over the panes are the App's (BrowserTabActions). It sits
-// in the pages room because it builds the page's menu, its questions and its toasts.
+// pane, and downloads show as toasts. It takes the panes, the bars and the overlays over them as
+// peers; opening a tab, the window's title and the shortcut commands go up as AppCommands.
 #pragma once
 
 #include <cstdint>
@@ -15,57 +14,54 @@
 #include "app/browser/browser_bar.h"
 #include "app/browser/browser_edit_request.h"
 #include "app/browser/browser_panes.h"
+#include "app/input/shortcut_match.h"
 #include "app/model/app_clipboard.h"
+#include "app/model/app_command.h"
 #include "app/model/app_context.h"
 #include "app/model/browser_event.h"
 #include "app/model/launcher.h"
 #include "app/model/shortcut_registry.h"
 #include "app/pages/alert_toasts.h"
 #include "app/pages/menu_model.h"
-#include "app/pages/prompt_dialog.h"
 #include "render/renderer.h"
 
 namespace vexa::app {
 
-// What the browser tabs ask of the App beyond the shared context.
-class BrowserTabActions {
- public:
-  // Opens a session for the request in the dock it names.
-  virtual void open_launch(const LaunchRequest& request) = 0;
-  // The part of the window the docks share.
-  virtual render::PixelRect content_rect() const = 0;
-  // Minimised: no pane is shown.
-  virtual bool window_hidden() const = 0;
-  // A menu, dialog, focus list or window-wide page is open: it covers every pane.
-  virtual bool menu_or_dialog_open() const = 0;
-  // The pane's own page is shown over it.
-  virtual bool page_over(SessionId pane) const = 0;
-  virtual bool open_menu(render::PixelRect anchor, std::vector<MenuItem> items) = 0;
-  // Queues a question behind any shown one.
-  virtual void ask(PromptDialog dialog) = 0;
-  // A tab's title changed: the window's title follows the focused one.
-  virtual void tab_retitled() = 0;
-  virtual void browsing_data_cleared(bool ok) = 0;
-  // A pane's picture for the focus list arrived.
-  virtual void preview_arrived(std::uint64_t pane) = 0;
-  // Shortcut commands a page lets through run as the window's keys would.
-  virtual bool command_available(CommandId command) const = 0;
-  virtual void run_shortcut(CommandId command) = 0;
-  // None when the platform has none.
-  virtual AppClipboard* clipboard() = 0;
+class EdgeSettingsEdits;
+class FocusList;
+class PageStacks;
+class PopupMenu;
+class PromptQueue;
+class TouchKeyBar;
 
- protected:
-  BrowserTabActions() = default;
-  BrowserTabActions(const BrowserTabActions&) = default;
-  BrowserTabActions& operator=(const BrowserTabActions&) = default;
-  ~BrowserTabActions() = default;
+// The peers the browser tabs read and call, built before them.
+struct BrowserTabPeers {
+  BrowserPanes& panes;
+  BrowserBars& bars;
+  AlertToastLayer& toasts;
+  // The part of the window the docks share.
+  const TouchKeyBar& key_bar;
+  // A menu, dialog, focus list or window-wide page covers every pane; a pane's own page its own.
+  PopupMenu& menu;
+  PromptQueue& prompts;
+  const PageStacks& pages;
+  FocusList& focus_list;
+  // The browser settings page hears of Clear Data's end.
+  EdgeSettingsEdits& edge_settings;
+  // Shortcut commands a page lets through run as the window's keys would, when they apply.
+  const CommandAvailability& availability;
+  // None when the platform has none.
+  AppClipboard* clipboard;
 };
 
 class BrowserTabs {
  public:
-  BrowserTabs(AppContext& context, BrowserPanes& panes, BrowserBars& bars, AlertToastLayer& toasts,
-              BrowserTabActions& actions)
-      : context_(context), panes_(panes), bars_(bars), toasts_(toasts), actions_(actions) {}
+  BrowserTabs(AppContext& context, AppCommands& commands, BrowserTabPeers peers)
+      : context_(context),
+        commands_(commands),
+        panes_(peers.panes),
+        bars_(peers.bars),
+        peers_(peers) {}
 
   // Opens a tab showing the address in the dock named.
   void open(const std::string& address, DockTarget dock);
@@ -96,11 +92,14 @@ class BrowserTabs {
   // A download's notice, raised or brought up to date.
   void take_download(const browser_event::Download& download);
 
+  // A menu, dialog, focus list or window-wide page is open.
+  [[nodiscard]] bool covered_by_overlay() const;
+
   AppContext& context_;
+  AppCommands& commands_;
   BrowserPanes& panes_;
   BrowserBars& bars_;
-  AlertToastLayer& toasts_;
-  BrowserTabActions& actions_;
+  BrowserTabPeers peers_;
 };
 
 }  // namespace vexa::app

@@ -18,7 +18,7 @@ bool link_modifier(std::uint32_t modifiers) { return (modifiers & modifier::ctrl
 
 std::optional<std::pair<PaneCell, std::string>> LinkHover::web_link_at(double x, double y) const {
   if (!link_modifier(keys_.modifiers())) return std::nullopt;
-  const std::optional<PaneHit> pane = terminal_pane_at(context_.window_state(), x, y);
+  const std::optional<PaneHit> pane = pane_hit_at(context_.window_state().dock_layout, context_.window_state().dock_root, x, y);
   if (!pane) return std::nullopt;
   std::optional<PaneCell> hit = PaneCell{pane->path, pane->index, pane->cell};
   const Session& session =

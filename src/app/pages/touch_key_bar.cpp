@@ -13,6 +13,8 @@
 #include "app/model/docks_area.h"
 #include "app/model/key_combo.h"
 #include "app/model/session_ops.h"
+#include "app/pages/press_feedback.h"
+#include "app/terminal_view/find_bar.h"
 #include "render/finger_pointer.h"
 #include "render/hit_rects.h"
 #include "render/scene_assembly.h"
@@ -133,7 +135,7 @@ std::optional<bool> TouchKeyBar::pointer(const PointerSample::Pointer& pointer) 
     finger_on_bar_ =
         Finger{pointer.pointer_id, pointer.position->x, pointer.position->x, kind, false};
     // The key's plate comes late: the finger may only pan the row.
-    actions_.begin_key_plate(pointer.position->x, pointer.position->y);
+    plates_.begin(pointer.position->x, pointer.position->y);
   } else if (kind) {
     press(*kind);
   }
@@ -146,7 +148,7 @@ bool TouchKeyBar::follow_finger_on_bar(const PointerSample::Pointer& pointer) {
     case PointerAction::Moved:
       if (!pointer.position || !std::isfinite(pointer.position->x)) return true;
       if (!finger.panning && std::abs(pointer.position->x - finger.start_x) < kTouchSlop) return true;
-      if (!std::exchange(finger.panning, true)) actions_.clear_key_plate();
+      if (!std::exchange(finger.panning, true)) plates_.clear();
       // The row follows the finger.
       scroll_by(static_cast<float>(finger.last_x - pointer.position->x));
       finger.last_x = pointer.position->x;
@@ -154,16 +156,16 @@ bool TouchKeyBar::follow_finger_on_bar(const PointerSample::Pointer& pointer) {
     case PointerAction::Released: {
       const Finger lifted = *std::exchange(finger_on_bar_, std::nullopt);
       if (lifted.panning || !lifted.kind) {
-        actions_.clear_key_plate();
+        plates_.clear();
         return true;
       }
-      actions_.hold_key_plate();
+      plates_.hold();
       press(*lifted.kind);
       return true;
     }
     case PointerAction::Cancelled:
       finger_on_bar_.reset();
-      actions_.clear_key_plate();
+      plates_.clear();
       return true;
     case PointerAction::Pressed:
     case PointerAction::Entered:
@@ -179,9 +181,9 @@ void TouchKeyBar::press(render::KeyBarKind kind) {
     event.key.value = LogicalKey::Named{key};
     event.key_without_modifiers = event.key;
     event.physical_key = code;
-    actions_.send_bar_key(event);
+    send_key(event);
     event.released = true;
-    actions_.send_bar_key(event);
+    send_key(event);
   };
   switch (kind) {
     case K::Keyboard:
@@ -199,10 +201,10 @@ void TouchKeyBar::press(render::KeyBarKind kind) {
       }
       break;
     case K::Find:
-      actions_.open_bar_find();
+      find_bar_.open();
       break;
     case K::Paste:
-      actions_.paste_from_bar();
+      (void)commands_.send(AppCommand::RunCommand{CommandId::Paste});
       break;
     case K::Escape: soft_key(NamedKey::Escape, KeyCode::Escape); break;
     case K::Tab: soft_key(NamedKey::Tab, KeyCode::Tab); break;
@@ -262,7 +264,7 @@ bool TouchKeyBar::sync_content_area() {
       context_.platform().content_area(state.client_width, state.client_height);
   if (polled_area_ == area) return false;
   polled_area_ = area;
-  actions_.content_area_changed();
+  (void)commands_.send(AppCommand::Relayout{});
   if (area.soft_keyboard_shown) keep_cursor_above_keyboard();
   refresh();
   return true;
@@ -270,7 +272,7 @@ bool TouchKeyBar::sync_content_area() {
 
 bool TouchKeyBar::keep_cursor_above_keyboard() {
   WindowState& state = context_.window_state();
-  if (state.desktop_mode || !actions_.window_active()) return false;
+  if (state.desktop_mode || !state.window_active) return false;
   const ContentArea area =
       context_.platform().content_area(state.client_width, state.client_height);
   if (!area.soft_keyboard_shown || state.dock_layout.empty()) return false;
@@ -288,6 +290,10 @@ bool TouchKeyBar::keep_cursor_above_keyboard() {
   return true;
 }
 
+void TouchKeyBar::send_key(const KeyEvent& event) {
+  (void)commands_.send(AppCommand::DispatchKey{event});
+}
+
 bool TouchKeyBar::type_with_latches(const std::string& text) {
   if (latched_modifiers() == 0) return false;
   const std::optional<KeyCombo> combo = typed_key_combo(text, latched_modifiers());
@@ -297,11 +303,11 @@ bool TouchKeyBar::type_with_latches(const std::string& text) {
   event.key_without_modifiers = event.key;
   event.text = text;
   event.text_with_all_modifiers = text;
-  actions_.send_bar_key(event);
+  send_key(event);
   event.released = true;
   event.text.reset();
   event.text_with_all_modifiers.reset();
-  actions_.send_bar_key(event);
+  send_key(event);
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/input/input_tracker.h"
+#include "app/model/app_command.h"
 #include "app/model/app_context.h"
 #include "app/model/key_event.h"
 #include "app/model/platform_services.h"
@@ -33,32 +34,16 @@ inline constexpr render::OverlayLayer kKeyBarLayer = render::OverlayLayer::Panel
 inline constexpr base::Duration kContentPollStep = base::Duration::from_millis(16);
 inline constexpr base::Duration kContentPollWindow = base::Duration::from_millis(900);
 
-// The calls the bar makes into the rest of the App.
-class TouchKeyBarActions {
- public:
-  // A key of the bar, or a character typed with latches, through the App's key stages.
-  virtual void send_bar_key(const KeyEvent& event) = 0;
-  virtual void open_bar_find() = 0;
-  virtual void paste_from_bar() = 0;
-  // The content area changed: the docks are laid out again.
-  virtual void content_area_changed() = 0;
-  virtual bool window_active() const = 0;
-  // The press plate of a finger on a key (press_feedback.h).
-  virtual void begin_key_plate(double x, double y) = 0;
-  virtual void clear_key_plate() = 0;
-  virtual void hold_key_plate() = 0;
-
- protected:
-  TouchKeyBarActions() = default;
-  TouchKeyBarActions(const TouchKeyBarActions&) = default;
-  TouchKeyBarActions& operator=(const TouchKeyBarActions&) = default;
-  ~TouchKeyBarActions() = default;
-};
+class FindBar;
+class PressFeedback;
 
 class TouchKeyBar {
  public:
-  TouchKeyBar(AppContext& context, TouchKeyBarActions& actions)
-      : context_(context), actions_(actions) {}
+  // Its keys go up as the window's keys (AppCommand::DispatchKey), its Paste as the Paste
+  // command, and a change of the content area as a relayout; Find opens the find bar, and a
+  // finger on a key shows its press plate (press_feedback.h).
+  TouchKeyBar(AppContext& context, AppCommands& commands, FindBar& find_bar, PressFeedback& plates)
+      : context_(context), commands_(commands), find_bar_(find_bar), plates_(plates) {}
 
   [[nodiscard]] render::KeyBarInput input() const;
   void draw(const render::CellMetrics& cell, float px);
@@ -121,8 +106,13 @@ class TouchKeyBar {
   // The pane the finger pointer is drawn in: the finger's last, else the active session's.
   render::SessionId finger_pointer_session() const;
 
+  // A key of the bar, or a character typed with latches, through the App's key stages.
+  void send_key(const KeyEvent& event);
+
   AppContext& context_;
-  TouchKeyBarActions& actions_;
+  AppCommands& commands_;
+  FindBar& find_bar_;
+  PressFeedback& plates_;
   bool ctrl_ = false;
   bool alt_ = false;
   bool shift_ = false;

@@ -19,7 +19,7 @@ namespace vexa::app {
 std::optional<SessionId> FileDrops::target_session(std::optional<PointPx> position) {
   if (!position || prompts_.shown() != nullptr || !pages_.app_stack().empty()) return std::nullopt;
   const WindowState& window = context_.window_state();
-  const std::optional<PaneHit> hit = terminal_pane_at(window, position->x, position->y);
+  const std::optional<PaneHit> hit = pane_hit_at(window.dock_layout, window.dock_root, position->x, position->y);
   if (!hit) return std::nullopt;
   const Session& session = leaf_at_path(window.dock_root, hit->path)->sessions[hit->index];
   if (!is_terminal(session) || !session.transport || pages_.showing(session.id))

@@ -1,24 +1,46 @@
-#include "app/pages/touch_input.h"
+#include "app/touch/touch_input.h"
 
 #include <cmath>
 #include <utility>
+#include <variant>
 
+#include "app/dock/dock_chrome.h"
+#include "app/model/dock_layout.h"
 #include "app/model/pane_selection.h"
 #include "app/model/session_ops.h"
+#include "app/pages/dock_tab_drag.h"
+#include "app/pages/drag_scrolls.h"
+#include "app/pages/focus_list.h"
+#include "app/pages/page_input.h"
 
 namespace vexa::app {
+
+std::optional<PressTarget::TerminalCell> TouchInput::terminal_cell_at(double x, double y) const {
+  const WindowState& state = context_.window_state();
+  const std::optional<PaneHit> hit = pane_hit_at(state.dock_layout, state.dock_root, x, y);
+  if (!hit) return std::nullopt;
+  return PressTarget::TerminalCell{hit->path, hit->index, hit->cell};
+}
+
+bool TouchInput::scroll(const WindowEvent::Wheel& wheel) {
+  return commands_.send(AppCommand::Scroll{wheel});
+}
+
+bool TouchInput::finish_gesture(bool cancelled) {
+  return commands_.send(AppCommand::FinishGesture{cancelled});
+}
 
 std::optional<bool> TouchInput::pointer(const PointerSample::Pointer& pointer) {
   if (pointer.device != PointerDevice::Touch) return std::nullopt;
   // A tab moved from its menu follows the finger as it would the mouse.
-  if (actions_.tab_moving()) return std::nullopt;
+  if (std::holds_alternative<TabMove>(peers_.tab_drag.gesture())) return std::nullopt;
   // As the mouse, the primary finger goes the mouse's road and draws its pointer; other
   // fingers do nothing.
   if (key_bar_.finger_mouse()) {
     if (!pointer.primary) return false;
     std::optional<SessionId> landed;
     if (pointer.position) {
-      if (const auto hit = actions_.terminal_cell_at(pointer.position->x, pointer.position->y)) {
+      if (const auto hit = terminal_cell_at(pointer.position->x, pointer.position->y)) {
         landed =
             leaf_at_path(context_.window_state().dock_root, hit->path)->sessions[hit->index].id;
       }
@@ -46,7 +68,7 @@ std::optional<bool> TouchInput::pointer(const PointerSample::Pointer& pointer) {
         return true;
       }
       pan.long_press_at = base::clock_now(context_.clock()) + kLongPressDelay;
-      actions_.arm_drag_scroll(pan.start.x, pan.start.y);
+      peers_.drag_scrolls.arm(pan.start.x, pan.start.y);
       return plates_.begin(pan.start.x, pan.start.y);
     case PointerAction::Moved: {
       if (!pan.down || pan.id != pointer.pointer_id || !pointer.position) return false;
@@ -56,7 +78,8 @@ std::optional<bool> TouchInput::pointer(const PointerSample::Pointer& pointer) {
       if (handles_.dragging()) {
         return handles_.drag(pointer.position->x, pointer.position->y);
       }
-      if (const auto dragged = actions_.drag_scroll_to(pointer.position->x, pointer.position->y)) {
+      if (const auto dragged =
+              peers_.drag_scrolls.drag_to(pointer.position->x, pointer.position->y)) {
         if (*dragged) {
           pan.dragging = true;
           pan.long_press_at.reset();
@@ -76,20 +99,19 @@ std::optional<bool> TouchInput::pointer(const PointerSample::Pointer& pointer) {
       WindowState& state = context_.window_state();
       state.last_cursor_x = pan.start.x;
       state.last_cursor_y = pan.start.y;
-      return actions_.scroll(
-          WindowEvent::Wheel{WheelUnit::Pixels, 0.0f, static_cast<float>(dy), 1});
+      return scroll(WindowEvent::Wheel{WheelUnit::Pixels, 0.0f, static_cast<float>(dy), 1});
     }
     case PointerAction::Released: {
       if (!pan.down || pan.id != pointer.pointer_id) return false;
       const TouchPan ended = std::exchange(pan, TouchPan{});
       if (ended.consumed || ended.dragging) plates_.clear();
       const bool handle =
-          selection_.dragging_handle() || handles_.dragging() || actions_.drag_scrolling();
-      if (handle && actions_.finish_gesture(false)) return true;
+          selection_.dragging_handle() || handles_.dragging() || peers_.drag_scrolls.armed();
+      if (handle && finish_gesture(false)) return true;
       if (ended.consumed) return false;
       if (ended.dragging) {
-        return actions_.scroll(WindowEvent::Wheel{WheelUnit::Pixels, 0.0f, 0.0f,
-                                                  static_cast<std::uint8_t>(GesturePhase::Ended)});
+        return scroll(WindowEvent::Wheel{WheelUnit::Pixels, 0.0f, 0.0f,
+                                         static_cast<std::uint8_t>(GesturePhase::Ended)});
       }
       if (const auto deferred = plates_.defer_tap(ended.start.x, ended.start.y)) {
         return *deferred;
@@ -97,7 +119,7 @@ std::optional<bool> TouchInput::pointer(const PointerSample::Pointer& pointer) {
       return tap(ended.start.x, ended.start.y);
     }
     case PointerAction::Cancelled:
-      return actions_.finish_gesture(true);
+      return finish_gesture(true);
     case PointerAction::Entered:
     case PointerAction::Left:
       return false;
@@ -113,8 +135,11 @@ bool TouchInput::service_long_press(base::Instant now) {
   plates_.clear();
   const double x = pan.start.x;
   const double y = pan.start.y;
-  if (actions_.long_press_page_field(x, y)) return true;
-  const PressTarget target = actions_.finger_target(x, y);
+  if (selection_.target() == TextTarget::Page && peers_.page_input.long_press_field(x, y)) {
+    return true;
+  }
+  const PressTarget target =
+      peers_.targets.hit_test(static_cast<float>(x), static_cast<float>(y), true);
   // A status card's text is selected as a page's is, once it is the text being selected.
   if (const auto* card = target.get<PressTarget::StatusCard>(); card != nullptr && !card->button) {
     selection_.bind_status_card(card->session);
@@ -125,8 +150,8 @@ bool TouchInput::service_long_press(base::Instant now) {
     WindowState& state = context_.window_state();
     state.last_cursor_x = x;
     state.last_cursor_y = y;
-    pan.handed_on = actions_.press_tab(chrome->path, chrome->hit.index, static_cast<float>(x),
-                                       static_cast<float>(y));
+    pan.handed_on = peers_.tab_drag.press_tab(chrome->path, chrome->hit.index,
+                                              static_cast<float>(x), static_cast<float>(y));
     return pan.handed_on;
   }
   return target.is<PressTarget::TerminalCell>() && select_word_under_finger(x, y);
@@ -137,7 +162,7 @@ std::optional<base::Instant> TouchInput::long_press_deadline() const {
 }
 
 bool TouchInput::select_word_under_finger(double x, double y) {
-  const std::optional<PressTarget::TerminalCell> hit = actions_.terminal_cell_at(x, y);
+  const std::optional<PressTarget::TerminalCell> hit = terminal_cell_at(x, y);
   if (!hit) return false;
   context_.focus_session(hit->path, hit->index);
   Session& session = context_.active_session();
@@ -154,12 +179,13 @@ bool TouchInput::select_word_under_finger(double x, double y) {
 
 bool TouchInput::tap(double x, double y) {
   using T = PressTarget;
-  const PressTarget target = actions_.finger_target(x, y);
+  const PressTarget target =
+      peers_.targets.hit_test(static_cast<float>(x), static_cast<float>(y), true);
   if (const auto tapped = tap_selectable_text(target, x, y)) return *tapped;
   const auto* card = target.get<T::StatusCard>();
   // The menu, the dialog, the focus list, the toasts, the pages and the status card's buttons
   // take a tap as a click of their own.
-  if (actions_.focus_list_open() || target.is<T::MenuItem>() || target.is<T::OutsideMenu>() ||
+  if (peers_.focus_list.is_open() || target.is<T::MenuItem>() || target.is<T::OutsideMenu>() ||
       target.is<T::DialogElement>() || target.is<T::OutsideDialog>() ||
       target.is<T::PageElement>() || target.is<T::OutsidePage>() ||
       target.is<T::UnfocusedPagePane>() || target.is<T::ToastButton>() ||
@@ -168,12 +194,12 @@ bool TouchInput::tap(double x, double y) {
   }
   if (const auto* chrome = target.get<T::Chrome>()) {
     if (chrome->hit.kind == render::ChromeButton::Tab) {
-      const bool pressed = actions_.press_tab(chrome->path, chrome->hit.index,
-                                              static_cast<float>(x), static_cast<float>(y));
+      const bool pressed = peers_.tab_drag.press_tab(chrome->path, chrome->hit.index,
+                                                     static_cast<float>(x), static_cast<float>(y));
       // A tap is a press and its release at once: no drag follows.
-      return actions_.cancel_dock_gesture() || pressed;
+      return peers_.tab_drag.cancel() || pressed;
     }
-    return actions_.activate_chrome_button(chrome->hit.kind, chrome->path, chrome->hit.index);
+    return peers_.dock_chrome.activate(chrome->hit.kind, chrome->path, chrome->hit.index);
   }
   if (const auto* cell = target.get<T::TerminalCell>()) {
     return context_.focus_session(cell->path, cell->index);
@@ -212,15 +238,9 @@ std::optional<bool> TouchInput::tap_selectable_text(const PressTarget& target, d
 }
 
 bool TouchInput::synthesize_click(double x, double y) {
-  PointerSample::Pointer pointer;
-  pointer.position = PointPx{x, y};
-  pointer.button = PointerButton{0, 0};
-  pointer.action = PointerAction::Pressed;
   const bool outer = plates_.synthesizing();
   plates_.set_synthesizing(true);
-  bool changed = actions_.pointer_sample({pointer});
-  pointer.action = PointerAction::Released;
-  changed |= actions_.pointer_sample({pointer});
+  const bool changed = commands_.send(AppCommand::Click{x, y});
   plates_.set_synthesizing(outer);
   // The click stood for a finger: the input stays in touch mode.
   context_.window_state().touch_mode = true;
@@ -232,11 +252,11 @@ bool TouchInput::two_finger_pan(const GestureRecord& gesture) {
   // Two fingers pan: the first one is not held still.
   pan_.long_press_at.reset();
   if (gesture.phase == GesturePhase::Changed) {
-    return actions_.scroll(WindowEvent::Wheel{WheelUnit::Pixels, gesture.dx, gesture.dy, 1});
+    return scroll(WindowEvent::Wheel{WheelUnit::Pixels, gesture.dx, gesture.dy, 1});
   }
   if (gesture.phase == GesturePhase::Ended || gesture.phase == GesturePhase::Cancelled) {
-    return actions_.scroll(WindowEvent::Wheel{WheelUnit::Pixels, 0.0f, 0.0f,
-                                              static_cast<std::uint8_t>(GesturePhase::Ended)});
+    return scroll(WindowEvent::Wheel{WheelUnit::Pixels, 0.0f, 0.0f,
+                                     static_cast<std::uint8_t>(GesturePhase::Ended)});
   }
   return false;
 }

@@ -10,6 +10,7 @@
 
 #include "app/input/input_tracker.h"
 #include "app/input/touch_pan.h"
+#include "app/model/app_command.h"
 #include "app/model/app_context.h"
 #include "app/model/dock_tree.h"
 #include "app/model/window_event.h"
@@ -23,49 +24,41 @@
 
 namespace vexa::app {
 
-// What the fingers ask of the docks, the pages, the terminals' handles and the pointer road.
-class TouchInputActions {
- public:
-  // A tab moved from its menu follows the finger as it would the mouse.
-  virtual bool tab_moving() const = 0;
-  // The terminal pane and cell under a window point.
-  virtual std::optional<PressTarget::TerminalCell> terminal_cell_at(double x, double y) const = 0;
-  // What lies under a finger, the topmost layer first.
-  virtual PressTarget finger_target(double x, double y) = 0;
-  // A finger on the dialog, menu or page drags its list (none when nothing is armed).
-  virtual void arm_drag_scroll(double x, double y) = 0;
-  virtual std::optional<bool> drag_scroll_to(double x, double y) = 0;
-  virtual bool drag_scrolling() const = 0;
-  // A wheel turn at the last pointer position.
-  virtual bool scroll(const WindowEvent::Wheel& wheel) = 0;
-  // Ends the pointer gesture under way: a release applies it, a cancel drops every gesture.
-  virtual bool finish_gesture(bool cancelled) = 0;
-  virtual bool long_press_page_field(double x, double y) = 0;
-  virtual bool press_tab(const DockPath& path, std::size_t index, float x, float y) = 0;
-  virtual bool cancel_dock_gesture() = 0;
-  virtual bool activate_chrome_button(render::ChromeButton kind, const DockPath& path,
-                                      std::uint64_t index) = 0;
-  virtual bool focus_list_open() const = 0;
-  // One sample down the whole pointer road, as the window's own would go.
-  virtual bool pointer_sample(const PointerSample& sample) = 0;
+class DockChrome;
+class DockTabDrag;
+class DragScrolls;
+class FocusList;
+class PageInput;
 
- protected:
-  TouchInputActions() = default;
-  TouchInputActions(const TouchInputActions&) = default;
-  TouchInputActions& operator=(const TouchInputActions&) = default;
-  ~TouchInputActions() = default;
+// The peers the fingers act on, built before them.
+struct TouchInputPeers {
+  TouchKeyBar& key_bar;
+  PressFeedback& plates;
+  ReadOnlySelection& selection;
+  TerminalHandles& handles;
+  // A finger on the dialog, menu or page drags its list.
+  DragScrolls& drag_scrolls;
+  // A tab moved from its menu follows the finger as it would the mouse; a long press drags one.
+  DockTabDrag& tab_drag;
+  DockChrome& dock_chrome;
+  PageInput& page_input;
+  const FocusList& focus_list;
+  // What lies under a finger, the topmost layer first.
+  PressFeedbackActions& targets;
 };
 
 class TouchInput {
  public:
-  TouchInput(AppContext& context, TouchKeyBar& key_bar, PressFeedback& plates,
-             ReadOnlySelection& selection, TerminalHandles& handles, TouchInputActions& actions)
+  // Wheel turns, the end of the pointer gesture and the App's own clicks go up as AppCommands
+  // down the pointer road.
+  TouchInput(AppContext& context, AppCommands& commands, TouchInputPeers peers)
       : context_(context),
-        key_bar_(key_bar),
-        plates_(plates),
-        selection_(selection),
-        handles_(handles),
-        actions_(actions) {}
+        commands_(commands),
+        key_bar_(peers.key_bar),
+        plates_(peers.plates),
+        selection_(peers.selection),
+        handles_(peers.handles),
+        peers_(peers) {}
 
   // A finger's sample; none when it goes the mouse's road.
   std::optional<bool> pointer(const PointerSample::Pointer& pointer);
@@ -87,12 +80,19 @@ class TouchInput {
   bool synthesize_click(double x, double y);
   bool select_word_under_finger(double x, double y);
 
+  // The terminal pane and cell under a window point.
+  [[nodiscard]] std::optional<PressTarget::TerminalCell> terminal_cell_at(double x, double y) const;
+  bool scroll(const WindowEvent::Wheel& wheel);
+  // Ends the pointer gesture under way: a release applies it, a cancel drops every gesture.
+  bool finish_gesture(bool cancelled);
+
   AppContext& context_;
+  AppCommands& commands_;
   TouchKeyBar& key_bar_;
   PressFeedback& plates_;
   ReadOnlySelection& selection_;
   TerminalHandles& handles_;
-  TouchInputActions& actions_;
+  TouchInputPeers peers_;
   TouchPan pan_;
 };
 
