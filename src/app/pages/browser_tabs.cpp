@@ -7,6 +7,7 @@
 
 #include "app/browser/browser_bar_placement.h"
 #include "app/model/dock_layout.h"
+#include "app/model/docks_area.h"
 #include "app/pages/edge_settings_edits.h"
 #include "app/pages/focus_list.h"
 #include "app/pages/page_stacks.h"
@@ -47,7 +48,7 @@ bool BrowserTabs::command(const BrowserCommand& command) {
 void BrowserTabs::sync_views() {
   if (!panes_.available()) return;
   const double scale = context_.window().scale_factor();
-  const render::PixelRect content = peers_.key_bar.content_rect();
+  const render::PixelRect content = docks_area(context_);
   const WindowState& window = context_.window_state();
   std::vector<std::uint64_t> ids;
   std::vector<BrowserView> views;

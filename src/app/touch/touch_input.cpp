@@ -8,7 +8,7 @@
 #include "app/model/dock_layout.h"
 #include "app/model/pane_selection.h"
 #include "app/model/session_ops.h"
-#include "app/pages/dock_tab_drag.h"
+#include "app/dock/dock_tab_drag.h"
 #include "app/pages/drag_scrolls.h"
 #include "app/pages/focus_list.h"
 #include "app/pages/page_input.h"
