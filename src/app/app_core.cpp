@@ -30,7 +30,6 @@
 #include "app/terminal_view/clear_color.h"
 #include "app/terminal_view/terminal_timers.h"
 #include "app/terminal_wheel_hooks.h"
-#include "app/toast_hooks.h"
 #include "app/touch_hooks.h"
 #include "base/fatal.h"
 #include "base/free_heap.h"
@@ -70,8 +69,6 @@ AppCore::AppCore(AppParts parts, std::shared_ptr<transport::SshServices> ssh_ser
       terminal_wheel_(*this, pointer_, *terminal_wheel_hooks_),
       font_zoom_hooks_(std::make_unique<FontZoomHooks>(*this)),
       font_zoom_(*this, shortcuts_, *font_zoom_hooks_),
-      toast_hooks_(std::make_unique<ToastHooks>(*this)),
-      toasts_(*this, *toast_hooks_),
       tooltip_hooks_(std::make_unique<ChromeTooltipHooks>(*this)),
       tooltips_(*this, pinned_view_, *tooltip_hooks_),
       touch_hooks_(std::make_unique<TouchHooks>(*this)),
@@ -82,6 +79,7 @@ AppCore::AppCore(AppParts parts, std::shared_ptr<transport::SshServices> ssh_ser
       terminal_handles_(*this, *terminal_handle_hooks_),
       browser_(platform_->browser_platform(), sender_,
                browser_options(EdgeSettings::of(settings_))),
+      toasts_(*this, fonts_, shortcuts_, browser_),
       browser_bars_(*this, BrowserTabHooks::bar_hooks(*this)),
       edge_settings_(*this, settings_, browser_, pages_),
       page_hooks_(std::make_unique<PageHooks>(*this)),

@@ -36,7 +36,7 @@
 #include "app/dock/dock_steps.h"
 #include "app/dock/docking_state.h"
 #include "app/dock/pinned_view.h"
-#include "app/font_sizes.h"
+#include "app/model/font_sizes.h"
 #include "app/input/ime_state.h"
 #include "app/input/input_tracker.h"
 #include "app/input/key_encoding.h"
@@ -888,10 +888,6 @@ class AppCore final : public CommandAvailability,
   std::unique_ptr<FontZoomHooks> font_zoom_hooks_;
   FontZoom font_zoom_;
   AlertState alerts_;
-  // The toasts' calls back into the App (toast_hooks.h).
-  class ToastHooks;
-  std::unique_ptr<ToastHooks> toast_hooks_;
-  AlertToastLayer toasts_;
   StatusCards status_cards_;
   FindBar find_bar_{*this, shortcuts_,
                     {[this] {
@@ -914,6 +910,8 @@ class AppCore final : public CommandAvailability,
   TerminalHandles terminal_handles_;
   PressFeedback press_feedback_{*this, *this};
   BrowserPanes browser_;
+  // The alert toasts and the downloads' notices (alert_toasts.h).
+  AlertToastLayer toasts_;
   BrowserBars browser_bars_;
   // What the browser settings page's Save and Clear Data ask (edge_settings_edits.h).
   EdgeSettingsEdits edge_settings_;

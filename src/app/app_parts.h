@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "app/font_sizes.h"
+#include "app/model/font_sizes.h"
 #include "app/input/shortcut_bindings.h"
 #include "app/model/app_event.h"
 #include "app/model/platform_services.h"

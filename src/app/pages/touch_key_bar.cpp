@@ -12,6 +12,7 @@
 #include "app/model/dock_tree.h"
 #include "app/model/key_combo.h"
 #include "app/model/session_ops.h"
+#include "app/model/window_areas.h"
 #include "render/finger_pointer.h"
 #include "render/hit_rects.h"
 #include "render/scene_assembly.h"
@@ -19,22 +20,10 @@
 namespace vexa::app {
 
 render::PixelRect TouchKeyBar::client_content_rect() const {
-  const WindowState& state = context_.window_state();
-  const ContentArea area =
-      context_.platform().content_area(state.client_width, state.client_height);
-  return {static_cast<std::uint32_t>(std::max(area.x, 0)),
-          static_cast<std::uint32_t>(std::max(area.y, 0)), area.width, area.height};
+  return app::client_content_rect(context_);
 }
 
-render::PixelRect TouchKeyBar::content_rect() const {
-  render::PixelRect area = client_content_rect();
-  const double scale = context_.window().scale_factor();
-  if (!context_.window_state().desktop_mode) {
-    // The touch layout keeps the bottom band for the key bar.
-    area.height -= render::bottom_band_rect(area, scale).height;
-  }
-  return area;
-}
+render::PixelRect TouchKeyBar::content_rect() const { return dock_area(context_); }
 
 std::uint32_t TouchKeyBar::latched_modifiers() const {
   return (ctrl_ ? modifier::ctrl : 0u) | (alt_ ? modifier::alt : 0u) |

@@ -1,4 +1,4 @@
-#include "app/font_sizes.h"
+#include "app/model/font_sizes.h"
 
 #include "render/font_metrics.h"
 
@@ -14,6 +14,12 @@ FontSizes font_sizes(render::Renderer& renderer, const render::UiPalette& palett
   fonts.interface_cell =
       render::apply_line_height(renderer.cell_metrics(fonts.interface_px), palette.ui_line_height);
   return fonts;
+}
+
+std::pair<float, render::CellMetrics> interface_text(const FontSizes& fonts, bool plain) {
+  render::CellMetrics cell = fonts.interface_cell;
+  if (!plain) cell.height += 2 * (cell.height / 6);
+  return {fonts.interface_px, cell};
 }
 
 }  // namespace vexa::app
