@@ -39,6 +39,7 @@ bool AppCore::run(AppCommand command) {
             if (request_quit()) push_app_event(sender_, AppEvent::Quit{QuitReason::Close});
             return true;
           },
+          [&](AppCommand::Answer& answer) { return complete_prompt(std::move(answer.action)); },
       },
       command.value);
 }

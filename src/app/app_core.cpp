@@ -19,7 +19,6 @@
 #include "app/model/session_sweeps.h"
 #include "app/model/taskbar_badge.h"
 #include "app/page_hooks.h"
-#include "app/prompt_hooks.h"
 #include "app/remote_files_hooks.h"
 #include "app/session_command_hooks.h"
 #include "app/session_timer_hooks.h"
@@ -84,8 +83,7 @@ AppCore::AppCore(AppParts parts, std::shared_ptr<transport::SshServices> ssh_ser
       edge_settings_(*this, settings_, browser_, pages_),
       page_hooks_(std::make_unique<PageHooks>(*this)),
       pages_(*this, menu_, *page_hooks_),
-      prompt_hooks_(std::make_unique<PromptHooks>(*this)),
-      prompts_(*this, *prompt_hooks_),
+      prompts_(*this, keys_, menu_, pages_, *this),
       launches_(*this, settings_, *this),
       container_link_hooks_(std::make_unique<ContainerLinkHooks>(*this)),
       containers_(*this, *container_link_hooks_),
@@ -613,10 +611,6 @@ void AppCore::render() {
   animation_frame_at_ = more || renderer_->overlays_animating(now)
                             ? std::optional<base::Instant>(now + App::kFrameInterval)
                             : std::nullopt;
-}
-
-bool AppCore::complete_prompt(PromptAction action) {
-  return prompt_hooks_->carry_out(std::move(action));
 }
 
 void AppCore::assert_ui_thread() const {

@@ -915,13 +915,12 @@ class AppCore final : public CommandAvailability,
   BrowserBars browser_bars_;
   // What the browser settings page's Save and Clear Data ask (edge_settings_edits.h).
   EdgeSettingsEdits edge_settings_;
+  PopupMenu menu_{*this, menu_hooks()};
   // The pages' calls back into the App (page_hooks.h).
   class PageHooks;
   std::unique_ptr<PageHooks> page_hooks_;
   PageStacks pages_;
-  // The prompts' calls back into the App (prompt_hooks.h).
-  class PromptHooks;
-  std::unique_ptr<PromptHooks> prompt_hooks_;
+  // The prompts (prompt_dialog.h).
   PromptQueue prompts_;
   // What launches open, with the page applets' openers (launches.h).
   Launches launches_;
@@ -929,7 +928,6 @@ class AppCore final : public CommandAvailability,
   class ContainerLinkHooks;
   std::unique_ptr<ContainerLinkHooks> container_link_hooks_;
   ContainerLink containers_;
-  PopupMenu menu_{*this, menu_hooks()};
   // The features' calls back into the App (feature_hooks.h).
   class FeatureHooks;
   std::unique_ptr<FeatureHooks> feature_hooks_;

@@ -18,6 +18,7 @@
 #include "app/model/app_action.h"
 #include "app/model/dock_tree.h"
 #include "app/model/launcher.h"
+#include "app/model/prompt_action.h"
 #include "app/model/shortcut_registry.h"
 
 namespace vexa::app {
@@ -71,9 +72,15 @@ struct AppCommand {
   // Quits as the window's close does: asks first when the settings say so or a forward runs,
   // else the App quits on its next batch of events; answers true.
   struct Quit {};
+  // Carries out a prompt's answer, or the dismiss action of a dialog closed unanswered; true
+  // when something was done.
+  struct Answer {
+    PromptAction action;
+  };
 
   using Value = std::variant<Relayout, RunCommand, CloseTab, ConfirmCloseTab, CloseTabs,
-                             ConfirmCloseTabs, Perform, Launch, OpenSession, ActivateSession, Quit>;
+                             ConfirmCloseTabs, Perform, Launch, OpenSession, ActivateSession, Quit,
+                             Answer>;
 
   // Out of line, as AppAction's: the variant's destruction and moves are instantiated once.
   AppCommand(AppCommand&&) noexcept;
