@@ -40,6 +40,22 @@ bool AppCore::run(AppCommand command) {
             return true;
           },
           [&](AppCommand::Answer& answer) { return complete_prompt(std::move(answer.action)); },
+          [&](AppCommand::ReopenSession& reopen) {
+            reopen_session(reopen.path, reopen.index, reopen.request);
+            return true;
+          },
+          [&](AppCommand::TitlesChanged& changed) {
+            titles_changed(changed.window_title, changed.toasts);
+            return true;
+          },
+          [&](AppCommand::CloseHandOffCard& card) {
+            Session* session = find_session_by_id_mut(window_state_.dock_root, card.session);
+            return session != nullptr && close_hand_off_card(*session);
+          },
+          [&](AppCommand::RetryHandOff& retry) {
+            Session* session = find_session_by_id_mut(window_state_.dock_root, retry.session);
+            return session != nullptr && retry_hand_off(*session);
+          },
       },
       command.value);
 }

@@ -20,7 +20,6 @@
 #include "app/model/taskbar_badge.h"
 #include "app/page_hooks.h"
 #include "app/remote_files_hooks.h"
-#include "app/session_command_hooks.h"
 #include "app/session_timer_hooks.h"
 #include "app/ssh_event_hooks.h"
 #include "app/tab_menu_hooks.h"
@@ -87,9 +86,12 @@ AppCore::AppCore(AppParts parts, std::shared_ptr<transport::SshServices> ssh_ser
       launches_(*this, settings_, *this),
       container_link_hooks_(std::make_unique<ContainerLinkHooks>(*this)),
       containers_(*this, *container_link_hooks_),
+      session_commands_(*this, ssh_services_, remote_files_.transfers, status_focus_,
+                        clipboard_.get(), *this),
       feature_hooks_(std::make_unique<FeatureHooks>(*this)),
       focus_list_(*this, *feature_hooks_),
-      tab_rename_(*this, *feature_hooks_),
+      tab_rename_(*this, {keys_, shortcuts_, clipboard_.get(), fonts_, dock_chrome_.layouts(),
+                          tooltips_, session_commands_}),
       read_only_selection_(*this, prompts_, status_cards_, *feature_hooks_),
       page_input_(*this, pages_, menu_, *page_hooks_),
       shortcut_edits_(*this, shortcuts_, settings_, pages_),
@@ -105,9 +107,6 @@ AppCore::AppCore(AppParts parts, std::shared_ptr<transport::SshServices> ssh_ser
       close_prompts_(*this, prompts_, ssh_services_, *this),
       remote_files_hooks_(std::make_unique<RemoteFilesHooks>(*this)),
       remote_requests_(*this, remote_files_, pages_, prompts_, *remote_files_hooks_),
-      session_command_hooks_(std::make_unique<SessionCommandHooks>(*this)),
-      session_commands_(*this, ssh_services_, remote_files_.transfers, status_focus_,
-                        *session_command_hooks_),
       browser_tab_hooks_(std::make_unique<BrowserTabHooks>(*this)),
       browser_tabs_(*this, browser_, browser_bars_, toasts_, *browser_tab_hooks_),
       file_drop_hooks_(std::make_unique<FileDropHooks>(*this)),

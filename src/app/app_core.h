@@ -155,6 +155,11 @@ class AppCore final : public CommandAvailability,
   // The features' commands (app_command.h), each carried out by run; send answers what run does.
   bool send(AppCommand command) override;
   bool run(AppCommand command);
+  // The session commands' (session_commands.h): the request opened in place of the tab at
+  // (path, index), a reconnect in the terminal it had keeping its transcript; and tabs'
+  // titles shown again, the window's title and the toasts' when asked.
+  void reopen_session(const DockPath& path, std::size_t index, const LaunchRequest& request);
+  void titles_changed(bool window_title, bool toasts);
 
   // Requests a redraw when flag is set or a redraw is marked.
   void redraw_if_dirty(bool flag);
@@ -928,13 +933,15 @@ class AppCore final : public CommandAvailability,
   class ContainerLinkHooks;
   std::unique_ptr<ContainerLinkHooks> container_link_hooks_;
   ContainerLink containers_;
+  StatusFocus status_focus_;
+  // Commands on one session and its status card's buttons (session_commands.h).
+  SessionCommands session_commands_;
   // The features' calls back into the App (feature_hooks.h).
   class FeatureHooks;
   std::unique_ptr<FeatureHooks> feature_hooks_;
   FocusList focus_list_;
   TabRename tab_rename_;
   ReadOnlySelection read_only_selection_;
-  StatusFocus status_focus_;
   PageInput page_input_;
   // What the shortcut pages' edits do (shortcut_edits.h).
   ShortcutEdits shortcut_edits_;
@@ -954,10 +961,6 @@ class AppCore final : public CommandAvailability,
   class RemoteFilesHooks;
   std::unique_ptr<RemoteFilesHooks> remote_files_hooks_;
   RemoteFilesRequests remote_requests_;
-  // Commands on one session and its status card's buttons (session_commands.h).
-  class SessionCommandHooks;
-  std::unique_ptr<SessionCommandHooks> session_command_hooks_;
-  SessionCommands session_commands_;
   // The browser tabs over the panes and bars (browser_tabs.h).
   class BrowserTabHooks;
   std::unique_ptr<BrowserTabHooks> browser_tab_hooks_;

@@ -13,7 +13,7 @@
 #include "app/fakes/fake_platform_services.h"
 #include "app/fakes/fake_ui_waker.h"
 #include "app/fakes/fake_window_handle.h"
-#include "app/testing/recorded_commands.h"
+#include "app/model/testing/recorded_commands.h"
 #include "app/testing/test_page.h"
 #include "base/fake_time_source.h"
 #include "base/testing/temp_dir.h"

@@ -77,10 +77,31 @@ struct AppCommand {
   struct Answer {
     PromptAction action;
   };
+  // Opens the request in place of the tab at (path, index); a reconnect that goes on in the
+  // terminal it had keeps that terminal's transcript. Answers true.
+  struct ReopenSession {
+    DockPath path;
+    std::size_t index = 0;
+    LaunchRequest request;
+  };
+  // Tabs' titles changed: the strips, the focus list and, when asked, the window's title and the
+  // toasts show them. Answers true.
+  struct TitlesChanged {
+    bool window_title = false;
+    bool toasts = false;
+  };
+  // A picture's upload that failed, on the session's status card: its card closed, or the
+  // upload tried again; false when the session or its hand-off is gone.
+  struct CloseHandOffCard {
+    SessionId session;
+  };
+  struct RetryHandOff {
+    SessionId session;
+  };
 
   using Value = std::variant<Relayout, RunCommand, CloseTab, ConfirmCloseTab, CloseTabs,
                              ConfirmCloseTabs, Perform, Launch, OpenSession, ActivateSession, Quit,
-                             Answer>;
+                             Answer, ReopenSession, TitlesChanged, CloseHandOffCard, RetryHandOff>;
 
   // Out of line, as AppAction's: the variant's destruction and moves are instantiated once.
   AppCommand(AppCommand&&) noexcept;
