@@ -81,7 +81,7 @@ AppCore::AppCore(AppParts parts, std::shared_ptr<transport::SshServices> ssh_ser
       browser_bars_(*this, BrowserTabHooks::bar_hooks(*this)),
       edge_settings_(*this, settings_, browser_, pages_),
       page_hooks_(std::make_unique<PageHooks>(*this)),
-      pages_(*this, menu_, *page_hooks_),
+      pages_(*this, menu_, keys_, fonts_, *this),
       prompts_(*this, keys_, menu_, pages_, *this),
       launches_(*this, settings_, *this),
       container_link_hooks_(std::make_unique<ContainerLinkHooks>(*this)),

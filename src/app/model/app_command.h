@@ -98,10 +98,14 @@ struct AppCommand {
   struct RetryHandOff {
     SessionId session;
   };
+  // The pages were drawn anew: the focus list's preview of a session's page reads it again.
+  // Answers true.
+  struct PagesRedrawn {};
 
   using Value = std::variant<Relayout, RunCommand, CloseTab, ConfirmCloseTab, CloseTabs,
                              ConfirmCloseTabs, Perform, Launch, OpenSession, ActivateSession, Quit,
-                             Answer, ReopenSession, TitlesChanged, CloseHandOffCard, RetryHandOff>;
+                             Answer, ReopenSession, TitlesChanged, CloseHandOffCard, RetryHandOff,
+                             PagesRedrawn>;
 
   // Out of line, as AppAction's: the variant's destruction and moves are instantiated once.
   AppCommand(AppCommand&&) noexcept;
