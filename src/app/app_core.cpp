@@ -92,7 +92,7 @@ AppCore::AppCore(AppParts parts, std::shared_ptr<transport::SshServices> ssh_ser
       focus_list_(*this, *feature_hooks_),
       tab_rename_(*this, {keys_, shortcuts_, clipboard_.get(), fonts_, dock_chrome_.layouts(),
                           tooltips_, session_commands_}),
-      read_only_selection_(*this, prompts_, status_cards_, *feature_hooks_),
+      read_only_selection_(*this, prompts_, status_cards_, pages_, menu_, clipboard_.get()),
       page_input_(*this, pages_, menu_, *page_hooks_),
       shortcut_edits_(*this, shortcuts_, settings_, pages_),
       tab_menu_hooks_(std::make_unique<TabMenuHooks>(*this)),

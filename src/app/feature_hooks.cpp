@@ -98,25 +98,4 @@ void AppCore::FeatureHooks::close_menu_and_dialog() {
   app_.close_dialog();
 }
 
-PageRecord* AppCore::FeatureHooks::current_page() { return app_.current_page(); }
-
-const PageRecord* AppCore::FeatureHooks::current_page() const { return app_.current_page(); }
-
-bool AppCore::FeatureHooks::page_showing() const { return app_.page_showing(); }
-
-void AppCore::FeatureHooks::redraw_pages() { app_.redraw_pages(); }
-
-void AppCore::FeatureHooks::page_scrolled() { app_.apply_page_scroll(base::Duration{}); }
-
-bool AppCore::FeatureHooks::open_menu(render::PixelRect anchor, std::vector<MenuItem> items) {
-  return app_.open_menu(anchor, std::move(items));
-}
-
-bool AppCore::FeatureHooks::dismiss_menu() { return app_.close_dialog(); }
-
-bool AppCore::FeatureHooks::focus_session_pane(SessionId id) {
-  const auto found = find_session_path(app_.window_state_.dock_root, id);
-  return found && app_.focus_session(found->first, found->second);
-}
-
 }  // namespace vexa::app

@@ -1,5 +1,5 @@
 // The App's side of its feature classes: the calls their action interfaces list (the focus
-// list's FocusListActions and the read-only selection's ReadOnlySelectionActions), made on the App's own parts (keys, shortcuts, clipboard, docks,
+// list's FocusListActions), made on the App's own parts (keys, shortcuts, clipboard, docks,
 // pages, prompts).
 #pragma once
 
@@ -7,7 +7,7 @@
 
 namespace vexa::app {
 
-class AppCore::FeatureHooks final : public FocusListActions, public ReadOnlySelectionActions {
+class AppCore::FeatureHooks final : public FocusListActions {
  public:
   explicit FeatureHooks(AppCore& app) : app_(app) {}
 
@@ -37,14 +37,6 @@ class AppCore::FeatureHooks final : public FocusListActions, public ReadOnlySele
   std::pair<float, render::CellMetrics> text_metrics(bool plain) const override;
   render::PixelRect window_area() const override;
   render::PixelRect anchor() const override;
-  PageRecord* current_page() override;
-  const PageRecord* current_page() const override;
-  bool page_showing() const override;
-  void redraw_pages() override;
-  void page_scrolled() override;
-  bool open_menu(render::PixelRect anchor, std::vector<MenuItem> items) override;
-  bool dismiss_menu() override;
-  bool focus_session_pane(SessionId id) override;
 
  private:
   AppCore& app_;
