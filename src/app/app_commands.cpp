@@ -1,4 +1,5 @@
 // The features' commands (app_command.h), carried out in one place.
+#include <optional>
 #include <utility>
 #include <variant>
 
@@ -101,6 +102,31 @@ bool AppCore::run(AppCommand command) {
             pointer.action = PointerAction::Released;
             changed |= on_pointer_sample({pointer});
             return changed;
+          },
+          [&](AppCommand::Answer& answer) { return complete_prompt(std::move(answer.action)); },
+          [&](AppCommand::ReopenSession& reopen) {
+            reopen_session(reopen.path, reopen.index, reopen.request);
+            return true;
+          },
+          [&](AppCommand::TitlesChanged& changed) {
+            titles_changed(changed.window_title, changed.toasts);
+            return true;
+          },
+          [&](AppCommand::CloseHandOffCard& card) {
+            Session* session = find_session_by_id_mut(window_state_.dock_root, card.session);
+            return session != nullptr && close_hand_off_card(*session);
+          },
+          [&](AppCommand::RetryHandOff& retry) {
+            Session* session = find_session_by_id_mut(window_state_.dock_root, retry.session);
+            return session != nullptr && retry_hand_off(*session);
+          },
+          [&](AppCommand::PagesRedrawn&) {
+            // A page's preview beside the focus list may read differently now.
+            const std::optional<FocusList::State>& list = focus_list_.state();
+            if (list && list->preview && pages_.session_pages().contains(list->preview->session)) {
+              focus_list_.note_preview_output(list->preview->session, base::clock_now(clock_));
+            }
+            return true;
           },
       },
       command.value);

@@ -12,11 +12,8 @@
 #include "app/model/session_sweeps.h"
 #include "app/model/taskbar_badge.h"
 #include "app/page_hooks.h"
-#include "app/prompt_hooks.h"
-#include "app/session_command_hooks.h"
 #include "app/terminal_view/clear_color.h"
 #include "app/terminal_view/terminal_timers.h"
-#include "app/toast_hooks.h"
 #include "base/fatal.h"
 #include "base/free_heap.h"
 #include "base/overloaded.h"
@@ -49,12 +46,11 @@ AppCore::AppCore(AppParts parts, std::shared_ptr<transport::SshServices> ssh_ser
       drag_scrolls_(*this, prompts_, menu_, pages_),
       terminal_wheel_(*this, pointer_, keys_, *this),
       font_zoom_(*this, shortcuts_, keys_, fonts_, *this),
-      toast_hooks_(std::make_unique<ToastHooks>(*this)),
-      toasts_(*this, *toast_hooks_),
       key_bar_(*this, *this, find_bar_, press_feedback_),
       terminal_handles_(*this, clipboard_.get()),
       browser_(platform_->browser_platform(), sender_,
                browser_options(EdgeSettings::of(settings_))),
+      toasts_(*this, fonts_, shortcuts_, browser_),
       // The bars are built before the browser tabs, which they reach once made.
       browser_bars_(
           *this,
@@ -70,18 +66,20 @@ AppCore::AppCore(AppParts parts, std::shared_ptr<transport::SshServices> ssh_ser
           }),
       edge_settings_(*this, settings_, browser_, pages_),
       page_hooks_(std::make_unique<PageHooks>(*this)),
-      pages_(*this, menu_, *page_hooks_),
-      prompt_hooks_(std::make_unique<PromptHooks>(*this)),
-      prompts_(*this, *prompt_hooks_),
+      pages_(*this, menu_, keys_, fonts_, *this),
+      prompts_(*this, keys_, menu_, pages_, *this),
       link_hover_(*this, keys_, pointer_, scrollbar_, pages_, prompts_),
       launches_(*this, settings_, *this),
       containers_(*this, settings_, pages_, *this),
       tooltips_(*this, {pinned_view_, dock_chrome_, dividers_, tab_drag_, find_bar_, prompts_, menu_,
                         shortcuts_, fonts_, browser_, pages_}),
+      session_commands_(*this, ssh_services_, remote_files_.transfers, status_focus_,
+                        clipboard_.get(), *this),
       feature_hooks_(std::make_unique<FeatureHooks>(*this)),
       focus_list_(*this, *feature_hooks_),
-      tab_rename_(*this, *feature_hooks_),
-      read_only_selection_(*this, prompts_, status_cards_, *feature_hooks_),
+      tab_rename_(*this, {keys_, shortcuts_, clipboard_.get(), fonts_, dock_chrome_.layouts(),
+                          tooltips_, session_commands_}),
+      read_only_selection_(*this, prompts_, status_cards_, pages_, menu_, clipboard_.get()),
       page_input_(*this, pages_, menu_, *page_hooks_),
       touch_(*this, *this,
              {key_bar_, press_feedback_, read_only_selection_, terminal_handles_, drag_scrolls_,
@@ -92,9 +90,6 @@ AppCore::AppCore(AppParts parts, std::shared_ptr<transport::SshServices> ssh_ser
       close_prompts_(*this, prompts_, ssh_services_, *this),
       hand_off_(*this, clipboard_.get(), prompts_, remote_files_.transfers, *this),
       remote_requests_(*this, remote_files_, pages_, prompts_, hand_off_, *this),
-      session_command_hooks_(std::make_unique<SessionCommandHooks>(*this)),
-      session_commands_(*this, ssh_services_, remote_files_.transfers, status_focus_,
-                        *session_command_hooks_),
       tab_menus_(*this,
                  {shortcuts_, launches_, close_prompts_, session_commands_, menu_, key_bar_,
                   browser_, browser_bars_, pinned_view_, find_bar_, tab_rename_, tab_drag_},
@@ -605,10 +600,6 @@ void AppCore::render() {
   animation_frame_at_ = more || renderer_->overlays_animating(now)
                             ? std::optional<base::Instant>(now + App::kFrameInterval)
                             : std::nullopt;
-}
-
-bool AppCore::complete_prompt(PromptAction action) {
-  return prompt_hooks_->carry_out(std::move(action));
 }
 
 void AppCore::assert_ui_thread() const {

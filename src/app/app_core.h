@@ -155,6 +155,11 @@ class AppCore final : public CommandAvailability,
   // The features' commands (app_command.h), each carried out by run; send answers what run does.
   bool send(AppCommand command) override;
   bool run(AppCommand command);
+  // The session commands' (session_commands.h): the request opened in place of the tab at
+  // (path, index), a reconnect in the terminal it had keeping its transcript; and tabs'
+  // titles shown again, the window's title and the toasts' when asked.
+  void reopen_session(const DockPath& path, std::size_t index, const LaunchRequest& request);
+  void titles_changed(bool window_title, bool toasts);
 
   // Requests a redraw when flag is set or a redraw is marked.
   void redraw_if_dirty(bool flag);
@@ -853,10 +858,6 @@ class AppCore final : public CommandAvailability,
   // Each session's text size (font_zoom.h).
   FontZoom font_zoom_;
   AlertState alerts_;
-  // The toasts' calls back into the App (toast_hooks.h).
-  class ToastHooks;
-  std::unique_ptr<ToastHooks> toast_hooks_;
-  AlertToastLayer toasts_;
   StatusCards status_cards_;
   FindBar find_bar_{*this, shortcuts_,
                     {[this] {
@@ -871,16 +872,17 @@ class AppCore final : public CommandAvailability,
   // The touch handles of the terminals' selections (terminal_handles.h).
   TerminalHandles terminal_handles_;
   BrowserPanes browser_;
+  // The alert toasts and the downloads' notices (alert_toasts.h).
+  AlertToastLayer toasts_;
   BrowserBars browser_bars_;
   // What the browser settings page's Save and Clear Data ask (edge_settings_edits.h).
   EdgeSettingsEdits edge_settings_;
+  PopupMenu menu_{*this, menu_hooks()};
   // The pages' calls back into the App (page_hooks.h).
   class PageHooks;
   std::unique_ptr<PageHooks> page_hooks_;
   PageStacks pages_;
-  // The prompts' calls back into the App (prompt_hooks.h).
-  class PromptHooks;
-  std::unique_ptr<PromptHooks> prompt_hooks_;
+  // The prompts (prompt_dialog.h).
   PromptQueue prompts_;
   // Web links under the pointer with Ctrl held (link_hover.h).
   LinkHover link_hover_;
@@ -888,16 +890,17 @@ class AppCore final : public CommandAvailability,
   Launches launches_;
   // The container machine and its pages (container_link.h).
   ContainerLink containers_;
-  PopupMenu menu_{*this, menu_hooks()};
   // Tooltips over the chrome and the find bar's buttons (chrome_tooltips.h).
   ChromeTooltips tooltips_;
+  StatusFocus status_focus_;
+  // Commands on one session and its status card's buttons (session_commands.h).
+  SessionCommands session_commands_;
   // The features' calls back into the App (feature_hooks.h).
   class FeatureHooks;
   std::unique_ptr<FeatureHooks> feature_hooks_;
   FocusList focus_list_;
   TabRename tab_rename_;
   ReadOnlySelection read_only_selection_;
-  StatusFocus status_focus_;
   PageInput page_input_;
   // Fingers in touch mode, past the key bar (touch_input.h).
   TouchInput touch_;
@@ -911,10 +914,6 @@ class AppCore final : public CommandAvailability,
   ClipboardHandOff hand_off_;
   // What the file pages ask for (remote_files_requests.h).
   RemoteFilesRequests remote_requests_;
-  // Commands on one session and its status card's buttons (session_commands.h).
-  class SessionCommandHooks;
-  std::unique_ptr<SessionCommandHooks> session_command_hooks_;
-  SessionCommands session_commands_;
   // The tab band's menus (tab_menus.h).
   TabMenus tab_menus_;
   // The browser tabs over the panes and bars (browser_tabs.h).

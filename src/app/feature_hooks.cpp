@@ -25,11 +25,6 @@ void AppCore::FeatureHooks::set_soft_keyboard(bool visible) {
   app_.key_bar_.set_soft_keyboard(visible);
 }
 
-void AppCore::FeatureHooks::close_menu_and_dialog() {
-  app_.close_overlay();
-  app_.close_dialog();
-}
-
 std::optional<DockSnapshot>& AppCore::FeatureHooks::pinned_view() {
   return app_.pinned_view_.saved();
 }
@@ -98,46 +93,9 @@ render::PixelRect AppCore::FeatureHooks::anchor() const {
   return anchor;
 }
 
-void AppCore::FeatureHooks::request_field_paste() { app_.focus_list_.request_paste(); }
-
-void AppCore::FeatureHooks::close_menu() { app_.close_overlay(); }
-
-std::optional<render::PixelRect> AppCore::FeatureHooks::tab_rect(SessionId id) const {
-  const auto at = find_session_path(app_.window_state_.dock_root, id);
-  if (!at) return std::nullopt;
-  std::optional<render::PixelRect> rect;
-  for (const auto& [path, layout] : app_.tab_layouts()) {
-    if (path != at->first) continue;
-    for (const render::TabBarTab& tab : layout.tabs) {
-      if (tab.slot == at->second) rect = tab.rect;
-    }
-  }
-  return rect;
-}
-
-std::pair<float, render::CellMetrics> AppCore::FeatureHooks::interface_font() const {
-  return {app_.fonts_.interface_px, app_.fonts_.interface_cell};
-}
-
-PageRecord* AppCore::FeatureHooks::current_page() { return app_.current_page(); }
-
-const PageRecord* AppCore::FeatureHooks::current_page() const { return app_.current_page(); }
-
-bool AppCore::FeatureHooks::page_showing() const { return app_.page_showing(); }
-
-void AppCore::FeatureHooks::redraw_pages() { app_.redraw_pages(); }
-
-void AppCore::FeatureHooks::page_scrolled() { app_.apply_page_scroll(base::Duration{}); }
-
-bool AppCore::FeatureHooks::open_menu(render::PixelRect anchor, std::vector<MenuItem> items) {
-  return app_.open_menu(anchor, std::move(items));
-}
-
-bool AppCore::FeatureHooks::dismiss_menu() { return app_.close_dialog(); }
-
-bool AppCore::FeatureHooks::focus_session_pane(SessionId id) {
-  const auto found = find_session_path(app_.window_state_.dock_root, id);
-  return found && app_.focus_session(found->first, found->second);
+void AppCore::FeatureHooks::close_menu_and_dialog() {
+  app_.close_overlay();
+  app_.close_dialog();
 }
 
 }  // namespace vexa::app

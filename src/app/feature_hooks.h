@@ -1,6 +1,5 @@
 // The App's side of its feature classes: the calls their action interfaces list (the focus
-// list's FocusListActions, the tab rename's TabRenameActions, the read-only selection's
-// ReadOnlySelectionActions), made on the App's own parts (keys, shortcuts, clipboard, docks,
+// list's FocusListActions), made on the App's own parts (keys, shortcuts, clipboard, docks,
 // pages, prompts).
 #pragma once
 
@@ -8,9 +7,7 @@
 
 namespace vexa::app {
 
-class AppCore::FeatureHooks final : public FocusListActions,
-                                    public TabRenameActions,
-                                    public ReadOnlySelectionActions {
+class AppCore::FeatureHooks final : public FocusListActions {
  public:
   explicit FeatureHooks(AppCore& app) : app_(app) {}
 
@@ -40,18 +37,6 @@ class AppCore::FeatureHooks final : public FocusListActions,
   std::pair<float, render::CellMetrics> text_metrics(bool plain) const override;
   render::PixelRect window_area() const override;
   render::PixelRect anchor() const override;
-  void request_field_paste() override;
-  void close_menu() override;
-  std::optional<render::PixelRect> tab_rect(SessionId id) const override;
-  std::pair<float, render::CellMetrics> interface_font() const override;
-  PageRecord* current_page() override;
-  const PageRecord* current_page() const override;
-  bool page_showing() const override;
-  void redraw_pages() override;
-  void page_scrolled() override;
-  bool open_menu(render::PixelRect anchor, std::vector<MenuItem> items) override;
-  bool dismiss_menu() override;
-  bool focus_session_pane(SessionId id) override;
 
  private:
   AppCore& app_;

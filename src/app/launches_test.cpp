@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/fakes/fake_platform_services.h"
-#include "app/model/testing/app_context_stand_in.h"
+#include "app/model/testing/stand_in_context.h"
 #include "app/model/testing/recorded_commands.h"
 #include "app/testing/test_page.h"
 #include "base/testing/temp_dir.h"
@@ -29,7 +29,7 @@ class LaunchesTest : public ::testing::Test {
   }
 
   FakePlatformServices platform_;
-  testing::AppContextStandIn context_{&platform_};
+  testing::StandInContext context_{&platform_};
   std::vector<std::unique_ptr<Page>>& pushed_ = context_.pushed;
   Settings settings_ = Settings::defaults(true);
   testing::RecordedCommands commands_;

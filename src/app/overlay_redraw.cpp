@@ -52,9 +52,7 @@ void AppCore::draw_overlays(render::OverlayLayer layer) {
 render::PixelRect AppCore::window_area() const { return content_rect(); }
 
 std::pair<float, render::CellMetrics> AppCore::page_text_metrics(bool plain) const {
-  render::CellMetrics cell = fonts_.interface_cell;
-  if (!plain) cell.height += 2 * (cell.height / 6);
-  return {fonts_.interface_px, cell};
+  return interface_text(fonts_, plain);
 }
 
 }  // namespace vexa::app

@@ -4,26 +4,6 @@
 
 namespace vexa::app {
 
-bool AppCore::PageHooks::perform(AppAction action) {
-  return app_.perform_action(std::move(action));
-}
-
-bool AppCore::PageHooks::keyboard_in_use() const { return app_.keys_.keyboard_in_use(); }
-
-void AppCore::PageHooks::pages_redrawn() {
-  // A page's preview beside the focus list may read differently now.
-  const std::optional<FocusList::State>& list = app_.focus_list_.state();
-  if (list && list->preview && app_.pages_.session_pages().contains(list->preview->session)) {
-    app_.focus_list_.note_preview_output(list->preview->session, base::clock_now(app_.clock_));
-  }
-}
-
-std::pair<float, render::CellMetrics> AppCore::PageHooks::text_metrics(bool plain) const {
-  return app_.page_text_metrics(plain);
-}
-
-render::PixelRect AppCore::PageHooks::window_area() const { return app_.window_area(); }
-
 std::uint32_t AppCore::PageHooks::modifiers() const { return app_.keys_.modifiers(); }
 
 const ShortcutBindings& AppCore::PageHooks::shortcuts() const { return app_.shortcuts_; }

@@ -1,21 +1,14 @@
-// The App's side of the page classes: the calls the page stacks' PageStackActions and the page
-// input's PageInputActions list, made on the App's own parts (the action dispatch, the keys and
-// shortcuts, the clipboard, the docks, the hit test, the focus list, the interface font).
+// The App's side of the page input: the calls its PageInputActions list, made on the App's own
+// parts (the keys and shortcuts, the clipboard, the hit test, the drags out, the field menus).
 #pragma once
 
 #include "app/app_core.h"
 
 namespace vexa::app {
 
-class AppCore::PageHooks final : public PageStackActions, public PageInputActions {
+class AppCore::PageHooks final : public PageInputActions {
  public:
   explicit PageHooks(AppCore& app) : app_(app) {}
-
-  bool perform(AppAction action) override;
-  bool keyboard_in_use() const override;
-  void pages_redrawn() override;
-  std::pair<float, render::CellMetrics> text_metrics(bool plain) const override;
-  render::PixelRect window_area() const override;
 
   std::uint32_t modifiers() const override;
   const ShortcutBindings& shortcuts() const override;

@@ -22,6 +22,7 @@
 #include "app/model/dock_tree.h"
 #include "app/model/key_event.h"
 #include "app/model/launcher.h"
+#include "app/model/prompt_action.h"
 #include "app/model/shortcut_registry.h"
 #include "render/pixel_math.h"
 #include "app/model/window_event.h"
@@ -156,12 +157,43 @@ struct AppCommand {
     double y = 0.0;
   };
 
+  // Carries out a prompt's answer, or the dismiss action of a dialog closed unanswered; true
+  // when something was done.
+  struct Answer {
+    PromptAction action;
+  };
+  // Opens the request in place of the tab at (path, index); a reconnect that goes on in the
+  // terminal it had keeps that terminal's transcript. Answers true.
+  struct ReopenSession {
+    DockPath path;
+    std::size_t index = 0;
+    LaunchRequest request;
+  };
+  // Tabs' titles changed: the strips, the focus list and, when asked, the window's title and the
+  // toasts show them. Answers true.
+  struct TitlesChanged {
+    bool window_title = false;
+    bool toasts = false;
+  };
+  // A picture's upload that failed, on the session's status card: its card closed, or the
+  // upload tried again; false when the session or its hand-off is gone.
+  struct CloseHandOffCard {
+    SessionId session;
+  };
+  struct RetryHandOff {
+    SessionId session;
+  };
+  // The pages were drawn anew: the focus list's preview of a session's page reads it again.
+  // Answers true.
+  struct PagesRedrawn {};
+
   using Value = std::variant<Relayout, RunCommand, CloseTab, ConfirmCloseTab, CloseTabs,
                              ConfirmCloseTabs, Perform, Launch, OpenSession, ActivateSession, Quit,
                              PasteIntoSession, OfferTransferUpdate, TitleWindow, ReportMouse,
                              LayoutPanes, ToggleMute, MoveTab, DockChanged, DockRebuilt,
                              SplitResized, OpenSettingsMenu, Retitle, DispatchKey, Scroll,
-                             FinishGesture, Click>;
+                             FinishGesture, Click, Answer, ReopenSession, TitlesChanged,
+                             CloseHandOffCard, RetryHandOff, PagesRedrawn>;
 
   // Out of line, as AppAction's: the variant's destruction and moves are instantiated once.
   AppCommand(AppCommand&&) noexcept;

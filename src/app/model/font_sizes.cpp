@@ -16,4 +16,10 @@ FontSizes font_sizes(render::Renderer& renderer, const render::UiPalette& palett
   return fonts;
 }
 
+std::pair<float, render::CellMetrics> interface_text(const FontSizes& fonts, bool plain) {
+  render::CellMetrics cell = fonts.interface_cell;
+  if (!plain) cell.height += 2 * (cell.height / 6);
+  return {fonts.interface_px, cell};
+}
+
 }  // namespace vexa::app

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <filesystem>
 
+#include "app/input/shortcut_pages.h"
 #include "app/model/session_attention.h"
 #include "app/model/transfer_texts.h"
+#include "app/model/docks_area.h"
 #include "base/markup.h"
 #include "base/text.h"
 
@@ -143,7 +145,7 @@ bool AlertToastLayer::press(std::size_t index, std::uint8_t part) {
   dismiss(index, now);
   context_.redraw(Redraw::now());
   const AlertToast& toast = toasts_.list[index];
-  if (toast.download) return actions_.press_download_notice(*toast.download, part);
+  if (toast.download) return press_download_notice(*toast.download, part);
   DockNode& root = context_.window_state().dock_root;
   const auto found = find_session_path(root, toast.session);
   if (!found) return true;
@@ -153,6 +155,18 @@ bool AlertToastLayer::press(std::size_t index, std::uint8_t part) {
   } else if (!toast.waited) {
     session.pending_alert.reset();
     context_.focus_session(found->first, found->second);
+  }
+  return true;
+}
+
+bool AlertToastLayer::press_download_notice(const DownloadNotice& notice, std::uint8_t part) {
+  if (notice.state == DownloadState::Running) toasts_.closed_downloads.insert(notice.id);
+  if (part == render::kToastShow && notice.state == DownloadState::Running) {
+    if (BrowserHost* host = browser_.host()) host->cancel_download(notice.id);
+  } else if (part == render::kToastShow && notice.state == DownloadState::Done) {
+    (void)context_.platform().open_file(notice.path);
+  } else if (part == render::kToastDismiss && notice.state == DownloadState::Done) {
+    context_.platform().reveal_file(notice.path);
   }
   return true;
 }
@@ -286,15 +300,15 @@ void AlertToastLayer::draw() {
   render::Renderer* renderer = context_.renderer();
   if (renderer == nullptr) return;
   const base::Instant now = base::clock_now(context_.clock());
-  const auto [font_px, cell] = actions_.text_metrics();
-  const render::PixelRect area = actions_.content_rect();
+  const auto [font_px, cell] = interface_text(fonts_, false);
+  const render::PixelRect area = docks_area(context_);
   std::optional<std::size_t> newest;
   for (std::size_t i = 0; i < toasts_.list.size(); ++i) {
     if (toasts_.list[i].live()) newest = i;
   }
   std::optional<std::string> hint;
   if (context_.settings().menu_shortcuts)
-    hint = actions_.shortcut_label(CommandId::FocusNextWaiting);
+    hint = command_keys_label(shortcuts_, context_.settings().menu_shortcuts, CommandId::FocusNextWaiting);
   const std::string bell(base::text(base::TextId::AlertRangBell));
   for (std::size_t i = 0; i < toasts_.list.size(); ++i) {
     AlertToast& toast = toasts_.list[i];

@@ -12,10 +12,13 @@
 #include <utility>
 #include <vector>
 
+#include "app/browser/browser_panes.h"
 #include "app/input/input_tracker.h"
+#include "app/input/shortcut_bindings.h"
 #include "app/model/app_context.h"
 #include "app/model/browser_event.h"
 #include "app/model/dock_tree.h"
+#include "app/model/font_sizes.h"
 #include "app/model/session.h"
 #include "app/model/shortcut_registry.h"
 #include "base/clock.h"
@@ -78,32 +81,15 @@ struct AlertToasts {
   [[nodiscard]] std::optional<base::Instant> deadline(base::Instant now) const;
 };
 
-// What the toasts ask of the App: the session a press goes to, the download a notice stands
-// for, and where and in what text they are drawn.
-class AlertToastActions {
- public:
-  // A press on a download's notice: Cancel, Open or Show in folder.
-  virtual bool press_download_notice(const DownloadNotice& notice, std::uint8_t part) = 0;
-  // The interface text size and cell.
-  virtual std::pair<float, render::CellMetrics> text_metrics() const = 0;
-  // The part of the window the docks share; the toasts stack at its edge.
-  virtual render::PixelRect content_rect() const = 0;
-  // The keys of a command as popovers show them; none without a binding or with labels off.
-  virtual std::optional<std::string> shortcut_label(CommandId command) const = 0;
-
- protected:
-  AlertToastActions() = default;
-  AlertToastActions(const AlertToastActions&) = default;
-  AlertToastActions& operator=(const AlertToastActions&) = default;
-  ~AlertToastActions() = default;
-};
-
 // The toasts' layer: raised from the terminal output step and the downloads, drawn into their
 // layer, hovered, pressed and timed out.
 class AlertToastLayer {
  public:
-  AlertToastLayer(AppContext& context, AlertToastActions& actions)
-      : context_(context), actions_(actions) {}
+  // `fonts` give the interface text, `shortcuts` the keys a hint names; a download's notice
+  // cancels its download through `browser`.
+  AlertToastLayer(AppContext& context, const FontSizes& fonts, const ShortcutBindings& shortcuts,
+                  BrowserPanes& browser)
+      : context_(context), fonts_(fonts), shortcuts_(shortcuts), browser_(browser) {}
 
   [[nodiscard]] const AlertToasts& state() const { return toasts_; }
   // A download's notice is raised into the same list (browser_downloads.cpp).
@@ -132,6 +118,8 @@ class AlertToastLayer {
 
  private:
   void dismiss(std::size_t index, base::Instant now);
+  // A press on a download's notice: Cancel while it runs, Open and Show in folder once saved.
+  bool press_download_notice(const DownloadNotice& notice, std::uint8_t part);
   void update_hover();
   void pause(bool paused, base::Instant now);
   void restack();
@@ -139,7 +127,9 @@ class AlertToastLayer {
                  float font_px, const render::CellMetrics& cell);
 
   AppContext& context_;
-  AlertToastActions& actions_;
+  const FontSizes& fonts_;
+  const ShortcutBindings& shortcuts_;
+  BrowserPanes& browser_;
   AlertToasts toasts_;
 };
 

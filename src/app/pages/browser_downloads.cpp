@@ -33,17 +33,4 @@ void BrowserTabs::take_download(const browser_event::Download& download) {
   peers_.toasts.limit_live(now);
 }
 
-bool BrowserTabs::press_download_notice(const DownloadNotice& notice, std::uint8_t part) {
-  if (notice.state == DownloadState::Running)
-    peers_.toasts.state().closed_downloads.insert(notice.id);
-  if (part == render::kToastShow && notice.state == DownloadState::Running) {
-    if (BrowserHost* host = panes_.host()) host->cancel_download(notice.id);
-  } else if (part == render::kToastShow && notice.state == DownloadState::Done) {
-    (void)context_.platform().open_file(notice.path);
-  } else if (part == render::kToastDismiss && notice.state == DownloadState::Done) {
-    context_.platform().reveal_file(notice.path);
-  }
-  return true;
-}
-
 }  // namespace vexa::app

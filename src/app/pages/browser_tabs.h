@@ -77,8 +77,6 @@ class BrowserTabs {
   void handle_event(BrowserEvent& event);
   // A row of a page's own menu, run on its pane.
   bool run_menu(const MenuAction::BrowserMenu& entry);
-  // A press on a download's notice: Cancel while it runs, Open and Show in folder once saved.
-  bool press_download_notice(const DownloadNotice& notice, std::uint8_t part);
 
  private:
   // Overlays over the panes: a menu, dialog, focus list or window page covers them all; a

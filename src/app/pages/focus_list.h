@@ -142,6 +142,11 @@ class FocusListActions {
   FocusListActions& operator=(const FocusListActions&) = default;
 };
 
+// Asks the clipboard (none when the platform has none) for a list field's text: it arrives as
+// AppEvent::PasteText into the focus list, for the active session, which the tab rename's field
+// takes while the list is closed.
+void request_list_field_paste(AppContext& context, AppClipboard* clipboard);
+
 class FocusList {
  public:
   // The open list's state.

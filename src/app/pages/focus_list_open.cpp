@@ -237,12 +237,11 @@ bool FocusList::text_input(const std::string& text) {
   return true;
 }
 
-void FocusList::request_paste() {
-  AppClipboard* clipboard = actions_.clipboard();
+void request_list_field_paste(AppContext& context, AppClipboard* clipboard) {
   if (clipboard == nullptr) return;
   clipboard->read_text(
-      [sender = context_.sender(),
-       id = context_.window_state().active_session().id](std::optional<std::string> text) {
+      [sender = context.sender(),
+       id = context.window_state().active_session().id](std::optional<std::string> text) {
         if (text && !text->empty()) {
           AppEvent::PasteText paste{id, std::move(*text)};
           paste.into_focus_list = true;
@@ -250,6 +249,8 @@ void FocusList::request_paste() {
         }
       });
 }
+
+void FocusList::request_paste() { request_list_field_paste(context_, actions_.clipboard()); }
 
 void FocusList::paste(const std::string& line) {
   if (!state_ || line.empty()) return;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/model/docks_area.h"
 #include "app/input/access_keys.h"
 #include "app/pages/page_focus.h"
 #include "app/pages/page_stacks.h"
@@ -90,7 +91,7 @@ void PageStacks::draw() {
     }
   }
 
-  draw_page(false, {}, actions_.window_area(), slots_from(0, kPageLayer));
+  draw_page(false, {}, docks_area(context_), slots_from(0, kPageLayer));
 
   std::size_t drawn = 0;
   for (const Pane& pane : panes()) {
@@ -149,7 +150,7 @@ void PageStacks::draw_page(bool session_page, render::SessionId session, const r
     return;
   }
   const double scale = context_.window().scale_factor();
-  const auto [font_px, cell] = actions_.text_metrics(false);
+  const auto [font_px, cell] = interface_text(fonts_, false);
   Page& page = *record->page;
   page_row_count(*record);
   const std::uint32_t padding =

@@ -78,12 +78,12 @@ void PageStacks::for_each(const std::function<void(PageRecord&)>& visit) {
 
 void PageStacks::redraw() {
   context_.redraw(Redraw::layer(render::OverlayLayer::WindowPage));
-  actions_.pages_redrawn();
+  commands_.send(AppCommand::PagesRedrawn{});
 }
 
 bool PageStacks::push(std::unique_ptr<Page> page) {
   menu_.close();
-  app_stack_.emplace_back(std::move(page), actions_.keyboard_in_use());
+  app_stack_.emplace_back(std::move(page), keys_.keyboard_in_use());
   redraw();
   carry_out(app_stack_.back().page->open_action());
   return true;
@@ -93,7 +93,7 @@ bool PageStacks::push_session(render::SessionId session, std::unique_ptr<Page> p
   if (!find_session_path(context_.window_state().dock_root, session)) return false;
   menu_.close();
   PageList& list = session_pages_[session];
-  list.emplace_back(std::move(page), actions_.keyboard_in_use());
+  list.emplace_back(std::move(page), keys_.keyboard_in_use());
   list.back().entry_direction = 0;
   list.back().first_drawn = true;
   redraw();
@@ -201,7 +201,7 @@ void PageStacks::run_pending_effect() {
 
 bool PageStacks::carry_out(AppAction action) {
   if (action.is_none()) return false;
-  actions_.perform(std::move(action));
+  commands_.send(AppCommand::Perform{std::move(action)});
   return true;
 }
 
@@ -242,7 +242,7 @@ std::optional<PageEvent> PageStacks::deliver(PageEvent event) {
   // Only the current page's answer is carried out at once; a page below the top keeps its
   // answer but for the work it asks of the App.
   if (taker == current_serial || std::holds_alternative<AppAction::Request>(answer.value)) {
-    actions_.perform(std::move(answer));
+    commands_.send(AppCommand::Perform{std::move(answer)});
   }
   return std::nullopt;
 }

@@ -18,8 +18,11 @@
 #include <utility>
 #include <vector>
 
+#include "app/input/key_routing.h"
 #include "app/model/app_action.h"
+#include "app/model/app_command.h"
 #include "app/model/app_context.h"
+#include "app/model/font_sizes.h"
 #include "app/model/page_record.h"
 #include "app/pages/popup_menu.h"
 #include "render/session_id.h"
@@ -27,26 +30,6 @@
 namespace vexa::app {
 
 using PageList = std::vector<PageRecord>;
-
-// What the page stacks ask of the App beyond the shared context.
-class PageStackActions {
- public:
-  // Carries out a page's answer; true when it did something.
-  virtual bool perform(AppAction action) = 0;
-  // Whether the keyboard drives the window now: a page opened so shows its focus.
-  virtual bool keyboard_in_use() const = 0;
-  // The pages are drawn anew: what shows one elsewhere (the focus list's preview) follows.
-  virtual void pages_redrawn() = 0;
-  // The interface text size and cell; `plain` rows are not raised.
-  virtual std::pair<float, render::CellMetrics> text_metrics(bool plain) const = 0;
-  virtual render::PixelRect window_area() const = 0;
-
- protected:
-  PageStackActions() = default;
-  PageStackActions(const PageStackActions&) = default;
-  PageStackActions& operator=(const PageStackActions&) = default;
-  ~PageStackActions() = default;
-};
 
 class PageStacks {
  public:
@@ -58,8 +41,12 @@ class PageStacks {
     render::PixelRect rect;
   };
 
-  PageStacks(AppContext& context, PopupMenu& menu, PageStackActions& actions)
-      : context_(context), menu_(menu), actions_(actions) {}
+  // A page opened while the keyboard drives the window (`keys`) shows its focus; the pages draw
+  // in the interface text of `fonts`. A page's answer, and the pages drawn anew (the focus
+  // list's preview of one follows), go up as commands.
+  PageStacks(AppContext& context, PopupMenu& menu, const KeyRouting& keys, const FontSizes& fonts,
+             AppCommands& commands)
+      : context_(context), menu_(menu), keys_(keys), fonts_(fonts), commands_(commands) {}
 
   PageList& app_stack() { return app_stack_; }
   const PageList& app_stack() const { return app_stack_; }
@@ -127,7 +114,9 @@ class PageStacks {
 
   AppContext& context_;
   PopupMenu& menu_;
-  PageStackActions& actions_;
+  const KeyRouting& keys_;
+  const FontSizes& fonts_;
+  AppCommands& commands_;
   PageList app_stack_;
   std::map<render::SessionId, PageList> session_pages_;
 };

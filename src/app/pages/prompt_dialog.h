@@ -14,10 +14,13 @@
 #include <vector>
 
 #include "app/input/input_tracker.h"
+#include "app/input/key_routing.h"
 #include "app/input/ui_key.h"
+#include "app/model/app_command.h"
 #include "app/model/app_context.h"
 #include "app/model/prompt_action.h"
-#include "app/pages/press_target.h"
+#include "app/pages/page_stacks.h"
+#include "app/pages/popup_menu.h"
 #include "base/clock.h"
 #include "render/message_dialog.h"
 #include "render/session_id.h"
@@ -104,33 +107,15 @@ void make_cautious(PromptDialog& dialog);
 // none.
 [[nodiscard]] std::vector<struct AccessKey> dialog_choice_access_keys(const PromptDialog& dialog);
 
-// What the prompts ask of the App beyond the shared context.
-class PromptActions {
- public:
-  // Carries out an item's action, or the dismiss action of a dialog closed unanswered; true
-  // when something was done.
-  virtual bool carry_out(PromptAction action) = 0;
-  virtual bool keyboard_in_use() const = 0;
-  // Closes the open menu: a dialog shown goes over it.
-  virtual void close_menu() = 0;
-  // The serial of the page shown now, none when no page shows.
-  virtual std::optional<std::uint64_t> current_page() const = 0;
-  virtual bool page_exists(std::uint64_t serial) const = 0;
-  // What lies under a window point, as a mouse press finds it.
-  virtual PressTarget hit_test(float x, float y) = 0;
-
- protected:
-  PromptActions() = default;
-  PromptActions(const PromptActions&) = default;
-  PromptActions& operator=(const PromptActions&) = default;
-  ~PromptActions() = default;
-};
-
 // The prompts: the dialog shown, those waiting behind it, and the dialog's keys, pointer,
-// scrolling and drawing (overlay layer 8). What an answer does is the App's (PromptActions).
+// scrolling and drawing (overlay layer 8). What an answer does reaches across the App: it goes
+// up as a command. A dialog shown goes over the open menu, which it closes; a page's question
+// belongs to the page shown when it was asked.
 class PromptQueue {
  public:
-  PromptQueue(AppContext& context, PromptActions& actions) : context_(context), actions_(actions) {}
+  PromptQueue(AppContext& context, const KeyRouting& keys, PopupMenu& menu, PageStacks& pages,
+              AppCommands& commands)
+      : context_(context), keys_(keys), menu_(menu), pages_(pages), commands_(commands) {}
 
   // A question with one confirming button and Cancel. Confirming carries the action out;
   // cancelling drops it. A question asked while another is open waits its turn.
@@ -173,7 +158,10 @@ class PromptQueue {
   void present(PromptDialog dialog);
 
   AppContext& context_;
-  PromptActions& actions_;
+  const KeyRouting& keys_;
+  PopupMenu& menu_;
+  PageStacks& pages_;
+  AppCommands& commands_;
   std::optional<PromptDialog> shown_;
   std::deque<PromptDialog> waiting_;
 };

@@ -8,6 +8,7 @@
 #include "app/input/access_keys.h"
 #include "app/model/dock_tree.h"
 #include "app/pages/prompt_dialog.h"
+#include "render/hit_rects.h"
 #include "base/overloaded.h"
 
 namespace vexa::app {
@@ -53,7 +54,7 @@ bool PromptQueue::alive(const PromptDialog& dialog) const {
       !find_session_path(context_.window_state().dock_root, *dialog.owner_session)) {
     return false;
   }
-  return !dialog.owner_page || actions_.page_exists(*dialog.owner_page);
+  return !dialog.owner_page || pages_.find(*dialog.owner_page) != nullptr;
 }
 
 bool PromptQueue::open(std::string title, std::string message, std::string button,
@@ -63,9 +64,9 @@ bool PromptQueue::open(std::string title, std::string message, std::string butto
   if (cautious) make_cautious(dialog);
   const PromptAction& confirm = *dialog.items.front().action;
   if (std::holds_alternative<PromptAction::RunPageAction>(confirm.value)) {
-    const std::optional<std::uint64_t> asking = actions_.current_page();
-    if (!asking) return false;
-    dialog.owner_page = *asking;
+    const PageRecord* asking = pages_.current_page();
+    if (asking == nullptr) return false;
+    dialog.owner_page = asking->serial;
   }
   if (const auto* close = std::get_if<PromptAction::CloseSession>(&confirm.value)) {
     dialog.owner_session = close->session;
@@ -77,19 +78,19 @@ bool PromptQueue::open(std::string title, std::string message, std::string butto
 }
 
 bool PromptQueue::queue(PromptDialog dialog) {
-  if (actions_.keyboard_in_use()) dialog.input_mode = 3;
+  if (keys_.keyboard_in_use()) dialog.input_mode = 3;
   const bool shown_now = shown_ == std::nullopt;
   add(std::move(dialog));
   if (shown_now) {
-    actions_.close_menu();
+    menu_.close();
     context_.redraw(Redraw::layer(kDialogLayer));
   }
   return true;
 }
 
 void PromptQueue::show_now(PromptDialog dialog) {
-  actions_.close_menu();
-  if (actions_.keyboard_in_use()) dialog.input_mode = 3;
+  menu_.close();
+  if (keys_.keyboard_in_use()) dialog.input_mode = 3;
   present(std::move(dialog));
   context_.redraw(Redraw::layer(kDialogLayer));
 }
@@ -106,7 +107,7 @@ bool PromptQueue::dismiss() {
   }
   if (!dialog) return false;
   context_.redraw(Redraw::layer(kDialogLayer));
-  if (dialog->dismiss) actions_.carry_out(std::move(*dialog->dismiss));
+  if (dialog->dismiss) commands_.send(AppCommand::Answer{std::move(*dialog->dismiss)});
   return true;
 }
 
@@ -127,10 +128,10 @@ bool PromptQueue::press(std::size_t index) {
   if (!action) return true;
   // A page's own question runs only on that page, and only while it is the current one.
   if (std::holds_alternative<PromptAction::RunPageAction>(action->value)) {
-    const std::optional<std::uint64_t> current = actions_.current_page();
-    if (!current || current != owner) return false;
+    const PageRecord* current = pages_.current_page();
+    if (current == nullptr || current->serial != owner) return false;
   }
-  return actions_.carry_out(std::move(*action));
+  return commands_.send(AppCommand::Answer{std::move(*action)});
 }
 
 void PromptQueue::focus(std::size_t index) {
@@ -337,14 +338,12 @@ std::optional<bool> PromptQueue::pointer(const PointerSample::Pointer& pointer) 
   }
   if (is_left_press(pointer)) {
     dialog->input_mode = context_.window_state().touch_mode ? (dialog->input_mode == 2 ? 2 : 0) : 1;
-    const PressTarget target = actions_.hit_test(x, y);
-    if (target.is<PressTarget::OutsideDialog>()) return dismiss();
-    const auto* element = target.get<PressTarget::DialogElement>();
-    if (element == nullptr) return true;
-    if (const auto* item = item_of(element->element)) {
-      return press(static_cast<std::size_t>(item->id));
-    }
-    if (close_of(element->element)) return dismiss();
+    // Nothing lies over the dialog here: the key bar and an open menu took their presses first.
+    const std::optional<render::DialogTarget> target =
+        dialog->layout->target_at(x, y, 0, dialog->strip_scroll.offset);
+    if (!target && !render::rect_contains(dialog->layout->box, x, y)) return dismiss();
+    if (const auto* item = item_of(target)) return press(static_cast<std::size_t>(item->id));
+    if (close_of(target)) return dismiss();
     return true;
   }
   if (is_left_button(pointer)) return true;

@@ -24,7 +24,7 @@ std::optional<TextRange> from_dialog(
 
 TextTarget ReadOnlySelection::target() const {
   if (prompts_.shown() != nullptr) return TextTarget::Dialog;
-  if (actions_.page_showing() && actions_.current_page() != nullptr) return TextTarget::Page;
+  if (pages_.showing() && pages_.current_page() != nullptr) return TextTarget::Page;
   if (const std::optional<SessionId> card = cards_.text_session();
       card && !context_.window_state().dock_layout.empty() &&
       context_.window_state().active_session().id == *card && cards_.card(*card) != nullptr) {
@@ -49,7 +49,8 @@ std::optional<TextPoint> ReadOnlySelection::status_card_point(float x, float y,
 }
 
 bool ReadOnlySelection::bind_status_card(SessionId id) {
-  bool changed = actions_.focus_session_pane(id);
+  const auto found = find_session_path(context_.window_state().dock_root, id);
+  bool changed = found && context_.focus_session(found->first, found->second);
   // Another card's selection goes; this card's stays for its handles and its menu.
   if (context_.renderer() && cards_.text_session() != id) {
     cards_.select(id, std::nullopt, false, *context_.renderer(), context_.palette());
@@ -74,7 +75,7 @@ const std::vector<std::string>* ReadOnlySelection::lines(TextTarget target) cons
     return dialog != nullptr && dialog->layout ? &dialog->layout->body_lines : nullptr;
   }
   if (target == TextTarget::Page) {
-    const PageRecord* record = actions_.current_page();
+    const PageRecord* record = pages_.current_page();
     return record != nullptr && record->text_cache ? &record->text_cache->lines : nullptr;
   }
   if (target == TextTarget::Card) return cards_.lines(*cards_.text_session());
@@ -95,7 +96,7 @@ std::optional<TextPoint> ReadOnlySelection::point_at(TextTarget target, float x,
     if (const auto p = dialog.layout->cell_at(x, y, scroll, inside_only))
       at = TextPoint{p->row, p->column};
   } else {
-    const PageRecord& record = *actions_.current_page();
+    const PageRecord& record = *pages_.current_page();
     if (!record.layout) return std::nullopt;
     const float scroll = render::rubber_offset(record.scroll, record.overscroll);
     if (const auto p = record.layout->cell_at(x, y, scroll, inside_only))
@@ -113,7 +114,7 @@ std::optional<TextRange> ReadOnlySelection::selection_of(TextTarget target) cons
     return dialog != nullptr ? from_dialog(dialog->selection) : std::nullopt;
   }
   if (target == TextTarget::Page) {
-    const PageRecord* record = actions_.current_page();
+    const PageRecord* record = pages_.current_page();
     if (record == nullptr || !record->text_selection) return std::nullopt;
     const PageTextSelection& s = *record->text_selection;
     return TextRange{{s.start.row, s.start.column}, {s.end.row, s.end.column}};
@@ -140,13 +141,13 @@ bool ReadOnlySelection::store(TextTarget target, std::optional<TextRange> range)
     context_.redraw(Redraw::now());
     return true;
   }
-  PageRecord* record = target == TextTarget::Page ? actions_.current_page() : nullptr;
+  PageRecord* record = target == TextTarget::Page ? pages_.current_page() : nullptr;
   if (record == nullptr) return false;
   record->text_selection = range.transform([](const TextRange& r) {
     return PageTextSelection{{r.first.row, r.first.column}, {r.second.row, r.second.column}};
   });
   record->selection_active = range.has_value();
-  actions_.redraw_pages();
+  pages_.redraw();
   return true;
 }
 
@@ -154,7 +155,7 @@ bool ReadOnlySelection::begin(double x, double y) {
   const TextTarget target = this->target();
   const auto at = point_at(target, static_cast<float>(x), static_cast<float>(y), true);
   if (!at) return false;
-  const PageRecord* record = target == TextTarget::Page ? actions_.current_page() : nullptr;
+  const PageRecord* record = target == TextTarget::Page ? pages_.current_page() : nullptr;
   drag_ = TextSelectionDrag{target, record != nullptr ? record->serial : 0, std::nullopt,
                             PointPx{x, y}, std::nullopt};
   return store(target, TextRange{*at, *at});
@@ -164,7 +165,7 @@ bool ReadOnlySelection::drag_current() const {
   const std::optional<TextSelectionDrag>& drag = drag_;
   if (!drag || drag->target != target()) return false;
   if (drag->target != TextTarget::Page) return true;
-  const PageRecord* record = actions_.current_page();
+  const PageRecord* record = pages_.current_page();
   return record != nullptr && record->serial == drag->page;
 }
 
@@ -175,7 +176,7 @@ std::optional<std::array<float, 3>> ReadOnlySelection::area_band(TextTarget targ
     const render::PixelRect& r = dialog->layout->body.viewport;
     return std::array<float, 3>{float(r.y), float(r.height), dialog->layout->row_height};
   }
-  const PageRecord* record = target == TextTarget::Page ? actions_.current_page() : nullptr;
+  const PageRecord* record = target == TextTarget::Page ? pages_.current_page() : nullptr;
   if (record == nullptr || !record->layout || record->layout->text_view.tag == 2)
     return std::nullopt;
   const render::TextViewGeometry& view = record->layout->text_view;
@@ -231,11 +232,11 @@ bool ReadOnlySelection::tick(base::Instant now) {
       dialog.body_scroll.offset = next;
       if (scrolled) prompts_.scroll(false, base::Duration{});
     } else {
-      PageRecord& record = *actions_.current_page();
+      PageRecord& record = *pages_.current_page();
       const float next = record.layout->body.clamp_scroll(record.scroll + by);
       scrolled = next != record.scroll;
       record.scroll = next;
-      if (scrolled) actions_.page_scrolled();
+      if (scrolled) pages_.apply_scroll(base::Duration{});
     }
   }
   // Extending again sets the next step while the pointer stays out; at the end of the text
@@ -278,7 +279,7 @@ std::optional<std::string> ReadOnlySelection::selected_text() const {
 
 bool ReadOnlySelection::copy() {
   const std::optional<std::string> text = selected_text();
-  AppClipboard* clipboard = actions_.clipboard();
+  AppClipboard* clipboard = clipboard_;
   return text && clipboard != nullptr && clipboard->write_text(*text);
 }
 
@@ -306,7 +307,7 @@ std::optional<std::array<float, 3>> ReadOnlySelection::position_rect(TextTarget 
                                 float(g.y + g.pad_top) + float(at.row) * float(g.cell_height),
                                 float(g.cell_height)};
   }
-  const PageRecord* page = target == TextTarget::Page ? actions_.current_page() : nullptr;
+  const PageRecord* page = target == TextTarget::Page ? pages_.current_page() : nullptr;
   if (page == nullptr || !page->layout || page->layout->text_view.tag == 2) return std::nullopt;
   const render::PageLayout& layout = *page->layout;
   const render::TextViewGeometry& view = layout.text_view;
@@ -362,7 +363,7 @@ bool ReadOnlySelection::open_menu(render::PixelRect anchor) {
       item(base::TextId::SelectAll, std::nullopt, SelectionMenuCommand::SelectAll, true));
   items.push_back(
       item(base::TextId::ClearSelection, std::nullopt, SelectionMenuCommand::Clear, selected));
-  return actions_.open_menu(anchor, std::move(items));
+  return menu_.open(anchor, std::move(items));
 }
 
 bool ReadOnlySelection::open_menu_at(double x, double y) {
@@ -433,9 +434,9 @@ bool ReadOnlySelection::grab_handle(double x, double y) {
     if (!best || distance < best->distance) best = Hit{distance, is_end ? start : end, moving, *at};
   }
   if (!best) return false;
-  actions_.dismiss_menu();
+  menu_.close();
   store(target, TextRange{best->fixed, best->moving});
-  const PageRecord* record = target == TextTarget::Page ? actions_.current_page() : nullptr;
+  const PageRecord* record = target == TextTarget::Page ? pages_.current_page() : nullptr;
   const PointPx grab{x - best->at[0], y - (best->at[1] + best->at[2] / 2)};
   drag_ = TextSelectionDrag{target, record != nullptr ? record->serial : 0, std::nullopt,
                             PointPx{x, y}, grab};

@@ -15,42 +15,28 @@
 #include "app/model/app_context.h"
 #include "app/model/page_record.h"
 #include "app/pages/menu_model.h"
+#include "app/pages/page_stacks.h"
+#include "app/pages/popup_menu.h"
 #include "app/pages/prompt_dialog.h"
 #include "app/pages/status_cards.h"
 #include "app/terminal_view/text_selection.h"
 
 namespace vexa::app {
 
-// What the selection asks of the pages and menus it works over.
-class ReadOnlySelectionActions {
- public:
-  virtual PageRecord* current_page() = 0;
-  virtual const PageRecord* current_page() const = 0;
-  virtual bool page_showing() const = 0;
-  virtual void redraw_pages() = 0;
-  // The current page's scroll changed: it follows at once.
-  virtual void page_scrolled() = 0;
-  virtual bool open_menu(render::PixelRect anchor, std::vector<MenuItem> items) = 0;
-  virtual bool dismiss_menu() = 0;
-  // Focuses the session's pane; true when that changed anything.
-  virtual bool focus_session_pane(SessionId id) = 0;
-  // None in tests that have no clipboard.
-  virtual AppClipboard* clipboard() = 0;
-
- protected:
-  ReadOnlySelectionActions() = default;
-  ReadOnlySelectionActions(const ReadOnlySelectionActions&) = default;
-  ReadOnlySelectionActions& operator=(const ReadOnlySelectionActions&) = default;
-  ~ReadOnlySelectionActions() = default;
-};
-
 class ReadOnlySelection {
  public:
   static constexpr base::Duration kAutoscrollStep = base::Duration::from_millis(60);
 
+  // The selection works over the current page (`pages`) and the status cards; its menu opens in
+  // `menu`; copied text goes to the clipboard, none in tests that have no clipboard.
   ReadOnlySelection(AppContext& context, PromptQueue& prompts, StatusCards& cards,
-                    ReadOnlySelectionActions& actions)
-      : context_(context), prompts_(prompts), cards_(cards), actions_(actions) {}
+                    PageStacks& pages, PopupMenu& menu, AppClipboard* clipboard)
+      : context_(context),
+        prompts_(prompts),
+        cards_(cards),
+        pages_(pages),
+        menu_(menu),
+        clipboard_(clipboard) {}
 
   TextTarget target() const;
   const std::vector<std::string>* lines(TextTarget target) const;
@@ -107,7 +93,9 @@ class ReadOnlySelection {
   AppContext& context_;
   PromptQueue& prompts_;
   StatusCards& cards_;
-  ReadOnlySelectionActions& actions_;
+  PageStacks& pages_;
+  PopupMenu& menu_;
+  AppClipboard* clipboard_;
   std::optional<TextSelectionDrag> drag_;
 };
 

@@ -33,7 +33,7 @@ bool SessionCommands::reconnect(SessionId id) {
       again.target = LaunchTarget{std::make_shared<const ssh_client::SshTarget>(std::move(*fresh))};
     }
   }
-  actions_.reopen_session(found->first, found->second, again);
+  commands_.send(AppCommand::ReopenSession{found->first, found->second, std::move(again)});
   return true;
 }
 
@@ -50,7 +50,8 @@ bool SessionCommands::rename(SessionId id, std::string name) {
     session.rename.reset();
     refresh_display_title(session);
   }
-  actions_.titles_changed(id == context_.window_state().active_session().id, true);
+  const bool active = id == context_.window_state().active_session().id;
+  commands_.send(AppCommand::TitlesChanged{active, true});
   return true;
 }
 
@@ -71,7 +72,7 @@ bool SessionCommands::follow_saved_server(const PageRequest::ServerSaved& saved)
     changed |= apply_origin_update(session, saved.replaced, updated);
   });
   if (!changed) return false;
-  actions_.titles_changed(true, false);
+  commands_.send(AppCommand::TitlesChanged{true, false});
   return true;
 }
 
@@ -141,10 +142,10 @@ bool SessionCommands::run_status_action(SessionId id, std::size_t index) {
     case StatusAction::Reconnect:
       return reconnect(id);
     case StatusAction::CloseFailed:
-      if (session.card_transfer) return actions_.close_hand_off_card(session);
-      return actions_.close_tab(found->first, found->second);
+      if (session.card_transfer) return commands_.send(AppCommand::CloseHandOffCard{id});
+      return commands_.send(AppCommand::CloseTab{found->first, found->second});
     case StatusAction::Close:
-      return actions_.close_tab(found->first, found->second);
+      return commands_.send(AppCommand::CloseTab{found->first, found->second});
     case StatusAction::CancelStart:
       if (session.card_transfer) {
         transfers_.cancel(session.card_transfer->job);
@@ -154,14 +155,14 @@ bool SessionCommands::run_status_action(SessionId id, std::size_t index) {
     case StatusAction::Cancel:
       return session.transport && session::cancel_connecting(*session.transport);
     case StatusAction::Copy: {
-      AppClipboard* clipboard = actions_.clipboard();
+      AppClipboard* clipboard = clipboard_;
       if (clipboard == nullptr || !session.tracked_target) return false;
       std::string text = session.tracked_target->text;
       if (session.tracked_target->detail) text += "\n" + *session.tracked_target->detail;
       return clipboard->write_text(text);
     }
     case StatusAction::Retry:
-      return session.card_transfer && actions_.retry_hand_off(session);
+      return session.card_transfer && commands_.send(AppCommand::RetryHandOff{id});
     case StatusAction::Edit:
       return false;
   }

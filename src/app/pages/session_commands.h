@@ -12,6 +12,7 @@
 
 #include "app/input/ui_key.h"
 #include "app/model/app_clipboard.h"
+#include "app/model/app_command.h"
 #include "app/model/app_context.h"
 #include "app/model/dock_tree.h"
 #include "app/model/launcher.h"
@@ -25,41 +26,19 @@ class SshServices;
 
 namespace vexa::app {
 
-// What the session commands ask of the App beyond the shared context.
-class SessionCommandActions {
- public:
-  // Opens the request in place of the tab at (path, index); a reconnect that goes on in the
-  // terminal it had keeps that terminal's transcript.
-  virtual void reopen_session(const DockPath& path, std::size_t index,
-                              const LaunchRequest& request) = 0;
-  virtual bool close_tab(const DockPath& path, std::size_t index) = 0;
-  // Tabs' titles changed: the strips, the focus list and, when asked, the window's title and the
-  // toasts show them.
-  virtual void titles_changed(bool window_title, bool toasts) = 0;
-  // A picture's upload that failed: its card closed, or the upload tried again.
-  virtual bool close_hand_off_card(Session& session) = 0;
-  virtual bool retry_hand_off(Session& session) = 0;
-  // None when the platform has none.
-  virtual AppClipboard* clipboard() = 0;
-
- protected:
-  SessionCommandActions() = default;
-  SessionCommandActions(const SessionCommandActions&) = default;
-  SessionCommandActions& operator=(const SessionCommandActions&) = default;
-  ~SessionCommandActions() = default;
-};
-
 class SessionCommands {
  public:
-  // The hub is none in tests without SSH.
+  // The hub is none in tests without SSH, the clipboard none when the platform has none. A tab
+  // opened again, closed or retitled, and a handed-off picture's card, go up as commands.
   SessionCommands(AppContext& context, std::shared_ptr<transport::SshServices> services,
-                  TransferQueue& transfers, StatusFocus& status_focus,
-                  SessionCommandActions& actions)
+                  TransferQueue& transfers, StatusFocus& status_focus, AppClipboard* clipboard,
+                  AppCommands& commands)
       : context_(context),
         services_(std::move(services)),
         transfers_(transfers),
         status_focus_(status_focus),
-        actions_(actions) {}
+        clipboard_(clipboard),
+        commands_(commands) {}
 
   // Opens an ended session launched from a saved server or a shell again in its tab; false
   // when the session is gone or has not ended.
@@ -82,7 +61,8 @@ class SessionCommands {
   std::shared_ptr<transport::SshServices> services_;
   TransferQueue& transfers_;
   StatusFocus& status_focus_;
-  SessionCommandActions& actions_;
+  AppClipboard* clipboard_;
+  AppCommands& commands_;
 };
 
 }  // namespace vexa::app

@@ -8,6 +8,7 @@
 #include "app/input/printable_text.h"
 #include "app/input/shortcut_match.h"
 #include "app/input/text_edit_keys.h"
+#include "app/pages/focus_list.h"
 #include "render/chrome_text.h"
 #include "render/grid_layout.h"
 #include "render/text_field_row.h"
@@ -27,6 +28,19 @@ bool contains(const render::PixelRect& r, double x, double y) {
 
 }  // namespace
 
+std::optional<render::PixelRect> TabRename::tab_rect(SessionId id) const {
+  const auto at = find_session_path(context_.window_state().dock_root, id);
+  if (!at) return std::nullopt;
+  std::optional<render::PixelRect> rect;
+  for (const auto& [path, layout] : parts_.strips) {
+    if (path != at->first) continue;
+    for (const render::TabBarTab& tab : layout.tabs) {
+      if (tab.slot == at->second) rect = tab.rect;
+    }
+  }
+  return rect;
+}
+
 bool TabRename::begin(const DockPath& path, std::size_t index) {
   const DockLeaf* leaf = leaf_at_path(context_.window_state().dock_root, path);
   if (leaf == nullptr || index >= leaf->sessions.size()) return false;
@@ -35,7 +49,7 @@ bool TabRename::begin(const DockPath& path, std::size_t index) {
                1};
   base::text_field_select_all(rename.field);
   state_ = std::move(rename);
-  actions_.close_menu();
+  parts_.tooltips.close();
   context_.redraw(Redraw::layer(kRenameLayer));
   return true;
 }
@@ -44,7 +58,7 @@ bool TabRename::finish(bool commit) {
   if (!state_) return false;
   State rename = std::move(*state_);
   state_.reset();
-  if (commit) actions_.rename_session(rename.session, base::text_field_text(rename.field));
+  if (commit) parts_.sessions.rename(rename.session, base::text_field_text(rename.field));
   context_.redraw(Redraw::layer(kRenameLayer));
   return true;
 }
@@ -52,17 +66,17 @@ bool TabRename::finish(bool commit) {
 bool TabRename::key(const KeyEvent& event) {
   if (!state_) return false;
   if (event.released || is_modifier_key(event)) return true;
-  const std::uint32_t mods = actions_.modifiers();
+  const std::uint32_t mods = parts_.keys.modifiers();
   if (const auto command =
-          panel_shortcut_command(actions_.shortcuts(), ShortcutContext::RenameField, event, mods)) {
+          panel_shortcut_command(parts_.shortcuts, ShortcutContext::RenameField, event, mods)) {
     return finish(*command == CommandId::RenameSave);
   }
   const base::TextEditOutcome outcome = edit_text_field(state_->field, event, mods, false);
   using Kind = base::TextEditOutcome::Kind;
   if (outcome.kind == Kind::Copy || outcome.kind == Kind::Cut) {
-    if (AppClipboard* clipboard = actions_.clipboard()) clipboard->write_text(outcome.text);
+    if (parts_.clipboard != nullptr) parts_.clipboard->write_text(outcome.text);
   }
-  if (outcome.kind == Kind::Paste) actions_.request_field_paste();
+  if (outcome.kind == Kind::Paste) request_list_field_paste(context_, parts_.clipboard);
   context_.redraw(Redraw::layer(kRenameLayer));
   return true;
 }
@@ -103,14 +117,14 @@ void TabRename::draw() {
   render::Renderer* renderer = context_.renderer();
   if (renderer == nullptr) return;
   const std::optional<render::PixelRect> tab =
-      state_ ? actions_.tab_rect(state_->session) : std::nullopt;
+      state_ ? tab_rect(state_->session) : std::nullopt;
   // A tab that went, or scrolled out of its strip, keeps no field.
   if (!tab || tab->width == 0) {
     if (state_) state_->box.reset();
     renderer->set_overlay(kRenameSlot, kRenameLayer, std::nullopt);
     return;
   }
-  const auto [font_px, cell] = actions_.interface_font();
+  const auto [font_px, cell] = std::pair{parts_.fonts.interface_px, parts_.fonts.interface_cell};
   const render::UiPalette& palette = context_.palette();
   const std::uint32_t cw = std::max(cell.width, 1u);
   const std::uint32_t ch = std::max(cell.height, 1u);

@@ -1,7 +1,7 @@
 // The inline rename of a tab: a field over the tab itself, holding at most 128 characters of
 // its title. The tab is named by identity, so a tab that moved keeps its field. TabRename owns
-// it: whether it is open, its keys, presses and drawing; saving goes through
-// TabRenameActions::rename_session.
+// it: whether it is open, its keys, presses and drawing; saving renames the session through
+// the session commands.
 #pragma once
 
 #include <cstdint>
@@ -9,12 +9,17 @@
 #include <string>
 #include <utility>
 
+#include "app/dock/dock_chrome.h"
 #include "app/input/input_tracker.h"
+#include "app/input/key_routing.h"
 #include "app/input/shortcut_bindings.h"
 #include "app/model/app_clipboard.h"
 #include "app/model/app_context.h"
 #include "app/model/dock_tree.h"
+#include "app/model/font_sizes.h"
 #include "app/model/key_event.h"
+#include "app/pages/chrome_tooltips.h"
+#include "app/pages/session_commands.h"
 #include "base/text_field.h"
 #include "render/overlay_slots.h"
 
@@ -22,30 +27,20 @@ namespace vexa::app {
 
 inline constexpr std::size_t kTabRenameChars = 128;
 
-// What the rename field asks of the App beyond the shared context.
-class TabRenameActions {
- public:
-  virtual ~TabRenameActions() = default;
-
-  virtual std::uint32_t modifiers() const = 0;
-  virtual const ShortcutBindings& shortcuts() const = 0;
-  // None when the platform has none.
-  virtual AppClipboard* clipboard() = 0;
-  // Asks the clipboard for the field's text; it arrives as AppEvent::PasteText for the list's
-  // fields, which the field takes while the focus list is closed.
-  virtual void request_field_paste() = 0;
-  // The field replaces an open menu.
-  virtual void close_menu() = 0;
-  virtual bool rename_session(SessionId id, std::string name) = 0;
-  // Where the session's tab is drawn; none when its strip shows no such tab.
-  virtual std::optional<render::PixelRect> tab_rect(SessionId id) const = 0;
-  // The interface text size and cell.
-  virtual std::pair<float, render::CellMetrics> interface_font() const = 0;
-
- protected:
-  TabRenameActions() = default;
-  TabRenameActions(const TabRenameActions&) = default;
-  TabRenameActions& operator=(const TabRenameActions&) = default;
+// The peers the field reads and calls.
+struct TabRenameParts {
+  // The modifiers held and the bindings of the field's keys.
+  const KeyRouting& keys;
+  const ShortcutBindings& shortcuts;
+  // Copied and cut text goes here; none when the platform has none.
+  AppClipboard* clipboard;
+  // The interface text, and the tab strips as last drawn: the field lies over its tab.
+  const FontSizes& fonts;
+  const DockChrome::Layouts& strips;
+  // The field replaces the hover popover.
+  ChromeTooltips& tooltips;
+  // Saving renames the session.
+  SessionCommands& sessions;
 };
 
 class TabRename {
@@ -59,8 +54,7 @@ class TabRename {
     std::uint32_t cell_width = 1;
   };
 
-  TabRename(AppContext& context, TabRenameActions& actions)
-      : context_(context), actions_(actions) {}
+  TabRename(AppContext& context, TabRenameParts parts) : context_(context), parts_(parts) {}
 
   const std::optional<State>& state() const { return state_; }
   bool is_open() const { return state_.has_value(); }
@@ -78,8 +72,11 @@ class TabRename {
   void draw();
 
  private:
+  // Where the session's tab is drawn; none when its strip shows no such tab.
+  std::optional<render::PixelRect> tab_rect(SessionId id) const;
+
   AppContext& context_;
-  TabRenameActions& actions_;
+  TabRenameParts parts_;
   std::optional<State> state_;
 };
 

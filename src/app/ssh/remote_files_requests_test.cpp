@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/model/testing/app_context_stand_in.h"
+#include "app/model/testing/stand_in_context.h"
 #include "app/model/testing/recorded_commands.h"
 #include "app/pages/popup_menu.h"
 #include "base/text.h"
@@ -95,7 +95,7 @@ class RemoteFilesRequestsTest : public ::testing::Test {
   }
 
   Pickers platform_;
-  testing::AppContextStandIn context_{&platform_};
+  testing::StandInContext context_{&platform_};
   testing::RecordedCommands commands_;
   Quiet quiet_;
   PopupMenu menu_{context_, MenuHooks{}};
