@@ -10,10 +10,18 @@
 #include <string>
 #include <variant>
 
+#include "app/browser/browser_panes.h"
+#include "app/dock/dock_chrome.h"
+#include "app/dock/dock_dividers.h"
+#include "app/dock/dock_tab_drag.h"
 #include "app/dock/pinned_view.h"
 #include "app/model/dock_test_util.h"
 #include "app/model/testing/recorded_commands.h"
 #include "app/model/testing/stand_in_context.h"
+#include "app/pages/page_stacks.h"
+#include "app/pages/popup_menu.h"
+#include "app/pages/prompt_dialog.h"
+#include "app/terminal_view/find_bar.h"
 #include "render/find_bar.h"
 #include "transport/local_files.h"
 
@@ -22,25 +30,6 @@ namespace {
 
 using dock_testing::leaf;
 using dock_testing::side_by_side;
-
-// The hover popover's and the pinned view's questions, which renaming never asks.
-class QuietTooltips final : public ChromeTooltipActions {
-  bool modal_open() const override { return false; }
-  std::uint8_t find_bar_hovered() const override { return render::kFindBarNoButton; }
-  bool chrome_hover_allowed() const override { return false; }
-  const DockChrome::Layouts& tab_layouts() const override { return none_; }
-  std::string tab_title(const Session&) const override { return {}; }
-  std::optional<std::string> shortcut_label(CommandId) const override { return std::nullopt; }
-  std::pair<float, render::CellMetrics> text_metrics() const override { return {}; }
-  render::PixelRect window_area() const override { return {}; }
-  SessionPreview session_preview(const Session&) override { return {}; }
-
-  DockChrome::Layouts none_;
-};
-
-class QuietPinnedView final : public PinnedViewActions {
-  void tree_changed(SessionId) override {}
-};
 
 class TabRenameAlone : public ::testing::Test {
  protected:
@@ -79,14 +68,23 @@ class TabRenameAlone : public ::testing::Test {
   ShortcutBindings shortcuts_{KeyboardStyle::Standard, false};
   FontSizes fonts_;
   DockChrome::Layouts strips_;
-  QuietPinnedView pinned_actions_;
-  PinnedView pinned_{context_, pinned_actions_};
-  QuietTooltips tooltip_actions_;
-  ChromeTooltips tooltips_{context_, pinned_, tooltip_actions_};
+  testing::RecordedCommands commands_;
+  // The tooltips' parts, which renaming only closes.
+  PinnedView pinned_{context_, commands_};
+  DockChrome chrome_{context_, commands_, fonts_, pinned_};
+  DockGesture gesture_;
+  DockDividers dividers_{context_, commands_, chrome_, gesture_};
+  DockTabDrag tab_drag_{context_, commands_, fonts_, gesture_, chrome_, dividers_, pinned_};
+  FindBar find_bar_{context_, shortcuts_, {}};
+  PopupMenu menu_{context_, {}};
+  PageStacks pages_{context_, menu_, keys_, fonts_, commands_};
+  PromptQueue prompts_{context_, keys_, menu_, pages_, commands_};
+  BrowserPanes browser_{nullptr, context_.sender(), {}};
+  ChromeTooltips tooltips_{context_, {pinned_, chrome_, dividers_, tab_drag_, find_bar_, prompts_,
+                                      menu_, shortcuts_, fonts_, browser_, pages_}};
   // No transfer starts here: renaming never reaches one.
   TransferQueue transfers_{std::make_shared<transport::PosixLocalFiles>(), [] {}, context_.clock()};
   StatusFocus status_focus_;
-  testing::RecordedCommands commands_;
   SessionCommands sessions_{context_, nullptr, transfers_, status_focus_, nullptr, commands_};
   TabRename rename_{context_, {keys_, shortcuts_, nullptr, fonts_, strips_, tooltips_, sessions_}};
 };

@@ -70,21 +70,6 @@ class Pickers final : public PlatformServices {
   bool opens = true;
 };
 
-// What the page stacks and the prompts ask beyond the context: nothing is carried out.
-class Quiet final : public PageStackActions, public PromptActions {
- public:
-  bool perform(AppAction) override { return false; }
-  bool keyboard_in_use() const override { return false; }
-  void pages_redrawn() override {}
-  std::pair<float, render::CellMetrics> text_metrics(bool) const override { return {}; }
-  render::PixelRect window_area() const override { return {}; }
-  bool carry_out(PromptAction) override { return false; }
-  void close_menu() override {}
-  std::optional<std::uint64_t> current_page() const override { return std::nullopt; }
-  bool page_exists(std::uint64_t) const override { return false; }
-  PressTarget hit_test(float, float) override { return {}; }
-};
-
 class RemoteFilesRequestsTest : public ::testing::Test {
  protected:
   KeepingPage& push(AppAction answer = {}) {
@@ -97,10 +82,13 @@ class RemoteFilesRequestsTest : public ::testing::Test {
   Pickers platform_;
   testing::StandInContext context_{&platform_};
   testing::RecordedCommands commands_;
-  Quiet quiet_;
+  // What the page stacks and the prompts send up themselves, apart from the requests' own.
+  testing::RecordedCommands pages_commands_;
+  KeyRouting keys_;
+  FontSizes fonts_;
   PopupMenu menu_{context_, MenuHooks{}};
-  PageStacks pages_{context_, menu_, quiet_};
-  PromptQueue prompts_{context_, quiet_};
+  PageStacks pages_{context_, menu_, keys_, fonts_, pages_commands_};
+  PromptQueue prompts_{context_, keys_, menu_, pages_, pages_commands_};
   RemoteFilesState state_ =
       new_remote_files_state(context_.sender(), context_.clock(), transport::posix_local_files());
   ClipboardHandOff hand_offs_{context_, nullptr, prompts_, state_.transfers, commands_};
