@@ -99,7 +99,8 @@ void load_shortcut_overrides(ShortcutBindings& bindings, const ShortcutSection& 
   for (const ShortcutCommand& command : shortcut_registry()) {
     if (!walked(bindings, command)) continue;
     auto found = section.find(std::string(command.id));
-    if (found == section.end() && !command.former_id.empty()) found = section.find(std::string(command.former_id));
+    if (found == section.end() && !command.former_id.empty())
+      found = section.find(std::string(command.former_id));
     if (found == section.end()) continue;
     auto combos = parse_spec_list(found->second);
     if (!combos) continue;

@@ -100,11 +100,13 @@ TEST_F(ShortcutSettingsTest, HandEditedSectionAppliesPerCommand) {
 TEST_F(ShortcutSettingsTest, EarlierBrowserNamesLoadAndSavingWritesThePresentOnes) {
   for (const std::string prefix : {"edge", "browser"}) {
     SCOPED_TRACE(prefix);
-    std::ofstream(folder_ / "vexa.ini") << "# mine\n[" << prefix << ".privacy]\ntracking-prevention=strict\n"
-                                        << "[" << prefix << ".browser]\npassword-autosave=true\n"
-                                        << "[" << prefix << ".regional]\nlanguage=de-CH\n"
-                                        << "[shortcuts]\n" << prefix << ".navigation.back = alt+char:b\n"
-                                        << prefix << ".zoom.reset =\n";
+    std::ofstream(folder_ / "vexa.ini")
+        << "# mine\n[" << prefix << ".privacy]\ntracking-prevention=strict\n"
+        << "[" << prefix << ".browser]\npassword-autosave=true\n"
+        << "[" << prefix << ".regional]\nlanguage=de-CH\n"
+        << "[shortcuts]\n"
+        << prefix << ".navigation.back = alt+char:b\n"
+        << prefix << ".zoom.reset =\n";
     const PreferencesStore store(folder_ / "vexa.ini", true, false);
     auto loaded = store.load();
     ASSERT_TRUE(loaded);
@@ -121,10 +123,10 @@ TEST_F(ShortcutSettingsTest, EarlierBrowserNamesLoadAndSavingWritesThePresentOne
     ASSERT_TRUE(store.save(*loaded));
     const std::string text = file_text();
     EXPECT_EQ(text.find("edge."), std::string::npos) << text;
-    for (const char* line : {"# mine\n", "[browser.privacy]\ntracking-prevention=strict\n",
-                             "[browser.browser]\n", "\npassword-autosave=true\n",
-                             "[browser.regional]\nlanguage=de-CH\n", "\nbrowser.navigation.back=alt+char:b\n",
-                             "\nbrowser.zoom.reset=\n"}) {
+    for (const char* line :
+         {"# mine\n", "[browser.privacy]\ntracking-prevention=strict\n", "[browser.browser]\n",
+          "\npassword-autosave=true\n", "[browser.regional]\nlanguage=de-CH\n",
+          "\nbrowser.navigation.back=alt+char:b\n", "\nbrowser.zoom.reset=\n"}) {
       EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
     }
     const auto reread = store.load();

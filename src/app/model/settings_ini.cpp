@@ -255,7 +255,8 @@ Settings parse_settings_ini(std::string_view text) {
     line = unicode::trim_white_space(line);
     if (line.empty() || line.front() == '#' || line.front() == ';') continue;
     if (line.front() == '[' && line.back() == ']' && line.size() >= 2) {
-      section = std::string(current_section(unicode::trim_white_space(line.substr(1, line.size() - 2))));
+      section =
+          std::string(current_section(unicode::trim_white_space(line.substr(1, line.size() - 2))));
       continue;
     }
     const size_t eq = line.find('=');
@@ -358,13 +359,15 @@ std::string write_settings_ini(const Settings& s, bool browser_sections, bool co
   w.entry("terminal.clipboard", "remember-reads", bool_text(s.remember_clipboard_reads));
   if (browser_sections) {
     static constexpr const char* kTracking[] = {"none", "basic", "balanced", "strict"};
-    w.entry("browser.privacy", "tracking-prevention", kTracking[static_cast<int>(s.tracking_prevention) & 3]);
+    w.entry("browser.privacy", "tracking-prevention",
+            kTracking[static_cast<int>(s.tracking_prevention) & 3]);
     w.entry("browser.browser", "accelerator-keys", bool_text(s.accelerator_keys));
     w.entry("browser.browser", "password-autosave", bool_text(s.password_autosave));
     w.entry("browser.browser", "general-autofill", bool_text(s.general_autofill));
     w.entry("browser.browser", "reputation-checking", bool_text(s.reputation_checking));
     w.entry("browser.browser", "close-confirmation", bool_text(s.close_confirmation));
-    w.entry("browser.regional", "language", s.language.tag ? *s.language.tag : std::string("system"));
+    w.entry("browser.regional", "language",
+            s.language.tag ? *s.language.tag : std::string("system"));
   }
   if (container_sections) {
     const machine::MachineSettings& m = s.containers;
