@@ -49,7 +49,7 @@ AppCore::AppCore(AppParts parts, std::shared_ptr<transport::SshServices> ssh_ser
       key_bar_(*this, *this, find_bar_, press_feedback_),
       terminal_handles_(*this, clipboard_.get()),
       browser_(platform_->browser_platform(), sender_,
-               browser_options(EdgeSettings::of(settings_))),
+               browser_options(BrowserSettings::of(settings_))),
       toasts_(*this, fonts_, shortcuts_, browser_),
       // The bars are built before the browser tabs, which they reach once made.
       browser_bars_(
@@ -64,7 +64,7 @@ AppCore::AppCore(AppParts parts, std::shared_ptr<transport::SshServices> ssh_ser
               .modifiers = [this] { return keys_.modifiers(); },
               .clipboard = [this] { return clipboard_.get(); },
           }),
-      edge_settings_(*this, settings_, browser_, pages_),
+      browser_settings_(*this, settings_, browser_, pages_),
       page_hooks_(std::make_unique<PageHooks>(*this)),
       pages_(*this, menu_, keys_, fonts_, *this),
       prompts_(*this, keys_, menu_, pages_, *this),
@@ -96,7 +96,7 @@ AppCore::AppCore(AppParts parts, std::shared_ptr<transport::SshServices> ssh_ser
                  *this),
       browser_tabs_(*this, *this,
                     {browser_, browser_bars_, toasts_, key_bar_, menu_, prompts_, pages_,
-                     focus_list_, edge_settings_, *this, clipboard_.get()}),
+                     focus_list_, browser_settings_, *this, clipboard_.get()}),
       ssh_events_(*this, prompts_, pages_, session_commands_, ssh_services_),
       file_drops_(*this, pages_, prompts_, *this),
       terminal_clipboard_(*this, clipboard_.get(), prompts_),
@@ -106,7 +106,7 @@ AppCore::AppCore(AppParts parts, std::shared_ptr<transport::SshServices> ssh_ser
   pointer_.set_double_click_time(platform_->double_click_time());
   set_page_opener(Applet::Containers,
                   [this](const LaunchRequest&) { return containers_.open_page(); });
-  if (browser_.available()) set_page_opener(Applet::EdgeSettings, edge_settings_.opener());
+  if (browser_.available()) set_page_opener(Applet::BrowserSettings, browser_settings_.opener());
 }
 
 AppCore::~AppCore() {

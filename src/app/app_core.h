@@ -29,7 +29,7 @@
 #include "app/browser/browser_bar.h"
 #include "app/browser/browser_edit_request.h"
 #include "app/browser/browser_panes.h"
-#include "app/browser/edge_settings_page.h"
+#include "app/browser/browser_settings_page.h"
 #include "app/containers/container_link.h"
 #include "app/dock/dock_chrome.h"
 #include "app/dock/dock_dividers.h"
@@ -69,7 +69,7 @@
 #include "app/pages/close_prompts.h"
 #include "app/dock/dock_tab_drag.h"
 #include "app/pages/drag_scrolls.h"
-#include "app/pages/edge_settings_edits.h"
+#include "app/pages/browser_settings_edits.h"
 #include "app/terminal_view/find_bar.h"
 #include "app/terminal_view/font_zoom.h"
 #include "app/pages/focus_list.h"
@@ -875,8 +875,8 @@ class AppCore final : public CommandAvailability,
   // The alert toasts and the downloads' notices (alert_toasts.h).
   AlertToastLayer toasts_;
   BrowserBars browser_bars_;
-  // What the browser settings page's Save and Clear Data ask (edge_settings_edits.h).
-  EdgeSettingsEdits edge_settings_;
+  // What the browser settings page's Save and Clear Data ask (browser_settings_edits.h).
+  BrowserSettingsEdits browser_settings_;
   PopupMenu menu_{*this, menu_hooks()};
   // The pages' calls back into the App (page_hooks.h).
   class PageHooks;

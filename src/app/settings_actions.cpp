@@ -118,8 +118,8 @@ bool AppCore::perform_settings_action(SettingsAction action) {
           [&](SettingsAction::RememberContainerShell& shell) {
             return remember_container_shell(std::move(shell.id), std::move(shell.shell));
           },
-          [&](SettingsAction::SaveEdge& save) { return edge_settings_.save(save.settings); },
-          [&](SettingsAction::ClearBrowserData&) { return edge_settings_.clear_data(); },
+          [&](SettingsAction::SaveBrowser& save) { return browser_settings_.save(save.settings); },
+          [&](SettingsAction::ClearBrowserData&) { return browser_settings_.clear_data(); },
       },
       action.value);
 }

@@ -120,7 +120,7 @@ TEST(MatchShortcutFocusList, OnlyTheListCommandsThatAsk) {
             CommandId::PaletteOpen);
 }
 
-TEST(MatchShortcutBrowser, EdgeCommandsOnlyInABrowserPane) {
+TEST(MatchShortcutBrowser, BrowserCommandsOnlyInABrowserPane) {
   const KeyEvent back = named_key(NamedKey::ArrowLeft, KeyCode::ArrowLeft);
   const auto match = match_shortcut_browser(browser(), back, kAlt, true);
   ASSERT_TRUE(match);

@@ -177,8 +177,8 @@ TEST_F(BrowserWindowTest, ADownloadIsSavedInTheDownloadsFolderAndANoticeShows) {
 
 TEST_F(BrowserWindowTest, TheBrowserSettingsPageSavesAndClearsData) {
   ASSERT_TRUE(launch(VEXA_APPLET_DEMO,
-                     {"VEXA_TEST_APPLET=" + std::to_string(static_cast<int>(app::Applet::EdgeSettings))},
-                     "[theme]\npreset=Black\n[edge.privacy]\ntracking-prevention=strict\n"))
+                     {"VEXA_TEST_APPLET=" + std::to_string(static_cast<int>(app::Applet::BrowserSettings))},
+                     "[theme]\npreset=Black\n[browser.privacy]\ntracking-prevention=strict\n"))
       << vexa_->take_err();
   const auto ini = [&] {
     std::ifstream in(settings_file());

@@ -28,7 +28,7 @@ void usage_option_line(std::string& out, base::TextId title, std::initializer_li
   for (const Row& row : rows) {
     out += "  ";
     out += row.label;
-    if (row.label.size() < 30) out.append(30 - row.label.size(), ' ');
+    if (row.label.size() < 33) out.append(33 - row.label.size(), ' ');
     out += row.description;
     out += '\n';
   }
@@ -62,7 +62,9 @@ CommandLineOutcome parse_command_line(std::span<const std::string> args,
     if (!unicode::is_valid_utf8(arg)) return CommandLineError{UnknownOption{arg}};
     const size_t eq = arg.find('=');
     const std::string_view name = std::string_view(arg).substr(0, eq);
-    if (name != "--scale" && name != "--edge-user-data-dir") {
+    // --edge-user-data-dir is the name earlier versions took.
+    const bool browser_dir = name == "--browser-user-data-dir" || name == "--edge-user-data-dir";
+    if (name != "--scale" && !browser_dir) {
       return CommandLineError{UnknownOption{arg}};
     }
     std::string value;
@@ -72,8 +74,8 @@ CommandLineOutcome parse_command_line(std::span<const std::string> args,
       value = args[++i];
     }
     if (value.empty()) return CommandLineError{MissingValue{std::string(name)}};
-    if (name == "--edge-user-data-dir") {
-      line.edge_user_data_dir = std::move(value);
+    if (browser_dir) {
+      line.browser_user_data_dir = std::move(value);
       continue;
     }
     const auto scale = base::parse_scale(value);
@@ -135,7 +137,7 @@ std::string usage_text() {
       out, TextId::UsageWindow,
       {{"--scale <n>",
         base::text_format(TextId::UsageScale, {{"min", kMinText}, {"max", kMaxText}})},
-       {"--edge-user-data-dir <path>", base::text_string(TextId::UsageEdgeDir)}});
+       {"--browser-user-data-dir <path>", base::text_string(TextId::UsageBrowserDir)}});
   const std::string variable_label = std::string(kScaleVariable) + "=<n>";
   usage_option_line(
       out, TextId::UsageEnvironment,

@@ -20,7 +20,7 @@ inline constexpr std::string_view kPhoneVariable = "VEXA_PHONE";
 
 struct CommandLine {
   std::optional<double> scale;  // within 0.25 to 8 when present
-  std::optional<std::string> edge_user_data_dir;
+  std::optional<std::string> browser_user_data_dir;
   // The operands: files to hand to the running program, as typed (any bytes; relative ones
   // against the working folder). After "--" every argument is one.
   std::vector<std::string> files;

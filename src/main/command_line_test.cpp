@@ -18,16 +18,16 @@ const std::string kUsage =
     "Usage: vexa [options] [file...]\n"
     "\n"
     "Options:\n"
-    "  -h, --help                    Show this help and exit\n"
-    "  -V, --version                 Show the version and exit\n"
+    "  -h, --help                       Show this help and exit\n"
+    "  -V, --version                    Show the version and exit\n"
     "\n"
     "Window:\n"
-    "  --scale <n>                   Fix the display scale, from 0.25 to 8\n"
-    "  --edge-user-data-dir <path>   Keep the browser's profile in this folder\n"
+    "  --scale <n>                      Fix the display scale, from 0.25 to 8\n"
+    "  --browser-user-data-dir <path>   Keep the browser's profile in this folder\n"
     "\n"
     "Environment:\n"
-    "  VEXA_SCALE=<n>                Same as --scale\n"
-    "  VEXA_PHONE=1                  Start in the touch layout, with the key bar\n"
+    "  VEXA_SCALE=<n>                   Same as --scale\n"
+    "  VEXA_PHONE=1                     Start in the touch layout, with the key bar\n"
     "\n"
     "An option on the command line wins over its variable.\n";
 
@@ -63,7 +63,8 @@ TEST(CommandLineTest, ProgramAnswersHelpVersionAndErrors) {
       {{"--scale"}, "-", 2, "", "vexa: --scale needs a value\n"},
       {{"--scale="}, "-", 2, "", "vexa: --scale needs a value\n"},
       {{"--scale", ""}, "-", 2, "", "vexa: --scale needs a value\n"},
-      {{"--edge-user-data-dir"}, "-", 2, "", "vexa: --edge-user-data-dir needs a value\n"},
+      {{"--browser-user-data-dir"}, "-", 2, "", "vexa: --browser-user-data-dir needs a value\n"},
+      {{"--browser-user-data-dir="}, "-", 2, "", "vexa: --browser-user-data-dir needs a value\n"},
       {{"--edge-user-data-dir="}, "-", 2, "", "vexa: --edge-user-data-dir needs a value\n"},
       {{"--scale=0.2"}, "-", 2, "", invalid("--scale", "0.2")},
       {{"--scale", "8.01"}, "-", 2, "", invalid("--scale", "8.01")},
@@ -110,9 +111,14 @@ TEST(CommandLineTest, RunValues) {
       {{"--scale=8"}, std::nullopt, {8.0, std::nullopt, {}}},
       {{"--scale= 2 "}, std::nullopt, {2.0, std::nullopt, {}}},
       {{"--scale=2", "--scale=3"}, std::nullopt, {3.0, std::nullopt, {}}},
-      {{"--edge-user-data-dir=/a", "--edge-user-data-dir", "/b"},
+      {{"--browser-user-data-dir=/a", "--browser-user-data-dir", "/b"},
        std::nullopt,
        {std::nullopt, "/b", {}}},
+      // The name earlier versions took is still read, and the later option wins.
+      {{"--browser-user-data-dir=/a", "--edge-user-data-dir", "/b"},
+       std::nullopt,
+       {std::nullopt, "/b", {}}},
+      {{"--edge-user-data-dir=/a"}, std::nullopt, {std::nullopt, "/a", {}}},
       {{}, "1.25", {1.25, std::nullopt, {}}},
       {{}, "", {}},                                     // an empty variable is no scale
       {{"--scale=2"}, "abc", {2.0, std::nullopt, {}}},  // the option wins, the variable is not read

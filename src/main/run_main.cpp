@@ -91,7 +91,7 @@ int run_main(int argc, char** argv, Driver::StartApp start) {
   // it stays on after the last instance.
   host::machine::set_machine_settings(settings.containers);
   std::optional<std::filesystem::path> browser_data;
-  if (line.edge_user_data_dir) browser_data = *line.edge_user_data_dir;
+  if (line.browser_user_data_dir) browser_data = *line.browser_user_data_dir;
   const char* phone = std::getenv(std::string(kPhoneVariable).c_str());
   run_window_loop(std::move(*window), std::move(start), std::move(browser_data),
                   phone != nullptr && std::string_view(phone) == "1",

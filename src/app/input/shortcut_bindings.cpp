@@ -11,7 +11,7 @@ namespace vexa::app {
 namespace {
 
 bool walked(const ShortcutBindings& bindings, const ShortcutCommand& command) {
-  return bindings.browser() || command.group != ShortcutGroup::Edge;
+  return bindings.browser() || command.group != ShortcutGroup::Browser;
 }
 
 bool shares_a_combo(const std::vector<KeyCombo>& a, const std::vector<KeyCombo>& b) {
@@ -98,7 +98,9 @@ const std::vector<KeyCombo>& bindings_of_command(const ShortcutBindings& binding
 void load_shortcut_overrides(ShortcutBindings& bindings, const ShortcutSection& section) {
   for (const ShortcutCommand& command : shortcut_registry()) {
     if (!walked(bindings, command)) continue;
-    const auto found = section.find(std::string(command.id));
+    auto found = section.find(std::string(command.id));
+    if (found == section.end() && !command.former_id.empty())
+      found = section.find(std::string(command.former_id));
     if (found == section.end()) continue;
     auto combos = parse_spec_list(found->second);
     if (!combos) continue;
@@ -130,7 +132,7 @@ std::vector<std::pair<KeyCombo, CommandId>> build_effective_bindings(
   for (const ShortcutCommand& command : shortcut_registry()) {
     if (!walked(bindings, command) || command.context != ShortcutContext::Global) continue;
     if (command.group != ShortcutGroup::Tabs &&
-        !(command.group == ShortcutGroup::Edge && bindings.browser())) {
+        !(command.group == ShortcutGroup::Browser && bindings.browser())) {
       continue;
     }
     for (const KeyCombo& combo : bindings.bindings_of(command.command)) {

@@ -22,13 +22,13 @@ using ShortcutSection = std::map<std::string, std::string>;
 
 class ShortcutBindings {
  public:
-  // Every command's defaults for the style; browser false leaves the Edge commands out of
+  // Every command's defaults for the style; browser false leaves the Browser commands out of
   // every walk, lookup and matcher.
   ShortcutBindings(KeyboardStyle style, bool browser);
 
   KeyboardStyle style() const { return style_; }
   bool browser() const { return browser_; }
-  // Whether walks and matchers see the command (false for Edge commands without browser).
+  // Whether walks and matchers see the command (false for Browser commands without browser).
   bool has_entry(CommandId command) const;
   // The command's combinations; empty when it has no entry.
   const std::vector<KeyCombo>& bindings_of(CommandId command) const;
@@ -57,7 +57,7 @@ void load_shortcut_overrides(ShortcutBindings& bindings, const ShortcutSection& 
 // defaults, with the combinations that have a specification text.
 [[nodiscard]] ShortcutSection shortcut_overrides_section(const ShortcutBindings& bindings);
 
-// The keys browser panes must let through: the global Tabs commands, and the Edge commands
+// The keys browser panes must let through: the global Tabs commands, and the Browser commands
 // when browser panes exist, in registry order.
 [[nodiscard]] std::vector<std::pair<KeyCombo, CommandId>> build_effective_bindings(
     const ShortcutBindings& bindings);

@@ -85,7 +85,7 @@ TEST(ShortcutRegistry, DefaultsFollowTheKeyboardStyle) {
   }
 }
 
-TEST(ShortcutBindings, EdgeCommandsExistOnlyWithBrowserPanes) {
+TEST(ShortcutBindings, BrowserCommandsExistOnlyWithBrowserPanes) {
   const ShortcutBindings without = new_shortcut_bindings(KeyboardStyle::Standard, false);
   const ShortcutBindings with = new_shortcut_bindings(KeyboardStyle::Standard, true);
   EXPECT_FALSE(without.has_entry(CommandId::NavigationBack));
@@ -95,7 +95,7 @@ TEST(ShortcutBindings, EdgeCommandsExistOnlyWithBrowserPanes) {
   EXPECT_TRUE(without.has_entry(CommandId::TabToggleMute));
   EXPECT_TRUE(bindings_of_command(without, CommandId::TabToggleMute).empty());
 
-  // Browser panes let through the global Tabs keys, and the Edge keys when they exist.
+  // Browser panes let through the global Tabs keys, and the Browser keys when they exist.
   const auto effective = build_effective_bindings(with);
   ASSERT_FALSE(effective.empty());
   EXPECT_EQ(effective.front(), std::make_pair(spec("ctrl+char:l"), CommandId::AddressFocus));
@@ -115,7 +115,7 @@ TEST(ShortcutOverrides, ApplyPerCommandAllOrNothing) {
       {"host.paste", "  ctrl+char:v ,  , ctrl+char:v, shift+named:Insert\t"},
       {"host.search.find", " , "},
       {"host.zoom.in", "ctrl+char:=, ctrl+shift?+char:+"},
-      {"edge.navigation.back", "alt+char:b"},
+      {"browser.navigation.back", "alt+char:b"},
       {"no.such.command", "ctrl+char:q"},
   };
   load_shortcut_overrides(bindings, section);
@@ -162,7 +162,7 @@ TEST(ShortcutOverrides, SectionHoldsChangedCommandsAndReadsBack) {
   const ShortcutSection expected = {
       {"host.tab.new", ""},
       {"host.zoom.in", "ctrl+shift?+char:u+2b, ctrl+code:NumpadAdd"},
-      {"edge.navigation.back", ""},
+      {"browser.navigation.back", ""},
       {"host.tab.toggle-mute", "ctrl+alt+char:m"},
       {"host.copy", "ctrl+shift?+char:c, ctrl?+alt?+shift?+meta?+named:Copy"},
   };

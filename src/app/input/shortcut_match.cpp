@@ -12,7 +12,7 @@ enum class Admission : std::uint8_t {
 };
 
 bool walked(const ShortcutBindings& bindings, const ShortcutCommand& command) {
-  return bindings.browser() || command.group != ShortcutGroup::Edge;
+  return bindings.browser() || command.group != ShortcutGroup::Browser;
 }
 
 bool passes_event_filter(const ShortcutCommand& command, bool released, bool repeat) {
@@ -98,7 +98,7 @@ std::optional<ShortcutMatch> match_shortcut_browser(const ShortcutBindings& bind
                                                     std::uint32_t modifiers,
                                                     bool active_session_is_browser) {
   return match_event(bindings, event, modifiers, [&](const ShortcutCommand& command) {
-    return admit_if(command.group == ShortcutGroup::Edge && active_session_is_browser);
+    return admit_if(command.group == ShortcutGroup::Browser && active_session_is_browser);
   });
 }
 

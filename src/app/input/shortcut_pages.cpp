@@ -27,7 +27,7 @@ int group_rank(ShortcutGroup group) {
     case ShortcutGroup::Zoom: return 5;
     case ShortcutGroup::Scroll: return 6;
     case ShortcutGroup::Selection: return 7;
-    case ShortcutGroup::Edge: return 8;
+    case ShortcutGroup::Browser: return 8;
   }
   return 9;
 }

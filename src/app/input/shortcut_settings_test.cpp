@@ -1,5 +1,5 @@
 // The "shortcuts" section through the real settings file: what the bindings write reads back,
-// and a hand-edited file applies per command.
+// a hand-edited file applies per command, and a file of an earlier version still loads.
 #include <stdlib.h>
 
 #include <gtest/gtest.h>
@@ -78,7 +78,7 @@ TEST_F(ShortcutSettingsTest, HandEditedSectionAppliesPerCommand) {
                                          "host.copy = ctrl+char:c,ctrl+char:x\n"
                                          "host.paste = ctrl+char:v, ctrl+char:v\n"
                                          "host.tab.next = ctrl+named:PageDown\n"
-                                         "edge.navigation.back = alt+char:b\n";
+                                         "browser.navigation.back = alt+char:b\n";
   const auto loaded = PreferencesStore(folder_ / "vexa.ini", false, false).load();
   ASSERT_TRUE(loaded);
   ShortcutBindings bindings = new_shortcut_bindings(KeyboardStyle::Standard, false);
@@ -93,6 +93,46 @@ TEST_F(ShortcutSettingsTest, HandEditedSectionAppliesPerCommand) {
   EXPECT_EQ(bindings_of_command(bindings, CommandId::TabNext),
             (std::vector<KeyCombo>{spec("ctrl+named:PageDown")}));
   EXPECT_FALSE(bindings.has_entry(CommandId::NavigationBack));
+}
+
+// Earlier versions named the browser sections and commands "edge.*": a file written so loads as
+// one with the present names does, and saving it writes the present names only.
+TEST_F(ShortcutSettingsTest, EarlierBrowserNamesLoadAndSavingWritesThePresentOnes) {
+  for (const std::string prefix : {"edge", "browser"}) {
+    SCOPED_TRACE(prefix);
+    std::ofstream(folder_ / "vexa.ini")
+        << "# mine\n[" << prefix << ".privacy]\ntracking-prevention=strict\n"
+        << "[" << prefix << ".browser]\npassword-autosave=true\n"
+        << "[" << prefix << ".regional]\nlanguage=de-CH\n"
+        << "[shortcuts]\n"
+        << prefix << ".navigation.back = alt+char:b\n"
+        << prefix << ".zoom.reset =\n";
+    const PreferencesStore store(folder_ / "vexa.ini", true, false);
+    auto loaded = store.load();
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->tracking_prevention, TrackingPrevention::Strict);
+    EXPECT_TRUE(loaded->password_autosave);
+    EXPECT_EQ(loaded->language.tag, "de-CH");
+    ShortcutBindings bindings = new_shortcut_bindings(KeyboardStyle::Standard, true);
+    load_shortcut_overrides(bindings, loaded->shortcut_overrides);
+    EXPECT_EQ(bindings_of_command(bindings, CommandId::NavigationBack),
+              (std::vector<KeyCombo>{spec("alt+char:b")}));
+    EXPECT_TRUE(bindings_of_command(bindings, CommandId::BrowserZoomReset).empty());
+
+    loaded->shortcut_overrides = shortcut_overrides_section(bindings);
+    ASSERT_TRUE(store.save(*loaded));
+    const std::string text = file_text();
+    EXPECT_EQ(text.find("edge."), std::string::npos) << text;
+    for (const char* line :
+         {"# mine\n", "[browser.privacy]\ntracking-prevention=strict\n", "[browser.browser]\n",
+          "\npassword-autosave=true\n", "[browser.regional]\nlanguage=de-CH\n",
+          "\nbrowser.navigation.back=alt+char:b\n", "\nbrowser.zoom.reset=\n"}) {
+      EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+    }
+    const auto reread = store.load();
+    ASSERT_TRUE(reread);
+    EXPECT_EQ(*reread, *loaded);
+  }
 }
 
 }  // namespace

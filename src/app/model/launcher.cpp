@@ -27,8 +27,8 @@ constexpr AppletRow kApplets[] = {
     {"theme", base::TextId::ThemeTitle},
     {"shortcuts", base::TextId::ShortcutsTitle},
     {"terminal-settings", base::TextId::TerminalTitle},
-    {"edge-settings", base::TextId::EdgeTitle},
-    {"browser", base::TextId::EdgeTitle},
+    {"browser-settings", base::TextId::BrowserTitle},
+    {"browser", base::TextId::BrowserTitle},
     {"terminal", base::TextId::TerminalTitle},
     {"containers", base::TextId::ContainersTitle},
 };
@@ -135,15 +135,15 @@ std::vector<LauncherEntry> new_tab_entries(std::span<const session::ShellKind> s
                                                   {{"count", std::to_string(running_forwards)}}),
         Applet::Forwards, LauncherGroup::Remote);
   if (browser)
-    entry(base::text_string(base::TextId::EdgeTitle), Applet::Browser, LauncherGroup::Browser);
+    entry(base::text_string(base::TextId::BrowserTitle), Applet::Browser, LauncherGroup::Browser);
   return entries;
 }
 
 std::vector<LauncherEntry> settings_entries(std::uint32_t mode_flags, bool browser) {
   std::vector<LauncherEntry> entries;
-  for (const Applet applet : {Applet::Theme, Applet::TerminalSettings, Applet::EdgeSettings,
+  for (const Applet applet : {Applet::Theme, Applet::TerminalSettings, Applet::BrowserSettings,
                               Applet::Shortcuts, Applet::About}) {
-    if (applet == Applet::EdgeSettings && !browser) continue;
+    if (applet == Applet::BrowserSettings && !browser) continue;
     LaunchRequest request;
     request.applet = applet;
     entries.push_back({std::string(applet_info(mode_flags, applet).title), std::move(request),

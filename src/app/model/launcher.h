@@ -32,7 +32,7 @@ enum class Applet : std::uint8_t {
   Theme = 9,
   Shortcuts = 10,
   TerminalSettings = 11,
-  EdgeSettings = 12,
+  BrowserSettings = 12,
   Browser = 13,
   Terminal = 14,
   Containers = 15,

@@ -6,7 +6,7 @@
 #include <string>
 #include <variant>
 
-#include "app/model/edge_settings.h"
+#include "app/model/browser_settings.h"
 #include "app/model/key_combo.h"
 #include "app/model/settings.h"
 #include "app/model/shortcut_registry.h"
@@ -54,8 +54,8 @@ struct SettingsAction {
   };
   // Saves the browser settings and hands them to the running browser; every browser settings
   // page hears how it went.
-  struct SaveEdge {
-    EdgeSettings settings;
+  struct SaveBrowser {
+    BrowserSettings settings;
   };
   // Clears what the browser stored.
   struct ClearBrowserData {};
@@ -67,7 +67,7 @@ struct SettingsAction {
 
   using Value = std::variant<SaveTerminal, TestBell, ShowSettingsFile, PreviewAppearance,
                              SaveAppearance, RestoreAppearance, SetShortcut, RemoveShortcut,
-                             RestoreShortcut, RestoreAllShortcuts, SaveMachine, RememberContainerShell, SaveEdge, ClearBrowserData>;
+                             RestoreShortcut, RestoreAllShortcuts, SaveMachine, RememberContainerShell, SaveBrowser, ClearBrowserData>;
   Value value;
 };
 

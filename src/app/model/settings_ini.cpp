@@ -123,6 +123,20 @@ std::optional<machine::AutoOrNumber> parse_auto_or_number(std::string_view v) {
   return machine::AutoOrNumber{*n};
 }
 
+// The names earlier versions gave the browser sections, read as the names they have now.
+constexpr std::pair<std::string_view, std::string_view> kFormerSections[] = {
+    {"edge.privacy", "browser.privacy"},
+    {"edge.browser", "browser.browser"},
+    {"edge.regional", "browser.regional"},
+};
+
+std::string_view current_section(std::string_view name) {
+  for (const auto& [former, current] : kFormerSections) {
+    if (name == former) return current;
+  }
+  return name;
+}
+
 struct Key {
   std::string_view section;
   std::string_view name;
@@ -173,7 +187,7 @@ const std::vector<Key>& key_table() {
          return std::nullopt;
        })},
       {"terminal.clipboard", "remember-reads", set_bool(&Settings::remember_clipboard_reads)},
-      {"edge.privacy", "tracking-prevention",
+      {"browser.privacy", "tracking-prevention",
        set<TrackingPrevention>(&Settings::tracking_prevention,
                                [](std::string_view v) -> std::optional<TrackingPrevention> {
                                  if (v == "none" || v == "off") return TrackingPrevention::None;
@@ -182,12 +196,12 @@ const std::vector<Key>& key_table() {
                                  if (v == "strict") return TrackingPrevention::Strict;
                                  return std::nullopt;
                                })},
-      {"edge.browser", "accelerator-keys", set_bool(&Settings::accelerator_keys)},
-      {"edge.browser", "password-autosave", set_bool(&Settings::password_autosave)},
-      {"edge.browser", "general-autofill", set_bool(&Settings::general_autofill)},
-      {"edge.browser", "reputation-checking", set_bool(&Settings::reputation_checking)},
-      {"edge.browser", "close-confirmation", set_bool(&Settings::close_confirmation)},
-      {"edge.regional", "language",
+      {"browser.browser", "accelerator-keys", set_bool(&Settings::accelerator_keys)},
+      {"browser.browser", "password-autosave", set_bool(&Settings::password_autosave)},
+      {"browser.browser", "general-autofill", set_bool(&Settings::general_autofill)},
+      {"browser.browser", "reputation-checking", set_bool(&Settings::reputation_checking)},
+      {"browser.browser", "close-confirmation", set_bool(&Settings::close_confirmation)},
+      {"browser.regional", "language",
        set<LanguageSetting>(&Settings::language, [](std::string_view v) -> std::optional<LanguageSetting> {
          const LanguageParse parsed = parse_language_setting(v);
          if (parsed.kind == LanguageParse::Kind::System) return LanguageSetting{};
@@ -241,7 +255,8 @@ Settings parse_settings_ini(std::string_view text) {
     line = unicode::trim_white_space(line);
     if (line.empty() || line.front() == '#' || line.front() == ';') continue;
     if (line.front() == '[' && line.back() == ']' && line.size() >= 2) {
-      section = std::string(unicode::trim_white_space(line.substr(1, line.size() - 2)));
+      section =
+          std::string(current_section(unicode::trim_white_space(line.substr(1, line.size() - 2))));
       continue;
     }
     const size_t eq = line.find('=');
@@ -344,13 +359,15 @@ std::string write_settings_ini(const Settings& s, bool browser_sections, bool co
   w.entry("terminal.clipboard", "remember-reads", bool_text(s.remember_clipboard_reads));
   if (browser_sections) {
     static constexpr const char* kTracking[] = {"none", "basic", "balanced", "strict"};
-    w.entry("edge.privacy", "tracking-prevention", kTracking[static_cast<int>(s.tracking_prevention) & 3]);
-    w.entry("edge.browser", "accelerator-keys", bool_text(s.accelerator_keys));
-    w.entry("edge.browser", "password-autosave", bool_text(s.password_autosave));
-    w.entry("edge.browser", "general-autofill", bool_text(s.general_autofill));
-    w.entry("edge.browser", "reputation-checking", bool_text(s.reputation_checking));
-    w.entry("edge.browser", "close-confirmation", bool_text(s.close_confirmation));
-    w.entry("edge.regional", "language", s.language.tag ? *s.language.tag : std::string("system"));
+    w.entry("browser.privacy", "tracking-prevention",
+            kTracking[static_cast<int>(s.tracking_prevention) & 3]);
+    w.entry("browser.browser", "accelerator-keys", bool_text(s.accelerator_keys));
+    w.entry("browser.browser", "password-autosave", bool_text(s.password_autosave));
+    w.entry("browser.browser", "general-autofill", bool_text(s.general_autofill));
+    w.entry("browser.browser", "reputation-checking", bool_text(s.reputation_checking));
+    w.entry("browser.browser", "close-confirmation", bool_text(s.close_confirmation));
+    w.entry("browser.regional", "language",
+            s.language.tag ? *s.language.tag : std::string("system"));
   }
   if (container_sections) {
     const machine::MachineSettings& m = s.containers;
@@ -473,10 +490,12 @@ std::string merge_settings_ini(std::string_view existing, std::string_view canon
     }
     if (line.header) {
       add_missing();
-      current = find_section(line.name);
-      owned = std::find(owned_sections.begin(), owned_sections.end(), line.name) != owned_sections.end();
-      seen.push_back(line.name);
-      put(text);
+      const std::string_view name = current_section(line.name);
+      current = find_section(name);
+      owned = std::find(owned_sections.begin(), owned_sections.end(), name) != owned_sections.end();
+      seen.push_back(name);
+      // A section under its former name is written under its name now.
+      put(name == line.name ? std::string(text) : "[" + std::string(name) + "]");
       continue;
     }
     if (line.entry && current != nullptr) {

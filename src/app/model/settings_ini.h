@@ -18,7 +18,7 @@ Settings parse_settings_ini(std::string_view text);
 // line break in either, and a key that is not empty, holds no "=" or "[" and is not a comment.
 bool storable_setting(std::string_view key, std::string_view value);
 
-// Entries that are not storable are left out. browser_sections: the [edge.*] sections; container_sections: [containers] and
+// Entries that are not storable are left out. browser_sections: the [browser.*] sections; container_sections: [containers] and
 // [container-shells].
 std::string write_settings_ini(const Settings& settings, bool browser_sections,
                                bool container_sections);

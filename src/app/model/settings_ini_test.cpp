@@ -16,9 +16,9 @@ const std::string kDefaultFile =
     "toasts=true\ntoast-seconds=10\n\n[terminal.close]\napp=true\ntabs=true\n\n"
     "[terminal.sessions]\nscrollback=10000\n\n[terminal.cursor]\nshape=block\nblink=false\n"
     "hide-mouse=false\n\n[terminal.ssh-files]\nmode=ask\n\n[terminal.clipboard]\nreads=ask\n"
-    "remember-reads=false\n\n[edge.privacy]\n"
-    "tracking-prevention=balanced\n\n[edge.browser]\naccelerator-keys=true\npassword-autosave=false\n"
-    "general-autofill=true\nreputation-checking=true\nclose-confirmation=true\n\n[edge.regional]\n"
+    "remember-reads=false\n\n[browser.privacy]\n"
+    "tracking-prevention=balanced\n\n[browser.browser]\naccelerator-keys=true\npassword-autosave=false\n"
+    "general-autofill=true\nreputation-checking=true\nclose-confirmation=true\n\n[browser.regional]\n"
     "language=system\n\n[containers]\nprocessors=auto\nmemory-mb=auto\ndisk-gb=1024\n"
     "idle-seconds=30\nnetwork=own\ndns=machine\ngpu=false\nkeep-running=false\n";
 
@@ -26,7 +26,7 @@ TEST(SettingsIniTest, DefaultsAreWrittenCanonically) {
   EXPECT_EQ(write_settings_ini(Settings::defaults(true), true, true), kDefaultFile);
   const std::string minimal = write_settings_ini(Settings::defaults(true), false, false);
   EXPECT_TRUE(minimal.ends_with("[terminal.clipboard]\nreads=ask\nremember-reads=false\n"));
-  EXPECT_EQ(minimal.find("[edge."), std::string::npos);
+  EXPECT_EQ(minimal.find("[browser."), std::string::npos);
   EXPECT_EQ(parse_settings_ini(""), Settings::defaults(true));
   EXPECT_EQ(parse_settings_ini("# only\n; comments\n"), Settings::defaults(true));
 }
@@ -71,10 +71,10 @@ TEST(SettingsIniTest, LinesAndValues) {
       {"[terminal.clipboard]\nreads=allow", [](auto& s) { return s.clipboard_reads == ClipboardReads::Ask; }},
       {"[terminal.clipboard]\nremember-reads=true", [](auto& s) { return s.remember_clipboard_reads; }},
       {"[terminal.bell]\nsound=false", [](auto& s) { return !s.bell_sound; }},
-      {"[edge.privacy]\ntracking-prevention=off", [](auto& s) { return s.tracking_prevention == TrackingPrevention::None; }},
-      {"[edge.regional]\nlanguage=SYSTEM", [](auto& s) { return !s.language.tag; }},
-      {"[edge.regional]\nlanguage=de-CH", [](auto& s) { return s.language.tag == "de-CH"; }},
-      {"[edge.regional]\nlanguage=en_US", [](auto& s) { return !s.language.tag; }},
+      {"[browser.privacy]\ntracking-prevention=off", [](auto& s) { return s.tracking_prevention == TrackingPrevention::None; }},
+      {"[browser.regional]\nlanguage=SYSTEM", [](auto& s) { return !s.language.tag; }},
+      {"[browser.regional]\nlanguage=de-CH", [](auto& s) { return s.language.tag == "de-CH"; }},
+      {"[browser.regional]\nlanguage=en_US", [](auto& s) { return !s.language.tag; }},
       {"[containers]\ndns=1.1.1.1, 8.8.8.8", [](auto& s) { return s.containers.dns.servers == std::vector<std::string>{"1.1.1.1", "8.8.8.8"}; }},
       {"[containers]\ndns=1.1.1.1 2.2.2.2 3.3.3.3 4.4.4.4", [](auto& s) { return s.containers.dns.kind == machine::DnsSetting::Kind::Machine; }},
       {"[containers]\ndns=,", [](auto& s) { return s.containers.dns.kind == machine::DnsSetting::Kind::Machine; }},

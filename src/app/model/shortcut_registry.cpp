@@ -20,9 +20,11 @@ static_assert(std::to_underlying(TextId::CommandRenameCancel) - kFirstCommandLab
 // flags: A asks availability, R on release, P repeats.
 constexpr ShortcutCommand row(std::string_view id, CommandId command, ShortcutGroup group,
                               ShortcutContext context, std::string_view flags,
-                              std::array<std::string_view, 3> specs) {
+                              std::array<std::string_view, 3> specs,
+                              std::string_view former_id = {}) {
   ShortcutCommand entry;
   entry.id = id;
+  entry.former_id = former_id;
   entry.default_specs = specs;
   entry.asks_availability = flags.find('A') != std::string_view::npos;
   entry.passes_through = false;
@@ -38,22 +40,24 @@ constexpr ShortcutCommand row(std::string_view id, CommandId command, ShortcutGr
 // Defaults per style (standard, meta, ctrl). Selection buffer home and end share their keys
 // with scroll top and bottom: matching asks the selection commands first.
 constexpr ShortcutCommand kRegistry[] = {
-    row("edge.address.focus", CommandId::AddressFocus, G::Edge, C::Global, "A",
-        {"ctrl+char:l", "ctrl+char:l", "ctrl+char:l"}),
-    row("edge.navigation.back", CommandId::NavigationBack, G::Edge, C::Global, "A",
-        {"alt+named:ArrowLeft", "alt+named:ArrowLeft", "alt+named:ArrowLeft"}),
-    row("edge.navigation.forward", CommandId::NavigationForward, G::Edge, C::Global, "A",
-        {"alt+named:ArrowRight", "alt+named:ArrowRight", "alt+named:ArrowRight"}),
-    row("edge.navigation.reload", CommandId::NavigationReload, G::Edge, C::Global, "AP",
-        {"ctrl+char:r", "ctrl+char:r", "ctrl+char:r"}),
-    row("edge.navigation.stop", CommandId::NavigationStop, G::Edge, C::Global, "AP",
-        {"named:Escape", "named:Escape", "named:Escape"}),
-    row("edge.zoom.in", CommandId::BrowserZoomIn, G::Edge, C::Global, "AP",
-        {"ctrl+shift?+char:+", "ctrl+shift?+char:+", "ctrl+shift?+char:+"}),
-    row("edge.zoom.out", CommandId::BrowserZoomOut, G::Edge, C::Global, "AP",
-        {"ctrl+char:-", "ctrl+char:-", "ctrl+char:-"}),
-    row("edge.zoom.reset", CommandId::BrowserZoomReset, G::Edge, C::Global, "AP",
-        {"ctrl+char:0", "ctrl+char:0", "ctrl+char:0"}),
+    row("browser.address.focus", CommandId::AddressFocus, G::Browser, C::Global, "A",
+        {"ctrl+char:l", "ctrl+char:l", "ctrl+char:l"}, "edge.address.focus"),
+    row("browser.navigation.back", CommandId::NavigationBack, G::Browser, C::Global, "A",
+        {"alt+named:ArrowLeft", "alt+named:ArrowLeft", "alt+named:ArrowLeft"},
+        "edge.navigation.back"),
+    row("browser.navigation.forward", CommandId::NavigationForward, G::Browser, C::Global, "A",
+        {"alt+named:ArrowRight", "alt+named:ArrowRight", "alt+named:ArrowRight"},
+        "edge.navigation.forward"),
+    row("browser.navigation.reload", CommandId::NavigationReload, G::Browser, C::Global, "AP",
+        {"ctrl+char:r", "ctrl+char:r", "ctrl+char:r"}, "edge.navigation.reload"),
+    row("browser.navigation.stop", CommandId::NavigationStop, G::Browser, C::Global, "AP",
+        {"named:Escape", "named:Escape", "named:Escape"}, "edge.navigation.stop"),
+    row("browser.zoom.in", CommandId::BrowserZoomIn, G::Browser, C::Global, "AP",
+        {"ctrl+shift?+char:+", "ctrl+shift?+char:+", "ctrl+shift?+char:+"}, "edge.zoom.in"),
+    row("browser.zoom.out", CommandId::BrowserZoomOut, G::Browser, C::Global, "AP",
+        {"ctrl+char:-", "ctrl+char:-", "ctrl+char:-"}, "edge.zoom.out"),
+    row("browser.zoom.reset", CommandId::BrowserZoomReset, G::Browser, C::Global, "AP",
+        {"ctrl+char:0", "ctrl+char:0", "ctrl+char:0"}, "edge.zoom.reset"),
     row("host.selection.word_left", CommandId::SelectionWordLeft, G::Selection, C::Global, "ARP",
         {"ctrl+shift+named:ArrowLeft", "ctrl+shift+named:ArrowLeft", "ctrl+shift+named:ArrowLeft"}),
     row("host.selection.word_right", CommandId::SelectionWordRight, G::Selection, C::Global, "ARP",
@@ -179,7 +183,7 @@ base::TextId shortcut_group_label(ShortcutGroup group) {
     case ShortcutGroup::Clipboard: return TextId::ShortcutGroupClipboard;
     case ShortcutGroup::Search: return TextId::ShortcutGroupSearch;
     case ShortcutGroup::Zoom: return TextId::ShortcutGroupZoom;
-    case ShortcutGroup::Edge: return TextId::ShortcutGroupEdge;
+    case ShortcutGroup::Browser: return TextId::ShortcutGroupBrowser;
     case ShortcutGroup::Scroll: return TextId::ShortcutGroupScroll;
   }
   base::fatal("shortcut group missing");

@@ -55,7 +55,7 @@ enum class ShortcutGroup : std::uint8_t {
   Clipboard = 4,
   Search = 5,
   Zoom = 6,
-  Edge = 7,  // browser panes
+  Browser = 7,  // browser panes
   Scroll = 8,
 };
 
@@ -71,6 +71,7 @@ enum class ShortcutContext : std::uint8_t {
 
 struct ShortcutCommand {
   std::string_view id;  // the key of the "shortcuts" settings section
+  std::string_view former_id;  // the key earlier versions wrote, read where `id` is missing
   // The default key specifications per style, joined with ", " as in the settings file.
   std::array<std::string_view, 3> default_specs;
   bool asks_availability = false;  // the matchers ask whether the command applies now

@@ -8,7 +8,7 @@
 #include "app/browser/browser_bar_placement.h"
 #include "app/model/dock_layout.h"
 #include "app/model/docks_area.h"
-#include "app/pages/edge_settings_edits.h"
+#include "app/pages/browser_settings_edits.h"
 #include "app/pages/focus_list.h"
 #include "app/pages/page_stacks.h"
 #include "app/pages/popup_menu.h"
@@ -145,7 +145,7 @@ void BrowserTabs::handle_event(BrowserEvent& event) {
             context_.redraw(Redraw::now());
           },
           [&](browser_event::BrowsingDataCleared& cleared) {
-            peers_.edge_settings.data_cleared(!cleared.error);
+            peers_.browser_settings.data_cleared(!cleared.error);
           },
           [&](browser_event::PagePreview& preview) {
             peers_.focus_list.take_browser_preview(preview.pane_id);
@@ -219,8 +219,8 @@ bool BrowserTabs::run_menu(const MenuAction::BrowserMenu& entry) {
 }
 
 void BrowserTabs::run_accelerator(CommandId command) {
-  if (const std::optional<BrowserCommand> edge = browser_command_for(command)) {
-    (void)this->command(*edge);
+  if (const std::optional<BrowserCommand> browser_command = browser_command_for(command)) {
+    (void)this->command(*browser_command);
     return;
   }
   // The keys pages let through for the tabs: run as if the window had them.

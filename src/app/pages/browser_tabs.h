@@ -27,7 +27,7 @@
 
 namespace vexa::app {
 
-class EdgeSettingsEdits;
+class BrowserSettingsEdits;
 class FocusList;
 class PageStacks;
 class PopupMenu;
@@ -47,7 +47,7 @@ struct BrowserTabPeers {
   const PageStacks& pages;
   FocusList& focus_list;
   // The browser settings page hears of Clear Data's end.
-  EdgeSettingsEdits& edge_settings;
+  BrowserSettingsEdits& browser_settings;
   // Shortcut commands a page lets through run as the window's keys would, when they apply.
   const CommandAvailability& availability;
   // None when the platform has none.

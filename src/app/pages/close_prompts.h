@@ -1,4 +1,4 @@
-// Closing tabs and quitting: the questions the [terminal.close] and [edge.browser] settings ask
+// Closing tabs and quitting: the questions the [terminal.close] and [browser.browser] settings ask
 // for before a tab, several tabs or the whole window goes, and their texts. The prompts carry
 // session identities, so a tab moved meanwhile is still closed and one that vanished is skipped.
 // While the desktop session ends nothing asks.

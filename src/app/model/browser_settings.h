@@ -1,4 +1,4 @@
-// EdgeSettings: the browser part of the settings, as the browser settings page edits it.
+// BrowserSettings: the browser part of the settings, as the browser settings page edits it.
 #pragma once
 
 #include <optional>
@@ -8,7 +8,7 @@
 
 namespace vexa::app {
 
-struct EdgeSettings {
+struct BrowserSettings {
   std::optional<std::string> language;  // none: the system's
   bool accelerator_keys = true;
   bool password_autosave = false;
@@ -17,9 +17,9 @@ struct EdgeSettings {
   bool close_confirmation = true;
   TrackingPrevention tracking_prevention = TrackingPrevention::Balanced;
 
-  [[nodiscard]] static EdgeSettings of(const Settings& settings);
+  [[nodiscard]] static BrowserSettings of(const Settings& settings);
   void store_in(Settings& settings) const;
-  friend bool operator==(const EdgeSettings&, const EdgeSettings&) = default;
+  friend bool operator==(const BrowserSettings&, const BrowserSettings&) = default;
 };
 
 }  // namespace vexa::app

@@ -1,20 +1,20 @@
-#include "app/browser/edge_settings_page.h"
+#include "app/browser/browser_settings_page.h"
 
 #include <gtest/gtest.h>
 
 namespace vexa::app {
 namespace {
 
-namespace act = edge_action;
+namespace act = browser_action;
 
-PageAction edge(std::uint8_t code, std::uint8_t arg = 0) { return {kEdgeSettingsFamily, code, arg, 0, 0}; }
+PageAction browser(std::uint8_t code, std::uint8_t arg = 0) { return {kBrowserSettingsFamily, code, arg, 0, 0}; }
 
 std::string banner_text(const Page& page) {
   const auto b = page.banner();
   return b ? b->text : std::string();
 }
 
-TEST(EdgeSettingsPageTest, LanguageTextsMeanTheSystemATagOrNothing) {
+TEST(BrowserSettingsPageTest, LanguageTextsMeanTheSystemATagOrNothing) {
   const struct {
     const char* typed;
     std::optional<std::optional<std::string>> language;  // outer none: invalid
@@ -27,60 +27,60 @@ TEST(EdgeSettingsPageTest, LanguageTextsMeanTheSystemATagOrNothing) {
       {"12-FR", std::nullopt},                     {"fran\u00e7ais", std::nullopt},
   };
   for (const auto& c : cases) {
-    EdgeSettingsPage page(EdgeSettings{}, {});
+    BrowserSettingsPage page(BrowserSettings{}, {});
     base::text_field_set_text(*page.text_field_mut(6), c.typed);
-    const std::optional<EdgeSettings> form = page.form_settings();
+    const std::optional<BrowserSettings> form = page.form_settings();
     ASSERT_EQ(form.has_value(), c.language.has_value()) << c.typed;
     if (form) {
       EXPECT_EQ(form->language, *c.language) << c.typed;
     }
     // An invalid language blocks Save and says why.
     if (!form) {
-      EXPECT_TRUE(std::holds_alternative<AppAction::None>(page.handle_action(edge(act::kSave), {}).value));
+      EXPECT_TRUE(std::holds_alternative<AppAction::None>(page.handle_action(browser(act::kSave), {}).value));
       EXPECT_EQ(banner_text(page), base::text(base::TextId::LanguageTagInvalid));
     }
   }
 }
 
-TEST(EdgeSettingsPageTest, EditsShowAsPendingUntilSavedAndRestoreAllPutsTheDefaults) {
-  EdgeSettings saved;
+TEST(BrowserSettingsPageTest, EditsShowAsPendingUntilSavedAndRestoreAllPutsTheDefaults) {
+  BrowserSettings saved;
   saved.tracking_prevention = TrackingPrevention::Strict;
   saved.password_autosave = true;
   saved.language = "fr";
-  EdgeSettingsPage page(saved, {});
+  BrowserSettingsPage page(saved, {});
   EXPECT_EQ(banner_text(page), "");
-  (void)page.handle_action(edge(act::kSwitchOff, 1), {});
+  (void)page.handle_action(browser(act::kSwitchOff, 1), {});
   EXPECT_EQ(banner_text(page), base::text(base::TextId::PendingChanges));
-  const AppAction save = page.handle_action(edge(act::kSave), {});
+  const AppAction save = page.handle_action(browser(act::kSave), {});
   const auto* change = std::get_if<AppAction::ChangeSettings>(&save.value);
   ASSERT_NE(change, nullptr);
-  const auto* edit = std::get_if<SettingsAction::SaveEdge>(&change->action.value);
+  const auto* edit = std::get_if<SettingsAction::SaveBrowser>(&change->action.value);
   ASSERT_NE(edit, nullptr);
   EXPECT_FALSE(edit->settings.accelerator_keys);
   EXPECT_EQ(edit->settings.language, "fr");
   // The App's answer: saved, the browser runs another language.
   page.update(edit->settings, {Banner{"Browser settings saved", Banner::kInfo}, true});
   EXPECT_EQ(banner_text(page), "Browser settings saved");
-  (void)page.handle_action(edge(act::kTracking, 0), {});
-  (void)page.handle_action(edge(act::kTracking, 3), {});
+  (void)page.handle_action(browser(act::kTracking, 0), {});
+  (void)page.handle_action(browser(act::kTracking, 3), {});
   EXPECT_EQ(banner_text(page), base::text(base::TextId::RestartRequired));
 
-  (void)page.handle_action(edge(act::kRestoreAll), {});
-  EXPECT_EQ(page.form_settings(), EdgeSettings{});
+  (void)page.handle_action(browser(act::kRestoreAll), {});
+  EXPECT_EQ(page.form_settings(), BrowserSettings{});
   EXPECT_EQ(base::text_field_text(*page.text_field_mut(6)), "");
   EXPECT_EQ(banner_text(page), base::text(base::TextId::PendingChanges));
   // Switch actions name fields 1 to 5 only.
-  (void)page.handle_action(edge(act::kSwitchOff, 6), {});
-  (void)page.handle_action(edge(act::kSwitchOff, 0), {});
-  EXPECT_EQ(page.form_settings(), EdgeSettings{});
+  (void)page.handle_action(browser(act::kSwitchOff, 6), {});
+  (void)page.handle_action(browser(act::kSwitchOff, 0), {});
+  EXPECT_EQ(page.form_settings(), BrowserSettings{});
 }
 
-TEST(EdgeSettingsPageTest, ClearDataAsksFirstAndTheAnswerClears) {
-  EdgeSettingsPage page(EdgeSettings{}, {});
-  const AppAction ask = page.handle_action(edge(act::kAskClear), {});
+TEST(BrowserSettingsPageTest, ClearDataAsksFirstAndTheAnswerClears) {
+  BrowserSettingsPage page(BrowserSettings{}, {});
+  const AppAction ask = page.handle_action(browser(act::kAskClear), {});
   const auto* prompt = std::get_if<AppAction::Prompt>(&ask.value);
   ASSERT_NE(prompt, nullptr);
-  EXPECT_EQ(prompt->title, base::text(base::TextId::EdgeDataClearTitle));
+  EXPECT_EQ(prompt->title, base::text(base::TextId::BrowserDataClearTitle));
   const auto* run = std::get_if<PromptAction::RunPageAction>(&prompt->action.value);
   ASSERT_NE(run, nullptr);
   const AppAction clear = page.handle_action(run->action, {});

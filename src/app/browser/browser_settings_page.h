@@ -9,15 +9,15 @@
 #include <vector>
 
 #include "app/model/app_action.h"
-#include "app/model/edge_settings.h"
+#include "app/model/browser_settings.h"
 #include "app/model/page.h"
 #include "base/text_field.h"
 
 namespace vexa::app {
 
-inline constexpr std::uint8_t kEdgeSettingsFamily = 2;
+inline constexpr std::uint8_t kBrowserSettingsFamily = 2;
 
-namespace edge_action {
+namespace browser_action {
 inline constexpr std::uint8_t kSwitchOff = 0;  // arg: the field, 1 to 5
 inline constexpr std::uint8_t kSwitchOn = 1;
 inline constexpr std::uint8_t kTracking = 2;   // arg: the level, 0 to 3
@@ -25,18 +25,18 @@ inline constexpr std::uint8_t kSave = 3;
 inline constexpr std::uint8_t kRestoreAll = 4;
 inline constexpr std::uint8_t kAskClear = 5;
 inline constexpr std::uint8_t kClear = 6;
-}  // namespace edge_action
+}  // namespace browser_action
 
 // The App's last word on a save or a clearing, and whether the browser runs with another
 // language than the saved one.
-struct EdgeSettingsStatus {
+struct BrowserSettingsStatus {
   std::optional<Banner> message;
   bool restart_required = false;
 };
 
-class EdgeSettingsPage final : public Page {
+class BrowserSettingsPage final : public Page {
  public:
-  EdgeSettingsPage(const EdgeSettings& saved, EdgeSettingsStatus status);
+  BrowserSettingsPage(const BrowserSettings& saved, BrowserSettingsStatus status);
 
   [[nodiscard]] std::string title() const override;
   [[nodiscard]] std::optional<Banner> banner() const override;
@@ -49,15 +49,15 @@ class EdgeSettingsPage final : public Page {
                                         std::optional<std::size_t> selection) override;
 
   // The form's settings; none while the language text is not a language.
-  [[nodiscard]] std::optional<EdgeSettings> form_settings() const;
+  [[nodiscard]] std::optional<BrowserSettings> form_settings() const;
   // After a save or a clearing: the form stays as the user left it.
-  void update(const EdgeSettings& saved, EdgeSettingsStatus status);
+  void update(const BrowserSettings& saved, BrowserSettingsStatus status);
 
  private:
-  EdgeSettings edited_;
-  EdgeSettings saved_;
+  BrowserSettings edited_;
+  BrowserSettings saved_;
   base::TextField language_;
-  EdgeSettingsStatus status_;
+  BrowserSettingsStatus status_;
 };
 
 }  // namespace vexa::app

@@ -1,13 +1,13 @@
-// EdgeSettingsEdits: what the browser settings page asks. Save writes the settings file, then
+// BrowserSettingsEdits: what the browser settings page asks. Save writes the settings file, then
 // hands the options to the running browser; Clear Data goes through the browser; every open
 // browser settings page is brought up to date after each. It owns the last word on a save or a
 // clearing that the pages show.
 #pragma once
 
 #include "app/browser/browser_panes.h"
-#include "app/browser/edge_settings_page.h"
+#include "app/browser/browser_settings_page.h"
 #include "app/model/app_context.h"
-#include "app/model/edge_settings.h"
+#include "app/model/browser_settings.h"
 #include "app/model/settings.h"
 #include "app/pages/page_opener.h"
 
@@ -16,19 +16,19 @@ namespace vexa::app {
 class PageStacks;
 
 // What the browser is started or told with: the page's language and preferences.
-BrowserOptions browser_options(const EdgeSettings& edge);
+BrowserOptions browser_options(const BrowserSettings& browser);
 
-class EdgeSettingsEdits {
+class BrowserSettingsEdits {
  public:
   // The settings are the App's; a save changes them.
-  EdgeSettingsEdits(AppContext& context, Settings& settings, BrowserPanes& browser,
+  BrowserSettingsEdits(AppContext& context, Settings& settings, BrowserPanes& browser,
                     PageStacks& pages)
       : context_(context), settings_(settings), browser_(browser), pages_(pages) {}
 
   // Builds the page for a launch of the browser settings.
   [[nodiscard]] PageOpener opener();
   // True: the pages show the outcome.
-  bool save(const EdgeSettings& edge);
+  bool save(const BrowserSettings& browser);
   bool clear_data();
   // The browser's answer to a clearing.
   void data_cleared(bool ok);
@@ -40,7 +40,7 @@ class EdgeSettingsEdits {
   Settings& settings_;
   BrowserPanes& browser_;
   PageStacks& pages_;
-  EdgeSettingsStatus status_;
+  BrowserSettingsStatus status_;
 };
 
 }  // namespace vexa::app
