@@ -21,7 +21,8 @@ execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target ${librari
                         -- -l ${cores}
                 COMMAND_ERROR_IS_FATAL ANY)
 # Not the death tests: qemu-user adds its own line to the standard error of a program that dies
-# of a signal, so their expected messages cannot match.
+# of a signal, so their expected messages cannot match. Nor the tests of memory given back to
+# the system: the resident size qemu-user reports is its own, not the emulated program's.
 execute_process(COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${BUILD_DIR} --output-on-failure
-                        -j ${cores} -E DeathTest
+                        -j ${cores} -E "DeathTest|GoesBackToTheSystem"
                 COMMAND_ERROR_IS_FATAL ANY)
