@@ -552,9 +552,26 @@ class WebBrowserHost final : public app::BrowserHost {
     s.emplace_back(view, "load-failed",
                    callback(+[](WebKitWebView*, WebKitLoadEvent, const char*, GError* error, gpointer p) -> gboolean {
                      auto* pane = static_cast<Pane*>(p);
+                     // A response taken as a download ends its load so, and is no failure.
+                     const bool downloaded = g_error_matches(error, WEBKIT_POLICY_ERROR,
+                                                             WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE);
                      pane->host->post_navigation_state(
-                         *pane, static_cast<std::uint32_t>(error != nullptr ? error->code : 0));
+                         *pane, downloaded ? std::nullopt
+                                           : std::optional<std::uint32_t>(error != nullptr ? error->code : 0));
                      return FALSE;  // WebKit's own error page shows the failure
+                   }),
+                   data);
+    // What the view cannot show is downloaded, where WebKit would drop it.
+    s.emplace_back(view, "decide-policy",
+                   callback(+[](WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                gpointer) -> gboolean {
+                     if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE ||
+                         webkit_response_policy_decision_is_mime_type_supported(
+                             WEBKIT_RESPONSE_POLICY_DECISION(decision))) {
+                       return FALSE;
+                     }
+                     webkit_policy_decision_download(decision);
+                     return TRUE;
                    }),
                    data);
     s.emplace_back(view, "web-process-terminated",

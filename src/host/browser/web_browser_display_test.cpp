@@ -452,6 +452,39 @@ TEST_F(BrowserDisplay, ACancelledDownloadLeavesNoFile) {
   EXPECT_FALSE(fs::exists(started->path + ".wkdownload")) << started->path;
 }
 
+// What the view cannot show (an archive, bytes of no known type) is downloaded, whether opened
+// or reached by a link, and its load is reported as no failure.
+TEST_F(BrowserDisplay, AResponseTheViewCannotShowIsDownloaded) {
+  write_file(site_ / "archive.zip", "zip bytes");
+  write_file(site_ / "data.bin", "raw bytes");
+  write_file(site_ / "link.html",
+             "<title>link</title><a id=a href='data.bin'>get</a><script>onload = () => a.click();</script>");
+  fs::create_directories(downloads_);
+  struct Case {
+    std::string open, name, body;
+  };
+  for (const Case& c : {Case{"archive.zip", "archive.zip", "zip bytes"}, Case{"link.html", "data.bin", "raw bytes"}}) {
+    SCOPED_TRACE(c.open);
+    seen_.clear();
+    ASSERT_TRUE(host_->open_pane(7, url(c.open)).has_value());
+    show(7);
+    GtkFileChooser* dialog = wait_for_save_dialog();
+    ASSERT_NE(dialog, nullptr) << "not downloaded";
+    EXPECT_EQ(offered(dialog), downloads_ / c.name);
+    answer(dialog, offered(dialog));
+    const auto done = wait_download_ended();
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->state, app::DownloadState::Done);
+    EXPECT_EQ(done->pane_id, 7u);
+    std::ifstream in(downloads_ / c.name, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.body);
+    EXPECT_TRUE(std::ranges::none_of(seen_, [](const app::BrowserEvent& e) {
+      const auto* state = std::get_if<be::NavigationState>(&e);
+      return state != nullptr && state->web_error_status;
+    })) << "the download was reported as a failed load";
+  }
+}
+
 // A name of 300 bytes is past what the file system takes: it is offered, and saved, under the
 // name cut, before its extension and
 // between characters, to 244 bytes: 255 less the ".wkdownload" WebKit writes it under first.
