@@ -117,6 +117,19 @@ class WebBrowserHost final : public app::BrowserHost {
     }
     return std::nullopt;
   }
+  // Whether the pane shows a page's question (alert, confirm, prompt): WebKit draws it as a
+  // widget of its own type, not public, placed in the view.
+  bool asks(std::uint64_t pane_id) const {
+    const auto found = panes_.find(pane_id);
+    // Registered when WebKit shows its first question.
+    const GType question = g_type_from_name("WebKitScriptDialogImpl");
+    if (found == panes_.end() || question == 0) return false;
+    for (GtkWidget* child = gtk_widget_get_first_child(GTK_WIDGET(found->second->view.get())); child != nullptr;
+         child = gtk_widget_get_next_sibling(child)) {
+      if (G_TYPE_CHECK_INSTANCE_TYPE(child, question)) return true;
+    }
+    return false;
+  }
   std::set<std::uint32_t>* held_keys(std::uint64_t pane_id) {
     const auto found = panes_.find(pane_id);
     return found == panes_.end() ? nullptr : &found->second->held_keys;
@@ -999,6 +1012,8 @@ bool WebBrowserPlatform::on_key(GdkEvent* event) {
   const std::optional<std::uint64_t> pane = host_->pane_of(focus);
   std::set<std::uint32_t>* held = pane ? host_->held_keys(*pane) : nullptr;
   if (held == nullptr) return false;
+  // A page's question (alert, confirm, prompt) takes the keys while it shows: Escape cancels it.
+  if (host_->asks(*pane)) return false;
   const std::uint32_t keycode = gdk_key_event_get_keycode(event);
   if (gdk_event_get_event_type(event) == GDK_KEY_RELEASE) {
     // The release of a key taken as a shortcut is taken too.

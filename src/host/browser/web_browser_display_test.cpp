@@ -358,6 +358,50 @@ TEST_F(BrowserDisplay, TypedKeysReachTheFocusedPageAndShortcutsAreTakenOnce) {
   screenshot("typed");
 }
 
+// Escape answers a page's question (alert, confirm, prompt) with Cancel, though Escape is also
+// the Stop shortcut: the Return after it reaches the page, not the question.
+TEST_F(BrowserDisplay, EscapeCancelsAPagesQuestion) {
+  write_file(site_ / "ask.html",
+             "<title>ready</title><script>"
+             "addEventListener('keydown', e => { if (e.key == 'Enter') document.title += ' enter'; });"
+             "onload = () => setTimeout(() => {"
+             "  const kind = location.search.slice(1);"
+             "  const answer = kind == 'confirm' ? confirm('sure?') : kind == 'prompt' ? prompt('name?', 'x')"
+             "                                                                : alert('note');"
+             "  document.title = kind + ':' + answer;"
+             "}, 0);"
+             "</script>");
+  platform_->set_browser_shortcuts({{*app::parse_key_spec("named:Escape"), app::CommandId::NavigationStop}});
+  const std::string window = display_->wait_for_window("browser-test");
+  ASSERT_FALSE(window.empty());
+  const std::string xdotool = testing::program_path("xdotool");
+  display_->run({xdotool, "windowactivate", "--sync", window});
+  for (const std::string kind : {"alert", "confirm", "prompt"}) {
+    SCOPED_TRACE(kind);
+    ASSERT_TRUE(host_->open_pane(8, url("ask.html?" + kind)).has_value());
+    show(8);
+    ASSERT_EQ(host_->focus(8, 0), true);
+    // WebKit shows the question as a widget of its own inside the view, which takes the focus.
+    GtkWidget* view = gtk_root_get_focus(GTK_ROOT((*window_)->gtk_window()));
+    ASSERT_TRUE(wait_loaded(8, "ready"));
+    ASSERT_TRUE(host::testing::run_main_loop_until(
+        [&] {
+          for (GtkWidget* c = gtk_widget_get_first_child(view); c != nullptr; c = gtk_widget_get_next_sibling(c)) {
+            if (std::string_view(G_OBJECT_TYPE_NAME(c)) == "WebKitScriptDialogImpl") return true;
+          }
+          return false;
+        },
+        std::chrono::seconds(20)))
+        << "no question shown";
+    screenshot("question_" + kind);
+    display_->run({xdotool, "key", "Escape"});
+    const std::string answered = kind + ":" + (kind == "confirm" ? "false" : kind == "prompt" ? "null" : "undefined");
+    ASSERT_TRUE(wait_loaded(8, answered)) << "Escape did not cancel the question";
+    display_->run({xdotool, "key", "Return"});
+    ASSERT_TRUE(wait_loaded(8, answered + " enter")) << "Return did not reach the page";
+  }
+}
+
 // A solid page snapshots to that colour in every pixel, straight RGBA at the view's size.
 TEST_F(BrowserDisplay, SnapshotOfASolidPageIsThatColourPixelForPixel) {
   write_file(site_ / "solid.html",
