@@ -6,11 +6,11 @@
 
 namespace vexa::host::browser {
 
-SaveChooser::SaveChooser(GtkWindow* parent, const std::filesystem::path& folder, const std::string& name,
-                         Answer answer)
-    : dialog_(GObjectPtr<GtkFileChooserNative>::adopt(gtk_file_chooser_native_new(
-          base::text_string(base::TextId::SaveDownload).c_str(), parent, GTK_FILE_CHOOSER_ACTION_SAVE, nullptr,
-          nullptr))),
+SaveChooser::SaveChooser(GtkWindow* parent, const std::filesystem::path& folder,
+                         const std::string& name, Answer answer)
+    : dialog_(GObjectPtr<GtkFileChooserNative>::adopt(
+          gtk_file_chooser_native_new(base::text_string(base::TextId::SaveDownload).c_str(), parent,
+                                      GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr))),
       answer_(std::move(answer)) {
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog_.get());
   GObjectPtr<GFile> start = GObjectPtr<GFile>::adopt(g_file_new_for_path(folder.c_str()));
@@ -31,8 +31,8 @@ void SaveChooser::on_response(GtkNativeDialog*, int response, gpointer self) {
   chooser->response_.disconnect();
   std::optional<std::filesystem::path> path;
   if (response == GTK_RESPONSE_ACCEPT) {
-    GObjectPtr<GFile> file =
-        GObjectPtr<GFile>::adopt(gtk_file_chooser_get_file(GTK_FILE_CHOOSER(chooser->dialog_.get())));
+    GObjectPtr<GFile> file = GObjectPtr<GFile>::adopt(
+        gtk_file_chooser_get_file(GTK_FILE_CHOOSER(chooser->dialog_.get())));
     GFreePtr<char> local(file ? g_file_get_path(file.get()) : nullptr);
     if (local) path = std::filesystem::path(local.get());
   }

@@ -18,7 +18,8 @@ namespace vexa::host::browser {
 class SaveChooser {
  public:
   using Answer = std::function<void(std::optional<std::filesystem::path>)>;
-  SaveChooser(GtkWindow* parent, const std::filesystem::path& folder, const std::string& name, Answer answer);
+  SaveChooser(GtkWindow* parent, const std::filesystem::path& folder, const std::string& name,
+              Answer answer);
   SaveChooser(const SaveChooser&) = delete;
   SaveChooser& operator=(const SaveChooser&) = delete;
   ~SaveChooser();

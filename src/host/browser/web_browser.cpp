@@ -124,8 +124,8 @@ class WebBrowserHost final : public app::BrowserHost {
     // Registered when WebKit shows its first question.
     const GType question = g_type_from_name("WebKitScriptDialogImpl");
     if (found == panes_.end() || question == 0) return false;
-    for (GtkWidget* child = gtk_widget_get_first_child(GTK_WIDGET(found->second->view.get())); child != nullptr;
-         child = gtk_widget_get_next_sibling(child)) {
+    for (GtkWidget* child = gtk_widget_get_first_child(GTK_WIDGET(found->second->view.get()));
+         child != nullptr; child = gtk_widget_get_next_sibling(child)) {
       if (G_TYPE_CHECK_INSTANCE_TYPE(child, question)) return true;
     }
     return false;
@@ -566,18 +566,20 @@ class WebBrowserHost final : public app::BrowserHost {
                    callback(+[](WebKitWebView*, WebKitLoadEvent, const char*, GError* error, gpointer p) -> gboolean {
                      auto* pane = static_cast<Pane*>(p);
                      // A response taken as a download ends its load so, and is no failure.
-                     const bool downloaded = g_error_matches(error, WEBKIT_POLICY_ERROR,
-                                                             WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE);
+                     const bool downloaded = g_error_matches(
+                         error, WEBKIT_POLICY_ERROR,
+                         WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE);
                      pane->host->post_navigation_state(
                          *pane, downloaded ? std::nullopt
-                                           : std::optional<std::uint32_t>(error != nullptr ? error->code : 0));
+                                           : std::optional<std::uint32_t>(
+                                                 error != nullptr ? error->code : 0));
                      return FALSE;  // WebKit's own error page shows the failure
                    }),
                    data);
     // What the view cannot show is downloaded, where WebKit would drop it.
     s.emplace_back(view, "decide-policy",
-                   callback(+[](WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                                gpointer) -> gboolean {
+                   callback(+[](WebKitWebView*, WebKitPolicyDecision* decision,
+                                WebKitPolicyDecisionType type, gpointer) -> gboolean {
                      if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE ||
                          webkit_response_policy_decision_is_mime_type_supported(
                              WEBKIT_RESPONSE_POLICY_DECISION(decision))) {
@@ -780,7 +782,8 @@ class WebBrowserHost final : public app::BrowserHost {
     std::filesystem::create_directories(folder, error);
     if (!std::filesystem::is_directory(folder, error)) folder = g_get_home_dir();
     std::string offered = name;
-    for (unsigned n = 1; n < 1000 && std::filesystem::exists(std::filesystem::symlink_status(folder / offered, error));
+    for (unsigned n = 1; n < 1000 && std::filesystem::exists(
+                                         std::filesystem::symlink_status(folder / offered, error));
          ++n) {
       offered = app::numbered_download_name(name, n, kMaxNameBytes);
     }

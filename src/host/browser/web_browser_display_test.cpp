@@ -158,10 +158,12 @@ class BrowserDisplay : public ::testing::Test {
           GListModel* windows = gtk_window_get_toplevels();
           for (guint i = 0; found == nullptr && i < g_list_model_get_n_items(windows); ++i) {
             auto window = GObjectPtr<GObject>::adopt(G_OBJECT(g_list_model_get_item(windows, i)));
-            if (!GTK_IS_FILE_CHOOSER_DIALOG(window.get()) || !gtk_widget_get_visible(GTK_WIDGET(window.get()))) {
+            if (!GTK_IS_FILE_CHOOSER_DIALOG(window.get()) ||
+                !gtk_widget_get_visible(GTK_WIDGET(window.get()))) {
               continue;
             }
-            auto folder = GObjectPtr<GFile>::adopt(gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(window.get())));
+            auto folder = GObjectPtr<GFile>::adopt(
+                gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(window.get())));
             if (folder) found = GTK_FILE_CHOOSER(window.get());
           }
           return found != nullptr;
@@ -361,17 +363,20 @@ TEST_F(BrowserDisplay, TypedKeysReachTheFocusedPageAndShortcutsAreTakenOnce) {
 // Escape answers a page's question (alert, confirm, prompt) with Cancel, though Escape is also
 // the Stop shortcut: the Return after it reaches the page, not the question.
 TEST_F(BrowserDisplay, EscapeCancelsAPagesQuestion) {
-  write_file(site_ / "ask.html",
-             "<title>ready</title><script>"
-             "addEventListener('keydown', e => { if (e.key == 'Enter') document.title += ' enter'; });"
-             "onload = () => setTimeout(() => {"
-             "  const kind = location.search.slice(1);"
-             "  const answer = kind == 'confirm' ? confirm('sure?') : kind == 'prompt' ? prompt('name?', 'x')"
-             "                                                                : alert('note');"
-             "  document.title = kind + ':' + answer;"
-             "}, 0);"
-             "</script>");
-  platform_->set_browser_shortcuts({{*app::parse_key_spec("named:Escape"), app::CommandId::NavigationStop}});
+  write_file(
+      site_ / "ask.html",
+      "<title>ready</title><script>"
+      "addEventListener('keydown', e => { if (e.key == 'Enter') document.title += ' enter'; });"
+      "onload = () => setTimeout(() => {"
+      "  const kind = location.search.slice(1);"
+      "  const answer = kind == 'confirm' ? confirm('sure?') : kind == 'prompt' ? prompt('name?', "
+      "'x')"
+      "                                                                : alert('note');"
+      "  document.title = kind + ':' + answer;"
+      "}, 0);"
+      "</script>");
+  platform_->set_browser_shortcuts(
+      {{*app::parse_key_spec("named:Escape"), app::CommandId::NavigationStop}});
   const std::string window = display_->wait_for_window("browser-test");
   ASSERT_FALSE(window.empty());
   const std::string xdotool = testing::program_path("xdotool");
@@ -386,7 +391,8 @@ TEST_F(BrowserDisplay, EscapeCancelsAPagesQuestion) {
     ASSERT_TRUE(wait_loaded(8, "ready"));
     ASSERT_TRUE(host::testing::run_main_loop_until(
         [&] {
-          for (GtkWidget* c = gtk_widget_get_first_child(view); c != nullptr; c = gtk_widget_get_next_sibling(c)) {
+          for (GtkWidget* c = gtk_widget_get_first_child(view); c != nullptr;
+               c = gtk_widget_get_next_sibling(c)) {
             if (std::string_view(G_OBJECT_TYPE_NAME(c)) == "WebKitScriptDialogImpl") return true;
           }
           return false;
@@ -395,7 +401,10 @@ TEST_F(BrowserDisplay, EscapeCancelsAPagesQuestion) {
         << "no question shown";
     screenshot("question_" + kind);
     display_->run({xdotool, "key", "Escape"});
-    const std::string answered = kind + ":" + (kind == "confirm" ? "false" : kind == "prompt" ? "null" : "undefined");
+    const std::string answered = kind + ":" +
+                                 (kind == "confirm"  ? "false"
+                                  : kind == "prompt" ? "null"
+                                                     : "undefined");
     ASSERT_TRUE(wait_loaded(8, answered)) << "Escape did not cancel the question";
     display_->run({xdotool, "key", "Return"});
     ASSERT_TRUE(wait_loaded(8, answered + " enter")) << "Return did not reach the page";
@@ -469,7 +478,10 @@ TEST_F(BrowserDisplay, CancellingTheSaveDialogCancelsTheDownload) {
   EXPECT_EQ(ended->state, app::DownloadState::Cancelled);
   EXPECT_EQ(notice_text(*ended), "The download was cancelled.");
   pump_for(std::chrono::milliseconds(300));
-  EXPECT_EQ(std::ranges::count_if(seen_, [](const app::BrowserEvent& e) { return std::holds_alternative<be::Download>(e); }), 1)
+  EXPECT_EQ(std::ranges::count_if(
+                seen_,
+                [](const app::BrowserEvent& e) { return std::holds_alternative<be::Download>(e); }),
+            1)
       << "one report, the end";
 }
 
@@ -502,12 +514,14 @@ TEST_F(BrowserDisplay, AResponseTheViewCannotShowIsDownloaded) {
   write_file(site_ / "archive.zip", "zip bytes");
   write_file(site_ / "data.bin", "raw bytes");
   write_file(site_ / "link.html",
-             "<title>link</title><a id=a href='data.bin'>get</a><script>onload = () => a.click();</script>");
+             "<title>link</title><a id=a href='data.bin'>get</a><script>onload = () => "
+             "a.click();</script>");
   fs::create_directories(downloads_);
   struct Case {
     std::string open, name, body;
   };
-  for (const Case& c : {Case{"archive.zip", "archive.zip", "zip bytes"}, Case{"link.html", "data.bin", "raw bytes"}}) {
+  for (const Case& c : {Case{"archive.zip", "archive.zip", "zip bytes"},
+                        Case{"link.html", "data.bin", "raw bytes"}}) {
     SCOPED_TRACE(c.open);
     seen_.clear();
     ASSERT_TRUE(host_->open_pane(7, url(c.open)).has_value());
