@@ -152,7 +152,8 @@ TEST_F(BrowserWindowTest, APermissionRequestIsAskedAboveThePageAndAnswered) {
   EXPECT_TRUE(shows(denied)) << "the page never got the answer";
 }
 
-// A download is saved in the user's downloads folder and its notice offers to open it.
+// A download asks where to save, in the user's downloads folder under the server's name; saved
+// there, its notice offers to open it.
 TEST_F(BrowserWindowTest, ADownloadIsSavedInTheDownloadsFolderAndANoticeShows) {
   std::filesystem::create_directories(dir_ / "config");
   std::ofstream(dir_ / "config" / "user-dirs.dirs") << "XDG_DOWNLOAD_DIR=\"$HOME/Fetched\"\n";
@@ -162,6 +163,14 @@ TEST_F(BrowserWindowTest, ADownloadIsSavedInTheDownloadsFolderAndANoticeShows) {
          "<script>onload = () => a.click();</script>";
   const host::testing::PixelTest page = host::testing::near_color(0x33, 0x66, 0xcc);
   ASSERT_NO_FATAL_FAILURE(open_page("get.html", page));
+  // The save dialog takes the keyboard focus once it shows; Return saves where it offers.
+  ASSERT_TRUE(wait_until([&] {
+    const std::string active = xdotool({"getactivewindow"});
+    return !active.empty() && active.substr(0, active.find('\n')) != window_;
+  })) << "no save dialog";
+  wait_for_still_screen();
+  keep_screenshot("browser_download_save_dialog");
+  key("Return");
   const std::filesystem::path saved = dir_ / "Fetched" / "file.txt";
   EXPECT_TRUE(wait_until([&] {
     std::error_code error;

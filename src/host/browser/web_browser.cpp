@@ -1,8 +1,6 @@
 #include "host/browser/web_browser.h"
 
-#include <fcntl.h>
 #include <pthread.h>
-#include <unistd.h>
 #include <webkit/webkit.h>
 
 #include <algorithm>
@@ -13,6 +11,7 @@
 #include <thread>
 
 #include "app/browser/browser_text.h"
+#include "host/browser/save_chooser.h"
 #include "host/browser/snapshot_pixels.h"
 #include "host/glib_ptr.h"
 #include "host/key_tables.h"
@@ -92,12 +91,13 @@ class WebBrowserHost final : public app::BrowserHost {
     // Panes first (their handlers, questions and web processes), then what they shared.
     g_cancellable_cancel(cancel_.get());
     while (!panes_.empty()) close_pane(panes_.begin());
-    // Handlers first: a cancel reports nothing to a host going away. Its file goes all the same.
+    // Handlers first: a cancel reports nothing to a host going away. WebKit removes the data
+    // it had written.
     for (auto& [id, download] : downloads_) {
       download->signals.clear();
+      download->chooser.reset();
       if (download->ended) continue;
       webkit_download_cancel(download->download.get());
-      remove_partial(*download);
     }
     downloads_.clear();
     signals_.clear();
@@ -116,6 +116,19 @@ class WebBrowserHost final : public app::BrowserHost {
       }
     }
     return std::nullopt;
+  }
+  // Whether the pane shows a page's question (alert, confirm, prompt): WebKit draws it as a
+  // widget of its own type, not public, placed in the view.
+  bool asks(std::uint64_t pane_id) const {
+    const auto found = panes_.find(pane_id);
+    // Registered when WebKit shows its first question.
+    const GType question = g_type_from_name("WebKitScriptDialogImpl");
+    if (found == panes_.end() || question == 0) return false;
+    for (GtkWidget* child = gtk_widget_get_first_child(GTK_WIDGET(found->second->view.get()));
+         child != nullptr; child = gtk_widget_get_next_sibling(child)) {
+      if (G_TYPE_CHECK_INSTANCE_TYPE(child, question)) return true;
+    }
+    return false;
   }
   std::set<std::uint32_t>* held_keys(std::uint64_t pane_id) {
     const auto found = panes_.find(pane_id);
@@ -552,9 +565,28 @@ class WebBrowserHost final : public app::BrowserHost {
     s.emplace_back(view, "load-failed",
                    callback(+[](WebKitWebView*, WebKitLoadEvent, const char*, GError* error, gpointer p) -> gboolean {
                      auto* pane = static_cast<Pane*>(p);
+                     // A response taken as a download ends its load so, and is no failure.
+                     const bool downloaded = g_error_matches(
+                         error, WEBKIT_POLICY_ERROR,
+                         WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE);
                      pane->host->post_navigation_state(
-                         *pane, static_cast<std::uint32_t>(error != nullptr ? error->code : 0));
+                         *pane, downloaded ? std::nullopt
+                                           : std::optional<std::uint32_t>(
+                                                 error != nullptr ? error->code : 0));
                      return FALSE;  // WebKit's own error page shows the failure
+                   }),
+                   data);
+    // What the view cannot show is downloaded, where WebKit would drop it.
+    s.emplace_back(view, "decide-policy",
+                   callback(+[](WebKitWebView*, WebKitPolicyDecision* decision,
+                                WebKitPolicyDecisionType type, gpointer) -> gboolean {
+                     if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE ||
+                         webkit_response_policy_decision_is_mime_type_supported(
+                             WEBKIT_RESPONSE_POLICY_DECISION(decision))) {
+                       return FALSE;
+                     }
+                     webkit_policy_decision_download(decision);
+                     return TRUE;
                    }),
                    data);
     s.emplace_back(view, "web-process-terminated",
@@ -674,7 +706,8 @@ class WebBrowserHost final : public app::BrowserHost {
     std::uint64_t pane_id = 0;
     GObjectPtr<WebKitDownload> download;
     std::vector<SignalHandler> signals;
-    std::string path;  // the file reserved for it; empty until decided
+    std::string path;  // where it is saved; empty until the save dialog answered
+    std::unique_ptr<SaveChooser> chooser;  // the save dialog asking where
     std::optional<int> percent;  // the last reported
     bool cancel_asked = false;   // by the user: only then does it end as cancelled
     bool ended = false;
@@ -734,8 +767,9 @@ class WebBrowserHost final : public app::BrowserHost {
     }
   }
 
-  // A new file in the downloads folder, made here so that no other file is written over: the
-  // server's name cleaned, numbered past the names taken.
+  // The save dialog asks where it goes, starting in the downloads folder (the home folder when
+  // that cannot be made) on the server's name cleaned, numbered past the names taken there. The
+  // download waits for the answer; none cancels it.
   void decide_destination(Download& d, const char* suggested) {
     // WebKit writes the data under the file's name and ".wkdownload" until it ends; both names
     // must be ones the file system takes.
@@ -743,28 +777,31 @@ class WebBrowserHost final : public app::BrowserHost {
     const std::string name = app::sanitize_download_name(
         suggested != nullptr ? std::optional<std::string_view>(suggested) : std::nullopt,
         kMaxNameBytes);
-    const std::filesystem::path& folder = platform_.downloads_folder();
+    std::filesystem::path folder = platform_.downloads_folder();
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    for (unsigned n = 0; n < 1000 && !error && d.path.empty(); ++n) {
-      const std::filesystem::path path =
-          folder / app::numbered_download_name(name, n, kMaxNameBytes);
-      const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-      if (fd >= 0) {
-        ::close(fd);
-        d.path = path.string();
-      } else if (errno != EEXIST) {
-        error.assign(errno, std::generic_category());
-      }
+    if (!std::filesystem::is_directory(folder, error)) folder = g_get_home_dir();
+    std::string offered = name;
+    for (unsigned n = 1; n < 1000 && std::filesystem::exists(
+                                         std::filesystem::symlink_status(folder / offered, error));
+         ++n) {
+      offered = app::numbered_download_name(name, n, kMaxNameBytes);
     }
-    if (d.path.empty()) {
-      if (!error) error = std::make_error_code(std::errc::file_exists);  // every number taken
-      // Ended here with the reason; the cancel's own failure that follows is not reported.
-      end_download(d, app::DownloadState::NotSaved, error.message());
+    d.chooser = std::make_unique<SaveChooser>(
+        platform_.window().gtk_window(), folder, offered,
+        [&d](std::optional<std::filesystem::path> path) { d.host->save_to(d, std::move(path)); });
+  }
+
+  void save_to(Download& d, std::optional<std::filesystem::path> path) {
+    if (d.ended) return;
+    if (!path) {
+      // Ended here as cancelled; the cancel's own failure that follows is not reported.
+      end_download(d, app::DownloadState::Cancelled);
       webkit_download_cancel(d.download.get());
       return;
     }
-    // The file is the one just made for it.
+    d.path = path->string();
+    // The dialog asked before a file was written over.
     webkit_download_set_allow_overwrite(d.download.get(), TRUE);
     webkit_download_set_destination(d.download.get(), d.path.c_str());
     post_download(d, app::DownloadState::Running);
@@ -781,14 +818,7 @@ class WebBrowserHost final : public app::BrowserHost {
 
   void end_download(Download& d, app::DownloadState state, std::string error = {}) {
     if (std::exchange(d.ended, true)) return;
-    if (state != app::DownloadState::Done) remove_partial(d);
     post_download(d, state, std::move(error));
-  }
-
-  static void remove_partial(const Download& d) {
-    if (d.path.empty()) return;
-    std::error_code error;
-    std::filesystem::remove(d.path, error);
   }
 
   static void snapshot_done(GObject* source, GAsyncResult* result, gpointer data) {
@@ -985,6 +1015,8 @@ bool WebBrowserPlatform::on_key(GdkEvent* event) {
   const std::optional<std::uint64_t> pane = host_->pane_of(focus);
   std::set<std::uint32_t>* held = pane ? host_->held_keys(*pane) : nullptr;
   if (held == nullptr) return false;
+  // A page's question (alert, confirm, prompt) takes the keys while it shows: Escape cancels it.
+  if (host_->asks(*pane)) return false;
   const std::uint32_t keycode = gdk_key_event_get_keycode(event);
   if (gdk_event_get_event_type(event) == GDK_KEY_RELEASE) {
     // The release of a key taken as a shortcut is taken too.

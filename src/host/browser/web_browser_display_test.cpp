@@ -22,6 +22,7 @@
 #include "app/pages/alert_toasts.h"
 #include "base/process_table.h"
 #include "base/testing/process_tree.h"
+#include "host/glib_ptr.h"
 #include "host/testing/main_loop.h"
 #include "host/testing/screenshot.h"
 #include "host/testing/test_display.h"
@@ -148,16 +149,64 @@ class BrowserDisplay : public ::testing::Test {
   std::string url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(server_.port()) + "/" + path;
   }
-  // A page in pane 5 downloads "payload bytes" under the name; the download's last state.
-  std::optional<be::Download> download_payload_as(const std::string& name) {
+  // The save dialog once it shows over the window with its folder (GTK's own: no portal runs on
+  // the test display).
+  static GtkFileChooser* wait_for_save_dialog() {
+    GtkFileChooser* found = nullptr;
+    host::testing::run_main_loop_until(
+        [&] {
+          GListModel* windows = gtk_window_get_toplevels();
+          for (guint i = 0; found == nullptr && i < g_list_model_get_n_items(windows); ++i) {
+            auto window = GObjectPtr<GObject>::adopt(G_OBJECT(g_list_model_get_item(windows, i)));
+            if (!GTK_IS_FILE_CHOOSER_DIALOG(window.get()) ||
+                !gtk_widget_get_visible(GTK_WIDGET(window.get()))) {
+              continue;
+            }
+            auto folder = GObjectPtr<GFile>::adopt(
+                gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(window.get())));
+            if (folder) found = GTK_FILE_CHOOSER(window.get());
+          }
+          return found != nullptr;
+        },
+        std::chrono::seconds(20));
+    return found;
+  }
+  // Where the dialog offers to save: its folder and the name it was given.
+  static fs::path offered(GtkFileChooser* dialog) {
+    auto folder = GObjectPtr<GFile>::adopt(gtk_file_chooser_get_current_folder(dialog));
+    GFreePtr<char> path(folder ? g_file_get_path(folder.get()) : nullptr);
+    GFreePtr<char> name(gtk_file_chooser_get_current_name(dialog));
+    return fs::path(path ? path.get() : "") / (name ? name.get() : "");
+  }
+  // Answers the dialog as the user would: Save to the path, or Cancel.
+  static void answer(GtkFileChooser* dialog, const std::optional<fs::path>& path) {
+    if (path) {
+      auto folder = GObjectPtr<GFile>::adopt(g_file_new_for_path(path->parent_path().c_str()));
+      gtk_file_chooser_set_current_folder(dialog, folder.get(), nullptr);
+      gtk_file_chooser_set_current_name(dialog, path->filename().c_str());
+    }
+    gtk_dialog_response(GTK_DIALOG(dialog), path ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL);
+  }
+  // A page in pane 5 starts downloading "payload bytes" under the name.
+  void start_payload_download(const std::string& name) {
     write_file(site_ / "payload.txt", "payload bytes");
     write_file(site_ / "get.html",
                "<meta charset=utf-8><title>get</title><a id=a href='payload.txt' download='" +
                    name + "'>get</a><script>onload = () => a.click();</script>");
-    if (!host_->open_pane(5, url("get.html")).has_value()) return std::nullopt;
+    ASSERT_TRUE(host_->open_pane(5, url("get.html")).has_value());
     show(5);
+  }
+  std::optional<be::Download> wait_download_ended() {
     return wait_for<be::Download>(
         [](const be::Download& d) { return d.state != app::DownloadState::Running; });
+  }
+  // The same, saved where the dialog offers; the download's last state.
+  std::optional<be::Download> download_payload_as(const std::string& name) {
+    start_payload_download(name);
+    GtkFileChooser* dialog = wait_for_save_dialog();
+    if (dialog == nullptr) return std::nullopt;
+    answer(dialog, offered(dialog));
+    return wait_download_ended();
   }
   // What the download's notice says.
   static std::string notice_text(const be::Download& d) {
@@ -311,6 +360,57 @@ TEST_F(BrowserDisplay, TypedKeysReachTheFocusedPageAndShortcutsAreTakenOnce) {
   screenshot("typed");
 }
 
+// Escape answers a page's question (alert, confirm, prompt) with Cancel, though Escape is also
+// the Stop shortcut: the Return after it reaches the page, not the question.
+TEST_F(BrowserDisplay, EscapeCancelsAPagesQuestion) {
+  write_file(
+      site_ / "ask.html",
+      "<title>ready</title><script>"
+      "addEventListener('keydown', e => { if (e.key == 'Enter') document.title += ' enter'; });"
+      "onload = () => setTimeout(() => {"
+      "  const kind = location.search.slice(1);"
+      "  const answer = kind == 'confirm' ? confirm('sure?') : kind == 'prompt' ? prompt('name?', "
+      "'x')"
+      "                                                                : alert('note');"
+      "  document.title = kind + ':' + answer;"
+      "}, 0);"
+      "</script>");
+  platform_->set_browser_shortcuts(
+      {{*app::parse_key_spec("named:Escape"), app::CommandId::NavigationStop}});
+  const std::string window = display_->wait_for_window("browser-test");
+  ASSERT_FALSE(window.empty());
+  const std::string xdotool = testing::program_path("xdotool");
+  display_->run({xdotool, "windowactivate", "--sync", window});
+  for (const std::string kind : {"alert", "confirm", "prompt"}) {
+    SCOPED_TRACE(kind);
+    ASSERT_TRUE(host_->open_pane(8, url("ask.html?" + kind)).has_value());
+    show(8);
+    ASSERT_EQ(host_->focus(8, 0), true);
+    // WebKit shows the question as a widget of its own inside the view, which takes the focus.
+    GtkWidget* view = gtk_root_get_focus(GTK_ROOT((*window_)->gtk_window()));
+    ASSERT_TRUE(wait_loaded(8, "ready"));
+    ASSERT_TRUE(host::testing::run_main_loop_until(
+        [&] {
+          for (GtkWidget* c = gtk_widget_get_first_child(view); c != nullptr;
+               c = gtk_widget_get_next_sibling(c)) {
+            if (std::string_view(G_OBJECT_TYPE_NAME(c)) == "WebKitScriptDialogImpl") return true;
+          }
+          return false;
+        },
+        std::chrono::seconds(20)))
+        << "no question shown";
+    screenshot("question_" + kind);
+    display_->run({xdotool, "key", "Escape"});
+    const std::string answered = kind + ":" +
+                                 (kind == "confirm"  ? "false"
+                                  : kind == "prompt" ? "null"
+                                                     : "undefined");
+    ASSERT_TRUE(wait_loaded(8, answered)) << "Escape did not cancel the question";
+    display_->run({xdotool, "key", "Return"});
+    ASSERT_TRUE(wait_loaded(8, answered + " enter")) << "Return did not reach the page";
+  }
+}
+
 // A solid page snapshots to that colour in every pixel, straight RGBA at the view's size.
 TEST_F(BrowserDisplay, SnapshotOfASolidPageIsThatColourPixelForPixel) {
   write_file(site_ / "solid.html",
@@ -337,31 +437,52 @@ TEST_F(BrowserDisplay, SnapshotOfASolidPageIsThatColourPixelForPixel) {
   screenshot("solid");
 }
 
-// The page suggests a name no file may have; the save dialog is offered it cleaned, and the file
-// lands where the dialog answered, nowhere else. A cancelled dialog writes nothing.
-// Downloads go to the downloads folder under the server's name, cleaned, beside a file of that
-// name already there; their state is reported from start to end.
-TEST_F(BrowserDisplay, DownloadsGoToTheDownloadsFolderUnderACleanedNewName) {
-  write_file(site_ / "payload.txt", "payload bytes");
-  write_file(site_ / "get.html",
-             "<title>get</title><a id=a href='payload.txt' download='../a:b*c?.txt'>get</a>"
-             "<script>onload = () => a.click();</script>");
+// The page suggests a name no file may have: the save dialog offers it cleaned, in the downloads
+// folder, numbered past a file of that name there. The file lands where the dialog answered,
+// nowhere else, and its state is reported from start to end.
+TEST_F(BrowserDisplay, DownloadsAskWhereToSaveOfferingACleanedNewName) {
   fs::create_directories(downloads_);
   write_file(downloads_ / "a_b_c_.txt", "kept");
-  ASSERT_TRUE(host_->open_pane(5, url("get.html")).has_value());
-  show(5);
-  const auto done = wait_for<be::Download>([](const be::Download& d) { return d.state != app::DownloadState::Running; });
+  start_payload_download("../a:b*c?.txt");
+  GtkFileChooser* dialog = wait_for_save_dialog();
+  ASSERT_NE(dialog, nullptr) << "no save dialog";
+  EXPECT_EQ(offered(dialog), downloads_ / "a_b_c_ (1).txt");
+  const fs::path saved = folder_ / "elsewhere" / "chosen.txt";
+  fs::create_directories(saved.parent_path());
+  answer(dialog, saved);
+  const auto done = wait_download_ended();
   ASSERT_TRUE(done);
   EXPECT_EQ(done->state, app::DownloadState::Done);
   EXPECT_EQ(done->pane_id, 5u);
-  const fs::path saved = downloads_ / "a_b_c_ (1).txt";
   EXPECT_EQ(done->path, saved.string());
   EXPECT_EQ(done->received, 13u);
   std::ifstream in(saved, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "payload bytes");
   std::ifstream kept(downloads_ / "a_b_c_.txt", std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept");
-  EXPECT_EQ(std::distance(fs::directory_iterator(downloads_), fs::directory_iterator()), 2);
+  EXPECT_EQ(std::distance(fs::directory_iterator(downloads_), fs::directory_iterator()), 1);
+}
+
+// Cancelling the save dialog cancels the download, which says so (no failure) and writes
+// nothing; a downloads folder that cannot be made (a file stands there) starts the dialog in the
+// home folder.
+TEST_F(BrowserDisplay, CancellingTheSaveDialogCancelsTheDownload) {
+  write_file(downloads_, "not a folder");
+  start_payload_download("payload.txt");
+  GtkFileChooser* dialog = wait_for_save_dialog();
+  ASSERT_NE(dialog, nullptr) << "no save dialog";
+  EXPECT_EQ(offered(dialog).parent_path(), fs::path(g_get_home_dir()));
+  answer(dialog, std::nullopt);
+  const auto ended = wait_download_ended();
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(ended->state, app::DownloadState::Cancelled);
+  EXPECT_EQ(notice_text(*ended), "The download was cancelled.");
+  pump_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(std::ranges::count_if(
+                seen_,
+                [](const app::BrowserEvent& e) { return std::holds_alternative<be::Download>(e); }),
+            1)
+      << "one report, the end";
 }
 
 // A cancelled download ends as cancelled and leaves nothing behind.
@@ -370,20 +491,60 @@ TEST_F(BrowserDisplay, ACancelledDownloadLeavesNoFile) {
   std::ofstream(site_ / "big.bin", std::ios::binary) << std::string(64 << 20, 'x');
   write_file(site_ / "big.html",
              "<title>big</title><a id=a href='big.bin' download>get</a><script>onload = () => a.click();</script>");
+  fs::create_directories(downloads_);
   ASSERT_TRUE(host_->open_pane(6, url("big.html")).has_value());
   show(6);
+  GtkFileChooser* dialog = wait_for_save_dialog();
+  ASSERT_NE(dialog, nullptr) << "no save dialog";
+  answer(dialog, downloads_ / "big.bin");
   const auto started = wait_for<be::Download>([](const be::Download&) { return true; });
   ASSERT_TRUE(started);
   host_->cancel_download(started->download_id);
-  const auto ended = wait_for<be::Download>([](const be::Download& d) { return d.state != app::DownloadState::Running; });
+  const auto ended = wait_download_ended();
   ASSERT_TRUE(ended);
   EXPECT_EQ(ended->state, app::DownloadState::Cancelled);
   pump_for(std::chrono::milliseconds(300));
   EXPECT_FALSE(fs::exists(started->path)) << started->path;
+  EXPECT_FALSE(fs::exists(started->path + ".wkdownload")) << started->path;
 }
 
-// A name of 300 bytes is past what the file system takes: the file could not be made and the
-// download was reported cancelled. It is saved under the name cut, before its extension and
+// What the view cannot show (an archive, bytes of no known type) is downloaded, whether opened
+// or reached by a link, and its load is reported as no failure.
+TEST_F(BrowserDisplay, AResponseTheViewCannotShowIsDownloaded) {
+  write_file(site_ / "archive.zip", "zip bytes");
+  write_file(site_ / "data.bin", "raw bytes");
+  write_file(site_ / "link.html",
+             "<title>link</title><a id=a href='data.bin'>get</a><script>onload = () => "
+             "a.click();</script>");
+  fs::create_directories(downloads_);
+  struct Case {
+    std::string open, name, body;
+  };
+  for (const Case& c : {Case{"archive.zip", "archive.zip", "zip bytes"},
+                        Case{"link.html", "data.bin", "raw bytes"}}) {
+    SCOPED_TRACE(c.open);
+    seen_.clear();
+    ASSERT_TRUE(host_->open_pane(7, url(c.open)).has_value());
+    show(7);
+    GtkFileChooser* dialog = wait_for_save_dialog();
+    ASSERT_NE(dialog, nullptr) << "not downloaded";
+    EXPECT_EQ(offered(dialog), downloads_ / c.name);
+    answer(dialog, offered(dialog));
+    const auto done = wait_download_ended();
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->state, app::DownloadState::Done);
+    EXPECT_EQ(done->pane_id, 7u);
+    std::ifstream in(downloads_ / c.name, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.body);
+    EXPECT_TRUE(std::ranges::none_of(seen_, [](const app::BrowserEvent& e) {
+      const auto* state = std::get_if<be::NavigationState>(&e);
+      return state != nullptr && state->web_error_status;
+    })) << "the download was reported as a failed load";
+  }
+}
+
+// A name of 300 bytes is past what the file system takes: it is offered, and saved, under the
+// name cut, before its extension and
 // between characters, to 244 bytes: 255 less the ".wkdownload" WebKit writes it under first.
 TEST_F(BrowserDisplay, ADownloadNamedPastTheFileSystemsLimitIsSavedUnderAShortenedName) {
   std::string name;
@@ -396,16 +557,6 @@ TEST_F(BrowserDisplay, ADownloadNamedPastTheFileSystemsLimitIsSavedUnderAShorten
   EXPECT_EQ(done->path, saved.string());
   std::ifstream in(saved, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "payload bytes");
-}
-
-// A download whose file cannot be made (a file stands where the downloads folder should be)
-// was reported as cancelled by the user; its notice says why it was not saved.
-TEST_F(BrowserDisplay, ADownloadWhoseFileCannotBeMadeSaysWhyAndIsNoCancel) {
-  write_file(downloads_, "not a folder");
-  const auto ended = download_payload_as("payload.txt");
-  ASSERT_TRUE(ended);
-  EXPECT_EQ(ended->state, app::DownloadState::NotSaved);
-  EXPECT_EQ(notice_text(*ended), "Couldn't save the download: Not a directory");
 }
 
 // WebKit failing to write a download's data (here a folder stands where it writes them) was
