@@ -233,7 +233,8 @@ void ServerFormPage::clear() {
 
 AppAction ServerFormPage::remove() {
   if (!server_id_) return {};
-  if (auto removed = services_->catalog().remove_server(*server_id_); !removed) {
+  // Its forwards go with it (stopped first), or a new server of that name would take them over.
+  if (auto removed = services_->forwards().remove_forwards(services_->catalog(), *server_id_); !removed) {
     message_ = Banner{std::move(removed.error()), Banner::kWarning};
     return {};
   }

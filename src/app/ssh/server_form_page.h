@@ -2,8 +2,9 @@
 // "user@host[:port]", how it signs in with its password or key file, and a jump host). Save
 // hands the checked record to the catalog and a password to the secret store, whose answer
 // comes later as an event: the form says it is saving the password meanwhile and is left once
-// the store has kept it. Delete and Clear ask first. A save or a deletion is told to the App,
-// whose ended sessions of that server follow it. Every failure stays on the form as its banner.
+// the store has kept it. Delete and Clear ask first; Delete also stops and removes the server's
+// saved forwards. A save or a deletion is told to the App, whose ended sessions of that server
+// follow it. Every failure stays on the form as its banner.
 #pragma once
 
 #include <cstdint>
