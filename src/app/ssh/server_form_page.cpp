@@ -5,6 +5,7 @@
 
 #include "app/model/app_action.h"
 #include "app/model/close_then.h"
+#include "app/pages/session_details.h"
 #include "app/ssh/ssh_servers_page.h"
 #include "base/markup.h"
 #include "base/secret_buffer.h"
@@ -343,6 +344,19 @@ std::expected<std::unique_ptr<Page>, std::string> open_server_form(
   auto profile = services->catalog().load_server(*server_id);
   if (!profile) return std::unexpected(std::move(profile.error()));
   return std::make_unique<ServerFormPage>(services, std::make_pair(*server_id, std::move(*profile)));
+}
+
+std::unique_ptr<Page> server_edit_page(const std::shared_ptr<transport::SshServices>& services,
+                                       std::uint64_t server_id) {
+  auto form = open_server_form(services, server_id);
+  if (form) return std::move(*form);
+  const std::optional<transport::ServerListEntry> listed = services->find_server(server_id);
+  if (!listed) return nullptr;
+  std::vector<std::pair<std::string, std::string>> rows{
+      {text_of(TextId::Name), listed->name},
+      {text_of(TextId::Address), format_endpoint_text(listed->user, listed->host, listed->port)}};
+  return std::make_unique<SessionDetailsPage>(listed->name, std::move(rows),
+                                              Banner{std::move(form.error()), Banner::kInfo});
 }
 
 }  // namespace vexa::app

@@ -100,4 +100,10 @@ class ServerFormPage final : public Page {
 [[nodiscard]] std::expected<std::unique_ptr<Page>, std::string> open_server_form(
     const std::shared_ptr<transport::SshServices>& services, std::optional<std::uint64_t> server_id);
 
+// What Edit on a failed session's card opens: the form of a server saved here, or a server of
+// the user's own files shown read-only with where to change it; none when the catalog does not
+// save servers or the server is gone.
+[[nodiscard]] std::unique_ptr<Page> server_edit_page(const std::shared_ptr<transport::SshServices>& services,
+                                                     std::uint64_t server_id);
+
 }  // namespace vexa::app
