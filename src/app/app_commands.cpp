@@ -5,6 +5,7 @@
 
 #include "app/app_core.h"
 #include "app/input/shortcut_match.h"
+#include "app/ssh/server_form_page.h"
 #include "base/overloaded.h"
 
 namespace vexa::app {
@@ -127,6 +128,11 @@ bool AppCore::run(AppCommand command) {
               focus_list_.note_preview_output(list->preview->session, base::clock_now(clock_));
             }
             return true;
+          },
+          [&](AppCommand::EditServer& edit) {
+            if (!ssh_services_) return false;
+            std::unique_ptr<Page> page = server_edit_page(ssh_services_, edit.server_id);
+            return page != nullptr && push_page(std::move(page));
           },
       },
       command.value);

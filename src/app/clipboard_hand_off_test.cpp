@@ -106,7 +106,7 @@ class ClipboardHandOffTest : public ::testing::Test {
   Session& active() { return app_->window_state().active_session_mut(); }
   void type(const std::string& text) { app_->send_input_to_active(session::Bytes(text.begin(), text.end())); }
   bool run_until(const std::function<bool()>& done) { return testing::run_app_until(*app_, *time_, done); }
-  std::vector<StatusAction> card_buttons() { return status_action_row(active()); }
+  std::vector<StatusAction> card_buttons() { return status_action_row(active(), nullptr); }
   std::string card_text() {
     return active().tracked_target ? active().tracked_target->text : std::string();
   }

@@ -588,7 +588,7 @@ TEST_F(PagesTest, StatusButtonsReconnectAndClose) {
     app_->handle_events({AppEvent::RequestFrame{}});
   };
   exit_shell(shells_[1]);
-  ASSERT_EQ(status_action_row(app_->window_state().active_session()),
+  ASSERT_EQ(status_action_row(app_->window_state().active_session(), nullptr),
             (std::vector<StatusAction>{StatusAction::Reconnect, StatusAction::Close}));
   key(NamedKey::Enter);
   EXPECT_EQ(shells_.size(), 3u) << "a fresh shell in the tab";
@@ -649,7 +649,7 @@ TEST_F(PagesTest, AFingerTapPressesAStatusCardButton) {
   const render::SessionStatusRecord* card =
       app_->status_cards().card(app_->window_state().active_session().id);
   ASSERT_NE(card, nullptr);
-  ASSERT_EQ(status_action_row(app_->window_state().active_session()).front(),
+  ASSERT_EQ(status_action_row(app_->window_state().active_session(), nullptr).front(),
             StatusAction::Reconnect);
   const render::PixelRect button = card->button_rects[0];
   PointerSample::Pointer finger;

@@ -16,6 +16,7 @@
 #include "app/fakes/fake_platform_services.h"
 #include "app/fakes/fake_window_handle.h"
 #include "app/ssh/remote_files_opener.h"
+#include "app/pages/status_buttons.h"
 #include "app/ssh/server_form_page.h"
 #include "app/testing/run_app.h"
 #include "app/testing/screen_rows.h"
@@ -55,6 +56,27 @@ class SshTabTest : public ::testing::Test {
     auto target = services_->catalog().resolve_server(ssh_client::server_id_of("box"));
     EXPECT_TRUE(target) << target.error();
     LaunchRequest request;
+    request.applet = Applet::Terminal;
+    if (target) request.target = std::make_shared<const ssh_client::SshTarget>(std::move(*target));
+    return request;
+  }
+  // "lab", saved here, signing in to the test server with its key.
+  bool save_lab() {
+    transport::ServerProfile lab;
+    lab.name = "lab";
+    lab.host = "127.0.0.1";
+    lab.user = "root";
+    lab.port = server_.port();
+    lab.sign_in = transport::SignInChoice::Key;
+    lab.key_path = server_.client_key().string();
+    return services_->catalog().save_server(std::move(lab)).has_value();
+  }
+  // As the servers page launches a row: titled with the server's name.
+  LaunchRequest launch_of(const std::string& name) {
+    auto target = services_->catalog().resolve_server(ssh_client::server_id_of(name));
+    EXPECT_TRUE(target) << target.error();
+    LaunchRequest request;
+    request.title = name;
     request.applet = Applet::Terminal;
     if (target) request.target = std::make_shared<const ssh_client::SshTarget>(std::move(*target));
     return request;
@@ -205,24 +227,7 @@ TEST_F(SshTabTest, ATitledLaunchIsLabelledWithItsTitle) {
 // Editing a saved server in its form renames the tabs of the ended sessions launched from it;
 // a running one keeps its name. Once the server is deleted, its sessions follow it no more.
 TEST_F(SshTabTest, EditingASavedServerRenamesTheTabsOfItsEndedSessions) {
-  transport::ServerProfile lab;
-  lab.name = "lab";
-  lab.host = "127.0.0.1";
-  lab.user = "root";
-  lab.port = server_.port();
-  lab.sign_in = transport::SignInChoice::Key;
-  lab.key_path = server_.client_key().string();
-  ASSERT_TRUE(services_->catalog().save_server(std::move(lab)));
-  // As the servers page launches a row: titled with the server's name.
-  const auto launch_of = [&](const std::string& name) {
-    auto target = services_->catalog().resolve_server(ssh_client::server_id_of(name));
-    EXPECT_TRUE(target) << target.error();
-    LaunchRequest request;
-    request.title = name;
-    request.applet = Applet::Terminal;
-    if (target) request.target = std::make_shared<const ssh_client::SshTarget>(std::move(*target));
-    return request;
-  };
+  ASSERT_TRUE(save_lab());
   app_->open_initial_session(launch_of("lab"));
   const SessionId ended = active().id;
   type("exit\n");
@@ -273,6 +278,56 @@ TEST_F(SshTabTest, EditingASavedServerRenamesTheTabsOfItsEndedSessions) {
   EXPECT_FALSE(services_->catalog().load_server(ssh_client::server_id_of("build-box")));
   EXPECT_TRUE(tab(ended)->origin_removed);
   EXPECT_FALSE(tab(running)->origin_removed) << "it came from the server saved before";
+}
+
+// A failed session of a saved server offers Edit on its card: for a server saved here it opens
+// the server form, for one of the user's own files the server read-only, saying where to change
+// it. A session that ended without failing offers no Edit.
+TEST_F(SshTabTest, AFailedSavedServersCardEditsItsServer) {
+  ASSERT_TRUE(save_lab());
+  const auto row = [&] { return status_action_row(active(), services_.get()); };
+  const auto press = [&](StatusAction action) {
+    const std::vector<StatusAction> shown = row();
+    const auto at = std::ranges::find(shown, action);
+    return at != shown.end() && app_->run_status_action(active().id, static_cast<std::size_t>(at - shown.begin()));
+  };
+
+  app_->open_initial_session(launch_of("lab"));
+  type("exit\n");
+  ASSERT_TRUE(run_until([&] { return active().transport->exited(); }));
+  EXPECT_EQ(row(), (std::vector<StatusAction>{StatusAction::Reconnect, StatusAction::Close}));
+
+  LaunchRequest again = launch_of("lab");
+  again.dock_target = DockPath{};
+  ASSERT_TRUE(app_->launch(std::move(again)));
+  ASSERT_TRUE(run_until([&] { return active().ssh && active().ssh->connected_at; }));
+  server_.kill();
+  ASSERT_TRUE(run_until([&] { return active().transport->exited(); }));
+  ASSERT_EQ(row(), (std::vector<StatusAction>{StatusAction::Reconnect, StatusAction::Edit, StatusAction::Copy,
+                                              StatusAction::Close}))
+      << (active().tracked_target ? active().tracked_target->text : std::string());
+  ASSERT_TRUE(press(StatusAction::Edit));
+  ASSERT_NE(app_->current_page(), nullptr);
+  auto* form = dynamic_cast<ServerFormPage*>(app_->current_page()->page.get());
+  ASSERT_NE(form, nullptr) << "the server form opens";
+  EXPECT_EQ(base::text_field_text(*form->text_field_mut(0)), "lab");
+  app_->close_all_pages();
+
+  // The user's own "box", now unreachable too.
+  LaunchRequest box = launch_of("box");
+  box.dock_target = DockPath{};
+  ASSERT_TRUE(app_->launch(std::move(box)));
+  ASSERT_TRUE(run_until([&] { return active().transport->exited(); }));
+  ASSERT_TRUE(press(StatusAction::Edit)) << ::testing::PrintToString(row());
+  ASSERT_NE(app_->current_page(), nullptr);
+  const Page& shown = *app_->current_page()->page;
+  EXPECT_EQ(dynamic_cast<const ServerFormPage*>(&shown), nullptr) << "not edited here";
+  EXPECT_EQ(shown.title(), "box");
+  EXPECT_EQ(shown.banner()->text, "box is set up in " + (home_.path() / ".ssh/config").string() + ". Change it there.");
+  const std::vector<FormField> fields = shown.form_fields();
+  ASSERT_EQ(fields.size(), 2u);
+  EXPECT_EQ(fields[1].value, "root@127.0.0.1:" + std::to_string(server_.port()));
+  EXPECT_EQ(fields[1].kind, FormField::Kind::PlainValue);
 }
 
 // In the touch layout a close request marks the tabs whose shell has ended as disconnecting

@@ -17,7 +17,7 @@ struct SshKeyRow {
   std::string name;
   std::string key_type;  // such as "ssh-ed25519"
   std::string detail;
-  std::string extra_text;
+  std::string extra_text;  // the private key file's path
   std::uint64_t id = 0;
 };
 

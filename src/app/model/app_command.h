@@ -186,6 +186,11 @@ struct AppCommand {
   // The pages were drawn anew: the focus list's preview of a session's page reads it again.
   // Answers true.
   struct PagesRedrawn {};
+  // A failed session's saved server, from its card: the server form for a server saved here, the
+  // server shown read-only for one of the user's own files; false when it is gone.
+  struct EditServer {
+    std::uint64_t server_id = 0;
+  };
 
   using Value = std::variant<Relayout, RunCommand, CloseTab, ConfirmCloseTab, CloseTabs,
                              ConfirmCloseTabs, Perform, Launch, OpenSession, ActivateSession, Quit,
@@ -193,7 +198,7 @@ struct AppCommand {
                              LayoutPanes, ToggleMute, MoveTab, DockChanged, DockRebuilt,
                              SplitResized, OpenSettingsMenu, Retitle, DispatchKey, Scroll,
                              FinishGesture, Click, Answer, ReopenSession, TitlesChanged,
-                             CloseHandOffCard, RetryHandOff, PagesRedrawn>;
+                             CloseHandOffCard, RetryHandOff, PagesRedrawn, EditServer>;
 
   // Out of line, as AppAction's: the variant's destruction and moves are instantiated once.
   AppCommand(AppCommand&&) noexcept;

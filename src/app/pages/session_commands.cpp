@@ -95,7 +95,7 @@ bool SessionCommands::status_button_key(UiKey key) {
   WindowState& state = context_.window_state();
   if (state.dock_layout.empty()) return false;
   const Session& session = state.active_session();
-  const std::vector<StatusAction> row = status_action_row(session);
+  const std::vector<StatusAction> row = status_action_row(session, services_.get());
   if (row.empty()) return false;
   const std::optional<std::size_t> focused = status_focus_.resting(session.id, row);
   switch (key) {
@@ -136,7 +136,7 @@ bool SessionCommands::run_status_action(SessionId id, std::size_t index) {
   const auto found = find_session_path(root, id);
   if (!found) return false;
   Session& session = leaf_at_path(root, found->first)->sessions[found->second];
-  const std::vector<StatusAction> row = status_action_row(session);
+  const std::vector<StatusAction> row = status_action_row(session, services_.get());
   if (index >= row.size()) return false;
   switch (row[index]) {
     case StatusAction::Reconnect:
@@ -164,7 +164,7 @@ bool SessionCommands::run_status_action(SessionId id, std::size_t index) {
     case StatusAction::Retry:
       return session.card_transfer && commands_.send(AppCommand::RetryHandOff{id});
     case StatusAction::Edit:
-      return false;
+      return commands_.send(AppCommand::EditServer{session.origin->server_id});
   }
   return false;
 }

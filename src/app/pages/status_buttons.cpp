@@ -3,10 +3,11 @@
 #include <algorithm>
 
 #include "base/text.h"
+#include "transport/ssh_services.h"
 
 namespace vexa::app {
 
-std::vector<StatusAction> status_action_row(const Session& session) {
+std::vector<StatusAction> status_action_row(const Session& session, const transport::SshServices* services) {
   if (!session.tracked_target) return {};
   const bool failed = session.tracked_target->tone == session::NoticeTone::Failure;
   if (session.card_transfer && session.tracked_target->kind == session::NoticeKind::HandOff) {
@@ -18,6 +19,10 @@ std::vector<StatusAction> status_action_row(const Session& session) {
   if (session.transport->exited()) {
     std::vector<StatusAction> row;
     if (session.origin) row.push_back(StatusAction::Reconnect);
+    const bool saved_server = session.origin && session.origin->server_id != 0 && !session.origin_removed;
+    if (failed && saved_server && services != nullptr && services->catalog().capabilities()[0]) {
+      row.push_back(StatusAction::Edit);
+    }
     if (failed) row.push_back(StatusAction::Copy);
     row.push_back(StatusAction::Close);
     return row;

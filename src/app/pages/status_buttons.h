@@ -11,6 +11,10 @@
 #include "app/model/session.h"
 #include "render/chip_row.h"
 
+namespace vexa::transport {
+class SshServices;
+}
+
 namespace vexa::app {
 
 enum class StatusAction : std::uint8_t {
@@ -32,9 +36,11 @@ enum class StatusAction : std::uint8_t {
 // The session's row, only while its card shows a notice: the upload of a picture handed to it
 // offers Cancel while it runs, Retry, Copy and Close once it failed, and Close once it ended
 // otherwise; an ended session that can be opened again offers Reconnect (and Copy for a
-// failure) and Close; an ended one that cannot, Close (and Copy for a failure); an SSH session
-// still connecting, Cancel.
-[[nodiscard]] std::vector<StatusAction> status_action_row(const Session& session);
+// failure) and Close, and Edit too for a failure of a saved server's session while the services'
+// catalog edits servers; an ended one that cannot, Close (and Copy for a failure); an SSH
+// session still connecting, Cancel. The services are none in tests without SSH.
+[[nodiscard]] std::vector<StatusAction> status_action_row(const Session& session,
+                                                          const transport::SshServices* services);
 
 // Close and Cancel get no key.
 [[nodiscard]] std::vector<AccessKey> status_action_access_keys(

@@ -54,7 +54,7 @@ bool TerminalResources::update(std::uint32_t frame_flags) {
   if (flags & dirty::underlines) update_terminal_underlines(session, *renderer, palette);
   flags |= std::exchange(session.dirty, 0);
   if (flags & (dirty::status | dirty::tracked_target)) {
-    const std::vector<StatusAction> row = status_action_row(session);
+    const std::vector<StatusAction> row = status_action_row(session, parts_.ssh);
     parts_.status_cards.update(session,
                                status_chips(row, parts_.status_focus.resting(session.id, row),
                                             context_.settings().button_keys),

@@ -9,6 +9,10 @@
 
 #include "app/model/app_context.h"
 
+namespace vexa::transport {
+class SshServices;
+}
+
 namespace vexa::app {
 
 class BrowserBars;
@@ -28,6 +32,8 @@ struct TerminalResourceParts {
   const TouchKeyBar& key_bar;
   const TerminalHandles& terminal_handles;
   const ImeState& ime;
+  // Whether a card offers Edit; none in tests without SSH.
+  const transport::SshServices* ssh;
 };
 
 class TerminalResources {

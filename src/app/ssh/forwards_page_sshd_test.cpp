@@ -2,7 +2,9 @@
 // curl as the client: a forward saved and started from the form asks the host-key question once,
 // starts after Trust, carries a request, opens in a browser tab and stops with Stop All. A
 // changed host key asks the changed-key question, and its row says the key changed. A server
-// that wants a password opens the sign-in page, and signing in starts the forward.
+// that wants a password opens the sign-in page, and signing in starts the forward. Deleting a
+// saved server from its form stops and removes its forwards, so that a new server of that name
+// starts with none.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,6 +15,7 @@
 #include "app/ssh/forward_actions.h"
 #include "app/ssh/forward_form.h"
 #include "app/ssh/forwards_page.h"
+#include "app/ssh/server_form_page.h"
 #include "app/ssh/ssh_prompts.h"
 #include "base/runtime_thread.h"
 #include "base/testing/commands.h"
@@ -20,6 +23,7 @@
 #include "base/testing/temp_dir.h"
 #include "base/testing/wait_until.h"
 #include "base/text_field.h"
+#include "ssh_client/ssh_target.h"
 #include "ssh_client/testing/http_server.h"
 #include "ssh_client/testing/pam_sshd.h"
 #include "ssh_client/testing/sshd.h"
@@ -171,6 +175,46 @@ TEST_F(ForwardsPageSshdTest, AServerThatWantsAPasswordOpensTheSignInPageAndSigni
   ASSERT_TRUE(row_says(page, "box · On")) << page.list_items()[0].detail << "\n" << password_server.log();
   EXPECT_EQ(test_support::run_command("curl -s --max-time 10 http://127.0.0.1:" + std::to_string(port) + "/hello.txt"),
             "hello through the page\n");
+}
+
+TEST_F(ForwardsPageSshdTest, DeletingASavedServerStopsAndRemovesItsForwards) {
+  home_.write(".ssh/known_hosts", server_.known_hosts_line() + "\n");
+  transport::ServerProfile profile;
+  profile.name = "web";
+  profile.host = "127.0.0.1";
+  profile.user = "root";
+  profile.port = server_.port();
+  profile.sign_in = transport::SignInChoice::Key;
+  profile.key_path = server_.client_key().string();
+  ASSERT_TRUE(services_->catalog().save_server(profile));
+  const std::uint64_t id = ssh_client::server_id_of("web");
+  const auto web = services_->find_server(id);
+  ASSERT_TRUE(web);
+  ForwardsPage page(services_, *web);
+  const std::uint16_t port = save_and_start(page);
+  ASSERT_TRUE(row_says(page, "On")) << page.list_items()[0].detail << "\n" << server_.log();
+  const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/hello.txt";
+  ASSERT_EQ(test_support::run_command("curl -s --max-time 10 " + url), "hello through the page\n");
+
+  auto form = open_server_form(services_, id);
+  ASSERT_TRUE(form && *form);
+  AppAction asked = (*form)->handle_action(PageAction{kServerFormFamily, server_form_action::kDelete}, std::nullopt);
+  const auto& confirmed = std::get<PromptAction::RunPageAction>(std::get<AppAction::Prompt>(asked.value).action.value);
+  AppAction removed = (*form)->handle_action(confirmed.action, confirmed.selection);
+  ASSERT_TRUE(std::holds_alternative<AppAction::CloseThen>(removed.value)) << (*form)->banner().value_or(Banner{}).text;
+
+  const auto left = services_->forwards().list_forwards();
+  ASSERT_TRUE(left);
+  EXPECT_TRUE(left->empty()) << "the deleted server's forwards stayed saved";
+  EXPECT_TRUE(test_support::wait_until([&] { return services_->forwards().active_forward_count() == 0; }, 20s, 20ms));
+  EXPECT_NE(test_support::run_command("curl -s --max-time 5 " + url), "hello through the page\n");
+  page.on_resume();
+  EXPECT_TRUE(page.list_items().empty());
+
+  // A new server of that name inherits nothing.
+  ASSERT_TRUE(services_->catalog().save_server(profile));
+  ForwardsPage again(services_, *services_->find_server(id));
+  EXPECT_TRUE(again.list_items().empty());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "app/model/app_action.h"
 #include "app/model/close_then.h"
+#include "app/pages/session_details.h"
 #include "app/ssh/ssh_servers_page.h"
 #include "base/markup.h"
 #include "base/secret_buffer.h"
@@ -85,21 +86,40 @@ ServerFormPage::ServerFormPage(std::shared_ptr<transport::SshServices> services,
                                std::optional<std::pair<std::uint64_t, transport::ServerProfile>> saved)
     : services_(std::move(services)) {
   if (auto listed = services_->catalog().list_servers()) jump_candidates_ = std::move(*listed);
+  if (transport::SshKeyStore* store = services_->key_store()) {
+    if (auto listed = store->list_keys()) keys_ = std::move(*listed);
+  }
+  choose_first_key();
   if (!saved) return;
   transport::ServerProfile& profile = saved->second;
   server_id_ = saved->first;
   std::erase_if(jump_candidates_, [&](const transport::ServerListEntry& entry) { return entry.id == saved->first; });
   address_ = base::TextField(format_endpoint_text(profile.user, profile.host, profile.port));
   name_ = base::TextField(profile.name);
-  key_path_ = base::TextField(profile.key_path);
+  if (!profile.key_path.empty()) {
+    const auto listed = std::ranges::find(keys_, profile.key_path, &transport::SshKeyRow::extra_text);
+    key_id_ = listed != keys_.end() ? std::optional(listed->id) : std::nullopt;
+    if (!key_id_) key_path_ = base::TextField(profile.key_path);
+  }
   sign_in_ = profile.sign_in;
   jump_server_id_ = profile.jump_server;
+}
+
+void ServerFormPage::choose_first_key() {
+  key_id_ = keys_.empty() ? std::nullopt : std::optional(keys_.front().id);
+}
+
+const transport::SshKeyRow* ServerFormPage::chosen_key() const {
+  if (!key_id_) return nullptr;
+  const auto found = std::ranges::find(keys_, *key_id_, &transport::SshKeyRow::id);
+  return found != keys_.end() ? &*found : nullptr;
 }
 
 std::vector<ServerFormPage::Field> ServerFormPage::fields() const {
   std::vector<Field> shown{Field::Name, Field::Address, Field::SignIn};
   if (sign_in_ == SignInChoice::Key) {
     shown.push_back(Field::Key);
+    if (!key_id_) shown.push_back(Field::KeyFile);
   } else if (sign_in_ != SignInChoice::None) {
     shown.push_back(Field::Password);
   }
@@ -137,9 +157,16 @@ std::vector<FormField> ServerFormPage::form_fields() const {
         f.label = text_of(TextId::SignInPassword);
         if (sign_in_ == SignInChoice::Interactive) f.hint = text_of(TextId::SignInInteractiveHint);
         break;
-      case Field::Key:
-        f.input = &key_path_;
+      case Field::Key: {
+        f.kind = FormField::Kind::Dropdown;
         f.label = text_of(TextId::SignInKey);
+        const transport::SshKeyRow* key = chosen_key();
+        f.value = key != nullptr ? key->name : text_of(TextId::KeyFile);
+        break;
+      }
+      case Field::KeyFile:
+        f.input = &key_path_;
+        f.label = text_of(TextId::KeyFile);
         break;
       case Field::Jump: {
         f.kind = FormField::Kind::Dropdown;
@@ -168,6 +195,10 @@ std::optional<std::vector<FieldChoice>> ServerFormPage::field_choices(std::size_
         choices.push_back({text_of(sign_in_label(choice)), form_action(code::kSignIn, static_cast<std::uint64_t>(choice))});
       }
       return choices;
+    case Field::Key:
+      for (const transport::SshKeyRow& key : keys_) choices.push_back({key.name, form_action(code::kKey, key.id)});
+      choices.push_back({text_of(TextId::KeyFile), form_action(code::kKeyFile)});
+      return choices;
     case Field::Jump:
       choices.push_back({text_of(TextId::JumpHostNone), form_action(code::kJumpDirect)});
       for (const transport::ServerListEntry& server : jump_candidates_) {
@@ -185,7 +216,7 @@ base::TextField* ServerFormPage::text_field_mut(std::size_t field) {
     case Field::Address: return &address_;
     case Field::Name: return &name_;
     case Field::Password: return &secret_;
-    case Field::Key: return &key_path_;
+    case Field::KeyFile: return &key_path_;
     default: return nullptr;
   }
 }
@@ -205,6 +236,10 @@ AppAction ServerFormPage::handle_action(const PageAction& action, std::optional<
     case code::kSignIn:
       if (action.value <= static_cast<std::uint64_t>(SignInChoice::None)) sign_in_ = static_cast<SignInChoice>(action.value);
       return {};
+    case code::kKey:
+      if (std::ranges::find(keys_, action.value, &transport::SshKeyRow::id) != keys_.end()) key_id_ = action.value;
+      return {};
+    case code::kKeyFile: key_id_.reset(); return {};
     case code::kSave: return save();
     case code::kDelete: {
       if (!server_id_) return {};
@@ -227,13 +262,15 @@ AppAction ServerFormPage::handle_action(const PageAction& action, std::optional<
 void ServerFormPage::clear() {
   for (base::TextField* field : {&address_, &name_, &secret_, &key_path_}) base::text_field_clear(*field);
   sign_in_ = SignInChoice::Password;
+  choose_first_key();
   jump_server_id_.reset();
   message_.reset();
 }
 
 AppAction ServerFormPage::remove() {
   if (!server_id_) return {};
-  if (auto removed = services_->catalog().remove_server(*server_id_); !removed) {
+  // Its forwards go with it (stopped first), or a new server of that name would take them over.
+  if (auto removed = services_->forwards().remove_forwards(services_->catalog(), *server_id_); !removed) {
     message_ = Banner{std::move(removed.error()), Banner::kWarning};
     return {};
   }
@@ -262,7 +299,10 @@ AppAction ServerFormPage::save() {
     secret = ssh_client::SecretString(typed);
     base::wipe_secret_text(typed);
   }
-  if (sign_in_ == SignInChoice::Key) profile.key_path = base::text_field_text(key_path_);
+  if (sign_in_ == SignInChoice::Key) {
+    const transport::SshKeyRow* key = chosen_key();
+    profile.key_path = key != nullptr ? key->extra_text : base::text_field_text(key_path_);
+  }
   profile.jump_server = jump_server_id_;
   auto checked = transport::validate_server_profile(std::move(profile));
   if (!checked) return fail(std::move(checked.error()));
@@ -304,6 +344,19 @@ std::expected<std::unique_ptr<Page>, std::string> open_server_form(
   auto profile = services->catalog().load_server(*server_id);
   if (!profile) return std::unexpected(std::move(profile.error()));
   return std::make_unique<ServerFormPage>(services, std::make_pair(*server_id, std::move(*profile)));
+}
+
+std::unique_ptr<Page> server_edit_page(const std::shared_ptr<transport::SshServices>& services,
+                                       std::uint64_t server_id) {
+  auto form = open_server_form(services, server_id);
+  if (form) return std::move(*form);
+  const std::optional<transport::ServerListEntry> listed = services->find_server(server_id);
+  if (!listed) return nullptr;
+  std::vector<std::pair<std::string, std::string>> rows{
+      {text_of(TextId::Name), listed->name},
+      {text_of(TextId::Address), format_endpoint_text(listed->user, listed->host, listed->port)}};
+  return std::make_unique<SessionDetailsPage>(listed->name, std::move(rows),
+                                              Banner{std::move(form.error()), Banner::kInfo});
 }
 
 }  // namespace vexa::app

@@ -115,7 +115,8 @@ TEST_F(ServerFormTest, TheFieldsFollowTheWayOfSigningIn) {
   EXPECT_EQ(labels(*page), (std::vector<std::string>{"Name", "Address", "Sign in with", "Password"}));
   EXPECT_EQ(page->form_fields()[3].flags, FormField::kMasked);
   choose(*page, "Sign in with", "Key");
-  EXPECT_EQ(labels(*page), (std::vector<std::string>{"Name", "Address", "Sign in with", "Key"}));
+  EXPECT_EQ(labels(*page), (std::vector<std::string>{"Name", "Address", "Sign in with", "Key", "Key file"}))
+      << "without saved keys the key is a file";
   choose(*page, "Sign in with", "Interactive");
   EXPECT_EQ(page->form_fields()[3].hint, "sent when the server asks");
   choose(*page, "Sign in with", "None");
@@ -182,6 +183,46 @@ TEST_F(ServerFormTest, AddsEditsClearsAndDeletesAServer) {
   ASSERT_NE(gone, nullptr);
   EXPECT_EQ(std::get<PageRequest::ServerRemoved>(std::get<PageRequest>(gone->next).value).id, id);
   EXPECT_FALSE(services_->catalog().load_server(id));
+}
+
+// The key is one of the SSH keys page's keys, chosen by name, or a key file typed as a path;
+// either way the saved server signs in with that file, and the form shows it so again.
+TEST_F(ServerFormTest, TheKeyIsASavedKeyOrAKeyFile) {
+  ASSERT_NE(services_->key_store(), nullptr);
+  const auto work = services_->key_store()->generate_key("work", ssh_client::KeyAlgorithm::Ed25519);
+  ASSERT_TRUE(work) << work.error();
+  ASSERT_TRUE(services_->key_store()->generate_key("spare", ssh_client::KeyAlgorithm::Ed25519));
+  auto page = open();
+  type(*page, "Name", "web");
+  type(*page, "Address", "ann@box");
+  choose(*page, "Sign in with", "Key");
+  EXPECT_EQ(labels(*page), (std::vector<std::string>{"Name", "Address", "Sign in with", "Key"}));
+  const auto choices = page->field_choices(field(*page, "Key"));
+  ASSERT_TRUE(choices);
+  std::vector<std::string> names;
+  for (const FieldChoice& choice : *choices) names.push_back(choice.label);
+  EXPECT_EQ(names, (std::vector<std::string>{"spare", "work", "Key file"}));
+  choose(*page, "Key", "work");
+  EXPECT_EQ(page->form_fields()[field(*page, "Key")].value, "work");
+  EXPECT_EQ(page->text_field_mut(field(*page, "Key")), nullptr) << "a listed key is chosen, not typed";
+  EXPECT_FALSE(std::holds_alternative<AppAction::None>(press(*page, "Save").value)) << page->banner()->text;
+  const std::uint64_t id = ssh_client::server_id_of("web");
+  EXPECT_EQ(services_->catalog().load_server(id)->key_path, (home_.path() / ".ssh/work").string());
+
+  auto edit = open(id);
+  EXPECT_EQ(edit->form_fields()[field(*edit, "Key")].value, "work");
+  choose(*edit, "Key", "Key file");
+  EXPECT_EQ(edit->form_fields()[field(*edit, "Key")].value, "Key file");
+  type(*edit, "Key file", "/keys/deploy");
+  EXPECT_FALSE(std::holds_alternative<AppAction::None>(press(*edit, "Save").value)) << edit->banner()->text;
+  EXPECT_EQ(services_->catalog().load_server(id)->key_path, "/keys/deploy");
+
+  auto again = open(id);
+  EXPECT_EQ(again->form_fields()[field(*again, "Key")].value, "Key file");
+  EXPECT_EQ(base::text_field_text(*again->text_field_mut(field(*again, "Key file"))), "/keys/deploy");
+  // A choice of a key the form did not list changes nothing.
+  (void)again->handle_action(PageAction{kServerFormFamily, server_form_action::kKey, 0, 0, 42}, std::nullopt);
+  EXPECT_EQ(again->form_fields()[field(*again, "Key")].value, "Key file");
 }
 
 // A secret service that holds its call until released, then keeps the password.
