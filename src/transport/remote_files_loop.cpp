@@ -30,7 +30,7 @@ TransferFailure failure(std::string text) { return TransferFailure{std::move(tex
 constexpr std::size_t kFoldersReadTogether = 64;
 // Small files move side by side, up to this many at once and while their bytes stay within
 // what one file keeps in flight; a larger file, or one of unknown size, moves alone.
-constexpr std::size_t kFilesTogether = 32;
+constexpr std::size_t kFilesTogether = 64;
 constexpr std::uint64_t kBytesTogether = ssh_client::sftp::kInFlightBytes;
 
 bool joins_batch(std::size_t files, std::uint64_t bytes, std::optional<std::uint64_t> size) {
