@@ -33,8 +33,16 @@ constexpr std::size_t kFoldersReadTogether = 64;
 constexpr std::size_t kFilesTogether = 64;
 constexpr std::uint64_t kBytesTogether = ssh_client::sftp::kInFlightBytes;
 
-bool joins_batch(std::size_t files, std::uint64_t bytes, std::optional<std::uint64_t> size) {
-  return files == 0 || (files < kFilesTogether && size && bytes + *size <= kBytesTogether);
+// How many files of a batch the server takes open at once: its limit on open handles, half of
+// them left for everything else, when it gave one.
+std::size_t files_together(const RemoteFilesSession& session) {
+  const auto handles = session.max_open_handles();
+  return handles ? static_cast<std::size_t>(std::clamp<std::uint64_t>(*handles / 2, 1, kFilesTogether))
+                 : kFilesTogether;
+}
+
+bool joins_batch(std::size_t together, std::size_t files, std::uint64_t bytes, std::optional<std::uint64_t> size) {
+  return files == 0 || (files < together && size && bytes + *size <= kBytesTogether);
 }
 
 bool canceled(const TransferLoopState& state) { return state.handle.cancel().is_cancelled(); }
@@ -226,6 +234,7 @@ TransferOutcome download(TransferLoopState& state, const transfer_jobs::Download
   if (!plan) return outcome_of(plan.error());
   state.handle.set_totals(plan->size(), planned_bytes(*plan));
   DownloadBatch batch;
+  const std::size_t together = files_together(state.session);
   // The files before an item are done before a question about it or its failure: they go first.
   const auto after_batch = [&](TransferOutcome outcome) {
     if (auto ended = download_batch(state, batch)) return *ended;
@@ -236,7 +245,7 @@ TransferOutcome download(TransferLoopState& state, const transfer_jobs::Download
       batch.drop();
       return transfer_outcomes::Canceled{};
     }
-    if (!joins_batch(batch.files.size(), batch.bytes, item.size) || batch.holds(item)) {
+    if (!joins_batch(together, batch.files.size(), batch.bytes, item.size) || batch.holds(item)) {
       if (auto ended = download_batch(state, batch)) return *ended;
     }
     auto exists = state.local_files->local_path_exists(item.local_folder, item.name);
@@ -447,6 +456,7 @@ TransferOutcome run_upload_plan(TransferLoopState& state, const std::vector<Uplo
   state.handle.set_totals(plan.size(), total);
   bool first_recorded = false;
   UploadBatch batch;
+  const std::size_t together = files_together(state.session);
   // The files before an item are done before a question about it or its failure: they go first.
   const auto after_batch = [&](TransferOutcome outcome) {
     if (auto ended = upload_batch(state, batch, first_recorded)) return *ended;
@@ -460,7 +470,7 @@ TransferOutcome run_upload_plan(TransferLoopState& state, const std::vector<Uplo
     for (std::size_t i = begin; i < end; ++i) {
       const UploadPlanItem& item = plan[i];
       if (canceled(state)) return transfer_outcomes::Canceled{};
-      if (!joins_batch(batch.files.size(), batch.bytes, item.size)) {
+      if (!joins_batch(together, batch.files.size(), batch.bytes, item.size)) {
         if (auto ended = upload_batch(state, batch, first_recorded)) return *ended;
       }
       auto& exists = found[i - begin];

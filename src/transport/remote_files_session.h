@@ -62,6 +62,10 @@ class RemoteFilesSession {
 
   [[nodiscard]] bool is_open() const { return open_ != nullptr; }
   [[nodiscard]] const ssh_client::SftpLink& link() const { return open_->link; }
+  // The server's limit on open files and folders, when it gave one and the session is open.
+  [[nodiscard]] std::optional<std::uint64_t> max_open_handles() const {
+    return open_ && open_->link.session ? open_->link.session->limits().max_open_handles : std::nullopt;
+  }
   [[nodiscard]] ssh_client::SshConnection& connection() const { return *open_->connection; }
   // Opens a listing's own SFTP channel on this session's connection.
   [[nodiscard]] ssh_client::RawChannelOpener raw_opener() const;
