@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -70,20 +69,6 @@ bool run_job(transport::RemoteFilesSession& session, const transport::TransferJo
          transport::TransferOutcome{transport::transfer_outcomes::Done{}};
 }
 
-// Seconds of one OpenSSH `sftp` batch run (connect included), negative when it failed.
-double openssh_sftp(test_support::SftpServer& server, const fs::path& known_hosts, const std::string& command) {
-  const fs::path batch = server.sshd().dir() / "batch";
-  std::ofstream(batch) << command << "\n";
-  const std::string line = "sftp -q -b " + batch.string() + " -F /dev/null -o UserKnownHostsFile=" +
-                           known_hosts.string() + " -o StrictHostKeyChecking=yes -o BatchMode=yes -i " +
-                           server.sshd().client_key().string() + " -P " + std::to_string(server.sshd().port()) +
-                           " root@127.0.0.1 >/dev/null 2>&1";
-  const auto start = Clock::now();
-  const int status = std::system(line.c_str());
-  const double taken = seconds_since(start);
-  return status == 0 ? taken : -1;
-}
-
 // Seconds of the copy into `made` (absent before, removed after), negative when it failed or
 // did not make the whole tree.
 double timed(const fs::path& made, const std::function<double()>& copy) {
@@ -130,7 +115,7 @@ int main(int argc, char** argv) {
   };
   const auto openssh_down = [&] {
     return timed(down / "tree", [&] {
-      return openssh_sftp(server, known_hosts, "get -r " + remote_tree.string() + " " + down.string() + "/");
+      return bench::openssh_sftp(server, known_hosts, "get -r " + remote_tree.string() + " " + down.string() + "/");
     });
   };
   const auto ours_up = [&] {
@@ -142,7 +127,7 @@ int main(int argc, char** argv) {
   };
   const auto openssh_up = [&] {
     return timed(up / "tree", [&] {
-      return openssh_sftp(server, known_hosts, "put -r " + local_tree.string() + " " + up.string() + "/");
+      return bench::openssh_sftp(server, known_hosts, "put -r " + local_tree.string() + " " + up.string() + "/");
     });
   };
 
