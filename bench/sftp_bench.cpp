@@ -37,20 +37,6 @@ double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Seconds of one OpenSSH `sftp` batch run (connect included), negative when it failed.
-double openssh_sftp(test_support::SftpServer& server, const fs::path& known_hosts, const std::string& command) {
-  const fs::path batch = server.sshd().dir() / "batch";
-  std::ofstream(batch) << command << "\n";
-  const std::string line = "sftp -q -b " + batch.string() + " -F /dev/null -o UserKnownHostsFile=" +
-                           known_hosts.string() + " -o StrictHostKeyChecking=yes -o BatchMode=yes -i " +
-                           server.sshd().client_key().string() + " -P " + std::to_string(server.sshd().port()) +
-                           " root@127.0.0.1 >/dev/null 2>&1";
-  const auto start = Clock::now();
-  const int status = std::system(line.c_str());
-  const double taken = seconds_since(start);
-  return status == 0 ? taken : -1;
-}
-
 // Seconds of one copy, negative when it failed.
 double seconds_of(const std::function<bool()>& copy) {
   const auto start = Clock::now();
@@ -203,7 +189,7 @@ int main(int argc, char** argv) {
                 }));
   };
   const auto openssh_up = [&] {
-    return rate(remote, openssh_sftp(server, known_hosts,
+    return rate(remote, bench::openssh_sftp(server, known_hosts,
                                      "put " + source.string() + " " + remote.string()));
   };
   const auto ours_down = [&] {
@@ -213,7 +199,7 @@ int main(int argc, char** argv) {
                 }));
   };
   const auto openssh_down = [&] {
-    return rate(back, openssh_sftp(server, known_hosts,
+    return rate(back, bench::openssh_sftp(server, known_hosts,
                                    "get " + remote_source.string() + " " + back.string()));
   };
   const int rounds = quick ? 2 : 5;

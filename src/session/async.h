@@ -12,6 +12,7 @@
 #include <asio/co_spawn.hpp>
 #include <asio/experimental/deferred.hpp>
 #include <asio/experimental/parallel_group.hpp>
+#include <asio/this_coro.hpp>
 #include <asio/use_awaitable.hpp>
 
 #include <chrono>
@@ -19,6 +20,7 @@
 #include <cstdint>
 #include <exception>
 #include <expected>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -28,6 +30,7 @@
 #include <type_traits>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "session/wait_any.h"
 
@@ -210,6 +213,32 @@ asio::awaitable<std::variant<detail::RaceValue<T>...>> race(asio::awaitable<T>..
       co_await group.async_wait(asio::experimental::wait_for_one(), asio::use_awaitable);
   const std::size_t winner = std::get<0>(results)[0];
   co_return detail::pick_winner<Variant>(winner, results, std::index_sequence_for<T...>{});
+}
+
+// Runs the operations at once and gives their values in the order given, once every one has
+// ended. A cancel of the whole reaches every operation. Pairs of halves, each a parallel group
+// of two, so any number of operations takes a group type of its own only once.
+template <class T>
+asio::awaitable<std::vector<T>> all_together(std::vector<asio::awaitable<T>> operations) {
+  std::vector<T> values;
+  if (operations.size() <= 1) {
+    for (auto& operation : operations) values.push_back(co_await std::move(operation));
+    co_return values;
+  }
+  const auto half = operations.begin() + static_cast<std::ptrdiff_t>(operations.size() / 2);
+  std::vector<asio::awaitable<T>> later(std::make_move_iterator(half), std::make_move_iterator(operations.end()));
+  operations.erase(half, operations.end());
+  auto executor = co_await asio::this_coro::executor;
+  auto [order, first_error, first, later_error, rest] =
+      co_await asio::experimental::make_parallel_group(
+          asio::co_spawn(executor, all_together(std::move(operations)), asio::experimental::deferred),
+          asio::co_spawn(executor, all_together(std::move(later)), asio::experimental::deferred))
+          .async_wait(asio::experimental::wait_for_all(), asio::use_awaitable);
+  if (first_error) std::rethrow_exception(first_error);
+  if (later_error) std::rethrow_exception(later_error);
+  values = std::move(first);
+  values.insert(values.end(), std::make_move_iterator(rest.begin()), std::make_move_iterator(rest.end()));
+  co_return values;
 }
 
 // The operation's result, or none when the time ran out first (the operation is cancelled).

@@ -70,6 +70,34 @@ TEST(Race, CancellingTheWholeRaceCancelsEveryBranch) {
   EXPECT_TRUE(b);
 }
 
+TEST(AllTogether, ValuesComeInTheOrderGivenAndACancelReachesEveryOperation) {
+  asio::io_context io;
+  // Five at once, the first given waiting for the second, the second for the third and so on:
+  // run one after another they would never end.
+  std::vector<ChangeSignal> done(5);
+  std::vector<int> finished;
+  const auto operation = [&](int i) -> asio::awaitable<int> {
+    if (i < 4) co_await done[static_cast<std::size_t>(i + 1)].wait(0);
+    finished.push_back(i);
+    done[static_cast<std::size_t>(i)].notify();
+    co_return i * 10;
+  };
+  std::vector<asio::awaitable<int>> operations;
+  for (int i = 0; i < 5; ++i) operations.push_back(operation(i));
+  EXPECT_EQ(run(io, all_together(std::move(operations))), (std::vector<int>{0, 10, 20, 30, 40}));
+  EXPECT_EQ(finished, (std::vector<int>{4, 3, 2, 1, 0}));
+  EXPECT_EQ(run(io, all_together(std::vector<asio::awaitable<int>>{})), std::vector<int>{});
+
+  bool a = false, b = false, c = false;
+  std::vector<asio::awaitable<int>> waiting;
+  waiting.push_back(value_after(10s, 1, &a));
+  waiting.push_back(value_after(10s, 2, &b));
+  waiting.push_back(value_after(10s, 3, &c));
+  auto outer = run(io, with_timeout(all_together(std::move(waiting)), 5ms));
+  EXPECT_FALSE(outer.has_value());
+  EXPECT_TRUE(a && b && c);
+}
+
 TEST(ChangeSignal, WakesWaitersOfAnOlderGenerationOnly) {
   asio::io_context io;
   ChangeSignal signal;

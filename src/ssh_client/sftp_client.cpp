@@ -44,6 +44,8 @@ struct Pending {
   PacketType type{};
   bool abandoned = false;
   std::optional<PacketBody> reply;
+  // Told when the reply is in: only its own waiter wakes, however many requests are out.
+  std::shared_ptr<ChangeSignal> answered = std::make_shared<ChangeSignal>();
 };
 
 struct ClientState {
@@ -66,7 +68,7 @@ struct ClientState {
 
   std::uint32_t next_id = 1;
   std::unordered_map<std::uint32_t, Pending> pending;
-  ChangeSignal replies;
+  ChangeSignal version_or_failure;
 
   std::deque<std::vector<std::uint8_t>> outgoing;
   ChangeSignal outgoing_changed;
@@ -82,7 +84,7 @@ struct ClientState {
     failure = std::move(error);
     outgoing.clear();
     stream->close();
-    replies.notify();
+    version_or_failure.notify();
     outgoing_changed.notify();
   }
 
@@ -104,7 +106,7 @@ struct ClientState {
       if (!version_expected) return fail(SftpError::unexpected_packet());
       version_expected = false;
       version = std::move(body);
-      replies.notify();
+      version_or_failure.notify();
       return;
     }
     if (body.size() < 5) return fail(SftpError::unexpected_packet());
@@ -122,7 +124,7 @@ struct ClientState {
       return;
     }
     it->second.reply = std::move(body);
-    replies.notify();
+    it->second.answered->notify();
   }
 };
 
@@ -296,7 +298,7 @@ asio::awaitable<Result<std::shared_ptr<Client>>> Client::start(std::unique_ptr<B
   const auto deadline = Clock::now() + state->reply_wait;
   while (!state->version && !state->failure) {
     if (Clock::now() >= deadline) co_return std::unexpected(SftpError::timeout());
-    ChangeSignal::Since since(state->replies, state->replies.generation());
+    ChangeSignal::Since since(state->version_or_failure, state->version_or_failure.generation());
     co_await wait_any_until(deadline, since);
   }
   if (!state->version) co_return std::unexpected(*state->failure);
@@ -395,6 +397,7 @@ void Client::send_and_forget(Request request) {
 }
 
 asio::awaitable<Result<Reply>> Client::wait(Ticket& ticket, Clock::time_point deadline) {
+  std::shared_ptr<ChangeSignal> answered;
   for (;;) {
     const auto it = state_->pending.find(ticket.id());
     if (it != state_->pending.end() && it->second.reply) {
@@ -405,8 +408,11 @@ asio::awaitable<Result<Reply>> Client::wait(Ticket& ticket, Clock::time_point de
     }
     if (state_->failure) co_return std::unexpected(*state_->failure);
     if (Clock::now() >= deadline) co_return std::unexpected(SftpError::timeout());
-    ChangeSignal::Since since(state_->replies, state_->replies.generation());
-    co_await wait_any_until(deadline, since);
+    if (it != state_->pending.end()) answered = it->second.answered;
+    if (!answered) answered = std::make_shared<ChangeSignal>();  // a ticket with no entry waits for the end
+    ChangeSignal::Since reply(*answered, answered->generation());
+    ChangeSignal::Since ended(state_->version_or_failure, state_->version_or_failure.generation());
+    co_await wait_any_until(deadline, reply, ended);
   }
 }
 

@@ -4,8 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <set>
+
 #include "base/overloaded.h"
 #include "base/text.h"
+#include "ssh_client/sftp_file.h"
 #include "transport/remote_files_text.h"
 
 namespace vexa::transport {
@@ -24,6 +28,22 @@ TransferFailure failure(std::string text) { return TransferFailure{std::move(tex
 
 // How many folders of a download's walk are read at once, over one channel.
 constexpr std::size_t kFoldersReadTogether = 64;
+// Small files move side by side, up to this many at once and while their bytes stay within
+// what one file keeps in flight; a larger file, or one of unknown size, moves alone.
+constexpr std::size_t kFilesTogether = 64;
+constexpr std::uint64_t kBytesTogether = ssh_client::sftp::kInFlightBytes;
+
+// How many files of a batch the server takes open at once: its limit on open handles, half of
+// them left for everything else, when it gave one.
+std::size_t files_together(const RemoteFilesSession& session) {
+  const auto handles = session.max_open_handles();
+  return handles ? static_cast<std::size_t>(std::clamp<std::uint64_t>(*handles / 2, 1, kFilesTogether))
+                 : kFilesTogether;
+}
+
+bool joins_batch(std::size_t together, std::size_t files, std::uint64_t bytes, std::optional<std::uint64_t> size) {
+  return files == 0 || (files < together && size && bytes + *size <= kBytesTogether);
+}
 
 bool canceled(const TransferLoopState& state) { return state.handle.cancel().is_cancelled(); }
 
@@ -134,16 +154,105 @@ TransferOutcome upload_folder(TransferLoopState& state, const transfer_jobs::Upl
   return run_upload_plan(state, plan);
 }
 
+// Progress of files moving side by side: the bytes of each so far, their sum on top of the
+// bytes of the files before them.
+class BatchProgress {
+ public:
+  BatchProgress(TransferJobHandle& handle, std::size_t files)
+      : handle_(handle), before_(handle.bytes_done()), moved_(files, 0) {}
+  ssh_client::CopyProgress of(std::size_t file) {
+    return [this, file](std::uint64_t done) {
+      total_ += done - moved_[file];
+      moved_[file] = done;
+      handle_.report_transfer_progress(before_, total_);
+    };
+  }
+  [[nodiscard]] std::uint64_t before() const { return before_; }
+  [[nodiscard]] std::uint64_t total() const { return total_; }
+
+ private:
+  TransferJobHandle& handle_;
+  std::uint64_t before_;
+  std::vector<std::uint64_t> moved_;
+  std::uint64_t total_ = 0;
+};
+
+// Downloads planned and waiting for their turn, each with its partial file made.
+struct DownloadBatch {
+  struct File {
+    const DownloadPlanItem* item;
+    std::string partial;
+    bool replace;
+  };
+  std::vector<File> files;
+  std::uint64_t bytes = 0;
+
+  [[nodiscard]] bool holds(const DownloadPlanItem& item) const {
+    return std::ranges::any_of(files, [&](const File& file) {
+      return file.item->name == item.name && file.item->local_folder == item.local_folder;
+    });
+  }
+  void drop() {
+    for (const auto& file : files) discard_local(file.partial);
+    files.clear();
+    bytes = 0;
+  }
+};
+
+// Moves the batch's files side by side, then puts every whole one in place, in plan order. The
+// job's outcome is the failure of the first file that failed, when one did; no partial file
+// stays behind.
+std::optional<TransferOutcome> download_batch(TransferLoopState& state, DownloadBatch& batch) {
+  if (batch.files.empty()) return std::nullopt;
+  BatchProgress progress(state.handle, batch.files.size());
+  std::vector<RemoteFilesSession::FileDownload> files;
+  for (std::size_t i = 0; i < batch.files.size(); ++i) {
+    files.push_back({batch.files[i].item->remote_path, batch.files[i].partial, progress.of(i)});
+  }
+  auto fetched = state.session.download_files(std::move(files), state.handle.cancel());
+  std::optional<TransferOutcome> ended;
+  for (std::size_t i = 0; i < batch.files.size(); ++i) {
+    const auto& file = batch.files[i];
+    Step<void> placed = fetched[i] ? Step<void>{} : std::unexpected(failure(std::move(fetched[i].error())));
+    if (placed) {
+      auto finished = state.local_files->finish_partial_file(file.item->local_folder, file.item->name, file.partial,
+                                                             file.replace);
+      if (!finished) placed = std::unexpected(failure(std::move(finished.error())));
+    }
+    if (placed) {
+      state.handle.record_downloaded_item(progress.before(), progress.total());
+    } else if (!ended) {
+      ended = outcome_of(placed.error());
+    }
+  }
+  batch.drop();  // the partial files are gone after a good finish; what a failed one left
+  return ended;
+}
+
 TransferOutcome download(TransferLoopState& state, const transfer_jobs::Download& job) {
   auto plan = plan_download(state.session, job.entries, state.handle.cancel(), job.local_folder, *state.local_files);
   if (!plan) return outcome_of(plan.error());
   state.handle.set_totals(plan->size(), planned_bytes(*plan));
+  DownloadBatch batch;
+  const std::size_t together = files_together(state.session);
+  // The files before an item are done before a question about it or its failure: they go first.
+  const auto after_batch = [&](TransferOutcome outcome) {
+    if (auto ended = download_batch(state, batch)) return *ended;
+    return outcome;
+  };
   for (const auto& item : *plan) {
-    if (canceled(state)) return transfer_outcomes::Canceled{};
+    if (canceled(state)) {
+      batch.drop();
+      return transfer_outcomes::Canceled{};
+    }
+    if (!joins_batch(together, batch.files.size(), batch.bytes, item.size) || batch.holds(item)) {
+      if (auto ended = download_batch(state, batch)) return *ended;
+    }
     auto exists = state.local_files->local_path_exists(item.local_folder, item.name);
-    if (!exists) return outcome_of(failure(std::move(exists.error())));
+    if (!exists) return after_batch(outcome_of(failure(std::move(exists.error()))));
     bool replace = false;
     if (*exists) {
+      if (auto ended = download_batch(state, batch)) return *ended;
       const ConflictFacts facts{
           local_facts(ssh_client::join_remote_path(item.local_folder, item.name)),
           {item.size, item.modified}};
@@ -157,24 +266,11 @@ TransferOutcome download(TransferLoopState& state, const transfer_jobs::Download
       }
     }
     auto partial = state.local_files->create_partial_file(item.local_folder);
-    if (!partial) return outcome_of(failure(std::move(partial.error())));
-    const std::uint64_t before = state.handle.bytes_done();
-    std::uint64_t moved = 0;
-    auto fetched = state.session.download_file(item.remote_path, *partial, state.handle.cancel(),
-                                               [&](std::uint64_t done) {
-                                                 moved = done;
-                                                 state.handle.report_transfer_progress(before, done);
-                                               });
-    if (!fetched) {
-      discard_local(*partial);
-      return outcome_of(failure(std::move(fetched.error())));
-    }
-    auto finished = state.local_files->finish_partial_file(item.local_folder, item.name, *partial, replace);
-    discard_local(*partial);  // gone after a good finish; what a failed one left
-    if (!finished) return outcome_of(failure(std::move(finished.error())));
-    state.handle.record_downloaded_item(before, moved);
+    if (!partial) return after_batch(outcome_of(failure(std::move(partial.error()))));
+    batch.files.push_back({&item, std::move(*partial), replace});
+    batch.bytes += item.size.value_or(0);
   }
-  return transfer_outcomes::Done{};
+  return after_batch(transfer_outcomes::Done{});
 }
 
 // Puts the entry at the target, replacing what is there: the old item is renamed aside first
@@ -303,45 +399,110 @@ TransferOutcome outcome_of(const TransferFailure& failure) {
                     failure);
 }
 
+namespace {
+
+// Uploads waiting for their turn.
+struct UploadBatch {
+  struct File {
+    const UploadPlanItem* item;
+    std::string source;
+    bool replace;
+  };
+  std::vector<File> files;
+  std::uint64_t bytes = 0;
+};
+
+// Moves the batch's files side by side, each put in place as it is whole; the job's outcome
+// is the failure of the first file that failed, when one did.
+std::optional<TransferOutcome> upload_batch(TransferLoopState& state, UploadBatch& batch, bool& first_recorded) {
+  if (batch.files.empty()) return std::nullopt;
+  BatchProgress progress(state.handle, batch.files.size());
+  std::vector<RemoteFilesSession::FileUpload> files;
+  for (std::size_t i = 0; i < batch.files.size(); ++i) {
+    const auto& file = batch.files[i];
+    files.push_back({file.source, file.item->remote_path, file.replace, progress.of(i)});
+  }
+  auto sent = state.session.upload_files(std::move(files), state.handle.cancel());
+  std::optional<TransferOutcome> ended;
+  for (std::size_t i = 0; i < batch.files.size(); ++i) {
+    const UploadPlanItem& item = *batch.files[i].item;
+    if (!sent[i]) {
+      if (!ended) ended = outcome_of(failure(std::move(sent[i].error())));
+      continue;
+    }
+    if (item.temporary) discard_local(item.local_path);
+    state.handle.record_uploaded_file(progress.before(), progress.total(), item.remote_path, first_recorded);
+    first_recorded = true;
+  }
+  batch.files.clear();
+  batch.bytes = 0;
+  return ended;
+}
+
+// The items from `begin` that are looked up together: at most a batch of them, and none whose
+// path an earlier one of them has, so each is looked up before anything is put there.
+std::size_t lookup_end(const std::vector<UploadPlanItem>& plan, std::size_t begin) {
+  std::set<std::string_view> paths;
+  std::size_t end = begin;
+  while (end < plan.size() && end - begin < kFilesTogether && paths.insert(plan[end].remote_path).second) ++end;
+  return end;
+}
+
+}  // namespace
+
 TransferOutcome run_upload_plan(TransferLoopState& state, const std::vector<UploadPlanItem>& plan) {
   std::uint64_t total = 0;
   for (const auto& item : plan) total += item.size;
   state.handle.set_totals(plan.size(), total);
   bool first_recorded = false;
-  for (const auto& item : plan) {
-    if (canceled(state)) return transfer_outcomes::Canceled{};
-    const std::string name = name_after_last_slash(item.remote_path);
-    auto exists = state.session.path_exists(item.remote_path);
-    if (!exists) return outcome_of(failure(std::move(exists.error())));
-    bool replace = false;
-    if (*exists) {
-      // What is there now is looked at only for the question; unknown when that fails.
-      auto there = state.session.stat_path(item.remote_path, state.handle.cancel());
-      const FileFacts existing = there && *there ? facts_of(**there) : FileFacts{};
-      switch (resolve_conflict(state, name, {existing, local_facts(item.local_path)})) {
-        case Resolution::Cancel: return transfer_outcomes::Canceled{};
-        case Resolution::Skip:
-          state.handle.count_skipped_bytes(item.size);
-          skip_item(state);
-          if (item.temporary) discard_local(item.local_path);
-          continue;
-        case Resolution::Replace: replace = true; break;
-      }
-    }
-    auto source = state.local_files->open_upload_source(item.local_path);
-    if (!source) {
+  UploadBatch batch;
+  const std::size_t together = files_together(state.session);
+  // The files before an item are done before a question about it or its failure: they go first.
+  const auto after_batch = [&](TransferOutcome outcome) {
+    if (auto ended = upload_batch(state, batch, first_recorded)) return *ended;
+    return outcome;
+  };
+  for (std::size_t begin = 0; begin < plan.size();) {
+    const std::size_t end = lookup_end(plan, begin);
+    std::vector<std::string> paths;
+    for (std::size_t i = begin; i < end; ++i) paths.push_back(plan[i].remote_path);
+    auto found = state.session.paths_exist(paths);
+    for (std::size_t i = begin; i < end; ++i) {
+      const UploadPlanItem& item = plan[i];
       if (canceled(state)) return transfer_outcomes::Canceled{};
-      return outcome_of(failure(std::move(source.error())));
+      if (!joins_batch(together, batch.files.size(), batch.bytes, item.size)) {
+        if (auto ended = upload_batch(state, batch, first_recorded)) return *ended;
+      }
+      auto& exists = found[i - begin];
+      if (!exists) return after_batch(outcome_of(failure(std::move(exists.error()))));
+      bool replace = false;
+      if (*exists) {
+        if (auto ended = upload_batch(state, batch, first_recorded)) return *ended;
+        // What is there now is looked at only for the question; unknown when that fails.
+        auto there = state.session.stat_path(item.remote_path, state.handle.cancel());
+        const FileFacts existing = there && *there ? facts_of(**there) : FileFacts{};
+        switch (resolve_conflict(state, name_after_last_slash(item.remote_path),
+                                 {existing, local_facts(item.local_path)})) {
+          case Resolution::Cancel: return transfer_outcomes::Canceled{};
+          case Resolution::Skip:
+            state.handle.count_skipped_bytes(item.size);
+            skip_item(state);
+            if (item.temporary) discard_local(item.local_path);
+            continue;
+          case Resolution::Replace: replace = true; break;
+        }
+      }
+      auto source = state.local_files->open_upload_source(item.local_path);
+      if (!source) {
+        if (canceled(state)) return transfer_outcomes::Canceled{};
+        return after_batch(outcome_of(failure(std::move(source.error()))));
+      }
+      batch.files.push_back({&item, std::move(*source), replace});
+      batch.bytes += item.size;
     }
-    const std::uint64_t before = state.handle.bytes_done();
-    auto sent = state.session.upload_file(*source, item.remote_path, replace, state.handle.cancel(),
-                                          progress_from(state.handle, before));
-    if (!sent) return outcome_of(failure(std::move(sent.error())));
-    if (item.temporary) discard_local(item.local_path);
-    state.handle.record_uploaded_file(before, item.size, item.remote_path, first_recorded);
-    first_recorded = true;
+    begin = end;
   }
-  return transfer_outcomes::Done{};
+  return after_batch(transfer_outcomes::Done{});
 }
 
 TransferOutcome remote_files_session_loop(TransferLoopState& state, const TransferJob& job) {

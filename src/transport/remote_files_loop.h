@@ -1,6 +1,8 @@
 // One transfer job carried out on its worker's remote-files session: planned into items, name
-// conflicts put to the user, one item at a time through the session's blocking calls, with the
-// job's entry kept up to date. The first failure ends the job; nothing is retried here.
+// conflicts put to the user in plan order, through the session's blocking calls, with the job's
+// entry kept up to date. Small files go in batches moved side by side; a question or a local
+// failure waits until the files before it are done. The first failure in plan order ends the job
+// (files of its batch that came through whole stay in place); nothing is retried here.
 #pragma once
 
 #include <chrono>

@@ -221,6 +221,80 @@ TEST_F(LoopTest, DownloadConflictsSkipOrReplaceAndLeaveNoPartialFiles) {
   EXPECT_TRUE(leftovers(local.path()).empty());
 }
 
+// A folder of more small files than move side by side in one go, both ways: a name taken at
+// the 30th file is skipped, and a cancel at the question about the 90th ends the job. Every
+// file before the cancel is whole and in place with its permission bits, none after it is
+// there, nothing partial is left, and the counts are those of one file at a time.
+TEST_F(LoopTest, AFolderOfManySmallFilesKeepsItsQuestionsCountsAndCancelInOrder) {
+  constexpr int kFiles = 150;
+  constexpr std::size_t kSkipped = 30;
+  constexpr std::size_t kCanceled = 90;
+  const auto content = [](const std::string& name) { return name + std::string(name.size() * 7, '.'); };
+  const auto fill = [&](const fs::path& folder) {
+    for (int i = 0; i < kFiles; ++i) {
+      const std::string name = "f-" + std::to_string(i);
+      write_file(folder / name, content(name));
+      fs::permissions(folder / name, i % 2 == 0 ? fs::perms(0640) : fs::perms(0604));
+    }
+  };
+  const auto mode_of = [](const fs::path& path) {
+    return static_cast<unsigned>(fs::status(path).permissions() & fs::perms::mask);
+  };
+  // The order a job takes the files in: the folder's listing order.
+  const auto order_of = [&](const fs::path& folder) {
+    std::vector<std::string> names;
+    const auto children = local_files->list_local_folder(folder.string());
+    for (const auto& child : *children) names.push_back(child.name);
+    return names;
+  };
+  const auto check = [&](const fs::path& from, const fs::path& to, const std::vector<std::string>& order) {
+    EXPECT_EQ(questions, (std::vector<std::string>{order[kSkipped], order[kCanceled]}));
+    std::uint64_t bytes = 0;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      const std::string& name = order[i];
+      if (i <= kCanceled) bytes += content(name).size();
+      if (i == kSkipped || i == kCanceled) {
+        EXPECT_EQ(read_file(to / name), "taken") << name;
+      } else if (i < kCanceled) {
+        EXPECT_EQ(read_file(to / name), content(name)) << name;
+        EXPECT_EQ(mode_of(to / name), mode_of(from / name)) << name;
+      } else {
+        EXPECT_FALSE(fs::exists(to / name)) << name;
+      }
+    }
+    EXPECT_EQ(entry().done_items, kCanceled);
+    EXPECT_EQ(entry().skipped_items, 1U);
+    EXPECT_EQ(entry().bytes_done, bytes - content(order[kCanceled]).size());
+    EXPECT_TRUE(leftovers(to).empty());
+  };
+  const auto take_names = [&](const fs::path& folder, const std::vector<std::string>& order) {
+    write_file(folder / order[kSkipped], "taken");
+    write_file(folder / order[kCanceled], "taken");
+  };
+  cancel_on_question = true;
+
+  const fs::path remote = server.files() / "down";
+  fill(remote);
+  const auto down_order = order_of(remote);
+  const fs::path landed = local.path() / "down";
+  take_names(landed, down_order);
+  answers = {ConflictAnswer::Skip};
+  EXPECT_EQ(run(transfer_jobs::Download{{entry_for(remote, RemoteEntryKind::Folder)}, local.path().string(), ""}),
+            TransferOutcome{transfer_outcomes::Canceled{}});
+  check(remote, landed, down_order);
+
+  questions.clear();
+  const fs::path source = local.path() / "up";
+  fill(source);
+  const auto up_order = order_of(source);
+  const fs::path uploaded = server.files() / "up";
+  take_names(uploaded, up_order);
+  answers = {ConflictAnswer::Skip};
+  EXPECT_EQ(run(transfer_jobs::UploadFolder{source.string(), "up", server.files().string()}),
+            TransferOutcome{transfer_outcomes::Canceled{}});
+  check(source, uploaded, up_order);
+}
+
 // Files whose size the server does not know: /proc reports 0 for a file that holds text, and
 // a listing may carry no size at all. Each is read to its end, and the job has no byte total.
 TEST_F(LoopTest, FilesOfUnknownSizeAreReadToTheirEnd) {

@@ -23,6 +23,12 @@ std::string session_label(const ssh_client::SshTarget& target) {
 
 RemoteFilesError invalid_path(ssh_client::PathError reason) { return {errors::InvalidPath{reason}}; }
 
+// A file of a batch whose path failed its check: it fails alone.
+template <class T>
+asio::awaitable<RemoteResult<T>> failed_with(RemoteFilesError error) {
+  co_return std::unexpected(std::move(error));
+}
+
 // Lets the runtime run what is ready (pumps and tasks unwinding), at most a second. Waits that
 // are left (timers of tasks that outlive their owner) go with the runtime.
 void wind_down(asio::io_context& runtime) {
@@ -207,6 +213,41 @@ RemoteResult<void> RemoteFilesSession::download_file(std::string_view remote_pat
   if (!checked) return std::unexpected(invalid_path(checked.error()));
   return run_blocking(ssh_client::download_remote_file(link(), std::move(*checked), std::move(local_path), cancel,
                                                        std::move(progress)));
+}
+
+std::vector<RemoteResult<void>> RemoteFilesSession::upload_files(std::vector<FileUpload> files,
+                                                                 const ssh_client::CancelToken& cancel) {
+  std::vector<asio::awaitable<RemoteResult<void>>> operations;
+  for (auto& file : files) {
+    auto checked = ssh_client::check_remote_path(file.remote_path);
+    operations.push_back(checked ? ssh_client::upload_local_file(link(), std::move(file.local_path), std::move(*checked),
+                                                                 file.replace, cancel, std::move(file.progress))
+                                 : failed_with<void>(invalid_path(checked.error())));
+  }
+  return run_together(std::move(operations));
+}
+
+std::vector<RemoteResult<void>> RemoteFilesSession::download_files(std::vector<FileDownload> files,
+                                                                   const ssh_client::CancelToken& cancel) {
+  std::vector<asio::awaitable<RemoteResult<void>>> operations;
+  for (auto& file : files) {
+    auto checked = ssh_client::check_remote_path(file.remote_path);
+    operations.push_back(checked ? ssh_client::download_remote_file(link(), std::move(*checked),
+                                                                    std::move(file.local_path), cancel,
+                                                                    std::move(file.progress))
+                                 : failed_with<void>(invalid_path(checked.error())));
+  }
+  return run_together(std::move(operations));
+}
+
+std::vector<RemoteResult<bool>> RemoteFilesSession::paths_exist(const std::vector<std::string>& paths) {
+  std::vector<asio::awaitable<RemoteResult<bool>>> operations;
+  for (const auto& path : paths) {
+    auto checked = ssh_client::check_remote_path(path);
+    operations.push_back(checked ? ssh_client::remote_path_exists(link(), std::move(*checked))
+                                 : failed_with<bool>(invalid_path(checked.error())));
+  }
+  return run_together(std::move(operations));
 }
 
 RemoteResult<void> RemoteFilesSession::delete_items(const std::vector<ssh_client::DeletePlanItem>& plan,

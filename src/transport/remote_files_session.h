@@ -62,6 +62,10 @@ class RemoteFilesSession {
 
   [[nodiscard]] bool is_open() const { return open_ != nullptr; }
   [[nodiscard]] const ssh_client::SftpLink& link() const { return open_->link; }
+  // The server's limit on open files and folders, when it gave one and the session is open.
+  [[nodiscard]] std::optional<std::uint64_t> max_open_handles() const {
+    return open_ && open_->link.session ? open_->link.session->limits().max_open_handles : std::nullopt;
+  }
   [[nodiscard]] ssh_client::SshConnection& connection() const { return *open_->connection; }
   // Opens a listing's own SFTP channel on this session's connection.
   [[nodiscard]] ssh_client::RawChannelOpener raw_opener() const;
@@ -94,6 +98,24 @@ class RemoteFilesSession {
                                  const ssh_client::CancelToken& cancel, ssh_client::CopyProgress progress);
   RemoteResult<void> download_file(std::string_view remote_path, std::string local_path,
                                    const ssh_client::CancelToken& cancel, ssh_client::CopyProgress progress);
+  // Files moved side by side over the one SFTP link, as `upload_file` and `download_file` move
+  // one: one result each, in the order given. A stop or a lost connection ends every one.
+  struct FileUpload {
+    std::string local_path;
+    std::string remote_path;
+    bool replace = false;
+    ssh_client::CopyProgress progress;
+  };
+  struct FileDownload {
+    std::string remote_path;
+    std::string local_path;
+    ssh_client::CopyProgress progress;
+  };
+  std::vector<RemoteResult<void>> upload_files(std::vector<FileUpload> files, const ssh_client::CancelToken& cancel);
+  std::vector<RemoteResult<void>> download_files(std::vector<FileDownload> files,
+                                                 const ssh_client::CancelToken& cancel);
+  // `path_exists` of every path at once, the answers in the order of the paths.
+  std::vector<RemoteResult<bool>> paths_exist(const std::vector<std::string>& paths);
   RemoteResult<void> delete_items(const std::vector<ssh_client::DeletePlanItem>& plan,
                                   const ssh_client::CancelToken& cancel, ssh_client::DeleteProgress on_removed = {});
   RemoteResult<ssh_client::RemoteTextFile> read_text(std::string_view path, std::string name,
@@ -115,6 +137,10 @@ class RemoteFilesSession {
                      std::unique_ptr<Open> open)
       : registration_(std::move(registration)), control_(std::move(control)), open_(std::move(open)) {}
 
+  // The operations run side by side in one call; every result is the call's failure when it
+  // failed as a whole.
+  template <class T>
+  std::vector<RemoteResult<T>> run_together(std::vector<asio::awaitable<RemoteResult<T>>> operations);
   template <class T>
   RemoteResult<T> drive(asio::io_context& runtime, asio::awaitable<RemoteResult<T>> operation);
   // The control channel during a call: the error that ends it (a stop, or a probe without an
@@ -154,6 +180,17 @@ template <class T>
 RemoteResult<T> RemoteFilesSession::run_blocking(asio::awaitable<RemoteResult<T>> operation) {
   if (!open_) return std::unexpected(RemoteFilesError{ssh_client::remote_files_errors::ConnectionLost{}});
   return drive(*open_->runtime, std::move(operation));
+}
+
+template <class T>
+std::vector<RemoteResult<T>> RemoteFilesSession::run_together(std::vector<asio::awaitable<RemoteResult<T>>> operations) {
+  const std::size_t count = operations.size();
+  auto all = run_blocking([](std::vector<asio::awaitable<RemoteResult<T>>> each)
+                              -> asio::awaitable<RemoteResult<std::vector<RemoteResult<T>>>> {
+    co_return co_await session::all_together(std::move(each));
+  }(std::move(operations)));
+  if (!all) return std::vector<RemoteResult<T>>(count, std::unexpected(all.error()));
+  return std::move(*all);
 }
 
 }  // namespace vexa::transport
