@@ -713,9 +713,9 @@ class AppCore final : public CommandAvailability,
   bool dispatch_shortcut(const ShortcutMatch& match, const KeyEvent& event);
   // A left press: starts a selection drag in the active session at the cell under (x, y).
   bool begin_pointer_selection(double x, double y, bool bypass_program);
-  // The terminal pane under a window point (dock_layout.h).
+  // The terminal pane under a window point, its spacing included (dock_layout.h).
   std::optional<PaneHit> terminal_pane_at(double x, double y) const {
-    return pane_hit_at(window_state_.dock_layout, window_state_.dock_root, x, y);
+    return pane_press_at(window_state_.dock_layout, window_state_.dock_root, x, y);
   }
   // The pane layer of the hit test: a session's page, its status card, scrollbar or cell.
   PressTarget pane_hit_test(float x, float y, std::uint32_t slack) const;

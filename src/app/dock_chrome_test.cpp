@@ -141,6 +141,29 @@ TEST_F(DockChromeTest, TheSessionsButtonCountsWaitingSessionsAndTogglesTheList) 
   EXPECT_FALSE(app_->focus_list().is_open());
 }
 
+// The active tab of a window in the background asks for attention too, as a bell or a notice
+// there is unseen; once the window is in front again and has looked, leaving it asks nothing.
+TEST_F(DockChromeTest, TheActiveTabOfABackgroundWindowAsksForAttention) {
+  paint();
+  app_->handle_window_event(WindowEvent::Focused{false});
+  paint();
+  EXPECT_FALSE(platform_->badges.back().urgent);
+  for (const char* alert : {"\a", "\x1b]777;notify;Build;done\a"}) {
+    SCOPED_TRACE(alert);
+    output(0, alert);
+    paint();
+    EXPECT_TRUE(platform_->badges.back().urgent);
+    EXPECT_EQ(platform_->badges.back().waiting, 0u) << "the count stays the other sessions'";
+    app_->handle_window_event(WindowEvent::Focused{true});
+    app_->handle_events({AppEvent::RequestFrame{}});
+    paint();
+    EXPECT_FALSE(platform_->badges.back().urgent);
+    app_->handle_window_event(WindowEvent::Focused{false});
+    paint();
+    EXPECT_FALSE(platform_->badges.back().urgent) << "nothing new since the window was in front";
+  }
+}
+
 TEST_F(DockChromeTest, ASplitGlidesAndANewLookFadesThenBothSettle) {
   ASSERT_TRUE(app_->new_tab_command());
   paint();

@@ -94,6 +94,16 @@ bool AppCore::key_stage_takes(KeyStage stage, const KeyEvent& event, std::uint32
       const auto match = match_shortcut_global(shortcuts_, event, modifiers, *this);
       return match && dispatch_shortcut(*match, event);
     }
+    case KeyStage::PrimaryPaste: {
+      // The release goes with its press: neither reaches the program.
+      const Session& active = window_state_.active_session();
+      if (!is_primary_paste_key(event, modifiers) || clipboard_ == nullptr ||
+          !is_terminal(active) || !active.transport) {
+        return false;
+      }
+      if (!event.released) paste_primary_selection();
+      return true;
+    }
     case KeyStage::ShiftSelection:
       return keep_selection_on_shift(event.physical_key);
     case KeyStage::StatusButtons: {

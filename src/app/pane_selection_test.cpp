@@ -139,6 +139,14 @@ TEST(PaneSelection, CellsAndLocalPoints) {
   EXPECT_EQ(pane_cell_at(grid, 184, 60), std::nullopt);
   EXPECT_EQ(pane_cell_at(grid, 103.5, 60), std::nullopt);
   EXPECT_EQ(pane_cell_at(grid, 120, 116), std::nullopt);
+  // A press takes the nearest cell anywhere in the pane; outside it, none.
+  grid.width = 100;
+  grid.height = 80;
+  EXPECT_EQ(pane_cell_near(grid, 100, 50), (Cell{{0, 0}}));
+  EXPECT_EQ(pane_cell_near(grid, 199.5, 129.5), (Cell{{3, 9}}));
+  EXPECT_EQ(pane_cell_near(grid, 120, 60), (Cell{{0, 2}}));
+  EXPECT_EQ(pane_cell_near(grid, 200, 60), std::nullopt);
+  EXPECT_EQ(pane_cell_near(grid, 99.5, 60), std::nullopt);
 
   grid.rows = 10;  // the grid's content ends 162 pixels below the pane's top
   EXPECT_EQ(terminal_local_point(grid, 130, 70, false, 1.0), (LocalPoint{30, 20}));

@@ -417,7 +417,7 @@ bool AppCore::click_to_prompt_cursor(std::uint16_t row, std::uint16_t column) {
 }
 
 bool AppCore::begin_pointer_selection(double x, double y, bool bypass_program) {
-  const auto cell = pane_cell_at(window_state_.active_session().pane_layout, x, y);
+  const auto cell = pane_cell_near(window_state_.active_session().pane_layout, x, y);
   if (!cell) return false;
   const PointerPress press = pointer_.press(window_state_, *cell, x, y,
                                             base::clock_elapsed(clock_), *window_, bypass_program);

@@ -278,6 +278,28 @@ TEST_F(PointerRoadTest, AltClickMovesThePromptCursor) {
   modifiers(0);
 }
 
+// A press in the pane's spacing takes the nearest cell: a triple click at the left edge or
+// above the first row selects that line, and a drag from the edge selects from the line's
+// start.
+TEST_F(PointerRoadTest, APressInThePaddingTakesTheNearestCell) {
+  output(0, "first line\r\nsecond line");
+  const render::GridLayout pane = active().pane_layout;
+  ASSERT_GE(pane.pad_left, 2u);
+  ASSERT_GE(pane.pad_top, 2u);
+  const double left_edge = pane.x + pane.pad_left / 2.0;
+  const double top_edge = pane.y + pane.pad_top / 2.0;
+  for (const PointPx at : {PointPx{left_edge, cell(0, 0).y}, PointPx{cell(0, 4).x, top_edge}}) {
+    time_->advance(Duration::from_millis(2000));  // not a repeat of the last clicks
+    for (int i = 0; i < 3; ++i) click(PointerKind::LeftButton, at);
+    EXPECT_EQ(selection_text(), "first line") << at.x << "," << at.y;
+  }
+  time_->advance(Duration::from_millis(2000));
+  mouse(PointerKind::LeftButton, false, left_edge, cell(1, 0).y);
+  mouse(PointerKind::Moved, false, cell(1, 5).x, cell(1, 5).y);
+  mouse(PointerKind::LeftButton, true, cell(1, 5).x, cell(1, 5).y);
+  EXPECT_EQ(selection_text(), "second");
+}
+
 // The scrollbar: the thumb drags the viewport to the top; a press on the track above the thumb
 // pages up, again every 45 ms while held, and the release ends the paging.
 TEST_F(PointerRoadTest, TheScrollbarThumbDragsAndItsTrackPages) {

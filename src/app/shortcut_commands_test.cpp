@@ -121,6 +121,34 @@ TEST_F(KeyboardAppTest, PasteTypesTheClipboardText) {
   EXPECT_EQ(shells_[0].typed(), "") << "an empty clipboard types nothing";
 }
 
+// Shift+Insert is the keyboard's middle click: it pastes the primary selection, press and
+// release reaching no shell; Insert alone or with Ctrl still goes to the program. A key the
+// user bound to a command runs that command instead.
+TEST_F(KeyboardAppTest, ShiftInsertPastesThePrimarySelectionUnlessTheUserBoundIt) {
+  const KeyEvent insert = named_key(NamedKey::Insert, KeyCode::Insert);
+  primary_text_ = "picked";
+  clipboard_text_ = "copied";
+  shells_[0].typed();
+  modifiers(modifier::shift);
+  press(insert);
+  press(released(insert));
+  modifiers(0);
+  deliver_events();
+  EXPECT_EQ(shells_[0].typed(), "picked");
+  chord(modifier::ctrl | modifier::shift, insert);
+  press(insert);
+  deliver_events();
+  EXPECT_EQ(shells_[0].typed(), "\x1b[2;6~\x1b[2~");
+
+  ASSERT_EQ(set_command_bindings(app_->shortcut_bindings(), CommandId::Paste,
+                                 {*parse_key_spec("shift+named:Insert")})
+                .kind,
+            BindingChange::Kind::Set);
+  chord(modifier::shift, insert);
+  deliver_events();
+  EXPECT_EQ(shells_[0].typed(), "copied");
+}
+
 // A paste is the user's input: one larger than the shell's input queue waits in the App, goes
 // as the shell takes (each take wakes the App), and what is typed after it follows it.
 TEST_F(KeyboardAppTest, APasteLargerThanTheInputQueueArrivesWholeAndInOrder) {

@@ -359,5 +359,16 @@ TEST_F(TaskbarBadgeDisplayTest, AWaitingBackgroundSessionCountsAndAsksForAttenti
   EXPECT_TRUE(wait_until([&] { return last_count() == 0; })) << signals_;
 }
 
+// The tab in front rings while another window has the focus: the window asks for attention,
+// though no other session waits.
+TEST_F(TaskbarBadgeDisplayTest, TheActiveTabRingingInTheBackgroundAsksForAttention) {
+  type_line("(sleep 2; printf '\\a') &");
+  host::testing::BackgroundChild other({program_path("xmessage"), "in front"},
+                                       host::testing::environment_with({"DISPLAY=" + display_.name()}));
+  EXPECT_TRUE(wait_until([&] { return urgent(); }));
+  xdotool({"windowactivate", "--sync", window_});
+  EXPECT_TRUE(wait_until([&] { return !urgent(); }));
+}
+
 }  // namespace
 }  // namespace vexa::main

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <expected>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -54,6 +55,10 @@ struct GlyphRequest {
   float size = 0.0f;                  // em size in device pixels
   std::array<float, 4> color{};       // r, g, b, a in 0..1
   std::uint8_t variant = 0;           // handed back to rasterize_glyph
+  // The columns of the glyph's cells, as CellLayout::Origin gives them: the glyph draws only
+  // between, so a cluster's extra glyphs cannot cover the next cell.
+  float clip_x0 = -std::numeric_limits<float>::infinity();
+  float clip_x1 = std::numeric_limits<float>::infinity();
 
   friend bool operator==(const GlyphRequest&, const GlyphRequest&) = default;
 };
@@ -65,6 +70,8 @@ struct RunRequest {
   std::uint32_t key_b = 0;
   float x = 0.0f;
   float y = 0.0f;
+  float clip_x0 = -std::numeric_limits<float>::infinity();  // as in GlyphRequest
+  float clip_x1 = std::numeric_limits<float>::infinity();
 };
 
 // Coverage of one glyph: rows top to bottom, width bytes per row (three per pixel, R, G, B,
@@ -93,6 +100,7 @@ class CellLayout {
   struct Origin {
     float x = 0.0f;
     float y = 0.0f;
+    float right = std::numeric_limits<float>::infinity();  // where the cell's columns end
   };
   virtual Origin cell_origin(const TextCell& cell) const = 0;
   // True when the caller already drew the cell as a built-in glyph: the rasteriser skips it.

@@ -41,7 +41,10 @@ class GridCellLayout final : public CellLayout {
         std::fmax(static_cast<float>(grid_.cell_height) - grid_.baseline, 0.0f) * 0.5f);
     const float y = static_cast<float>(cell.row) * static_cast<float>(grid_.cell_height) +
                     static_cast<float>(std::uint64_t{grid_.pad_top} + grid_.y) + extra;
-    return {x, y};
+    const float right =
+        x + static_cast<float>(std::max<std::uint16_t>(cell.width, 1)) *
+                static_cast<float>(grid_.cell_width);
+    return {x, y, right};
   }
 
   // The cells the renderer's cell painter draws from its glyph programs: one column, not
@@ -61,6 +64,15 @@ class GridCellLayout final : public CellLayout {
 };
 
 const std::array<std::uint32_t, render::kPaletteSize> kNoPalette{};
+
+ColumnClip column_clip(float x0, float x1) { return {round_i32(x0), round_i32(x1)}; }
+
+// rect cut to the placement's columns, which are relative to the row's origin ox.
+ClipBox clip_to_columns(ClipBox rect, const ColumnClip& clip, std::int32_t ox) {
+  rect.x0 = std::max(rect.x0, add_i32(ox, clip.x0));
+  rect.x1 = std::min(rect.x1, add_i32(ox, clip.x1));
+  return rect;
+}
 
 }  // namespace
 
@@ -171,7 +183,8 @@ void TextSystem::set_row(TextRow& row, std::span<const render::TextCell> cells,
         add_i32(saturate_i32(std::floor((req.cell_x + req.pen_x) + req.extra_x)), g.bitmap.left);
     const std::int32_t y =
         add_i32(round_i32((req.cell_y + req.baseline_y) + req.extra_y), g.bitmap.top);
-    row.glyphs.push_back({it->second, {req.color[0], req.color[1], req.color[2], req.color[3]}, x, y});
+    row.glyphs.push_back({it->second, {req.color[0], req.color[1], req.color[2], req.color[3]}, x, y,
+                          column_clip(req.clip_x0, req.clip_x1)});
   }
 
   row.runs.clear();
@@ -189,7 +202,8 @@ void TextSystem::set_row(TextRow& row, std::span<const render::TextCell> cells,
       run_bytes_ += run->image.bytes.size();
       it = runs_.emplace(std::move(key), std::move(run)).first;
     }
-    row.runs.push_back({it->second, round_i32(req.x), round_i32(req.y)});
+    row.runs.push_back(
+        {it->second, round_i32(req.x), round_i32(req.y), column_clip(req.clip_x0, req.clip_x1)});
   }
   row.hash = row_hash(row);
   row.prepared_epoch = 0;
@@ -212,12 +226,16 @@ std::uint64_t TextSystem::row_hash(const TextRow& row) {
     h.write_f32(p.color.g);
     h.write_f32(p.color.b);
     h.write_f32(p.color.a);
+    h.write_signed(p.clip.x0);
+    h.write_signed(p.clip.x1);
   }
   h.write(0xFFFFFFFFFFFFFFFFull);
   for (const RunPlacement& p : row.runs) {
     h.write(p.run->serial);
     h.write_signed(p.x);
     h.write_signed(p.y);
+    h.write_signed(p.clip.x0);
+    h.write_signed(p.clip.x1);
   }
   return h.finish();
 }
@@ -300,12 +318,16 @@ void TextSystem::draw_row(const Canvas& canvas, ClipBox rect, const TextRow& row
       const GlyphMask mask{static_cast<std::int32_t>(std::min<std::uint32_t>(bitmap.width, INT32_MAX)),
                            static_cast<std::int32_t>(std::min<std::uint32_t>(bitmap.height, INT32_MAX)),
                            image->size(), bitmap.subpixel};
-      blend_glyph_mask(canvas, rect, add_i32(ox, p.x), add_i32(oy, p.y), mask,
-                       found.colour, *image);
+      const ClipBox clip = clip_to_columns(rect, p.clip, ox);
+      if (clip.empty()) continue;
+      blend_glyph_mask(canvas, clip, add_i32(ox, p.x), add_i32(oy, p.y), mask, found.colour,
+                       *image);
     }
   }
   for (const RunPlacement& p : row.runs) {
-    blit_rgba(canvas, rect, add_i32(ox, p.x), add_i32(oy, p.y), p.run->image, opacity);
+    const ClipBox clip = clip_to_columns(rect, p.clip, ox);
+    if (clip.empty()) continue;
+    blit_rgba(canvas, clip, add_i32(ox, p.x), add_i32(oy, p.y), p.run->image, opacity);
   }
 }
 

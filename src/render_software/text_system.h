@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <span>
 #include <unordered_map>
@@ -27,17 +28,25 @@ struct CachedRun {
   std::uint64_t serial = 0;
 };
 
+// The columns a placement may draw in, from x0 up to x1, relative to the row like x.
+struct ColumnClip {
+  std::int32_t x0 = std::numeric_limits<std::int32_t>::min();
+  std::int32_t x1 = std::numeric_limits<std::int32_t>::max();
+};
+
 struct GlyphPlacement {
   std::shared_ptr<const CachedGlyph> glyph;
   render::Rgba color;
   std::int32_t x = 0;
   std::int32_t y = 0;
+  ColumnClip clip;
 };
 
 struct RunPlacement {
   std::shared_ptr<const CachedRun> run;
   std::int32_t x = 0;
   std::int32_t y = 0;
+  ColumnClip clip;
 };
 
 struct TextRow {

@@ -112,6 +112,25 @@ TEST(TextRows, PlacementOnTheGrid) {
   EXPECT_EQ(f.row(1).glyphs[0].color, (render::Rgba{1, 1, 1, 1}));
 }
 
+// A cluster the font shapes as several glyphs (a letter with a skin-tone modifier, drawn as an
+// image, or with a combining mark) draws only in its own cells: the next cell shows what it
+// shows after the letter alone. A cluster two cells wide keeps its second glyph.
+TEST(TextRows, ClusterGlyphsStayInTheirCells) {
+  const auto frame_of = [](const char* first, std::uint16_t width) {
+    TextFixture f;
+    const std::vector<render::TextCell> cells = {{first, {}, 0, 0, width, 0},
+                                                 {"a", {}, 0, width, 1, 0}};
+    f.backend->set_text_row(f.layer.id(), 0, cells,
+                            render::TextRowSpec{f.palette, f.grid, {8, 16, 12, 4}, 12.0f});
+    f.frame();
+    return f.pixels();
+  };
+  for (const char* cluster : {"X\xF0\x9F\x8F\xBD", "X\xCC\x81"}) {
+    EXPECT_TRUE(frame_of(cluster, 1) == frame_of("X", 1)) << cluster;
+    EXPECT_TRUE(frame_of(cluster, 2) != frame_of("X", 2)) << cluster;
+  }
+}
+
 TEST(TextRows, HashesOfSameEmptyAndNewRows) {
   TextFixture f;
   EXPECT_EQ(f.row(0).hash, 0u);  // never set

@@ -22,6 +22,7 @@ enum class KeyStage : std::uint8_t {
   BrowserBar,         // the address bar over a browser tab, while it has focus
   TerminalSelection,  // Escape clears the terminal's selection
   Shortcuts,
+  PrimaryPaste,       // Shift+Insert, when no shortcut took it, pastes the primary selection
   ShiftSelection,     // Shift alone keeps a selection
   StatusButtons,
   Session,
@@ -32,7 +33,8 @@ inline constexpr std::array kKeyStages = {
     KeyStage::HeldRelease,   KeyStage::Menu,      KeyStage::TextSelection,
     KeyStage::Dialog,        KeyStage::FocusList, KeyStage::TabRename,
     KeyStage::Page,          KeyStage::SearchBar,  KeyStage::BrowserBar,
-    KeyStage::TerminalSelection, KeyStage::Shortcuts, KeyStage::ShiftSelection,
+    KeyStage::TerminalSelection, KeyStage::Shortcuts, KeyStage::PrimaryPaste,
+    KeyStage::ShiftSelection,
     KeyStage::StatusButtons, KeyStage::Session,
 };
 

@@ -145,4 +145,11 @@ std::optional<CommandId> panel_shortcut_command(const ShortcutBindings& bindings
   return std::nullopt;
 }
 
+bool is_primary_paste_key(const KeyEvent& event, std::uint32_t modifiers) {
+  constexpr std::uint32_t kChordModifiers =
+      modifier::shift | modifier::ctrl | modifier::alt | modifier::meta;
+  return (modifiers & kChordModifiers) == modifier::shift &&
+         event.key == LogicalKey{LogicalKey::Named{NamedKey::Insert}};
+}
+
 }  // namespace vexa::app

@@ -62,6 +62,10 @@ struct ShortcutMatch {
 [[nodiscard]] std::optional<ShortcutMatch> match_shortcut_combo_fields(
     const ShortcutBindings& bindings, const KeyCombo& pressed, bool released, bool repeat);
 
+// Shift+Insert with no other modifier: the keyboard's middle click, which pastes the primary
+// selection into a terminal when no binding took the key first.
+[[nodiscard]] bool is_primary_paste_key(const KeyEvent& event, std::uint32_t modifiers);
+
 // Whether the key matches any binding of one command; no context, flag or event filter.
 [[nodiscard]] bool match_list_shortcut(const ShortcutBindings& bindings, CommandId command,
                                        const KeyEvent& event, std::uint32_t modifiers);

@@ -9,18 +9,34 @@
 
 namespace vexa::app {
 
-std::optional<PaneHit> pane_hit_at(std::span<const DockLayoutEntry> layout, const DockNode& root,
-                                   double x, double y) {
+namespace {
+
+template <typename CellOf>
+std::optional<PaneHit> pane_hit(std::span<const DockLayoutEntry> layout, const DockNode& root,
+                                double x, double y, CellOf cell_of) {
   // Walks the layout itself: a pointer move allocates nothing.
   for (const DockLayoutEntry& entry : layout) {
     const DockLeaf* leaf = leaf_at_path(root, entry.path);
     if (leaf == nullptr || leaf->active >= leaf->sessions.size()) continue;
-    if (const auto cell = pane_cell_at(leaf->sessions[leaf->active].pane_layout, x, y)) {
+    if (const auto cell = cell_of(leaf->sessions[leaf->active].pane_layout, x, y)) {
       return PaneHit{entry.path, leaf->active, *cell};
     }
   }
   return std::nullopt;
 }
+
+}  // namespace
+
+std::optional<PaneHit> pane_hit_at(std::span<const DockLayoutEntry> layout, const DockNode& root,
+                                   double x, double y) {
+  return pane_hit(layout, root, x, y, pane_cell_at);
+}
+
+std::optional<PaneHit> pane_press_at(std::span<const DockLayoutEntry> layout, const DockNode& root,
+                                     double x, double y) {
+  return pane_hit(layout, root, x, y, pane_cell_near);
+}
+
 namespace {
 
 void layout_into(const DockNode& node, const PixelRect& rect, DockPath& path,

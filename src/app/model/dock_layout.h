@@ -32,6 +32,10 @@ struct PaneHit {
 };
 [[nodiscard]] std::optional<PaneHit> pane_hit_at(std::span<const DockLayoutEntry> layout,
                                                  const DockNode& root, double x, double y);
+// The same with the panes' spacing included, as a press takes it: the nearest cell
+// (pane_cell_near).
+[[nodiscard]] std::optional<PaneHit> pane_press_at(std::span<const DockLayoutEntry> layout,
+                                                   const DockNode& root, double x, double y);
 
 // One entry per leaf, depth-first with `first` before `second`, rectangles by `split_rects`.
 std::vector<DockLayoutEntry> build_dock_layout(const DockNode& root, const PixelRect& content);

@@ -176,6 +176,32 @@ std::optional<std::pair<std::uint16_t, std::uint16_t>> pane_cell_at(const render
   return std::pair{static_cast<std::uint16_t>(row), static_cast<std::uint16_t>(column)};
 }
 
+std::pair<std::uint16_t, std::uint16_t> pane_nearest_cell(const render::GridLayout& pane, double x,
+                                                          double y) {
+  const auto clamp_index = [](double offset, std::uint32_t size, std::uint16_t count) {
+    if (size == 0 || count == 0) return std::uint16_t{0};
+    const double index = std::floor(offset / size);
+    return static_cast<std::uint16_t>(std::clamp(index, 0.0, double(count - 1)));
+  };
+  const double left = double(pane.x) + pane.pad_left;
+  const double top = double(pane.y) + pane.pad_top;
+  return {clamp_index(y - top, pane.cell_height, pane.rows),
+          clamp_index(x - left, pane.cell_width, pane.columns)};
+}
+
+std::optional<std::pair<std::uint16_t, std::uint16_t>> pane_cell_near(const render::GridLayout& pane,
+                                                                      double x, double y) {
+  if (pane.cell_width == 0 || pane.cell_height == 0 || pane.columns == 0 || pane.rows == 0) {
+    return std::nullopt;
+  }
+  const double left = pane.x;
+  const double top = pane.y;
+  if (!(x >= left && x < left + pane.width && y >= top && y < top + pane.height)) {
+    return pane_cell_at(pane, x, y);  // a grid may be given without its pane's size
+  }
+  return pane_nearest_cell(pane, x, y);
+}
+
 LocalPoint terminal_local_point(const render::GridLayout& pane, double x, double y, bool touch,
                                 double scale) {
   LocalPoint local{static_cast<float>(x - pane.x), static_cast<float>(y - pane.y)};

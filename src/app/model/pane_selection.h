@@ -67,6 +67,15 @@ std::int64_t scroll_terminal_by(SelectionTarget target, std::int64_t rows, bool 
 // The cell under a point in window pixels, by the pane's grid; none outside the grid.
 [[nodiscard]] std::optional<std::pair<std::uint16_t, std::uint16_t>> pane_cell_at(
     const render::GridLayout& pane, double x, double y);
+// The grid cell nearest to a point in window pixels, wherever the point is (row 0, column 0
+// for a grid without cells).
+[[nodiscard]] std::pair<std::uint16_t, std::uint16_t> pane_nearest_cell(
+    const render::GridLayout& pane, double x, double y);
+// The cell a press at a point takes: the nearest one while the point is in the pane, its
+// spacing included, so a press at the window's edge starts at the line's first cell; none
+// outside the pane or for a grid without cells.
+[[nodiscard]] std::optional<std::pair<std::uint16_t, std::uint16_t>> pane_cell_near(
+    const render::GridLayout& pane, double x, double y);
 
 struct LocalPoint {
   float x = 0;

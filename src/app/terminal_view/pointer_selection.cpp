@@ -17,20 +17,6 @@ bool selectable(const Session& session, bool bypass_program) {
   return is_terminal(session) && (bypass_program || !session.terminal->mouse_tracking());
 }
 
-// The grid cell nearest to a point, so a drag past the pane's edges keeps selecting.
-std::pair<std::uint16_t, std::uint16_t> nearest_cell(const render::GridLayout& pane, double x,
-                                                     double y) {
-  const auto clamp_index = [](double offset, std::uint32_t size, std::uint16_t count) {
-    if (size == 0 || count == 0) return std::uint16_t{0};
-    const double index = std::floor(offset / size);
-    return static_cast<std::uint16_t>(std::clamp(index, 0.0, double(count - 1)));
-  };
-  const double left = double(pane.x) + pane.pad_left;
-  const double top = double(pane.y) + pane.pad_top;
-  return {clamp_index(y - top, pane.cell_height, pane.rows),
-          clamp_index(x - left, pane.cell_width, pane.columns)};
-}
-
 terminal::GestureGeometry gesture_geometry(const render::GridLayout& pane) {
   return {base::ColCount(pane.columns), std::max<std::uint32_t>(pane.cell_width, 1),
           pane.pad_left, pane.pad_top + std::uint32_t{pane.rows} * pane.cell_height};
@@ -52,7 +38,8 @@ struct GesturePointer {
 
 GesturePointer gesture_pointer(const Session& session, const WindowState& state) {
   const render::GridLayout& pane = session.pane_layout;
-  const auto [row, column] = nearest_cell(pane, state.last_cursor_x, state.last_cursor_y);
+  // The nearest cell, so a drag past the pane's edges keeps selecting.
+  const auto [row, column] = pane_nearest_cell(pane, state.last_cursor_x, state.last_cursor_y);
   return {screen_point(*session.terminal, row, column),
           static_cast<float>(state.last_cursor_x - pane.x),
           static_cast<float>(state.last_cursor_y - pane.y), gesture_geometry(pane)};

@@ -255,6 +255,8 @@ void FreeTypeTextSystem::emit_coverage_run(const GlyphRun& run, std::optional<fl
     request.baseline_y = static_cast<float>(baseline);
     request.size = run.em_size * scale_;
     request.color = color;
+    request.clip_x0 = cell.x;
+    request.clip_x1 = cell.right;
     out.glyphs.push_back(request);
     pen += advance;
   }
@@ -293,6 +295,8 @@ bool FreeTypeTextSystem::emit_color_images(const GlyphRun& run, std::string_view
       request.x = cell.x + left;
       request.y = cell.y + static_cast<float>(baseline) - run.offsets[i].ascender * scale_ +
                   static_cast<float>(box->top);
+      request.clip_x0 = cell.x;
+      request.clip_x1 = cell.right;
       out.runs.push_back(std::move(request));
       any = true;
     }

@@ -23,7 +23,7 @@ using render_software::RunOutput;
 class GridLayout final : public render_software::CellLayout {
  public:
   Origin cell_origin(const TextCell& cell) const override {
-    return {cell.column * cell_width_, cell.row * 20.0f};
+    return {cell.column * cell_width_, cell.row * 20.0f, (cell.column + cell.width) * cell_width_};
   }
   bool builtin_glyph(const TextCell& cell) const override { return cell.column == builtin_; }
   int builtin_ = -1;
@@ -236,6 +236,21 @@ TEST_F(TextSystemTest, AColourImageStaysInItsCells) {
     ASSERT_TRUE(image.has_value());
     EXPECT_GE(out.runs[0].x, 3 * cell_width);
     EXPECT_LE(out.runs[0].x + static_cast<float>(image->width), 5 * cell_width);
+  }
+}
+
+// Every glyph and image of a cluster carries its cells' columns, which the canvas cuts it to: a
+// letter with a skin-tone modifier shapes as the letter and the modifier one advance on.
+TEST_F(TextSystemTest, ClusterGlyphsCarryTheirCellsColumns) {
+  const RunOutput out = run({cell("X\xF0\x9F\x8F\xBD", 2)});  // U+1F3FD
+  ASSERT_GE(out.glyphs.size() + out.runs.size(), 2u);
+  for (const auto& glyph : out.glyphs) {
+    EXPECT_EQ(glyph.clip_x0, 20.0f);
+    EXPECT_EQ(glyph.clip_x1, 30.0f);
+  }
+  for (const auto& image : out.runs) {
+    EXPECT_EQ(image.clip_x0, 20.0f);
+    EXPECT_EQ(image.clip_x1, 30.0f);
   }
 }
 

@@ -6,19 +6,10 @@
 #include <string>
 #include <utility>
 
+#include "unicode/utf8.h"
+
 namespace vexa::render_software::testing {
 namespace {
-
-std::uint32_t first_code_point(std::string_view text) {
-  if (text.empty()) return 0;
-  const auto b0 = static_cast<std::uint8_t>(text[0]);
-  int extra = b0 >= 0xF0 ? 3 : b0 >= 0xE0 ? 2 : b0 >= 0xC0 ? 1 : 0;
-  std::uint32_t cp = extra == 0 ? b0 : b0 & (0x3F >> extra);
-  for (int i = 1; i <= extra && i < static_cast<int>(text.size()); ++i) {
-    cp = (cp << 6) | (static_cast<std::uint8_t>(text[i]) & 0x3F);
-  }
-  return cp;
-}
 
 // Code points of the emoji planes come as whole-run images, as a colour emoji face gives them.
 bool image_run(std::uint32_t cp) { return cp >= 0x1F000; }
@@ -81,20 +72,31 @@ void FixedMetricsRasterizer::rasterize_run(std::span<const TextCell> cells,
   for (const TextCell& cell : cells) {
     if (layout.builtin_glyph(cell) || cell.text.empty() || cell.text == " ") continue;
     const CellLayout::Origin origin = layout.cell_origin(cell);
-    if (image_run(first_code_point(cell.text))) {
-      out.runs.push_back({std::make_shared<const std::string>(cell.text), first_code_point(cell.text),
-                          0, origin.x, origin.y});
-      continue;
+    // Each code point of a cluster is a glyph one cell on from the one before, as a font that
+    // lacks the cluster shapes it.
+    float pen = 0.0f;
+    for (std::size_t at = 0; at < cell.text.size(); pen += static_cast<float>(config_.metrics.width)) {
+      const unicode::Decoded d = unicode::decode_utf8(cell.text, at);
+      const std::uint32_t cp = d.cp;
+      at += d.length;
+      if (image_run(cp)) {
+        out.runs.push_back({std::make_shared<const std::string>(cell.text), cp, 0, origin.x + pen,
+                            origin.y, origin.x, origin.right});
+        continue;
+      }
+      GlyphRequest request;
+      request.source = render::style_is_bold(cell.style) ? 1 : 0;
+      request.glyph = cp;
+      request.cell_x = origin.x;
+      request.cell_y = origin.y;
+      request.pen_x = pen;
+      request.baseline_y = static_cast<float>(params.baseline);
+      request.size = params.font_size * static_cast<float>(scale_);
+      request.color = cell_color(cell, params);
+      request.clip_x0 = origin.x;
+      request.clip_x1 = origin.right;
+      out.glyphs.push_back(request);
     }
-    GlyphRequest request;
-    request.source = render::style_is_bold(cell.style) ? 1 : 0;
-    request.glyph = first_code_point(cell.text);
-    request.cell_x = origin.x;
-    request.cell_y = origin.y;
-    request.baseline_y = static_cast<float>(params.baseline);
-    request.size = params.font_size * static_cast<float>(scale_);
-    request.color = cell_color(cell, params);
-    out.glyphs.push_back(request);
   }
 }
 

@@ -1,7 +1,8 @@
-// fixed_metrics_rasterizer: a TextRasterizer for tests that needs no fonts. Every cell is one
-// glyph (its first code point) with fixed metrics and a coverage pattern derived from the glyph,
-// so canvas tests can check placement, caching and blending exactly; a code point from U+1F000
-// on is a whole-run image of the glyph's size instead, opaque white.
+// fixed_metrics_rasterizer: a TextRasterizer for tests that needs no fonts. Every code point of
+// a cell is one glyph, each a cell on from the one before, with fixed metrics and a coverage
+// pattern derived from the glyph, so canvas tests can check placement, caching and blending
+// exactly; a code point from U+1F000 on is a whole-run image of the glyph's size instead, opaque
+// white.
 #pragma once
 
 #include <cstdint>
