@@ -128,6 +128,7 @@ bool AppCore::run(AppCommand command) {
             }
             return true;
           },
+          [&](AppCommand::TouchTap& tap) { return touch_.tap(tap.x, tap.y); },
       },
       command.value);
 }

@@ -83,7 +83,7 @@ AppCore::AppCore(AppParts parts, std::shared_ptr<transport::SshServices> ssh_ser
       page_input_(*this, pages_, menu_, *page_hooks_),
       touch_(*this, *this,
              {key_bar_, press_feedback_, read_only_selection_, terminal_handles_, drag_scrolls_,
-              tab_drag_, dock_chrome_, page_input_, focus_list_, *this}),
+              tab_drag_, dock_chrome_, page_input_, focus_list_, hit_test_}),
       shortcut_edits_(*this, shortcuts_, settings_, pages_),
       terminal_resources_(*this, {status_cards_, status_focus_, find_bar_, browser_bars_, key_bar_,
                                   terminal_handles_, ime_}),

@@ -186,6 +186,12 @@ struct AppCommand {
   // The pages were drawn anew: the focus list's preview of a session's page reads it again.
   // Answers true.
   struct PagesRedrawn {};
+  // A finger's tap at the window point, as the touch road acts on one; true when a redraw is
+  // needed.
+  struct TouchTap {
+    double x = 0.0;
+    double y = 0.0;
+  };
 
   using Value = std::variant<Relayout, RunCommand, CloseTab, ConfirmCloseTab, CloseTabs,
                              ConfirmCloseTabs, Perform, Launch, OpenSession, ActivateSession, Quit,
@@ -193,7 +199,7 @@ struct AppCommand {
                              LayoutPanes, ToggleMute, MoveTab, DockChanged, DockRebuilt,
                              SplitResized, OpenSettingsMenu, Retitle, DispatchKey, Scroll,
                              FinishGesture, Click, Answer, ReopenSession, TitlesChanged,
-                             CloseHandOffCard, RetryHandOff, PagesRedrawn>;
+                             CloseHandOffCard, RetryHandOff, PagesRedrawn, TouchTap>;
 
   // Out of line, as AppAction's: the variant's destruction and moves are instantiated once.
   AppCommand(AppCommand&&) noexcept;
