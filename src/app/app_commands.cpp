@@ -129,6 +129,15 @@ bool AppCore::run(AppCommand command) {
             return true;
           },
           [&](AppCommand::TouchTap& tap) { return touch_.tap(tap.x, tap.y); },
+          [&](AppCommand::RunMenuAction& run) { return run_menu_action(run.action); },
+          [&](AppCommand::MenuOpened&) {
+            if (PageRecord* record = current_page()) record->menu_origin = MenuOrigin::None;
+            return false;
+          },
+          [&](AppCommand::MenuClosed&) {
+            if (page_showing()) redraw_pages();
+            return false;
+          },
       },
       command.value);
 }

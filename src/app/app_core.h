@@ -764,9 +764,6 @@ class AppCore final : public CommandAvailability,
   }
   void draw_drag_ghost() { tab_drag_.draw_ghost(); }
 
-  // The calls the popup menu makes into the App.
-  MenuHooks menu_hooks();
-
   // Page internals.
   PageRecord* page_record(std::uint64_t serial) { return pages_.find(serial); }
   void redraw_pages() { pages_.redraw(); }
@@ -874,7 +871,7 @@ class AppCore final : public CommandAvailability,
   BrowserBars browser_bars_;
   // What the browser settings page's Save and Clear Data ask (edge_settings_edits.h).
   EdgeSettingsEdits edge_settings_;
-  PopupMenu menu_{*this, menu_hooks()};
+  PopupMenu menu_{*this, *this};
   // The pages' calls back into the App (page_hooks.h).
   class PageHooks;
   std::unique_ptr<PageHooks> page_hooks_;

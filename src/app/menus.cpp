@@ -27,21 +27,6 @@ MenuItem terminal_item(base::TextId label, TerminalMenuCommand command, bool ena
 
 }  // namespace
 
-MenuHooks AppCore::menu_hooks() {
-  return {
-      .run = [this](const MenuAction& action) { return run_menu_action(action); },
-      .opened =
-          [this] {
-            if (PageRecord* record = current_page()) record->menu_origin = MenuOrigin::None;
-          },
-      .closed =
-          [this] {
-            if (page_showing()) redraw_pages();
-          },
-      .hit_test = [this](float x, float y) { return hit_test(x, y, false); },
-  };
-}
-
 bool AppCore::open_terminal_menu(const DockPath& path, double x, double y) {
   const DockLeaf* leaf = leaf_at_path(window_state_.dock_root, path);
   if (leaf == nullptr || leaf->sessions.empty()) return false;

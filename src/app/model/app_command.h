@@ -22,6 +22,7 @@
 #include "app/model/dock_tree.h"
 #include "app/model/key_event.h"
 #include "app/model/launcher.h"
+#include "app/model/menu_action.h"
 #include "app/model/prompt_action.h"
 #include "app/model/shortcut_registry.h"
 #include "render/pixel_math.h"
@@ -192,6 +193,15 @@ struct AppCommand {
     double x = 0.0;
     double y = 0.0;
   };
+  // A popup menu's chosen row, after the menu closed; true when something was done.
+  struct RunMenuAction {
+    MenuAction action;
+  };
+  // A menu opened over what is shown: the current page's menu origin is forgotten. Answers
+  // false.
+  struct MenuOpened {};
+  // A menu closed: a shown page redraws. Answers false.
+  struct MenuClosed {};
 
   using Value = std::variant<Relayout, RunCommand, CloseTab, ConfirmCloseTab, CloseTabs,
                              ConfirmCloseTabs, Perform, Launch, OpenSession, ActivateSession, Quit,
@@ -199,7 +209,8 @@ struct AppCommand {
                              LayoutPanes, ToggleMute, MoveTab, DockChanged, DockRebuilt,
                              SplitResized, OpenSettingsMenu, Retitle, DispatchKey, Scroll,
                              FinishGesture, Click, Answer, ReopenSession, TitlesChanged,
-                             CloseHandOffCard, RetryHandOff, PagesRedrawn, TouchTap>;
+                             CloseHandOffCard, RetryHandOff, PagesRedrawn, TouchTap,
+                             RunMenuAction, MenuOpened, MenuClosed>;
 
   // Out of line, as AppAction's: the variant's destruction and moves are instantiated once.
   AppCommand(AppCommand&&) noexcept;

@@ -32,15 +32,7 @@ PressTarget WindowHitTest::at(float x, float y, bool touch) const {
       !window.desktop_mode && bar && render::rect_contains(bar->bar, x, y)) {
     return {T::KeyBarKey{render::key_bar_key_at(*bar, x, y, slack)}};
   }
-  if (const std::optional<MenuState>& menu = layers_.menu.state()) {
-    if (!menu->layout) return {T::OutsideMenu{}};
-    if (const auto row =
-            menu->layout->item_at(x, y, render::rubber_offset(menu->scroll, menu->overscroll))) {
-      return {T::MenuItem{row}};
-    }
-    if (render::rect_contains(menu->layout->rect, x, y)) return {T::MenuItem{}};
-    return {T::OutsideMenu{}};
-  }
+  if (auto menu = layers_.menu.target_at(x, y)) return std::move(*menu);
   if (const PromptDialog* dialog = layers_.prompts.shown()) {
     if (!dialog->layout) return {T::DialogElement{}};
     if (auto element = dialog->layout->target_at(x, y, slack, dialog->strip_scroll.offset)) {
