@@ -138,6 +138,13 @@ bool AppCore::run(AppCommand command) {
             if (page_showing()) redraw_pages();
             return false;
           },
+          [&](AppCommand::PageShortcut& key) {
+            const auto match = match_shortcut_page(shortcuts_, key.event, key.modifiers, *this);
+            return match && dispatch_shortcut(*match, key.event);
+          },
+          [&](AppCommand::FollowDragOut& drag) {
+            return drag_out_.follow_press(page_input_, pages_, drag.x, drag.y);
+          },
       },
       command.value);
 }

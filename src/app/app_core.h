@@ -780,7 +780,6 @@ class AppCore final : public CommandAvailability,
   // Whether a page lies under the point: the application-wide page covers everything, a
   // session's page its pane (whose dock is focused then).
   bool focus_page_under(double x, double y) { return page_input_.focus_under(x, y); }
-  bool open_text_field_menu(std::size_t field, double x, double y);
   // Pointer input for the pages; true when taken.
   std::optional<bool> page_pointer(const PointerSample::Pointer& pointer) {
     return page_input_.pointer(pointer);
@@ -872,9 +871,6 @@ class AppCore final : public CommandAvailability,
   // What the browser settings page's Save and Clear Data ask (edge_settings_edits.h).
   EdgeSettingsEdits edge_settings_;
   PopupMenu menu_{*this, *this};
-  // The pages' calls back into the App (page_hooks.h).
-  class PageHooks;
-  std::unique_ptr<PageHooks> page_hooks_;
   PageStacks pages_;
   // The prompts (prompt_dialog.h).
   PromptQueue prompts_;

@@ -202,6 +202,18 @@ struct AppCommand {
   struct MenuOpened {};
   // A menu closed: a shown page redraws. Answers false.
   struct MenuClosed {};
+  // A session page passes a key the page did not take on to the App's shortcuts; true when it
+  // ran one.
+  struct PageShortcut {
+    KeyEvent event;
+    std::uint32_t modifiers = 0;
+  };
+  // A move with the left button held since a press on a page row: true when it became a drag
+  // of the row's items out of the window.
+  struct FollowDragOut {
+    double x = 0.0;
+    double y = 0.0;
+  };
 
   using Value = std::variant<Relayout, RunCommand, CloseTab, ConfirmCloseTab, CloseTabs,
                              ConfirmCloseTabs, Perform, Launch, OpenSession, ActivateSession, Quit,
@@ -210,7 +222,8 @@ struct AppCommand {
                              SplitResized, OpenSettingsMenu, Retitle, DispatchKey, Scroll,
                              FinishGesture, Click, Answer, ReopenSession, TitlesChanged,
                              CloseHandOffCard, RetryHandOff, PagesRedrawn, TouchTap,
-                             RunMenuAction, MenuOpened, MenuClosed>;
+                             RunMenuAction, MenuOpened, MenuClosed, PageShortcut,
+                             FollowDragOut>;
 
   // Out of line, as AppAction's: the variant's destruction and moves are instantiated once.
   AppCommand(AppCommand&&) noexcept;
