@@ -134,6 +134,23 @@ bool AppCore::run(AppCommand command) {
             std::unique_ptr<Page> page = server_edit_page(ssh_services_, edit.server_id);
             return page != nullptr && push_page(std::move(page));
           },
+          [&](AppCommand::TouchTap& tap) { return touch_.tap(tap.x, tap.y); },
+          [&](AppCommand::RunMenuAction& run) { return run_menu_action(run.action); },
+          [&](AppCommand::MenuOpened&) {
+            if (PageRecord* record = current_page()) record->menu_origin = MenuOrigin::None;
+            return false;
+          },
+          [&](AppCommand::MenuClosed&) {
+            if (page_showing()) redraw_pages();
+            return false;
+          },
+          [&](AppCommand::PageShortcut& key) {
+            const auto match = match_shortcut_page(shortcuts_, key.event, key.modifiers, *this);
+            return match && dispatch_shortcut(*match, key.event);
+          },
+          [&](AppCommand::FollowDragOut& drag) {
+            return drag_out_.follow_press(page_input_, pages_, drag.x, drag.y);
+          },
       },
       command.value);
 }

@@ -11,7 +11,6 @@
 #include "app/model/session_exit_notice.h"
 #include "app/model/session_sweeps.h"
 #include "app/model/taskbar_badge.h"
-#include "app/page_hooks.h"
 #include "app/terminal_view/clear_color.h"
 #include "app/terminal_view/terminal_timers.h"
 #include "base/fatal.h"
@@ -65,7 +64,6 @@ AppCore::AppCore(AppParts parts, std::shared_ptr<transport::SshServices> ssh_ser
               .clipboard = [this] { return clipboard_.get(); },
           }),
       browser_settings_(*this, settings_, browser_, pages_),
-      page_hooks_(std::make_unique<PageHooks>(*this)),
       pages_(*this, menu_, keys_, fonts_, *this),
       prompts_(*this, keys_, menu_, pages_, *this),
       link_hover_(*this, keys_, pointer_, scrollbar_, pages_, prompts_),
@@ -80,10 +78,10 @@ AppCore::AppCore(AppParts parts, std::shared_ptr<transport::SshServices> ssh_ser
       tab_rename_(*this, {keys_, shortcuts_, clipboard_.get(), fonts_, dock_chrome_.layouts(),
                           tooltips_, session_commands_}),
       read_only_selection_(*this, prompts_, status_cards_, pages_, menu_, clipboard_.get()),
-      page_input_(*this, pages_, menu_, *page_hooks_),
+      page_input_(*this, *this, {pages_, menu_, keys_, shortcuts_, clipboard_.get(), hit_test_}),
       touch_(*this, *this,
              {key_bar_, press_feedback_, read_only_selection_, terminal_handles_, drag_scrolls_,
-              tab_drag_, dock_chrome_, page_input_, focus_list_, *this}),
+              tab_drag_, dock_chrome_, page_input_, focus_list_, hit_test_}),
       shortcut_edits_(*this, shortcuts_, settings_, pages_),
       terminal_resources_(*this, {status_cards_, status_focus_, find_bar_, browser_bars_, key_bar_,
                                   terminal_handles_, ime_, ssh_services_.get()}),

@@ -93,6 +93,7 @@
 #include "app/pages/terminal_clipboard.h"
 #include "app/touch/touch_input.h"
 #include "app/pages/touch_key_bar.h"
+#include "app/pages/window_hit_test.h"
 #include "app/session_open.h"
 #include "app/ssh/clipboard_hand_off.h"
 #include "app/ssh/drag_out.h"
@@ -128,8 +129,7 @@ struct TerminalOutputReport {
 
 class AppCore final : public CommandAvailability,
                       public AppContext,
-                      public AppCommands,
-                      public PressFeedbackActions {
+                      public AppCommands {
  public:
   // Must be made on the UI thread: that is the thread every later call is checked against.
   // The SSH hub is shared with every SSH session and forward; none in tests without SSH.
@@ -268,7 +268,7 @@ class AppCore final : public CommandAvailability,
   bool on_mouse_button(PointerButton button, bool pressed);
   bool on_pointer_moved(double x, double y);
   // What lies under a window point, the topmost layer first; a finger's targets are larger.
-  PressTarget hit_test(float x, float y, bool touch) override;
+  PressTarget hit_test(float x, float y, bool touch) const { return hit_test_.at(x, y, touch); }
   // Ends every gesture and releases every held button; true when a redraw is needed.
   bool reset_pointer_state();
   // Ends the pointer gesture under way: a release applies it, a cancel drops every gesture.
@@ -456,7 +456,6 @@ class AppCore final : public CommandAvailability,
   TouchKeyBar& key_bar() { return key_bar_; }
   void draw_key_bar() { key_bar_.draw(fonts_.interface_cell, fonts_.interface_px); }
   // Fingers in touch mode (touch_input.h); a tap whose plate waited acts here.
-  bool touch_tap(double x, double y) override { return touch_.tap(x, y); }
   // A pinch over a terminal zooms its font, over a browser pane the page; the pane under the
   // fingers takes the focus first, as under the wheel.
   bool pinch_zoom(const GestureRecord& gesture);
@@ -527,7 +526,6 @@ class AppCore final : public CommandAvailability,
   std::optional<render::PageHit> hit_test_current_page(float x, float y, std::uint32_t min_target) {
     return page_input_.hit_test(x, y, min_target);
   }
-  bool point_in_page_card(float x, float y) const { return page_input_.point_in_card(x, y); }
   bool activate_page_row(std::size_t row) { return page_input_.activate_row(row); }
   bool activate_page_button(std::size_t index) { return page_input_.activate_button(index); }
   bool activate_default_button() { return page_input_.activate_default_button(); }
@@ -717,10 +715,6 @@ class AppCore final : public CommandAvailability,
   std::optional<PaneHit> terminal_pane_at(double x, double y) const {
     return pane_press_at(window_state_.dock_layout, window_state_.dock_root, x, y);
   }
-  // The pane layer of the hit test: a session's page, its status card, scrollbar or cell.
-  PressTarget pane_hit_test(float x, float y, std::uint32_t slack) const;
-  // The rectangle of the element a press plate (press_feedback.h) covers; none when it has none.
-  std::optional<render::PixelRect> press_highlight_rect(const PressTarget& target) const override;
   // Whether a press at (x, y) goes to the program under it: a terminal tracking the mouse,
   // Shift not held.
   bool program_takes_press(double x, double y) const;
@@ -770,9 +764,6 @@ class AppCore final : public CommandAvailability,
   }
   void draw_drag_ghost() { tab_drag_.draw_ghost(); }
 
-  // The calls the popup menu makes into the App.
-  MenuHooks menu_hooks();
-
   // Page internals.
   PageRecord* page_record(std::uint64_t serial) { return pages_.find(serial); }
   void redraw_pages() { pages_.redraw(); }
@@ -789,7 +780,6 @@ class AppCore final : public CommandAvailability,
   // Whether a page lies under the point: the application-wide page covers everything, a
   // session's page its pane (whose dock is focused then).
   bool focus_page_under(double x, double y) { return page_input_.focus_under(x, y); }
-  bool open_text_field_menu(std::size_t field, double x, double y);
   // Pointer input for the pages; true when taken.
   std::optional<bool> page_pointer(const PointerSample::Pointer& pointer) {
     return page_input_.pointer(pointer);
@@ -865,8 +855,11 @@ class AppCore final : public CommandAvailability,
                        clear_terminal_selection(active_selection_target(), true);
                      },
                      [this] { return clipboard_.get(); }}};
+  // What lies under a window point (window_hit_test.h).
+  WindowHitTest hit_test_{*this, {key_bar_, menu_, prompts_, pages_, page_input_, focus_list_,
+                                  toasts_, dividers_, dock_chrome_, status_cards_}};
   // Press plates under fingers and the mouse (press_feedback.h).
-  PressFeedback press_feedback_{*this, *this};
+  PressFeedback press_feedback_{*this, *this, hit_test_};
   // The touch layout's key bar and the bands around the docks (touch_key_bar.h).
   TouchKeyBar key_bar_;
   // The touch handles of the terminals' selections (terminal_handles.h).
@@ -877,10 +870,7 @@ class AppCore final : public CommandAvailability,
   BrowserBars browser_bars_;
   // What the browser settings page's Save and Clear Data ask (browser_settings_edits.h).
   BrowserSettingsEdits browser_settings_;
-  PopupMenu menu_{*this, menu_hooks()};
-  // The pages' calls back into the App (page_hooks.h).
-  class PageHooks;
-  std::unique_ptr<PageHooks> page_hooks_;
+  PopupMenu menu_{*this, *this};
   PageStacks pages_;
   // The prompts (prompt_dialog.h).
   PromptQueue prompts_;

@@ -27,21 +27,6 @@ MenuItem terminal_item(base::TextId label, TerminalMenuCommand command, bool ena
 
 }  // namespace
 
-MenuHooks AppCore::menu_hooks() {
-  return {
-      .run = [this](const MenuAction& action) { return run_menu_action(action); },
-      .opened =
-          [this] {
-            if (PageRecord* record = current_page()) record->menu_origin = MenuOrigin::None;
-          },
-      .closed =
-          [this] {
-            if (page_showing()) redraw_pages();
-          },
-      .hit_test = [this](float x, float y) { return hit_test(x, y, false); },
-  };
-}
-
 bool AppCore::open_terminal_menu(const DockPath& path, double x, double y) {
   const DockLeaf* leaf = leaf_at_path(window_state_.dock_root, path);
   if (leaf == nullptr || leaf->sessions.empty()) return false;
@@ -104,7 +89,7 @@ bool AppCore::open_context_menu(double x, double y) {
       open_page_context_menu(x, y);
     } else if (const auto* input = std::get_if<render::PageHit::TextInput>(&hit->value)) {
       record->focused_field = static_cast<std::size_t>(input->field);
-      open_text_field_menu(static_cast<std::size_t>(input->field), x, y);
+      page_input_.open_field_menu(static_cast<std::size_t>(input->field), x, y);
     } else if (const auto* row = std::get_if<render::PageHit::Row>(&hit->value)) {
       open_row_menu_at(static_cast<std::size_t>(row->row), x, y);
     }
@@ -125,29 +110,6 @@ bool AppCore::open_context_menu(double x, double y) {
     }
   }
   return open_terminal_menu_at(x, y);
-}
-
-bool AppCore::open_text_field_menu(std::size_t field, double x, double y) {
-  PageRecord* record = current_page();
-  if (record == nullptr) return false;
-  base::TextField* input = record->page->text_field_mut(field);
-  if (input == nullptr) return false;
-  const std::vector<FormField> fields = record->page->form_fields();
-  const bool masked = field < fields.size() && (fields[field].flags & FormField::kMasked) != 0;
-  const bool selection = base::text_field_selection_range(*input).has_value();
-  const auto item = [&](base::TextId label, std::optional<std::string> hint, TextFieldOp op,
-                        bool enabled) {
-    return MenuItem{base::text_string(label), std::move(hint),
-                    MenuAction{MenuAction::TextField{field, op}}, enabled, false};
-  };
-  std::vector<MenuItem> items;
-  items.push_back(item(base::TextId::Cut, "Ctrl+X", TextFieldOp::Cut, selection && !masked));
-  items.push_back(item(base::TextId::Copy, "Ctrl+C", TextFieldOp::Copy, selection && !masked));
-  items.push_back(item(base::TextId::Paste, "Ctrl+V", TextFieldOp::Paste, clipboard_ != nullptr));
-  items.push_back(item(base::TextId::SelectAll, "Ctrl+A", TextFieldOp::SelectAll, true));
-  items.push_back(item(base::TextId::Clear, std::nullopt, TextFieldOp::Clear, true));
-  redraw_pages();
-  return open_menu({render::trunc_to_u32(x), render::trunc_to_u32(y), 0, 0}, std::move(items));
 }
 
 bool AppCore::run_menu_action(const MenuAction& action) {

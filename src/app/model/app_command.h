@@ -22,6 +22,7 @@
 #include "app/model/dock_tree.h"
 #include "app/model/key_event.h"
 #include "app/model/launcher.h"
+#include "app/model/menu_action.h"
 #include "app/model/prompt_action.h"
 #include "app/model/shortcut_registry.h"
 #include "render/pixel_math.h"
@@ -191,6 +192,33 @@ struct AppCommand {
   struct EditServer {
     std::uint64_t server_id = 0;
   };
+  // A finger's tap at the window point, as the touch road acts on one; true when a redraw is
+  // needed.
+  struct TouchTap {
+    double x = 0.0;
+    double y = 0.0;
+  };
+  // A popup menu's chosen row, after the menu closed; true when something was done.
+  struct RunMenuAction {
+    MenuAction action;
+  };
+  // A menu opened over what is shown: the current page's menu origin is forgotten. Answers
+  // false.
+  struct MenuOpened {};
+  // A menu closed: a shown page redraws. Answers false.
+  struct MenuClosed {};
+  // A session page passes a key the page did not take on to the App's shortcuts; true when it
+  // ran one.
+  struct PageShortcut {
+    KeyEvent event;
+    std::uint32_t modifiers = 0;
+  };
+  // A move with the left button held since a press on a page row: true when it became a drag
+  // of the row's items out of the window.
+  struct FollowDragOut {
+    double x = 0.0;
+    double y = 0.0;
+  };
 
   using Value = std::variant<Relayout, RunCommand, CloseTab, ConfirmCloseTab, CloseTabs,
                              ConfirmCloseTabs, Perform, Launch, OpenSession, ActivateSession, Quit,
@@ -198,7 +226,9 @@ struct AppCommand {
                              LayoutPanes, ToggleMute, MoveTab, DockChanged, DockRebuilt,
                              SplitResized, OpenSettingsMenu, Retitle, DispatchKey, Scroll,
                              FinishGesture, Click, Answer, ReopenSession, TitlesChanged,
-                             CloseHandOffCard, RetryHandOff, PagesRedrawn, EditServer>;
+                             CloseHandOffCard, RetryHandOff, PagesRedrawn, EditServer, TouchTap,
+                             RunMenuAction, MenuOpened, MenuClosed, PageShortcut,
+                             FollowDragOut>;
 
   // Out of line, as AppAction's: the variant's destruction and moves are instantiated once.
   AppCommand(AppCommand&&) noexcept;

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "app/pages/page_input.h"
+#include "base/text.h"
+#include "render/pixel_math.h"
 
 namespace vexa::app {
 
@@ -33,7 +35,7 @@ bool PageInput::click_field(std::size_t field, double x) {
     click.target = (record.serial << 16) ^ field;
     click.column = extent->caret_column;
     click.touch = context_.window_state().touch_mode;
-    click.extend = (actions_.modifiers() & modifier::shift) != 0;
+    click.extend = (keys_.modifiers() & modifier::shift) != 0;
     click.word_selects_all = masked;
     click.now = base::clock_now(context_.clock());
     click.double_click_time = context_.platform().double_click_time();
@@ -81,8 +83,31 @@ bool PageInput::long_press_field(double x, double y) {
   // a finger has no keys for.
   field_clicks_.clicks.dragging = false;
   pages_.redraw();
-  actions_.open_text_field_menu(field, x, y);
+  open_field_menu(field, x, y);
   return true;
+}
+
+bool PageInput::open_field_menu(std::size_t field, double x, double y) {
+  PageRecord* record = pages_.current_page();
+  if (record == nullptr) return false;
+  base::TextField* input = record->page->text_field_mut(field);
+  if (input == nullptr) return false;
+  const std::vector<FormField> fields = record->page->form_fields();
+  const bool masked = field < fields.size() && (fields[field].flags & FormField::kMasked) != 0;
+  const bool selection = base::text_field_selection_range(*input).has_value();
+  const auto item = [&](base::TextId label, std::optional<std::string> hint, TextFieldOp op,
+                        bool enabled) {
+    return MenuItem{base::text_string(label), std::move(hint),
+                    MenuAction{MenuAction::TextField{field, op}}, enabled, false};
+  };
+  std::vector<MenuItem> items;
+  items.push_back(item(base::TextId::Cut, "Ctrl+X", TextFieldOp::Cut, selection && !masked));
+  items.push_back(item(base::TextId::Copy, "Ctrl+C", TextFieldOp::Copy, selection && !masked));
+  items.push_back(item(base::TextId::Paste, "Ctrl+V", TextFieldOp::Paste, clipboard_ != nullptr));
+  items.push_back(item(base::TextId::SelectAll, "Ctrl+A", TextFieldOp::SelectAll, true));
+  items.push_back(item(base::TextId::Clear, std::nullopt, TextFieldOp::Clear, true));
+  pages_.redraw();
+  return menu_.open({render::trunc_to_u32(x), render::trunc_to_u32(y), 0, 0}, std::move(items));
 }
 
 }  // namespace vexa::app

@@ -389,7 +389,7 @@ bool PageInput::paste_into_field() {
   PageRecord* record = pages_.current_page();
   if (record == nullptr || !record->focused_field) return false;
   if (record->page->text_field_mut(*record->focused_field) == nullptr) return false;
-  AppClipboard* clipboard = actions_.clipboard();
+  AppClipboard* clipboard = clipboard_;
   if (clipboard == nullptr) return true;
   clipboard->read_text([sender = context_.sender(), page = record->serial,
                         field = *record->focused_field](std::optional<std::string> text) {

@@ -2,8 +2,8 @@
 // footer button, a tab or a field acts on it; a row press activates the row at its release over
 // it; the keys move the focus through the tab strip, the fields, the rows and the footer buttons;
 // a text field takes the editing keys, paste, and clicks that place its caret (double and triple
-// clicks counted, a drag extending the selection). What lies under a point across the window,
-// the session shortcuts and a field's menu are the App's (PageInputActions).
+// clicks counted, a drag extending the selection). A session page passes the App's shortcuts on,
+// and a row press's move that drags items out of the window is followed, as AppCommands.
 #pragma once
 
 #include <cstddef>
@@ -12,41 +12,32 @@
 #include <string>
 
 #include "app/input/input_tracker.h"
+#include "app/input/key_routing.h"
 #include "app/input/shortcut_bindings.h"
 #include "app/input/ui_key.h"
 #include "app/model/app_clipboard.h"
+#include "app/model/app_command.h"
 #include "app/model/app_context.h"
 #include "app/model/key_event.h"
 #include "app/pages/page_stacks.h"
 #include "app/pages/popup_menu.h"
 #include "app/pages/press_target.h"
+#include "app/pages/window_hit_test.h"
 #include "app/terminal_view/text_selection.h"
 #include "base/text_field.h"
 
 namespace vexa::app {
 
-// What page input asks of the App beyond the shared context.
-class PageInputActions {
- public:
-  virtual std::uint32_t modifiers() const = 0;
-  virtual const ShortcutBindings& shortcuts() const = 0;
-  // None in tests that have no clipboard.
-  virtual AppClipboard* clipboard() = 0;
-  // A session page passes the App's shortcuts on; true when the key ran one.
-  virtual bool run_page_shortcut(const KeyEvent& event, std::uint32_t mods) = 0;
-  // What lies under a window point, as a mouse press finds it.
-  virtual PressTarget hit_test(float x, float y) = 0;
-  // A move with the left button held since a row press: true when it became a drag out of the
-  // window.
-  virtual bool follow_drag_out(double x, double y) = 0;
-  // The menu of a text field (what a finger has no keys for), at a window point.
-  virtual bool open_text_field_menu(std::size_t field, double x, double y) = 0;
-
- protected:
-  PageInputActions() = default;
-  PageInputActions(const PageInputActions&) = default;
-  PageInputActions& operator=(const PageInputActions&) = default;
-  ~PageInputActions() = default;
+// The peers the page input takes, built before it (the hit test reads the page input in turn,
+// only when asked).
+struct PageInputPeers {
+  PageStacks& pages;
+  PopupMenu& menu;
+  const KeyRouting& keys;
+  const ShortcutBindings& shortcuts;
+  // None when the platform has none.
+  AppClipboard* clipboard;
+  const WindowHitTest& hits;
 };
 
 class PageInput {
@@ -60,8 +51,15 @@ class PageInput {
     double y = 0;
   };
 
-  PageInput(AppContext& context, PageStacks& pages, PopupMenu& menu, PageInputActions& actions)
-      : context_(context), pages_(pages), menu_(menu), actions_(actions) {}
+  PageInput(AppContext& context, AppCommands& commands, PageInputPeers peers)
+      : context_(context),
+        commands_(commands),
+        pages_(peers.pages),
+        menu_(peers.menu),
+        keys_(peers.keys),
+        shortcuts_(peers.shortcuts),
+        clipboard_(peers.clipboard),
+        hits_(peers.hits) {}
 
   std::optional<render::PageHit> hit_test(float x, float y, std::uint32_t min_target) const;
   bool point_in_card(float x, float y) const;
@@ -102,6 +100,8 @@ class PageInput {
   bool click_field(std::size_t field, double x);
   bool drag_field(double x);
   bool long_press_field(double x, double y);
+  // The menu of a text field (what a finger has no keys for), at a window point.
+  bool open_field_menu(std::size_t field, double x, double y);
   bool dragging_field() const { return field_clicks_.drag.has_value(); }
   void end_field_drag() { field_clicks_.drag.reset(); }
   // Ends every press and drag under way.
@@ -115,9 +115,13 @@ class PageInput {
   base::TextField* text_field(std::size_t field, bool* masked);
 
   AppContext& context_;
+  AppCommands& commands_;
   PageStacks& pages_;
   PopupMenu& menu_;
-  PageInputActions& actions_;
+  const KeyRouting& keys_;
+  const ShortcutBindings& shortcuts_;
+  AppClipboard* clipboard_;
+  const WindowHitTest& hits_;
   std::optional<RowPress> row_press_;
   FieldClicks field_clicks_;
 };

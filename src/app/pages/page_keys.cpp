@@ -45,13 +45,13 @@ bool PageInput::text_field_key(const KeyEvent& event) {
   const std::vector<FormField> fields = record->page->form_fields();
   const bool masked = *record->focused_field < fields.size() &&
                       (fields[*record->focused_field].flags & FormField::kMasked) != 0;
-  base::TextEditOutcome outcome = edit_text_field(*field, event, actions_.modifiers(), masked);
+  base::TextEditOutcome outcome = edit_text_field(*field, event, keys_.modifiers(), masked);
   switch (outcome.kind) {
     case base::TextEditOutcome::Kind::NotHandled:
       return false;
     case base::TextEditOutcome::Kind::Copy:
     case base::TextEditOutcome::Kind::Cut:
-      if (AppClipboard* clipboard = actions_.clipboard()) clipboard->write_text(outcome.text);
+      if (AppClipboard* clipboard = clipboard_) clipboard->write_text(outcome.text);
       base::wipe_secret_text(outcome.text);
       pages_.redraw();
       return true;
@@ -69,7 +69,7 @@ bool PageInput::stage_key(const KeyEvent& event) {
   if (event.released) return true;
   PageRecord* record = pages_.current_page();
   if (record == nullptr) return true;
-  const std::uint32_t mods = actions_.modifiers();
+  const std::uint32_t mods = keys_.modifiers();
   const std::optional<NamedKey> key = named(event);
 
   if (record->page->captures_keys()) {
@@ -105,8 +105,8 @@ bool PageInput::stage_key(const KeyEvent& event) {
     return true;
   }
 
-  AppClipboard* clipboard = actions_.clipboard();
-  if (match_list_shortcut(actions_.shortcuts(), CommandId::Paste, event, mods) && clipboard) {
+  AppClipboard* clipboard = clipboard_;
+  if (match_list_shortcut(shortcuts_, CommandId::Paste, event, mods) && clipboard) {
     clipboard->read_text([sender = context_.sender(), page = record->serial](std::optional<std::string> text) {
       if (text && !text->empty()) {
         push_app_event(sender, AppEvent::PageFieldPaste{page, std::nullopt, std::move(*text)});
@@ -119,7 +119,9 @@ bool PageInput::stage_key(const KeyEvent& event) {
     return true;
   }
 
-  if (pages_.app_stack().empty() && actions_.run_page_shortcut(event, mods)) return true;
+  if (pages_.app_stack().empty() && commands_.send(AppCommand::PageShortcut{event, mods})) {
+    return true;
+  }
 
   if (const auto ui = key_navigation_code(event, mods)) navigation_key(*ui);
   return true;

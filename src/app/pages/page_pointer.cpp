@@ -21,14 +21,14 @@ bool PageInput::focus_under(double x, double y) {
 std::optional<bool> PageInput::pointer(const PointerSample::Pointer& pointer) {
   if (pointer.action == PointerAction::Cancelled) row_press_.reset();
   if (pointer.action == PointerAction::Moved && pointer.position &&
-      actions_.follow_drag_out(pointer.position->x, pointer.position->y)) {
+      commands_.send(AppCommand::FollowDragOut{pointer.position->x, pointer.position->y})) {
     return true;
   }
   if (!is_left_button(pointer) || !pointer.position) return std::nullopt;
   const double x = pointer.position->x;
   const double y = pointer.position->y;
   const auto page_hit = [this, x, y]() -> std::optional<PressTarget> {
-    PressTarget target = actions_.hit_test(static_cast<float>(x), static_cast<float>(y));
+    PressTarget target = hits_.at(static_cast<float>(x), static_cast<float>(y), false);
     if (target.is<PressTarget::PageElement>() || target.is<PressTarget::OutsidePage>() ||
         target.is<PressTarget::UnfocusedPagePane>()) {
       return target;

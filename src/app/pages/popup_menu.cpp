@@ -11,12 +11,9 @@ constexpr base::Duration kMenuGlide = base::Duration::from_millis(160);
 
 }  // namespace
 
-PopupMenu::PopupMenu(AppContext& context, MenuHooks hooks)
-    : context_(context), hooks_(std::move(hooks)) {}
-
 bool PopupMenu::open(render::PixelRect anchor, std::vector<MenuItem> items) {
   if (std::ranges::none_of(items, [](const MenuItem& item) { return item.enabled; })) return false;
-  hooks_.opened();
+  commands_.send(AppCommand::MenuOpened{});
   open_.emplace();
   open_->items = std::move(items);
   open_->anchor = anchor;
@@ -28,7 +25,7 @@ bool PopupMenu::close() {
   if (!open_) return false;
   open_.reset();
   context_.redraw(Redraw::layer(kMenuLayer));
-  hooks_.closed();
+  commands_.send(AppCommand::MenuClosed{});
   return true;
 }
 
@@ -36,7 +33,7 @@ bool PopupMenu::activate(std::size_t index) {
   if (!open_ || index >= open_->items.size() || !open_->items[index].enabled) return false;
   const MenuAction action = open_->items[index].action;
   close();
-  return hooks_.run(action);
+  return commands_.send(AppCommand::RunMenuAction{action});
 }
 
 bool PopupMenu::key(UiKey key) {
@@ -108,7 +105,7 @@ std::optional<bool> PopupMenu::pointer(const PointerSample::Pointer& pointer) {
     return true;
   }
   if (is_left_press(pointer)) {
-    const PressTarget target = hooks_.hit_test(x, y);
+    const PressTarget target = *target_at(x, y);
     if (const auto* item = target.get<PressTarget::MenuItem>(); item != nullptr && item->row) {
       return activate(*item->row);
     }
@@ -117,6 +114,18 @@ std::optional<bool> PopupMenu::pointer(const PointerSample::Pointer& pointer) {
   }
   if (is_left_button(pointer)) return true;
   return std::nullopt;
+}
+
+std::optional<PressTarget> PopupMenu::target_at(float x, float y) const {
+  using T = PressTarget;
+  if (!open_) return std::nullopt;
+  if (!open_->layout) return T{T::OutsideMenu{}};
+  if (const auto row =
+          open_->layout->item_at(x, y, render::rubber_offset(open_->scroll, open_->overscroll))) {
+    return T{T::MenuItem{row}};
+  }
+  if (render::rect_contains(open_->layout->rect, x, y)) return T{T::MenuItem{}};
+  return T{T::OutsideMenu{}};
 }
 
 void PopupMenu::draw(float font_px, const render::CellMetrics& cell,

@@ -1,15 +1,15 @@
 // PopupMenu: the one popup menu of the window (overlay layer 9): opening it, the keys and the
-// pointer inside it, its scrolling and drawing, and choosing a row. Which rows a menu has, and
-// what a chosen row does, are the App's (MenuHooks).
+// pointer inside it, its scrolling and drawing, and choosing a row. Which rows a menu has is
+// its opener's; a chosen row's action, and the menu's opening and closing, go up as AppCommands.
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <optional>
 #include <vector>
 
 #include "app/input/input_tracker.h"
 #include "app/input/ui_key.h"
+#include "app/model/app_command.h"
 #include "app/model/app_context.h"
 #include "app/pages/menu_model.h"
 #include "app/pages/press_target.h"
@@ -18,20 +18,10 @@
 
 namespace vexa::app {
 
-// What the menu asks of the App beyond the shared context.
-struct MenuHooks {
-  // Carries out a chosen row's action, after the menu closed; true when something was done.
-  std::function<bool(const MenuAction&)> run;
-  // A menu opened or closed over what is shown.
-  std::function<void()> opened;
-  std::function<void()> closed;
-  // What lies under a window point, as a mouse press finds it.
-  std::function<PressTarget(float, float)> hit_test;
-};
-
 class PopupMenu {
  public:
-  PopupMenu(AppContext& context, MenuHooks hooks);
+  PopupMenu(AppContext& context, AppCommands& commands)
+      : context_(context), commands_(commands) {}
 
   // Opens the menu at the anchor, replacing any open one; refused when every row is disabled.
   bool open(render::PixelRect anchor, std::vector<MenuItem> items);
@@ -45,6 +35,10 @@ class PopupMenu {
   void relax_overscroll(base::Duration duration);
   // The pointer over the open menu (a press outside closes it); none when no menu is open.
   std::optional<bool> pointer(const PointerSample::Pointer& pointer);
+  // The menu's layer of the hit test (press_target.h): its row under the point, the menu
+  // around its rows, or outside it; none when no menu is open. Only the key bar lies over it, and
+  // the key bar takes its presses first.
+  [[nodiscard]] std::optional<PressTarget> target_at(float x, float y) const;
   // Rebuilds the layer: the menu laid out in the area in the interface text.
   void draw(float font_px, const render::CellMetrics& cell, const render::PixelRect& area);
 
@@ -53,7 +47,7 @@ class PopupMenu {
 
  private:
   AppContext& context_;
-  MenuHooks hooks_;
+  AppCommands& commands_;
   std::optional<MenuState> open_;
 };
 

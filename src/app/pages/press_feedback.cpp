@@ -53,7 +53,7 @@ bool plates_mouse_press(const PressTarget& target) {
 }
 
 bool PressFeedback::show(const PressTarget& target, bool released) {
-  const std::optional<render::PixelRect> rect = actions_.press_highlight_rect(target);
+  const std::optional<render::PixelRect> rect = hits_.plate_rect(target);
   render::Renderer* renderer = context_.renderer();
   if (!rect || renderer == nullptr) return false;
   render::Rgba tint = context_.palette().accent_tint.color.rgba;
@@ -83,8 +83,8 @@ bool PressFeedback::clear() {
 
 bool PressFeedback::begin(double x, double y) {
   bool changed = clear();
-  PressTarget target = actions_.hit_test(static_cast<float>(x), static_cast<float>(y), true);
-  if (!actions_.press_highlight_rect(target)) return changed;
+  PressTarget target = hits_.at(static_cast<float>(x), static_cast<float>(y), true);
+  if (!hits_.plate_rect(target)) return changed;
   if (delays_press_highlight(target, context_.window_state().desktop_mode)) {
     pending_ = std::move(target);
     show_at_ = base::clock_now(context_.clock()) + kHighlightDelay;
@@ -96,7 +96,7 @@ bool PressFeedback::begin(double x, double y) {
 bool PressFeedback::follow(double x, double y) {
   const std::optional<PressTarget>& pressed = shown_ ? shown_ : pending_;
   if (!pressed) return false;
-  if (actions_.hit_test(static_cast<float>(x), static_cast<float>(y), true) == *pressed)
+  if (hits_.at(static_cast<float>(x), static_cast<float>(y), true) == *pressed)
     return false;
   return clear();
 }
@@ -129,7 +129,7 @@ std::optional<PressTarget> PressFeedback::mouse_press(const PointerSample::Point
       pointer.action != PointerAction::Pressed || pointer.button.code != 0 || !pointer.position) {
     return std::nullopt;
   }
-  PressTarget target = actions_.hit_test(static_cast<float>(pointer.position->x),
+  PressTarget target = hits_.at(static_cast<float>(pointer.position->x),
                                          static_cast<float>(pointer.position->y), false);
   if (!plates_mouse_press(target)) return std::nullopt;
   // Shown before the press acts: what it does may take the element's layout away for a frame.
@@ -147,7 +147,7 @@ bool PressFeedback::follow_mouse(const PointerSample::Pointer& pointer,
   }
   // The press may have closed the layer it landed on (a menu, a dialog, the focus list).
   if (!pressed || !shown_ ||
-      actions_.hit_test(static_cast<float>(pointer.position->x),
+      hits_.at(static_cast<float>(pointer.position->x),
                         static_cast<float>(pointer.position->y), false)
               .value.index() == pressed->value.index()) {
     return pressed.has_value() && shown_.has_value();
@@ -160,11 +160,11 @@ bool PressFeedback::run_deferred_tap() {
   if (!tap) return false;
   bool changed = clear();
   // What lies under the tap may have moved meanwhile (a list scrolled, a menu closed).
-  if (actions_.hit_test(static_cast<float>(tap->at.x), static_cast<float>(tap->at.y), true) !=
+  if (hits_.at(static_cast<float>(tap->at.x), static_cast<float>(tap->at.y), true) !=
       tap->target) {
     return changed;
   }
-  return actions_.touch_tap(tap->at.x, tap->at.y) || changed;
+  return commands_.send(AppCommand::TouchTap{tap->at.x, tap->at.y}) || changed;
 }
 
 bool PressFeedback::cancel() {

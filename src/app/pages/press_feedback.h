@@ -13,9 +13,11 @@
 #include <optional>
 
 #include "app/input/input_tracker.h"
+#include "app/model/app_command.h"
 #include "app/model/app_context.h"
 #include "app/model/window_event.h"
 #include "app/pages/press_target.h"
+#include "app/pages/window_hit_test.h"
 #include "base/clock.h"
 #include "render/overlay_layer.h"
 #include "render/pixel_math.h"
@@ -26,30 +28,15 @@ namespace vexa::app {
 inline constexpr render::OverlayLayer kPressHighlightLayer = render::OverlayLayer::Feedback;
 inline constexpr std::uint64_t kPressHighlightSlot = 1;
 
-// What the plates ask of the App: what lies under a point, where a target's element is drawn,
-// and the tap that waited behind its plate.
-class PressFeedbackActions {
- public:
-  virtual PressTarget hit_test(float x, float y, bool touch) = 0;
-  virtual std::optional<render::PixelRect> press_highlight_rect(
-      const PressTarget& target) const = 0;
-  virtual bool touch_tap(double x, double y) = 0;
-
- protected:
-  PressFeedbackActions() = default;
-  PressFeedbackActions(const PressFeedbackActions&) = default;
-  PressFeedbackActions& operator=(const PressFeedbackActions&) = default;
-  ~PressFeedbackActions() = default;
-};
-
 class PressFeedback {
  public:
   static constexpr base::Duration kHighlightDelay = base::Duration::from_millis(100);
   static constexpr base::Duration kTapDelay = base::Duration::from_millis(100);
   static constexpr base::Duration kTapHold = base::Duration::from_millis(100);
 
-  PressFeedback(AppContext& context, PressFeedbackActions& actions)
-      : context_(context), actions_(actions) {}
+  // The tap that waited behind its plate goes up as an AppCommand (the fingers act on it).
+  PressFeedback(AppContext& context, AppCommands& commands, const WindowHitTest& hits)
+      : context_(context), commands_(commands), hits_(hits) {}
 
   // A finger's press starts its plate, a move off its target drops it; a release on a row or
   // menu item defers its tap behind it (none when the tap acts now), run when due or at the
@@ -88,7 +75,8 @@ class PressFeedback {
   bool show(const PressTarget& target, bool released);
 
   AppContext& context_;
-  PressFeedbackActions& actions_;
+  AppCommands& commands_;
+  const WindowHitTest& hits_;
   // The target whose plate is shown.
   std::optional<PressTarget> shown_;
   // A press whose plate is due at `show_at_`.

@@ -1,4 +1,4 @@
-// PressTarget: what lies under a window point, as AppCore::hit_test finds it by asking the layers
+// PressTarget: what lies under a window point, as WindowHitTest finds it by asking the layers
 // of the window from the top: the touch key bar, the context menu, the message dialog, the
 // window-wide page, the focus list, the toasts, the dividers and the chrome, then in the pane
 // under the point its page, its status card, its scrollbar and its cells. A modal layer claims

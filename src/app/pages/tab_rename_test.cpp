@@ -76,7 +76,7 @@ class TabRenameAlone : public ::testing::Test {
   DockDividers dividers_{context_, commands_, chrome_, gesture_};
   DockTabDrag tab_drag_{context_, commands_, fonts_, gesture_, chrome_, dividers_, pinned_};
   FindBar find_bar_{context_, shortcuts_, {}};
-  PopupMenu menu_{context_, {}};
+  PopupMenu menu_{context_, commands_};
   PageStacks pages_{context_, menu_, keys_, fonts_, commands_};
   PromptQueue prompts_{context_, keys_, menu_, pages_, commands_};
   BrowserPanes browser_{nullptr, context_.sender(), {}};

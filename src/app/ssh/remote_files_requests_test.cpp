@@ -86,7 +86,7 @@ class RemoteFilesRequestsTest : public ::testing::Test {
   testing::RecordedCommands pages_commands_;
   KeyRouting keys_;
   FontSizes fonts_;
-  PopupMenu menu_{context_, MenuHooks{}};
+  PopupMenu menu_{context_, pages_commands_};
   PageStacks pages_{context_, menu_, keys_, fonts_, pages_commands_};
   PromptQueue prompts_{context_, keys_, menu_, pages_, pages_commands_};
   RemoteFilesState state_ =

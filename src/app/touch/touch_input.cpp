@@ -139,7 +139,7 @@ bool TouchInput::service_long_press(base::Instant now) {
     return true;
   }
   const PressTarget target =
-      peers_.targets.hit_test(static_cast<float>(x), static_cast<float>(y), true);
+      peers_.targets.at(static_cast<float>(x), static_cast<float>(y), true);
   // A status card's text is selected as a page's is, once it is the text being selected.
   if (const auto* card = target.get<PressTarget::StatusCard>(); card != nullptr && !card->button) {
     selection_.bind_status_card(card->session);
@@ -180,7 +180,7 @@ bool TouchInput::select_word_under_finger(double x, double y) {
 bool TouchInput::tap(double x, double y) {
   using T = PressTarget;
   const PressTarget target =
-      peers_.targets.hit_test(static_cast<float>(x), static_cast<float>(y), true);
+      peers_.targets.at(static_cast<float>(x), static_cast<float>(y), true);
   if (const auto tapped = tap_selectable_text(target, x, y)) return *tapped;
   const auto* card = target.get<T::StatusCard>();
   // The menu, the dialog, the focus list, the toasts, the pages and the status card's buttons

@@ -44,7 +44,7 @@ struct TouchInputPeers {
   PageInput& page_input;
   const FocusList& focus_list;
   // What lies under a finger, the topmost layer first.
-  PressFeedbackActions& targets;
+  const WindowHitTest& targets;
 };
 
 class TouchInput {

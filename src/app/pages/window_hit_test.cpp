@@ -1,32 +1,39 @@
 // What lies under a window point, layer by layer from the top. A mouse asks with exact
 // rectangles; a finger's key bar, dialog and page targets get the touch target as slack, and
 // it finds the chrome before a divider (a mouse finds the divider first).
-#include "app/app_core.h"
+#include "app/pages/window_hit_test.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/dock/dock_chrome.h"
+#include "app/dock/dock_dividers.h"
 #include "app/input/scrollbar_gesture.h"
 #include "app/model/dock_layout.h"
 #include "app/model/pane_selection.h"
-#include "app/pages/press_target.h"
+#include "app/model/session_ops.h"
+#include "app/pages/alert_toasts.h"
+#include "app/pages/focus_list.h"
+#include "app/pages/page_input.h"
+#include "app/pages/page_stacks.h"
+#include "app/pages/popup_menu.h"
+#include "app/pages/prompt_dialog.h"
+#include "app/pages/status_cards.h"
+#include "app/pages/touch_key_bar.h"
 #include "render/hit_rects.h"
 
 namespace vexa::app {
 
-PressTarget AppCore::hit_test(float x, float y, bool touch) {
+PressTarget WindowHitTest::at(float x, float y, bool touch) const {
   using T = PressTarget;
-  const std::uint32_t slack = touch ? render::touch_target_size(window_->scale_factor()) : 0;
-  if (const auto& bar = key_bar_.layout();
-      !window_state_.desktop_mode && bar && render::rect_contains(bar->bar, x, y)) {
+  const std::uint32_t slack = touch ? render::touch_target_size(context_.window().scale_factor()) : 0;
+  const WindowState& window = context_.window_state();
+  if (const auto& bar = layers_.key_bar.layout();
+      !window.desktop_mode && bar && render::rect_contains(bar->bar, x, y)) {
     return {T::KeyBarKey{render::key_bar_key_at(*bar, x, y, slack)}};
   }
-  if (menu_.shown()) {
-    if (!menu_.shown()->layout) return {T::OutsideMenu{}};
-    if (const auto row = menu_.shown()->layout->item_at(
-            x, y, render::rubber_offset(menu_.shown()->scroll, menu_.shown()->overscroll))) {
-      return {T::MenuItem{row}};
-    }
-    if (render::rect_contains(menu_.shown()->layout->rect, x, y)) return {T::MenuItem{}};
-    return {T::OutsideMenu{}};
-  }
-  if (const PromptDialog* dialog = prompts_.shown()) {
+  if (auto menu = layers_.menu.target_at(x, y)) return std::move(*menu);
+  if (const PromptDialog* dialog = layers_.prompts.shown()) {
     if (!dialog->layout) return {T::DialogElement{}};
     if (auto element = dialog->layout->target_at(x, y, slack, dialog->strip_scroll.offset)) {
       return {T::DialogElement{std::move(element)}};
@@ -34,61 +41,63 @@ PressTarget AppCore::hit_test(float x, float y, bool touch) {
     if (render::rect_contains(dialog->layout->box, x, y)) return {T::DialogElement{}};
     return {T::OutsideDialog{}};
   }
-  if (!pages_.app_stack().empty()) {
-    if (!point_in_page_card(x, y)) return {T::OutsidePage{}};
-    return {T::PageElement{hit_test_current_page(x, y, slack)}};
+  if (!layers_.pages.app_stack().empty()) {
+    if (!layers_.page_input.point_in_card(x, y)) return {T::OutsidePage{}};
+    return {T::PageElement{layers_.page_input.hit_test(x, y, slack)}};
   }
-  if (const std::optional<FocusList::State>& open = focus_list_.state()) {
+  if (const std::optional<FocusList::State>& open = layers_.focus_list.state()) {
     if (!open->layout) return {T::FocusListItem{}};
     const render::FocusPopoverLayout& list = *open->layout;
     if (auto item = list.item_at(x, y, open->scroll)) return {T::FocusListItem{item}};
     if (list.contains(x, y)) return {T::FocusListItem{}};
     // The sessions button still toggles the list.
-    if (auto hit = chrome_hit_at(x, y); hit && hit->second.kind == render::ChromeButton::Sessions) {
+    if (auto hit = layers_.dock_chrome.hit_at(x, y); hit && hit->second.kind == render::ChromeButton::Sessions) {
       return {T::Chrome{std::move(hit->first), hit->second}};
     }
     return {T::OutsideFocusList{}};
   }
-  if (const auto [toast, part] = alert_toast_at(x, y); part != render::kToastOutside) {
+  if (const auto [toast, part] = layers_.toasts.at(x, y); part != render::kToastOutside) {
     return {T::ToastButton{toast, part}};
   }
   if (!touch) {
-    if (auto divider = split_divider_at(x, y)) return {T::Divider{std::move(*divider)}};
+    if (auto divider = layers_.dividers.divider_at(x, y)) return {T::Divider{std::move(*divider)}};
   }
-  if (auto hit = chrome_hit_at(x, y)) return {T::Chrome{std::move(hit->first), hit->second}};
+  if (auto hit = layers_.dock_chrome.hit_at(x, y)) return {T::Chrome{std::move(hit->first), hit->second}};
   if (touch) {
-    if (auto divider = split_divider_at(x, y)) return {T::Divider{std::move(*divider)}};
+    if (auto divider = layers_.dividers.divider_at(x, y)) return {T::Divider{std::move(*divider)}};
   }
-  return pane_hit_test(x, y, slack);
+  return pane_at(x, y, slack);
 }
 
-PressTarget AppCore::pane_hit_test(float x, float y, std::uint32_t slack) const {
+PressTarget WindowHitTest::pane_at(float x, float y, std::uint32_t slack) const {
   using T = PressTarget;
-  for (const DockLayoutEntry& entry : window_state_.dock_layout) {
+  const WindowState& window = context_.window_state();
+  for (const DockLayoutEntry& entry : window.dock_layout) {
     if (!render::rect_contains(entry.rect, x, y)) continue;
-    const DockLeaf* leaf = leaf_at_path(window_state_.dock_root, entry.path);
+    const DockLeaf* leaf = leaf_at_path(window.dock_root, entry.path);
     if (leaf == nullptr || leaf->active >= leaf->sessions.size()) return {T::None{}};
     const Session& session = leaf->sessions[leaf->active];
-    if (pages_.showing(session.id)) {
-      if (entry.path != window_state_.focused_path) {
+    if (layers_.pages.showing(session.id)) {
+      if (entry.path != window.focused_path) {
         return {T::UnfocusedPagePane{entry.path, leaf->active}};
       }
-      const PageRecord* record = pages_.current(session.id);
+      const PageRecord* record = layers_.pages.current(session.id);
       return {T::PageElement{record != nullptr && record->layout
                                  ? record->layout->hit_test(
                                        x, y, slack, render::rubber_offset(record->scroll, record->overscroll),
                                        record->tab_scroll)
                                  : std::nullopt}};
     }
-    if (const render::SessionStatusRecord* card = status_cards_.card(session.id);
+    if (const render::SessionStatusRecord* card = layers_.status_cards.card(session.id);
         card != nullptr && render::rect_contains(card->panel, x, y)) {
       return {T::StatusCard{session.id, render::status_button_at(*card, x, y)}};
     }
     const render::GridLayout& pane = session.pane_layout;
     if (is_terminal(session)) {
+      const render::Renderer* renderer = context_.renderer();
       const auto bar = session.terminal->scrollbar();
       const auto geometry =
-          bar ? scrollbar_geometry(*bar, pane, renderer_ ? renderer_->scale() : 1.0) : std::nullopt;
+          bar ? scrollbar_geometry(*bar, pane, renderer != nullptr ? renderer->scale() : 1.0) : std::nullopt;
       if (const auto part = geometry ? scrollbar_hit(*geometry, x - pane.x, y - pane.y) : std::nullopt) {
         if (*part == ScrollbarPart::Thumb) return {T::ScrollbarThumb{entry.path, leaf->active}};
         return {T::ScrollbarTrack{entry.path, leaf->active}};
@@ -102,10 +111,10 @@ PressTarget AppCore::pane_hit_test(float x, float y, std::uint32_t slack) const 
   return {T::None{}};
 }
 
-std::optional<render::PixelRect> AppCore::press_highlight_rect(const PressTarget& target) const {
+std::optional<render::PixelRect> WindowHitTest::plate_rect(const PressTarget& target) const {
   using T = PressTarget;
   if (const auto* chrome = target.get<T::Chrome>()) {
-    for (const auto& [path, layout] : tab_layouts()) {
+    for (const auto& [path, layout] : layers_.dock_chrome.layouts()) {
       if (path != chrome->path) continue;
       using render::ChromeButton;
       switch (chrome->hit.kind) {
@@ -134,7 +143,7 @@ std::optional<render::PixelRect> AppCore::press_highlight_rect(const PressTarget
     return std::nullopt;
   }
   if (const auto* key = target.get<T::KeyBarKey>()) {
-    const std::optional<render::KeyBarLayout>& bar = key_bar_.layout();
+    const std::optional<render::KeyBarLayout>& bar = layers_.key_bar.layout();
     if (!bar || !key->key) return std::nullopt;
     for (const render::KeyBarKey& shown : bar->keys) {
       if (shown.kind == *key->key) return shown.rect;
@@ -142,7 +151,7 @@ std::optional<render::PixelRect> AppCore::press_highlight_rect(const PressTarget
     return std::nullopt;
   }
   if (const auto* list = target.get<T::FocusListItem>()) {
-    const std::optional<FocusList::State>& open = focus_list_.state();
+    const std::optional<FocusList::State>& open = layers_.focus_list.state();
     if (!open || !open->layout || !list->item) return std::nullopt;
     const render::FocusPopoverLayout& layout = *open->layout;
     for (const auto& [rect, item] : layout.list_hits) {
@@ -159,13 +168,13 @@ std::optional<render::PixelRect> AppCore::press_highlight_rect(const PressTarget
     return std::nullopt;
   }
   if (const auto* menu = target.get<T::MenuItem>()) {
-    const std::optional<MenuState>& open = menu_.state();
+    const std::optional<MenuState>& open = layers_.menu.state();
     if (!open || !open->layout || !menu->row) return std::nullopt;
     return open->layout->view.item_rect(*menu->row,
                                         render::rubber_offset(open->scroll, open->overscroll));
   }
   if (const auto* dialog = target.get<T::DialogElement>()) {
-    const PromptDialog* shown = prompts_.shown();
+    const PromptDialog* shown = layers_.prompts.shown();
     const auto* item = dialog->element
                            ? std::get_if<render::DialogTarget::Item>(&dialog->element->value)
                            : nullptr;
@@ -173,7 +182,7 @@ std::optional<render::PixelRect> AppCore::press_highlight_rect(const PressTarget
     return shown->layout->item_rect(item->id);
   }
   if (const auto* page = target.get<T::PageElement>()) {
-    const PageRecord* record = current_page();
+    const PageRecord* record = layers_.pages.current_page();
     if (record == nullptr || !record->layout || !page->element) return std::nullopt;
     if (const auto* row = std::get_if<render::PageHit::Row>(&page->element->value)) {
       return record->layout->rect_a(row->row,
@@ -192,7 +201,7 @@ std::optional<render::PixelRect> AppCore::press_highlight_rect(const PressTarget
     return std::nullopt;
   }
   if (const auto* toast = target.get<T::ToastButton>()) {
-    const std::vector<AlertToast>& toasts = toasts_.state().list;
+    const std::vector<AlertToast>& toasts = layers_.toasts.state().list;
     if (toast->toast >= toasts.size() || !toasts[toast->toast].layout) return std::nullopt;
     const AlertToast& shown = toasts[toast->toast];
     for (const render::ToastButton& button : shown.layout->buttons) {
@@ -204,7 +213,7 @@ std::optional<render::PixelRect> AppCore::press_highlight_rect(const PressTarget
     return std::nullopt;
   }
   if (const auto* card = target.get<T::StatusCard>()) {
-    const render::SessionStatusRecord* shown = status_cards_.card(card->session);
+    const render::SessionStatusRecord* shown = layers_.status_cards.card(card->session);
     if (shown == nullptr || !card->button || *card->button >= shown->button_rects.size()) {
       return std::nullopt;
     }
