@@ -14,7 +14,9 @@ constexpr int kMappedBlockBytes = 128 * 1024;
 }  // namespace
 
 void return_free_heap() {
-#if defined(__GLIBC__)
+// Under AddressSanitizer the program's blocks are the sanitizer's, and glibc's heap is never set
+// up: threads ending together would each set it up in malloc_trim, racing its first use.
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
   ::malloc_trim(0);
 #endif
 }
