@@ -41,6 +41,18 @@ class HandOffDisplayTest : public ::testing::Test, protected host::testing::AppW
     vexa_.reset();
   }
   std::string bus() const { return "DBUS_SESSION_BUS_ADDRESS=" + address_; }
+  // "p" presses Paste Paths on the page; the typed "cat " then writes the files to "copied".
+  void paste_paths_into_cat() {
+    xdotool({"windowactivate", "--sync", window_});
+    key("p");
+    type_line("> copied");
+  }
+  std::string copied() const {
+    std::ifstream in(dir_ / "copied");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
   std::vector<std::string> environment() const {
     return display_.environment(
         {bus(), "HOME=" + dir_.string(), "XDG_CONFIG_HOME=" + (dir_ / "config").string()});
@@ -74,15 +86,8 @@ TEST_F(HandOffDisplayTest, FilesFromASecondStartArePastedQuotedIntoTheShell) {
   keep_screenshot("hand-off-page");
 
   // "p" presses Paste Paths; the shell then runs cat with both names as they are.
-  xdotool({"windowactivate", "--sync", window_});
-  key("p");
-  type_line("> copied");
-  EXPECT_TRUE(wait_until([&] {
-    std::ifstream in(dir_ / "copied");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str() == "from the first\nfrom the second\n";
-  }));
+  paste_paths_into_cat();
+  EXPECT_TRUE(wait_until([&] { return copied() == "from the first\nfrom the second\n"; }));
 }
 
 TEST_F(HandOffDisplayTest, FilesFromTwoStartsGatherOnOnePage) {
@@ -104,15 +109,8 @@ TEST_F(HandOffDisplayTest, FilesFromTwoStartsGatherOnOnePage) {
 
   // The page on top holds both files; once it has pasted them, no other hand-off page is left
   // to cover the shell.
-  xdotool({"windowactivate", "--sync", window_});
-  key("p");
-  type_line("> copied");
-  EXPECT_TRUE(wait_until([&] {
-    std::ifstream in(dir_ / "copied");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str() == "from the first\nfrom the second\n";
-  }));
+  paste_paths_into_cat();
+  EXPECT_TRUE(wait_until([&] { return copied() == "from the first\nfrom the second\n"; }));
 }
 
 TEST_F(HandOffDisplayTest, ASecondStartWithoutFilesRunsAWindowOfItsOwn) {
