@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "app/model/page_requests.h"
+#include "app/model/testing/key_events.h"
 #include "app/pages/status_buttons.h"
-#include "app/testing/key_events.h"
 
 namespace vexa::app {
 namespace {

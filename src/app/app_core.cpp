@@ -5,7 +5,6 @@
 #include <variant>
 
 #include "app/dock/dock_steps.h"
-#include "app/feature_hooks.h"
 #include "app/model/dock_layout.h"
 #include "app/model/docks_area.h"
 #include "app/model/session_exit_notice.h"
@@ -73,8 +72,11 @@ AppCore::AppCore(AppParts parts, std::shared_ptr<transport::SshServices> ssh_ser
                         shortcuts_, fonts_, browser_, pages_}),
       session_commands_(*this, ssh_services_, remote_files_.transfers, status_focus_,
                         clipboard_.get(), *this),
-      feature_hooks_(std::make_unique<FeatureHooks>(*this)),
-      focus_list_(*this, *feature_hooks_),
+      close_prompts_(*this, prompts_, ssh_services_, *this),
+      focus_list_(*this, *this,
+                  {keys_, shortcuts_, *this, clipboard_.get(), key_bar_, menu_, tooltips_,
+                   pinned_view_, session_commands_, prompts_, close_prompts_, browser_, pages_,
+                   launches_, fonts_, dock_chrome_.layouts()}),
       tab_rename_(*this, {keys_, shortcuts_, clipboard_.get(), fonts_, dock_chrome_.layouts(),
                           tooltips_, session_commands_}),
       read_only_selection_(*this, prompts_, status_cards_, pages_, menu_, clipboard_.get()),
@@ -85,7 +87,6 @@ AppCore::AppCore(AppParts parts, std::shared_ptr<transport::SshServices> ssh_ser
       shortcut_edits_(*this, shortcuts_, settings_, pages_),
       terminal_resources_(*this, {status_cards_, status_focus_, find_bar_, browser_bars_, key_bar_,
                                   terminal_handles_, ime_, ssh_services_.get()}),
-      close_prompts_(*this, prompts_, ssh_services_, *this),
       hand_off_(*this, clipboard_.get(), prompts_, remote_files_.transfers, *this),
       remote_requests_(*this, remote_files_, pages_, prompts_, hand_off_, *this),
       tab_menus_(*this,

@@ -363,12 +363,10 @@ class AppCore final : public CommandAvailability,
   FocusList& focus_list() { return focus_list_; }
   const FocusList& focus_list() const { return focus_list_; }
   // Session commands (session_commands.h): a name of blanks only restores the original title
-  // (true when the shown title changed); the session's details page, false for a session that
-  // has none to show (pages, browser panes) or is gone.
+  // (true when the shown title changed).
   bool rename_session(SessionId id, std::string name) {
     return session_commands_.rename(id, std::move(name));
   }
-  bool show_session_info(SessionId id) { return session_commands_.show_info(id); }
   // The inline rename of a tab.
   TabRename& tab_rename() { return tab_rename_; }
   const TabRename& tab_rename() const { return tab_rename_; }
@@ -589,9 +587,6 @@ class AppCore final : public CommandAvailability,
   bool open_tab_menu(const DockPath& path, std::size_t index, double x, double y) {
     return tab_menus_.open_tab_menu(path, index, x, y);
   }
-  [[nodiscard]] std::vector<LauncherEntry> openable(std::vector<LauncherEntry> entries) const {
-    return tab_menus_.openable(std::move(entries));
-  }
   bool open_new_tab_menu(double x, double y) { return tab_menus_.open_new_tab_menu(x, y); }
   bool run_tab_menu(const MenuAction::TabMenu& entry) { return tab_menus_.run_tab_menu(entry); }
   bool run_launch_entry(const MenuAction::Launch& entry) {
@@ -739,7 +734,6 @@ class AppCore final : public CommandAvailability,
   // The font sizes of the palette for new sessions and every open one (a zoomed one keeps its
   // share); the renderer takes the palette's font first when it changed.
   void follow_font_settings(bool font_changed);
-  std::uint64_t running_forward_count() const { return close_prompts_.running_forward_count(); }
   // Asks every SSH link whether it still answers (the window became active again).
   void probe_ssh_links();
 
@@ -885,9 +879,8 @@ class AppCore final : public CommandAvailability,
   StatusFocus status_focus_;
   // Commands on one session and its status card's buttons (session_commands.h).
   SessionCommands session_commands_;
-  // The features' calls back into the App (feature_hooks.h).
-  class FeatureHooks;
-  std::unique_ptr<FeatureHooks> feature_hooks_;
+  // The questions before tabs close and before quitting (close_prompts.h).
+  ClosePrompts close_prompts_;
   FocusList focus_list_;
   TabRename tab_rename_;
   ReadOnlySelection read_only_selection_;
@@ -898,8 +891,6 @@ class AppCore final : public CommandAvailability,
   ShortcutEdits shortcut_edits_;
   // The terminal panes' render views, once per frame (terminal_resources.h).
   TerminalResources terminal_resources_;
-  // The questions before tabs close and before quitting (close_prompts.h).
-  ClosePrompts close_prompts_;
   // Pictures pasted into SSH sessions on their way to the server (clipboard_hand_off.h).
   ClipboardHandOff hand_off_;
   // What the file pages ask for (remote_files_requests.h).

@@ -5,8 +5,8 @@
 
 #include <string>
 
+#include "app/model/testing/key_events.h"
 #include "app/testing/browser_app.h"
-#include "app/testing/key_events.h"
 
 namespace vexa::app {
 namespace {

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/testing/key_events.h"
+#include "app/model/testing/key_events.h"
 #include "app/testing/shell_app.h"
 #include "base/base64.h"
 

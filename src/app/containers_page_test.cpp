@@ -21,7 +21,7 @@
 #include "app/fakes/fake_app_parts.h"
 #include "app/fakes/fake_platform_services.h"
 #include "app/fakes/fake_window_handle.h"
-#include "app/testing/key_events.h"
+#include "app/model/testing/key_events.h"
 #include "app/testing/page_answers.h"
 #include "base/testing/temp_dir.h"
 #include "base/text.h"

@@ -13,8 +13,8 @@
 #include "app/fakes/fake_shells.h"
 #include "app/fakes/fake_window_handle.h"
 #include "app/model/dock_test_util.h"
+#include "app/model/testing/key_events.h"
 #include "app/pages/close_prompts.h"
-#include "app/testing/key_events.h"
 #include "base/fake_time_source.h"
 #include "render/testing/recording_backend.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/app_core.h"
-#include "app/testing/key_events.h"
+#include "app/model/testing/key_events.h"
 #include "app/testing/shell_app.h"
 #include "render/chrome_cells.h"
 

@@ -11,7 +11,7 @@
 #include "app/app_core.h"
 #include "app/input/shortcut_hints.h"
 #include "app/model/page.h"
-#include "app/testing/key_events.h"
+#include "app/model/testing/key_events.h"
 #include "app/testing/shell_app.h"
 
 namespace vexa::app {

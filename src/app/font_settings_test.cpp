@@ -8,8 +8,8 @@
 
 #include "app/app_core.h"
 #include "app/model/dock_tree.h"
+#include "app/model/testing/key_events.h"
 #include "app/pages/settings_pages.h"
-#include "app/testing/key_events.h"
 #include "app/testing/shell_app.h"
 
 namespace vexa::app {

@@ -4,7 +4,7 @@
 
 #include "app/app_core.h"
 #include "app/model/dock_tree.h"
-#include "app/testing/key_events.h"
+#include "app/model/testing/key_events.h"
 #include "app/testing/shell_app.h"
 
 namespace vexa::app {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/model/key_names.h"
-#include "app/testing/key_events.h"
+#include "app/model/testing/key_events.h"
 
 namespace vexa::app {
 namespace {

@@ -7,8 +7,8 @@
 
 #include "app/model/pane_selection.h"
 #include "app/model/session_ops.h"
+#include "app/model/testing/key_events.h"
 #include "app/pages/prompt_dialog.h"
-#include "app/testing/key_events.h"
 #include "app/testing/shell_app.h"
 #include "app/testing/test_page.h"
 

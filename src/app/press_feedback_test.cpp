@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/model/testing/key_events.h"
 #include "app/pages/press_feedback.h"
-#include "app/testing/key_events.h"
 #include "app/testing/shell_app.h"
 #include "app/testing/test_page.h"
 

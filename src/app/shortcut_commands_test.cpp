@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/fakes/fake_ui_waker.h"
-#include "app/testing/key_events.h"
+#include "app/model/testing/key_events.h"
 #include "app/testing/shell_app.h"
 #include "app/testing/terminal_sessions.h"
 #include "session/input_line.h"

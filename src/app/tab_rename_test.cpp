@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/app_core.h"
-#include "app/testing/key_events.h"
+#include "app/model/testing/key_events.h"
 #include "app/testing/shell_app.h"
 
 namespace vexa::app {

@@ -5,9 +5,9 @@
 
 #include <string>
 
+#include "app/model/testing/key_events.h"
 #include "app/pages/press_feedback.h"
 #include "app/pages/prompt_dialog.h"
-#include "app/testing/key_events.h"
 #include "app/testing/shell_app.h"
 
 namespace vexa::app {

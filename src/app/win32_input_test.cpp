@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/testing/key_events.h"
+#include "app/model/testing/key_events.h"
 
 namespace vexa::app {
 namespace {

@@ -2,6 +2,7 @@
 // browser), the settings pages and Exit; and running one.
 #include <array>
 
+#include "app/input/shortcut_pages.h"
 #include "app/pages/focus_list.h"
 #include "app/pages/session_details.h"
 #include "base/overloaded.h"
@@ -33,25 +34,26 @@ bool runs_local_shell(const LaunchRequest& request) {
 
 std::vector<CommandEntry> FocusList::command_entries() const {
   const std::uint32_t mode = context_.window_state().desktop_mode ? 1u : 0u;
-  std::vector<LauncherEntry> launchers = actions_.openable(
-      new_tab_entries(context_.platform().local_shells(), actions_.browser_available(),
-                      actions_.has_applet(Applet::Containers), actions_.running_forward_count()));
+  std::vector<LauncherEntry> launchers = peers_.launches.openable(
+      new_tab_entries(context_.platform().local_shells(), peers_.browser.available(),
+                      peers_.launches.has_opener(Applet::Containers),
+                      peers_.close_prompts.running_forward_count()));
   for (const auto& [applet, title] : {std::pair{Applet::KnownHosts, base::TextId::KnownHostsTitle},
                                        std::pair{Applet::SshKeys, base::TextId::SshKeysTitle}}) {
-    if (!actions_.has_applet(applet)) continue;
+    if (!peers_.launches.has_opener(applet)) continue;
     LaunchRequest request;
     request.applet = applet;
     launchers.push_back(
         LauncherEntry{base::text_string(title), std::move(request), LauncherGroup::Remote});
   }
   std::vector<LauncherEntry> settings =
-      actions_.openable(settings_entries(mode, actions_.browser_available()));
+      peers_.launches.openable(settings_entries(mode, peers_.browser.available()));
 
   // The shell a plain new tab opens carries the new-tab keys.
   const LaunchRequest default_shell =
       resolve_shell_choice(context_.settings().last_shell, context_.platform().local_shells());
   const std::optional<std::string> new_tab_keys = context_.window_state().desktop_mode
-                                                      ? actions_.shortcut_label(CommandId::TabNew)
+                                                      ? shortcut_label(CommandId::TabNew)
                                                       : std::nullopt;
   const auto shell_label = [](const LaunchRequest& request) {
     return session::session_kind_label(std::get<session::ShellKind>(*request.target));
@@ -69,8 +71,8 @@ std::vector<CommandEntry> FocusList::command_entries() const {
   }
   const auto add_commands = [&](std::span<const CommandId> commands, CommandSection section) {
     for (const CommandId command : commands) {
-      if (!actions_.command_available(command)) continue;
-      out.push_back({command_title(command), actions_.shortcut_label(command), command, section});
+      if (!peers_.availability.command_available(command)) continue;
+      out.push_back({command_title(command), shortcut_label(command), command, section});
     }
   };
   add_commands(kSessionCommands, CommandSection::Sessions);
@@ -108,12 +110,16 @@ const Session* FocusList::active_session() const {
   return empty ? nullptr : &state.active_session();
 }
 
+std::optional<std::string> FocusList::shortcut_label(CommandId command) const {
+  return command_keys_label(peers_.shortcuts, context_.settings().menu_shortcuts, command);
+}
+
 std::string FocusList::command_title(CommandId command) const {
   const Session* active = active_session();
   using T = base::TextId;
   switch (command) {
     case CommandId::PinToggleTab:
-      if (!actions_.pinned_view().has_value()) return base::text_string(T::PinOnlyThis);
+      if (!peers_.pinned.on()) return base::text_string(T::PinOnlyThis);
       return std::string(
           base::text(active != nullptr && active->pinned ? T::SendToBackground : T::Pin));
     case CommandId::TabToggleMute:
@@ -131,10 +137,13 @@ bool FocusList::run_command_entry(std::size_t index) {
   dismiss();
   return std::visit(
       base::Overloaded{
-          [&](CommandId command) { return actions_.run_command(command); },
-          [&](ExitCommand) { return actions_.launch(std::nullopt); },
-          [&](SessionInfoCommand info) { return actions_.show_session_info(info.session); },
-          [&](LaunchRequest& request) { return actions_.launch(std::move(request)); },
+          [&](CommandId command) { return commands_.send(AppCommand::RunCommand{command}); },
+          [&](ExitCommand) { return commands_.send(AppCommand::Quit{}); },
+          [&](SessionInfoCommand info) { return peers_.sessions.show_info(info.session); },
+          [&](LaunchRequest& request) {
+            request.dock_target = context_.window_state().focused_path;
+            return commands_.send(AppCommand::Launch{std::move(request)});
+          },
       },
       entry.action);
 }

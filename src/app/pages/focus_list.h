@@ -1,8 +1,9 @@
 // The focus list: the popover that jumps between sessions (one row per session, grouped by
 // dock) or, as the palette, runs commands (launcher entries, the commands that apply now,
 // settings pages and Exit). FocusList owns it: whether it is open, its state while open, the
-// rows the keyboard walks, the selection moves over them, its keys, drawing and pointer; what
-// it does to the rest of the App goes through FocusListActions.
+// rows the keyboard walks, the selection moves over them, its keys, drawing and pointer. It takes
+// the peers it acts on; what reaches the App as a whole (a command, a launch, quitting) goes up
+// as an AppCommand.
 #pragma once
 
 #include <cstdint>
@@ -11,16 +12,31 @@
 #include <variant>
 #include <vector>
 
+#include "app/browser/browser_panes.h"
+#include "app/dock/dock_chrome.h"
+#include "app/dock/pinned_view.h"
 #include "app/input/input_tracker.h"
+#include "app/input/key_routing.h"
 #include "app/input/shortcut_bindings.h"
+#include "app/input/shortcut_match.h"
 #include "app/model/app_clipboard.h"
+#include "app/model/app_command.h"
 #include "app/model/app_context.h"
 #include "app/model/dock_tree.h"
+#include "app/model/font_sizes.h"
 #include "app/model/key_event.h"
 #include "app/model/launcher.h"
 #include "app/model/session_attention.h"
 #include "app/model/shortcut_registry.h"
+#include "app/pages/chrome_tooltips.h"
+#include "app/pages/close_prompts.h"
+#include "app/pages/launches.h"
+#include "app/pages/page_stacks.h"
+#include "app/pages/popup_menu.h"
+#include "app/pages/prompt_dialog.h"
+#include "app/pages/session_commands.h"
 #include "app/pages/session_preview.h"
+#include "app/pages/touch_key_bar.h"
 #include "base/text_field.h"
 #include "render/focus_popover.h"
 #include "render/overlay_layer.h"
@@ -87,59 +103,35 @@ struct FocusListPreview {
   bool uploaded = false;  // the card is in its slot
 };
 
-// What the focus list asks of the App beyond the shared context: keys and shortcuts, the
-// clipboard, the soft keyboard, the sessions it acts on, the palette's sources and commands,
-// and where it is drawn.
-class FocusListActions {
- public:
-  virtual ~FocusListActions() = default;
-
-  virtual bool keyboard_in_use() const = 0;
-  virtual std::uint32_t modifiers() const = 0;
-  virtual const ShortcutBindings& shortcuts() const = 0;
-  // A chord the list does not handle itself (the list's toggles, the pinned-only and
-  // next-waiting commands); true when a command took it.
-  virtual bool run_chord(const KeyEvent& event, std::uint32_t mods) = 0;
-  // The command as if its keys were pressed.
-  virtual bool run_command(CommandId command) = 0;
-  // None when the platform has none.
-  virtual AppClipboard* clipboard() = 0;
-  virtual void set_soft_keyboard(bool visible) = 0;
-  // The list replaces an open menu or dialog.
-  virtual void close_menu_and_dialog() = 0;
-
-  // The saved tree while the pinned-only view is on.
-  virtual std::optional<DockSnapshot>& pinned_view() = 0;
-  virtual bool show_all_sessions() = 0;
-  virtual bool pin_only(SessionId id) = 0;
-  virtual bool confirm_close_tab(const DockPath& path, std::size_t index) = 0;
-  virtual bool rename_session(SessionId id, std::string name) = 0;
-  // The session's details page.
-  virtual bool show_session_info(SessionId id) = 0;
-  virtual bool asks_session(SessionId id) const = 0;
-  virtual SessionPreview session_preview(const Session& session) = 0;
-
-  // The palette's sources: the launchers on offer, the commands that apply now and their keys.
-  virtual bool browser_available() const = 0;
-  virtual bool has_applet(Applet applet) const = 0;
-  // The entries without those whose page has no opener.
-  virtual std::vector<LauncherEntry> openable(std::vector<LauncherEntry> entries) const = 0;
-  virtual std::uint64_t running_forward_count() const = 0;
-  virtual bool command_available(CommandId command) const = 0;
-  virtual std::optional<std::string> shortcut_label(CommandId command) const = 0;
-  // Opens what the entry launches; Exit without a request.
-  virtual bool launch(std::optional<LaunchRequest> request) = 0;
-
-  // The interface text size and cell; `plain` rows are not raised.
-  virtual std::pair<float, render::CellMetrics> text_metrics(bool plain) const = 0;
-  virtual render::PixelRect window_area() const = 0;
-  // What the popover hangs from: the focused dock's tab strip.
-  virtual render::PixelRect anchor() const = 0;
-
- protected:
-  FocusListActions() = default;
-  FocusListActions(const FocusListActions&) = default;
-  FocusListActions& operator=(const FocusListActions&) = default;
+// The peers the list reads and calls, built before it.
+struct FocusListPeers {
+  // The modifiers held and whether the keyboard is in use; the list's keys, and whether a
+  // palette command (or a chord passed on) applies now.
+  const KeyRouting& keys;
+  const ShortcutBindings& shortcuts;
+  const CommandAvailability& availability;
+  // Copied text goes here, pasted text comes from here; none when the platform has none.
+  AppClipboard* clipboard;
+  // A phone's soft keyboard, up while the user types into the list.
+  TouchKeyBar& key_bar;
+  // The list replaces an open menu and the hover popover.
+  PopupMenu& menu;
+  ChromeTooltips& tooltips;
+  // The pinned-only view the list shows, pins into and leaves.
+  PinnedView& pinned;
+  // Renaming a session and its details page; the sessions a question waits on; closing a tab,
+  // asking first, and the forwards the palette's launchers count.
+  SessionCommands& sessions;
+  const PromptQueue& prompts;
+  ClosePrompts& close_prompts;
+  // The preview beside the list: a session's page or its browser pane's picture.
+  BrowserPanes& browser;
+  const PageStacks& pages;
+  // The palette's launchers: the pages that have an opener.
+  const Launches& launches;
+  // The interface text, and the tab strips as last drawn: the list hangs from the focused one.
+  const FontSizes& fonts;
+  const DockChrome::Layouts& strips;
 };
 
 // Asks the clipboard (none when the platform has none) for a list field's text: it arrives as
@@ -181,8 +173,8 @@ class FocusList {
     }
   };
 
-  FocusList(AppContext& context, FocusListActions& actions)
-      : context_(context), actions_(actions) {}
+  FocusList(AppContext& context, AppCommands& commands, FocusListPeers peers)
+      : context_(context), commands_(commands), peers_(peers) {}
 
   const std::optional<State>& state() const { return state_; }
   bool is_open() const { return state_.has_value(); }
@@ -235,6 +227,11 @@ class FocusList {
 
  private:
   std::string command_title(CommandId command) const;
+  // The keys of a command as the list's hints and the palette show them.
+  std::optional<std::string> shortcut_label(CommandId command) const;
+  // What the popover hangs from: the focused dock's tab strip.
+  render::PixelRect anchor() const;
+  SessionPreview preview_of(const Session& session) const;
   // The focused dock's active session; none in an empty dock.
   const Session* active_session() const;
   // The session rows the list shows: every session, filtered by the query.
@@ -253,7 +250,8 @@ class FocusList {
   void scroll(base::Duration duration);
 
   AppContext& context_;
-  FocusListActions& actions_;
+  AppCommands& commands_;
+  FocusListPeers peers_;
   std::optional<State> state_;
 };
 

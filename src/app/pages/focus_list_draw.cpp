@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/input/shortcut_hints.h"
+#include "app/model/docks_area.h"
 #include "app/pages/focus_list.h"
 #include "app/pages/session_preview.h"
 #include "base/markup.h"
@@ -76,11 +77,11 @@ const std::optional<render::OverlayContent>& FocusList::preview_card(
   }
   const base::Instant now = base::clock_now(context_.clock());
   if (!list.preview || list.preview->session != id) {
-    list.preview = FocusListPreview{
-        id, actions_.session_preview(*session), now, std::nullopt, std::nullopt, std::nullopt};
+    list.preview = FocusListPreview{id, preview_of(*session), now,
+                                    std::nullopt, std::nullopt, std::nullopt};
   }
-  const auto [font_px, cell] = actions_.text_metrics(true);
-  const render::PixelRect area = actions_.window_area();
+  const auto [font_px, cell] = interface_text(peers_.fonts, true);
+  const render::PixelRect area = docks_area(context_);
   const std::uint32_t left = beside.x + beside.width + cell.width;
   const std::uint32_t right = area.x + area.width;
   const std::uint32_t bottom = area.y + area.height;
@@ -124,7 +125,7 @@ void FocusList::refresh_preview(base::Instant now) {
   shown.taken_at = now;
   const Session* session = find_session_by_id(context_.window_state().dock_root, shown.session);
   if (session == nullptr) return;
-  SessionPreview fresh = actions_.session_preview(*session);
+  SessionPreview fresh = preview_of(*session);
   if (fresh == shown.preview) return;
   shown.preview = std::move(fresh);
   shown.card.reset();
@@ -142,7 +143,7 @@ std::string FocusList::key_hints(
     std::initializer_list<std::pair<CommandId, base::TextId>> hints) const {
   std::string out;
   for (const auto& [command, label] : hints) {
-    const std::optional<std::string> hint = key_hint_text(actions_.shortcut_label(command), label);
+    const std::optional<std::string> hint = key_hint_text(shortcut_label(command), label);
     if (!hint) continue;
     if (!out.empty()) out += "  ";
     out += *hint;
@@ -201,7 +202,7 @@ render::FocusPopoverModel FocusList::popover_model(
   } else {
     model.placeholder = base::text(base::TextId::HintTypeToFilter);
     model.numbered = true;
-    const bool pinned_view = actions_.pinned_view().has_value();
+    const bool pinned_view = peers_.pinned.on();
     model.dim_unselected = pinned_view;
     const std::vector<FocusEntry> entries = shown_entries();
     if (pinned_view) {
@@ -232,7 +233,7 @@ render::FocusPopoverModel FocusList::popover_model(
       entry.current = e.identity == active;
       entry.closable = true;
       SessionRowStatus status = e.status;
-      const bool asks = actions_.asks_session(e.identity);
+      const bool asks = peers_.prompts.asks_session(e.identity);
       if (asks || e.identity == active) {
         if (const Session* s = find_session_by_id(context_.window_state().dock_root, e.identity)) {
           status = session_row_status(*s, asks, e.waiting && e.identity != active, e.waiting_since);
@@ -267,6 +268,19 @@ render::FocusPopoverModel FocusList::popover_model(
   return model;
 }
 
+SessionPreview FocusList::preview_of(const Session& session) const {
+  return session_preview(session, peers_.browser, peers_.pages, context_.palette());
+}
+
+render::PixelRect FocusList::anchor() const {
+  const render::PixelRect content = docks_area(context_);
+  render::PixelRect anchor{content.x, content.y, content.width, 0};
+  for (const auto& [path, layout] : peers_.strips) {
+    if (path == context_.window_state().focused_path) anchor = layout.rect;
+  }
+  return anchor;
+}
+
 void FocusList::draw() {
   render::Renderer* renderer = context_.renderer();
   if (renderer == nullptr) return;
@@ -281,10 +295,9 @@ void FocusList::draw() {
   std::optional<base::Instant> ages_change_at;
   const render::FocusPopoverModel model = popover_model(entry_rows, ages_change_at);
   state_->ages_change_at = ages_change_at;
-  const auto [font_px, cell] = actions_.text_metrics(false);
-  const render::PixelRect anchor = actions_.anchor();
+  const auto [font_px, cell] = interface_text(peers_.fonts, false);
   render::FocusPopoverLayout layout = render::draw_focus_popover(
-      model, context_.palette(), anchor, actions_.window_area(), font_px, cell);
+      model, context_.palette(), anchor(), docks_area(context_), font_px, cell);
   renderer->set_overlay(kPanelSlot, kFocusListLayer, layout.panel);
   renderer->set_overlay(kListSlot, kFocusListLayer, layout.list);
   const std::optional<render::OverlayContent>& card = preview_card(layout.rect);
@@ -400,7 +413,7 @@ std::optional<bool> FocusList::pointer(const PointerSample::Pointer& pointer) {
   if (!state_) return true;
   if (item->kind == render::FocusPopoverItem::kFilter) {
     state_->typing = true;
-    if (!context_.platform().startup_flags().desktop) actions_.set_soft_keyboard(true);
+    if (!context_.platform().startup_flags().desktop) peers_.key_bar.set_soft_keyboard(true);
     render::PixelRect box = layout.filter_box;
     box.x += layout.cell_width;
     return place_caret(state_->filter, box);
@@ -411,7 +424,7 @@ std::optional<bool> FocusList::pointer(const PointerSample::Pointer& pointer) {
   state_->highlight = true;
   context_.redraw(Redraw::layer(kFocusListLayer));
   if (item->kind == render::FocusPopoverItem::kPinColumn && row->kind == FocusRow::Kind::Session) {
-    actions_.pin_only(SessionId{row->value});
+    peers_.pinned.pin_only(SessionId{row->value});
     return true;
   }
   if (item->kind == render::FocusPopoverItem::kClose)

@@ -42,7 +42,7 @@ void rename_dock(DockNode& root, std::optional<DockSnapshot>& pinned_view, std::
 bool FocusList::open(FocusListMode mode) {
   State list;
   list.mode = mode;
-  list.highlight = actions_.keyboard_in_use();
+  list.highlight = peers_.keys.keyboard_in_use();
   list.typing = context_.platform().startup_flags().desktop;
   if (mode == FocusListMode::Commands) {
     list.selection = {FocusRow::Kind::Command, 0};
@@ -54,7 +54,8 @@ bool FocusList::open(FocusListMode mode) {
                       waiting.empty() ? active.value : waiting.front().identity.value};
   }
   state_ = std::move(list);
-  actions_.close_menu_and_dialog();
+  peers_.tooltips.close();
+  peers_.menu.close();
   context_.redraw(Redraw::layer(kFocusListLayer));
   return true;
 }
@@ -63,7 +64,7 @@ bool FocusList::toggle_sessions() {
   const bool was_sessions = state_ && state_->mode == FocusListMode::Sessions;
   const bool dismissed = dismiss();
   if (was_sessions) return true;
-  if (!actions_.pinned_view().has_value() && count_sessions(context_.window_state().dock_root) < 2)
+  if (!peers_.pinned.on() && count_sessions(context_.window_state().dock_root) < 2)
     return dismissed;
   return open(FocusListMode::Sessions);
 }
@@ -77,7 +78,7 @@ bool FocusList::dismiss() {
   finish_rename(false);
   if (!state_) return false;
   state_.reset();
-  if (!context_.platform().startup_flags().desktop) actions_.set_soft_keyboard(false);
+  if (!context_.platform().startup_flags().desktop) peers_.key_bar.set_soft_keyboard(false);
   context_.redraw(Redraw::layer(kFocusListLayer));
   return true;
 }
@@ -92,7 +93,7 @@ std::vector<FocusRow> FocusList::keyboard_rows() const {
   if (state_ && state_->mode == FocusListMode::Commands) {
     return command_rows(command_entries().size());
   }
-  return session_rows(shown_entries(), actions_.pinned_view().has_value());
+  return session_rows(shown_entries(), peers_.pinned.on());
 }
 
 bool FocusList::select_row(FocusRow row) {
@@ -130,13 +131,14 @@ void FocusList::after_filter_change() {
 bool FocusList::key(const KeyEvent& event) {
   if (!state_) return false;
   if (event.released || is_modifier_key(event)) return true;
-  const std::uint32_t mods = actions_.modifiers();
+  const std::uint32_t mods = peers_.keys.modifiers();
   // Chords reach the list's toggles and the pinned-only and next-waiting commands.
   if ((mods & (modifier::ctrl | modifier::alt | modifier::meta)) != 0) {
-    if (actions_.run_chord(event, mods)) return true;
+    const auto match = match_shortcut(peers_.shortcuts, event, mods, peers_.availability);
+    if (match && commands_.send(AppCommand::RunCommand{match->command})) return true;
   }
   if (state_->rename) {
-    if (const auto command = panel_shortcut_command(actions_.shortcuts(),
+    if (const auto command = panel_shortcut_command(peers_.shortcuts,
                                                     ShortcutContext::RenameField, event, mods)) {
       finish_rename(*command == CommandId::RenameSave);
       return true;
@@ -145,18 +147,18 @@ bool FocusList::key(const KeyEvent& event) {
         edit_text_field(state_->rename->field, event, mods, false);
     if (outcome.kind == base::TextEditOutcome::Kind::Copy ||
         outcome.kind == base::TextEditOutcome::Kind::Cut) {
-      if (AppClipboard* clipboard = actions_.clipboard()) clipboard->write_text(outcome.text);
+      if (AppClipboard* clipboard = peers_.clipboard) clipboard->write_text(outcome.text);
     }
     if (outcome.kind == base::TextEditOutcome::Kind::Paste) request_paste();
     context_.redraw(Redraw::layer(kFocusListLayer));
     return true;
   }
   if (const auto command =
-          panel_shortcut_command(actions_.shortcuts(), ShortcutContext::FocusList, event, mods)) {
+          panel_shortcut_command(peers_.shortcuts, ShortcutContext::FocusList, event, mods)) {
     list_command(*command, (mods & modifier::shift) != 0);
     return true;
   }
-  if (match_list_shortcut(actions_.shortcuts(), CommandId::Paste, event, mods)) {
+  if (match_list_shortcut(peers_.shortcuts, CommandId::Paste, event, mods)) {
     request_paste();
     return true;
   }
@@ -214,7 +216,7 @@ bool FocusList::key(const KeyEvent& event) {
       break;
     case Kind::Copy:
     case Kind::Cut:
-      if (AppClipboard* clipboard = actions_.clipboard()) clipboard->write_text(outcome.text);
+      if (AppClipboard* clipboard = peers_.clipboard) clipboard->write_text(outcome.text);
       if (outcome.kind == Kind::Cut) after_filter_change();
       break;
     case Kind::Paste:
@@ -250,7 +252,7 @@ void request_list_field_paste(AppContext& context, AppClipboard* clipboard) {
       });
 }
 
-void FocusList::request_paste() { request_list_field_paste(context_, actions_.clipboard()); }
+void FocusList::request_paste() { request_list_field_paste(context_, peers_.clipboard); }
 
 void FocusList::paste(const std::string& line) {
   if (!state_ || line.empty()) return;
@@ -284,7 +286,7 @@ bool FocusList::list_command(CommandId command, bool shift) {
         case FocusRow::Kind::Dock:
           return begin_rename(selected);
         case FocusRow::Kind::ShowAll:
-          actions_.show_all_sessions();
+          peers_.pinned.show_all();
           return select_row(
               {FocusRow::Kind::Session, context_.window_state().active_session().id.value});
         case FocusRow::Kind::Command:
@@ -298,7 +300,9 @@ bool FocusList::list_command(CommandId command, bool shift) {
       }
       return false;
     case CommandId::ListPin:
-      if (selected.kind == FocusRow::Kind::Session) actions_.pin_only(SessionId{selected.value});
+      if (selected.kind == FocusRow::Kind::Session) {
+        peers_.pinned.pin_only(SessionId{selected.value});
+      }
       if (state_->mode == FocusListMode::Sessions) {
         std::vector<FocusRow> rows = keyboard_rows();
         std::erase_if(rows, [](const FocusRow& r) { return r.kind != FocusRow::Kind::Session; });
@@ -319,7 +323,7 @@ bool FocusList::list_command(CommandId command, bool shift) {
       // The selection leaves the row that goes.
       std::vector<FocusRow> rows = keyboard_rows();
       std::erase_if(rows, [](const FocusRow& r) { return r.kind != FocusRow::Kind::Session; });
-      const bool asked = actions_.confirm_close_tab(at->first, at->second);
+      const bool asked = peers_.close_prompts.close_tab(at->first, at->second);
       if (state_ &&
           !find_session_path(context_.window_state().dock_root, SessionId{selected.value})) {
         std::erase(rows, selected);
@@ -356,7 +360,7 @@ bool FocusList::begin_rename(FocusRow target) {
   base::text_field_select_all(rename.field);
   state_->select(target);
   state_->rename = std::move(rename);
-  if (!context_.platform().startup_flags().desktop) actions_.set_soft_keyboard(true);
+  if (!context_.platform().startup_flags().desktop) peers_.key_bar.set_soft_keyboard(true);
   context_.redraw(Redraw::layer(kFocusListLayer));
   return true;
 }
@@ -366,14 +370,14 @@ bool FocusList::finish_rename(bool commit) {
   FocusRename rename = std::move(*state_->rename);
   state_->rename.reset();
   if (!context_.platform().startup_flags().desktop && !state_->typing)
-    actions_.set_soft_keyboard(false);
+    peers_.key_bar.set_soft_keyboard(false);
   if (commit) {
     std::string name = base::text_field_text(rename.field);
     if (rename.target.kind == FocusRow::Kind::Session) {
-      actions_.rename_session(SessionId{rename.target.value}, std::move(name));
+      peers_.sessions.rename(SessionId{rename.target.value}, std::move(name));
     } else {
       name = trimmed_name(name);
-      rename_dock(context_.window_state().dock_root, actions_.pinned_view(), rename.target.value,
+      rename_dock(context_.window_state().dock_root, peers_.pinned.saved(), rename.target.value,
                   name.empty() ? std::nullopt : std::optional<std::string>(std::move(name)));
     }
   }

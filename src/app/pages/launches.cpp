@@ -74,4 +74,14 @@ std::unique_ptr<Page> Launches::open_page(const LaunchRequest& request) const {
   return opener->second(request);
 }
 
+std::vector<LauncherEntry> Launches::openable(std::vector<LauncherEntry> entries) const {
+  // A page no opener is registered for would open nothing: its entry is not offered.
+  std::erase_if(entries, [&](const LauncherEntry& entry) {
+    if (!entry.request) return false;
+    const Applet applet = entry.request->applet;
+    return applet != Applet::Terminal && applet != Applet::Browser && !has_opener(applet);
+  });
+  return entries;
+}
+
 }  // namespace vexa::app

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "app/model/app_command.h"
 #include "app/model/app_context.h"
@@ -27,6 +28,8 @@ class Launches {
   // The opener for launches of that page applet, replacing any before it.
   void set_opener(Applet applet, PageOpener opener);
   bool has_opener(Applet applet) const { return openers_.contains(applet); }
+  // The launcher entries whose page has an opener (tabs always open).
+  [[nodiscard]] std::vector<LauncherEntry> openable(std::vector<LauncherEntry> entries) const;
   // The applet's page for the request; none without an opener or when it builds none.
   std::unique_ptr<Page> open_page(const LaunchRequest& request) const;
 

@@ -120,21 +120,11 @@ bool TabMenus::open_tab_menu(const DockPath& path, std::size_t index, double x, 
   return parts_.menu.open(point_anchor(x, y), std::move(items));
 }
 
-std::vector<LauncherEntry> TabMenus::openable(std::vector<LauncherEntry> entries) const {
-  // A page no opener is registered for would open nothing: its entry is not offered.
-  std::erase_if(entries, [&](const LauncherEntry& entry) {
-    if (!entry.request) return false;
-    const Applet applet = entry.request->applet;
-    return applet != Applet::Terminal && applet != Applet::Browser && !parts_.launches.has_opener(applet);
-  });
-  return entries;
-}
-
 bool TabMenus::open_new_tab_menu(double x, double y) {
   // The containers page opens once its opener is registered.
   const bool containers = parts_.launches.has_opener(Applet::Containers);
   return parts_.menu.open(point_anchor(x, y),
-                          launcher_items(openable(new_tab_entries(
+                          launcher_items(parts_.launches.openable(new_tab_entries(
                               context_.platform().local_shells(), parts_.browser.available(),
                               containers, parts_.close_prompts.running_forward_count()))));
 }
@@ -149,8 +139,8 @@ bool TabMenus::open_settings_menu(std::optional<render::PixelRect> button) {
                    MenuAction{MenuAction::Command{CommandId::PaletteOpen}}, true, false});
   items.push_back({base::text_string(base::TextId::FocusListSettings), std::nullopt,
                    MenuAction{MenuAction::Heading{}}, false, true});
-  for (MenuItem& item :
-       launcher_items(openable(settings_entries(mode, parts_.browser.available())))) {
+  for (MenuItem& item : launcher_items(
+           parts_.launches.openable(settings_entries(mode, parts_.browser.available())))) {
     items.push_back(std::move(item));
   }
   return parts_.menu.open(button.value_or(point_anchor(state.last_cursor_x, state.last_cursor_y)),

@@ -69,8 +69,6 @@ class TabMenus {
   // The tabs a tab's close entry would close; none when there are none.
   [[nodiscard]] std::optional<TabsToClose> tabs_to_close(const DockPath& path, std::size_t position,
                                                          CloseScope scope) const;
-  // The launcher entries whose page has an opener (tabs always open).
-  [[nodiscard]] std::vector<LauncherEntry> openable(std::vector<LauncherEntry> entries) const;
 
  private:
   AppContext& context_;

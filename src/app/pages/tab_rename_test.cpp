@@ -6,24 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <variant>
 
-#include "app/browser/browser_panes.h"
 #include "app/dock/dock_chrome.h"
-#include "app/dock/dock_dividers.h"
-#include "app/dock/dock_tab_drag.h"
-#include "app/dock/pinned_view.h"
 #include "app/model/dock_test_util.h"
-#include "app/model/testing/recorded_commands.h"
 #include "app/model/testing/stand_in_context.h"
-#include "app/pages/page_stacks.h"
-#include "app/pages/popup_menu.h"
-#include "app/pages/prompt_dialog.h"
-#include "app/terminal_view/find_bar.h"
-#include "render/find_bar.h"
-#include "transport/local_files.h"
+#include "app/pages/testing/room_peers.h"
 
 namespace vexa::app {
 namespace {
@@ -64,29 +53,10 @@ class TabRenameAlone : public ::testing::Test {
   }
 
   testing::StandInContext context_;
-  KeyRouting keys_;
-  ShortcutBindings shortcuts_{KeyboardStyle::Standard, false};
-  FontSizes fonts_;
+  testing::RoomPeers peers_{context_};
   DockChrome::Layouts strips_;
-  testing::RecordedCommands commands_;
-  // The tooltips' parts, which renaming only closes.
-  PinnedView pinned_{context_, commands_};
-  DockChrome chrome_{context_, commands_, fonts_, pinned_};
-  DockGesture gesture_;
-  DockDividers dividers_{context_, commands_, chrome_, gesture_};
-  DockTabDrag tab_drag_{context_, commands_, fonts_, gesture_, chrome_, dividers_, pinned_};
-  FindBar find_bar_{context_, shortcuts_, {}};
-  PopupMenu menu_{context_, commands_};
-  PageStacks pages_{context_, menu_, keys_, fonts_, commands_};
-  PromptQueue prompts_{context_, keys_, menu_, pages_, commands_};
-  BrowserPanes browser_{nullptr, context_.sender(), {}};
-  ChromeTooltips tooltips_{context_, {pinned_, chrome_, dividers_, tab_drag_, find_bar_, prompts_,
-                                      menu_, shortcuts_, fonts_, browser_, pages_}};
-  // No transfer starts here: renaming never reaches one.
-  TransferQueue transfers_{std::make_shared<transport::PosixLocalFiles>(), [] {}, context_.clock()};
-  StatusFocus status_focus_;
-  SessionCommands sessions_{context_, nullptr, transfers_, status_focus_, nullptr, commands_};
-  TabRename rename_{context_, {keys_, shortcuts_, nullptr, fonts_, strips_, tooltips_, sessions_}};
+  TabRename rename_{context_, {peers_.keys, peers_.shortcuts, nullptr, peers_.fonts, strips_,
+                               peers_.tooltips, peers_.sessions}};
 };
 
 TEST_F(TabRenameAlone, TheNameGoesToTheTabItWasOpenedOnAndOnlyTheFocusedOneRetitlesTheWindow) {
@@ -99,8 +69,8 @@ TEST_F(TabRenameAlone, TheNameGoesToTheTabItWasOpenedOnAndOnlyTheFocusedOneRetit
   EXPECT_EQ(session(2)->display_title, "build");
   EXPECT_EQ(session(1)->display_title, "shell 1");
   EXPECT_EQ(session(3)->display_title, "shell 3");
-  ASSERT_EQ(commands_.sent.size(), 1u);
-  const auto* changed = std::get_if<AppCommand::TitlesChanged>(&commands_.sent[0].value);
+  ASSERT_EQ(peers_.commands.sent.size(), 1u);
+  const auto* changed = std::get_if<AppCommand::TitlesChanged>(&peers_.commands.sent[0].value);
   ASSERT_NE(changed, nullptr);
   EXPECT_FALSE(changed->window_title);
   EXPECT_TRUE(changed->toasts);
@@ -110,8 +80,8 @@ TEST_F(TabRenameAlone, TheNameGoesToTheTabItWasOpenedOnAndOnlyTheFocusedOneRetit
   ASSERT_TRUE(rename_.text_input("editor"));
   ASSERT_TRUE(rename_.finish(true));
   EXPECT_EQ(session(1)->display_title, "editor");
-  ASSERT_EQ(commands_.sent.size(), 2u);
-  changed = std::get_if<AppCommand::TitlesChanged>(&commands_.sent[1].value);
+  ASSERT_EQ(peers_.commands.sent.size(), 2u);
+  changed = std::get_if<AppCommand::TitlesChanged>(&peers_.commands.sent[1].value);
   ASSERT_NE(changed, nullptr);
   EXPECT_TRUE(changed->window_title);
 }
@@ -122,7 +92,7 @@ TEST_F(TabRenameAlone, AFieldWhoseTabClosedSavesNothing) {
   (void)take_out(2);
   EXPECT_TRUE(rename_.finish(true));
   EXPECT_FALSE(rename_.is_open());
-  EXPECT_TRUE(commands_.sent.empty());
+  EXPECT_TRUE(peers_.commands.sent.empty());
   EXPECT_EQ(session(1)->display_title, "shell 1");
   EXPECT_EQ(session(3)->display_title, "shell 3");
 }

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "app/model/testing/stand_in_context.h"
+#include "app/model/testing/stand_in_platform.h"
 #include "app/model/testing/recorded_commands.h"
 #include "app/pages/popup_menu.h"
 #include "base/text.h"
-#include "session/transport_channels.h"
 #include "transport/local_files.h"
 
 namespace vexa::app {
@@ -43,29 +43,10 @@ class KeepingPage final : public Page {
 
 // The platform's pickers, which open when `opens` says so; nothing else of the platform is
 // asked.
-class Pickers final : public PlatformServices {
+class Pickers final : public testing::StandInPlatform {
  public:
-  StartupFlags startup_flags() override { return {}; }
-  ContentArea content_area(std::uint32_t, std::uint32_t) override { return {}; }
-  bool open_url(std::string_view) override { return false; }
-  PreferencesStore preferences_store() override { return PreferencesStore("", false, false); }
-  void set_window_background(const render::UiPalette&) override {}
-  std::vector<session::ShellKind> local_shells() override { return {}; }
-  session::TransportChannels spawn_shell(std::uint16_t, std::uint16_t,
-                                         const session::ShellKind&) override {
-    return {};
-  }
-  std::unique_ptr<AppClipboard> open_clipboard() override { return nullptr; }
-  void beep(bool, bool) override {}
-  void show_toast(const ToastRequest&) override {}
-  void remove_session_toasts(std::uint64_t) override {}
-  void set_taskbar_badge(const TaskbarBadge&) override {}
-  std::chrono::milliseconds double_click_time() override { return {}; }
   bool pick_files(std::uint64_t) override { return opens; }
   bool pick_folder(std::uint64_t) override { return opens; }
-  void reveal_settings_file() override {}
-  void reveal_file(const std::filesystem::path&) override {}
-  bool open_file(const std::filesystem::path&) override { return false; }
 
   bool opens = true;
 };
