@@ -303,6 +303,37 @@ TEST_F(DockingTest, TheTabMenuShowsTheDetailsAndInTouchTheFingerMode) {
   EXPECT_TRUE(has(labels(), "Finger as touch"));
 }
 
+// The finger mode is each tab's own: a tab's menu names and switches the mode of its tab, not
+// of the active one.
+TEST_F(DockingTest, TheFingerModeEntryOfATabsMenuIsThatTabs) {
+  open_tab();
+  app_->window_state().desktop_mode = false;
+  const auto tab = [&](std::size_t index) -> Session& {
+    return app_->window_state().dock_root.leaf()->sessions[index];
+  };
+  const auto finger_entry = [&](std::size_t index) -> std::optional<std::string> {
+    if (!app_->open_tab_menu({}, index, 10, 10)) return std::nullopt;
+    std::optional<std::string> label;
+    for (const MenuItem& item : app_->menu()->items) {
+      if (item.label == "Finger as mouse" || item.label == "Finger as touch") label = item.label;
+    }
+    app_->close_dialog();
+    return label;
+  };
+  // The active tab (the second) has its finger as the mouse; the first's is touch.
+  ASSERT_EQ(app_->window_state().dock_root.leaf()->active, 1u);
+  ASSERT_TRUE(app_->run_tab_menu({tab(1).id, TabMenuCommand::FingerMode}));
+  ASSERT_TRUE(tab(1).finger_mouse);
+  EXPECT_EQ(finger_entry(0), "Finger as mouse");
+  EXPECT_EQ(finger_entry(1), "Finger as touch");
+
+  // The first tab's entry, chosen from the second, switches the first.
+  ASSERT_TRUE(app_->run_tab_menu({tab(0).id, TabMenuCommand::FingerMode}));
+  EXPECT_TRUE(tab(0).finger_mouse);
+  EXPECT_TRUE(tab(1).finger_mouse) << "the other tab keeps its mode";
+  EXPECT_EQ(finger_entry(0), "Finger as touch");
+}
+
 TEST_F(DockingTest, DividersDragWithTheirCursorAndBadPointersStayInRange) {
   open_tab();
   ASSERT_TRUE(app_->drop_tab(SessionId{id_of(root(), 1)},

@@ -74,7 +74,7 @@ bool TabMenus::open_tab_menu(const DockPath& path, std::size_t index, double x, 
                            shortcut_label(CommandId::SearchFind)));
   if (!state.desktop_mode && session.kind == SessionKind::Terminal) {
     items.push_back(tab_item(
-        parts_.key_bar.finger_mouse() ? base::TextId::FingerAsTouch : base::TextId::FingerAsMouse,
+        session.finger_mouse ? base::TextId::FingerAsTouch : base::TextId::FingerAsMouse,
         session.id, TabMenuCommand::FingerMode, true, false));
   }
   if (session.kind == SessionKind::Browser) {
@@ -198,8 +198,7 @@ bool TabMenus::run_tab_menu(const MenuAction::TabMenu& entry) {
     }
     case TabMenuCommand::FingerMode:
       context_.focus_session(path, index);
-      parts_.key_bar.press(render::KeyBarKind::PointerMode);
-      return true;
+      return parts_.key_bar.toggle_finger_mouse(entry.session);
     case TabMenuCommand::Close:
       return commands_.send(AppCommand::ConfirmCloseTab{path, index});
     case TabMenuCommand::Move:

@@ -190,15 +190,7 @@ void TouchKeyBar::press(render::KeyBarKind kind) {
       set_soft_keyboard(!keyboard_requested_);
       break;
     case K::PointerMode:
-      if (Session& session = context_.window_state().active_session_mut(); is_terminal(session)) {
-        mark_finger_session();
-        session.finger_mouse = !session.finger_mouse;
-        finger_mouse_ = session.finger_mouse;
-        // The pointer shows in this pane's middle until a finger lands.
-        finger_session_ = session.id;
-        finger_.reset();
-        mark_finger_session();
-      }
+      toggle_finger_mouse(context_.window_state().active_session().id);
       break;
     case K::Find:
       find_bar_.open();
@@ -228,6 +220,19 @@ void TouchKeyBar::press(render::KeyBarKind kind) {
       break;
   }
   refresh();
+}
+
+bool TouchKeyBar::toggle_finger_mouse(SessionId id) {
+  Session* session = find_session_by_id_mut(context_.window_state().dock_root, id);
+  if (session == nullptr || !is_terminal(*session)) return false;
+  mark_finger_session();
+  session->finger_mouse = !session->finger_mouse;
+  finger_mouse_ = session->finger_mouse;
+  // The pointer shows in this pane's middle until a finger lands.
+  finger_session_ = session->id;
+  finger_.reset();
+  mark_finger_session();
+  return true;
 }
 
 bool TouchKeyBar::set_soft_keyboard(bool visible) {

@@ -75,6 +75,9 @@ class TouchKeyBar {
   // button. "Mouse" chooses it session by session; a new session takes the last choice.
   [[nodiscard]] bool finger_mouse() const;
   [[nodiscard]] bool new_session_finger_mouse() const { return finger_mouse_; }
+  // Switches the session's finger between the mouse and touch; the pointer then shows in its
+  // pane's middle until a finger lands. False for a session that is no terminal or is gone.
+  bool toggle_finger_mouse(SessionId id);
   // The primary finger acting as the mouse: its pointer follows it into the terminal pane it
   // landed in.
   void follow_finger(const PointerSample::Pointer& pointer,
