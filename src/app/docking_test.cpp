@@ -754,6 +754,49 @@ TEST_F(DockingTest, MoveFromTheTabMenuTakesArrowsReturnAndEscape) {
   EXPECT_EQ(typed, "\x1b[C") << "only the free arrow";
 }
 
+// A dragged tab shows the compass as soon as it is over a dock's body, before it reaches a
+// button: over its own dock four buttons, over another the centre too. The preview follows the
+// button under the pointer; away from every button nothing is chosen and a drop moves nothing.
+TEST_F(DockingTest, ADraggedTabShowsTheCompassOverADocksBody) {
+  open_tab();
+  const std::uint64_t a = id_of(root(), 0);
+  const std::uint64_t b = id_of(root(), 1);
+  const PixelRect whole = dock_rect(0);
+  const Compass compass = compass_geometry(whole, 1.0);
+  const PointPx corner{whole.x + 20.0, whole.y + whole.height - 20.0};
+  const auto shown = [&](std::uint8_t buttons, std::optional<DropZone> chosen) {
+    const TabDropPreview& p = app_->tab_drop_preview();
+    EXPECT_EQ(p.zones.count, buttons);
+    EXPECT_EQ(p.target.has_value(), chosen.has_value());
+    EXPECT_EQ(p.preview, chosen.transform([&](DropZone z) { return drop_preview_rect(whole, z, 1.0); }));
+    for (std::uint8_t i = 0; i < p.zones.count; ++i) {
+      EXPECT_EQ(p.zones.buttons[i].highlighted, p.zones.buttons[i].zone == chosen);
+    }
+  };
+  drag(tab(0, 1), corner, true);
+  shown(4, std::nullopt);
+  for (const auto& [at, zone] : {std::pair{compass.left, DropZone::Left},
+                                 std::pair{compass.bottom, DropZone::Bottom},
+                                 std::pair{compass.top, DropZone::Top}}) {
+    move(button_centre(at));
+    shown(4, zone);
+  }
+  move(corner);
+  shown(4, std::nullopt);
+  release(corner);
+  EXPECT_EQ(tree(), cat("[", a, " ", b, "*]")) << "a drop away from every button";
+  EXPECT_FALSE(app_->tab_drop_preview().zones.count);
+
+  drag(tab(0, 1), button_centre(compass.bottom));
+  EXPECT_EQ(tree(), cat("([", a, "*] / [", b, "*])"));
+  const PixelRect top = dock_rect(0);
+  drag(tab(1, 0), {top.x + 20.0, top.y + top.height - 20.0}, true);
+  EXPECT_EQ(app_->tab_drop_preview().zones.count, 5u) << "another dock's compass has its centre";
+  EXPECT_FALSE(app_->tab_drop_preview().target.has_value());
+  release({top.x + 20.0, top.y + top.height - 20.0});
+  EXPECT_EQ(tree(), cat("([", a, "*] / [", b, "*])"));
+}
+
 // A tab dropped away from every compass button stays where it was, by a move's press and
 // release as by a drag; the move is over.
 TEST_F(DockingTest, ADropAwayFromTheCompassDropsNothing) {

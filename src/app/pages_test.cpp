@@ -24,8 +24,10 @@
 #include "app/fakes/fake_shells.h"
 #include "app/fakes/fake_window_handle.h"
 #include "app/model/pane_selection.h"
+#include "app/input/shortcut_pages.h"
 #include "app/model/session_ops.h"
 #include "app/model/testing/key_events.h"
+#include "app/pages/hand_off_page.h"
 #include "app/pages/press_feedback.h"
 #include "app/testing/terminal_sessions.h"
 #include "app/testing/test_page.h"
@@ -164,6 +166,50 @@ class PagesTest : public ::testing::Test {
   std::filesystem::path dir_;
   std::optional<AppCore> app_;
 };
+
+// A card keeps its buttons where they were while its page is open, so that the next click lands
+// on the same button: the hand-off page stepping from a file with a long text head to one with a
+// short one and back, and the shortcut editor given a key it refuses, then one it takes.
+TEST_F(PagesTest, ACardsButtonsStayWhereTheyWereWhileItsPageIsOpen) {
+  const auto buttons = [&] {
+    std::vector<render::PixelRect> out;
+    for (const render::HitRect& b : page().layout->buttons) out.push_back(b.rect);
+    return out;
+  };
+  const auto clicked = [&](std::size_t button) {
+    const render::PixelRect r = page().layout->buttons.at(button).rect;
+    press(r.x + r.width / 2.0, r.y + r.height / 2.0);
+  };
+  const auto file = [&](const std::string& name, const std::string& text) {
+    std::ofstream(dir_ / name) << text;
+    return transport::LocalItem{(dir_ / name).string(), name, text.size(), false};
+  };
+  std::string head;
+  for (int i = 0; i < 12; ++i) head += "a longer line of the first file " + std::to_string(i) + "\n";
+  app_->push_page(std::make_unique<HandOffPage>(
+      std::vector{file("long.txt", head), file("short.txt", "one\n")}, std::vector<HandOffServer>{},
+      [](std::span<const std::uint8_t>, std::uint32_t) -> std::expected<terminal::RgbaImage, std::string> {
+        return std::unexpected("no picture");
+      }));
+  frame();
+  const std::vector<render::PixelRect> first = buttons();
+  ASSERT_EQ(first.size(), 3u) << "Paste Paths, Previous, Next";
+  clicked(2);
+  ASSERT_EQ(page().page->subtitle(), "2 of 2 · short.txt");
+  EXPECT_EQ(buttons(), first) << "after Next";
+  clicked(2);
+  EXPECT_EQ(buttons(), first) << "back at the first file";
+  app_->close_current_page();
+
+  app_->push_page(std::make_unique<EditShortcutPage>(CommandId::TabNew, KeyboardStyle::Standard));
+  frame();
+  key(named_key(NamedKey::BrowserBack));
+  ASSERT_TRUE(page().page->banner().has_value()) << "a key the file cannot spell";
+  const std::vector<render::PixelRect> refused = buttons();
+  key(char_key("n", KeyCode::KeyN));
+  ASSERT_EQ(page().page->description(), "N");
+  EXPECT_EQ(buttons(), refused) << "the refusal's lines stay";
+}
 
 // The page keys, as a table of (the state they start from, the key, where the focus ends up).
 TEST_F(PagesTest, PageKeysMoveTheFocusAsTheRulesSay) {

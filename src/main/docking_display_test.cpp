@@ -1,6 +1,7 @@
 // Docking in the real window on an X server, driven by xdotool as a user would: a tab dragged
 // onto the compass's right button (the compass shows, the dock splits and both shells get their new
-// width), the divider dragged, the tab dragged back (the dock collapses), the pinned-only view,
+// width), the divider dragged, the tab dragged back (the dock collapses), a tab held over another
+// dock's body (its compass shows before a button is reached), the pinned-only view,
 // and the pointer's busy arrow as the X server shows it. Screenshots are kept in the build tree.
 #include "host/testing/app_window.h"
 
@@ -55,6 +56,14 @@ class DockingDisplayTest : public ::testing::Test, protected host::testing::AppW
     return text.empty() ? -1 : std::stoi(text);
   }
 
+  // The lines the shell of the focused pane sees, written by `tput lines`.
+  int lines(const std::string& name) {
+    std::filesystem::remove(dir_ / name);
+    type_line("tput lines > " + name);
+    const std::string text = wait_for_file(name);
+    return text.empty() ? -1 : std::stoi(text);
+  }
+
   int width_ = 0;
   int height_ = 0;
 };
@@ -104,6 +113,36 @@ TEST_F(DockingDisplayTest, DragATabToTheEdgeResizeTheDividerAndDragItBack) {
   EXPECT_EQ(columns("cols5"), whole);
   const std::string before = wait_for_file("clock");
   EXPECT_TRUE(wait_until([&] { return wait_for_file("clock") != before; })) << "the dragged tab's loop still runs";
+}
+
+// The tab of the right dock held over a corner of the left dock's body: the compass shows there
+// before the pointer reaches any of its buttons; let go on its bottom button, the left dock
+// splits and the tab takes its lower half, the emptied right dock gone.
+TEST_F(DockingDisplayTest, ATabHeldOverAnotherDocksBodyShowsTheCompassAndSplitsIt) {
+  const int whole = columns("cols0");
+  const int tall = lines("lines0");
+  key("ctrl+shift+t");
+  ASSERT_GT(columns("cols1"), 0);
+  const int mid = height_ / 2;
+  hold_drag(360 + 180, kBand / 2, width_ / 2 + 30 + 10 + 18, mid);
+  up();
+  ASSERT_LT(columns("cols2"), whole * 2 / 3) << "two docks side by side";
+
+  // The left dock's compass sits around its centre, its bottom button 46 pixels below it.
+  const int left_centre = width_ / 4;
+  const auto compass_ink = [&](const Screenshot& s) {
+    return s.count_in(left_centre - 80, mid - 80, left_centre + 80, mid + 80,
+                      [](int r, int g, int b) { return r + g + b > 60; });
+  };
+  const int before = compass_ink(screenshot());
+  hold_drag(width_ / 2 + 60, kBand / 2, 40, height_ - 40);
+  EXPECT_TRUE(wait_for_screen([&](const Screenshot& s) { return compass_ink(s) > before + 200; }))
+      << "the compass shows away from its buttons";
+  keep_screenshot("docking-compass-other-dock");
+  to(left_centre, mid + 46);
+  up();
+  EXPECT_LT(lines("lines1"), tall * 2 / 3) << "the lower half of the left dock";
+  EXPECT_EQ(columns("cols3"), whole) << "the emptied right dock is gone";
 }
 
 TEST_F(DockingDisplayTest, ThePinnedViewHidesARunningTabAndComesBack) {

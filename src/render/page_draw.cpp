@@ -1,8 +1,8 @@
 // draw_page: a page as a card of text rows. Top to bottom: the header (header button, title,
 // status badge), the subtitle, the banner, the tab strip, the body (a list, a document, or the
 // empty message), the description and the footer buttons. A card in the window is as large as
-// its content and centred (a file list as large as the window lets it be); a page in a pane
-// fills it.
+// its content and centred (a file list as large as the window lets it be), and no smaller than
+// it has been while its page is open; a page in a pane fills it.
 #include <algorithm>
 #include <cmath>
 
@@ -151,7 +151,7 @@ PageLayout draw_page(const PageModel& model, const UiPalette& palette, const Pix
       widest = std::max({widest, kFormColumns, form_comfortable_columns(model.form)});
     }
     if (model.has_document) widest = std::max<std::uint32_t>(widest, std::min<std::uint32_t>(model.document_width, columns));
-    width = std::min(std::max(widest, kMinColumns), columns);
+    width = std::min(std::max({widest, kMinColumns, model.least_columns}), columns);
   }
 
   const std::vector<PageButton> buttons =
@@ -214,11 +214,14 @@ PageLayout draw_page(const PageModel& model, const UiPalette& palette, const Pix
   const std::uint64_t fit = std::max<std::uint64_t>(
       std::uint64_t{sat_sub(available, body_row + after_body)} * ch / row_h, 1);
   const std::uint64_t body_rows = pane || model.wide_list ? fit : std::min(fit, needed);
-  const std::uint32_t total_rows = body_row + after_body;
   const std::uint32_t body_px = static_cast<std::uint32_t>(std::min<std::uint64_t>(body_rows * row_h, 0x7FFF'FFFF));
 
-  // The card. Rows below the body stay on the cell grid: the body takes whole cell rows.
+  // The card. Rows below the body stay on the cell grid: the body takes whole cell rows. Rows a
+  // card had before go above its buttons.
   const std::uint32_t body_cells = (body_px + ch - 1) / ch;
+  const std::uint32_t kept_rows =
+      pane ? 0 : sat_sub(std::min<std::uint32_t>(model.least_rows, available), body_row + after_body + body_cells);
+  const std::uint32_t total_rows = body_row + after_body + kept_rows;
   const std::uint32_t content_px = width * cw;
   PixelRect card;
   if (pane) {
@@ -494,7 +497,7 @@ PageLayout draw_page(const PageModel& model, const UiPalette& palette, const Pix
   // Buttons in a pane sit at its bottom; trailing ones go to the right edge.
   const std::uint32_t pane_rows = sat_sub(card.y + card.height, top + pad) / ch;
   const std::uint32_t footer_row =
-      pane ? std::max(below(button_row), sat_sub(pane_rows, button_rows)) : below(button_row);
+      pane ? std::max(below(button_row), sat_sub(pane_rows, button_rows)) : below(button_row) + kept_rows;
   const std::uint32_t footer_y = top + footer_row * ch;
   const std::uint32_t t = overlay_stroke(cw);
   std::uint32_t trailing_shift = 0;

@@ -128,6 +128,35 @@ TEST(PageDraw, FooterButtonsFoldBehindMore) {
   EXPECT_FALSE(one.buttons_folded) << "a single button is never folded";
 }
 
+// A card drawn with the size it had before keeps it, its buttons where that card had them; the
+// size it keeps never takes it past the window that has since shrunk.
+TEST(PageDraw, ACardKeepsTheSizeItHadWithinTheWindow) {
+  const CellMetrics cell{10, 20, 15, 5};
+  const UiPalette palette = build_ui_palette(AppearanceSettings::defaults(true), true);
+  PageModel model;
+  model.title = "Files";
+  model.description = std::string(40, 'd') + "\n" + std::string(40, 'd') + "\n" + std::string(40, 'd');
+  model.buttons = {{"Paste", std::nullopt, true, false, false}, {"Next", std::nullopt, false, false, false}};
+  const PixelRect window{0, 0, 1000, 800};
+  const PageLayout large = draw_page(model, palette, window, 1.0f, cell, 16.0f, {});
+  model.description = "d";
+  EXPECT_NE(draw_page(model, palette, window, 1.0f, cell, 16.0f, {}).card, large.card);
+  model.least_columns = large.columns;
+  model.least_rows = large.rows;
+  const PageLayout kept = draw_page(model, palette, window, 1.0f, cell, 16.0f, {});
+  EXPECT_EQ(kept.card, large.card);
+  EXPECT_EQ(kept.buttons, large.buttons);
+
+  const PixelRect small{0, 0, 300, 200};
+  const PageLayout inside = draw_page(model, palette, small, 1.0f, cell, 16.0f, {});
+  ASSERT_FALSE(inside.buttons.empty());
+  for (const HitRect& b : inside.buttons) {
+    EXPECT_LE(b.rect.x + b.rect.width, inside.card.x + inside.card.width);
+    EXPECT_LE(b.rect.y + b.rect.height, inside.card.y + inside.card.height);
+  }
+  EXPECT_LE(inside.card.height, small.height);
+}
+
 // A long list is handed over as a window of its rows: the rows outside it are not drawn, and
 // the body still scrolls over all of them.
 TEST(PageDraw, AWindowOfALongListIsDrawn) {

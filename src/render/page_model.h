@@ -60,6 +60,10 @@ struct PageModel {
   bool pixel_padding = false;
   std::uint32_t padding_px = 0;
   bool wide_list = false;
+  // A card is at least this many columns and rows, as far as the rectangle lets it: the size it
+  // has had while its page is open, so that its buttons stay where they were.
+  std::uint32_t least_columns = 0;
+  std::uint32_t least_rows = 0;
   std::optional<PageBanner> banner;
 
   std::vector<std::string> tabs;

@@ -301,10 +301,9 @@ void DockTabDrag::update(SessionId id, float x, float y) {
   }
   const Compass compass = compass_geometry(entry->rect, scale);
   const DropZone zone = compass_zone(compass, x, y, own);
-  // A move from the menu keeps its compass shown, nothing chosen, where no zone is.
-  if (zone != DropZone::None || std::holds_alternative<TabMove>(gesture_)) {
-    f.zones = zone_buttons(compass, zone, own);
-  }
+  // Over a dock's body the compass shows, by a drag as by a move, so that its buttons can be
+  // aimed at; where no zone is, nothing is chosen.
+  f.zones = zone_buttons(compass, zone, own);
   if (zone == DropZone::None) return store();
   f.preview = drop_preview_rect(entry->rect, zone, scale);
   f.target = &entry->path;

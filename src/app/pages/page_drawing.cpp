@@ -172,6 +172,11 @@ void PageStacks::draw_page(bool session_page, render::SessionId session, const r
   model.pixel_padding = session_page;
   model.padding_px = padding;
   model.wide_list = page.file_list_style();
+  // The card keeps the size it has had since the page opened: its buttons stay under the pointer.
+  if (record->layout) {
+    model.least_columns = record->layout->columns;
+    model.least_rows = record->layout->rows;
+  }
   if (const std::optional<Banner> banner = page.banner()) {
     model.banner = render::PageBanner{banner->text, banner->tone == Banner::kWarning,
                                       !page.banner_action().is_none()};
