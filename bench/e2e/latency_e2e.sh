@@ -14,6 +14,8 @@
 #                                              the terminals taking turns
 #   start.gtk_floor.prompt_ms, mem.gtk_floor.*  the same for gtk_floor.c, a GTK 4 window that
 #                                              only paints the bar: what GTK itself costs
+#   latency.key_echo.idle.gtk_floor.*, idle.gtk_floor.*  gtk_floor.c painting a block on each
+#                                              key: the platform's own floor beside the echoes
 # Usage: bash bench/e2e/latency_e2e.sh   (env: WORK=/tmp/latency-e2e DISP=:78 SAMPLES=60
 #                                       IDLE_S=60 START_RUNS=5 TERMS="vexa xterm st urxvt
 #                                       alacritty kitty" PARTS="start echo"
@@ -248,6 +250,7 @@ case " $PARTS " in *" echo "*)
   for t in $TERMS; do
     echo_run "$t" idle
     echo_run "$t" flood
-  done ;;
+  done
+  case " $START_TERMS " in *" gtk_floor "*) echo_run gtk_floor idle ;; esac ;;
 esac
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg)"

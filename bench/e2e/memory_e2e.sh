@@ -8,6 +8,9 @@
 #                                       the program's start, before any output, in per cent
 #                                       (with .rss_start_mb, .rss_peak_mb, .rss_after_mb and the
 #                                       anonymous memory beside them)
+#   mem.vexa.start.pss_anon_mb          anonymous PSS once the first frame is drawn and settled
+#   mem.vexa.after_resize.pss_anon_mb   the same after the window's first two resizes (larger,
+#                                       then smaller) have settled
 #   mem.dsr_Nm.rss_delta_mb             a program in a tab asks for the cursor position N million
 #                                       times and reads its replies (dsr_probe.c): RSS settled
 #                                       afterwards less RSS before (.replies: the replies it read)
@@ -87,6 +90,16 @@ done
 [ -n "$win" ] || { echo "vexa showed no window"; exit 1; }
 sleep 1
 anon_mb() { awk '/^Anonymous:/ { printf "%.1f", $2 / 1024 }' "/proc/$VEXA_PID/smaps_rollup"; }
+pss_anon_mb() { awk '/^Pss_Anon:/ { printf "%.1f", $2 / 1024 }' "/proc/$VEXA_PID/smaps_rollup"; }
+settled_rss > /dev/null
+put mem.vexa.start.pss_anon_mb "$(pss_anon_mb)"
+# The first resizes: the grid, the scene and the frame are made again at each new size. Two
+# seconds on, any return of the heap that follows one has happened.
+for size in "1200 800" "1000 700"; do
+  xdotool windowsize --sync "$win" $size
+  settled_rss > /dev/null; sleep 2
+done
+put mem.vexa.after_resize.pss_anon_mb "$(pss_anon_mb)"
 start=$(settled_rss) start_anon=$(anon_mb)
 
 open_tabs() { pgrep -c -P "$VEXA_PID" -f 'sleep 100001'; }

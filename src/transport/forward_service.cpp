@@ -65,6 +65,17 @@ std::expected<void, std::string> ForwardService::remove_forwards(SshServerCatalo
   return catalog.remove_server(server_id);
 }
 
+std::expected<void, std::string> ForwardService::follow_renamed_server(std::uint64_t from, std::uint64_t to) {
+  auto forwards = store_.list_forwards();
+  if (!forwards) return std::unexpected(std::move(forwards.error()));
+  for (SavedForward& forward : *forwards) {
+    if (forward.server_id != from) continue;
+    forward.server_id = to;
+    if (auto saved = save_forward(std::move(forward)); !saved) return std::unexpected(std::move(saved.error()));
+  }
+  return {};
+}
+
 void ForwardService::start_saved_forwards() {
   auto forwards = store_.list_forwards();
   if (!forwards) return;

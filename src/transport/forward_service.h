@@ -35,6 +35,9 @@ class ForwardService {
   // Removes and stops the server's forwards, then asks the catalog to remove the server; the
   // forwards stay removed when the catalog refuses.
   [[nodiscard]] std::expected<void, std::string> remove_forwards(SshServerCatalog& catalog, std::uint64_t server_id);
+  // A renamed server's forwards go to its new id (one running restarts on it), or they would
+  // stay under a name no server has and a new server of the old name would take them over.
+  [[nodiscard]] std::expected<void, std::string> follow_renamed_server(std::uint64_t from, std::uint64_t to);
   [[nodiscard]] ForwardState forward_state(const SavedForward& forward) { return manager_.forward_state_of(forward); }
   [[nodiscard]] std::uint64_t active_forward_count() { return manager_.count_active_forwards(); }
   // Starts the forwards marked to start at launch, in file order; a store error starts nothing.

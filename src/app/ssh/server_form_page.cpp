@@ -310,8 +310,9 @@ AppAction ServerFormPage::save() {
   const std::string saved_name = checked->name;
   PageRequest::ServerSaved followed{server_id_.value_or(id), id, saved_name};
   if (auto saved = services_->catalog().save_server(std::move(*checked)); !saved) return fail(std::move(saved.error()));
-  // A rename saves the server under its new name; the old block goes.
+  // A rename saves the server under its new name, its forwards follow, and the old block goes.
   if (server_id_ && *server_id_ != id) {
+    if (auto moved = services_->forwards().follow_renamed_server(*server_id_, id); !moved) return fail(std::move(moved.error()));
     if (auto removed = services_->catalog().remove_server(*server_id_); !removed) return fail(std::move(removed.error()));
   }
   server_id_ = id;

@@ -185,6 +185,32 @@ TEST_F(ServerFormTest, AddsEditsClearsAndDeletesAServer) {
   EXPECT_FALSE(services_->catalog().load_server(id));
 }
 
+// A renamed server keeps its saved forwards: they go to its new name, and a new server of the
+// old name starts with none.
+TEST_F(ServerFormTest, ARenamedServerKeepsItsForwards) {
+  auto page = open();
+  type(*page, "Address", "ann@box");
+  type(*page, "Name", "web");
+  ASSERT_TRUE(std::holds_alternative<AppAction::CloseThen>(press(*page, "Save").value));
+  const std::uint64_t old_id = ssh_client::server_id_of("web");
+  transport::SavedForward forward;
+  forward.server_id = old_id;
+  forward.port = 18080;
+  forward.destination = transport::ForwardDestination{"localhost", 80};
+  ASSERT_TRUE(services_->forwards().save_forward(forward));
+
+  auto edit = open(old_id);
+  type(*edit, "Name", "web2");
+  ASSERT_TRUE(std::holds_alternative<AppAction::CloseThen>(press(*edit, "Save").value))
+      << edit->banner().value_or(Banner{}).text;
+  const auto forwards = services_->forwards().list_forwards();
+  ASSERT_TRUE(forwards);
+  ASSERT_EQ(forwards->size(), 1u);
+  EXPECT_EQ(forwards->front().server_id, ssh_client::server_id_of("web2"));
+  EXPECT_EQ(forwards->front().port, 18080);
+  EXPECT_FALSE(services_->catalog().load_server(old_id));
+}
+
 // The key is one of the SSH keys page's keys, chosen by name, or a key file typed as a path;
 // either way the saved server signs in with that file, and the form shows it so again.
 TEST_F(ServerFormTest, TheKeyIsASavedKeyOrAKeyFile) {
