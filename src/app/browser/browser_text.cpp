@@ -233,8 +233,31 @@ constexpr std::string_view kDeleteBody = R"((function () {
 
 // Called with the point: top-level declarations would clash with the last probe's.
 constexpr std::string_view kProbeBody = R"((function (x, y) {
-  const t = vexaActiveEditTarget();
-  const el = t.active;
+  let doc = document;
+  let px = x;
+  let py = y;
+  let frame = null;
+  let reached = true;
+  let at = doc.elementFromPoint(px, py);
+  while (at && (at.tagName === "IFRAME" || at.tagName === "FRAME")) {
+    frame = at.src || null;
+    let inner = null;
+    try {
+      inner = at.contentDocument;
+    } catch (e) {
+    }
+    if (!inner) {
+      reached = false;
+      break;
+    }
+    frame = inner.URL;
+    const r = at.getBoundingClientRect();
+    px -= r.left + at.clientLeft;
+    py -= r.top + at.clientTop;
+    doc = inner;
+    at = doc.elementFromPoint(px, py);
+  }
+  const el = vexaActiveEditTarget().active;
   let selection = null;
   if (el && (el.tagName === "INPUT" || el.tagName === "TEXTAREA")) {
     if ((el.getAttribute("type") || "").toLowerCase() !== "password") {
@@ -245,29 +268,9 @@ constexpr std::string_view kProbeBody = R"((function (x, y) {
       } catch (e) {
       }
     }
-  } else {
-    const s = t.doc.getSelection();
+  } else if (reached) {
+    const s = doc.getSelection();
     selection = s ? s.toString() : null;
-  }
-  let doc = document;
-  let px = x;
-  let py = y;
-  let frame = null;
-  let at = doc.elementFromPoint(px, py);
-  while (at && (at.tagName === "IFRAME" || at.tagName === "FRAME")) {
-    frame = at.src || null;
-    let inner = null;
-    try {
-      inner = at.contentDocument;
-    } catch (e) {
-    }
-    if (!inner) break;
-    frame = inner.URL;
-    const r = at.getBoundingClientRect();
-    px -= r.left + at.clientLeft;
-    py -= r.top + at.clientTop;
-    doc = inner;
-    at = doc.elementFromPoint(px, py);
   }
   const media = at && at.closest ? at.closest("video, audio") : null;
   return { selection: selection, frame: frame, media: media ? media.tagName.toLowerCase() : null };

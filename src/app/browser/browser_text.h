@@ -58,8 +58,9 @@ enum class EditingAction : std::uint8_t { InsertText, DeleteSelection, SelectAll
 
 // What the page's menu needs that the engine does not say, for the point (x, y) in page units:
 // the script's value is an object whose "selection" is the focused field's selected text (none
-// in a password field), else the document's; "frame" the address of the child frame under the
-// point; "media" "audio" or "video" for the media element there. Each is null when absent.
+// in a password field), else that of the document under the point; "frame" the address of the child frame under the
+// point; "media" "audio" or "video" for the media element there. Each is null when absent; the
+// selection of a frame of another origin is not known.
 [[nodiscard]] std::string context_probe_script(double x, double y);
 
 }  // namespace vexa::app
