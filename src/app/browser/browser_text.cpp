@@ -282,7 +282,10 @@ constexpr std::string_view kSelectAllBody =
 }  // namespace
 
 std::string editing_script(EditingAction action, std::string_view text) {
-  std::string script(kPrelude);
+  // In a function of its own: a top-level "const text" would clash with the last paste's, and
+  // the page would see the helpers.
+  std::string script = "(function () {\n";
+  script += kPrelude;
   script += '\n';
   switch (action) {
     case EditingAction::InsertText:
@@ -292,6 +295,7 @@ std::string editing_script(EditingAction action, std::string_view text) {
     case EditingAction::DeleteSelection: script += kDeleteBody; break;
     case EditingAction::SelectAll: script += kSelectAllBody; break;
   }
+  script += "\n})();";
   return script;
 }
 

@@ -627,6 +627,9 @@ TEST_F(BrowserDisplay, EditingReachesASameOriginFrameAndStopsAtACrossOriginOne) 
   ASSERT_TRUE(host_->focus(8, 0).has_value());
   ASSERT_TRUE(host_->editing_command(8, app::browser_command::InsertText{"abc \"q\""}).has_value());
   EXPECT_TRUE(wait_loaded(8, "v:abc \"q\"")) << "the frame's field did not get the text";
+  // A second paste into the same page.
+  ASSERT_TRUE(host_->editing_command(8, app::browser_command::InsertText{"!"}).has_value());
+  EXPECT_TRUE(wait_loaded(8, "v:abc \"q\"!")) << "a second paste did not arrive";
   ASSERT_TRUE(host_->editing_command(8, app::browser_command::SelectAll{}).has_value());
   ASSERT_TRUE(host_->editing_command(8, app::browser_command::DeleteSelection{}).has_value());
   EXPECT_TRUE(wait_loaded(8, "v:")) << "select all and delete did not empty the field";
