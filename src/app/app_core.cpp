@@ -95,7 +95,7 @@ AppCore::AppCore(AppParts parts, std::shared_ptr<transport::SshServices> ssh_ser
                  *this),
       browser_tabs_(*this, *this,
                     {browser_, browser_bars_, toasts_, key_bar_, menu_, prompts_, pages_,
-                     focus_list_, browser_settings_, *this, clipboard_.get()}),
+                     focus_list_, browser_settings_, *this, shortcuts_, clipboard_.get()}),
       ssh_events_(*this, prompts_, pages_, session_commands_, ssh_services_),
       file_drops_(*this, pages_, prompts_, *this),
       terminal_clipboard_(*this, clipboard_.get(), prompts_),

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/testing/browser_app.h"
 
@@ -68,7 +70,7 @@ TEST_F(BrowserOverlayTest, AQuestionOverAPageWhosePictureFailedStillHidesIt) {
   EXPECT_FALSE(quad_of(pane));
 }
 
-TEST_F(BrowserOverlayTest, ThePagesMenuOffersWhatTheHostCanDoAndRunsItOnThePane) {
+TEST_F(BrowserOverlayTest, ThePagesMenuRunsItsEntryOnThePaneAndOnlyOverAShownPane) {
   const std::uint64_t pane = open_browser_tab("https://one.example/");
   ContextMenuInfo info;
   info.pane_id = pane;
@@ -78,32 +80,208 @@ TEST_F(BrowserOverlayTest, ThePagesMenuOffersWhatTheHostCanDoAndRunsItOnThePane)
   info.link_uri = "https://two.example/";
   send(browser_event::ContextMenu{info});
   ASSERT_TRUE(app_->menu().has_value());
-  std::vector<std::pair<std::string, bool>> rows;
-  for (const MenuItem& item : app_->menu()->items) rows.emplace_back(item.label, item.enabled);
-  EXPECT_EQ(rows, (std::vector<std::pair<std::string, bool>>{
-                      {"Back", false}, {"Forward", true}, {"Reload", true}, {"Copy Link", true},
-                      {"Open Link in New Tab", true}}));
-  ASSERT_TRUE(app_->activate_menu_item(1));
+  const auto row = [&](std::string_view label) {
+    const auto& items = app_->menu()->items;
+    return static_cast<std::size_t>(std::ranges::find(items, label, &MenuItem::label) - items.begin());
+  };
+  // Without a clipboard there is nothing to copy to.
+  EXPECT_FALSE(app_->menu()->items[row("Copy Link URL")].enabled);
+  ASSERT_TRUE(app_->activate_menu_item(row("Forward")));
   ASSERT_EQ(browser_->sent.size(), 1u);
   EXPECT_TRUE(std::holds_alternative<browser_command::Forward>(browser_->sent[0]));
 
   send(browser_event::ContextMenu{info});
-  ASSERT_TRUE(app_->activate_menu_item(4));
+  ASSERT_TRUE(app_->activate_menu_item(row("Open Link in New Tab")));
   app_->render();
   const Session& opened = app_->window_state().active_session();
   EXPECT_EQ(opened.kind, SessionKind::Browser);
   EXPECT_NE(opened.id.value, pane);
-  // Without a link under the pointer there is nothing to copy or open.
-  info.pane_id = opened.id.value;
-  info.link_uri.reset();
-  send(browser_event::ContextMenu{info});
-  ASSERT_TRUE(app_->menu().has_value());
-  EXPECT_EQ(app_->menu()->items.size(), 3u);
   // A pane not on the screen gets no menu.
-  ASSERT_TRUE(app_->close_dialog());
   info.pane_id = pane;
   send(browser_event::ContextMenu{info});
   EXPECT_FALSE(app_->menu().has_value());
+}
+
+// The rows of the page's menu as "| label [shortcut] (off)": a bar before a row that starts a
+// group, its shortcut text, and "(off)" for a row that cannot act.
+std::vector<std::string> menu_rows(const std::vector<MenuItem>& items) {
+  std::vector<std::string> rows;
+  for (const MenuItem& item : items) {
+    std::string row = item.separator_before ? "| " : "";
+    row += item.label;
+    if (item.shortcut) row += " [" + *item.shortcut + "]";
+    if (!item.enabled) row += " (off)";
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+class BrowserPageMenuTest : public testing::BrowserAppTest {
+ protected:
+  BrowserPageMenuTest() : BrowserAppTest(true) { pane_ = open_browser_tab("https://one.example/"); }
+  ContextMenuInfo page() const {
+    ContextMenuInfo info;
+    info.pane_id = pane_;
+    info.page_uri = "https://one.example/";
+    info.x = 20;
+    info.y = 30;
+    return info;
+  }
+  std::vector<std::string> rows_for(const ContextMenuInfo& info) {
+    app_->handle_events({AppEvent::Browser{browser_event::ContextMenu{info}}});
+    if (!app_->menu()) return {};
+    std::vector<std::string> rows = menu_rows(app_->menu()->items);
+    (void)app_->close_dialog();
+    return rows;
+  }
+  // Chooses the row with the label in the menu the context opens.
+  bool choose(const ContextMenuInfo& info, std::string_view label) {
+    app_->handle_events({AppEvent::Browser{browser_event::ContextMenu{info}}});
+    if (!app_->menu()) return false;
+    const auto& items = app_->menu()->items;
+    const auto found = std::ranges::find(items, label, &MenuItem::label);
+    if (found == items.end()) return false;
+    return app_->activate_menu_item(static_cast<std::size_t>(found - items.begin()));
+  }
+  std::uint64_t pane_ = 0;
+};
+
+TEST_F(BrowserPageMenuTest, TheRowsFollowWhatIsUnderThePointer) {
+  const std::vector<std::string> navigation{
+      "Back [Alt+Left] (off)", "Forward [Alt+Right] (off)", "Reload [Ctrl+R]"};
+  const std::vector<std::string> tail{"| Zoom In", "Zoom Out", "Reset Zoom", "| Copy Page URL"};
+  const auto menu = [&](std::vector<std::string> head, std::vector<std::string> middle) {
+    if (!head.empty()) middle.front() = "| " + middle.front();
+    head.insert(head.end(), middle.begin(), middle.end());
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+  };
+  const auto with = [&](auto change) {
+    ContextMenuInfo info = page();
+    change(info);
+    return info;
+  };
+  const std::vector<std::string> link{"Open Link", "Open Link in New Tab", "Copy Link URL", "Copy Link Text"};
+  const std::vector<std::string> image{"Open Image", "Open Image in New Tab", "Copy Image URL"};
+  struct Case {
+    const char* name;
+    ContextMenuInfo info;
+    std::optional<std::string> clipboard;
+    std::vector<std::string> rows;
+  };
+  const Case cases[] = {
+      {"empty page space", page(), std::nullopt, menu({}, navigation)},
+      {"while the page loads",
+       with([](ContextMenuInfo& i) { i.loading = true; i.can_go_back = true; }), std::nullopt,
+       menu({}, {"Back [Alt+Left]", "Forward [Alt+Right] (off)", "Stop [Esc]"})},
+      {"a link", with([](ContextMenuInfo& i) { i.link_uri = "https://two.example/"; i.link_text = "Two"; }),
+       std::nullopt, menu(link, navigation)},
+      {"a link whose text is blank",
+       with([](ContextMenuInfo& i) { i.link_uri = "https://two.example/"; i.link_text = "   "; }),
+       std::nullopt, menu({"Open Link", "Open Link in New Tab", "Copy Link URL"}, navigation)},
+      {"an image", with([](ContextMenuInfo& i) { i.source_uri = "https://one.example/a.png"; i.kind = 1; }),
+       std::nullopt, menu(image, navigation)},
+      {"an image in a link",
+       with([](ContextMenuInfo& i) {
+         i.link_uri = "https://two.example/";
+         i.link_text = "Two";
+         i.source_uri = "https://one.example/a.png";
+         i.kind = 1;
+       }),
+       std::nullopt,
+       menu({"Open Link", "Open Link in New Tab", "Copy Link URL", "Copy Link Text", "| Open Image",
+             "Open Image in New Tab", "Copy Image URL"},
+            navigation)},
+      {"a video", with([](ContextMenuInfo& i) { i.source_uri = "https://one.example/a.webm"; i.kind = 4; }),
+       std::nullopt, menu({"Open Video", "Open Video in New Tab", "Copy Video URL"}, navigation)},
+      {"an audio", with([](ContextMenuInfo& i) { i.source_uri = "https://one.example/a.ogg"; i.kind = 3; }),
+       std::nullopt, menu({"Open Audio", "Open Audio in New Tab", "Copy Audio URL"}, navigation)},
+      {"other media", with([](ContextMenuInfo& i) { i.source_uri = "https://one.example/a.bin"; i.kind = 5; }),
+       std::nullopt, menu({"Open Media", "Open Media in New Tab", "Copy Media URL"}, navigation)},
+      {"selected page text", with([](ContextMenuInfo& i) { i.selection_text = "words"; i.kind = 2; }),
+       std::nullopt, menu({"Copy Selection [Ctrl+C]"}, navigation)},
+      {"selected white space", with([](ContextMenuInfo& i) { i.selection_text = " \n "; i.kind = 2; }),
+       std::nullopt, menu({}, navigation)},
+      {"an empty field, text on the clipboard", with([](ContextMenuInfo& i) { i.is_editable = true; }),
+       "pasted",
+       menu({"Cut [Ctrl+X] (off)", "Copy [Ctrl+C] (off)", "Paste [Ctrl+V]", "Select All [Ctrl+A]"},
+            navigation)},
+      {"an empty field, nothing on the clipboard",
+       with([](ContextMenuInfo& i) { i.is_editable = true; i.selection_text = ""; }), std::nullopt,
+       menu({"Cut [Ctrl+X] (off)", "Copy [Ctrl+C] (off)", "Paste [Ctrl+V] (off)", "Select All [Ctrl+A]"},
+            navigation)},
+      {"a field with a selection",
+       with([](ContextMenuInfo& i) { i.is_editable = true; i.selection_text = "typed"; i.kind = 2; }),
+       std::nullopt,
+       menu({"Cut [Ctrl+X]", "Copy [Ctrl+C]", "Paste [Ctrl+V] (off)", "Select All [Ctrl+A]"}, navigation)},
+      {"a child frame",
+       with([](ContextMenuInfo& i) { i.is_main_frame = false; i.frame_uri = "https://three.example/"; }),
+       std::nullopt, menu({"Copy Frame URL"}, navigation)},
+      {"a child frame at the page's address",
+       with([](ContextMenuInfo& i) { i.is_main_frame = false; i.frame_uri = "https://one.example/"; }),
+       std::nullopt, menu({}, navigation)},
+  };
+  for (const Case& c : cases) {
+    clipboard_text_ = c.clipboard;
+    EXPECT_EQ(rows_for(c.info), c.rows) << c.name;
+  }
+}
+
+TEST_F(BrowserPageMenuTest, ABackCommandWithoutKeysShowsNoShortcut) {
+  app_->shortcut_bindings().replace(CommandId::NavigationBack, {});
+  EXPECT_EQ(rows_for(page()).front(), "Back (off)");
+}
+
+TEST_F(BrowserPageMenuTest, TheEntriesCopyOpenEditAndZoomThePage) {
+  ContextMenuInfo media = page();
+  media.source_uri = "https://one.example/a.png";
+  media.kind = 1;
+  media.link_uri = "https://two.example/";
+  media.link_text = "Two words";
+  ASSERT_TRUE(choose(media, "Copy Image URL"));
+  ASSERT_TRUE(choose(media, "Copy Link Text"));
+  ASSERT_TRUE(choose(media, "Copy Page URL"));
+  EXPECT_EQ(clipboard_writes_, (std::vector<std::string>{"https://one.example/a.png", "Two words",
+                                                         "https://one.example/"}));
+  ASSERT_TRUE(choose(media, "Open Image"));
+  ASSERT_FALSE(browser_->sent.empty());
+  const auto* navigate = std::get_if<browser_command::Navigate>(&browser_->sent.back());
+  ASSERT_NE(navigate, nullptr);
+  EXPECT_EQ(navigate->address, "https://one.example/a.png");
+  ASSERT_TRUE(choose(media, "Open Image in New Tab"));
+  app_->render();
+  EXPECT_NE(app_->window_state().active_session().id.value, pane_);
+  EXPECT_EQ(app_->window_state().active_session().kind, SessionKind::Browser);
+  ASSERT_TRUE(app_->focus_session(DockPath{}, 1));
+  app_->render();
+
+  ContextMenuInfo field = page();
+  field.is_editable = true;
+  field.selection_text = "typed";
+  field.loading = true;
+  clipboard_text_ = "pasted";
+  browser_->sent.clear();
+  for (const char* label : {"Cut", "Select All", "Zoom In", "Zoom Out", "Reset Zoom", "Stop"}) {
+    ASSERT_TRUE(choose(field, label)) << label;
+  }
+  ASSERT_EQ(browser_->sent.size(), 6u);
+  EXPECT_TRUE(std::holds_alternative<browser_command::Cut>(browser_->sent[0]));
+  EXPECT_TRUE(std::holds_alternative<browser_command::SelectAll>(browser_->sent[1]));
+  // The zoom rows do what the zoom keys do.
+  EXPECT_EQ(browser_->sent[2].index(), browser_command_for(CommandId::BrowserZoomIn)->index());
+  EXPECT_EQ(browser_->sent[3].index(), browser_command_for(CommandId::BrowserZoomOut)->index());
+  EXPECT_EQ(browser_->sent[4].index(), browser_command_for(CommandId::BrowserZoomReset)->index());
+  EXPECT_TRUE(std::holds_alternative<browser_command::Stop>(browser_->sent[5]));
+  clipboard_writes_.clear();
+  ASSERT_TRUE(choose(field, "Copy"));
+  EXPECT_EQ(clipboard_writes_, std::vector<std::string>{"typed"});
+  // The paste takes the clipboard's text into the page.
+  ASSERT_TRUE(choose(field, "Paste"));
+  app_->handle_events(drain_app_events(app_->sender()));
+  ASSERT_EQ(browser_->sent.size(), 7u);
+  const auto* inserted = std::get_if<browser_command::InsertText>(&browser_->sent.back());
+  ASSERT_NE(inserted, nullptr);
+  EXPECT_EQ(inserted->text, "pasted");
 }
 
 TEST_F(BrowserOverlayTest, APermissionRequestIsAskedAndTheAnswerGoesToThePage) {

@@ -1,7 +1,7 @@
 // A browser tab in the real window: the address typed into its bar is loaded, and the bar's
 // buttons, reached by Tab from the field, go back; the tab's menu hides the bar. Each page has
-// a colour of its own. The browser settings page saves into the settings file and clears the
-// browser's data.
+// a colour of its own. The page's own menu copies, cuts and pastes. The browser settings page
+// saves into the settings file and clears the browser's data.
 #include "app/model/launcher.h"
 #include "host/testing/app_window.h"
 #include "ssh_client/testing/http_server.h"
@@ -214,6 +214,62 @@ TEST_F(BrowserWindowTest, TheBrowserSettingsPageSavesAndClearsData) {
   EXPECT_TRUE(wait_for_screen([&](const host::testing::Screenshot& now) { return now.rgb != before.rgb; }));
   wait_for_still_screen();
   keep_screenshot("browser_settings_cleared");
+}
+
+// The page's own menu acts on what is under the pointer: in a field, Cut takes the selected
+// word out onto the clipboard and Paste puts it back; an image's Copy Image URL puts its address
+// on the clipboard.
+TEST_F(BrowserWindowTest, ThePagesMenuCutsAndPastesInAFieldAndCopiesAnImagesAddress) {
+  std::ofstream(site_ / "pic.svg")
+      << "<svg xmlns='http://www.w3.org/2000/svg' width='300' height='150'>"
+         "<rect width='300' height='150' fill='#cc3333'/></svg>";
+  std::ofstream(site_ / "menu.html")
+      << "<title>Menu</title><body style='background:#3366cc;margin:0'>"
+         "<img src='pic.svg' style='position:absolute;left:20px;top:20px;width:300px;height:150px'>"
+         "<input id=f value='snip' style='position:absolute;left:20px;top:220px;width:300px;"
+         "height:60px;font-size:32px;border:none;padding:0;background:#eecc33;color:#000'>"
+         "<script>f.oninput = () => { document.body.style.background ="
+         " f.value == '' ? '#33cc66' : f.value == 'snip' ? '#9933cc' : '#cc6633'; };</script>";
+  const host::testing::PixelTest image = host::testing::near_color(0xcc, 0x33, 0x33);
+  const host::testing::PixelTest field = host::testing::near_color(0xee, 0xcc, 0x33);
+  ASSERT_NO_FATAL_FAILURE(open_page("menu.html", host::testing::near_color(0x33, 0x66, 0xcc)));
+  host::testing::PixelBox picture;
+  host::testing::PixelBox input;
+  ASSERT_TRUE(wait_for_screen([&](const host::testing::Screenshot& shot) {
+    picture = shot.box(image, 40);
+    input = shot.box(field, 40);
+    return !picture.empty() && !input.empty();
+  })) << "the image or the field is not shown";
+  wait_for_still_screen();
+  const auto clipboard = [&] {
+    return display_.run({host::testing::program_path("xclip"), "-o", "-selection", "clipboard"}).out;
+  };
+  // Opens the menu at the point and chooses the n-th row that can act.
+  const auto choose = [&](int x, int y, int row, const std::string& shot) {
+    click_and_settle(x, y, "3");
+    keep_screenshot(shot);
+    for (int i = 0; i <= row; ++i) key("Down");
+    key("Return");
+  };
+
+  // A double click selects the word; Cut is the first row.
+  const int text_x = input.left + 20;
+  const int text_y = (input.top + input.bottom) / 2;
+  xdotool({"mousemove", std::to_string(text_x), std::to_string(text_y)});
+  xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
+  wait_for_still_screen();
+  choose(text_x, text_y, 0, "browser_field_menu");
+  EXPECT_TRUE(shows(host::testing::near_color(0x33, 0xcc, 0x66))) << "the field was not cut";
+  EXPECT_TRUE(wait_until([&] { return clipboard() == "snip"; })) << clipboard();
+  // With nothing selected, Paste is the first row that can act.
+  wait_for_still_screen();
+  choose(text_x, text_y, 0, "browser_empty_field_menu");
+  EXPECT_TRUE(shows(host::testing::near_color(0x99, 0x33, 0xcc))) << "the clipboard was not pasted";
+
+  // Open Image, Open Image in New Tab, Copy Image URL.
+  wait_for_still_screen();
+  choose((picture.left + picture.right) / 2, (picture.top + picture.bottom) / 2, 2, "browser_image_menu");
+  EXPECT_TRUE(wait_until([&] { return clipboard() == url("pic.svg"); })) << clipboard();
 }
 
 // With a page open, the program ends within 2 s of the confirmed quit, its web processes with it.

@@ -1,6 +1,8 @@
 #include "app/browser/browser_text.h"
 
 #include <array>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -229,13 +231,61 @@ constexpr std::string_view kDeleteBody = R"((function () {
   }
 })();)";
 
+// Called with the point: top-level declarations would clash with the last probe's.
+constexpr std::string_view kProbeBody = R"((function (x, y) {
+  let doc = document;
+  let px = x;
+  let py = y;
+  let frame = null;
+  let reached = true;
+  let at = doc.elementFromPoint(px, py);
+  while (at && (at.tagName === "IFRAME" || at.tagName === "FRAME")) {
+    frame = at.src || null;
+    let inner = null;
+    try {
+      inner = at.contentDocument;
+    } catch (e) {
+    }
+    if (!inner) {
+      reached = false;
+      break;
+    }
+    frame = inner.URL;
+    const r = at.getBoundingClientRect();
+    px -= r.left + at.clientLeft;
+    py -= r.top + at.clientTop;
+    doc = inner;
+    at = doc.elementFromPoint(px, py);
+  }
+  const el = vexaActiveEditTarget().active;
+  let selection = null;
+  if (el && (el.tagName === "INPUT" || el.tagName === "TEXTAREA")) {
+    if ((el.getAttribute("type") || "").toLowerCase() !== "password") {
+      try {
+        if (typeof el.selectionStart === "number") {
+          selection = el.value.slice(el.selectionStart, el.selectionEnd);
+        }
+      } catch (e) {
+      }
+    }
+  } else if (reached) {
+    const s = doc.getSelection();
+    selection = s ? s.toString() : null;
+  }
+  const media = at && at.closest ? at.closest("video, audio") : null;
+  return { selection: selection, frame: frame, media: media ? media.tagName.toLowerCase() : null };
+}))";
+
 constexpr std::string_view kSelectAllBody =
     R"((function () { vexaActiveEditTarget().doc.execCommand("selectAll"); })();)";
 
 }  // namespace
 
 std::string editing_script(EditingAction action, std::string_view text) {
-  std::string script(kPrelude);
+  // In a function of its own: a top-level "const text" would clash with the last paste's, and
+  // the page would see the helpers.
+  std::string script = "(function () {\n";
+  script += kPrelude;
   script += '\n';
   switch (action) {
     case EditingAction::InsertText:
@@ -245,6 +295,25 @@ std::string editing_script(EditingAction action, std::string_view text) {
     case EditingAction::DeleteSelection: script += kDeleteBody; break;
     case EditingAction::SelectAll: script += kSelectAllBody; break;
   }
+  script += "\n})();";
+  return script;
+}
+
+std::string context_probe_script(double x, double y) {
+  std::string script(kPrelude);
+  script += '\n';
+  script += kProbeBody;
+  // Written the same in every locale.
+  const auto number = [](double v) {
+    std::array<char, 32> buffer{};
+    const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::isfinite(v) ? v : 0.0).ptr;
+    return std::string(buffer.data(), end);
+  };
+  script += '(';
+  script += number(x);
+  script += ", ";
+  script += number(y);
+  script += ");";
   return script;
 }
 

@@ -1,5 +1,5 @@
 // The browser panes' text rules: site keys for per-site zoom, the origin a permission question
-// names, download file names, and the scripts of the editing commands.
+// names, download file names, the scripts of the editing commands and the page menu's probe.
 #pragma once
 
 #include <cstdint>
@@ -55,5 +55,12 @@ enum class EditingAction : std::uint8_t { InsertText, DeleteSelection, SelectAll
 // The prelude that finds the element really holding focus (through same-origin frames and
 // shadow roots) and the body of the action; text is used by InsertText only.
 [[nodiscard]] std::string editing_script(EditingAction action, std::string_view text = {});
+
+// What the page's menu needs that the engine does not say, for the point (x, y) in page units:
+// the script's value is an object whose "selection" is the focused field's selected text (none
+// in a password field), else that of the document under the point; "frame" the address of the child frame under the
+// point; "media" "audio" or "video" for the media element there. Each is null when absent; the
+// selection of a frame of another origin is not known.
+[[nodiscard]] std::string context_probe_script(double x, double y);
 
 }  // namespace vexa::app

@@ -18,7 +18,7 @@ using SnapshotPixels = std::shared_ptr<const std::vector<std::uint8_t>>;
 
 struct ContextMenuInfo {
   std::optional<std::string> page_uri;
-  std::optional<std::string> frame_uri;  // WebKit does not name the frame: always absent
+  std::optional<std::string> frame_uri;  // the child frame's, when the page could tell
   std::optional<std::string> link_uri;
   std::optional<std::string> link_text;
   std::optional<std::string> source_uri;

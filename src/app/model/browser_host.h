@@ -61,7 +61,7 @@ struct ZoomReset {};
 struct DeleteSelection {};
 struct InsertText { std::string text; };
 struct SelectAll {};
-struct Copy {};  // the page's selection to the clipboard
+struct Cut {};  // the field's selection to the clipboard
 }  // namespace browser_command
 
 // The tags are the variant's indices.
@@ -70,7 +70,7 @@ using BrowserCommand =
                  browser_command::Stop, browser_command::Reload, browser_command::ZoomBy,
                  browser_command::ZoomIn, browser_command::ZoomOut, browser_command::ZoomReset,
                  browser_command::DeleteSelection, browser_command::InsertText,
-                 browser_command::SelectAll, browser_command::Copy>;
+                 browser_command::SelectAll, browser_command::Cut>;
 
 // Keys and buttons held with a forwarded mouse event.
 struct MouseState {

@@ -44,8 +44,22 @@ enum class TabMenuCommand : std::uint8_t {
   CloseToTheRight = 15,
 };
 
-// A browser page's menu.
-enum class BrowserMenuCommand : std::uint8_t { Back, Forward, Reload, Copy, CopyLink, OpenLinkInNewTab };
+// A browser page's menu. CopyText, OpenUrl and OpenUrlInNewTab take the entry's text.
+enum class BrowserMenuCommand : std::uint8_t {
+  Back,
+  Forward,
+  Stop,
+  Reload,
+  ZoomIn,
+  ZoomOut,
+  ResetZoom,
+  SelectAll,
+  Paste,
+  Cut,
+  CopyText,
+  OpenUrl,
+  OpenUrlInNewTab,
+};
 
 // The menu of a selection in read-only text (a dialog's body, a page's text).
 enum class SelectionMenuCommand : std::uint8_t { Copy = 0, SelectAll = 1, Clear = 2 };
@@ -87,11 +101,11 @@ struct MenuAction {
   struct Launch {
     std::optional<LaunchRequest> request;
   };
-  // An entry of a browser page's menu, run on that pane; link: the one under the pointer.
+  // An entry of a browser page's menu, run on that pane; text: what it copies or opens.
   struct BrowserMenu {
     render::SessionId pane;
     BrowserMenuCommand command = BrowserMenuCommand::Back;
-    std::string link;
+    std::string text;
   };
   // A command, as if its keys were pressed.
   struct Command {

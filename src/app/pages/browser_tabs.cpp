@@ -8,6 +8,8 @@
 #include "app/browser/browser_bar_placement.h"
 #include "app/model/dock_layout.h"
 #include "app/model/docks_area.h"
+#include "app/input/shortcut_pages.h"
+#include "app/pages/browser_page_menu.h"
 #include "app/pages/browser_settings_edits.h"
 #include "app/pages/focus_list.h"
 #include "app/pages/page_stacks.h"
@@ -175,23 +177,16 @@ void BrowserTabs::handle_event(BrowserEvent& event) {
 bool BrowserTabs::open_menu(const ContextMenuInfo& info) {
   const std::optional<BrowserView> shown = panes_.shown_view(info.pane_id);
   if (!shown) return false;
-  const SessionId pane{info.pane_id};
-  const std::string link = info.link_uri.value_or("");
-  const auto item = [&](base::TextId label, BrowserMenuCommand command, bool enabled = true) {
-    return MenuItem{base::text_string(label), std::nullopt, MenuAction{MenuAction::BrowserMenu{pane, command, link}},
-                    enabled, false};
+  AppClipboard* clipboard = peers_.clipboard;
+  const std::vector<std::string> formats = clipboard != nullptr ? clipboard->available_formats() : std::vector<std::string>{};
+  const bool can_paste = std::ranges::find(formats, "text/plain") != formats.end();
+  const auto keys = [&](CommandId command) {
+    return command_keys_label(peers_.shortcuts, context_.settings().menu_shortcuts, command);
   };
-  std::vector<MenuItem> items{
-      item(base::TextId::CommandNavigationBack, BrowserMenuCommand::Back, info.can_go_back),
-      item(base::TextId::CommandNavigationForward, BrowserMenuCommand::Forward, info.can_go_forward),
-      item(base::TextId::CommandNavigationReload, BrowserMenuCommand::Reload),
-  };
-  if (info.kind == 2 || info.is_editable) items.push_back(item(base::TextId::Copy, BrowserMenuCommand::Copy));
-  if (!link.empty()) {
-    items.push_back(item(base::TextId::CopyLink, BrowserMenuCommand::CopyLink));
-    items.push_back(item(base::TextId::OpenLinkInNewTab, BrowserMenuCommand::OpenLinkInNewTab));
-  }
-  if (items.size() > 3) items[3].separator_before = true;
+  std::vector<MenuItem> items = browser_page_menu(
+      SessionId{info.pane_id}, info, clipboard != nullptr, can_paste,
+      {keys(CommandId::NavigationBack), keys(CommandId::NavigationForward), keys(CommandId::NavigationReload),
+       keys(CommandId::NavigationStop)});
   // The point is the page's, in window pixels from the view's corner.
   const auto x = shown->x + static_cast<std::uint32_t>(std::clamp<std::int32_t>(info.x, 0, static_cast<std::int32_t>(shown->width)));
   const auto y = shown->y + static_cast<std::uint32_t>(std::clamp<std::int32_t>(info.y, 0, static_cast<std::int32_t>(shown->height)));
@@ -199,19 +194,31 @@ bool BrowserTabs::open_menu(const ContextMenuInfo& info) {
 }
 
 bool BrowserTabs::run_menu(const MenuAction::BrowserMenu& entry) {
-  const auto send = [&](BrowserCommand command) { return panes_.command(entry.pane.value, command); };
+  const std::uint64_t pane = entry.pane.value;
+  const auto send = [&](BrowserCommand command) { return run_edit_request(pane, browser_edit::Command{command}); };
+  const auto shortcut = [&](CommandId command) {
+    const std::optional<BrowserCommand> browser_command = browser_command_for(command);
+    return browser_command && send(*browser_command);
+  };
   switch (entry.command) {
-    case BrowserMenuCommand::Back: return send(browser_command::Back{});
-    case BrowserMenuCommand::Forward: return send(browser_command::Forward{});
-    case BrowserMenuCommand::Reload: return send(browser_command::Reload{});
-    case BrowserMenuCommand::Copy: return send(browser_command::Copy{});
-    case BrowserMenuCommand::CopyLink: {
+    case BrowserMenuCommand::Back: return shortcut(CommandId::NavigationBack);
+    case BrowserMenuCommand::Forward: return shortcut(CommandId::NavigationForward);
+    case BrowserMenuCommand::Stop: return shortcut(CommandId::NavigationStop);
+    case BrowserMenuCommand::Reload: return shortcut(CommandId::NavigationReload);
+    case BrowserMenuCommand::ZoomIn: return shortcut(CommandId::BrowserZoomIn);
+    case BrowserMenuCommand::ZoomOut: return shortcut(CommandId::BrowserZoomOut);
+    case BrowserMenuCommand::ResetZoom: return shortcut(CommandId::BrowserZoomReset);
+    case BrowserMenuCommand::SelectAll: return send(browser_command::SelectAll{});
+    case BrowserMenuCommand::Cut: return send(browser_command::Cut{});
+    case BrowserMenuCommand::Paste: return run_edit_request(pane, browser_edit::Paste{});
+    case BrowserMenuCommand::CopyText: {
       AppClipboard* clipboard = peers_.clipboard;
-      return clipboard != nullptr && clipboard->write_text(entry.link);
+      return clipboard != nullptr && clipboard->write_text(entry.text);
     }
-    case BrowserMenuCommand::OpenLinkInNewTab: {
+    case BrowserMenuCommand::OpenUrl: return run_edit_request(pane, browser_edit::Open{entry.text});
+    case BrowserMenuCommand::OpenUrlInNewTab: {
       const auto at = find_session_path(context_.window_state().dock_root, entry.pane);
-      open(entry.link, at ? DockTarget{at->first} : DockTarget{FocusedDock{}});
+      open(entry.text, at ? DockTarget{at->first} : DockTarget{FocusedDock{}});
       return true;
     }
   }

@@ -14,6 +14,7 @@
 #include "app/browser/browser_bar.h"
 #include "app/browser/browser_edit_request.h"
 #include "app/browser/browser_panes.h"
+#include "app/input/shortcut_bindings.h"
 #include "app/input/shortcut_match.h"
 #include "app/model/app_clipboard.h"
 #include "app/model/app_command.h"
@@ -50,6 +51,8 @@ struct BrowserTabPeers {
   BrowserSettingsEdits& browser_settings;
   // Shortcut commands a page lets through run as the window's keys would, when they apply.
   const CommandAvailability& availability;
+  // The keys the page's menu shows beside its navigation rows.
+  const ShortcutBindings& shortcuts;
   // None when the platform has none.
   AppClipboard* clipboard;
 };
@@ -75,7 +78,7 @@ class BrowserTabs {
   // Places the panes over their tabs and hands focus to the focused one.
   void sync_views();
   void handle_event(BrowserEvent& event);
-  // A row of a page's own menu, run on its pane.
+  // A row of a page's own menu, run on its pane; the zoom rows go the zoom keys' way.
   bool run_menu(const MenuAction::BrowserMenu& entry);
 
  private:

@@ -12,6 +12,7 @@
 #include "app/app_core.h"
 #include "app/fakes/fake_app_parts.h"
 #include "app/fakes/fake_browser.h"
+#include "app/fakes/fake_clipboard.h"
 #include "app/fakes/fake_shells.h"
 #include "app/fakes/fake_window_handle.h"
 #include "base/fake_time_source.h"
@@ -21,13 +22,20 @@ namespace vexa::app::testing {
 
 class BrowserAppTest : public ::testing::Test {
  protected:
-  BrowserAppTest() {
+  BrowserAppTest() : BrowserAppTest(false) {}
+  // As the desktop runs it: with the browser's keys, and a clipboard whose writes land in
+  // clipboard_writes_ and which holds clipboard_text_.
+  explicit BrowserAppTest(bool desktop) {
     auto platform = std::make_unique<BrowserPlatformServices>();
     platform->browser = browser_;
+    if (desktop) {
+      platform->clipboard = [this] { return std::make_unique<FakeClipboard>(clipboard_writes_, clipboard_text_); };
+    }
     services_ = platform.get();
     serve_fake_shells(*platform, shells_);
     window_->size = {1000, 600};
     AppParts parts = fake_app_parts(time_, window_, std::move(platform));
+    if (desktop) parts.shortcuts = ShortcutBindings(KeyboardStyle::Standard, true);
     parts.fonts = FontSizes{12.0f, 12.0f, {8, 16, 12, 4}, {8, 16, 12, 4}};
     parts.palette = render::build_ui_palette(render::AppearanceSettings::defaults(true), true);
     parts.renderer = std::make_unique<render::Renderer>(std::make_unique<render::testing::RecordingBackend>(),
@@ -59,6 +67,8 @@ class BrowserAppTest : public ::testing::Test {
   std::shared_ptr<base::FakeTimeSource> time_ = std::make_shared<base::FakeTimeSource>();
   std::shared_ptr<FakeWindowHandle> window_ = std::make_shared<FakeWindowHandle>();
   std::vector<FakeShell> shells_;
+  std::vector<std::string> clipboard_writes_;
+  std::optional<std::string> clipboard_text_;
   std::optional<AppCore> app_;
 };
 

@@ -308,8 +308,8 @@ class WebBrowserHost final : public app::BrowserHost {
             run_script(view, app::editing_script(app::EditingAction::InsertText, c.text));
           } else if constexpr (std::is_same_v<C, bc::SelectAll>) {
             run_script(view, app::editing_script(app::EditingAction::SelectAll));
-          } else if constexpr (std::is_same_v<C, bc::Copy>) {
-            webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_COPY);
+          } else if constexpr (std::is_same_v<C, bc::Cut>) {
+            webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_CUT);
           }
         },
         command);
@@ -362,6 +362,7 @@ class WebBrowserHost final : public app::BrowserHost {
     std::optional<std::uint64_t> last_snapshot_token;
     GObjectPtr<GCancellable> snapshot_cancel;
     GObjectPtr<GCancellable> preview_cancel;
+    GObjectPtr<GCancellable> menu_cancel;  // the page menu's probe, while it runs
     std::set<std::uint32_t> held_keys;
     std::optional<gint64> reloaded_at;  // when a dead renderer was last brought back
     double pointer_x = 0.0;
@@ -470,6 +471,7 @@ class WebBrowserHost final : public app::BrowserHost {
     pane.signals.clear();
     if (pane.snapshot_cancel) g_cancellable_cancel(pane.snapshot_cancel.get());
     if (pane.preview_cancel) g_cancellable_cancel(pane.preview_cancel.get());
+    if (pane.menu_cancel) g_cancellable_cancel(pane.menu_cancel.get());
     platform_.deny_permissions_of(pane.id);
     WebKitWebView* view = pane.view.get();
     if (gtk_widget_has_focus(GTK_WIDGET(view))) platform_.window().focus_canvas();
@@ -673,6 +675,12 @@ class WebBrowserHost final : public app::BrowserHost {
     return TRUE;
   }
 
+  // A page menu waiting for the page's answer to its probe.
+  struct MenuProbe {
+    WebBrowserHost* host = nullptr;  // valid unless the probe was cancelled
+    app::ContextMenuInfo info;
+  };
+
   void on_context_menu(Pane& pane, WebKitWebView* view, WebKitHitTestResult* hit) {
     app::ContextMenuInfo info;
     info.page_uri = present(webkit_web_view_get_uri(view));
@@ -685,7 +693,7 @@ class WebBrowserHost final : public app::BrowserHost {
       info.kind = 1;
     } else if (webkit_hit_test_result_context_is_media(hit)) {
       info.source_uri = present(webkit_hit_test_result_get_media_uri(hit));
-      info.kind = 4;
+      info.kind = 5;  // the probe tells audio from video
     } else if (webkit_hit_test_result_context_is_selection(hit)) {
       info.kind = 2;
     }
@@ -697,7 +705,51 @@ class WebBrowserHost final : public app::BrowserHost {
     info.can_go_back = webkit_web_view_can_go_back(view);
     info.can_go_forward = webkit_web_view_can_go_forward(view);
     info.loading = webkit_web_view_is_loading(view);
-    post(events_, be::ContextMenu{std::move(info)});
+    // The engine does not say what is selected, which frame or which kind of media is under the
+    // pointer: the page is asked, in a world of the program's own that the page's scripts cannot
+    // change, and the menu opens with its answer. A later menu replaces one still asking.
+    if (pane.menu_cancel) g_cancellable_cancel(pane.menu_cancel.get());
+    pane.menu_cancel = GObjectPtr<GCancellable>::adopt(g_cancellable_new());
+    const double zoom = std::max(webkit_web_view_get_zoom_level(view), kZoomMin);
+    const std::string script = app::context_probe_script(pane.pointer_x / zoom, pane.pointer_y / zoom);
+    webkit_web_view_evaluate_javascript(
+        view, script.c_str(), static_cast<gssize>(script.size()), "vexa-menu", nullptr, pane.menu_cancel.get(),
+        +[](GObject* source, GAsyncResult* result, gpointer data) {
+          std::unique_ptr<MenuProbe> probe(static_cast<MenuProbe*>(data));
+          GError* error = nullptr;
+          JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+          const bool cancelled = error != nullptr && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+          if (error != nullptr) g_error_free(error);
+          if (cancelled) return;
+          // A page whose scripts failed still gets the menu the engine's answer gives.
+          if (value != nullptr) {
+            take_probe(probe->info, value);
+            g_object_unref(value);
+          }
+          post(probe->host->events_, be::ContextMenu{std::move(probe->info)});
+        },
+        new MenuProbe{this, std::move(info)});
+  }
+
+  // The probe's answer: a string property, else none.
+  static std::optional<std::string> probe_text(JSCValue* object, const char* name) {
+    auto property = GObjectPtr<JSCValue>::adopt(jsc_value_object_get_property(object, name));
+    if (!property || !jsc_value_is_string(property.get())) return std::nullopt;
+    GFreePtr<char> text(jsc_value_to_string(property.get()));
+    return text ? std::optional<std::string>(text.get()) : std::nullopt;
+  }
+  static void take_probe(app::ContextMenuInfo& info, JSCValue* answer) {
+    if (!jsc_value_is_object(answer)) return;
+    info.selection_text = probe_text(answer, "selection");
+    if (auto frame = present(probe_text(answer, "frame").value_or("").c_str())) {
+      info.frame_uri = std::move(frame);
+      info.is_main_frame = false;
+    }
+    if (info.kind == 5) {
+      const std::optional<std::string> media = probe_text(answer, "media");
+      if (media == "audio") info.kind = 3;
+      if (media == "video") info.kind = 4;
+    }
   }
 
   struct Download {

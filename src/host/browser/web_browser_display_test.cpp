@@ -627,6 +627,9 @@ TEST_F(BrowserDisplay, EditingReachesASameOriginFrameAndStopsAtACrossOriginOne) 
   ASSERT_TRUE(host_->focus(8, 0).has_value());
   ASSERT_TRUE(host_->editing_command(8, app::browser_command::InsertText{"abc \"q\""}).has_value());
   EXPECT_TRUE(wait_loaded(8, "v:abc \"q\"")) << "the frame's field did not get the text";
+  // A second paste into the same page.
+  ASSERT_TRUE(host_->editing_command(8, app::browser_command::InsertText{"!"}).has_value());
+  EXPECT_TRUE(wait_loaded(8, "v:abc \"q\"!")) << "a second paste did not arrive";
   ASSERT_TRUE(host_->editing_command(8, app::browser_command::SelectAll{}).has_value());
   ASSERT_TRUE(host_->editing_command(8, app::browser_command::DeleteSelection{}).has_value());
   EXPECT_TRUE(wait_loaded(8, "v:")) << "select all and delete did not empty the field";
@@ -641,6 +644,53 @@ TEST_F(BrowserDisplay, EditingReachesASameOriginFrameAndStopsAtACrossOriginOne) 
       EXPECT_NE(s->title, "v:abc") << "text went into another origin's frame";
     }
   }
+}
+
+// The page's menu hears from the page what the engine does not say: the child frame under the
+// pointer and its selection, whether media is a video, and never a password's selection.
+TEST_F(BrowserDisplay, ThePagesMenuKnowsTheFrameTheSelectionAndTheMediaUnderThePointer) {
+  write_file(site_ / "inner.html",
+             "<body style='margin:0'><p id=p style='margin:0;font-size:40px'>inner words</p>"
+             "<script>getSelection().selectAllChildren(p);</script>");
+  write_file(site_ / "clip.webm", "not a video");
+  write_file(site_ / "outer.html",
+             "<title>ready</title><body style='margin:0'>"
+             "<iframe src='inner.html' style='position:absolute;left:0;top:0;width:200px;height:100px;border:0'></iframe>"
+             "<video src='clip.webm' style='position:absolute;left:220px;top:0;width:160px;height:100px'></video>"
+             "<input type=password value=secret style='position:absolute;left:0;top:150px;width:300px;"
+             "height:60px;font-size:32px'>");
+  ASSERT_TRUE(host_->open_pane(15, url("outer.html")).has_value());
+  show(15);
+  ASSERT_TRUE(wait_loaded(15, "ready"));
+  const std::string window = display_->wait_for_window("browser-test");
+  ASSERT_FALSE(window.empty());
+  const std::string xdotool = testing::program_path("xdotool");
+  const auto menu_at = [&](int x, int y) {
+    display_->run({xdotool, "mousemove", "--window", window, std::to_string(x), std::to_string(y), "click", "3"});
+    return wait_for<be::ContextMenu>([](const be::ContextMenu&) { return true; });
+  };
+
+  const auto framed = menu_at(40, 30);
+  ASSERT_TRUE(framed) << "no menu in the frame";
+  EXPECT_EQ(framed->info.frame_uri, url("inner.html"));
+  EXPECT_FALSE(framed->info.is_main_frame);
+  EXPECT_EQ(framed->info.page_uri, url("outer.html"));
+  EXPECT_EQ(framed->info.selection_text, "inner words");
+
+  const auto video = menu_at(300, 50);
+  ASSERT_TRUE(video) << "no menu on the video";
+  EXPECT_EQ(video->info.source_uri, url("clip.webm"));
+  EXPECT_EQ(video->info.kind, 4);
+  EXPECT_TRUE(video->info.is_main_frame);
+  EXPECT_EQ(video->info.frame_uri, std::nullopt);
+
+  // A password's selected characters are never told.
+  display_->run({xdotool, "mousemove", "--window", window, "40", "180", "click", "--repeat", "2", "--delay", "80", "1"});
+  pump_for(std::chrono::milliseconds(300));
+  const auto secret = menu_at(40, 180);
+  ASSERT_TRUE(secret) << "no menu in the password field";
+  EXPECT_TRUE(secret->info.is_editable);
+  EXPECT_EQ(secret->info.selection_text, std::nullopt);
 }
 
 // A page that opens windows in a loop without a user's gesture opens none.
