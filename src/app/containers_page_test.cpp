@@ -616,6 +616,42 @@ TEST_F(ContainersAppTest, TheFormStartsInItsNameAndCreateFocusesTheNewRow) {
   EXPECT_EQ(again.focused_row, 0u);
 }
 
+// Create Machine, from the Machine tab or from the Containers tab's empty list, on a host whose
+// cgroups give the machine no limits (no cgroup v2): the result says so with the success.
+TEST_F(ContainersAppTest, CreatingAMachineWithoutLimitsSaysSoWithTheResult) {
+  const PageAction from_machine_tab{kContainersFamily, machine_action::kCreate, 0, kMachineTabGroup, 0};
+  for (const auto& [tab, create] : {std::pair{ContainersTab::Machine, from_machine_tab},
+                                    std::pair{ContainersTab::Containers, action(act::kCreateMachine)}}) {
+    SCOPED_TRACE(static_cast<int>(tab));
+    LaunchRequest request;
+    request.applet = Applet::Containers;
+    ASSERT_TRUE(app_->launch(request));
+    ContainersPage* page = current();
+    ASSERT_NE(page, nullptr);
+    auto not_created = std::make_shared<machine::MachineSnapshot>();
+    not_created->state = machine::machine_states::NotCreated{};
+    service_->post(service_->jobs.back().first, machine::outcomes::Snapshot{not_created});
+    events();
+    page->select_tab(static_cast<std::size_t>(tab));
+    (void)app_->run_page_action(create, std::nullopt);
+    ASSERT_TRUE(std::holds_alternative<machine::jobs::CreateMachine>(service_->jobs.back().second));
+
+    auto created = running_machine();
+    created->settings_file.containers = machine::MachineSettings{};
+    created->limits = containers::LimitsOutcome(std::unexpect, containers::LimitsGap::NoCgroup);
+    service_->post(service_->jobs.back().first, machine::outcomes::Snapshot{created});
+    events();
+    if (std::holds_alternative<machine::jobs::Refresh>(service_->jobs.back().second)) {
+      service_->post(service_->jobs.back().first, machine::outcomes::Snapshot{created});
+      events();
+    }
+    ASSERT_TRUE(page->banner());
+    EXPECT_EQ(page->banner()->text, ui_text(TextId::MachineCreated) + " " + *machine::limits_text(created->limits));
+    EXPECT_EQ(page->banner()->tone, Banner::kInfo);
+    ASSERT_TRUE(app_->perform_action(AppAction::ClosePage{}));
+  }
+}
+
 // Without a container service every job is answered with the missing service's text.
 TEST(ContainersAppNoServiceTest, JobsAreAnsweredWithTheMissingService) {
   auto time = std::make_shared<base::FakeTimeSource>();

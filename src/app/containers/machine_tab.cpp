@@ -305,11 +305,16 @@ std::optional<Banner> MachineTab::banner() const {
   if (dns_choice_ == 2 && !parse_dns_servers(base::text_field_text(dns_text_))) {
     return Banner{ui_text(TextId::DnsServersInvalid), kToneError};
   }
-  if (status_) return status_;
+  if (status_) return status_->tone == kToneInfo ? Banner{with_limits_note(status_->text), kToneInfo} : status_;
   if (has_changes()) return Banner{ui_text(TextId::PendingChanges), kToneInfo};
   if (runs_with_other_settings(saved_)) return Banner{ui_text(TextId::MachineSettingsPending), kToneInfo};
   if (limits_) return Banner{*limits_, kToneInfo};
   return std::nullopt;
+}
+
+std::string MachineTab::with_limits_note(std::string text) const {
+  if (limits_) text += " " + *limits_;
+  return text;
 }
 
 std::optional<Banner> MachineTab::badge() const {
