@@ -652,6 +652,54 @@ TEST_F(ContainersAppTest, CreatingAMachineWithoutLimitsSaysSoWithTheResult) {
   }
 }
 
+// The Machine tab's steppers through the window: "−" and "+" stop at the ends (1 to 8
+// processors, then All: "+" at All and "−" at "1" stay), and an arrow key after a click on a
+// stepper steps it at once, once.
+TEST_F(ContainersAppTest, MachineSteppersStopAtTheEndsAndTakeTheArrowAfterAClick) {
+  LaunchRequest request;
+  request.applet = Applet::Containers;
+  ASSERT_TRUE(app_->launch(request));
+  ContainersPage* page = current();
+  ASSERT_NE(page, nullptr);
+  service_->post(service_->jobs.back().first, machine::outcomes::Snapshot{running_machine()});
+  events();
+  page->select_tab(static_cast<std::size_t>(ContainersTab::Machine));
+  const auto processors = [&] { return page->form_fields().at(1).value.value_or(""); };
+  ASSERT_EQ(page->form_fields().at(1).label, "Processors");
+  const auto press = [&](std::uint8_t side) {
+    app_->handle_window_event(WindowEvent::Paint{});
+    const PageRecord& record = *app_->current_page();
+    ASSERT_TRUE(record.layout);
+    const auto part = std::ranges::find_if(record.layout->field_parts, [&](const render::PageHitPart& p) {
+      return p.hit.id == 1 && p.part == side;
+    });
+    ASSERT_NE(part, record.layout->field_parts.end());
+    const render::PixelRect& rect = part->hit.rect;
+    const double x = rect.x + rect.width / 2.0;
+    const double y = rect.y + rect.height / 2.0 - record.scroll;
+    for (const bool pressed : {true, false}) {
+      PointerSample::Pointer pointer;
+      pointer.position = PointPx{x, y};
+      pointer.action = pressed ? PointerAction::Pressed : PointerAction::Released;
+      pointer.button = PointerButton{0, 0};
+      app_->on_pointer_sample({pointer});
+    }
+  };
+  EXPECT_EQ(processors(), "All (8)");
+  press(1);
+  EXPECT_EQ(processors(), "All (8)") << "+ at the largest stays";
+  press(0);
+  EXPECT_EQ(processors(), "8");
+  for (int i = 0; i < 7; ++i) press(0);
+  EXPECT_EQ(processors(), "1");
+  press(0);
+  EXPECT_EQ(processors(), "1") << "\u2212 at the lowest stays";
+  app_->dispatch_key(testing::named_key(NamedKey::ArrowRight));
+  EXPECT_EQ(processors(), "2") << "the arrow after the click steps once";
+  app_->dispatch_key(testing::named_key(NamedKey::ArrowRight));
+  EXPECT_EQ(processors(), "3");
+}
+
 // Without a container service every job is answered with the missing service's text.
 TEST(ContainersAppNoServiceTest, JobsAreAnsweredWithTheMissingService) {
   auto time = std::make_shared<base::FakeTimeSource>();
