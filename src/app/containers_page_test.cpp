@@ -18,6 +18,7 @@
 #include "app/containers/build_image_form.h"
 #include "app/containers/container_details_page.h"
 #include "app/containers/new_container_form.h"
+#include "app/pages/close_prompts.h"
 #include "app/fakes/fake_app_parts.h"
 #include "app/fakes/fake_platform_services.h"
 #include "app/fakes/fake_window_handle.h"
@@ -698,6 +699,59 @@ TEST_F(ContainersAppTest, MachineSteppersStopAtTheEndsAndTakeTheArrowAfterAClick
   EXPECT_EQ(processors(), "2") << "the arrow after the click steps once";
   app_->dispatch_key(testing::named_key(NamedKey::ArrowRight));
   EXPECT_EQ(processors(), "3");
+}
+
+// With the machine set to stop when vexa closes, the quit question names the running containers
+// it stops: those the open page lists, else those a short listing of the machine finds; a
+// machine that does not answer in time gets the question without names; kept running, none.
+TEST_F(ContainersAppTest, TheQuitQuestionNamesTheContainersItStops) {
+  LaunchRequest request;
+  request.applet = Applet::Containers;
+  ASSERT_TRUE(app_->launch(request));
+  auto listed = running_machine();
+  listed->containers = {container("c1", "web", machine::ContainerRowState::Running),
+                        container("c2", "old", machine::ContainerRowState::Exited)};
+  service_->post(service_->jobs.back().first, machine::outcomes::Snapshot{listed});
+  events();
+  const auto asked = [&]() -> std::string { return app_->prompt() ? app_->prompt()->body : "<none>"; };
+  EXPECT_FALSE(app_->request_quit());
+  EXPECT_EQ(asked(), quit_message(0) + "\nThe container web is running; it will be stopped.");
+  ASSERT_TRUE(app_->run_pending_prompt());
+
+  ASSERT_TRUE(app_->perform_action(AppAction::ClosePage{}));
+  ASSERT_EQ(current(), nullptr);
+  const std::size_t jobs = service_->jobs.size();
+  EXPECT_FALSE(app_->request_quit());
+  EXPECT_EQ(asked(), "<none>") << "nothing asks before the listing";
+  ASSERT_EQ(service_->jobs.size(), jobs + 1);
+  ASSERT_TRUE(std::holds_alternative<machine::jobs::Refresh>(service_->jobs.back().second));
+  EXPECT_FALSE(std::get<machine::jobs::Refresh>(service_->jobs.back().second).start);
+  auto two = running_machine();
+  two->containers = {container("c1", "web", machine::ContainerRowState::Running),
+                     container("c3", "db", machine::ContainerRowState::Running)};
+  service_->post(service_->jobs.back().first, machine::outcomes::Snapshot{two});
+  events();
+  EXPECT_EQ(asked(), quit_message(0) + "\n2 containers are running; they will be stopped: web, db.");
+  ASSERT_TRUE(app_->run_pending_prompt());
+
+  EXPECT_FALSE(app_->request_quit());
+  const std::uint64_t unanswered = service_->jobs.back().first;
+  time_->advance(ContainerLink::kQuitListingLimit);
+  app_->tick(time_->monotonic_now());
+  EXPECT_EQ(asked(), quit_message(0)) << "asked without names once the wait ran out";
+  ASSERT_TRUE(app_->run_pending_prompt());
+  service_->post(unanswered, machine::outcomes::Snapshot{two});
+  events();
+  EXPECT_EQ(asked(), "<none>") << "the late answer asks nothing";
+
+  // The machine kept running stops nothing: nothing to name, nothing listed.
+  Settings kept = app_->settings();
+  kept.containers.keep_running = true;
+  ASSERT_TRUE(app_->save_machine_settings(kept.containers));
+  const std::size_t before = service_->jobs.size();
+  EXPECT_FALSE(app_->request_quit());
+  EXPECT_EQ(asked(), quit_message(0));
+  EXPECT_EQ(service_->jobs.size(), before);
 }
 
 // Without a container service every job is answered with the missing service's text.
