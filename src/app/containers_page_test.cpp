@@ -473,6 +473,15 @@ class ContainersAppTest : public ::testing::Test {
     PageRecord* record = app_->current_page();
     return record != nullptr ? dynamic_cast<ContainersPage*>(record->page.get()) : nullptr;
   }
+  // Launches Containers and answers the page's first refresh with the snapshot: the page.
+  ContainersPage* launch_page(std::shared_ptr<machine::MachineSnapshot> snapshot) {
+    LaunchRequest request;
+    request.applet = Applet::Containers;
+    if (!app_->launch(request) || current() == nullptr) return nullptr;
+    service_->post(service_->jobs.back().first, machine::outcomes::Snapshot{std::move(snapshot)});
+    events();
+    return current();
+  }
 
   test_support::TempDir settings_dir_;
   std::shared_ptr<base::FakeTimeSource> time_ = std::make_shared<base::FakeTimeSource>();
@@ -624,15 +633,10 @@ TEST_F(ContainersAppTest, CreatingAMachineWithoutLimitsSaysSoWithTheResult) {
   for (const auto& [tab, create] : {std::pair{ContainersTab::Machine, from_machine_tab},
                                     std::pair{ContainersTab::Containers, action(act::kCreateMachine)}}) {
     SCOPED_TRACE(static_cast<int>(tab));
-    LaunchRequest request;
-    request.applet = Applet::Containers;
-    ASSERT_TRUE(app_->launch(request));
-    ContainersPage* page = current();
-    ASSERT_NE(page, nullptr);
     auto not_created = std::make_shared<machine::MachineSnapshot>();
     not_created->state = machine::machine_states::NotCreated{};
-    service_->post(service_->jobs.back().first, machine::outcomes::Snapshot{not_created});
-    events();
+    ContainersPage* page = launch_page(not_created);
+    ASSERT_NE(page, nullptr);
     page->select_tab(static_cast<std::size_t>(tab));
     (void)app_->run_page_action(create, std::nullopt);
     ASSERT_TRUE(std::holds_alternative<machine::jobs::CreateMachine>(service_->jobs.back().second));
@@ -657,13 +661,8 @@ TEST_F(ContainersAppTest, CreatingAMachineWithoutLimitsSaysSoWithTheResult) {
 // processors, then All: "+" at All and "−" at "1" stay), and an arrow key after a click on a
 // stepper steps it at once, once.
 TEST_F(ContainersAppTest, MachineSteppersStopAtTheEndsAndTakeTheArrowAfterAClick) {
-  LaunchRequest request;
-  request.applet = Applet::Containers;
-  ASSERT_TRUE(app_->launch(request));
-  ContainersPage* page = current();
+  ContainersPage* page = launch_page(running_machine());
   ASSERT_NE(page, nullptr);
-  service_->post(service_->jobs.back().first, machine::outcomes::Snapshot{running_machine()});
-  events();
   page->select_tab(static_cast<std::size_t>(ContainersTab::Machine));
   const auto processors = [&] { return page->form_fields().at(1).value.value_or(""); };
   ASSERT_EQ(page->form_fields().at(1).label, "Processors");
@@ -705,14 +704,10 @@ TEST_F(ContainersAppTest, MachineSteppersStopAtTheEndsAndTakeTheArrowAfterAClick
 // it stops: those the open page lists, else those a short listing of the machine finds; a
 // machine that does not answer in time gets the question without names; kept running, none.
 TEST_F(ContainersAppTest, TheQuitQuestionNamesTheContainersItStops) {
-  LaunchRequest request;
-  request.applet = Applet::Containers;
-  ASSERT_TRUE(app_->launch(request));
   auto listed = running_machine();
   listed->containers = {container("c1", "web", machine::ContainerRowState::Running),
                         container("c2", "old", machine::ContainerRowState::Exited)};
-  service_->post(service_->jobs.back().first, machine::outcomes::Snapshot{listed});
-  events();
+  ASSERT_NE(launch_page(listed), nullptr);
   const auto asked = [&]() -> std::string { return app_->prompt() ? app_->prompt()->body : "<none>"; };
   EXPECT_FALSE(app_->request_quit());
   EXPECT_EQ(asked(), quit_message(0) + "\nThe container web is running; it will be stopped.");
