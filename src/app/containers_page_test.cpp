@@ -18,6 +18,7 @@
 #include "app/containers/build_image_form.h"
 #include "app/containers/container_details_page.h"
 #include "app/containers/new_container_form.h"
+#include "app/pages/close_prompts.h"
 #include "app/fakes/fake_app_parts.h"
 #include "app/fakes/fake_platform_services.h"
 #include "app/fakes/fake_window_handle.h"
@@ -472,6 +473,15 @@ class ContainersAppTest : public ::testing::Test {
     PageRecord* record = app_->current_page();
     return record != nullptr ? dynamic_cast<ContainersPage*>(record->page.get()) : nullptr;
   }
+  // Launches Containers and answers the page's first refresh with the snapshot: the page.
+  ContainersPage* launch_page(std::shared_ptr<machine::MachineSnapshot> snapshot) {
+    LaunchRequest request;
+    request.applet = Applet::Containers;
+    if (!app_->launch(request) || current() == nullptr) return nullptr;
+    service_->post(service_->jobs.back().first, machine::outcomes::Snapshot{std::move(snapshot)});
+    events();
+    return current();
+  }
 
   test_support::TempDir settings_dir_;
   std::shared_ptr<base::FakeTimeSource> time_ = std::make_shared<base::FakeTimeSource>();
@@ -614,6 +624,129 @@ TEST_F(ContainersAppTest, TheFormStartsInItsNameAndCreateFocusesTheNewRow) {
   service_->post(service_->jobs.back().first, machine::outcomes::Snapshot{snapshot});
   events();
   EXPECT_EQ(again.focused_row, 0u);
+}
+
+// Create Machine, from the Machine tab or from the Containers tab's empty list, on a host whose
+// cgroups give the machine no limits (no cgroup v2): the result says so with the success.
+TEST_F(ContainersAppTest, CreatingAMachineWithoutLimitsSaysSoWithTheResult) {
+  const PageAction from_machine_tab{kContainersFamily, machine_action::kCreate, 0, kMachineTabGroup, 0};
+  for (const auto& [tab, create] : {std::pair{ContainersTab::Machine, from_machine_tab},
+                                    std::pair{ContainersTab::Containers, action(act::kCreateMachine)}}) {
+    SCOPED_TRACE(static_cast<int>(tab));
+    auto not_created = std::make_shared<machine::MachineSnapshot>();
+    not_created->state = machine::machine_states::NotCreated{};
+    ContainersPage* page = launch_page(not_created);
+    ASSERT_NE(page, nullptr);
+    page->select_tab(static_cast<std::size_t>(tab));
+    (void)app_->run_page_action(create, std::nullopt);
+    ASSERT_TRUE(std::holds_alternative<machine::jobs::CreateMachine>(service_->jobs.back().second));
+
+    auto created = running_machine();
+    created->settings_file.containers = machine::MachineSettings{};
+    created->limits = containers::LimitsOutcome(std::unexpect, containers::LimitsGap::NoCgroup);
+    service_->post(service_->jobs.back().first, machine::outcomes::Snapshot{created});
+    events();
+    if (std::holds_alternative<machine::jobs::Refresh>(service_->jobs.back().second)) {
+      service_->post(service_->jobs.back().first, machine::outcomes::Snapshot{created});
+      events();
+    }
+    ASSERT_TRUE(page->banner());
+    EXPECT_EQ(page->banner()->text, ui_text(TextId::MachineCreated) + " " + *machine::limits_text(created->limits));
+    EXPECT_EQ(page->banner()->tone, Banner::kInfo);
+    ASSERT_TRUE(app_->perform_action(AppAction::ClosePage{}));
+  }
+}
+
+// The Machine tab's steppers through the window: "−" and "+" stop at the ends (1 to 8
+// processors, then All: "+" at All and "−" at "1" stay), and an arrow key after a click on a
+// stepper steps it at once, once.
+TEST_F(ContainersAppTest, MachineSteppersStopAtTheEndsAndTakeTheArrowAfterAClick) {
+  ContainersPage* page = launch_page(running_machine());
+  ASSERT_NE(page, nullptr);
+  page->select_tab(static_cast<std::size_t>(ContainersTab::Machine));
+  const auto processors = [&] { return page->form_fields().at(1).value.value_or(""); };
+  ASSERT_EQ(page->form_fields().at(1).label, "Processors");
+  const auto press = [&](std::uint8_t side) {
+    app_->handle_window_event(WindowEvent::Paint{});
+    const PageRecord& record = *app_->current_page();
+    ASSERT_TRUE(record.layout);
+    const auto part = std::ranges::find_if(record.layout->field_parts, [&](const render::PageHitPart& p) {
+      return p.hit.id == 1 && p.part == side;
+    });
+    ASSERT_NE(part, record.layout->field_parts.end());
+    const render::PixelRect& rect = part->hit.rect;
+    const double x = rect.x + rect.width / 2.0;
+    const double y = rect.y + rect.height / 2.0 - record.scroll;
+    for (const bool pressed : {true, false}) {
+      PointerSample::Pointer pointer;
+      pointer.position = PointPx{x, y};
+      pointer.action = pressed ? PointerAction::Pressed : PointerAction::Released;
+      pointer.button = PointerButton{0, 0};
+      app_->on_pointer_sample({pointer});
+    }
+  };
+  EXPECT_EQ(processors(), "All (8)");
+  press(1);
+  EXPECT_EQ(processors(), "All (8)") << "+ at the largest stays";
+  press(0);
+  EXPECT_EQ(processors(), "8");
+  for (int i = 0; i < 7; ++i) press(0);
+  EXPECT_EQ(processors(), "1");
+  press(0);
+  EXPECT_EQ(processors(), "1") << "\u2212 at the lowest stays";
+  app_->dispatch_key(testing::named_key(NamedKey::ArrowRight));
+  EXPECT_EQ(processors(), "2") << "the arrow after the click steps once";
+  app_->dispatch_key(testing::named_key(NamedKey::ArrowRight));
+  EXPECT_EQ(processors(), "3");
+}
+
+// With the machine set to stop when vexa closes, the quit question names the running containers
+// it stops: those the open page lists, else those a short listing of the machine finds; a
+// machine that does not answer in time gets the question without names; kept running, none.
+TEST_F(ContainersAppTest, TheQuitQuestionNamesTheContainersItStops) {
+  auto listed = running_machine();
+  listed->containers = {container("c1", "web", machine::ContainerRowState::Running),
+                        container("c2", "old", machine::ContainerRowState::Exited)};
+  ASSERT_NE(launch_page(listed), nullptr);
+  const auto asked = [&]() -> std::string { return app_->prompt() ? app_->prompt()->body : "<none>"; };
+  EXPECT_FALSE(app_->request_quit());
+  EXPECT_EQ(asked(), quit_message(0) + "\nThe container web is running; it will be stopped.");
+  ASSERT_TRUE(app_->run_pending_prompt());
+
+  ASSERT_TRUE(app_->perform_action(AppAction::ClosePage{}));
+  ASSERT_EQ(current(), nullptr);
+  const std::size_t jobs = service_->jobs.size();
+  EXPECT_FALSE(app_->request_quit());
+  EXPECT_EQ(asked(), "<none>") << "nothing asks before the listing";
+  ASSERT_EQ(service_->jobs.size(), jobs + 1);
+  ASSERT_TRUE(std::holds_alternative<machine::jobs::Refresh>(service_->jobs.back().second));
+  EXPECT_FALSE(std::get<machine::jobs::Refresh>(service_->jobs.back().second).start);
+  auto two = running_machine();
+  two->containers = {container("c1", "web", machine::ContainerRowState::Running),
+                     container("c3", "db", machine::ContainerRowState::Running)};
+  service_->post(service_->jobs.back().first, machine::outcomes::Snapshot{two});
+  events();
+  EXPECT_EQ(asked(), quit_message(0) + "\n2 containers are running; they will be stopped: web, db.");
+  ASSERT_TRUE(app_->run_pending_prompt());
+
+  EXPECT_FALSE(app_->request_quit());
+  const std::uint64_t unanswered = service_->jobs.back().first;
+  time_->advance(ContainerLink::kQuitListingLimit);
+  app_->tick(time_->monotonic_now());
+  EXPECT_EQ(asked(), quit_message(0)) << "asked without names once the wait ran out";
+  ASSERT_TRUE(app_->run_pending_prompt());
+  service_->post(unanswered, machine::outcomes::Snapshot{two});
+  events();
+  EXPECT_EQ(asked(), "<none>") << "the late answer asks nothing";
+
+  // The machine kept running stops nothing: nothing to name, nothing listed.
+  Settings kept = app_->settings();
+  kept.containers.keep_running = true;
+  ASSERT_TRUE(app_->save_machine_settings(kept.containers));
+  const std::size_t before = service_->jobs.size();
+  EXPECT_FALSE(app_->request_quit());
+  EXPECT_EQ(asked(), quit_message(0));
+  EXPECT_EQ(service_->jobs.size(), before);
 }
 
 // Without a container service every job is answered with the missing service's text.

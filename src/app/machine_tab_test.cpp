@@ -106,15 +106,16 @@ TEST(MachineTabTest, DnsServersText) {
   EXPECT_TRUE(tab.has_changes()) << "the servers text was kept";
 }
 
-// Choice lists follow the host's processors, memory and drive.
+// Choice lists follow the host's processors, memory and drive; the steppers' lists are in the
+// order of what they give, auto among the fixed values.
 TEST(MachineTabTest, ChoiceListsFollowTheHost) {
   const MachineTab one_cpu(machine::MachineSettings{}, {3000, 1}, "vexa");
-  EXPECT_EQ(choices_of(one_cpu, MachineField::Processors), (std::vector<std::string>{"All (1)", "1"}));
+  EXPECT_EQ(choices_of(one_cpu, MachineField::Processors), (std::vector<std::string>{"1", "All (1)"}));
   EXPECT_EQ(choices_of(one_cpu, MachineField::Memory),
-            (std::vector<std::string>{"Half (1500 MB)", "1 GB", "2 GB"}));
+            (std::vector<std::string>{"1 GB", "Half (1500 MB)", "2 GB"}));
   const MachineTab big(machine::MachineSettings{}, {16384, 2}, "vexa");
   EXPECT_EQ(choices_of(big, MachineField::Memory),
-            (std::vector<std::string>{"Half (8 GB)", "1 GB", "2 GB", "4 GB", "8 GB", "16 GB"}));
+            (std::vector<std::string>{"1 GB", "2 GB", "4 GB", "8 GB", "Half (8 GB)", "16 GB"}));
   const MachineTab small(machine::MachineSettings{}, {512, 2}, "vexa");
   EXPECT_EQ(choices_of(small, MachineField::Memory), (std::vector<std::string>{"Half (256 MB)", "1 GB"}));
   EXPECT_EQ(choices_of(small, MachineField::IdleStop),

@@ -119,8 +119,10 @@ bool AppCore::perform_action(AppAction action) {
 
 std::optional<PageEvent> AppCore::deliver_page_result(PageEvent event) {
   assert_ui_thread();
-  if (const auto* job = std::get_if<ContainerJobResult>(&event))
+  if (const auto* job = std::get_if<ContainerJobResult>(&event)) {
+    if (containers_.take_quit_listing(*job)) return std::nullopt;
     containers_.forget_gone_containers(*job);
+  }
   if (const auto* files = std::get_if<RemoteFilesTaskResult>(&event))
     remote_requests_.result_delivered(*files);
   return pages_.deliver(std::move(event));

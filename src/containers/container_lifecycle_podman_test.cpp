@@ -224,5 +224,33 @@ TEST(ContainerLifecyclePodmanTest, NamesPortsImagesAndNetworksInUseOrMissing) {
   EXPECT_EQ(session.open_container("../images/json").error(), invalid(kNameNotInPath));
 }
 
+// A container that names no network takes the session's mode: its own network, or this
+// computer's; one that names a network keeps it either way.
+TEST(ContainerLifecyclePodmanTest, TheSessionsNetworkModeIsEachNewContainers) {
+  PodmanService podman;
+  ASSERT_TRUE(podman.running()) << podman.failure();
+  ASSERT_TRUE(podman.session().create_network({"vexa-own", false, false}));
+  SessionSpec shared_spec = podman.spec();
+  shared_spec.network_mode = kSharedNetwork;
+  auto shared = podman.service().open_session_by_name(shared_spec);
+  ASSERT_TRUE(shared && *shared);
+
+  // The service's own word: the mode, then the networks the container is in.
+  const auto network_of = [&](const EngineSession& session, std::optional<std::string> network) {
+    ContainerSpec spec = busybox({"sleep", "1000"});
+    spec.network = std::move(network);
+    auto created = session.create_container(spec);
+    if (!created) return "refused: " + describe(created.error());
+    const auto inspect = nlohmann::json::parse(podman.curl("/v1.40/containers/" + created->id() + "/json"));
+    std::string words = inspect["HostConfig"]["NetworkMode"].get<std::string>();
+    for (const auto& [name, endpoint] : inspect["NetworkSettings"]["Networks"].items()) words += " " + name;
+    return words;
+  };
+  EXPECT_EQ(network_of(**shared, std::nullopt), "host");
+  EXPECT_EQ(network_of(**shared, "vexa-own"), "bridge vexa-own");
+  EXPECT_EQ(network_of(podman.session(), std::nullopt), "bridge podman");
+  EXPECT_EQ(network_of(podman.session(), "vexa-own"), "bridge vexa-own");
+}
+
 }  // namespace
 }  // namespace vexa::containers

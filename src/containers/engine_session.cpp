@@ -153,6 +153,7 @@ EngineSession::EngineSession(std::filesystem::path run, ServiceVersion version, 
       run_(std::move(run)),
       version_(version),
       boot_timeout_(spec.boot_timeout),
+      network_mode_(spec.network_mode),
       dns_mutex_(std::make_unique<std::mutex>()),
       dns_(spec.dns) {}
 

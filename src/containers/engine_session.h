@@ -157,6 +157,8 @@ class EngineSession {
 
   [[nodiscard]] std::expected<EngineContainer, EngineError> open_container(std::string_view id_or_name) const;
   [[nodiscard]] std::expected<std::vector<ContainerSummary>, EngineError> list_containers(bool all) const;
+  // A spec that names no network gets the session's network mode: its own network, or this
+  // computer's (Podman's host network, where published ports are the container's own).
   [[nodiscard]] std::expected<EngineContainer, EngineError> create_container(const ContainerSpec& spec) const;
 
  private:
@@ -169,6 +171,8 @@ class EngineSession {
   std::filesystem::path run_;
   ServiceVersion version_;
   base::Duration boot_timeout_;
+  // Containers that name no network of their own get the session's network mode.
+  std::uint8_t network_mode_;
   std::unique_ptr<std::mutex> dns_mutex_;
   DnsChoice dns_;
 };

@@ -127,6 +127,8 @@ std::expected<EngineContainer, EngineError> EngineSession::create_container(cons
   if (*servers) {
     for (const auto& server : **servers) (*body)["HostConfig"]["Dns"].push_back(server.to_string());
   }
+  // A session that shares this computer's network gives it to every container that names none.
+  if (network_mode_ == kSharedNetwork && !spec.network) (*body)["HostConfig"]["NetworkMode"] = "host";
   // Below the service's own limits, when it has them.
   if (const auto limits = this->limits(); limits && *limits) (*body)["HostConfig"]["CgroupParent"] = **limits;
   const std::string name_query = spec.name ? query({{"name", *spec.name}}) : "";

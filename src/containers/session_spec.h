@@ -1,8 +1,9 @@
 // SessionSpec: how the client describes one engine session (a Podman service of its own with
 // its own storage): its name, the folder that holds its storage, its DNS choice, two time
 // limits and the resources it is given. Processors and memory become the limits of the
-// service's cgroup (service_cgroup.h) where one can be had; without a VM the disk, network mode
-// and GPU are checked and kept but not enforced; the idle limit becomes the service's --time.
+// service's cgroup (service_cgroup.h) where one can be had; the network mode is each new
+// container's (engine_session.h); without a VM the disk and GPU are checked and kept but not
+// enforced; the idle limit becomes the service's --time.
 #pragma once
 
 #include <asio/ip/address.hpp>
@@ -37,6 +38,10 @@ struct Servers {
 
 using DnsChoice = std::variant<dns_choices::Machine, dns_choices::Computer, dns_choices::Servers>;
 
+// A session's network modes: each container in a network of its own, or in this computer's.
+inline constexpr std::uint8_t kOwnNetwork = 0;
+inline constexpr std::uint8_t kSharedNetwork = 1;
+
 struct SessionSpec {
   std::string name;
   std::filesystem::path storage;
@@ -46,7 +51,7 @@ struct SessionSpec {
   std::uint64_t disk_mb = 1'048'576;
   std::uint32_t processors = 1;
   std::uint32_t memory_mb = 2048;
-  std::uint8_t network_mode = 0;  // 0 own network, 1 shared with this computer
+  std::uint8_t network_mode = kOwnNetwork;
   bool feature_1 = true;
   bool gpu = false;
   bool create_flag_1 = true;

@@ -56,10 +56,10 @@ TEST(NewContainerFormTest, ImagesLimitsAndShell) {
   ASSERT_EQ(fresh.image_choices().size(), 5u) << "the presets without a machine";
   EXPECT_EQ(fresh.form_fields()[0].value, "Ubuntu 24.04");
   EXPECT_EQ(labels(fresh.field_choices(10)), std::vector<std::string>{"The machine's own"});
-  EXPECT_EQ(labels(fresh.field_choices(6)), (std::vector<std::string>{"No limit", "0.5", "1", "2"}));
+  EXPECT_EQ(labels(fresh.field_choices(6)), (std::vector<std::string>{"0.5", "1", "2", "No limit"}));
   EXPECT_EQ(labels(fresh.field_choices(5)),
-            (std::vector<std::string>{"No limit", "512 MB", "1 GB", "2 GB", "4 GB", "8 GB", "16 GB"}));
-  EXPECT_EQ(labels(NewContainerPage(nullptr, 0, slot).field_choices(6)), (std::vector<std::string>{"No limit", "0.5", "1"}));
+            (std::vector<std::string>{"512 MB", "1 GB", "2 GB", "4 GB", "8 GB", "16 GB", "No limit"}));
+  EXPECT_EQ(labels(NewContainerPage(nullptr, 0, slot).field_choices(6)), (std::vector<std::string>{"0.5", "1", "No limit"}));
 
   machine::MachineSnapshot snapshot;
   snapshot.images = {machine::ImageRow{"sha256:1", std::nullopt, 0, 0},

@@ -10,6 +10,20 @@
 
 namespace vexa::app {
 
+namespace {
+
+// The running containers' names in a snapshot: none to name while the machine is not running.
+std::vector<std::string> running_container_names(const machine::MachineSnapshot& snapshot) {
+  std::vector<std::string> names;
+  if (!std::holds_alternative<machine::machine_states::Running>(snapshot.state)) return names;
+  for (const machine::ContainerRow& row : snapshot.containers) {
+    if (row.state == machine::ContainerRowState::Running) names.push_back(row.name);
+  }
+  return names;
+}
+
+}  // namespace
+
 template <class Visit>
 void ContainerLink::for_each_containers_page(Visit&& visit) {
   pages_.for_each([&](PageRecord& record) {
@@ -89,7 +103,46 @@ void ContainerLink::engine_changed() {
   pages_.redraw();
 }
 
+std::optional<base::Instant> ContainerLink::deadline() const {
+  if (!quit_deadline_) return timer_;
+  if (!timer_) return quit_deadline_;
+  return std::min(*timer_, *quit_deadline_);
+}
+
+std::optional<std::vector<std::string>> ContainerLink::running_or_list(Answer answer) {
+  // Only the machine this instance joined stops when it quits.
+  if (!service_ || settings_.containers.keep_running) return std::vector<std::string>{};
+  std::optional<std::vector<std::string>> known;
+  for_each_containers_page([&](ContainersPage& page) {
+    if (!known && page.snapshot() != nullptr) known = running_container_names(*page.snapshot());
+  });
+  if (known) return known;
+  quit_answer_ = std::move(answer);
+  quit_deadline_ = base::clock_now(context_.clock()) + kQuitListingLimit;
+  service_->run_job(quit_listing_.renew().first, machine::jobs::Refresh{false});
+  return std::nullopt;
+}
+
+bool ContainerLink::take_quit_listing(const ContainerJobResult& result) {
+  if (!quit_listing_.awaits(result.request)) return false;
+  if (!machine::is_final_outcome(result.outcome)) return true;
+  (void)quit_listing_.take(result.request);
+  quit_deadline_.reset();
+  std::optional<std::vector<std::string>> names;
+  if (const auto* snapshot = std::get_if<machine::outcomes::Snapshot>(&result.outcome); snapshot && snapshot->snapshot) {
+    names = running_container_names(*snapshot->snapshot);
+  }
+  if (Answer answer = std::exchange(quit_answer_, nullptr)) answer(std::move(names));
+  return true;
+}
+
 void ContainerLink::tick(base::Instant now) {
+  if (quit_deadline_ && *quit_deadline_ <= now) {
+    // The machine did not list its containers in time: the question goes without their names.
+    quit_deadline_.reset();
+    quit_listing_ = RequestHolder{};
+    if (Answer answer = std::exchange(quit_answer_, nullptr)) answer(std::nullopt);
+  }
   if (!timer_ || *timer_ > now) return;
   timer_.reset();
   bool open = false;

@@ -3,7 +3,8 @@
 // ContainerJobResults through the page results, so each reaches the one page that holds its
 // request number; engine changes; the machine's settings and the shells chosen per container,
 // kept in the App's settings; and the containers timer that ticks the open Containers pages once
-// a second while one asks. The pages' answers go up as commands.
+// a second while one asks; and, for the quit question, the running containers that quitting
+// stops. The pages' answers go up as commands.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,8 @@
 #include "app/model/app_context.h"
 #include "app/model/page.h"
 #include "app/model/settings.h"
+#include "app/model/page_requests.h"
+#include "app/pages/close_prompts.h"
 #include "app/pages/page_stacks.h"
 #include "base/clock.h"
 #include "machine/container_job.h"
@@ -24,9 +27,11 @@
 
 namespace vexa::app {
 
-class ContainerLink {
+class ContainerLink final : public QuitContainers {
  public:
   static constexpr base::Duration kTickInterval{1, 0};
+  // How long quitting waits for the machine to list its running containers.
+  static constexpr base::Duration kQuitListingLimit{2, 0};
 
   // `settings`: the App's, which the machine's settings and the chosen shells change.
   ContainerLink(AppContext& context, Settings& settings, PageStacks& pages, AppCommands& commands)
@@ -43,13 +48,18 @@ class ContainerLink {
   void engine_changed();
   // Ticks every Containers page when the timer is due; the timer.
   void tick(base::Instant now);
-  std::optional<base::Instant> deadline() const { return timer_; }
+  std::optional<base::Instant> deadline() const;
   std::unique_ptr<Page> open_page();
   // Saves the machine's settings, hands them to the machine and tells every Containers page.
   bool save_machine_settings(machine::MachineSettings settings);
   bool remember_container_shell(std::string id, std::string shell);
   // At quit: the engine's event stream, which has a reader thread of its own, is let go.
   void stop_watching();
+  // None to name when the machine is kept running or this instance never used it; else the
+  // running containers of an open Containers page's last read, or a listing of the machine.
+  std::optional<std::vector<std::string>> running_or_list(Answer answer) override;
+  // Takes the outcomes of the quit's listing: whether the result was one of them.
+  bool take_quit_listing(const ContainerJobResult& result);
 
  private:
   template <class Visit>
@@ -64,6 +74,9 @@ class ContainerLink {
   std::shared_ptr<machine::ContainerService> service_;
   bool asked_ = false;  // the platform was asked for the service (it may have none)
   std::optional<base::Instant> timer_;
+  RequestHolder quit_listing_;
+  Answer quit_answer_;
+  std::optional<base::Instant> quit_deadline_;
 };
 
 }  // namespace vexa::app

@@ -294,13 +294,13 @@ AppAction ContainersPage::apply_refresh(machine::JobOutcome outcome) {
         ready_notice_->name = row->name;
       }
     }
-    if (was_creating) {
-      message_ = base::text_string(TextId::MachineCreated);
-      message_is_error_ = false;
-    }
     base::retain_listed_entries(written_sizes_, snapshot->snapshot->containers,
                                 [](const machine::ContainerRow& row) -> const std::string& { return row.id; });
     machine_.take_snapshot(*snapshot->snapshot);
+    if (was_creating) {
+      message_ = machine_.with_limits_note(base::text_string(TextId::MachineCreated));
+      message_is_error_ = false;
+    }
     snapshot_ = std::move(snapshot->snapshot);
   } else if (const auto* failed = std::get_if<machine::outcomes::Failed>(&outcome)) {
     if (!snapshot_) {

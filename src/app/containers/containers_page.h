@@ -129,6 +129,8 @@ class ContainersPage final : public Page {
 
   // The page is busy while the machine starts or is made, or a job other than a refresh runs.
   [[nodiscard]] bool busy() const;
+  // The machine as the page last read it; none before its first read.
+  [[nodiscard]] const machine::MachineSnapshot* snapshot() const { return snapshot_.get(); }
   [[nodiscard]] const ContainerFormSlot& form_slot() const { return form_slot_; }
   // A details page remembered a shell: later details pages start from the new choices.
   void set_container_shells(std::map<std::string, std::string> shells) { container_shells_ = std::move(shells); }

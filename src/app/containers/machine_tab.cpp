@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <numeric>
 #include <utility>
 
 #include "app/containers/containers_page.h"
@@ -35,6 +36,18 @@ machine::MachineSettings form_defaults() { return machine::MachineSettings{}; }
 bool machine_file_fields_differ(const machine::MachineSettings& a, const machine::MachineSettings& b) {
   return a.processors != b.processors || a.memory_mb != b.memory_mb || a.idle_seconds != b.idle_seconds ||
          a.network != b.network || a.gpu != b.gpu;
+}
+
+// The order a stepper walks the values in, by what each gives: auto (the first value, giving
+// `automatic`) comes after the fixed values it is not below, so that neither end jumps across.
+std::vector<std::size_t> stepping_order(const std::vector<std::optional<std::uint32_t>>& values,
+                                        std::uint64_t automatic) {
+  std::vector<std::size_t> order(values.size());
+  std::iota(order.begin(), order.end(), 0);
+  if (order.empty()) return order;
+  const auto below = std::ranges::count_if(values, [&](const auto& value) { return value && *value <= automatic; });
+  std::rotate(order.begin(), order.begin() + 1, order.begin() + 1 + below);
+  return order;
 }
 
 }  // namespace
@@ -208,7 +221,7 @@ std::vector<FieldChoice> MachineTab::choices_of(MachineField field) const {
   switch (field) {
     case MachineField::Processors: {
       const auto values = processor_values();
-      for (std::size_t i = 0; i < values.size(); ++i) {
+      for (const std::size_t i : stepping_order(values, std::max<std::uint32_t>(host_processors_, 1))) {
         add(values[i] ? std::to_string(*values[i])
                       : base::text_format(TextId::ProcessorsAll, {{"count", std::to_string(host_processors_)}}),
             i);
@@ -217,7 +230,7 @@ std::vector<FieldChoice> MachineTab::choices_of(MachineField field) const {
     }
     case MachineField::Memory: {
       const auto values = memory_values();
-      for (std::size_t i = 0; i < values.size(); ++i) {
+      for (const std::size_t i : stepping_order(values, host_memory_mb_ / 2)) {
         add(values[i] ? machine_memory_text(*values[i])
                       : base::text_format(TextId::MemoryHalf, {{"size", machine_memory_text(host_memory_mb_ / 2)}}),
             i);
@@ -305,11 +318,16 @@ std::optional<Banner> MachineTab::banner() const {
   if (dns_choice_ == 2 && !parse_dns_servers(base::text_field_text(dns_text_))) {
     return Banner{ui_text(TextId::DnsServersInvalid), kToneError};
   }
-  if (status_) return status_;
+  if (status_) return status_->tone == kToneInfo ? Banner{with_limits_note(status_->text), kToneInfo} : status_;
   if (has_changes()) return Banner{ui_text(TextId::PendingChanges), kToneInfo};
   if (runs_with_other_settings(saved_)) return Banner{ui_text(TextId::MachineSettingsPending), kToneInfo};
   if (limits_) return Banner{*limits_, kToneInfo};
   return std::nullopt;
+}
+
+std::string MachineTab::with_limits_note(std::string text) const {
+  if (limits_) text += " " + *limits_;
+  return text;
 }
 
 std::optional<Banner> MachineTab::badge() const {

@@ -71,6 +71,9 @@ class MachineTab {
   void apply_settings(const machine::MachineSettings& settings);
   [[nodiscard]] std::string value_text(MachineField field) const;
   [[nodiscard]] std::optional<Banner> banner() const;
+  // A result's text, followed by why the running machine's limits are not enforced when they
+  // are not: a result never hides that.
+  [[nodiscard]] std::string with_limits_note(std::string text) const;
   [[nodiscard]] std::optional<Banner> badge() const;
   [[nodiscard]] std::vector<FooterButton> buttons() const;
   [[nodiscard]] AppAction handle_action(const PageAction& action);

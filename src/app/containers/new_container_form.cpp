@@ -217,7 +217,10 @@ std::optional<std::vector<FieldChoice>> NewContainerPage::field_choices(std::siz
   if (field >= kFieldCount || field == kName || field == kUser || field == kWorkingFolder) return std::nullopt;
   const auto id = static_cast<std::uint8_t>(field);
   std::vector<FieldChoice> out;
-  const auto add = [&](std::string label) { out.push_back({std::move(label), form_action(act::kChoose, id, out.size()), 0}); };
+  const auto choose = [&](std::string label, std::size_t k) {
+    out.push_back({std::move(label), form_action(act::kChoose, id, k), 0});
+  };
+  const auto add = [&](std::string label) { choose(std::move(label), out.size()); };
   if (const std::optional<std::uint8_t> list = list_of(field)) {
     out.push_back({ui_text(TextId::Add), form_action(act::kAdd, *list), 0});
     const std::vector<std::string> entries = entries_of(*list);
@@ -239,14 +242,18 @@ std::optional<std::vector<FieldChoice>> NewContainerPage::field_choices(std::siz
     case kRestart:
       for (std::size_t i = 0; i < 2; ++i) add(line(TextId::RestartPolicyLabels, i));
       break;
+    // Stepped in place: no limit is the far end, after the largest limit, so that neither end
+    // jumps across.
     case kMemoryLimit:
-      add(ui_text(TextId::NoLimit));
-      for (const std::uint32_t mib : kMemoryMib) add(mib_label(mib));
+      for (std::size_t i = 0; i < kMemoryMib.size(); ++i) choose(mib_label(kMemoryMib[i]), i + 1);
+      choose(ui_text(TextId::NoLimit), 0);
       break;
-    case kProcessorLimit:
-      add(ui_text(TextId::NoLimit));
-      for (const double value : processor_values()) add(processor_limit_text(value));
+    case kProcessorLimit: {
+      const std::vector<double> values = processor_values();
+      for (std::size_t i = 0; i < values.size(); ++i) choose(processor_limit_text(values[i]), i + 1);
+      choose(ui_text(TextId::NoLimit), 0);
       break;
+    }
     case kNetwork:
       add(ui_text(TextId::MachineOwnNetwork));
       for (const std::string& name : network_names_) add(name);

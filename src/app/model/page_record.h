@@ -62,6 +62,9 @@ struct PageRecord {
   // The field whose text is being edited (its caret shown).
   std::optional<std::size_t> edit_state;
   FocusMode row_focus_mode = FocusMode::None;
+  // The field the last pointer press was on: its focus is where the user looks, so the first
+  // arrow key steps it rather than only showing the focus.
+  std::optional<std::size_t> pressed_field;
   // Scroll the focused row into view at the next draw.
   bool reveal_pending = false;
   // What was typed to find a row, and when its last character came.

@@ -46,10 +46,23 @@ std::string close_tabs_message(std::size_t count, std::size_t ssh_count) {
                                                      {"connections", connections}});
 }
 
-std::string quit_message(std::uint64_t forwards) {
-  if (forwards == 0) return base::text_string(TextId::QuitBody);
-  if (forwards == 1) return base::text_string(TextId::QuitBodyOneForward);
-  return base::text_format(TextId::QuitBodyForwards, {{"count", decimal(forwards)}});
+std::string quit_message(std::uint64_t forwards, const std::vector<std::string>& containers) {
+  std::string message = forwards == 0   ? base::text_string(TextId::QuitBody)
+                        : forwards == 1 ? base::text_string(TextId::QuitBodyOneForward)
+                                        : base::text_format(TextId::QuitBodyForwards, {{"count", decimal(forwards)}});
+  if (containers.empty()) return message;
+  message += '\n';
+  if (containers.size() == 1) {
+    message += base::text_format(TextId::QuitStopsContainer, {{"name", plain(containers[0])}});
+    return message;
+  }
+  std::string names;
+  for (const std::string& name : containers) {
+    if (!names.empty()) names += ", ";
+    names += plain(name);
+  }
+  message += base::text_format(TextId::QuitStopsContainers, {{"count", decimal(containers.size())}, {"names", names}});
+  return message;
 }
 
 void stop_forwards_and_wait(transport::SshServices* services,
@@ -78,9 +91,29 @@ std::uint64_t ClosePrompts::running_forward_count() const {
   return services_ ? services_->forwards().active_forward_count() : 0;
 }
 
-bool ClosePrompts::quit_asks() const {
+bool ClosePrompts::quit_asks(const std::vector<std::string>& containers) const {
   return !session_ending() &&
-         (context_.settings().confirm_close_app || running_forward_count() > 0);
+         (context_.settings().confirm_close_app || running_forward_count() > 0 || !containers.empty());
+}
+
+std::optional<std::vector<std::string>> ClosePrompts::quit_containers() {
+  return containers_.running_or_list(
+      [this](std::optional<std::vector<std::string>> names) { quit_after_listing(names); });
+}
+
+void ClosePrompts::ask_quit(const std::vector<std::string>& containers) {
+  prompts_.open(base::text_string(TextId::QuitTitle), quit_message(running_forward_count(), containers),
+                base::text_string(TextId::Quit), PromptAction::Quit{QuitReason::Close});
+}
+
+void ClosePrompts::quit_after_listing(const std::optional<std::vector<std::string>>& containers) {
+  // A machine that did not answer in time may still run containers: the question is asked,
+  // without their names.
+  if (!containers || quit_asks(*containers)) {
+    ask_quit(containers.value_or(std::vector<std::string>{}));
+    return;
+  }
+  push_app_event(context_.sender(), AppEvent::Quit{QuitReason::Close});
 }
 
 bool ClosePrompts::close_tab(const DockPath& path, std::size_t index) {
@@ -93,8 +126,10 @@ bool ClosePrompts::close_tab(const DockPath& path, std::size_t index) {
   const bool browser = session.kind == SessionKind::Browser;
   // Closing the window's only tab quits.
   if (state.desktop_mode && !browser && count_sessions(state.dock_root) == 1) {
-    if (!quit_asks()) return commands_.send(AppCommand::CloseTab{path, index});
-    quit();
+    const std::optional<std::vector<std::string>> containers = quit_containers();
+    if (!containers) return true;
+    if (!quit_asks(*containers)) return commands_.send(AppCommand::CloseTab{path, index});
+    ask_quit(*containers);
     return true;
   }
   if (browser ? !settings.close_confirmation : !settings.confirm_close_tabs) {
@@ -131,13 +166,19 @@ bool ClosePrompts::close_tabs(std::vector<SessionId> sessions, std::size_t ssh_c
 }
 
 bool ClosePrompts::quit() {
-  return prompts_.open(base::text_string(TextId::QuitTitle), quit_message(running_forward_count()),
-                       base::text_string(TextId::Quit), PromptAction::Quit{QuitReason::Close});
+  const std::optional<std::vector<std::string>> containers = containers_.running_or_list(
+      [this](std::optional<std::vector<std::string>> names) { ask_quit(names.value_or(std::vector<std::string>{})); });
+  if (containers) ask_quit(*containers);
+  return true;
 }
 
 bool ClosePrompts::request_quit() {
-  if (!quit_asks()) return true;
-  quit();
+  if (session_ending()) return true;
+  const std::optional<std::vector<std::string>> containers = quit_containers();
+  // The question, or the quit, follows the listing.
+  if (!containers) return false;
+  if (!quit_asks(*containers)) return true;
+  ask_quit(*containers);
   return false;
 }
 

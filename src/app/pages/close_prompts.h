@@ -7,7 +7,9 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,8 +29,23 @@ namespace vexa::app {
 
 // "This will close {count} {tabs}…", by how many of them are SSH sessions.
 std::string close_tabs_message(std::size_t count, std::size_t ssh_count);
-// The quit question's message, naming the running forwards.
-std::string quit_message(std::uint64_t forwards);
+// The quit question's message, naming the running forwards and the running containers that
+// quitting stops.
+std::string quit_message(std::uint64_t forwards, const std::vector<std::string>& containers = {});
+
+// The running containers that quitting stops (none when the machine is kept running or this
+// instance never used it), as the App knows them.
+class QuitContainers {
+ public:
+  // Names or none: none when they could not be had in time.
+  using Answer = std::function<void(std::optional<std::vector<std::string>>)>;
+  // The names at once when they are known; otherwise none, and the answer follows within a short
+  // bound, once the machine has listed them or has not answered in time.
+  virtual std::optional<std::vector<std::string>> running_or_list(Answer answer) = 0;
+
+ protected:
+  ~QuitContainers() = default;
+};
 
 // At quit: stops the running forwards, asks every SSH connection to stop and waits for the
 // SSH threads, up to the limit. The hub is none without SSH.
@@ -39,8 +56,13 @@ class ClosePrompts {
  public:
   // The hub is none in tests without SSH. What closes at once goes up as a command.
   ClosePrompts(AppContext& context, PromptQueue& prompts,
-               std::shared_ptr<transport::SshServices> services, AppCommands& commands)
-      : context_(context), prompts_(prompts), services_(std::move(services)), commands_(commands) {}
+               std::shared_ptr<transport::SshServices> services, AppCommands& commands,
+               QuitContainers& containers)
+      : context_(context),
+        prompts_(prompts),
+        services_(std::move(services)),
+        commands_(commands),
+        containers_(containers) {}
 
   // Every close goes through these: they ask first when the settings say so, else close at
   // once. Closing the window's last tab quits, asking as quitting does. True when a prompt was
@@ -54,13 +76,21 @@ class ClosePrompts {
 
  private:
   bool session_ending() const;
-  // Whether quitting asks first: [terminal.close] app is on or a forward runs.
-  bool quit_asks() const;
+  // Whether quitting asks first: [terminal.close] app is on, a forward runs or quitting stops
+  // containers.
+  bool quit_asks(const std::vector<std::string>& containers) const;
+  // The containers quitting stops when they are known now; otherwise their listing's answer goes
+  // to quit_after_listing.
+  std::optional<std::vector<std::string>> quit_containers();
+  void ask_quit(const std::vector<std::string>& containers);
+  // A listing's answer: ask, or quit when nothing asks.
+  void quit_after_listing(const std::optional<std::vector<std::string>>& containers);
 
   AppContext& context_;
   PromptQueue& prompts_;
   std::shared_ptr<transport::SshServices> services_;
   AppCommands& commands_;
+  QuitContainers& containers_;
 };
 
 }  // namespace vexa::app

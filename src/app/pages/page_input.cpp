@@ -53,6 +53,7 @@ bool PageInput::press_element(const render::PageHit& hit) {
   PageRecord* record = pages_.current_page();
   if (record == nullptr) return false;
   if (std::exchange(record->swallow_input, false)) return true;
+  record->pressed_field.reset();
   const bool on_tabs = std::holds_alternative<render::PageHit::Tab>(hit.value) ||
                        std::holds_alternative<render::PageHit::TabArrow>(hit.value);
   if (!on_tabs) record->tab_focus = false;
@@ -93,9 +94,11 @@ bool PageInput::press_element(const render::PageHit& hit) {
             return true;
           },
           [&](const render::PageHit::Field& f) {
+            record->pressed_field = static_cast<std::size_t>(f.field);
             return activate_field(static_cast<std::size_t>(f.field));
           },
           [&](const render::PageHit::FieldPart& p) {
+            record->pressed_field = static_cast<std::size_t>(p.field);
             record->focused_field = static_cast<std::size_t>(p.field);
             record->focused_button.reset();
             pages_.redraw();

@@ -138,14 +138,17 @@ bool PageInput::navigation_key(UiKey key) {
     // The first key only shows the focus, so that nothing acts on a row the user cannot see.
     // Tab, Escape and a button's key letter do not depend on that focus: they act at once
     // (otherwise Tab, Return would open the first row instead of the first button); nor do the
-    // keys that move the focus to a row of their own choosing (Home, End, a typed name).
+    // keys that move the focus to a row of their own choosing (Home, End, a typed name), nor
+    // the arrows that step the field a pointer press was just on.
     const bool tab = key == ui_key::Next || key == ui_key::Previous;
     const bool leaves = key == ui_key::Cancel;
     const bool letter = !is_navigation(key) && page.buttons_enabled() &&
                         button_for_key(footer_button_access_keys(page.buttons()), key).has_value();
     const bool absolute = key == ui_key::Home || key == ui_key::End ||
                           (!is_navigation(key) && page.finds_typed_rows());
-    if (!tab && !leaves && !letter && !absolute) return true;
+    const bool steps_pressed = (key == ui_key::Left || key == ui_key::Right) && !record->focused_button &&
+                               record->pressed_field && record->pressed_field == record->focused_field;
+    if (!tab && !leaves && !letter && !absolute && !steps_pressed) return true;
   }
   const bool strip = !page_tab_labels(page).empty();
 

@@ -65,6 +65,14 @@ struct Prepared {
   bool was_running = false;
 };
 
+// A machine that runs already gives new containers the network mode it was started with, which
+// its settings file tells, not this instance's.
+void keep_started_network(containers::SessionSpec& spec) {
+  if (const auto started = load_machine_ini().containers) {
+    spec.network_mode = static_cast<std::uint8_t>(started->network);
+  }
+}
+
 std::expected<Prepared, MachineError> prepare() {
   auto spec = current_machine_spec();
   if (!spec) return std::unexpected(spec.error());
@@ -77,6 +85,7 @@ std::expected<Prepared, MachineError> prepare() {
     const auto state = (*running)->state();
     was_running = state && *state;
   }
+  if (was_running) keep_started_network(*spec);
   return Prepared{std::move(*spec), std::move(*service), was_running};
 }
 
@@ -115,6 +124,7 @@ std::expected<std::optional<MachineSession>, MachineError> attach_machine_sessio
   if (!service) return std::unexpected(service.error());
   auto spec = current_machine_spec();
   if (!spec) return std::unexpected(spec.error());
+  keep_started_network(*spec);
   auto session = service->open_session_by_name(*spec);
   if (!session) return std::unexpected(session.error());
   if (!*session) return std::nullopt;
