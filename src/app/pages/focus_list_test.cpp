@@ -72,7 +72,13 @@ class FocusListAlone : public ::testing::Test {
   testing::StandInContext context_{&platform_};
   testing::RoomPeers peers_{context_};
   AvailableCommands available_;
-  ClosePrompts close_prompts_{context_, peers_.prompts, nullptr, peers_.commands};
+  // No container runs here.
+  struct NoContainers final : QuitContainers {
+    std::optional<std::vector<std::string>> running_or_list(Answer) override {
+      return std::vector<std::string>{};
+    }
+  } containers_;
+  ClosePrompts close_prompts_{context_, peers_.prompts, nullptr, peers_.commands, containers_};
   Launches launches_{context_, context_.config, peers_.commands};
   // The key bar, whose soft keyboard the desktop layout never asks for, with the press plates
   // and the window's layers it is built over.
