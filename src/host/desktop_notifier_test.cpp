@@ -52,13 +52,16 @@ bool run_until(const std::function<bool()>& done) {
   return host::testing::run_main_loop_until(done, std::chrono::seconds(20));
 }
 
-// Lets every answer already sent to this process reach its callback: a round trip to the bus
-// on the notifier's connection, then whatever the main loop has ready.
+// Lets every answer the service has given reach its callback: a round trip to the service on
+// the notifier's connection (the bus keeps one sender's messages in order, and the service's
+// connection answers a ping from its own thread, after the replies it queued before), then
+// whatever the main loop has ready. A round trip to the bus alone could overtake a reply the
+// service had not written yet.
 void settle() {
   const auto bus =
       GObjectPtr<GDBusConnection>::adopt(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
   GVariant* reply = g_dbus_connection_call_sync(
-      bus.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetId",
+      bus.get(), "org.freedesktop.Notifications", "/", "org.freedesktop.DBus.Peer", "Ping",
       nullptr, nullptr, G_DBUS_CALL_FLAGS_NONE, 10'000, nullptr, nullptr);
   if (reply != nullptr) g_variant_unref(reply);
   while (g_main_context_iteration(nullptr, FALSE)) {
