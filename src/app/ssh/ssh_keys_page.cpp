@@ -143,26 +143,19 @@ transport::SshKeyStore* SshKeysPage::store_or_say() {
   return store;
 }
 
-AppAction SshKeysPage::generate(ssh_client::KeyAlgorithm algorithm) {
-  transport::SshKeyStore* store = store_or_say();
-  if (store == nullptr) return {};
+AppAction SshKeysPage::ask_name(ssh_client::KeyAlgorithm algorithm) {
+  if (store_or_say() == nullptr) return {};
   const bool rsa = algorithm == ssh_client::KeyAlgorithm::Rsa4096;
-  auto made = store->generate_key(next_key_name(rsa ? "rsa" : "ed25519"), algorithm);
-  if (!made) {
-    set_message(std::move(made.error()), true);
-    return {};
-  }
-  reload();
-  set_message(base::text_format(TextId::GeneratedKey, {{"name", base::emphasize(made->name)}}), false);
-  return {};
+  return AppAction::PushPage{std::make_unique<GenerateKeyPage>(services_, notice_, algorithm,
+                                                               next_key_name(rsa ? "id_rsa" : "id_ed25519"))};
 }
 
 AppAction SshKeysPage::handle_action(const PageAction& action, std::optional<std::size_t> selection) {
   if (action.tag != kSshKeysFamily) return {};
   message_.reset();
   const auto code = static_cast<SshKeysAction>(action.code);
-  if (code == SshKeysAction::GenerateKey) return generate(ssh_client::KeyAlgorithm::Ed25519);
-  if (code == SshKeysAction::GenerateRsaKey) return generate(ssh_client::KeyAlgorithm::Rsa4096);
+  if (code == SshKeysAction::GenerateKey) return ask_name(ssh_client::KeyAlgorithm::Ed25519);
+  if (code == SshKeysAction::GenerateRsaKey) return ask_name(ssh_client::KeyAlgorithm::Rsa4096);
   if (code == SshKeysAction::ImportKey) return AppAction::PushPage{std::make_unique<ImportKeyPage>(services_, notice_)};
   if (!selection || *selection >= rows_.size()) return {};
   const transport::SshKeyRow row = rows_[*selection];
@@ -218,6 +211,41 @@ AppAction PublicKeyPage::handle_action(const PageAction& action, std::optional<s
   if (action != keys_action(SshKeysAction::CopyPublicKey)) return {};
   message_ = base::text_format(TextId::CopiedPublicKey, {{"name", base::emphasize(name_)}});
   return AppAction::CopyText{public_key_};
+}
+
+GenerateKeyPage::GenerateKeyPage(std::shared_ptr<transport::SshServices> services, SshKeysNotice notice,
+                                 ssh_client::KeyAlgorithm algorithm, const std::string& name)
+    : services_(std::move(services)), notice_(std::move(notice)), algorithm_(algorithm), name_field_(name) {}
+
+std::string GenerateKeyPage::title() const { return text_of(TextId::GenerateKeyTitle); }
+
+std::optional<Banner> GenerateKeyPage::banner() const {
+  if (!message_) return std::nullopt;
+  return Banner{*message_, Banner::kWarning};
+}
+
+std::vector<FormField> GenerateKeyPage::form_fields() const { return {text_input(name_field_, TextId::Name, false)}; }
+
+base::TextField* GenerateKeyPage::text_field_mut(std::size_t) { return &name_field_; }
+
+std::vector<FooterButton> GenerateKeyPage::buttons() const {
+  return {{keys_action(SshKeysAction::SaveKey), text_of(TextId::Generate), FooterButton::kPrimary}};
+}
+
+AppAction GenerateKeyPage::handle_action(const PageAction& action, std::optional<std::size_t>) {
+  if (action != keys_action(SshKeysAction::SaveKey)) return {};
+  transport::SshKeyStore* store = services_->key_store();
+  if (store == nullptr) {
+    message_ = no_keys_here();
+    return {};
+  }
+  auto made = store->generate_key(base::text_field_text(name_field_), algorithm_);
+  if (!made) {
+    message_ = std::move(made.error());
+    return {};
+  }
+  *notice_ = base::text_format(TextId::GeneratedKey, {{"name", base::emphasize(made->name)}});
+  return AppAction::ClosePage{};
 }
 
 RenameKeyPage::RenameKeyPage(std::shared_ptr<transport::SshServices> services, SshKeysNotice notice,
