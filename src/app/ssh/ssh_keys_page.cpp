@@ -213,74 +213,61 @@ AppAction PublicKeyPage::handle_action(const PageAction& action, std::optional<s
   return AppAction::CopyText{public_key_};
 }
 
-GenerateKeyPage::GenerateKeyPage(std::shared_ptr<transport::SshServices> services, SshKeysNotice notice,
-                                 ssh_client::KeyAlgorithm algorithm, const std::string& name)
-    : services_(std::move(services)), notice_(std::move(notice)), algorithm_(algorithm), name_field_(name) {}
+KeyNameForm::KeyNameForm(std::shared_ptr<transport::SshServices> services, SshKeysNotice notice,
+                         const std::string& name, TextId button)
+    : services_(std::move(services)), notice_(std::move(notice)), name_field_(name), button_(button) {}
 
-std::string GenerateKeyPage::title() const { return text_of(TextId::GenerateKeyTitle); }
-
-std::optional<Banner> GenerateKeyPage::banner() const {
+std::optional<Banner> KeyNameForm::banner() const {
   if (!message_) return std::nullopt;
   return Banner{*message_, Banner::kWarning};
 }
 
-std::vector<FormField> GenerateKeyPage::form_fields() const { return {text_input(name_field_, TextId::Name, false)}; }
+std::vector<FormField> KeyNameForm::form_fields() const { return {text_input(name_field_, TextId::Name, false)}; }
 
-base::TextField* GenerateKeyPage::text_field_mut(std::size_t) { return &name_field_; }
+base::TextField* KeyNameForm::text_field_mut(std::size_t) { return &name_field_; }
 
-std::vector<FooterButton> GenerateKeyPage::buttons() const {
-  return {{keys_action(SshKeysAction::SaveKey), text_of(TextId::Generate), FooterButton::kPrimary}};
+std::vector<FooterButton> KeyNameForm::buttons() const {
+  return {{keys_action(SshKeysAction::SaveKey), text_of(button_), FooterButton::kPrimary}};
 }
 
-AppAction GenerateKeyPage::handle_action(const PageAction& action, std::optional<std::size_t>) {
+AppAction KeyNameForm::handle_action(const PageAction& action, std::optional<std::size_t>) {
   if (action != keys_action(SshKeysAction::SaveKey)) return {};
   transport::SshKeyStore* store = services_->key_store();
   if (store == nullptr) {
     message_ = no_keys_here();
     return {};
   }
-  auto made = store->generate_key(base::text_field_text(name_field_), algorithm_);
-  if (!made) {
-    message_ = std::move(made.error());
+  auto saved = save(*store, base::text_field_text(name_field_));
+  if (!saved) {
+    message_ = std::move(saved.error());
     return {};
   }
-  *notice_ = base::text_format(TextId::GeneratedKey, {{"name", base::emphasize(made->name)}});
+  *notice_ = std::move(*saved);
   return AppAction::ClosePage{};
+}
+
+GenerateKeyPage::GenerateKeyPage(std::shared_ptr<transport::SshServices> services, SshKeysNotice notice,
+                                 ssh_client::KeyAlgorithm algorithm, const std::string& name)
+    : KeyNameForm(std::move(services), std::move(notice), name, TextId::Generate), algorithm_(algorithm) {}
+
+std::string GenerateKeyPage::title() const { return text_of(TextId::GenerateKeyTitle); }
+
+std::expected<std::string, std::string> GenerateKeyPage::save(transport::SshKeyStore& store, const std::string& name) {
+  auto made = store.generate_key(name, algorithm_);
+  if (!made) return std::unexpected(std::move(made.error()));
+  return base::text_format(TextId::GeneratedKey, {{"name", base::emphasize(made->name)}});
 }
 
 RenameKeyPage::RenameKeyPage(std::shared_ptr<transport::SshServices> services, SshKeysNotice notice,
                              const std::string& name, std::uint64_t key_id)
-    : services_(std::move(services)), notice_(std::move(notice)), name_field_(name), key_id_(key_id) {}
+    : KeyNameForm(std::move(services), std::move(notice), name, TextId::Save), key_id_(key_id) {}
 
 std::string RenameKeyPage::title() const { return text_of(TextId::RenameKey); }
 
-std::optional<Banner> RenameKeyPage::banner() const {
-  if (!message_) return std::nullopt;
-  return Banner{*message_, Banner::kWarning};
-}
-
-std::vector<FormField> RenameKeyPage::form_fields() const { return {text_input(name_field_, TextId::Name, false)}; }
-
-base::TextField* RenameKeyPage::text_field_mut(std::size_t) { return &name_field_; }
-
-std::vector<FooterButton> RenameKeyPage::buttons() const {
-  return {{keys_action(SshKeysAction::SaveKey), text_of(TextId::Save), FooterButton::kPrimary}};
-}
-
-AppAction RenameKeyPage::handle_action(const PageAction& action, std::optional<std::size_t>) {
-  if (action != keys_action(SshKeysAction::SaveKey)) return {};
-  transport::SshKeyStore* store = services_->key_store();
-  if (store == nullptr) {
-    message_ = no_keys_here();
-    return {};
-  }
-  auto renamed = store->rename_key(key_id_, base::text_field_text(name_field_));
-  if (!renamed) {
-    message_ = std::move(renamed.error());
-    return {};
-  }
-  *notice_ = text_of(TextId::RenamedKey);
-  return AppAction::ClosePage{};
+std::expected<std::string, std::string> RenameKeyPage::save(transport::SshKeyStore& store, const std::string& name) {
+  auto renamed = store.rename_key(key_id_, name);
+  if (!renamed) return std::unexpected(std::move(renamed.error()));
+  return text_of(TextId::RenamedKey);
 }
 
 ImportKeyPage::ImportKeyPage(std::shared_ptr<transport::SshServices> services, SshKeysNotice notice)

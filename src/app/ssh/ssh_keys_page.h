@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <expected>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "app/model/text_document.h"
 #include "app/pages/page_opener.h"
 #include "base/secret_buffer.h"
+#include "base/text_ids.h"
 #include "base/text_field.h"
 #include "transport/ssh_key_store.h"
 
@@ -95,46 +97,56 @@ class PublicKeyPage final : public Page {
   std::optional<std::string> message_;
 };
 
-// Names a new key before the store makes it: the name starts as the one OpenSSH tries for the
-// algorithm (or the first free one made from it); a name already taken is the store's error.
-class GenerateKeyPage final : public Page {
+// A form of one name whose button asks the key store; on success it leaves its notice for the
+// list and closes, else it shows the store's error.
+class KeyNameForm : public Page {
  public:
-  GenerateKeyPage(std::shared_ptr<transport::SshServices> services, SshKeysNotice notice,
-                  ssh_client::KeyAlgorithm algorithm, const std::string& name);
-
-  std::string title() const override;
   std::optional<Banner> banner() const override;
   std::vector<FormField> form_fields() const override;
   base::TextField* text_field_mut(std::size_t field) override;
   std::vector<FooterButton> buttons() const override;
   AppAction handle_action(const PageAction& action, std::optional<std::size_t> selection) override;
 
+ protected:
+  KeyNameForm(std::shared_ptr<transport::SshServices> services, SshKeysNotice notice, const std::string& name,
+              base::TextId button);
+
  private:
+  // The notice for the list, or the store's error text.
+  [[nodiscard]] virtual std::expected<std::string, std::string> save(transport::SshKeyStore& store,
+                                                                     const std::string& name) = 0;
+
   std::shared_ptr<transport::SshServices> services_;
   SshKeysNotice notice_;
-  ssh_client::KeyAlgorithm algorithm_;
   base::TextField name_field_;
+  base::TextId button_;
   std::optional<std::string> message_;
 };
 
-class RenameKeyPage final : public Page {
+// Names a new key before the store makes it: the name starts as the one OpenSSH tries for the
+// algorithm (or the first free one made from it); a name already taken is the store's error.
+class GenerateKeyPage final : public KeyNameForm {
+ public:
+  GenerateKeyPage(std::shared_ptr<transport::SshServices> services, SshKeysNotice notice,
+                  ssh_client::KeyAlgorithm algorithm, const std::string& name);
+  std::string title() const override;
+
+ private:
+  std::expected<std::string, std::string> save(transport::SshKeyStore& store, const std::string& name) override;
+
+  ssh_client::KeyAlgorithm algorithm_;
+};
+
+class RenameKeyPage final : public KeyNameForm {
  public:
   RenameKeyPage(std::shared_ptr<transport::SshServices> services, SshKeysNotice notice, const std::string& name,
                 std::uint64_t key_id);
-
   std::string title() const override;
-  std::optional<Banner> banner() const override;
-  std::vector<FormField> form_fields() const override;
-  base::TextField* text_field_mut(std::size_t field) override;
-  std::vector<FooterButton> buttons() const override;
-  AppAction handle_action(const PageAction& action, std::optional<std::size_t> selection) override;
 
  private:
-  std::shared_ptr<transport::SshServices> services_;
-  SshKeysNotice notice_;
-  base::TextField name_field_;
+  std::expected<std::string, std::string> save(transport::SshKeyStore& store, const std::string& name) override;
+
   std::uint64_t key_id_ = 0;
-  std::optional<std::string> message_;
 };
 
 class ImportKeyPage final : public Page {
