@@ -39,8 +39,10 @@ void SshEvents::handle(transport::SshEvent event) {
             PromptDialog dialog = prompt_dialog(std::move(question.title), std::move(question.message),
                                                 std::move(question.button), std::move(question.action));
             if (question.cautious) make_cautious(dialog);
-            // Cancel and closing the question both refuse the key.
+            // Cancel and closing the question both refuse the key. Cancel keeps no key letter,
+            // as when it only closed: typing meant for the terminal answers nothing.
             dialog.items.back().action = PromptAction::RefuseHostKey{session};
+            dialog.items.back().reach = ItemReach::Focus;
             dialog.dismiss = PromptAction::RefuseHostKey{session};
             dialog.owner_session = session;
             prompts_.queue(std::move(dialog));
