@@ -59,6 +59,24 @@ TEST(ContainerDetailsRowsTest, MemoryLimits) {
   }
 }
 
+// Created reads as the program's other times do, in the offset the engine gave; a text that is
+// no time is shown as it came.
+TEST(ContainerDetailsRowsTest, CreatedReadsAsATimestamp) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"2026-12-20T06:12:19.403015121Z", "2026-12-20 06:12:19 +00:00"},
+      {"2026-12-20T06:12:19.999+05:30", "2026-12-20 06:12:19 +05:30"},
+      {"2026-12-31T23:59:59-01:00", "2026-12-31 23:59:59 -01:00"},
+      {"not a time", "not a time"},
+  };
+  for (const auto& [created, shown] : cases) {
+    ContainerDetailsState state;
+    auto details = std::make_shared<machine::ContainerDetails>();
+    details->created = created;
+    state.details = details;
+    EXPECT_EQ(value_of(build_container_detail_rows(state), "Created"), shown) << created;
+  }
+}
+
 // The rows of a stopped and a running container, with and without what is optional.
 TEST(ContainerDetailsRowsTest, RowsFollowTheDetails) {
   ContainerDetailsState state;

@@ -35,6 +35,7 @@ bool AppCore::complete_prompt(PromptAction action) {
           [&](PromptAction::TrustHostKey& trust) {
             return ssh_events_.trust_host_key(trust.session, trust.prompt);
           },
+          [&](PromptAction::RefuseHostKey& refuse) { return ssh_events_.refuse_host_key(refuse.session); },
           [&](PromptAction::TransferCommand& command) {
             return remote_requests_.run_transfer_command(command.job, command.code);
           },

@@ -204,6 +204,18 @@ TEST_F(RemoteFolderTest, FoldersOpenAndGoBackAndATextFileOpensInTheViewer) {
   EXPECT_EQ(viewer->buttons().size(), 3U);  // Copy All once the text is there
 }
 
+// A server that went away under the browser: listing again says the connection was lost, in the
+// words the transfers use, not the SSH library's.
+TEST_F(RemoteFolderTest, AServerGoneUnderTheBrowserReadsAsALostConnection) {
+  RemoteFolderPage& page = open_browser();
+  server_.kill();
+  act(RemoteFolderPage::kRefresh);
+  ASSERT_TRUE(run_until([&] { return !page.is_refreshing(); }));
+  ASSERT_TRUE(page.banner());
+  EXPECT_NE(page.banner()->text.find(base::text(base::TextId::ServerConnectionLost)), std::string::npos)
+      << page.banner()->text;
+}
+
 // The keyboard in a long folder: ".." selects the folder just left, End and Home go to the ends
 // and scroll them into view, and a typed name jumps to the first row it starts, letters typed
 // in quick succession joining into one name. An empty file says so in the viewer.

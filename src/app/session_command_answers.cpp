@@ -14,8 +14,13 @@ void AppCore::reopen_session(const DockPath& path, std::size_t index,
   std::unique_ptr<terminal::Terminal> transcript;
   if (ended.origin && reconnects_in_place(ended.origin->target))
     transcript = std::move(ended.terminal);
+  // An SSH session connected when its signal came; another transport when its program started.
+  const bool connected_before =
+      ended.transcript_connected || (ended.ssh ? ended.ssh->connected_at.has_value() : ended.started);
   place_session(ReplaceAt{path, index}, request);
-  if (transcript) keep_transcript(leaf_at_path(root, path)->sessions[index], std::move(transcript));
+  if (transcript) {
+    keep_transcript(leaf_at_path(root, path)->sessions[index], std::move(transcript), connected_before);
+  }
 }
 
 void AppCore::titles_changed(bool window_title, bool toasts) {

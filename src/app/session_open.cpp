@@ -234,7 +234,7 @@ bool reconnects_in_place(const LaunchTarget& target) {
   return std::holds_alternative<session::ContainerShell>(std::get<session::ShellKind>(target));
 }
 
-void keep_transcript(Session& fresh, std::unique_ptr<terminal::Terminal> transcript) {
+void keep_transcript(Session& fresh, std::unique_ptr<terminal::Terminal> transcript, bool connected_before) {
   const render::GridLayout& layout = fresh.pane_layout;
   // A transcript that cannot take the pane's size is let go: the fresh terminal stays.
   if (!transcript->resize(base::ColCount(layout.columns), base::RowCount(layout.rows),
@@ -243,13 +243,18 @@ void keep_transcript(Session& fresh, std::unique_ptr<terminal::Terminal> transcr
   }
   fresh.terminal = std::move(transcript);
   fresh.transport->connect_terminal_replies(*fresh.terminal);
-  std::string line;
-  if (fresh.terminal->alternate_screen_active()) line += "\x1b[?1049l";
+  fresh.transcript_connected = connected_before;
+  std::string reset;
+  if (fresh.terminal->alternate_screen_active()) reset += "\x1b[?1049l";
   // A soft reset: what the last program set (attributes, margins, cursor) does not carry over.
-  line += "\x1b[!p\r\n\x1b[2m";
+  reset += "\x1b[!p";
+  fresh.terminal->feed(std::span(reinterpret_cast<const std::uint8_t*>(reset.data()), reset.size()));
+  if (!connected_before) return;
+  // The mark waits for the connection: a reconnect that fails has made none.
+  std::string line = "\r\n\x1b[2m";
   line += base::text(base::TextId::ReconnectedLine);
   line += "\x1b[22m\r\n";
-  fresh.terminal->feed(std::span(reinterpret_cast<const std::uint8_t*>(line.data()), line.size()));
+  fresh.transport->feed_when_up(session::Bytes(line.begin(), line.end()));
 }
 
 }  // namespace vexa::app

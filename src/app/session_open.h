@@ -73,8 +73,9 @@ Session open_session(const SessionOpenContext& context, const LaunchRequest& req
 // whose transcript is the user's record of the remote side.
 [[nodiscard]] bool reconnects_in_place(const LaunchTarget& target);
 // The new session takes the old one's terminal, fitted to its pane: the transcript stays, left
-// in the main screen with its modes reset, under a dim line that marks the new connection.
-void keep_transcript(Session& fresh, std::unique_ptr<terminal::Terminal> transcript);
+// in the main screen with its modes reset. When it shows an earlier connection, a dim line marks
+// the new one once that is up.
+void keep_transcript(Session& fresh, std::unique_ptr<terminal::Terminal> transcript, bool connected_before);
 
 // The OutputWaker of a session: every wake asks the UI thread for a frame.
 class FrameRequestWaker final : public session::OutputWaker {

@@ -56,12 +56,18 @@ TEST_F(SshEventsTest, BannersOfAServerShareItsNoticeEachParagraphOnce) {
   EXPECT_EQ(app_->prompt()->body, "Hello");
 }
 
-TEST_F(SshEventsTest, AHostKeyTheStoreCannotTakeShowsTheSshError) {
+// The question about box's key, first met.
+ssh_client::SshHostKeyPrompt box_key_prompt() {
   ssh_client::SshHostKeyPrompt prompt;
   prompt.host = "box";
   prompt.endpoint = "ann@box:22";
   prompt.key_type = "ssh-ed25519";
   prompt.fingerprint = "SHA256:abc";
+  return prompt;
+}
+
+TEST_F(SshEventsTest, AHostKeyTheStoreCannotTakeShowsTheSshError) {
+  const ssh_client::SshHostKeyPrompt prompt = box_key_prompt();
   app_->handle_ssh_event(events::HostKeyPrompt{prompt, 987654});
   EXPECT_EQ(app_->prompt(), nullptr) << "no question for a session that is gone";
   app_->handle_ssh_event(events::OpenSessionPage{std::nullopt, 987654});
@@ -72,6 +78,29 @@ TEST_F(SshEventsTest, AHostKeyTheStoreCannotTakeShowsTheSshError) {
   ASSERT_TRUE(app_->press_prompt_item(0));
   ASSERT_EQ(shown_title(), "SSH Error");
   EXPECT_FALSE(app_->prompt()->body.empty());
+}
+
+// Refusing a server's key, by Cancel or by closing the question, leaves the tab saying that it
+// was refused, as a failure: not that the key is "not trusted yet".
+TEST_F(SshEventsTest, ARefusedKeyLeavesTheTabSayingSo) {
+  ssh_client::SshHostKeyPrompt prompt = box_key_prompt();
+  prompt.kind = ssh_client::HostKeyChanged{"ssh-ed25519", "SHA256:old"};
+  for (const bool by_cancel : {true, false}) {
+    Session& tab = app_->window_state().active_session_mut();
+    tab.tracked_target = session::status_notice_new(session::NoticeKind::Ssh, session::NoticeTone::Normal,
+                                                    "Key not trusted yet", std::nullopt, false);
+    app_->handle_ssh_event(events::HostKeyPrompt{prompt, tab.id.value});
+    ASSERT_EQ(shown_title(), "SSH host key differs from the saved one");
+    if (by_cancel) {
+      ASSERT_TRUE(app_->press_prompt_item(app_->prompt()->items.size() - 1));
+    } else {
+      ASSERT_TRUE(app_->run_pending_prompt());
+    }
+    EXPECT_EQ(app_->prompt(), nullptr);
+    ASSERT_TRUE(tab.tracked_target) << by_cancel;
+    EXPECT_EQ(tab.tracked_target->text, "Host key refused") << by_cancel;
+    EXPECT_EQ(tab.tracked_target->tone, session::NoticeTone::Failure) << by_cancel;
+  }
 }
 
 }  // namespace

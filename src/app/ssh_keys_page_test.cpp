@@ -8,8 +8,11 @@
 #include <algorithm>
 #include <map>
 
+#include <sys/stat.h>
+
 #include "app/model/app_action.h"
 #include "base/markup.h"
+#include "base/regular_file.h"
 #include "base/testing/temp_dir.h"
 #include "base/text.h"
 #include "ssh_client/testing/sshd.h"
@@ -128,36 +131,47 @@ TEST_F(SshKeysPageTest, WithoutAKeyStoreEveryOperationSaysTheDeviceKeepsNoKeys) 
   EXPECT_EQ(banner_text(rename), text_of(TextId::NoSshKeysOnDevice));
 }
 
-TEST_F(SshKeysPageTest, GenerateProposesTheFirstFreeNameIgnoringCase) {
+// Generate asks the name first: the form proposes OpenSSH's name for the algorithm, or the first
+// free one made from it, and only its Generate makes the key under the name typed.
+TEST_F(SshKeysPageTest, GenerateAsksTheNameStartingFromTheFirstFreeOne) {
   using ssh_client::KeyAlgorithm;
   struct Case {
     std::vector<std::string> names;
-    std::string expected;
+    std::string proposed;
     SshKeysAction action = SshKeysAction::GenerateKey;
   };
-  std::vector<std::string> all_taken = {"ed25519"};
-  for (int n = 2; n <= 999; ++n) all_taken.push_back("ED25519-" + std::to_string(n));
+  std::vector<std::string> all_taken = {"id_ed25519"};
+  for (int n = 2; n <= 999; ++n) all_taken.push_back("ID_ED25519-" + std::to_string(n));
   const Case cases[] = {
-      {{}, "ed25519"},
-      {{"ED25519"}, "ed25519-2"},
-      {{"ed25519", "ED25519-2"}, "ed25519-3"},
-      {{"ed25519", "ed25519-3"}, "ed25519-2"},
-      {all_taken, "ed25519"},
-      {{"ed25519"}, "rsa", SshKeysAction::GenerateRsaKey},
-      {{"RSA"}, "rsa-2", SshKeysAction::GenerateRsaKey},
+      {{}, "id_ed25519"},
+      {{"ID_ED25519"}, "id_ed25519-2"},
+      {{"id_ed25519", "ID_ED25519-2"}, "id_ed25519-3"},
+      {{"id_ed25519", "id_ed25519-3"}, "id_ed25519-2"},
+      {all_taken, "id_ed25519"},
+      {{"id_ed25519"}, "id_rsa", SshKeysAction::GenerateRsaKey},
+      {{"ID_RSA"}, "id_rsa-2", SshKeysAction::GenerateRsaKey},
   };
   for (const Case& c : cases) {
     auto services = services_with_store();
     for (const std::string& name : c.names) store_->add(name);
     SshKeysPage list(services);
     EXPECT_EQ(list.buttons()[0].style, c.names.empty() ? FooterButton::kPrimary : FooterButton::kPlain);
-    EXPECT_TRUE(list.handle_action(keys_action(c.action), std::nullopt).is_none());
+    std::unique_ptr<Page> form = pushed(list.handle_action(keys_action(c.action), std::nullopt));
+    ASSERT_NE(form, nullptr) << c.proposed;
+    EXPECT_TRUE(store_->generated.empty()) << "nothing is made before the name is confirmed";
+    EXPECT_EQ(form->title(), "New SSH key");
+    ASSERT_EQ(form->form_fields().size(), 1u);
+    EXPECT_EQ(base::text_field_text(*form->text_field_mut(0)), c.proposed);
+    base::text_field_set_text(*form->text_field_mut(0), "work laptop");
+    EXPECT_TRUE(std::holds_alternative<AppAction::ClosePage>(
+        form->handle_action(form->buttons()[0].action, std::nullopt).value));
     ASSERT_EQ(store_->generated.size(), 1u);
-    EXPECT_EQ(store_->algorithms[0], c.action == SshKeysAction::GenerateRsaKey
-                                         ? KeyAlgorithm::Rsa4096
-                                         : KeyAlgorithm::Ed25519);
-    EXPECT_EQ(store_->generated[0], c.expected);
-    EXPECT_EQ(banner_text(list), base::text_format(TextId::GeneratedKey, {{"name", base::emphasize(c.expected)}}));
+    EXPECT_EQ(store_->generated[0], "work laptop");
+    EXPECT_EQ(store_->algorithms[0], c.action == SshKeysAction::GenerateRsaKey ? KeyAlgorithm::Rsa4096
+                                                                               : KeyAlgorithm::Ed25519);
+    list.on_resume();
+    EXPECT_EQ(banner_text(list), base::text_format(TextId::GeneratedKey, {{"name", base::emphasize("work laptop")}}));
+    EXPECT_EQ(list.banner()->tone, Banner::kInfo);
     EXPECT_EQ(list.rows().size(), c.names.size() + 1);
   }
 }
@@ -300,28 +314,61 @@ TEST_F(SshKeysPageTest, ClearAsksFirstAndOnlyTheConfirmedClearWipesTheForm) {
 }
 
 // The services made for a home folder carry the store over its ~/.ssh: the page lists the keys
-// there, and "Generate" writes one that the list then shows.
-TEST_F(SshKeysPageTest, TheServicesStoreListsAndGeneratesInSsh) {
+// there; Generate under a name in use says so and writes nothing, under a free name it writes
+// the pair (0600 and 0644, in a 0700 ~/.ssh) that the list then shows.
+TEST_F(SshKeysPageTest, TheServicesStoreListsAndGeneratesInSshWithoutReplacingAKey) {
   const auto ssh = home_.path() / ".ssh";
   std::filesystem::create_directories(ssh);
-  test_support::make_key(ssh, "id_ed25519");
+  const auto existing = test_support::make_key(ssh, "id_ed25519");
+  const auto read = [](const std::filesystem::path& path) {
+    return base::read_regular_file(path, 1 << 16).value_or("");
+  };
+  const std::string existing_key = read(existing);
   SshKeysPage list(transport::SshServices::create_with_home(home_.path(), "ann", nullptr));
   EXPECT_FALSE(list.banner().has_value());
   ASSERT_EQ(list.list_items().size(), 1u);
   EXPECT_EQ(list.list_items()[0].title, "id_ed25519");
   EXPECT_EQ(list.list_items()[0].subtitle, "ed25519");
 
-  list.handle_action(keys_action(SshKeysAction::GenerateKey), std::nullopt);
-  EXPECT_EQ(banner_text(list),
-            base::text_format(TextId::GeneratedKey, {{"name", base::emphasize("ed25519")}}));
-  EXPECT_TRUE(std::filesystem::exists(ssh / "ed25519"));
+  std::unique_ptr<Page> form = pushed(list.handle_action(keys_action(SshKeysAction::GenerateKey), std::nullopt));
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(base::text_field_text(*form->text_field_mut(0)), "id_ed25519-2");
+  base::text_field_set_text(*form->text_field_mut(0), "id_ed25519");
+  EXPECT_TRUE(form->handle_action(keys_action(SshKeysAction::SaveKey), std::nullopt).is_none());
+  EXPECT_EQ(banner_text(*form), base::text_format(TextId::SshKeyExists, {{"name", "id_ed25519"}, {"folder", ssh.string()}}));
+  EXPECT_EQ(form->banner()->tone, Banner::kWarning);
+  EXPECT_EQ(read(existing), existing_key);
+
+  base::text_field_set_text(*form->text_field_mut(0), "work");
+  EXPECT_TRUE(std::holds_alternative<AppAction::ClosePage>(
+      form->handle_action(keys_action(SshKeysAction::SaveKey), std::nullopt).value));
+  const auto mode = [](const std::filesystem::path& path) {
+    return static_cast<unsigned>(std::filesystem::status(path).permissions()) & 0777u;
+  };
+  EXPECT_EQ(mode(ssh / "work"), 0600u);
+  EXPECT_EQ(mode(ssh / "work.pub"), 0644u);
+  list.on_resume();
+  EXPECT_EQ(banner_text(list), base::text_format(TextId::GeneratedKey, {{"name", base::emphasize("work")}}));
   ASSERT_EQ(list.rows().size(), 2u);
-  EXPECT_EQ(list.rows()[0].name, "ed25519");
-  std::unique_ptr<Page> page =
-      pushed(list.handle_action(keys_action(SshKeysAction::ShowPublicKey), 0));
+  EXPECT_EQ(list.rows()[1].name, "work");
+  std::unique_ptr<Page> page = pushed(list.handle_action(keys_action(SshKeysAction::ShowPublicKey), 1));
   ASSERT_NE(page, nullptr);
   AppAction copy = page->handle_action(keys_action(SshKeysAction::CopyPublicKey), std::nullopt);
   EXPECT_TRUE(std::get<AppAction::CopyText>(copy.value).text.starts_with("ssh-ed25519 AAAA"));
+}
+
+// A missing ~/.ssh is made 0700 whatever the umask lets through.
+TEST_F(SshKeysPageTest, GenerateMakesAPrivateSshFolder) {
+  const mode_t old_umask = ::umask(0);
+  SshKeysPage list(transport::SshServices::create_with_home(home_.path(), "ann", nullptr));
+  std::unique_ptr<Page> form = pushed(list.handle_action(keys_action(SshKeysAction::GenerateKey), std::nullopt));
+  ASSERT_NE(form, nullptr);
+  const AppAction made = form->handle_action(keys_action(SshKeysAction::SaveKey), std::nullopt);
+  ::umask(old_umask);
+  EXPECT_TRUE(std::holds_alternative<AppAction::ClosePage>(made.value)) << banner_text(*form);
+  const auto ssh = home_.path() / ".ssh";
+  EXPECT_EQ(static_cast<unsigned>(std::filesystem::status(ssh).permissions()) & 0777u, 0700u);
+  EXPECT_TRUE(std::filesystem::exists(ssh / "id_ed25519.pub"));
 }
 
 }  // namespace

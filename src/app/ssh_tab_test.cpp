@@ -160,6 +160,31 @@ TEST_F(SshTabTest, AReconnectKeepsTheTranscriptUnderALine) {
   EXPECT_LT(line, at("after-42")) << ::testing::PrintToString(rows);
 }
 
+// The line marks a connection made again, nothing else: not the first connection, made once the
+// user trusted the server's key, nor a reconnect that fails.
+TEST_F(SshTabTest, OnlyAReconnectThatConnectsIsMarked) {
+  const auto marked = [&] {
+    const std::vector<std::string> rows = testing::screen_rows(*active().terminal);
+    return std::ranges::any_of(rows, [](const std::string& row) { return row.ends_with("reconnected──"); });
+  };
+  home_.write(".ssh/known_hosts", "");
+  app_->open_initial_session(box_request());
+  ASSERT_TRUE(run_until([&] { return active().transport->exited(); }));
+  home_.write(".ssh/known_hosts", server_.known_hosts_line() + "\n");  // as trusting the key writes it
+  ASSERT_TRUE(app_->reconnect_session(active().id));
+  type("echo first-$((6*7))\n");
+  ASSERT_TRUE(run_until([&] { return screen_has_line_ending("first-42"); }))
+      << ::testing::PrintToString(testing::screen_rows(*active().terminal));
+  EXPECT_FALSE(marked()) << ::testing::PrintToString(testing::screen_rows(*active().terminal));
+
+  type("exit\n");
+  ASSERT_TRUE(run_until([&] { return active().transport->exited(); }));
+  server_.kill();
+  ASSERT_TRUE(app_->reconnect_session(active().id));
+  ASSERT_TRUE(run_until([&] { return active().transport->exited(); }));
+  EXPECT_FALSE(marked()) << ::testing::PrintToString(testing::screen_rows(*active().terminal));
+}
+
 // A server that stops answering is noticed when the window is activated again, as the window
 // host reports it (the focus coming back): the probe it sends goes unanswered and the tab shows
 // "Connection lost" within seconds, not after the keepalives' minute and a half.

@@ -1,5 +1,5 @@
 // The SSH keys pages in the real window over the temporary home's ~/.ssh: the list opens from the
-// launcher empty, Generate writes a key there, and the import form refuses a pasted text that is
+// launcher empty, Generate asks the name and writes the key under it there, and the import form refuses a pasted text that is
 // no private key (the clipboard's text) and asks before it clears what was typed.
 #include <gtest/gtest.h>
 
@@ -50,8 +50,11 @@ TEST_F(SshKeysDisplayTest, GenerateWritesAKeyAndImportRefusesAPastedNonKey) {
   ASSERT_TRUE(wait_for_still_screen());
   keep_screenshot("ssh_keys_page");
   EXPECT_LT(error_pixels(), 20) << "the empty list shows no error banner";
-  ASSERT_TRUE(keys_change_screen("g"));  // Generate
-  EXPECT_EQ(wait_for_file(".ssh/ed25519.pub").substr(0, 12), "ssh-ed25519 ");
+  ASSERT_TRUE(keys_change_screen("g"));  // Generate asks the name, OpenSSH's own to start with
+  wait_for_still_screen();
+  keep_screenshot("ssh_key_generate_form");
+  key("Return");
+  EXPECT_EQ(wait_for_file(".ssh/id_ed25519.pub").substr(0, 12), "ssh-ed25519 ");
   wait_for_still_screen();
   keep_screenshot("ssh_keys_generated");
   EXPECT_LT(error_pixels(), 20) << "the new key is announced as information";

@@ -113,6 +113,10 @@ void TransportSession::take_exit() {
   first_activity();
 }
 
+void TransportSession::release_when_up(SessionTerminal& terminal) {
+  if (std::optional<Bytes> bytes = std::exchange(when_up_, std::nullopt)) terminal.feed(*bytes);
+}
+
 void TransportSession::first_activity() {
   if (first_activity_->exchange(false) && waker_) waker_->wake_session(session_identity_);
 }
@@ -136,7 +140,9 @@ bool poll_connected(OneshotReceiver<Unit>& connected) {
 PumpResult pump_session_output(TransportSession& session, SessionTerminal& terminal,
                                std::uint32_t budget, std::optional<PumpDeadline> deadline) {
   PumpResult result;
+  const bool ssh = session.channels_->transport_kind == TransportKind::Ssh;
   result.connected = poll_connected(session.channels_->connected);
+  if (result.connected) session.release_when_up(terminal);
   session.collect_notices();
 
   const bool local_shell = session.channels_->transport_kind == TransportKind::LocalShell;
@@ -146,6 +152,11 @@ PumpResult pump_session_output(TransportSession& session, SessionTerminal& termi
     if (!batch) break;
     session.first_activity();
     if (batch->empty()) continue;
+    if (session.when_up_) {
+      // An SSH session's output follows its connected signal, which may have come meanwhile.
+      if (ssh && !result.connected) result.connected = poll_connected(session.channels_->connected);
+      if (!ssh || result.connected) session.release_when_up(terminal);
+    }
     const std::span<const std::uint8_t> bytes(*batch);
     const std::size_t slice = deadline ? kDeadlineSlice : bytes.size();
     bool past = false;
@@ -201,7 +212,11 @@ PumpResult pump_session_output(TransportSession& session, SessionTerminal& termi
   // After the notifier's clear: a take that makes room from here on wakes another pump.
   if (session.input_) session.input_->flush();
 
-  if (!result.connected) result.connected = poll_connected(session.channels_->connected);
+  if (!result.connected) {
+    result.connected = poll_connected(session.channels_->connected);
+    if (result.connected) session.release_when_up(terminal);
+  }
+  if (session.exited_) session.when_up_.reset();
   result.notices = std::move(session.pending_notices_);
   session.pending_notices_.clear();
   return result;

@@ -66,6 +66,10 @@ class TransportSession {
   // the channel has no room for is dropped.
   void connect_terminal_replies(SessionTerminal& terminal);
 
+  // Bytes for the terminal once the transport is up (the SSH connected signal; for the other
+  // transports their first output), ahead of what it sends; dropped when it ends first.
+  void feed_when_up(Bytes bytes) { when_up_ = std::move(bytes); }
+
   [[nodiscard]] std::optional<base::Instant> last_input_at() const { return last_input_at_; }
   [[nodiscard]] bool exited() const { return exited_; }
   // Takes an exit report that has already arrived, for a caller that acts on the end before
@@ -93,6 +97,7 @@ class TransportSession {
   void collect_notices();
   void take_exit();
   void first_activity();
+  void release_when_up(SessionTerminal& terminal);
 
   // Apart, so that the session's users do not parse the channels' coroutine side.
   std::unique_ptr<TransportChannels> channels_;
@@ -102,6 +107,7 @@ class TransportSession {
   std::uint64_t session_identity_;
   std::vector<SessionNotice> pending_notices_;
   std::optional<Bytes> current_batch_;
+  std::optional<Bytes> when_up_;
   std::shared_ptr<OutputWaker> waker_;
   std::shared_ptr<std::atomic<bool>> first_activity_;
   std::optional<base::Instant> last_input_at_;

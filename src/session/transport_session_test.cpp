@@ -253,6 +253,35 @@ TEST(Pump, AnExitTitleThatIsBlankEndsWithoutANotice) {
   EXPECT_TRUE(result.finished);
 }
 
+// Bytes held for the transport's being up go ahead of its output: for SSH once the connected
+// signal came, for the others with their first output; a transport that ends first drops them.
+TEST(Pump, BytesForWhenUpWaitForTheConnectionAndGoWithAnEndBeforeIt) {
+  for (const TransportKind kind : {TransportKind::Ssh, TransportKind::Container}) {
+    FakeTransport t(kind);
+    TransportSession session(std::move(t.channels), std::make_shared<RecordingWaker>(), 1);
+    FakeTerminal terminal;
+    session.feed_when_up(Bytes{'u', 'p', ' '});
+    (void)pump_session_output(session, terminal, 4);
+    EXPECT_TRUE(terminal.fed.empty());
+    if (kind == TransportKind::Ssh) t.connected.send(Unit{});
+    t.print("out");
+    (void)pump_session_output(session, terminal, 4);
+    EXPECT_EQ(joined(terminal.fed), "up out");
+    t.print(" more");
+    (void)pump_session_output(session, terminal, 4);
+    EXPECT_EQ(joined(terminal.fed), "up out more") << "once";
+
+    FakeTransport ends(kind);
+    TransportSession failed(std::move(ends.channels), std::make_shared<RecordingWaker>(), 2);
+    FakeTerminal untouched;
+    failed.feed_when_up(Bytes{'u', 'p'});
+    ends.exit.send(SessionExit{std::nullopt, std::nullopt, NoticeTone::Failure, ExitReason::Failed, std::nullopt});
+    ends.connected = {};
+    (void)pump_session_output(failed, untouched, 4);
+    EXPECT_TRUE(untouched.fed.empty());
+  }
+}
+
 TEST(StopRequests, CancelOnlyBeforeConnectingDisconnectStillWorks) {
   FakeTransport t(TransportKind::Ssh);
   TransportSession session(std::move(t.channels), std::make_shared<RecordingWaker>(), 1);

@@ -16,10 +16,9 @@ constexpr auto kEnvironmentWindow = 750ms;
 
 SshError channel_error(SessionIo& io) { return SshError{ssh_errors::Channel{libssh_error(io.session())}}; }
 
-// A request the server refused leaves the channel usable; a dead connection does not.
-bool connection_alive(SessionIo& io) { return libssh().ssh_is_connected(io.session()) && !io.transport_ended(); }
-
 }  // namespace
+
+bool connection_alive(SessionIo& io) { return libssh().ssh_is_connected(io.session()) && !io.transport_ended(); }
 
 asio::awaitable<std::expected<OwnedChannel, SshError>> open_session_channel(SshConnection& connection) {
   SessionIo& io = connection.io();

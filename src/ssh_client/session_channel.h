@@ -31,6 +31,10 @@ struct ShellChannel {
   std::array<EnvironmentAnswer, 2> environment_answers{};
 };
 
+// Whether the connection still stands: a request the server refused leaves it usable; a dead
+// connection does not.
+[[nodiscard]] bool connection_alive(SessionIo& io);
+
 // Opens a session channel and waits for the server's confirmation.
 asio::awaitable<std::expected<OwnedChannel, SshError>> open_session_channel(SshConnection& connection);
 

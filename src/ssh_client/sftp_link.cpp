@@ -36,7 +36,11 @@ asio::awaitable<RemoteResult<SftpLink>> open_client(SshConnection& connection, b
 
 asio::awaitable<RemoteResult<SftpChannelStream>> request_sftp_subsystem(SshConnection& connection) {
   auto channel = co_await open_session_channel(connection);
-  if (!channel) co_return std::unexpected(RemoteFilesError{errors::Ssh{std::move(channel.error())}});
+  if (!channel) {
+    // A connection that ended under the request is lost, whatever the SSH library's words for it.
+    if (!connection_alive(connection.io())) co_return std::unexpected(RemoteFilesError{errors::ConnectionLost{}});
+    co_return std::unexpected(RemoteFilesError{errors::Ssh{std::move(channel.error())}});
+  }
   // libssh waits for the server's answer to the request; a refusal is known at once.
   SessionIo& io = connection.io();
   const int rc = co_await io.drive([&] {

@@ -1,6 +1,7 @@
 #include "app/containers/container_details_page.h"
 
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <utility>
 
@@ -8,7 +9,9 @@
 #include "app/containers/containers_page.h"
 #include "app/model/app_action.h"
 #include "app/model/transfer_texts.h"
+#include "base/clock.h"
 #include "base/text.h"
+#include "containers/container_status_text.h"
 #include "machine/container_error.h"
 #include "transport/remote_files_text.h"
 
@@ -76,6 +79,34 @@ void add_section(std::vector<DetailRow>& rows, std::vector<std::pair<std::string
   }
 }
 
+// An engine's time (RFC 3339) as the program shows times, "2026-12-20 07:12:19 +01:00", in the
+// offset the engine wrote; a text that is no such time is shown as it came.
+std::string engine_time_text(const std::string& text) {
+  const std::optional<std::int64_t> nanos = containers::unix_nanoseconds(text);
+  if (!nanos) return text;
+  int offset_minutes = 0;
+  if (!text.ends_with('Z') && !text.ends_with('z')) {
+    const std::string_view tail = std::string_view(text).substr(text.size() - 6);  // "+HH:MM", checked above
+    const auto digit = [&](std::size_t at) { return tail[at] - '0'; };
+    offset_minutes = (tail[0] == '-' ? -1 : 1) * (digit(1) * 600 + digit(2) * 60 + digit(4) * 10 + digit(5));
+  }
+  using namespace std::chrono;
+  const sys_seconds at = floor<seconds>(sys_time<nanoseconds>(nanoseconds(*nanos))) + minutes(offset_minutes);
+  const sys_days day = floor<days>(at);
+  const year_month_day date(day);
+  const hh_mm_ss<seconds> time(at - day);
+  base::LocalDateTime local;
+  local.valid = true;
+  local.year = static_cast<std::uint16_t>(static_cast<int>(date.year()));
+  local.month = static_cast<std::uint8_t>(static_cast<unsigned>(date.month()));
+  local.day = static_cast<std::uint8_t>(static_cast<unsigned>(date.day()));
+  local.hour = static_cast<std::uint8_t>(time.hours().count());
+  local.minute = static_cast<std::uint8_t>(time.minutes().count());
+  local.second = static_cast<std::uint8_t>(time.seconds().count());
+  local.utc_offset_minutes = static_cast<std::int16_t>(offset_minutes);
+  return base::format_timestamp(local);
+}
+
 }  // namespace
 
 std::string processor_limit_text(double value) {
@@ -114,7 +145,7 @@ std::vector<DetailRow> build_container_detail_rows(const ContainerDetailsState& 
   // The engine writes the zero time for a container that never ran.
   const bool finished = !d.finished_at.empty() && !d.finished_at.starts_with("0001-01-01");
   if (!d.running && finished) add(kExitCode, std::to_string(d.exit_code));
-  add(kCreated, d.created);
+  add(kCreated, engine_time_text(d.created));
   add(kCommand, or_none(joined(d.command, " ")));
   add(kUser, or_none(d.user));
   add(kWorkingFolder, or_none(d.working_dir));

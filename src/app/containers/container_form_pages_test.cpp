@@ -229,6 +229,8 @@ TEST(BuildImageFormTest, ChecksArgumentsAndBuild) {
   auto slot = std::make_shared<std::optional<ContainerFormResult>>();
   BuildImagePage page(slot);
   EXPECT_FALSE(page.banner());
+  // An empty build file field takes the folder's Containerfile first, its Dockerfile otherwise.
+  EXPECT_EQ(page.form_fields()[1].hint, "optional · Containerfile, else Dockerfile, if empty");
   EXPECT_TRUE(page.handle_action(of_form(kBuildImageForm, bi::kBuild), std::nullopt).is_none());
   EXPECT_EQ(page.banner()->text, ui_text(TextId::HostFolderMissing));
   type(page, 0, " /home/me/tool ");

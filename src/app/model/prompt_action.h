@@ -49,6 +49,11 @@ struct PromptAction {
     ssh_client::SshHostKeyPrompt prompt;
   };
 
+  // The user would not trust the SSH terminal session's host key: its tab says it was refused.
+  struct RefuseHostKey {
+    render::SessionId session;
+  };
+
   // A transfer details button: a conflict answer (0 to 4), cancel (5), retry (6) or clearing
   // the finished jobs (7).
   struct TransferCommand {
@@ -82,7 +87,7 @@ struct PromptAction {
   };
 
   using Value = std::variant<CloseSession, CloseSessions, Quit, OpenUrl, InsertText, RunPageAction,
-                             TrustHostKey, AnswerClipboardRead, TransferCommand, CopyText, UploadHandOff,
+                             TrustHostKey, RefuseHostKey, AnswerClipboardRead, TransferCommand, CopyText, UploadHandOff,
                              DropHandOff, AnswerBrowserPermission>;
 
   // Out of line: the variant's copies, moves and destruction are instantiated once, in

@@ -121,6 +121,7 @@ struct Session {
   bool is_ssh = false;
   std::optional<SshSessionInfo> ssh;
   std::optional<base::Instant> opening_deadline;
+  bool transcript_connected = false;  // the terminal kept from before shows an earlier connection
 
   // What the last snapshot showed.
   terminal::PaletteRef palette;

@@ -26,6 +26,11 @@ std::vector<std::string> lines_of(std::string_view text) {
   }
 }
 
+std::filesystem::path running_program() {
+  std::error_code error;
+  return std::filesystem::read_symlink("/proc/self/exe", error);
+}
+
 }  // namespace
 
 std::string licence_url(std::string_view expression) {
@@ -65,6 +70,16 @@ AppAction AboutPage::handle_action(const PageAction& action, std::optional<std::
   }
 }
 
+LicensesPage::LicensesPage() : LicensesPage(running_program()) {}
+
+LicensesPage::LicensesPage(const std::filesystem::path& program)
+    : licence_texts_((program.parent_path() / licence_texts_from_program()).lexically_normal()) {}
+
+std::optional<Banner> LicensesPage::banner() const {
+  if (!message_) return std::nullopt;
+  return Banner{*message_, Banner::kWarning};
+}
+
 std::string LicensesPage::title() const { return base::text_string(base::TextId::LicensesTitle); }
 
 std::vector<ListItem> LicensesPage::list_items() const {
@@ -97,8 +112,13 @@ std::vector<FooterButton> LicensesPage::buttons() const {
 
 AppAction LicensesPage::handle_action(const PageAction& action, std::optional<std::size_t>) {
   if (action.tag != kAboutPageTag) return AppAction::None{};
+  message_.reset();
   if (action.code == static_cast<std::uint8_t>(AboutCode::FullList)) {
-    return AppAction::OpenUrl{file_url(std::string(licence_texts_path()))};
+    std::error_code error;
+    if (std::filesystem::is_regular_file(licence_texts_, error)) return AppAction::OpenUrl{file_url(licence_texts_)};
+    // The opener would fail out of sight on a missing file.
+    message_ = base::text_format(base::TextId::LicenceTextsMissing, {{"path", licence_texts_.string()}});
+    return AppAction::None{};
   }
   if (action.code != static_cast<std::uint8_t>(AboutCode::OpenLicence) ||
       action.value >= licence_notices().size()) {

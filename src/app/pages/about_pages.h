@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
 
 #include "app/model/app_action.h"
 #include "app/model/page.h"
@@ -37,6 +40,11 @@ class AboutPage final : public Page {
 
 class LicensesPage final : public Page {
  public:
+  // The licence texts are looked for from the running program's folder.
+  LicensesPage();
+  // From the folder of the program at that path.
+  explicit LicensesPage(const std::filesystem::path& program);
+
   [[nodiscard]] std::string title() const override;
   [[nodiscard]] std::vector<ListItem> list_items() const override;
   [[nodiscard]] bool text_list_style() const override { return true; }
@@ -45,6 +53,12 @@ class LicensesPage final : public Page {
   [[nodiscard]] std::vector<FooterButton> buttons() const override;
   [[nodiscard]] AppAction handle_action(const PageAction& action,
                                         std::optional<std::size_t> selection) override;
+  // Says when Full List found no licence texts to open.
+  [[nodiscard]] std::optional<Banner> banner() const override;
+
+ private:
+  std::filesystem::path licence_texts_;
+  std::optional<std::string> message_;
 };
 
 class PrivacyPage final : public Page {

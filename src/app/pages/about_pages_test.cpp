@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <variant>
 #include <vector>
+
+#include "app/model/file_url.h"
+#include "base/testing/temp_dir.h"
+#include "base/text.h"
 
 namespace vexa::app {
 namespace {
@@ -40,21 +46,44 @@ TEST(AboutInfoLines, TheBuildCarriesAReleaseDate) {
   EXPECT_LE(version.release_date >> 24, 31u);
 }
 
-// Full List opens the licence texts the build gathered from the installed packages of what it
-// links (libssh's among them); the Privacy page's button shows the settings file it names.
-TEST(InformationPages, FullListAndPrivacyPointAtWhatThisBuildHas) {
-  LicensesPage licences;
+// Full List opens the licence texts in the data folder beside the program's folder, wherever the
+// program is (here a copy laid out as an install), and says so when they are missing. The
+// build's own program finds the texts the build gathered (libssh's among them).
+TEST(InformationPages, FullListOpensTheTextsBesideTheProgramOrSaysTheyAreMissing) {
+  test_support::TempDir prefix;
+  const std::filesystem::path program = prefix.path() / "bin" / "vexa";
+  const std::filesystem::path texts = prefix.path() / "share" / "vexa" / "third_party_licences.txt";
+  LicensesPage licences(program);
   const std::vector<FooterButton> buttons = licences.buttons();
   ASSERT_EQ(buttons.size(), 1u);
   EXPECT_EQ(buttons[0].label, "Full List ↗");
-  const AppAction open = licences.handle_action(buttons[0].action, std::nullopt);
+
+  AppAction open = licences.handle_action(buttons[0].action, std::nullopt);
+  EXPECT_TRUE(open.is_none());
+  ASSERT_TRUE(licences.banner().has_value());
+  EXPECT_EQ(licences.banner()->tone, Banner::kWarning);
+  EXPECT_EQ(licences.banner()->text,
+            base::text_format(base::TextId::LicenceTextsMissing, {{"path", texts.string()}}));
+
+  std::filesystem::create_directories(texts.parent_path());
+  std::ofstream(texts) << "texts\n";
+  open = licences.handle_action(buttons[0].action, std::nullopt);
   const auto* url = std::get_if<AppAction::OpenUrl>(&open.value);
   ASSERT_NE(url, nullptr);
-  EXPECT_EQ(url->url, "file://" + std::string(licence_texts_path()));
-  std::ifstream file{std::string(licence_texts_path())};
-  const std::string texts{std::istreambuf_iterator<char>(file), {}};
-  EXPECT_NE(texts.find("/usr/share/doc/libssh-4/copyright"), std::string::npos);
+  EXPECT_EQ(url->url, file_url(texts));
+  EXPECT_FALSE(licences.banner().has_value());
 
+  const AppAction built = LicensesPage(VEXA_BUILD_PROGRAM).handle_action(buttons[0].action, std::nullopt);
+  const auto* built_url = std::get_if<AppAction::OpenUrl>(&built.value);
+  ASSERT_NE(built_url, nullptr);
+  const std::string path = built_url->url.substr(std::string_view("file://").size());
+  std::ifstream file{path};
+  const std::string gathered{std::istreambuf_iterator<char>(file), {}};
+  EXPECT_NE(gathered.find("/usr/share/doc/libssh-4/copyright"), std::string::npos) << path;
+}
+
+// The Privacy page's button shows the settings file it names.
+TEST(InformationPages, PrivacyShowsTheSettingsFile) {
   PrivacyPage privacy;
   ASSERT_EQ(privacy.buttons().size(), 1u);
   const AppAction show = privacy.handle_action(privacy.buttons()[0].action, std::nullopt);

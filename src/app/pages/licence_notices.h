@@ -25,7 +25,8 @@ struct AppVersion {
 [[nodiscard]] std::span<const LicenceNotice> licence_notices();
 // The libraries those components link in turn.
 [[nodiscard]] std::size_t further_dependency_count();
-// The file the build gathered the installed licence texts of the linked packages into.
-[[nodiscard]] std::string_view licence_texts_path();
+// Where the build puts the installed licence texts of the linked packages, relative to the
+// program's folder (in the program's data folder).
+[[nodiscard]] std::string_view licence_texts_from_program();
 
 }  // namespace vexa::app

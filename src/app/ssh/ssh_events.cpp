@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "app/model/dock_tree.h"
+#include "app/model/session_ops.h"
 #include "app/pages/dialog_texts.h"
 #include "app/ssh/ssh_prompts.h"
 #include "base/overloaded.h"
@@ -35,9 +36,16 @@ void SshEvents::handle(transport::SshEvent event) {
             if (!find_session_path(context_.window_state().dock_root, session)) return;
             AppAction::Prompt question = build_host_key_prompt(
                 asked.prompt, PromptAction::TrustHostKey{session, asked.prompt});
-            prompts_.open(std::move(question.title), std::move(question.message),
-                          std::move(question.button), std::move(question.action),
-                          question.cautious);
+            PromptDialog dialog = prompt_dialog(std::move(question.title), std::move(question.message),
+                                                std::move(question.button), std::move(question.action));
+            if (question.cautious) make_cautious(dialog);
+            // Cancel and closing the question both refuse the key. Cancel keeps no key letter,
+            // as when it only closed: typing meant for the terminal answers nothing.
+            dialog.items.back().action = PromptAction::RefuseHostKey{session};
+            dialog.items.back().reach = ItemReach::Focus;
+            dialog.dismiss = PromptAction::RefuseHostKey{session};
+            dialog.owner_session = session;
+            prompts_.queue(std::move(dialog));
           },
           [&](transport::ssh_events::OpenSessionPage& failed) { open_sign_in(failed); },
           // Refused variables only change what programs on the server see; nothing is shown.
@@ -90,6 +98,18 @@ bool SshEvents::trust_host_key(SessionId id, const ssh_client::SshHostKeyPrompt&
     return true;
   }
   return session_commands_.reconnect(id);
+}
+
+bool SshEvents::refuse_host_key(SessionId id) {
+  Session* session = find_session_by_id_mut(context_.window_state().dock_root, id);
+  if (session == nullptr) return false;
+  if (update_tracked_target(*session, session::status_notice_new(session::NoticeKind::Ssh, session::NoticeTone::Failure,
+                                                                 base::text(base::TextId::HostKeyRefused),
+                                                                 std::nullopt, false))) {
+    session->dirty |= dirty::tracked_target;
+    context_.redraw(Redraw::content());
+  }
+  return true;
 }
 
 }  // namespace vexa::app

@@ -37,6 +37,8 @@ class SshEvents {
   // Trusts the key of the SSH session's host and connects the session again; a store that
   // cannot take it shows why.
   bool trust_host_key(SessionId id, const ssh_client::SshHostKeyPrompt& prompt);
+  // The user refused the key: the session's tab says so, as a failure.
+  bool refuse_host_key(SessionId id);
 
  private:
   void show_notice(transport::ssh_events::Notice& notice);

@@ -143,26 +143,19 @@ transport::SshKeyStore* SshKeysPage::store_or_say() {
   return store;
 }
 
-AppAction SshKeysPage::generate(ssh_client::KeyAlgorithm algorithm) {
-  transport::SshKeyStore* store = store_or_say();
-  if (store == nullptr) return {};
+AppAction SshKeysPage::ask_name(ssh_client::KeyAlgorithm algorithm) {
+  if (store_or_say() == nullptr) return {};
   const bool rsa = algorithm == ssh_client::KeyAlgorithm::Rsa4096;
-  auto made = store->generate_key(next_key_name(rsa ? "rsa" : "ed25519"), algorithm);
-  if (!made) {
-    set_message(std::move(made.error()), true);
-    return {};
-  }
-  reload();
-  set_message(base::text_format(TextId::GeneratedKey, {{"name", base::emphasize(made->name)}}), false);
-  return {};
+  return AppAction::PushPage{std::make_unique<GenerateKeyPage>(services_, notice_, algorithm,
+                                                               next_key_name(rsa ? "id_rsa" : "id_ed25519"))};
 }
 
 AppAction SshKeysPage::handle_action(const PageAction& action, std::optional<std::size_t> selection) {
   if (action.tag != kSshKeysFamily) return {};
   message_.reset();
   const auto code = static_cast<SshKeysAction>(action.code);
-  if (code == SshKeysAction::GenerateKey) return generate(ssh_client::KeyAlgorithm::Ed25519);
-  if (code == SshKeysAction::GenerateRsaKey) return generate(ssh_client::KeyAlgorithm::Rsa4096);
+  if (code == SshKeysAction::GenerateKey) return ask_name(ssh_client::KeyAlgorithm::Ed25519);
+  if (code == SshKeysAction::GenerateRsaKey) return ask_name(ssh_client::KeyAlgorithm::Rsa4096);
   if (code == SshKeysAction::ImportKey) return AppAction::PushPage{std::make_unique<ImportKeyPage>(services_, notice_)};
   if (!selection || *selection >= rows_.size()) return {};
   const transport::SshKeyRow row = rows_[*selection];
@@ -220,39 +213,61 @@ AppAction PublicKeyPage::handle_action(const PageAction& action, std::optional<s
   return AppAction::CopyText{public_key_};
 }
 
-RenameKeyPage::RenameKeyPage(std::shared_ptr<transport::SshServices> services, SshKeysNotice notice,
-                             const std::string& name, std::uint64_t key_id)
-    : services_(std::move(services)), notice_(std::move(notice)), name_field_(name), key_id_(key_id) {}
+KeyNameForm::KeyNameForm(std::shared_ptr<transport::SshServices> services, SshKeysNotice notice,
+                         const std::string& name, TextId button)
+    : services_(std::move(services)), notice_(std::move(notice)), name_field_(name), button_(button) {}
 
-std::string RenameKeyPage::title() const { return text_of(TextId::RenameKey); }
-
-std::optional<Banner> RenameKeyPage::banner() const {
+std::optional<Banner> KeyNameForm::banner() const {
   if (!message_) return std::nullopt;
   return Banner{*message_, Banner::kWarning};
 }
 
-std::vector<FormField> RenameKeyPage::form_fields() const { return {text_input(name_field_, TextId::Name, false)}; }
+std::vector<FormField> KeyNameForm::form_fields() const { return {text_input(name_field_, TextId::Name, false)}; }
 
-base::TextField* RenameKeyPage::text_field_mut(std::size_t) { return &name_field_; }
+base::TextField* KeyNameForm::text_field_mut(std::size_t) { return &name_field_; }
 
-std::vector<FooterButton> RenameKeyPage::buttons() const {
-  return {{keys_action(SshKeysAction::SaveKey), text_of(TextId::Save), FooterButton::kPrimary}};
+std::vector<FooterButton> KeyNameForm::buttons() const {
+  return {{keys_action(SshKeysAction::SaveKey), text_of(button_), FooterButton::kPrimary}};
 }
 
-AppAction RenameKeyPage::handle_action(const PageAction& action, std::optional<std::size_t>) {
+AppAction KeyNameForm::handle_action(const PageAction& action, std::optional<std::size_t>) {
   if (action != keys_action(SshKeysAction::SaveKey)) return {};
   transport::SshKeyStore* store = services_->key_store();
   if (store == nullptr) {
     message_ = no_keys_here();
     return {};
   }
-  auto renamed = store->rename_key(key_id_, base::text_field_text(name_field_));
-  if (!renamed) {
-    message_ = std::move(renamed.error());
+  auto saved = save(*store, base::text_field_text(name_field_));
+  if (!saved) {
+    message_ = std::move(saved.error());
     return {};
   }
-  *notice_ = text_of(TextId::RenamedKey);
+  *notice_ = std::move(*saved);
   return AppAction::ClosePage{};
+}
+
+GenerateKeyPage::GenerateKeyPage(std::shared_ptr<transport::SshServices> services, SshKeysNotice notice,
+                                 ssh_client::KeyAlgorithm algorithm, const std::string& name)
+    : KeyNameForm(std::move(services), std::move(notice), name, TextId::Generate), algorithm_(algorithm) {}
+
+std::string GenerateKeyPage::title() const { return text_of(TextId::GenerateKeyTitle); }
+
+std::expected<std::string, std::string> GenerateKeyPage::save(transport::SshKeyStore& store, const std::string& name) {
+  auto made = store.generate_key(name, algorithm_);
+  if (!made) return std::unexpected(std::move(made.error()));
+  return base::text_format(TextId::GeneratedKey, {{"name", base::emphasize(made->name)}});
+}
+
+RenameKeyPage::RenameKeyPage(std::shared_ptr<transport::SshServices> services, SshKeysNotice notice,
+                             const std::string& name, std::uint64_t key_id)
+    : KeyNameForm(std::move(services), std::move(notice), name, TextId::Save), key_id_(key_id) {}
+
+std::string RenameKeyPage::title() const { return text_of(TextId::RenameKey); }
+
+std::expected<std::string, std::string> RenameKeyPage::save(transport::SshKeyStore& store, const std::string& name) {
+  auto renamed = store.rename_key(key_id_, name);
+  if (!renamed) return std::unexpected(std::move(renamed.error()));
+  return text_of(TextId::RenamedKey);
 }
 
 ImportKeyPage::ImportKeyPage(std::shared_ptr<transport::SshServices> services, SshKeysNotice notice)

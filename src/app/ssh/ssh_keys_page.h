@@ -1,9 +1,11 @@
 // The SSH keys pages: the list of the program's own keys (make, import, show, rename, delete),
-// one key's public half to copy, the rename form and the import form. Every operation goes
+// one key's public half to copy, the form that names a new key, the rename form and the import
+// form. Every operation goes
 // through the services' key store; without one the pages say that the device keeps no keys.
 #pragma once
 
 #include <cstdint>
+#include <expected>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +15,7 @@
 #include "app/model/text_document.h"
 #include "app/pages/page_opener.h"
 #include "base/secret_buffer.h"
+#include "base/text_ids.h"
 #include "base/text_field.h"
 #include "transport/ssh_key_store.h"
 
@@ -40,7 +43,7 @@ enum class SshKeysAction : std::uint8_t {
   GenerateRsaKey = 12,
 };
 
-// What the rename and import pages leave for the list's next poll.
+// What the generate, rename and import pages leave for the list's next poll.
 using SshKeysNotice = std::shared_ptr<std::optional<std::string>>;
 
 class SshKeysPage final : public Page {
@@ -67,7 +70,8 @@ class SshKeysPage final : public Page {
   [[nodiscard]] transport::SshKeyStore* store_or_say();
   // The first free name made from the algorithm's name.
   [[nodiscard]] std::string next_key_name(const std::string& base_name) const;
-  [[nodiscard]] AppAction generate(ssh_client::KeyAlgorithm algorithm);
+  // The form that asks the new key's name.
+  [[nodiscard]] AppAction ask_name(ssh_client::KeyAlgorithm algorithm);
 
   std::shared_ptr<transport::SshServices> services_;
   std::vector<transport::SshKeyRow> rows_;
@@ -93,24 +97,56 @@ class PublicKeyPage final : public Page {
   std::optional<std::string> message_;
 };
 
-class RenameKeyPage final : public Page {
+// A form of one name whose button asks the key store; on success it leaves its notice for the
+// list and closes, else it shows the store's error.
+class KeyNameForm : public Page {
  public:
-  RenameKeyPage(std::shared_ptr<transport::SshServices> services, SshKeysNotice notice, const std::string& name,
-                std::uint64_t key_id);
-
-  std::string title() const override;
   std::optional<Banner> banner() const override;
   std::vector<FormField> form_fields() const override;
   base::TextField* text_field_mut(std::size_t field) override;
   std::vector<FooterButton> buttons() const override;
   AppAction handle_action(const PageAction& action, std::optional<std::size_t> selection) override;
 
+ protected:
+  KeyNameForm(std::shared_ptr<transport::SshServices> services, SshKeysNotice notice, const std::string& name,
+              base::TextId button);
+
  private:
+  // The notice for the list, or the store's error text.
+  [[nodiscard]] virtual std::expected<std::string, std::string> save(transport::SshKeyStore& store,
+                                                                     const std::string& name) = 0;
+
   std::shared_ptr<transport::SshServices> services_;
   SshKeysNotice notice_;
   base::TextField name_field_;
-  std::uint64_t key_id_ = 0;
+  base::TextId button_;
   std::optional<std::string> message_;
+};
+
+// Names a new key before the store makes it: the name starts as the one OpenSSH tries for the
+// algorithm (or the first free one made from it); a name already taken is the store's error.
+class GenerateKeyPage final : public KeyNameForm {
+ public:
+  GenerateKeyPage(std::shared_ptr<transport::SshServices> services, SshKeysNotice notice,
+                  ssh_client::KeyAlgorithm algorithm, const std::string& name);
+  std::string title() const override;
+
+ private:
+  std::expected<std::string, std::string> save(transport::SshKeyStore& store, const std::string& name) override;
+
+  ssh_client::KeyAlgorithm algorithm_;
+};
+
+class RenameKeyPage final : public KeyNameForm {
+ public:
+  RenameKeyPage(std::shared_ptr<transport::SshServices> services, SshKeysNotice notice, const std::string& name,
+                std::uint64_t key_id);
+  std::string title() const override;
+
+ private:
+  std::expected<std::string, std::string> save(transport::SshKeyStore& store, const std::string& name) override;
+
+  std::uint64_t key_id_ = 0;
 };
 
 class ImportKeyPage final : public Page {

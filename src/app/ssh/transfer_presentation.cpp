@@ -23,6 +23,20 @@ std::string transfer_items_text(const TransferView& view) {
   return text;
 }
 
+namespace {
+
+// "Done", and how many items were skipped when some were: a skip is no upload.
+std::string done_text(const TransferView& view) {
+  std::string text(base::text(TextId::TransferDone));
+  if (view.skipped_items > 0) {
+    text += " · ";
+    text += base::text_format(TextId::TransferItemsSkipped, {{"count", std::to_string(view.skipped_items)}});
+  }
+  return text;
+}
+
+}  // namespace
+
 std::string transfer_kind_word(const TransferView& view) {
   constexpr TextId kWords[] = {TextId::TransferUpload, TextId::TransferDownload, TextId::Move, TextId::Delete};
   return base::text_string(kWords[std::min<std::size_t>(view.category, 3)]);
@@ -53,7 +67,7 @@ std::string transfer_state_text(const TransferView& view) {
             return running + " · " + std::to_string(percent) + "%";
           },
           [](const status::Asking&) { return base::text_string(TextId::TransferActionNeeded); },
-          [](const status::Done&) { return base::text_string(TextId::TransferDone); },
+          [&](const status::Done&) { return done_text(view); },
           [](const status::Failed&) { return base::text_string(TextId::TransferFailed); },
           [](const status::Canceled&) { return base::text_string(TextId::TransferCanceled); },
       },
@@ -147,7 +161,7 @@ std::string transfer_status_text(const TransferView& view) {
           [](const status::Asking& asking) {
             return base::text_format(TextId::TransferAlreadyThere, {{"name", asking.subject}});
           },
-          [](const status::Done&) { return base::text_string(TextId::TransferDone); },
+          [&](const status::Done&) { return done_text(view); },
           [](const status::Failed& failed) { return failed.text; },
           [](const status::Canceled&) { return base::text_string(TextId::TransferCanceled); },
       },

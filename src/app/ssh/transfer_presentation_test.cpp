@@ -27,6 +27,16 @@ TEST(TransferPresentation, RunningTransfersShowTheShareDone) {
   EXPECT_EQ(transfer_state_text(view(status::Failed{"x"}, 100, 50)), "Failed");
 }
 
+// A finished transfer that skipped items says how many, in its state and its status.
+TEST(TransferPresentation, DoneTransfersCountWhatWasSkipped) {
+  TransferView done = view(status::Done{}, 100, 100, 3, 3);
+  EXPECT_EQ(transfer_state_text(done), "Done");
+  EXPECT_EQ(transfer_status_text(done), "Done");
+  done.skipped_items = 2;
+  EXPECT_EQ(transfer_state_text(done), "Done · 2 skipped");
+  EXPECT_EQ(transfer_status_text(done), "Done · 2 skipped");
+}
+
 // The rate and the time left come once there is a rate; the time left only with a total.
 TEST(TransferPresentation, RunningTransfersShowTheirRateAndTimeLeft) {
   struct Case {
