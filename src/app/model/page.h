@@ -54,6 +54,9 @@ struct ListItem {
   std::uint32_t icon = 0;
   std::uint32_t flags = 0;
   std::uint8_t style[5] = {0, 0, 0, 0, 0};
+  // What the row stands for across reloads, where its title may change or repeat; empty: the
+  // title names it.
+  std::string key = {};
 };
 
 // One field of a form page. A text input lends the page's TextField; the other kinds carry their

@@ -130,7 +130,7 @@ std::vector<ListItem> RemoteFolderPage::list_items() const {
   if (has_parent_row()) rows.push_back(ListItem{"..", {}, std::nullopt, 0, 0, {}});
   const base::WallTime now = base::wall_clock_now(clock_);
   for (const RemoteEntry* e : visible_entries()) {
-    ListItem row{shown_name(*e), remote_entry_detail(*e, now), std::nullopt, 0, 0, {}};
+    ListItem row{shown_name(*e), remote_entry_detail(*e, now), std::nullopt, 0, 0, {}, e->path};
     if (e->unusable_name) {
       row.detail = row.detail.empty() ? text_of(TextId::UnusableNameMark)
                                       : text_of(TextId::UnusableNameMark) + " \u00b7 " + row.detail;
