@@ -261,7 +261,8 @@ TEST_F(RemoteFolderTest, KeysFindRowsInALongFolder) {
 }
 
 // Opened as the launcher opens it (Files, then the server), the browser is a tab of its own:
-// the shell's tab beside it takes the keys when chosen, and Escape in its first folder closes it.
+// the shell's tab beside it takes the keys when chosen, and Escape in its first folder closes it,
+// asking first as every tab's close does.
 TEST_F(RemoteFolderTest, TheBrowserIsATabOfItsOwnThatEscapeClosesInItsFirstFolder) {
   // Keys as the window gives them, press and release.
   const auto stroke = [&](const KeyEvent& key) {
@@ -298,6 +299,17 @@ TEST_F(RemoteFolderTest, TheBrowserIsATabOfItsOwnThatEscapeClosesInItsFirstFolde
       << "the pane shows no Back button to close it";
 
   stroke(testing::named_key(NamedKey::Escape));
+  ASSERT_TRUE(app_->prompt()) << "the tab closed without asking";
+  EXPECT_EQ(app_->prompt()->title, "Close this tab?");
+  EXPECT_EQ(tab_count(), 2U);
+  stroke(testing::named_key(NamedKey::Escape));
+  EXPECT_FALSE(app_->prompt());
+  EXPECT_EQ(tab_count(), 2U) << "cancelling closed the tab";
+  EXPECT_EQ(&browser(), &page);
+
+  stroke(testing::named_key(NamedKey::Escape));
+  ASSERT_TRUE(app_->prompt());
+  stroke(testing::named_key(NamedKey::Enter));
   EXPECT_EQ(tab_count(), 1U);
   EXPECT_EQ(app_->current_page(), nullptr);
   EXPECT_TRUE(typed_reaches_shell());
