@@ -315,6 +315,44 @@ TEST_F(RemoteFolderTest, TheBrowserIsATabOfItsOwnThatEscapeClosesInItsFirstFolde
   EXPECT_TRUE(typed_reaches_shell());
 }
 
+// In Select mode a single click, a Ctrl+click or Space marks a row, and the same again unmarks
+// it; a folder is marked, not opened.
+TEST_F(RemoteFolderTest, InSelectModeAClickCtrlClickOrSpaceTogglesARowsMark) {
+  RemoteFolderPage& page = open_browser();
+  act(RemoteFolderPage::kSelect);
+  const std::size_t notes = row_of("notes.txt").value();
+  const std::size_t sub = row_of("sub").value();
+  const auto marked = [&](std::size_t row) {
+    return app_->current_page()->page->list_items().at(row).title.starts_with("\u2713 ");
+  };
+  const auto click = [&](std::size_t row) {
+    app_->render();
+    const PageRecord& record = *app_->current_page();
+    const render::PixelRect r = record.layout->rect_a(row, record.scroll).value();
+    left(r.x + 10.0, r.y + r.height / 2.0, PointerAction::Pressed);
+    left(r.x + 10.0, r.y + r.height / 2.0, PointerAction::Released);
+  };
+
+  ASSERT_NE(app_->current_page()->focused_row, sub);
+  click(sub);
+  EXPECT_TRUE(marked(sub)) << "one click marks the row";
+  EXPECT_EQ(page.location().path, remote_.path().string()) << "the folder opened";
+  click(sub);
+  EXPECT_FALSE(marked(sub));
+
+  app_->handle_window_event(WindowEvent::ModifiersChanged{modifier::ctrl});
+  click(notes);
+  app_->handle_window_event(WindowEvent::ModifiersChanged{0});
+  EXPECT_TRUE(marked(notes)) << "Ctrl+click marks the row";
+
+  press(testing::char_key(" ", KeyCode::Space));
+  EXPECT_FALSE(marked(notes)) << "Space unmarks the focused row";
+  press(testing::char_key(" ", KeyCode::Space));
+  EXPECT_TRUE(marked(notes));
+  EXPECT_FALSE(marked(sub));
+  EXPECT_EQ(page.location().path, remote_.path().string());
+}
+
 TEST_F(RemoteFolderTest, UploadsAndDownloadsRunThroughTheQueueWithTheirQuestions) {
   RemoteFolderPage& page = open_browser();
   const fs::path source = local_.write("up.txt", "uploaded bytes");

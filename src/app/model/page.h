@@ -192,6 +192,9 @@ class Page {
   }
   // A mouse click activates a row at once (otherwise the first click selects it).
   [[nodiscard]] virtual bool click_activates_row() const { return false; }
+  // The rows are being marked and unmarked (a multi-select): a click (with Ctrl too) or Space
+  // on a row runs its action, the toggle, at once.
+  [[nodiscard]] virtual bool marks_rows() const { return false; }
   // The page has an inner state to go back from (its context menu then offers "Back").
   [[nodiscard]] virtual bool can_navigate_back() const { return false; }
   // The page's action for a generic command key (0 up, 1 rename, 2 delete, 3 refresh, 4 new

@@ -156,7 +156,7 @@ bool PageInput::press_element(const render::PageHit& hit) {
               record->pending_tap = row;
             } else {
               const bool activate =
-                  record->page->click_activates_row() ||
+                  record->page->click_activates_row() || record->page->marks_rows() ||
                   (row_shown && record->focused_row == row && !record->focused_button);
               record->pending_tap.reset();
               row_press_ = RowPress{row, serial, activate, context_.window_state().last_cursor_x, context_.window_state().last_cursor_y};
