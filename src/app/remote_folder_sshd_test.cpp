@@ -355,12 +355,25 @@ TEST_F(RemoteFolderTest, InSelectModeAClickCtrlClickOrSpaceTogglesARowsMark) {
 
 TEST_F(RemoteFolderTest, UploadsAndDownloadsRunThroughTheQueueWithTheirQuestions) {
   RemoteFolderPage& page = open_browser();
+  // The Transfers button keeps its place first, unavailable until a transfer comes, so the
+  // buttons after it do not move.
+  const auto labels = [&] {
+    std::vector<std::string> shown;
+    for (const FooterButton& b : page.buttons()) shown.push_back(b.label);
+    return shown;
+  };
+  const std::vector<std::string> idle_buttons = labels();
+  ASSERT_FALSE(idle_buttons.empty());
+  EXPECT_EQ(idle_buttons[0], "Transfers");
+  EXPECT_TRUE(page.buttons()[0].disabled);
   const fs::path source = local_.write("up.txt", "uploaded bytes");
   picked_ = {{source.string(), "up.txt", 14, false}};
   act(RemoteFolderPage::kUpload);
   ASSERT_TRUE(run_until([&] { return newest_is(status::Done{}) && row_of("up.txt"); }))
       << (page.banner() ? page.banner()->text : "");
   EXPECT_EQ(read(remote_.path() / "up.txt"), "uploaded bytes");
+  EXPECT_EQ(labels(), idle_buttons) << "the first transfer moved the buttons";
+  EXPECT_FALSE(page.buttons()[0].disabled);
 
   act(RemoteFolderPage::kDownload, row_of("notes.txt"));
   ASSERT_TRUE(run_until([&] { return newest_is(status::Done{}) && transfers().size() == 2; }));

@@ -90,6 +90,8 @@ struct FooterButton {
   PageAction action;
   std::string label;
   std::uint8_t style = kPlain;
+  // Shown in its place but not pressable: a button that comes and goes would move the others.
+  bool disabled = false;
 };
 
 // A message strip over the body, or the header's state badge.

@@ -187,7 +187,7 @@ bool PageInput::activate_button(std::size_t index) {
   if (index >= buttons.size()) return false;
   record->anchor = AnchorKind::FooterButton;
   record->anchor_id = index;
-  if (!record->page->buttons_enabled()) return false;
+  if (!record->page->buttons_enabled() || buttons[index].disabled) return false;
   return pages_.run_action(buttons[index].action, record->focused_row);
 }
 

@@ -153,7 +153,10 @@ std::string RemoteFolderPage::empty_message() const {
 std::vector<FooterButton> RemoteFolderPage::buttons() const {
   if (move_) return {button(TextId::MoveHere, kMoveHere, true)};
   std::vector<FooterButton> shown;
-  if (!transfers_.empty()) shown.push_back(button(TextId::Transfers, kTransfers, asking_transfer() != transfers_.end()));
+  // Shown from the start, unavailable until the page holds transfers, so that the buttons after
+  // it keep their places when the first transfer comes.
+  shown.push_back(button(TextId::Transfers, kTransfers, asking_transfer() != transfers_.end()));
+  shown.back().disabled = transfers_.empty();
   if (selection_) {
     for (const auto& [label, code] : {std::pair{TextId::CopyPaths, kCopyPaths}, {TextId::Download, kDownload},
                                       {TextId::Move, kMove}, {TextId::Delete, kDelete},
