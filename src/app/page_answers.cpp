@@ -43,8 +43,9 @@ bool AppCore::perform_action(AppAction action) {
               const SessionId active = window_state_.active_session().id;
               const auto stack = pages_.session_pages().find(active);
               const auto tab = find_session_path(window_state_.dock_root, active);
+              // Asked first, as every close of a tab is.
               if (tab && stack != pages_.session_pages().end() && stack->second.size() == 1) {
-                return close_tab(tab->first, tab->second);
+                return confirm_close_tab(tab->first, tab->second);
               }
             }
             return close_current_page();

@@ -273,7 +273,8 @@ TEST_F(RemoteFolderTest, KeysFindRowsInALongFolder) {
 }
 
 // Opened as the launcher opens it (Files, then the server), the browser is a tab of its own:
-// the shell's tab beside it takes the keys when chosen, and Escape in its first folder closes it.
+// the shell's tab beside it takes the keys when chosen, and Escape in its first folder closes it,
+// asking first as every tab's close does.
 TEST_F(RemoteFolderTest, TheBrowserIsATabOfItsOwnThatEscapeClosesInItsFirstFolder) {
   // Keys as the window gives them, press and release.
   const auto stroke = [&](const KeyEvent& key) {
@@ -310,19 +311,81 @@ TEST_F(RemoteFolderTest, TheBrowserIsATabOfItsOwnThatEscapeClosesInItsFirstFolde
       << "the pane shows no Back button to close it";
 
   stroke(testing::named_key(NamedKey::Escape));
+  ASSERT_TRUE(app_->prompt()) << "the tab closed without asking";
+  EXPECT_EQ(app_->prompt()->title, "Close this tab?");
+  EXPECT_EQ(tab_count(), 2U);
+  stroke(testing::named_key(NamedKey::Escape));
+  EXPECT_FALSE(app_->prompt());
+  EXPECT_EQ(tab_count(), 2U) << "cancelling closed the tab";
+  EXPECT_EQ(&browser(), &page);
+
+  stroke(testing::named_key(NamedKey::Escape));
+  ASSERT_TRUE(app_->prompt());
+  stroke(testing::named_key(NamedKey::Enter));
   EXPECT_EQ(tab_count(), 1U);
   EXPECT_EQ(app_->current_page(), nullptr);
   EXPECT_TRUE(typed_reaches_shell());
 }
 
+// In Select mode a single click, a Ctrl+click or Space marks a row, and the same again unmarks
+// it; a folder is marked, not opened.
+TEST_F(RemoteFolderTest, InSelectModeAClickCtrlClickOrSpaceTogglesARowsMark) {
+  RemoteFolderPage& page = open_browser();
+  act(RemoteFolderPage::kSelect);
+  const std::size_t notes = row_of("notes.txt").value();
+  const std::size_t sub = row_of("sub").value();
+  const auto marked = [&](std::size_t row) {
+    return app_->current_page()->page->list_items().at(row).title.starts_with("\u2713 ");
+  };
+  const auto click = [&](std::size_t row) {
+    app_->render();
+    const PageRecord& record = *app_->current_page();
+    const render::PixelRect r = record.layout->rect_a(row, record.scroll).value();
+    left(r.x + 10.0, r.y + r.height / 2.0, PointerAction::Pressed);
+    left(r.x + 10.0, r.y + r.height / 2.0, PointerAction::Released);
+  };
+
+  ASSERT_NE(app_->current_page()->focused_row, sub);
+  click(sub);
+  EXPECT_TRUE(marked(sub)) << "one click marks the row";
+  EXPECT_EQ(page.location().path, remote_.path().string()) << "the folder opened";
+  click(sub);
+  EXPECT_FALSE(marked(sub));
+
+  app_->handle_window_event(WindowEvent::ModifiersChanged{modifier::ctrl});
+  click(notes);
+  app_->handle_window_event(WindowEvent::ModifiersChanged{0});
+  EXPECT_TRUE(marked(notes)) << "Ctrl+click marks the row";
+
+  press(testing::char_key(" ", KeyCode::Space));
+  EXPECT_FALSE(marked(notes)) << "Space unmarks the focused row";
+  press(testing::char_key(" ", KeyCode::Space));
+  EXPECT_TRUE(marked(notes));
+  EXPECT_FALSE(marked(sub));
+  EXPECT_EQ(page.location().path, remote_.path().string());
+}
+
 TEST_F(RemoteFolderTest, UploadsAndDownloadsRunThroughTheQueueWithTheirQuestions) {
   RemoteFolderPage& page = open_browser();
+  // The Transfers button keeps its place first, unavailable until a transfer comes, so the
+  // buttons after it do not move.
+  const auto labels = [&] {
+    std::vector<std::string> shown;
+    for (const FooterButton& b : page.buttons()) shown.push_back(b.label);
+    return shown;
+  };
+  const std::vector<std::string> idle_buttons = labels();
+  ASSERT_FALSE(idle_buttons.empty());
+  EXPECT_EQ(idle_buttons[0], "Transfers");
+  EXPECT_TRUE(page.buttons()[0].disabled);
   const fs::path source = local_.write("up.txt", "uploaded bytes");
   picked_ = {{source.string(), "up.txt", 14, false}};
   act(RemoteFolderPage::kUpload);
   ASSERT_TRUE(run_until([&] { return newest_is(status::Done{}) && row_of("up.txt"); }))
       << (page.banner() ? page.banner()->text : "");
   EXPECT_EQ(read(remote_.path() / "up.txt"), "uploaded bytes");
+  EXPECT_EQ(labels(), idle_buttons) << "the first transfer moved the buttons";
+  EXPECT_FALSE(page.buttons()[0].disabled);
 
   act(RemoteFolderPage::kDownload, row_of("notes.txt"));
   ASSERT_TRUE(run_until([&] { return newest_is(status::Done{}) && transfers().size() == 2; }));

@@ -21,7 +21,8 @@ PageAction transfer_page_action(std::uint8_t code, std::uint64_t job = 0) {
 }
 
 ListItem row_item(const TransferView& view) {
-  return ListItem{transfer_heading(view), transfer_status_text(view), std::nullopt, 0, 0, {}};
+  return ListItem{transfer_heading(view), transfer_status_text(view), std::nullopt, 0, 0, {},
+                  std::to_string(view.id)};
 }
 
 }  // namespace

@@ -68,6 +68,32 @@ class PageDisplayTest : public ::testing::Test, protected host::testing::AppWind
   std::string clipboard() {
     return display_.run({program_path("xclip"), "-o", "-selection", "clipboard"}).out;
   }
+  // Opens the test page and its first row's Pick Files, and waits until the picker has the
+  // keyboard focus (it is the active window) and is drawn.
+  ::testing::AssertionResult open_picker() {
+    start(VEXA_PAGE_DEMO);
+    if (!wait_for_event("opened")) return ::testing::AssertionFailure() << "the page never opened";
+    key("Down");  // shows the focus on the first row
+    const PixelBox row = wait_for_band();
+    if (row.empty()) return ::testing::AssertionFailure() << "no focused row";
+    const Screenshot focused = screenshot();
+    click((row.left + row.right) / 2, (row.top + row.bottom) / 2, "3");
+    if (!wait_for_screen([&](const Screenshot& now) { return now.rgb != focused.rgb; }))
+      return ::testing::AssertionFailure() << "no menu";
+    key("Down");
+    key("Down");
+    key("Down");  // Rename, Delete, Pick Files
+    key("Return");
+    if (!wait_for_event("pick")) return ::testing::AssertionFailure() << vexa_->take_err();
+    if (!wait_until([&] {
+          const std::string active = xdotool({"getactivewindow"});
+          return !active.empty() && active.substr(0, active.find('\n')) != window_;
+        })) {
+      return ::testing::AssertionFailure() << "the picker never took the focus";
+    }
+    wait_for_still_screen();
+    return ::testing::AssertionSuccess();
+  }
   // The page's question, asked with its key letter once the page shows its keyboard focus: the
   // page before and the dialog after, with their surface-coloured boxes. The scrim dims the
   // page's surface, so what keeps that colour is the dialog's box, inside the page's.
@@ -338,31 +364,23 @@ TEST_F(PageDisplayTest, TheTerminalMenuCopiesAndPastes) {
 // into the picker comes back to the page.
 TEST_F(PageDisplayTest, ThePickedFileComesBackToThePage) {
   std::ofstream(dir_ / "chosen file.txt") << "x";
-  start(VEXA_PAGE_DEMO);
-  ASSERT_TRUE(wait_for_event("opened"));
-  key("Down");  // shows the focus on the first row
-  const PixelBox row = wait_for_band();
-  ASSERT_FALSE(row.empty());
-  const Screenshot focused = screenshot();
-  click((row.left + row.right) / 2, (row.top + row.bottom) / 2, "3");
-  ASSERT_TRUE(wait_for_screen([&](const Screenshot& now) { return now.rgb != focused.rgb; })) << "no menu";
-  key("Down");
-  key("Down");
-  key("Down");  // Rename, Delete, Pick Files
-  key("Return");
-  ASSERT_TRUE(wait_for_event("pick")) << vexa_->take_err();
-  // The picker takes the keyboard focus once it shows: it is the active window, drawn.
-  EXPECT_TRUE(wait_until([&] {
-    const std::string active = xdotool({"getactivewindow"});
-    return !active.empty() && active.substr(0, active.find('\n')) != window_;
-  })) << "the picker never took the focus";
-  wait_for_still_screen();
+  ASSERT_TRUE(open_picker());
   host::testing::save_screenshot(display_, "file_picker");
   key("ctrl+l");
   type((dir_ / "chosen file.txt").string());
   key("Return");
   EXPECT_TRUE(wait_for_event("picked chosen file.txt")) << vexa_->take_err();
   EXPECT_TRUE(wait_for_event("picked all"));
+}
+
+// A picker closed with Escape gives the keyboard back to the window: the next key reaches the
+// page without a click.
+TEST_F(PageDisplayTest, TheKeysReachThePageOnceThePickerCloses) {
+  ASSERT_TRUE(open_picker());
+  key("Escape");
+  ASSERT_TRUE(wait_for_event("picker closed")) << vexa_->take_err();
+  key("Return");  // opens the focused row
+  EXPECT_TRUE(wait_for_event("activate 0")) << "the key never reached the page";
 }
 
 }  // namespace

@@ -29,20 +29,41 @@ PageRecord::PageRecord(std::unique_ptr<Page> owned, bool keyboard)
   row_focus_mode = keyboard ? FocusMode::Keyboard : FocusMode::None;
 }
 
+namespace {
+const std::string& row_name(const ListItem& item) {
+  return item.key.empty() ? item.title : item.key;
+}
+}  // namespace
+
 void page_row_count(PageRecord& record) {
-  const std::size_t rows = record.page->list_items().size();
+  const std::vector<ListItem> items = record.page->list_items();
+  const std::size_t rows = items.size();
   if (!record.focused_row) {
+    record.counted_focus.reset();
     // Rows that come after the page opened (a worker brings them) take the focus that a page
     // opening with rows gives its first one, while nothing else has the focus.
     if (rows > 0 && !record.focused_field && !record.focused_button && !record.tab_focus)
       record.focused_row = 0;
-    return;
+    else
+      return;
   }
   if (rows == 0) {
     record.focused_row.reset();
-  } else {
-    record.focused_row = std::min(*record.focused_row, rows - 1);
+    record.counted_focus.reset();
+    return;
   }
+  std::size_t row = std::min(*record.focused_row, rows - 1);
+  // A focus moved since the last count is where the user put it; one left in place follows
+  // its item through the reload.
+  if (record.counted_focus && record.counted_focus->first == *record.focused_row &&
+      (row != *record.focused_row || row_name(items[row]) != record.counted_focus->second)) {
+    const auto same = std::ranges::find_if(items, [&](const ListItem& item) {
+      return row_name(item) == record.counted_focus->second;
+    });
+    if (same != items.end()) row = static_cast<std::size_t>(same - items.begin());
+  }
+  record.focused_row = row;
+  record.counted_focus.emplace(row, row_name(items[row]));
 }
 
 void take_page_row_focus(PageRecord& record) {

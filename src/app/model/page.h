@@ -54,6 +54,9 @@ struct ListItem {
   std::uint32_t icon = 0;
   std::uint32_t flags = 0;
   std::uint8_t style[5] = {0, 0, 0, 0, 0};
+  // What the row stands for across reloads, where its title may change or repeat; empty: the
+  // title names it.
+  std::string key = {};
 };
 
 // One field of a form page. A text input lends the page's TextField; the other kinds carry their
@@ -87,6 +90,8 @@ struct FooterButton {
   PageAction action;
   std::string label;
   std::uint8_t style = kPlain;
+  // Shown in its place but not pressable: a button that comes and goes would move the others.
+  bool disabled = false;
 };
 
 // A message strip over the body, or the header's state badge.
@@ -189,6 +194,9 @@ class Page {
   }
   // A mouse click activates a row at once (otherwise the first click selects it).
   [[nodiscard]] virtual bool click_activates_row() const { return false; }
+  // The rows are being marked and unmarked (a multi-select): a click (with Ctrl too) or Space
+  // on a row runs its action, the toggle, at once.
+  [[nodiscard]] virtual bool marks_rows() const { return false; }
   // The page has an inner state to go back from (its context menu then offers "Back").
   [[nodiscard]] virtual bool can_navigate_back() const { return false; }
   // The page's action for a generic command key (0 up, 1 rename, 2 delete, 3 refresh, 4 new

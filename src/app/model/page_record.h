@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "app/model/page.h"
 #include "app/model/text_document.h"
@@ -55,6 +56,9 @@ struct PageRecord {
   std::unique_ptr<Page> page;
 
   std::optional<std::size_t> focused_row;
+  // The focused row and the name of what it showed when the rows were last counted: a reload
+  // that moves that item keeps the focus on it.
+  std::optional<std::pair<std::size_t, std::string>> counted_focus;
   std::optional<std::size_t> focused_field;
   std::optional<std::size_t> focused_button;
   // The row the last touch tap selected: a second tap on it opens its menu.
@@ -117,8 +121,9 @@ struct PageRecord {
   bool first_drawn = false;
 };
 
-// Keeps the focused row inside the rows: none when there are none, else at most the last; rows
-// that come to a page where nothing has the focus focus the first.
+// Keeps the focused row inside the rows: on the item it showed when the rows were last counted,
+// wherever a reload moved it; when that item went, the same place, at most the last; none when
+// there are no rows. Rows that come to a page where nothing has the focus focus the first.
 void page_row_count(PageRecord& record);
 // Moves the focus to the row the page asks for, when it asks for one that is shown.
 void take_page_row_focus(PageRecord& record);

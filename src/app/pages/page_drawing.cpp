@@ -256,7 +256,7 @@ void PageStacks::draw_page(bool session_page, render::SessionId session, const r
     std::optional<std::uint64_t> key;
     if (context_.settings().button_keys && keys[i].key) key = keys[i].position;
     model.buttons.push_back({buttons[i].label, key, buttons[i].style == FooterButton::kPrimary,
-                             !enabled, false});
+                             !enabled || buttons[i].disabled, false});
   }
   if (enabled && record->row_focus_mode == FocusMode::Keyboard)
     model.focused_button = record->focused_button;

@@ -159,7 +159,7 @@ bool PageInput::press_element(const render::PageHit& hit) {
               record->pending_tap = row;
             } else {
               const bool activate =
-                  record->page->click_activates_row() ||
+                  record->page->click_activates_row() || record->page->marks_rows() ||
                   (row_shown && record->focused_row == row && !record->focused_button);
               record->pending_tap.reset();
               row_press_ = RowPress{row, serial, activate, context_.window_state().last_cursor_x, context_.window_state().last_cursor_y};
@@ -190,7 +190,7 @@ bool PageInput::activate_button(std::size_t index) {
   if (index >= buttons.size()) return false;
   record->anchor = AnchorKind::FooterButton;
   record->anchor_id = index;
-  if (!record->page->buttons_enabled()) return false;
+  if (!record->page->buttons_enabled() || buttons[index].disabled) return false;
   return pages_.run_action(buttons[index].action, record->focused_row);
 }
 

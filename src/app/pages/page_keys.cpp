@@ -220,6 +220,9 @@ bool PageInput::navigation_key(UiKey key) {
     // Lists.
     const std::size_t rows = page.list_items().size();
     const std::uint64_t per_screen = record->layout ? record->layout->rows_per_screen() : 1;
+    if (key == U' ' && page.marks_rows() && !record->focused_button) {
+      return record->focused_row && activate_row(*record->focused_row);
+    }
     if (!is_navigation(key) && !record->focused_button && page.finds_typed_rows()) {
       if (page_type_to_row(*record, key, base::clock_now(context_.clock()))) pages_.redraw();
       return true;

@@ -181,6 +181,7 @@ std::vector<ListItem> ForwardsPage::list_items() const {
     }
     ListItem item;
     item.title = transport::forward_label(forward);
+    item.key = std::to_string(forward.id);
     item.detail = std::move(detail);
     item.subtitle = base::ascii_upper_text(base::text(kind_label(forward.kind)));
     item.style[0] = state_tone(state);

@@ -130,7 +130,7 @@ std::vector<ListItem> RemoteFolderPage::list_items() const {
   if (has_parent_row()) rows.push_back(ListItem{"..", {}, std::nullopt, 0, 0, {}});
   const base::WallTime now = base::wall_clock_now(clock_);
   for (const RemoteEntry* e : visible_entries()) {
-    ListItem row{shown_name(*e), remote_entry_detail(*e, now), std::nullopt, 0, 0, {}};
+    ListItem row{shown_name(*e), remote_entry_detail(*e, now), std::nullopt, 0, 0, {}, e->path};
     if (e->unusable_name) {
       row.detail = row.detail.empty() ? text_of(TextId::UnusableNameMark)
                                       : text_of(TextId::UnusableNameMark) + " \u00b7 " + row.detail;
@@ -153,7 +153,10 @@ std::string RemoteFolderPage::empty_message() const {
 std::vector<FooterButton> RemoteFolderPage::buttons() const {
   if (move_) return {button(TextId::MoveHere, kMoveHere, true)};
   std::vector<FooterButton> shown;
-  if (!transfers_.empty()) shown.push_back(button(TextId::Transfers, kTransfers, asking_transfer() != transfers_.end()));
+  // Shown from the start, unavailable until the page holds transfers, so that the buttons after
+  // it keep their places when the first transfer comes.
+  shown.push_back(button(TextId::Transfers, kTransfers, asking_transfer() != transfers_.end()));
+  shown.back().disabled = transfers_.empty();
   if (selection_) {
     for (const auto& [label, code] : {std::pair{TextId::CopyPaths, kCopyPaths}, {TextId::Download, kDownload},
                                       {TextId::Move, kMove}, {TextId::Delete, kDelete},

@@ -75,6 +75,7 @@ class RemoteFolderPage final : public Page {
   [[nodiscard]] bool can_navigate_back() const override;
   [[nodiscard]] PageAction command_action(std::uint8_t command) const override;
   [[nodiscard]] bool finds_typed_rows() const override { return true; }
+  [[nodiscard]] bool marks_rows() const override { return selection_.has_value(); }
   [[nodiscard]] std::optional<std::size_t> typed_row(std::string_view typed) const override;
   // After going up, the row of the folder just left.
   [[nodiscard]] std::optional<std::size_t> take_row_focus() override {
