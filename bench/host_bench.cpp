@@ -1,12 +1,16 @@
 // Window host benchmark: 1,000 dropped file names quoted and typed into a shell's session (an
-// App over a fake shell, which receives the bytes), and the peak memory above the base while a
-// preview refuses a PNG that claims 30,000 x 30,000 pixels. Prints "name value" lines.
+// App over a fake shell, which receives the bytes), the peak memory above the base while a
+// preview refuses a PNG that claims 30,000 x 30,000 pixels, and the reads and polls the pty
+// reader spends per MiB of a program's output. Prints "name value" lines.
 //   host_bench
 #include <sys/resource.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/app.h"
@@ -16,6 +20,8 @@
 #include "app/fakes/fake_window_handle.h"
 #include "base/fake_time_source.h"
 #include "host/image_decoding.h"
+#include "host/shells/pty_device.h"
+#include "host/shells/pty_threads.h"
 
 namespace {
 
@@ -79,8 +85,65 @@ double refuse_bomb_peak_mb() {
 
 }  // namespace
 
+struct PtyRoad {
+  double reads_per_mib = 0;
+  double polls_per_mib = 0;
+};
+
+// A program writes `total` bytes of 80-column lines, `write_size` bytes a write, into a raw pty
+// whose master the reader reads; the chunks are taken and handed back as the UI does.
+PtyRoad pty_road(std::size_t total, std::size_t write_size) {
+  auto pty = host::shells::open_pty({.columns = 80, .rows = 24});
+  if (!pty) return {};
+  termios modes{};
+  ::tcgetattr(pty->slave.get(), &modes);
+  ::cfmakeraw(&modes);
+  ::tcsetattr(pty->slave.get(), TCSANOW, &modes);
+  auto [end_tx, end_rx] = session::make_oneshot<session::Unit>();
+  auto [output_tx, output_rx] = session::make_bounded<session::OutputChunk>(256);
+  auto pool = std::make_shared<session::ChunkPool>(8);
+  auto counts = std::make_shared<host::shells::ReaderCounts>();
+  auto state = std::make_shared<host::shells::ReaderState>(host::shells::ReaderState{
+      std::move(end_tx), std::make_shared<std::atomic<bool>>(false), std::move(output_tx),
+      session::OutputNotifier{}, std::move(pty->master), std::make_shared<const host::shells::StopSignal>(),
+      std::nullopt, pool, counts});
+  std::thread reader([state] { host::shells::pty_output_reader(std::move(*state)); });
+  std::thread program([slave = std::move(pty->slave), total, write_size]() mutable {
+    std::string text;
+    while (text.size() < write_size) text += std::string(79, static_cast<char>('a' + text.size() % 26)) + "\n";
+    for (std::size_t done = 0; done < total;) {
+      const ssize_t n = ::write(slave.get(), text.data(), std::min(write_size, total - done));
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+  });
+  std::size_t taken = 0;
+  for (;;) {
+    auto chunk = output_rx.try_receive();
+    if (chunk) {
+      taken += chunk->size();
+      pool->give(std::move(*chunk));
+    } else if (chunk.error() == session::RecvError::Closed) {
+      break;
+    } else {
+      output_rx.wait_blocking();
+    }
+  }
+  program.join();
+  reader.join();
+  if (taken < total) std::fprintf(stderr, "host_bench: the reader took %zu of %zu bytes\n", taken, total);
+  const double mib = static_cast<double>(taken) / (1024.0 * 1024.0);
+  return {static_cast<double>(counts->reads.load()) / mib, static_cast<double>(counts->polls.load()) / mib};
+}
+
 int main() {
   std::printf("preview.refuse_bomb.peak_mb %.2f\n", refuse_bomb_peak_mb());
   std::printf("host.drop_1000_files.ms %.2f\n", drop_1000_files_ms());
+  const PtyRoad cat = pty_road(std::size_t{64} << 20, 131'072);
+  std::printf("pty.cat.reads_per_mib %.1f\n", cat.reads_per_mib);
+  std::printf("pty.cat.polls_per_mib %.1f\n", cat.polls_per_mib);
+  const PtyRoad lines = pty_road(std::size_t{8} << 20, 80);
+  std::printf("pty.lines.reads_per_mib %.1f\n", lines.reads_per_mib);
+  std::printf("pty.lines.polls_per_mib %.1f\n", lines.polls_per_mib);
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "session/channel.h"
+#include "session/chunk_pool.h"
 #include "session/direct_input.h"
 #include "session/output_notifier.h"
 #include "session/session_notice.h"
@@ -19,6 +20,7 @@ struct TransportChannels {
   OneshotReceiver<SessionExit> exit;
   OneshotReceiver<Unit> connected;  // SSH only
   QueueReceiver<OutputChunk> output;
+  std::shared_ptr<ChunkPool> chunk_pool;  // local shells only: where fed chunks go back to
   QueueReceiver<SessionNotice> notices;
   QueueSender<Bytes> input;
   std::shared_ptr<DirectInput> direct_input;  // local shells only: the way past the input's writer

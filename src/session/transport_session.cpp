@@ -80,9 +80,14 @@ std::optional<Bytes> TransportSession::receive_output_batch() {
     auto next = channels_->output.try_receive();
     if (!next) break;
     batch.insert(batch.end(), next->begin(), next->end());
+    recycle(std::move(*next));
     ++chunks;
   }
   return batch;
+}
+
+void TransportSession::recycle(Bytes chunk) {
+  if (channels_->chunk_pool) channels_->chunk_pool->give(std::move(chunk));
 }
 
 void TransportSession::collect_notices() {
@@ -178,6 +183,8 @@ PumpResult pump_session_output(TransportSession& session, SessionTerminal& termi
     if (at < bytes.size()) {
       batch->erase(batch->begin(), batch->begin() + static_cast<std::ptrdiff_t>(at));
       session.current_batch_ = std::move(batch);
+    } else {
+      session.recycle(std::move(*batch));
     }
     if (past) break;
   }

@@ -94,6 +94,8 @@ class TransportSession {
 
  private:
   std::optional<Bytes> receive_output_batch();
+  // Hands a chunk whose bytes are fed or copied back to the transport's reader.
+  void recycle(Bytes chunk);
   void collect_notices();
   void take_exit();
   void first_activity();

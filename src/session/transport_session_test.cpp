@@ -156,6 +156,30 @@ TEST(Pump, UnderADeadlineABatchIsFedInSlicesAndTheRestWaits) {
   EXPECT_EQ(joined(terminal.fed), std::string(210'000, 'a') + "b");
 }
 
+// A local shell's chunks go back to its reader's pool once fed, emptied; a batch the deadline
+// left half fed is still the session's.
+TEST(Pump, FedChunksGoBackToThePoolOnlyOnceFed) {
+  FakeTransport t(TransportKind::LocalShell);
+  auto pool = std::make_shared<ChunkPool>(8);
+  t.channels.chunk_pool = pool;
+  t.print(std::string(70'000, 'a'));
+  t.print("b");
+  TransportSession session(std::move(t.channels), std::make_shared<RecordingWaker>(), 1);
+  FakeTerminal terminal;
+  auto source = std::make_shared<base::FakeTimeSource>();
+  const base::Clock clock = base::clock_new(source);
+  pump_session_output(session, terminal, 8, PumpDeadline{&clock, base::clock_now(clock)});
+  EXPECT_EQ(pool->take().capacity(), 0U);
+  pump_session_output(session, terminal, 8);
+  EXPECT_EQ(joined(terminal.fed), std::string(70'000, 'a') + "b");
+  for (int i = 0; i < 2; ++i) {
+    const OutputChunk back = pool->take();
+    EXPECT_TRUE(back.empty());
+    EXPECT_GT(back.capacity(), 0U);
+  }
+  EXPECT_EQ(pool->take().capacity(), 0U);
+}
+
 TEST(Pump, AfterTheQueueRanDryTheNextOutputWakesAgain) {
   FakeTransport t(TransportKind::LocalShell);
   auto waker = std::make_shared<RecordingWaker>();

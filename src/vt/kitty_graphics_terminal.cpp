@@ -54,8 +54,10 @@ void TerminalGraphics::handle(std::string_view body) {
   for (std::uint32_t i = 0; i < down; ++i) screen.index();
 }
 
+// A scroll or a dropped history line comes per line of output: with no placement there is
+// nothing to move or trim, and the store is not asked.
 void TerminalGraphics::rows_scrolled(bool alternate, Row top, Row bottom, std::int32_t n) {
-  store_.scroll(alternate, top.value, bottom.value, n, terminal_.rows().value);
+  if (!store_.placements().empty()) store_.scroll(alternate, top.value, bottom.value, n, terminal_.rows().value);
   if (next_) next_->rows_scrolled(alternate, top, bottom, n);
 }
 
@@ -65,7 +67,7 @@ void TerminalGraphics::page_cleared(bool alternate) {
 }
 
 void TerminalGraphics::history_dropped(RowCount lines) {
-  store_.trim_history(detail::screen_of(terminal_).scrollback().size());
+  if (!store_.placements().empty()) store_.trim_history(detail::screen_of(terminal_).scrollback().size());
   if (next_) next_->history_dropped(lines);
 }
 

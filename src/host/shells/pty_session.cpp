@@ -46,6 +46,9 @@ using session::make_watch;
 namespace {
 
 constexpr std::size_t kOutputQueueChunks = 256;
+// Chunks the UI hands back to the reader: enough for a flood's turnover, few enough that an idle
+// tab keeps little.
+constexpr std::size_t kKeptChunks = 8;
 
 bool is_directory(const std::string& path) {
   struct stat info {};
@@ -121,6 +124,7 @@ std::expected<TransportChannels, std::string> spawn_pty_session(
   auto [end_tx, end_rx] = make_oneshot<Unit>();
   auto [reaped_tx, reaped_rx] = make_oneshot<Unit>();
   auto visible = std::make_shared<std::atomic<bool>>(false);
+  auto chunks = std::make_shared<session::ChunkPool>(kKeptChunks);
   auto process = std::make_shared<ShellProcess>(*pid);
   const auto strand = asio::make_strand(runtime);
 
@@ -143,11 +147,12 @@ std::expected<TransportChannels, std::string> spawn_pty_session(
   if (started) {
     auto reader_box = std::make_shared<ReaderState>(
         ReaderState{std::move(end_tx), visible, std::move(output_tx), channels.notifier,
-                    std::move(reader_master), stop, std::move(kitty_requests)});
+                    std::move(reader_master), stop, std::move(kitty_requests), chunks, nullptr});
     started = start("pty-out", [reader_box] { pty_output_reader(std::move(*reader_box)); });
   }
   channels.exit = std::move(exit_rx);
   channels.output = std::move(output_rx);
+  channels.chunk_pool = std::move(chunks);
   channels.notices = std::move(notice_rx);
   channels.transport_kind = TransportKind::LocalShell;
   channels.exit_notice_kind = NoticeKind::LocalShell;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 
 #include "host/shells/pty_output.h"
 
@@ -37,71 +38,84 @@ std::size_t bytes_waiting(int fd) {
   return static_cast<std::size_t>(waiting);
 }
 
-// Reads up to `limit` bytes onto the chunk: the count read, 0 at the end, -1 for nothing now.
-ssize_t read_onto(int fd, session::OutputChunk& chunk, std::size_t limit) {
-  const std::size_t at = chunk.size();
-  chunk.resize(at + limit);
-  ssize_t n;
-  do {
-    n = ::read(fd, chunk.data() + at, limit);
-  } while (n < 0 && errno == EINTR);
-  chunk.resize(at + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
-  if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return -1;
-  // EIO: every slave descriptor is closed, the usual end of output.
-  return n < 0 ? 0 : n;
-}
+enum class Got { Bytes, Empty, End };
 
 class OutputReader {
  public:
   explicit OutputReader(ReaderState state) : s_(std::move(state)) {}
 
   void run() {
+    // The master is non-blocking: the reader reads first and waits only once it is told the pty
+    // is empty, so a flood costs reads and no polls. Every kReadsPerWake reads it polls anyway,
+    // which is where it sees the stop signal while the program keeps writing.
+    bool empty = false;
     for (;;) {
-      const Ready ready = wait_ready(s_.master.get(), POLLIN, *s_.stop);
-      if (ready == Ready::Error) break;
-      if (ready == Ready::Stop) {
-        drain();
-        break;
+      if (empty || reads_ >= kReadsPerWake) {
+        const Ready ready = poll_master(-1);
+        if (ready == Ready::Error) break;
+        if (ready == Ready::Stop) {
+          drain();
+          break;
+        }
+        reads_ = 0;
       }
-      session::OutputChunk chunk;
-      chunk.reserve(kReadSize);
-      ssize_t n = read_onto(s_.master.get(), chunk, kReadSize);
-      if (n < 0) continue;
-      if (n == 0) break;
-      // Whatever else is waiting joins the chunk, so a burst costs few chunks and wake-ups while
-      // a lone small write still goes out at once. A short read found the pty empty: asking
-      // again would only be told it would block.
-      for (std::size_t want = kReadSize; static_cast<std::size_t>(n) == want && chunk.size() < kMaxChunk;) {
-        want = std::min(kMaxChunk - chunk.size(), kReadSize);
-        n = read_onto(s_.master.get(), chunk, want);
-        if (n <= 0) break;
+      filled_ = 0;
+      Got got = Got::Bytes;
+      while (got == Got::Bytes && filled_ < kMaxChunk && reads_ < kReadsPerWake) {
+        got = read_more(kMaxChunk - filled_);
       }
       // While the UI has not taken the chunks before, it looks at this one no sooner: what the
       // program writes meanwhile joins it, so a flood reaches the UI in a few large chunks
       // instead of one per read (whose count per frame is bounded). Nothing waits while the
       // UI has taken everything, and the wait for more is short.
-      while (chunk.size() < kMaxChunk && s_.output.has_queued() &&
-             wait_ready(s_.master.get(), POLLIN, *s_.stop, kJoinWaitMs) == Ready::Pty) {
-        if (read_onto(s_.master.get(), chunk, std::min(kMaxChunk - chunk.size(), kReadSize)) <= 0) break;
+      while (got != Got::End && filled_ > 0 && filled_ < kMaxChunk && s_.output.has_queued() &&
+             poll_master(kJoinWaitMs) == Ready::Pty) {
+        got = read_more(kMaxChunk - filled_);
       }
-      if (!deliver(std::move(chunk))) break;
+      if (filled_ > 0 && !deliver()) break;
+      if (got == Got::End) break;
+      empty = got == Got::Empty;
     }
     (void)s_.end_of_output.send(session::Unit{});
   }
 
  private:
+  Ready poll_master(int timeout_ms) {
+    if (s_.counts) s_.counts->polls.fetch_add(1, std::memory_order_relaxed);
+    return wait_ready(s_.master.get(), POLLIN, *s_.stop, timeout_ms);
+  }
+
+  // Reads up to `limit` bytes into the room after what it holds.
+  Got read_more(std::size_t limit) {
+    ssize_t n;
+    do {
+      n = ::read(s_.master.get(), room_.get() + filled_, limit);
+    } while (n < 0 && errno == EINTR);
+    ++reads_;
+    if (s_.counts) s_.counts->reads.fetch_add(1, std::memory_order_relaxed);
+    if (n > 0) {
+      filled_ += static_cast<std::size_t>(n);
+      return Got::Bytes;
+    }
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Got::Empty;
+    // EIO: every slave descriptor is closed, the usual end of output.
+    return Got::End;
+  }
+
   // Queues what the pty holds now, in chunks; a job that keeps writing cannot hold it up.
   void drain() {
     std::size_t left = bytes_waiting(s_.master.get());
     while (left > 0) {
-      session::OutputChunk chunk;
-      const ssize_t n = read_onto(s_.master.get(), chunk, std::min(left, kMaxChunk));
-      if (n <= 0 || !deliver(std::move(chunk))) return;
-      left -= std::min(left, static_cast<std::size_t>(n));
+      filled_ = 0;
+      if (read_more(std::min(left, kMaxChunk)) != Got::Bytes || !deliver()) return;
+      left -= std::min(left, filled_);
     }
   }
 
-  bool deliver(session::OutputChunk chunk) {
+  // Queues what the room holds as one chunk.
+  bool deliver() {
+    session::OutputChunk chunk = s_.chunks->take();
+    chunk.assign(room_.get(), room_.get() + filled_);
     if (!s_.visible_output->load(std::memory_order_relaxed) && has_visible_output(chunk)) {
       s_.visible_output->store(true);
     }
@@ -116,6 +130,10 @@ class OutputReader {
 
   ReaderState s_;
   KittyRequestRecognizer kitty_;
+  // Read into as it is, never cleared: a read writes what it brings and nothing else is looked at.
+  std::unique_ptr<std::uint8_t[]> room_ = std::make_unique_for_overwrite<std::uint8_t[]>(kMaxChunk);
+  std::size_t filled_ = 0;
+  std::size_t reads_ = 0;  // since the last poll
 };
 
 bool write_all(int fd, const session::Bytes& bytes, const StopSignal& stop) {

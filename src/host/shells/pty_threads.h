@@ -13,16 +13,23 @@
 
 #include "base/unique_fd.h"
 #include "host/shells/shell_process.h"
+#include "session/chunk_pool.h"
 #include "session/direct_input.h"
 #include "session/transport_channels.h"
 
 namespace vexa::host::shells {
 
-// Read size and the most bytes one chunk holds.
-inline constexpr std::size_t kReadSize = 8192;
+// The most bytes one chunk holds, and the most reads between two polls of the stop signal.
 inline constexpr std::size_t kMaxChunk = 65'536;
+inline constexpr std::size_t kReadsPerWake = 64;
 // How long a chunk waits for more output while the UI has chunks it has not taken yet.
 inline constexpr int kJoinWaitMs = 1;
+
+// What the reader asked of the master, for the benchmark.
+struct ReaderCounts {
+  std::atomic<std::uint64_t> reads{0};
+  std::atomic<std::uint64_t> polls{0};
+};
 
 struct ReaderState {
   session::OneshotSender<session::Unit> end_of_output;  // sent once when the reader stops
@@ -33,6 +40,8 @@ struct ReaderState {
   std::shared_ptr<const StopSignal> stop;
   // Told of each kitty keyboard request once its output is queued; only with the watch.
   std::optional<session::QueueSender<session::Unit>> kitty_requests;
+  std::shared_ptr<session::ChunkPool> chunks;  // shared with the session that feeds them
+  std::shared_ptr<ReaderCounts> counts;         // none outside the benchmark
 };
 
 // Reads until the slave side is gone (EIO), the output queue is closed, or the stop signal is

@@ -35,6 +35,8 @@ Pipe make_pipe(int capacity) {
   int fds[2];
   EXPECT_EQ(::pipe2(fds, O_CLOEXEC), 0);
   Pipe pipe{base::UniqueFd(fds[0]), base::UniqueFd(fds[1])};
+  // The reader's end is non-blocking, as a pty's master is opened.
+  EXPECT_EQ(::fcntl(fds[0], F_SETFL, O_NONBLOCK), 0);
   EXPECT_GE(::fcntl(fds[1], F_SETPIPE_SZ, capacity), capacity);
   return pipe;
 }
@@ -62,7 +64,9 @@ Reader start_reader(base::UniqueFd source, std::size_t queue_chunks = 256) {
                     OutputNotifier{},
                     std::move(source),
                     std::make_shared<const StopSignal>(),
-                    std::nullopt};
+                    std::nullopt,
+                    std::make_shared<session::ChunkPool>(4),
+                    nullptr};
   Reader reader{std::move(output_rx), std::move(end_rx), {}};
   reader.thread = std::thread(
       [state = std::make_shared<ReaderState>(std::move(state))] { pty_output_reader(std::move(*state)); });
