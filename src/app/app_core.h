@@ -42,6 +42,7 @@
 #include "app/input/key_encoding.h"
 #include "app/input/key_routing.h"
 #include "app/input/key_stages.h"
+#include "app/input/pinch_zoom.h"
 #include "app/input/keyboard_selection.h"
 #include "app/input/scroll_physics.h"
 #include "app/input/scrollbar_gesture.h"
@@ -847,6 +848,8 @@ class AppCore final : public CommandAvailability,
   TerminalWheel terminal_wheel_;
   // Each session's text size (font_zoom.h).
   FontZoom font_zoom_;
+  // A pinch's steps of a browser pane's zoom level (pinch_zoom.h).
+  PagePinch page_pinch_;
   AlertState alerts_;
   StatusCards status_cards_;
   FindBar find_bar_{*this, shortcuts_,

@@ -474,6 +474,9 @@ bool HostWindow::on_pointer_event(GdkEvent* event) {
       if (at) on_touch(event, *at);
       return true;
     }
+    case GDK_TOUCHPAD_PINCH:
+      on_touchpad_pinch(event);
+      return true;
     default:
       return false;
   }
@@ -593,6 +596,20 @@ void HostWindow::on_touch(GdkEvent* event, app::PointPx at) {
     }
     default:
       break;
+  }
+}
+
+void HostWindow::on_touchpad_pinch(GdkEvent* event) {
+  app::GesturePhase phase = app::GesturePhase::Changed;
+  switch (gdk_touchpad_event_get_gesture_phase(event)) {
+    case GDK_TOUCHPAD_GESTURE_PHASE_BEGIN: phase = app::GesturePhase::Began; break;
+    case GDK_TOUCHPAD_GESTURE_PHASE_UPDATE: phase = app::GesturePhase::Changed; break;
+    case GDK_TOUCHPAD_GESTURE_PHASE_END: phase = app::GesturePhase::Ended; break;
+    case GDK_TOUCHPAD_GESTURE_PHASE_CANCEL: phase = app::GesturePhase::Cancelled; break;
+  }
+  // The pinch zooms the pane under the pointer, where the pointer's moves left it.
+  for (const app::GestureRecord& r : gestures_.touchpad_pinch(phase, gdk_touchpad_event_get_pinch_scale(event))) {
+    push_event(r);
   }
 }
 

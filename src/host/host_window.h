@@ -125,6 +125,8 @@ class HostWindow final : public app::WindowHandle, private CanvasDelegate, priva
   void on_mouse_motion(app::PointPx at);
   void on_touch(GdkEvent* event, app::PointPx at);
   void on_pen(GdkEvent* event, app::PointPx at);
+  // Two or more fingers pinching on a touchpad: the zoom records a pinch on the screen gives.
+  void on_touchpad_pinch(GdkEvent* event);
   void on_scroll(GdkEvent* event);
   // Sends Visibility when being mapped and not minimised changed.
   void update_visibility();
