@@ -130,6 +130,33 @@ TEST_F(BrowserWindowTest, AMenuAndAQuestionOverThePageShowAndTakeTheKeys) {
   })) << "the tab is still open";
 }
 
+// The sessions list and the palette opened over a page that has the keyboard close with one
+// Escape, each time: the Escape that closed the last one left nothing behind.
+TEST_F(BrowserWindowTest, OneEscapeClosesAListOverAPageEachTime) {
+  std::ofstream(site_ / "one.html") << "<title>One</title><body style='background:#3366cc;height:100vh;margin:0'>one</body>";
+  const host::testing::PixelTest page = host::testing::near_color(0x33, 0x66, 0xcc);
+  ASSERT_NO_FATAL_FAILURE(open_page("one.html", page));
+  // The sessions list needs a second session; back on the page, a click gives it the keyboard.
+  key("ctrl+shift+t");
+  wait_for_screen([&](const host::testing::Screenshot& shot) { return shot.count(page) < shot.width * 10; });
+  key("ctrl+shift+Tab");
+  ASSERT_TRUE(shows(page));
+  click(640, 600);
+  wait_for_still_screen();
+  const host::testing::Screenshot before = screenshot();
+  for (const char* opens : {"ctrl+shift+o", "ctrl+shift+p", "ctrl+shift+o"}) {
+    SCOPED_TRACE(opens);
+    key(opens);
+    ASSERT_TRUE(wait_for_screen([&](const host::testing::Screenshot& now) { return now.rgb != before.rgb; }))
+        << "no list";
+    wait_for_still_screen();
+    key("Escape");
+    ASSERT_TRUE(wait_for_screen([&](const host::testing::Screenshot& now) { return now.rgb == before.rgb; },
+                                std::chrono::seconds(5)))
+        << "the list is still open";
+  }
+}
+
 // A page's permission request is asked above the page, and the page gets the answer.
 TEST_F(BrowserWindowTest, APermissionRequestIsAskedAboveThePageAndAnswered) {
   std::ofstream(site_ / "ask.html")
