@@ -175,7 +175,8 @@ TEST_F(FontZoomTest, APinchStepsAPagesZoomByAtMostAQuarter) {
     browser().sent.clear();
     pinch(middle(active().pane_layout), c.steps);
     std::vector<double> sent;
-    for (const auto& command : browser().sent) sent.push_back(std::get<browser_command::ZoomBy>(command).delta);
+    for (const auto& command : browser().sent)
+      sent.push_back(std::get<browser_command::ZoomBy>(command).delta);
     EXPECT_EQ(sent, c.sent);
   }
 }

@@ -64,12 +64,14 @@ TEST(GestureTrackerTest, CancelAndFocusLossCancelTheGesture) {
 TEST(GestureTrackerTest, ATouchpadPinchGivesTheSameZoomRecords) {
   GestureTracker t;
   EXPECT_EQ(t.touchpad_pinch(GesturePhase::Began, 1), Records{zoom(GesturePhase::Began)});
-  EXPECT_EQ(t.touchpad_pinch(GesturePhase::Changed, 1.5), Records{zoom(GesturePhase::Changed, 0.5)});
+  EXPECT_EQ(t.touchpad_pinch(GesturePhase::Changed, 1.5),
+            Records{zoom(GesturePhase::Changed, 0.5)});
   EXPECT_EQ(t.touchpad_pinch(GesturePhase::Changed, 3), Records{zoom(GesturePhase::Changed, 1)});
   EXPECT_EQ(t.touchpad_pinch(GesturePhase::Changed, 3), Records{}) << "no change, no record";
   EXPECT_EQ(t.touchpad_pinch(GesturePhase::Changed, std::nan("")), Records{});
   EXPECT_EQ(t.touchpad_pinch(GesturePhase::Changed, 0), Records{});
-  EXPECT_EQ(t.touchpad_pinch(GesturePhase::Changed, 0.75), Records{zoom(GesturePhase::Changed, -0.75)})
+  EXPECT_EQ(t.touchpad_pinch(GesturePhase::Changed, 0.75),
+            Records{zoom(GesturePhase::Changed, -0.75)})
       << "relative to the last good scale";
   EXPECT_EQ(t.touchpad_pinch(GesturePhase::Ended, 0.75), Records{zoom(GesturePhase::Ended)});
   EXPECT_EQ(t.touchpad_pinch(GesturePhase::Cancelled, 1), Records{}) << "nothing under way";

@@ -140,7 +140,8 @@ void HostWindow::build(const MainWindowOptions& options) {
                               gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(controller));
                           auto* host = static_cast<HostWindow*>(self);
                           if (event == nullptr) return;
-                          const auto press = host->key_presses_.extract(gdk_key_event_get_keycode(event));
+                          const auto press =
+                              host->key_presses_.extract(gdk_key_event_get_keycode(event));
                           if (press ? press.mapped() : host->browser_has_focus()) {
                             if (host->browser_keys_) host->browser_keys_(event);
                             return;
@@ -608,13 +609,22 @@ void HostWindow::on_touch(GdkEvent* event, app::PointPx at) {
 void HostWindow::on_touchpad_pinch(GdkEvent* event) {
   app::GesturePhase phase = app::GesturePhase::Changed;
   switch (gdk_touchpad_event_get_gesture_phase(event)) {
-    case GDK_TOUCHPAD_GESTURE_PHASE_BEGIN: phase = app::GesturePhase::Began; break;
-    case GDK_TOUCHPAD_GESTURE_PHASE_UPDATE: phase = app::GesturePhase::Changed; break;
-    case GDK_TOUCHPAD_GESTURE_PHASE_END: phase = app::GesturePhase::Ended; break;
-    case GDK_TOUCHPAD_GESTURE_PHASE_CANCEL: phase = app::GesturePhase::Cancelled; break;
+    case GDK_TOUCHPAD_GESTURE_PHASE_BEGIN:
+      phase = app::GesturePhase::Began;
+      break;
+    case GDK_TOUCHPAD_GESTURE_PHASE_UPDATE:
+      phase = app::GesturePhase::Changed;
+      break;
+    case GDK_TOUCHPAD_GESTURE_PHASE_END:
+      phase = app::GesturePhase::Ended;
+      break;
+    case GDK_TOUCHPAD_GESTURE_PHASE_CANCEL:
+      phase = app::GesturePhase::Cancelled;
+      break;
   }
   // The pinch zooms the pane under the pointer, where the pointer's moves left it.
-  for (const app::GestureRecord& r : gestures_.touchpad_pinch(phase, gdk_touchpad_event_get_pinch_scale(event))) {
+  for (const app::GestureRecord& r :
+       gestures_.touchpad_pinch(phase, gdk_touchpad_event_get_pinch_scale(event))) {
     push_event(r);
   }
 }

@@ -16,7 +16,9 @@
 namespace vexa::app {
 
 // The spread a pinch passes before it zooms: phones absorb a small one, the desktop none.
-[[nodiscard]] constexpr double pinch_threshold(bool desktop_mode) { return desktop_mode ? 0.0 : 0.04; }
+[[nodiscard]] constexpr double pinch_threshold(bool desktop_mode) {
+  return desktop_mode ? 0.0 : 0.04;
+}
 
 class PinchZoom {
  public:

@@ -146,8 +146,8 @@ bool FontZoom::pinch(const GestureRecord& gesture) {
     return set_size(base);
   }
   if (!is_terminal(session)) return false;
-  const std::optional<float> target =
-      pinch_.feed(gesture, session.font_size, pinch_threshold(context_.window_state().desktop_mode));
+  const std::optional<float> target = pinch_.feed(
+      gesture, session.font_size, pinch_threshold(context_.window_state().desktop_mode));
   if (!target) return false;
   pinched_ = session.id;
   const float size = clamp(session, *target);
