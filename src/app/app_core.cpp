@@ -85,7 +85,7 @@ AppCore::AppCore(AppParts parts, std::shared_ptr<transport::SshServices> ssh_ser
       shortcut_edits_(*this, shortcuts_, settings_, pages_),
       terminal_resources_(*this, {status_cards_, status_focus_, find_bar_, browser_bars_, key_bar_,
                                   terminal_handles_, ime_, ssh_services_.get()}),
-      close_prompts_(*this, prompts_, ssh_services_, *this),
+      close_prompts_(*this, prompts_, browser_, ssh_services_, *this),
       hand_off_(*this, clipboard_.get(), prompts_, remote_files_.transfers, *this),
       remote_requests_(*this, remote_files_, pages_, prompts_, hand_off_, *this),
       tab_menus_(*this,
@@ -491,6 +491,7 @@ void AppCore::forget_session(SessionId id) {
   drop_session_hand_offs(id);
   alerts_.forget(id);
   terminal_clipboard_.forget(id);
+  browser_bars_.forget(id);
 }
 
 render::PixelRect AppCore::content_rect() const {

@@ -42,7 +42,6 @@
 #include "app/input/key_encoding.h"
 #include "app/input/key_routing.h"
 #include "app/input/key_stages.h"
-#include "app/input/pinch_zoom.h"
 #include "app/input/keyboard_selection.h"
 #include "app/input/scroll_physics.h"
 #include "app/input/scrollbar_gesture.h"
