@@ -72,7 +72,7 @@ AppCore::AppCore(AppParts parts, std::shared_ptr<transport::SshServices> ssh_ser
                         shortcuts_, fonts_, browser_, pages_}),
       session_commands_(*this, ssh_services_, remote_files_.transfers, status_focus_,
                         clipboard_.get(), *this),
-      close_prompts_(*this, prompts_, ssh_services_, *this, containers_),
+      close_prompts_(*this, prompts_, browser_, ssh_services_, *this, containers_),
       focus_list_(*this, *this,
                   {keys_, shortcuts_, *this, clipboard_.get(), key_bar_, menu_, tooltips_,
                    pinned_view_, session_commands_, prompts_, close_prompts_, browser_, pages_,
@@ -492,6 +492,7 @@ void AppCore::forget_session(SessionId id) {
   drop_session_hand_offs(id);
   alerts_.forget(id);
   terminal_clipboard_.forget(id);
+  browser_bars_.forget(id);
 }
 
 render::PixelRect AppCore::content_rect() const {

@@ -841,6 +841,8 @@ class AppCore final : public CommandAvailability,
   TerminalWheel terminal_wheel_;
   // Each session's text size (font_zoom.h).
   FontZoom font_zoom_;
+  // A pinch's steps of a browser pane's zoom level (pinch_zoom.h).
+  PagePinch page_pinch_;
   AlertState alerts_;
   StatusCards status_cards_;
   FindBar find_bar_{*this, shortcuts_,

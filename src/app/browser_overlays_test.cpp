@@ -339,5 +339,62 @@ TEST_F(BrowserOverlayTest, ADownloadsNoticeCancelsWhileItRunsAndOpensOrShowsTheF
             "Couldn't save the download: No space left on device");
 }
 
+// Closing a browser tab whose downloads run always asks, whatever the setting, and says what
+// closing does to them; once they ended the setting decides again. The closed tab's bar is not
+// drawn any more, though nothing else was redrawn.
+TEST_F(BrowserOverlayTest, ClosingATabWhoseDownloadsRunSaysSoAndItsBarGoes) {
+  struct Case {
+    const char* name;
+    bool confirmation;
+    std::vector<std::pair<std::uint64_t, DownloadState>> downloads;
+    std::optional<std::string> asked;  // the question's lines under the title
+  };
+  const Case cases[] = {
+      {"nothing runs, no question", false, {}, std::nullopt},
+      {"nothing runs, the question",
+       true,
+       {{1, DownloadState::Running}, {1, DownloadState::Done}},
+       ""},
+      {"one runs",
+       false,
+       {{2, DownloadState::Running}},
+       "\nA download is running in this tab; closing it cancels the download."},
+      {"two run, one ended",
+       true,
+       {{3, DownloadState::Running},
+        {4, DownloadState::Running},
+        {5, DownloadState::Running},
+        {4, DownloadState::Failed}},
+       "\n2 downloads are running in this tab; closing it cancels them."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Settings next = app_->settings();
+    next.close_confirmation = c.confirmation;
+    (void)app_->apply_terminal_settings(next);  // saving goes nowhere here
+    app_->render();  // the shell's tab takes the redraw the settings asked for
+    const std::uint64_t pane = open_browser_tab("https://one.example/");
+    const std::string title = session_display_title(app_->window_state().active_session());
+    for (const auto& [id, state] : c.downloads) {
+      send(browser_event::Download{id, pane, "/downloads/file", 0, 100, state, {}});
+    }
+    ASSERT_FALSE(app_->renderer()->overlay_layer(BrowserBars::kLayer).empty())
+        << "the bar is drawn";
+    ASSERT_TRUE(app_->close_active_tab());
+    if (c.asked) {
+      ASSERT_NE(app_->prompt(), nullptr);
+      EXPECT_EQ(app_->prompt()->body, title + *c.asked);
+      ASSERT_TRUE(app_->press_prompt_item(0));
+    } else {
+      EXPECT_EQ(app_->prompt(), nullptr);
+    }
+    app_->render();
+    ASSERT_NE(app_->window_state().active_session().kind, SessionKind::Browser)
+        << "the tab is open";
+    EXPECT_TRUE(app_->renderer()->overlay_layer(BrowserBars::kLayer).empty())
+        << "its bar is still drawn";
+  }
+}
+
 }  // namespace
 }  // namespace vexa::app

@@ -2,6 +2,8 @@
 // change the active session's size within its limits, and its shell hears of the new grid.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "app/app_core.h"
 #include "app/model/dock_tree.h"
 #include "app/model/testing/key_events.h"
@@ -21,7 +23,7 @@ class FontZoomTest : public testing::ShellApp {
   void reset() { chord(modifier::ctrl, char_key("0", KeyCode::Digit0)); }
   std::uint16_t columns() { return active().terminal->size().columns; }
   // Two fingers down around the point, the pinch's records (one per spread step) and its end.
-  void pinch(PointPx at, std::initializer_list<double> steps) {
+  void pinch(PointPx at, const std::vector<double>& steps) {
     for (const auto& [id, dx] : {std::pair<std::uint64_t, double>{3, -20.0}, {4, 20.0}}) {
       PointerEvent down;
       down.position = PointPx{at.x + dx, at.y};
@@ -118,6 +120,65 @@ TEST_F(FontZoomTest, APinchZoomsThePaneUnderTheFingers) {
   ASSERT_EQ(browser().sent.size(), 1u);
   EXPECT_DOUBLE_EQ(std::get<browser_command::ZoomBy>(browser().sent[0]).delta, 0.25);
   EXPECT_FLOAT_EQ(session_in({0}).font_size, 20.0f * kPoint);
+}
+
+// A pinch's rules, over the one terminal: phones absorb the spread it takes to pass 4 %, the
+// desktop nothing; a pinch that ends within 4 % of the configured size goes back to it.
+TEST_F(FontZoomTest, APinchPassesItsThresholdAndSnapsToTheConfiguredSize) {
+  struct Case {
+    const char* name;
+    bool desktop;
+    std::vector<double> steps;
+    float ratio;  // of the configured size, once the pinch ended
+  };
+  const Case cases[] = {
+      {"the desktop zooms from the first step", true, {0.1}, 1.1f},
+      {"ends 3 % above: back to the configured size", true, {0.03}, 1.0f},
+      {"ends 2.3 % above after a wider spread: back", true, {0.1, -0.07}, 1.0f},
+      {"ends 3.5 % below: back", true, {-0.035}, 1.0f},
+      {"ends 5 % above: kept", true, {0.05}, 1.05f},
+      {"ends 6 % below: kept", true, {-0.06}, 0.94f},
+      {"a phone: short of the threshold, nothing", false, {0.02, 0.01}, 1.0f},
+      {"a phone: what passed the threshold is absorbed", false, {0.03, 0.2}, 1.0f},
+      {"a phone: then it zooms", false, {0.03, 0.2, 0.1}, 1.1f},
+  };
+  const float base = active().font_size;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app_->window_state().desktop_mode = c.desktop;
+    app_->reset_session_zoom();
+    ASSERT_FLOAT_EQ(active().font_size, base);
+    pinch(middle(active().pane_layout), c.steps);
+    EXPECT_NEAR(active().font_size, base * c.ratio, 1e-3);
+  }
+}
+
+// Over a browser pane each step of the page's zoom level is at most a quarter either way, and a
+// phone absorbs the first 4 % of spread.
+TEST_F(FontZoomTest, APinchStepsAPagesZoomByAtMostAQuarter) {
+  app_->open_browser_tab("about:blank");
+  ASSERT_EQ(active().kind, SessionKind::Browser);
+  struct Case {
+    const char* name;
+    bool desktop;
+    std::vector<double> steps;
+    std::vector<double> sent;
+  };
+  const Case cases[] = {
+      {"the desktop, each step clamped", true, {0.5, -0.1, -0.4}, {0.25, -0.1, -0.25}},
+      {"a phone, short of the threshold", false, {0.02, -0.01, 0.01}, {}},
+      {"a phone, past it", false, {0.02, 0.03, 0.1, 0.3}, {0.1, 0.25}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app_->window_state().desktop_mode = c.desktop;
+    browser().sent.clear();
+    pinch(middle(active().pane_layout), c.steps);
+    std::vector<double> sent;
+    for (const auto& command : browser().sent)
+      sent.push_back(std::get<browser_command::ZoomBy>(command).delta);
+    EXPECT_EQ(sent, c.sent);
+  }
 }
 
 // The palette's zoom commands do what their keys do.

@@ -438,10 +438,11 @@ bool AppCore::pinch_zoom(const GestureRecord& gesture) {
     }
   }
   const Session& session = window_state_.active_session();
+  const std::optional<double> step =
+      page_pinch_.step(gesture, pinch_threshold(window_state_.desktop_mode));
   if (session.kind == SessionKind::Browser) {
-    // The page's zoom level moves by the step's ratio less one.
-    if (gesture.phase != GesturePhase::Changed || !std::isfinite(gesture.zoom)) return changed;
-    return browser_command(browser_command::ZoomBy{gesture.zoom}) || changed;
+    if (!step) return changed;
+    return browser_command(browser_command::ZoomBy{*step}) || changed;
   }
   return font_zoom_.pinch(gesture) || changed;
 }

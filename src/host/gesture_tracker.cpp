@@ -3,6 +3,7 @@
 #include "app/input/contact_metrics.h"
 
 #include <cmath>
+#include <utility>
 
 namespace vexa::host {
 
@@ -71,6 +72,25 @@ GestureTracker::Records GestureTracker::clear_contacts() {
   contacts_.clear();
   if (!active_) return {};
   return end(GesturePhase::Cancelled);
+}
+
+GestureTracker::Records GestureTracker::touchpad_pinch(GesturePhase phase, double scale) {
+  Records records;
+  if (phase == GesturePhase::Ended || phase == GesturePhase::Cancelled) {
+    if (std::exchange(pinching_, false)) records.push_back({GestureKind::Zoom, phase, 0, 0, 0});
+    return records;
+  }
+  if (!pinching_ || phase == GesturePhase::Began) {
+    pinching_ = true;
+    pinch_scale_ = 1;
+    records.push_back({GestureKind::Zoom, GesturePhase::Began, 0, 0, 0});
+  }
+  // A scale that is not a positive number changes nothing and is not a base for the next.
+  if (phase != GesturePhase::Changed || !std::isfinite(scale) || scale <= 0) return records;
+  const double zoom = scale / pinch_scale_ - 1;
+  pinch_scale_ = scale;
+  if (zoom != 0) records.push_back({GestureKind::Zoom, GesturePhase::Changed, 0, 0, zoom});
+  return records;
 }
 
 }  // namespace vexa::host

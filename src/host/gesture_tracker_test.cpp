@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace vexa::host {
 namespace {
 
@@ -55,6 +57,28 @@ TEST(GestureTrackerTest, CancelAndFocusLossCancelTheGesture) {
   EXPECT_EQ(t.contact_down(5, {1, 1}), Records{});  // the cleared contacts are gone
   // A move of an unknown contact counts as its arrival.
   EXPECT_EQ(t.contact_moved(6, {3, 3}), (Records{pan(GesturePhase::Began), zoom(GesturePhase::Began)}));
+}
+
+// A touchpad pinch reports its scale since it began; its records are the spread ratios a
+// pinch on the screen gives, relative to the previous record.
+TEST(GestureTrackerTest, ATouchpadPinchGivesTheSameZoomRecords) {
+  GestureTracker t;
+  EXPECT_EQ(t.touchpad_pinch(GesturePhase::Began, 1), Records{zoom(GesturePhase::Began)});
+  EXPECT_EQ(t.touchpad_pinch(GesturePhase::Changed, 1.5),
+            Records{zoom(GesturePhase::Changed, 0.5)});
+  EXPECT_EQ(t.touchpad_pinch(GesturePhase::Changed, 3), Records{zoom(GesturePhase::Changed, 1)});
+  EXPECT_EQ(t.touchpad_pinch(GesturePhase::Changed, 3), Records{}) << "no change, no record";
+  EXPECT_EQ(t.touchpad_pinch(GesturePhase::Changed, std::nan("")), Records{});
+  EXPECT_EQ(t.touchpad_pinch(GesturePhase::Changed, 0), Records{});
+  EXPECT_EQ(t.touchpad_pinch(GesturePhase::Changed, 0.75),
+            Records{zoom(GesturePhase::Changed, -0.75)})
+      << "relative to the last good scale";
+  EXPECT_EQ(t.touchpad_pinch(GesturePhase::Ended, 0.75), Records{zoom(GesturePhase::Ended)});
+  EXPECT_EQ(t.touchpad_pinch(GesturePhase::Cancelled, 1), Records{}) << "nothing under way";
+  // An update without its begin (the begin went elsewhere) starts the pinch from scale 1.
+  EXPECT_EQ(t.touchpad_pinch(GesturePhase::Changed, 2),
+            (Records{zoom(GesturePhase::Began), zoom(GesturePhase::Changed, 1)}));
+  EXPECT_EQ(t.touchpad_pinch(GesturePhase::Cancelled, 2), Records{zoom(GesturePhase::Cancelled)});
 }
 
 }  // namespace

@@ -124,10 +124,15 @@ void HostWindow::build(const MainWindowOptions& options) {
     GdkEvent* event = gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(controller));
     if (event == nullptr) return FALSE;
     auto* host = static_cast<HostWindow*>(self);
-    if (host->browser_has_focus()) return host->browser_keys_ && host->browser_keys_(event);
+    const bool to_browser = host->browser_has_focus();
+    host->key_presses_[gdk_key_event_get_keycode(event)] = to_browser;
+    if (to_browser) return host->browser_keys_ && host->browser_keys_(event);
     return host->keyboard_->handle_key(event);
   };
   signals_.emplace_back(keys, "key-pressed", callback(on_key), this);
+  // A release goes where its press went, though the keyboard focus moved between them (a list
+  // opened over a page takes it, and the page has it back once the list closes): else the one
+  // that had the press would take the key's next press for an auto-repeat.
   signals_.emplace_back(keys, "key-released",
                         callback(+[](GtkEventControllerKey* controller, guint, guint, GdkModifierType,
                                      gpointer self) {
@@ -135,7 +140,9 @@ void HostWindow::build(const MainWindowOptions& options) {
                               gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(controller));
                           auto* host = static_cast<HostWindow*>(self);
                           if (event == nullptr) return;
-                          if (host->browser_has_focus()) {
+                          const auto press =
+                              host->key_presses_.extract(gdk_key_event_get_keycode(event));
+                          if (press ? press.mapped() : host->browser_has_focus()) {
                             if (host->browser_keys_) host->browser_keys_(event);
                             return;
                           }
@@ -474,6 +481,9 @@ bool HostWindow::on_pointer_event(GdkEvent* event) {
       if (at) on_touch(event, *at);
       return true;
     }
+    case GDK_TOUCHPAD_PINCH:
+      on_touchpad_pinch(event);
+      return true;
     default:
       return false;
   }
@@ -593,6 +603,29 @@ void HostWindow::on_touch(GdkEvent* event, app::PointPx at) {
     }
     default:
       break;
+  }
+}
+
+void HostWindow::on_touchpad_pinch(GdkEvent* event) {
+  app::GesturePhase phase = app::GesturePhase::Changed;
+  switch (gdk_touchpad_event_get_gesture_phase(event)) {
+    case GDK_TOUCHPAD_GESTURE_PHASE_BEGIN:
+      phase = app::GesturePhase::Began;
+      break;
+    case GDK_TOUCHPAD_GESTURE_PHASE_UPDATE:
+      phase = app::GesturePhase::Changed;
+      break;
+    case GDK_TOUCHPAD_GESTURE_PHASE_END:
+      phase = app::GesturePhase::Ended;
+      break;
+    case GDK_TOUCHPAD_GESTURE_PHASE_CANCEL:
+      phase = app::GesturePhase::Cancelled;
+      break;
+  }
+  // The pinch zooms the pane under the pointer, where the pointer's moves left it.
+  for (const app::GestureRecord& r :
+       gestures_.touchpad_pinch(phase, gdk_touchpad_event_get_pinch_scale(event))) {
+    push_event(r);
   }
 }
 

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <expected>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -125,6 +126,8 @@ class HostWindow final : public app::WindowHandle, private CanvasDelegate, priva
   void on_mouse_motion(app::PointPx at);
   void on_touch(GdkEvent* event, app::PointPx at);
   void on_pen(GdkEvent* event, app::PointPx at);
+  // Two or more fingers pinching on a touchpad: the zoom records a pinch on the screen gives.
+  void on_touchpad_pinch(GdkEvent* event);
   void on_scroll(GdkEvent* event);
   // Sends Visibility when being mapped and not minimised changed.
   void update_visibility();
@@ -146,6 +149,8 @@ class HostWindow final : public app::WindowHandle, private CanvasDelegate, priva
   GtkWidget* canvas_ = nullptr;
   GtkOverlay* layer_ = nullptr;
   std::function<bool(GdkEvent*)> browser_keys_;
+  // The keys held down, by keycode: whether their press went to the browser layer's filter.
+  std::map<guint, bool> key_presses_;
   std::optional<double> scale_override_;
   EventPump pump_;
   // On X11 the frames go straight to an X window of ours, drawn into the image it lends the

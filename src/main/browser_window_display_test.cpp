@@ -3,19 +3,99 @@
 // a colour of its own. The page's own menu copies, cuts and pastes. The browser settings page
 // saves into the settings file and clears the browser's data.
 #include "app/model/launcher.h"
+#include "base/testing/loopback.h"
+#include "base/unique_fd.h"
 #include "host/testing/app_window.h"
 #include "ssh_client/testing/http_server.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace vexa::main {
 namespace {
+
+// A loopback server whose page downloads a file it sends only half of: the download then runs
+// until the browser lets the connection go, which the server notes.
+class StallingServer {
+ public:
+  static constexpr std::size_t kLength = 1 << 20;
+
+  StallingServer() : listener_(test_support::listen_on_loopback(port_)) {
+    thread_ = std::jthread([this](std::stop_token stop) { serve(stop); });
+  }
+  std::uint16_t port() const { return port_; }
+  std::string url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+  }
+  bool sent_half() const { return sent_half_; }
+  bool download_let_go() const { return let_go_; }
+
+ private:
+  void serve(const std::stop_token& stop) {
+    while (!stop.stop_requested()) {
+      pollfd ready{listener_.get(), POLLIN, 0};
+      if (::poll(&ready, 1, 50) <= 0) continue;
+      base::UniqueFd client(::accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC));
+      if (!client) continue;
+      std::string request;
+      char buffer[4096];
+      while (request.find("\r\n\r\n") == std::string::npos) {
+        const ssize_t got = ::recv(client.get(), buffer, sizeof buffer, 0);
+        if (got <= 0) break;
+        request.append(buffer, static_cast<std::size_t>(got));
+      }
+      if (request.starts_with("GET /slow.bin ")) {
+        stall(client, stop);
+      } else {
+        send_all(client,
+                 "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n\r\n"
+                 "<title>Slow</title><body style='background:#3366cc;height:100vh;margin:0'>"
+                 "<script>onload = () => { location = '/slow.bin'; };</script>");
+      }
+    }
+  }
+  void stall(const base::UniqueFd& client, const std::stop_token& stop) {
+    send_all(client,
+             "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+             "Content-Disposition: attachment; filename=slow.bin\r\nContent-Length: " +
+                 std::to_string(kLength) + "\r\n\r\n" + std::string(kLength / 2, 'x'));
+    sent_half_ = true;
+    // The rest never comes: the connection stays until the browser closes it.
+    while (!stop.stop_requested()) {
+      pollfd ready{client.get(), POLLIN, 0};
+      if (::poll(&ready, 1, 50) <= 0) continue;
+      char byte = 0;
+      if (::recv(client.get(), &byte, 1, 0) <= 0) {
+        let_go_ = true;
+        return;
+      }
+    }
+  }
+  static void send_all(const base::UniqueFd& client, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t sent =
+          ::send(client.get(), bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+      if (sent <= 0) return;
+      done += static_cast<std::size_t>(sent);
+    }
+  }
+
+  std::uint16_t port_ = 0;
+  base::UniqueFd listener_;
+  std::atomic<bool> sent_half_ = false;
+  std::atomic<bool> let_go_ = false;
+  std::jthread thread_;
+};
 
 class BrowserWindowTest : public ::testing::Test, protected host::testing::AppWindow {
  protected:
@@ -41,6 +121,13 @@ class BrowserWindowTest : public ::testing::Test, protected host::testing::AppWi
     type(url(page));
     key("Return");
     ASSERT_TRUE(shows(colour)) << vexa_->take_err();
+  }
+  // The save dialog takes the keyboard focus once it shows.
+  bool wait_for_save_dialog() {
+    return wait_until([&] {
+      const std::string active = xdotool({"getactivewindow"});
+      return !active.empty() && active.substr(0, active.find('\n')) != window_;
+    });
   }
   std::string url(const std::string& page) const {
     return "http://127.0.0.1:" + std::to_string(server_.port()) + "/" + page;
@@ -130,6 +217,37 @@ TEST_F(BrowserWindowTest, AMenuAndAQuestionOverThePageShowAndTakeTheKeys) {
   })) << "the tab is still open";
 }
 
+// The sessions list and the palette opened over a page that has the keyboard close with one
+// Escape, each time: the Escape that closed the last one left nothing behind.
+TEST_F(BrowserWindowTest, OneEscapeClosesAListOverAPageEachTime) {
+  std::ofstream(site_ / "one.html")
+      << "<title>One</title><body style='background:#3366cc;height:100vh;margin:0'>one</body>";
+  const host::testing::PixelTest page = host::testing::near_color(0x33, 0x66, 0xcc);
+  ASSERT_NO_FATAL_FAILURE(open_page("one.html", page));
+  // The sessions list needs a second session; back on the page, a click gives it the keyboard.
+  key("ctrl+shift+t");
+  wait_for_screen(
+      [&](const host::testing::Screenshot& shot) { return shot.count(page) < shot.width * 10; });
+  key("ctrl+shift+Tab");
+  ASSERT_TRUE(shows(page));
+  click(640, 600);
+  wait_for_still_screen();
+  const host::testing::Screenshot before = screenshot();
+  for (const char* opens : {"ctrl+shift+o", "ctrl+shift+p", "ctrl+shift+o"}) {
+    SCOPED_TRACE(opens);
+    key(opens);
+    ASSERT_TRUE(wait_for_screen([&](const host::testing::Screenshot& now) {
+      return now.rgb != before.rgb;
+    })) << "no list";
+    wait_for_still_screen();
+    key("Escape");
+    ASSERT_TRUE(
+        wait_for_screen([&](const host::testing::Screenshot& now) { return now.rgb == before.rgb; },
+                        std::chrono::seconds(5)))
+        << "the list is still open";
+  }
+}
+
 // A page's permission request is asked above the page, and the page gets the answer.
 TEST_F(BrowserWindowTest, APermissionRequestIsAskedAboveThePageAndAnswered) {
   std::ofstream(site_ / "ask.html")
@@ -163,11 +281,8 @@ TEST_F(BrowserWindowTest, ADownloadIsSavedInTheDownloadsFolderAndANoticeShows) {
          "<script>onload = () => a.click();</script>";
   const host::testing::PixelTest page = host::testing::near_color(0x33, 0x66, 0xcc);
   ASSERT_NO_FATAL_FAILURE(open_page("get.html", page));
-  // The save dialog takes the keyboard focus once it shows; Return saves where it offers.
-  ASSERT_TRUE(wait_until([&] {
-    const std::string active = xdotool({"getactivewindow"});
-    return !active.empty() && active.substr(0, active.find('\n')) != window_;
-  })) << "no save dialog";
+  // Return in the save dialog saves where it offers.
+  ASSERT_TRUE(wait_for_save_dialog()) << "no save dialog";
   wait_for_still_screen();
   keep_screenshot("browser_download_save_dialog");
   key("Return");
@@ -182,6 +297,61 @@ TEST_F(BrowserWindowTest, ADownloadIsSavedInTheDownloadsFolderAndANoticeShows) {
            shot.width * shot.height / 16 / 2;
   })) << "no notice over the page";
   keep_screenshot("browser_download_notice");
+}
+
+// Closing a tab whose download runs asks first; confirmed, the tab goes, the download is
+// cancelled (its connection let go, its partial file removed, its notice saying so), and the
+// tab shown next is not painted over by the closed one's bar.
+TEST_F(BrowserWindowTest, ClosingATabWhoseDownloadRunsCancelsIt) {
+  StallingServer slow;
+  std::filesystem::create_directories(dir_ / "config");
+  std::ofstream(dir_ / "config" / "user-dirs.dirs") << "XDG_DOWNLOAD_DIR=\"$HOME/Fetched\"\n";
+  ASSERT_TRUE(launch(VEXA_APPLET_DEMO, {"VEXA_TEST_APPLET=" +
+                                        std::to_string(static_cast<int>(app::Applet::Browser))}))
+      << vexa_->take_err();
+  wait_for_still_screen();
+  // A terminal tab to come back to.
+  key("ctrl+shift+t");
+  wait_for_still_screen();
+  key("ctrl+shift+Tab");
+  wait_for_still_screen();
+  key("ctrl+l");
+  type(slow.url("/page.html"));
+  key("Return");
+  ASSERT_TRUE(wait_for_save_dialog()) << "no save dialog";
+  wait_for_still_screen();
+  key("Return");
+  const std::filesystem::path partial = dir_ / "Fetched" / "slow.bin.wkdownload";
+  ASSERT_TRUE(wait_until([&] {
+    std::error_code error;
+    return slow.sent_half() &&
+           std::filesystem::file_size(partial, error) >= StallingServer::kLength / 2;
+  })) << "the download did not get half the file";
+  wait_for_still_screen();
+  keep_screenshot("browser_download_running");
+  const host::testing::Screenshot running = screenshot();
+
+  key("ctrl+shift+w");
+  ASSERT_TRUE(wait_for_screen([&](const host::testing::Screenshot& now) {
+    return now.rgb != running.rgb;
+  })) << "no question";
+  wait_for_still_screen();
+  keep_screenshot("browser_close_while_downloading");
+  key("Return");
+  EXPECT_TRUE(wait_until([&] { return slow.download_let_go(); })) << "the download still runs";
+  EXPECT_TRUE(wait_until([&] { return !std::filesystem::exists(partial); }))
+      << "the partial file stays";
+  keep_screenshot("browser_download_cancelled");
+  // Right of the terminal's prompt, where the closed tab's bar was, the terminal's black shows;
+  // the notice in the lower right corner no longer shows the running download.
+  const host::testing::PixelTest lit = [](int r, int g, int b) { return r + g + b > 48; };
+  const auto notice = [](const host::testing::Screenshot& shot) {
+    return shot.pixels_in(shot.width * 5 / 8, shot.height * 3 / 4, shot.width, shot.height);
+  };
+  EXPECT_TRUE(wait_for_screen([&](const host::testing::Screenshot& now) {
+    return now.count_in(200, 32, now.width, 66, lit) == 0 && notice(now) != notice(running);
+  })) << "the closed tab's bar or its download's running notice is still painted";
+  keep_screenshot("browser_closed_while_downloading");
 }
 
 TEST_F(BrowserWindowTest, TheBrowserSettingsPageSavesAndClearsData) {

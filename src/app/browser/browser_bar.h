@@ -116,6 +116,8 @@ class BrowserBars {
   // The bar takes the pane's new navigation state; none when the pane has no page.
   void navigated(std::uint64_t pane_id, const BrowserPageState* page);
   void draw(Session& session);
+  // The session went: what its bar drew goes at once, not when another bar is drawn next.
+  void forget(SessionId session);
 
   [[nodiscard]] BrowserBarStates& states() { return states_; }
   [[nodiscard]] const BrowserBarStates& states() const { return states_; }

@@ -290,4 +290,8 @@ void BrowserBars::draw(Session& session) {
   shown = std::move(layout);
 }
 
+void BrowserBars::forget(SessionId session) {
+  if (context_.renderer() != nullptr) drawn_.drop(session, *context_.renderer());
+}
+
 }  // namespace vexa::app

@@ -128,6 +128,11 @@ void BrowserPanes::end_covers() {
   cover_pictures_ = {.clear = true, .fresh = {}};
 }
 
+std::size_t BrowserPanes::running_downloads(std::uint64_t pane_id) const {
+  return static_cast<std::size_t>(
+      std::ranges::count(downloads_, pane_id, [](const auto& entry) { return entry.second; }));
+}
+
 BrowserPanes::CoverPictures BrowserPanes::take_cover_pictures() { return std::exchange(cover_pictures_, {}); }
 
 std::shared_ptr<const terminal::RgbaImage> BrowserPanes::preview(std::uint64_t pane_id) const {
@@ -239,6 +244,14 @@ bool BrowserPanes::take_event(const BrowserEvent& event) {
           [&](const browser_event::ProcessFailed& failed) { return failed.host_tag == tag_; },
           [&](const browser_event::AcceleratorCommand& accelerator) {
             return accelerator.host_tag == tag_;
+          },
+          [&](const browser_event::Download& download) {
+            if (download.state == DownloadState::Running) {
+              downloads_[download.download_id] = download.pane_id;
+            } else {
+              downloads_.erase(download.download_id);
+            }
+            return true;
           },
           [&](const browser_event::FocusChanged& changed) {
             if (changed.focused) focused_ = changed.pane_id;

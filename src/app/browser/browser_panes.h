@@ -1,7 +1,7 @@
 // BrowserPanes: the application's side of the browser host. It makes the host on demand with a
 // fresh tag, drops it with the last browser tab, replaces it (at most three times) when it is
-// lost, keeps what each pane's bar shows, the pane holding keyboard focus, and the permission
-// questions waiting for the user. UI thread only.
+// lost, keeps what each pane's bar shows, the pane holding keyboard focus, the permission
+// questions waiting for the user and the downloads still running. UI thread only.
 #pragma once
 
 #include <cstdint>
@@ -82,6 +82,8 @@ class BrowserPanes {
 
   const BrowserPageState* page(std::uint64_t pane_id) const;
   const std::vector<PendingPermission>& permissions() const { return permissions_; }
+  // How many downloads the pane started still run.
+  [[nodiscard]] std::size_t running_downloads(std::uint64_t pane_id) const;
   // The user's answer; false when the request was no longer pending.
   bool answer_permission(std::uint64_t request_id, bool allow);
   // The options the next host is made with; a running host keeps the language it has.
@@ -139,6 +141,8 @@ class BrowserPanes {
   std::set<std::uint64_t> cover_taken_;
   CoverPictures cover_pictures_;
   std::vector<PendingPermission> permissions_;
+  // The running downloads, by id: the pane that started each.
+  std::map<std::uint64_t, std::uint64_t> downloads_;
 };
 
 }  // namespace vexa::app

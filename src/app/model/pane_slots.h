@@ -55,6 +55,14 @@ class PaneSlots {
     return {found->value, static_cast<std::uint64_t>(found - records_.begin())};
   }
 
+  // The session went: its record goes with its slot.
+  void drop(SessionId id, render::Renderer& renderer) {
+    const std::optional<std::uint64_t> index = index_of(id);
+    if (!index) return;
+    records_.erase(records_.begin() + static_cast<std::ptrdiff_t>(*index));
+    renderer.remove_overlay(*index, layer_);
+  }
+
   render::OverlayLayer layer() const { return layer_; }
 
  private:

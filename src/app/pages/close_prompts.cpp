@@ -25,6 +25,12 @@ std::string plain(std::string_view text) {
   return base::strip_markup(unicode::trim_white_space(text));
 }
 
+// What closing a browser tab does to its running downloads (at least one).
+std::string running_downloads_message(std::size_t count) {
+  if (count == 1) return base::text_string(TextId::CloseTabOneDownload);
+  return base::text_format(TextId::CloseTabDownloads, {{"count", decimal(count)}});
+}
+
 }  // namespace
 
 std::string close_tabs_message(std::size_t count, std::size_t ssh_count) {
@@ -132,7 +138,8 @@ bool ClosePrompts::close_tab(const DockPath& path, std::size_t index) {
     ask_quit(*containers);
     return true;
   }
-  if (browser ? !settings.close_confirmation : !settings.confirm_close_tabs) {
+  const std::size_t downloads = browser ? browser_.running_downloads(session.id.value) : 0;
+  if (downloads == 0 && (browser ? !settings.close_confirmation : !settings.confirm_close_tabs)) {
     return commands_.send(AppCommand::CloseTab{path, index});
   }
   if (!state.desktop_mode && session.kind == SessionKind::Home &&
@@ -150,7 +157,12 @@ bool ClosePrompts::close_tab(const DockPath& path, std::size_t index) {
     return prompts_.open(base::text_string(TextId::DisconnectSshTitle), std::move(message),
                          base::text_string(TextId::Close), PromptAction::CloseSession{session.id});
   }
-  return prompts_.open(base::text_string(TextId::CloseTabTitle), title,
+  std::string message = title;
+  if (downloads > 0) {
+    message += '\n';
+    message += running_downloads_message(downloads);
+  }
+  return prompts_.open(base::text_string(TextId::CloseTabTitle), std::move(message),
                        base::text_string(TextId::Close), PromptAction::CloseSession{session.id});
 }
 

@@ -1,5 +1,6 @@
 // Closing tabs and quitting: the questions the [terminal.close] and [browser.browser] settings ask
-// for before a tab, several tabs or the whole window goes, and their texts. The prompts carry
+// for before a tab, several tabs or the whole window goes, and their texts. A browser tab whose
+// downloads run always asks, saying that closing cancels them. The prompts carry
 // session identities, so a tab moved meanwhile is still closed and one that vanished is skipped.
 // While the desktop session ends nothing asks.
 #pragma once
@@ -14,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/browser/browser_panes.h"
 #include "app/model/app_command.h"
 #include "app/model/app_context.h"
 #include "app/model/dock_tree.h"
@@ -55,11 +57,12 @@ void stop_forwards_and_wait(transport::SshServices* services,
 class ClosePrompts {
  public:
   // The hub is none in tests without SSH. What closes at once goes up as a command.
-  ClosePrompts(AppContext& context, PromptQueue& prompts,
+  ClosePrompts(AppContext& context, PromptQueue& prompts, const BrowserPanes& browser,
                std::shared_ptr<transport::SshServices> services, AppCommands& commands,
                QuitContainers& containers)
       : context_(context),
         prompts_(prompts),
+        browser_(browser),
         services_(std::move(services)),
         commands_(commands),
         containers_(containers) {}
@@ -88,6 +91,7 @@ class ClosePrompts {
 
   AppContext& context_;
   PromptQueue& prompts_;
+  const BrowserPanes& browser_;
   std::shared_ptr<transport::SshServices> services_;
   AppCommands& commands_;
   QuitContainers& containers_;

@@ -78,7 +78,7 @@ class FocusListAlone : public ::testing::Test {
       return std::vector<std::string>{};
     }
   } containers_;
-  ClosePrompts close_prompts_{context_, peers_.prompts, nullptr, peers_.commands, containers_};
+  ClosePrompts close_prompts_{context_, peers_.prompts, peers_.browser, nullptr, peers_.commands, containers_};
   Launches launches_{context_, context_.config, peers_.commands};
   // The key bar, whose soft keyboard the desktop layout never asks for, with the press plates
   // and the window's layers it is built over.

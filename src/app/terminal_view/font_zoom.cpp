@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "app/model/dock_tree.h"
 #include "app/model/key_event.h"
@@ -21,6 +22,8 @@ constexpr ZoomLimits kDesktopZoom{10.0f, 40.0f};
 constexpr ZoomLimits kPhoneZoom{8.0f, 20.0f};
 // Pixels of wheel movement per point.
 constexpr double kWheelPixelsPerPoint = 60.0;
+// How near the configured size, as a share of it, a pinch's last size snaps to it.
+constexpr float kPinchSnap = 0.04f;
 
 }  // namespace
 
@@ -131,9 +134,22 @@ bool FontZoom::wheel(const WindowEvent::Wheel& wheel) {
 
 bool FontZoom::pinch(const GestureRecord& gesture) {
   const Session& session = context_.window_state().active_session();
+  if (gesture.kind == GestureKind::Zoom && gesture.phase != GesturePhase::Changed) {
+    const std::optional<SessionId> pinched = std::exchange(pinched_, std::nullopt);
+    pinch_.feed(gesture, session.font_size, 0.0);
+    if (gesture.phase != GesturePhase::Ended || pinched != session.id || !is_terminal(session)) {
+      return false;
+    }
+    // A pinch that ends close to the configured size goes back to it exactly.
+    const float base = base_size(session);
+    if (std::abs(session.font_size - base) > kPinchSnap * base) return false;
+    return set_size(base);
+  }
   if (!is_terminal(session)) return false;
-  const std::optional<float> target = pinch_.feed(gesture, session.font_size);
+  const std::optional<float> target = pinch_.feed(
+      gesture, session.font_size, pinch_threshold(context_.window_state().desktop_mode));
   if (!target) return false;
+  pinched_ = session.id;
   const float size = clamp(session, *target);
   const float before = session.font_size;
   set_size(size);

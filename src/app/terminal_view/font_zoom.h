@@ -4,6 +4,8 @@
 // zoomed one keeping its share. It owns the wheel's fraction of a point and the pinch under way.
 #pragma once
 
+#include <optional>
+
 #include "app/input/key_routing.h"
 #include "app/input/pinch_zoom.h"
 #include "app/input/shortcut_bindings.h"
@@ -38,7 +40,8 @@ class FontZoom {
   bool reset();
   // Ctrl (Meta with that keyboard style) and the wheel; true when it zoomed.
   bool wheel(const WindowEvent::Wheel& wheel);
-  // A pinch step over the active terminal; false when it asked for no size.
+  // A pinch step over the active terminal; false when it asked for no size. A pinch that
+  // zoomed the active terminal and ends within 4 % of its base size snaps to the base size.
   bool pinch(const GestureRecord& gesture);
 
  private:
@@ -52,6 +55,8 @@ class FontZoom {
   AppCommands& commands_;
   double wheel_points_ = 0.0;
   PinchZoom pinch_;
+  // The terminal the pinch under way zoomed.
+  std::optional<SessionId> pinched_;
 };
 
 }  // namespace vexa::app

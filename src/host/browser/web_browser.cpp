@@ -91,14 +91,7 @@ class WebBrowserHost final : public app::BrowserHost {
     // Panes first (their handlers, questions and web processes), then what they shared.
     g_cancellable_cancel(cancel_.get());
     while (!panes_.empty()) close_pane(panes_.begin());
-    // Handlers first: a cancel reports nothing to a host going away. WebKit removes the data
-    // it had written.
-    for (auto& [id, download] : downloads_) {
-      download->signals.clear();
-      download->chooser.reset();
-      if (download->ended) continue;
-      webkit_download_cancel(download->download.get());
-    }
+    for (auto& [id, download] : downloads_) cancel_for_close(*download);
     downloads_.clear();
     signals_.clear();
     for (std::thread& worker : workers_) worker.join();
@@ -473,6 +466,9 @@ class WebBrowserHost final : public app::BrowserHost {
     if (pane.preview_cancel) g_cancellable_cancel(pane.preview_cancel.get());
     if (pane.menu_cancel) g_cancellable_cancel(pane.menu_cancel.get());
     platform_.deny_permissions_of(pane.id);
+    for (auto& [id, download] : downloads_) {
+      if (download->pane_id == pane.id) cancel_for_close(*download);
+    }
     WebKitWebView* view = pane.view.get();
     if (gtk_widget_has_focus(GTK_WIDGET(view))) platform_.window().focus_canvas();
     webkit_web_view_terminate_web_process(view);
@@ -866,6 +862,17 @@ class WebBrowserHost final : public app::BrowserHost {
                                webkit_download_get_received_data_length(d.download.get()),
                                length > 0 ? std::optional<std::uint64_t>(length) : std::nullopt,
                                state, std::move(error)});
+  }
+
+  // The download's tab closed or its host goes: it is cancelled and says so, whatever WebKit
+  // does with it later (its handlers go first, so the cancel's own failure reports nothing).
+  // WebKit removes the data it had written.
+  void cancel_for_close(Download& d) {
+    d.signals.clear();
+    d.chooser.reset();
+    if (d.ended) return;
+    webkit_download_cancel(d.download.get());
+    end_download(d, app::DownloadState::Cancelled);
   }
 
   void end_download(Download& d, app::DownloadState state, std::string error = {}) {

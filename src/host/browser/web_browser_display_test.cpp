@@ -508,6 +508,41 @@ TEST_F(BrowserDisplay, ACancelledDownloadLeavesNoFile) {
   EXPECT_FALSE(fs::exists(started->path + ".wkdownload")) << started->path;
 }
 
+// A download whose pane closes, or whose host goes with the last browser tab, is cancelled:
+// it says so, and leaves nothing behind.
+TEST_F(BrowserDisplay, ADownloadEndsCancelledWithItsPaneOrItsHost) {
+  std::ofstream(site_ / "big.bin", std::ios::binary) << std::string(64 << 20, 'x');
+  write_file(site_ / "big.html",
+             "<title>big</title><a id=a href='big.bin' download>get</a><script>onload = () => "
+             "a.click();</script>");
+  fs::create_directories(downloads_);
+  for (const bool host_goes : {false, true}) {
+    SCOPED_TRACE(host_goes ? "the host goes" : "the pane closes");
+    const std::uint64_t pane = host_goes ? 8 : 7;
+    ASSERT_TRUE(host_->open_pane(pane, url("big.html")).has_value());
+    show(pane);
+    GtkFileChooser* dialog = wait_for_save_dialog();
+    ASSERT_NE(dialog, nullptr) << "no save dialog";
+    answer(dialog, downloads_ / ("big" + std::to_string(pane) + ".bin"));
+    const auto started =
+        wait_for<be::Download>([&](const be::Download& d) { return !d.path.empty(); });
+    ASSERT_TRUE(started);
+    ASSERT_EQ(started->pane_id, pane);
+    if (host_goes) {
+      host_.reset();
+    } else {
+      ASSERT_TRUE(host_->sync_views({}, {}).has_value());
+    }
+    const auto ended = wait_download_ended();
+    ASSERT_TRUE(ended) << "no end reported";
+    EXPECT_EQ(ended->download_id, started->download_id);
+    EXPECT_EQ(ended->state, app::DownloadState::Cancelled);
+    pump_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(fs::exists(started->path)) << started->path;
+    EXPECT_FALSE(fs::exists(started->path + ".wkdownload")) << started->path;
+  }
+}
+
 // What the view cannot show (an archive, bytes of no known type) is downloaded, whether opened
 // or reached by a link, and its load is reported as no failure.
 TEST_F(BrowserDisplay, AResponseTheViewCannotShowIsDownloaded) {
