@@ -203,12 +203,13 @@ TEST_F(PagesTest, ACardsButtonsStayWhereTheyWereWhileItsPageIsOpen) {
 
   app_->push_page(std::make_unique<EditShortcutPage>(CommandId::TabNew, KeyboardStyle::Standard));
   frame();
+  const std::vector<render::PixelRect> opened = buttons();
   key(named_key(NamedKey::BrowserBack));
   ASSERT_TRUE(page().page->banner().has_value()) << "a key the file cannot spell";
-  const std::vector<render::PixelRect> refused = buttons();
+  EXPECT_EQ(buttons(), opened) << "the card grew for the refusal's lines";
   key(char_key("n", KeyCode::KeyN));
   ASSERT_EQ(page().page->description(), "N");
-  EXPECT_EQ(buttons(), refused) << "the refusal's lines stay";
+  EXPECT_EQ(buttons(), opened) << "the refusal's lines stay";
 }
 
 // The page keys, as a table of (the state they start from, the key, where the focus ends up).

@@ -2,7 +2,8 @@
 // status badge), the subtitle, the banner, the tab strip, the body (a list, a document, or the
 // empty message), the description and the footer buttons. A card in the window is as large as
 // its content and centred (a file list as large as the window lets it be), and no smaller than
-// it has been while its page is open; a page in a pane fills it.
+// it has been while its page is open, growing from where its buttons were; a page in a pane
+// fills it.
 #include <algorithm>
 #include <cmath>
 
@@ -231,6 +232,11 @@ PageLayout draw_page(const PageModel& model, const UiPalette& palette, const Pix
     card.height = std::min(rect.height, (total_rows + body_cells) * ch + 2 * pad + ch / 3);
     card.x = rect.x + sat_sub(rect.width, card.width) / 2;
     card.y = rect.y + sat_sub(rect.height, card.height) / 2;
+    if (model.kept_card) {
+      const std::uint32_t bottom = model.kept_card->y + model.kept_card->height;
+      card.x = std::clamp(model.kept_card->x, rect.x, rect.x + sat_sub(rect.width, card.width));
+      card.y = std::clamp(sat_sub(bottom, card.height), rect.y, rect.y + sat_sub(rect.height, card.height));
+    }
   }
   out.card = card;
   const std::uint32_t fit_columns =

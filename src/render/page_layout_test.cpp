@@ -135,7 +135,9 @@ TEST(PageDraw, ACardKeepsTheSizeItHadWithinTheWindow) {
   const UiPalette palette = build_ui_palette(AppearanceSettings::defaults(true), true);
   PageModel model;
   model.title = "Files";
-  model.description = std::string(40, 'd') + "\n" + std::string(40, 'd') + "\n" + std::string(40, 'd');
+  const std::string large_description =
+      std::string(40, 'd') + "\n" + std::string(40, 'd') + "\n" + std::string(40, 'd');
+  model.description = large_description;
   model.buttons = {{"Paste", std::nullopt, true, false, false}, {"Next", std::nullopt, false, false, false}};
   const PixelRect window{0, 0, 1000, 800};
   const PageLayout large = draw_page(model, palette, window, 1.0f, cell, 16.0f, {});
@@ -147,7 +149,24 @@ TEST(PageDraw, ACardKeepsTheSizeItHadWithinTheWindow) {
   EXPECT_EQ(kept.card, large.card);
   EXPECT_EQ(kept.buttons, large.buttons);
 
+  // Grown again from the small card, the card keeps its bottom and left edges.
+  model.kept_card = draw_page(model, palette, window, 1.0f, cell, 16.0f, {}).card;
+  model.least_rows = 0;
+  const PageLayout small_card = draw_page(model, palette, window, 1.0f, cell, 16.0f, {});
+  model.kept_card = small_card.card;
+  model.description = large_description;
+  model.least_rows = small_card.rows;
+  const PageLayout grown = draw_page(model, palette, window, 1.0f, cell, 16.0f, {});
+  EXPECT_GT(grown.card.height, small_card.card.height);
+  EXPECT_EQ(grown.card.y + grown.card.height, small_card.card.y + small_card.card.height);
+  EXPECT_EQ(grown.card.x, small_card.card.x);
+  EXPECT_EQ(grown.buttons.back().rect.y, small_card.buttons.back().rect.y);
+
+  // A card kept from a larger window stays inside the smaller one.
   const PixelRect small{0, 0, 300, 200};
+  model.kept_card = grown.card;
+  model.description = "d";
+  model.least_rows = large.rows;
   const PageLayout inside = draw_page(model, palette, small, 1.0f, cell, 16.0f, {});
   ASSERT_FALSE(inside.buttons.empty());
   for (const HitRect& b : inside.buttons) {
@@ -155,6 +174,7 @@ TEST(PageDraw, ACardKeepsTheSizeItHadWithinTheWindow) {
     EXPECT_LE(b.rect.y + b.rect.height, inside.card.y + inside.card.height);
   }
   EXPECT_LE(inside.card.height, small.height);
+  EXPECT_LE(inside.card.y + inside.card.height, small.height);
 }
 
 // A long list is handed over as a window of its rows: the rows outside it are not drawn, and

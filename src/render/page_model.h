@@ -64,6 +64,9 @@ struct PageModel {
   // has had while its page is open, so that its buttons stay where they were.
   std::uint32_t least_columns = 0;
   std::uint32_t least_rows = 0;
+  // The card as last drawn while its page is open: a card that grew keeps its left and bottom
+  // edges there, where its buttons are, as far as the rectangle lets it.
+  std::optional<PixelRect> kept_card;
   std::optional<PageBanner> banner;
 
   std::vector<std::string> tabs;

@@ -176,6 +176,7 @@ void PageStacks::draw_page(bool session_page, render::SessionId session, const r
   if (record->layout) {
     model.least_columns = record->layout->columns;
     model.least_rows = record->layout->rows;
+    model.kept_card = record->layout->card;
   }
   if (const std::optional<Banner> banner = page.banner()) {
     model.banner = render::PageBanner{banner->text, banner->tone == Banner::kWarning,
