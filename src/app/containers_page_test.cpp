@@ -24,6 +24,7 @@
 #include "app/fakes/fake_window_handle.h"
 #include "app/model/testing/key_events.h"
 #include "app/testing/page_answers.h"
+#include "base/fake_time_source.h"
 #include "base/testing/temp_dir.h"
 #include "base/text.h"
 #include "render/testing/recording_backend.h"
@@ -84,7 +85,7 @@ class ContainersPageTest : public ::testing::Test {
     return run ? run->request : 0;
   }
 
-  ContainersPage page_{ContainersPageSetup{{8192, 4}, {}, {}, "vexa"}};
+  ContainersPage page_{ContainersPageSetup{{8192, 4}, {}, {}, "vexa", base::clock_new(std::make_shared<base::FakeTimeSource>())}};
   bool taken_ = false;
 };
 
@@ -747,6 +748,36 @@ TEST_F(ContainersAppTest, TheQuitQuestionNamesTheContainersItStops) {
   EXPECT_FALSE(app_->request_quit());
   EXPECT_EQ(asked(), quit_message(0));
   EXPECT_EQ(service_->jobs.size(), before);
+}
+
+// A running container's age is counted from its start on the App's clock, so it advances while
+// the page stays open with no new listing, the containers timer still waking it; a row without
+// a start keeps the listing's text.
+TEST_F(ContainersAppTest, ARunningContainersAgeAdvancesWhileThePageIsOpen) {
+  const std::int64_t now = time_->wall_now().millis_since_epoch / 1000;
+  auto listed = running_machine();
+  listed->containers = {container("c1", "web", machine::ContainerRowState::Running, "Up 5 minutes"),
+                        container("c2", "old", machine::ContainerRowState::Running, "Up 2 hours")};
+  listed->containers[0].started = now - 5 * 60;
+  ContainersPage* page = launch_page(listed);
+  ASSERT_NE(page, nullptr);
+  const std::string dot = " \u00b7 ";
+  const auto details = [&] {
+    std::vector<std::string> shown;
+    for (const ListItem& item : page->list_items()) {
+      shown.push_back(item.detail.substr(item.detail.find(dot) + dot.size()));
+    }
+    return shown;
+  };
+  EXPECT_EQ(details(), (std::vector<std::string>{"Up 5 minutes", "Up 2 hours"}));
+  std::optional<base::Instant> wake;
+  for (int second = 0; second < 120; ++second) {
+    time_->advance(base::Duration{1, 0});
+    wake = app_->tick(time_->monotonic_now());
+  }
+  EXPECT_EQ(details(), (std::vector<std::string>{"Up 7 minutes", "Up 2 hours"}));
+  ASSERT_TRUE(wake);
+  EXPECT_LE(*wake, time_->monotonic_now() + ContainerLink::kTickInterval) << "the page keeps ticking";
 }
 
 // Without a container service every job is answered with the missing service's text.

@@ -9,6 +9,7 @@
 
 #include "app/containers/containers_page.h"
 #include "app/testing/page_answers.h"
+#include "base/fake_time_source.h"
 #include "base/text.h"
 
 namespace vexa::app {
@@ -305,7 +306,8 @@ TEST(MachineTabTest, JobsAndTheirOutcomes) {
 
 // The Containers page hands the Machine tab its fields, buttons and actions on that tab only.
 TEST(MachineTabTest, TheContainersPageShowsTheTab) {
-  ContainersPage page(ContainersPageSetup{{8192, 4}, {}, machine::MachineSettings{}, "vexa"});
+  ContainersPage page(ContainersPageSetup{
+      {8192, 4}, {}, machine::MachineSettings{}, "vexa", base::clock_new(std::make_shared<base::FakeTimeSource>())});
   AppAction open = page.open_action();
   const auto refresh = job_of(open);
   ASSERT_TRUE(refresh);

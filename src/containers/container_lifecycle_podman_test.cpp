@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "containers/container_status_text.h"
 #include "containers/engine_lists.h"
 #include "containers/request_texts.h"
 #include "containers/testing/podman_service.h"
@@ -162,6 +163,13 @@ TEST(ContainerLifecyclePodmanTest, TheListIsWordedAsTheCompatibleListWordsIt) {
     EXPECT_TRUE(status == read[0][i].status || status == read[1][i].status || status == read[2][i].status)
         << status << " against " << read[1][i].status.value_or("none");
   }
+  // The start time the row's age is counted from: the second the engine's details name, none
+  // for the container never started.
+  const std::string details = podman.curl("/v4.0.0/containers/" + running->id() + "/json");
+  const auto started_at = unix_nanoseconds(nlohmann::json::parse(details)["State"]["StartedAt"].get<std::string>());
+  ASSERT_TRUE(started_at);
+  EXPECT_EQ(read[1][2].started, *started_at / 1'000'000'000);
+  EXPECT_EQ(read[1][0].started, 0);
   EXPECT_EQ(session.list_containers(true).value().size(), 3u);
 }
 

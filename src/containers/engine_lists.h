@@ -45,6 +45,7 @@ struct ImageSummary {
   std::optional<std::string> reference_2;  // the first digest reference, the same way
   std::int64_t size = 0;
   std::int64_t extra_value = 0;  // when it was made, in seconds since 1970
+  std::int64_t started = 0;      // when it last started, in seconds since 1970; 0 when never
   friend bool operator==(const ImageSummary&, const ImageSummary&) = default;
 };
 
@@ -71,6 +72,7 @@ struct ContainerSummary {
   std::vector<PortMapping> ports;  // published ones only
   std::optional<std::string> status;
   std::int64_t extra_value = 0;  // when it was made, in seconds since 1970
+  std::int64_t started = 0;      // when it last started, in seconds since 1970; 0 when never
   ContainerState state = ContainerState::Unknown;
   friend bool operator==(const ContainerSummary&, const ContainerSummary&) = default;
 };

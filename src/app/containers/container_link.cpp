@@ -168,7 +168,7 @@ void ContainerLink::tick(base::Instant now) {
 }
 
 std::unique_ptr<Page> ContainerLink::open_page() {
-  ContainersPageSetup setup;
+  ContainersPageSetup setup{{}, {}, {}, {}, context_.clock()};
   if (machine::ContainerService* container_service = service()) {
     setup.host = container_service->host_capacity();
   }

@@ -43,7 +43,8 @@ AppAction cancel_container_job_action(std::uint64_t request) {
 }
 
 ContainersPage::ContainersPage(ContainersPageSetup setup)
-    : host_processors_(setup.host.processors),
+    : clock_(std::move(setup.clock)),
+      host_processors_(setup.host.processors),
       machine_(std::move(setup.machine), setup.host, std::move(setup.machine_name)),
       container_shells_(std::move(setup.container_shells)) {}
 
@@ -92,7 +93,7 @@ ContainersPage::TickAnswer ContainersPage::tick(base::Instant now) {
   machine_.tick(now);
   const bool polling = snapshot_ && (!machine_running() || snapshot_->busy);
   TickAnswer answer;
-  answer.keep_ticking = busy() || polling || machine_.job_pending();
+  answer.keep_ticking = busy() || polling || machine_.job_pending() || refresh_in_flight() || shows_ages();
   if (!polling || busy() || refresh_in_flight()) return answer;
   if (last_poll_ && (now - *last_poll_).seconds < kPollSeconds) return answer;
   last_poll_ = now;

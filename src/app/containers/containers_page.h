@@ -81,6 +81,7 @@ struct ContainersPageSetup {
   std::map<std::string, std::string> container_shells;
   machine::MachineSettings machine;
   std::string machine_name;
+  base::Clock clock;  // the running rows' ages are counted on its wall time
 };
 
 class ContainersPage final : public Page {
@@ -124,7 +125,8 @@ class ContainersPage final : public Page {
     AppAction action;
     bool keep_ticking = false;
   };
-  // The containers timer's tick: polls a machine that is off or changed elsewhere.
+  // The containers timer's tick: polls a machine that is off or changed elsewhere, and keeps
+  // ticking while a running container's age is shown, so that it advances.
   [[nodiscard]] TickAnswer tick(base::Instant now);
 
   // The page is busy while the machine starts or is made, or a job other than a refresh runs.
@@ -167,6 +169,10 @@ class ContainersPage final : public Page {
   AppAction apply_job_outcome(machine::JobOutcome outcome);
   AppAction row_action(std::uint8_t code, const machine::ContainerRow& row);
 
+  // The Containers tab lists a running container whose age the page counts itself.
+  [[nodiscard]] bool shows_ages() const;
+
+  base::Clock clock_;
   std::uint32_t host_processors_;
   MachineTab machine_;
   std::map<std::string, std::string> container_shells_;

@@ -10,6 +10,7 @@
 #include "app/containers/containers_page.h"
 #include "base/overloaded.h"
 #include "base/text.h"
+#include "containers/container_status_text.h"
 #include "transport/remote_files_text.h"
 
 namespace vexa::app {
@@ -43,10 +44,21 @@ std::uint64_t add_saturated(std::uint64_t a, std::uint64_t b) {
 
 std::string image_reference(const machine::ImageRow& image) { return image.name ? *image.name : image.id; }
 
-std::string container_detail(const machine::ContainerRow& row, const std::map<std::string, std::int64_t>& sizes) {
+bool counts_age(const machine::ContainerRow& row) {
+  return row.state == machine::ContainerRowState::Running && row.started > 0;
+}
+
+// `now` is in seconds since 1970: a running container's age is counted from its start, so it
+// advances between listings.
+std::string container_detail(const machine::ContainerRow& row, const std::map<std::string, std::int64_t>& sizes,
+                             std::int64_t now) {
   std::string detail(machine::image_preset_name(row.image));
   detail += kDot;
-  detail += row.status ? *row.status : line(TextId::ContainerStateLabels, static_cast<std::size_t>(row.state));
+  if (counts_age(row)) {
+    detail += containers::container_status_text("running", 0, row.started, 0, now);
+  } else {
+    detail += row.status ? *row.status : line(TextId::ContainerStateLabels, static_cast<std::size_t>(row.state));
+  }
   if (const auto size = sizes.find(row.id); size != sizes.end()) {
     detail += kDot;
     detail += base::text_format(TextId::SizeWritten,
@@ -123,14 +135,20 @@ void ContainersPage::select_tab(std::size_t index) {
   tab_ = static_cast<ContainersTab>(std::min(index, kShownTabs - 1));
 }
 
+bool ContainersPage::shows_ages() const {
+  return tab_ == ContainersTab::Containers && snapshot_ &&
+         std::any_of(snapshot_->containers.begin(), snapshot_->containers.end(), counts_age);
+}
+
 std::vector<ListItem> ContainersPage::rows_of(ContainersTab tab) const {
   std::vector<ListItem> rows;
   if (!snapshot_) return rows;
+  const std::int64_t now = base::wall_clock_now(clock_).millis_since_epoch / 1000;
   switch (tab) {
     case ContainersTab::Containers:
       rows.reserve(snapshot_->containers.size());
       for (const machine::ContainerRow& row : snapshot_->containers) {
-        rows.push_back({row.name, container_detail(row, written_sizes_), std::nullopt});
+        rows.push_back({row.name, container_detail(row, written_sizes_, now), std::nullopt});
       }
       break;
     case ContainersTab::Images:
