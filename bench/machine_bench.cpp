@@ -95,13 +95,19 @@ std::optional<std::size_t> drain_until(vexa::session::TransportChannels& tab,
   }
 }
 
+// The system's time for the page's ages; it reads no local time.
+struct SystemTime final : vexa::base::SystemTimeSource {
+  vexa::base::LocalDateTime local_now() const noexcept override { return {}; }
+};
+
 // A machine snapshot handed to a Containers page as its refresh outcome, and the page's rows and
 // status line read from it: the milliseconds of the page's part, or -1 when the snapshot failed.
 double snapshot_into_rows(const std::optional<MachineSession>& session) {
   auto taken = machine_snapshot(session);
   if (!taken) return -1;
   const auto start = Clock::now();
-  vexa::app::ContainersPage page({});
+  vexa::app::ContainersPage page(vexa::app::ContainersPageSetup{
+      {}, {}, {}, {}, vexa::base::clock_new(std::make_shared<SystemTime>())});
   vexa::app::AppAction open = page.open_action();
   auto& run = std::get<vexa::app::PageRequest::RunContainerJob>(
       std::get<vexa::app::AppAction::Request>(open.value).request.value);
