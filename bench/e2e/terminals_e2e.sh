@@ -21,7 +21,8 @@
 # Usage: bash bench/e2e/terminals_e2e.sh   (env: WORK=/tmp/terminals-e2e DISP=:77 RUNS=3
 #                                       TERMS="vexa xterm urxvt st alacritty kitty"
 #                                       VEXA=build/default/src/main/vexa TIMEOUT=900
-#                                       FILES="ascii sgr scroll region")
+#                                       FILES="ascii sgr scroll region top bottom top_small bottom_small"
+#                                       SCROLL_MIB=1)
 #
 # vexa runs with a configuration of its own that only sets the text size to 9 (points, its
 # other settings at their defaults) and a private fontconfig file that makes DejaVu Sans Mono
@@ -31,8 +32,10 @@
 # (the SHELL it starts) waits until the pty has that size and then runs the command. vexa
 # keeps its window after the shell ends, so it is ended (by pid) once the command is done.
 # The last lines printed are e2e.cat_100mb.T_s and e2e.sgr_32mb.T_s (inner medians) and the
-# same with _done_s, and e2e.scroll_1mb.T_ms and e2e.scroll_region_1mb.T_ms (1 MiB of short
-# lines scrolling the screen, and a region of it: the done medians).
+# same with _done_s, and e2e.scroll_Nmb.T_ms, e2e.scroll_region_Nmb.T_ms and the four
+# e2e.scroll_{top,bottom,top_small,bottom_small}_Nmb.T_ms (N = SCROLL_MIB MiB of short lines
+# scrolling the screen, and regions of it: the done medians; 1 MiB is over in tens of
+# milliseconds, so a larger N steadies the figure).
 # Needs: xterm alacritty kitty stterm rxvt-unicode xvfb openbox xdotool x11-utils,
 #        fonts-dejavu-core, python3 (installed with apt-get if missing and run as root).
 # It starts its own Xvfb + openbox and ends them (by pid) on exit. Raw rows go to
@@ -44,6 +47,7 @@ VEXA=${VEXA:-$REPO/build/default/src/main/vexa}
 WORK=${WORK:-/tmp/terminals-e2e}
 DISP=${DISP:-:77}
 RUNS=${RUNS:-3}
+SCROLL_MIB=${SCROLL_MIB:-1}
 TIMEOUT=${TIMEOUT:-900}
 TERMS=${TERMS:-"vexa xterm urxvt st alacritty kitty"}
 FONT="DejaVu Sans Mono"
@@ -73,9 +77,9 @@ fi
 # ---------------------------------------------------------------- test files (deterministic)
 ASCII=$WORK/ascii-100m.txt
 SGR=$WORK/sgr-32m.txt
-SCROLL=$WORK/scroll-1m.txt
-REGION=$WORK/scroll-region-1m.txt
-/usr/bin/python3 - "$WORK" <<'EOF'
+SCROLL=$WORK/scroll-${SCROLL_MIB}m.txt
+REGION=$WORK/scroll-region-${SCROLL_MIB}m.txt
+/usr/bin/python3 - "$WORK" "$SCROLL_MIB" <<'EOF'
 import sys, os, hashlib
 out = sys.argv[1]
 # ASCII: 521680 lines = 104,857,680 bytes (100 MiB) of 200 printable chars (0x21..0x7E,
@@ -102,10 +106,18 @@ if not os.path.exists(s) or os.path.getsize(s) != 33555090:
                            for j in range(200)) + "\r\n"
             b = line.encode("ascii"); f.write(b); n += len(b); i += 1
         f.write(b"\x1b[0m")
-# Scrolling: 1 MiB of 19-byte lines, each scrolling the whole screen; then the same inside a
-# region (DECSTBM) that keeps the first and the last row fixed.
-lines = b"".join(b"%08d scrolling\n" % i for i in range(1024 * 1024 // 19 + 1))[:1024 * 1024]
-for name, head, tail in (("scroll-1m.txt", b"", b""), ("scroll-region-1m.txt", b"\x1b[2;49r\x1b[49;1H", b"\x1b[r")):
+# Scrolling: SCROLL_MIB MiB of 19-byte lines, each scrolling the whole screen; then the same inside
+# regions (DECSTBM): one that keeps the first and the last row fixed, the screen less its last
+# row (top) or its first (bottom), and its top or bottom half (the small regions).
+mib = int(sys.argv[2])
+lines = b"".join(b"%08d scrolling\n" % i for i in range(mib * 1024 * 1024 // 19 + 1))[:mib * 1024 * 1024]
+def region(top, bottom):
+    return b"\x1b[%d;%dr\x1b[%d;1H" % (top, bottom, bottom)
+for name, head, tail in (("scroll-%dm.txt" % mib, b"", b""), ("scroll-region-%dm.txt" % mib, region(2, 49), b"\x1b[r"),
+                         ("scroll-top-%dm.txt" % mib, region(1, 49), b"\x1b[r"),
+                         ("scroll-bottom-%dm.txt" % mib, region(2, 50), b"\x1b[r"),
+                         ("scroll-top_small-%dm.txt" % mib, region(1, 25), b"\x1b[r"),
+                         ("scroll-bottom_small-%dm.txt" % mib, region(26, 50), b"\x1b[r")):
     path = os.path.join(out, name)
     if not os.path.exists(path) or os.path.getsize(path) != len(head) + len(lines) + len(tail):
         with open(path, "wb") as f:
@@ -115,6 +127,9 @@ case " ${FILES:-ascii sgr scroll region} " in *" ascii "*) FILE_LIST="$ASCII" ;;
 case " ${FILES:-ascii sgr scroll region} " in *" sgr "*) FILE_LIST="$FILE_LIST $SGR" ;; esac
 case " ${FILES:-ascii sgr scroll region} " in *" scroll "*) FILE_LIST="$FILE_LIST $SCROLL" ;; esac
 case " ${FILES:-ascii sgr scroll region} " in *" region "*) FILE_LIST="$FILE_LIST $REGION" ;; esac
+for w in top bottom top_small bottom_small; do
+  case " ${FILES:-} " in *" $w "*) FILE_LIST="$FILE_LIST $WORK/scroll-$w-${SCROLL_MIB}m.txt" ;; esac
+done
 echo "files:"; md5sum $FILE_LIST; ls -l $FILE_LIST
 cat $FILE_LIST > /dev/null   # warm the page cache
 
@@ -310,8 +325,10 @@ def med(vals):
 print("| terminal | file | runs ok | inner median s (MiB/s) | inner runs s | done median s | startup s | tail s | term CPU s | run CPU s | Xvfb CPU s | size start/end |")
 print("|---|---|---|---|---|---|---|---|---|---|---|---|")
 keys = []
-names = {"ascii-100m.txt": "cat_100mb", "sgr-32m.txt": "sgr_32mb", "scroll-1m.txt": "scroll_1mb",
-         "scroll-region-1m.txt": "scroll_region_1mb"}
+names = {"ascii-100m.txt": "cat_100mb", "sgr-32m.txt": "sgr_32mb"}
+for f in size:
+    if f.startswith("scroll-"):  # scroll-region-8m.txt -> scroll_region_8mb
+        names[f] = f[:-len("m.txt")].replace("-", "_") + "mb"
 fmt = lambda v: "%.2f" % v if v is not None else "NA"
 for t in dict.fromkeys(r["term"] for r in rows):
     for f in size:
@@ -326,7 +343,7 @@ for t in dict.fromkeys(r["term"] for r in rows):
               " ".join(r["inner_s"] for r in g), "%.3f" % dn if dn is not None else "NA", fmt(o), fmt(tl), fmt(c),
               "%.3f" % rc if rc is not None else "NA", fmt(x), sizes))
         if names[f].startswith("scroll"):
-            # 1 MiB fits the pipes: the time until the terminal took it all in is the figure
+            # the time until the terminal took it all in is the figure
             keys.append("e2e.%s.%s_ms %s" % (names[f], t, "%.0f" % (dn * 1000) if dn is not None else "NA"))
             continue
         keys.append("e2e.%s.%s_s %s" % (names[f], t, "%.3f" % m if m else "NA"))
