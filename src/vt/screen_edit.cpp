@@ -186,9 +186,8 @@ void Screen::scroll_region_up(std::uint16_t n) {
   }
   std::size_t dropped = 0;
   if (!alternate_active_ && top_ == 0 && bottom_ + 1 == rows()) {
-    std::size_t before = scrollback_.size();
-    for (std::uint16_t i = 0; i < n; ++i) scrollback_.push_row(g, i, styles_);
-    std::size_t grown = scrollback_.size() - before;
+    std::size_t grown = 0;
+    for (std::uint16_t i = 0; i < n; ++i) grown += scrollback_.push_row(g, i, styles_) ? 1 : 0;
     dropped = n - grown;
     if (viewport_offset_ != 0) {
       // Keep a scrolled-back viewport on the same lines while output goes on below.
