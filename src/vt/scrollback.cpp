@@ -222,12 +222,15 @@ bool Scrollback::encode(const Cell* cells, std::uint16_t cols, std::uint16_t bou
       used > 0 ? detail::plain_cells_to_bytes(cells, used, cells[0].style, cells[0].link, p) : 0;
   if (used > 0 && (plain == used ||
                    detail::one_style(cells + plain, used - plain, cells[0].style, cells[0].link))) {
+    p = plain == used ? p + used : detail::cell_records(cells + plain, used - plain, p + plain);
+    // The one run goes where the records end: nothing to move down after them.
+    runs_at = p;
+    run = p;
     put<std::uint16_t>(run, 0);
     put<std::uint16_t>(run + 2, cells[0].link);
     const Style& s = style_of(cells[0]);
     std::memcpy(run + 4, &s, sizeof(Style));
     run += detail::run_size;
-    p = detail::cell_records(cells + plain, used - plain, p + plain);
   } else if (char* end = plain_runs(cells, used, p, run, style_of)) {
     p += used;
     run = end;
@@ -286,7 +289,7 @@ bool Scrollback::encode(const Cell* cells, std::uint16_t cols, std::uint16_t bou
   }
   auto text_len = static_cast<std::uint32_t>(p - (start + detail::line_header));
   std::size_t runs_len = static_cast<std::size_t>(run - runs_at);
-  std::memmove(p, runs_at, runs_len);
+  if (runs_at != p) std::memmove(p, runs_at, runs_len);
   start[0] = static_cast<char>((wrapped ? 1 : 0) | (static_cast<int>(prompt) << 1) |
                                (has_tails ? flag_tails : 0));
   put<std::uint16_t>(start + 1, cols);
