@@ -137,8 +137,10 @@ constexpr std::uint16_t tall_rows = 50;
 
 std::string scrolling_lines(std::size_t size, int top, int bottom) {
   std::string out;
-  if (top != 0) out = "\x1b[" + std::to_string(top) + ";" + std::to_string(bottom) + "r\x1b[" +
-                      std::to_string(bottom) + ";1H";
+  if (top != 0) {
+    out = "\x1b[" + std::to_string(top) + ";" + std::to_string(bottom) + "r\x1b[" +
+          std::to_string(bottom) + ";1H";
+  }
   char line[32];
   for (int i = 0; out.size() < size; ++i) {
     std::snprintf(line, sizeof line, "%08d scrolling\r\n", i);
@@ -410,12 +412,13 @@ int main(int argc, char** argv) {
     known = true;
   }
   const std::pair<const char*, std::pair<int, int>> scrolling[] = {
-      {"lines_screen", {0, 0}},     {"lines_region", {2, 49}},      {"lines_top", {1, 49}},
-      {"lines_bottom", {2, 50}},    {"lines_top_small", {1, 25}},   {"lines_bottom_small", {26, 50}},
+      {"lines_screen", {0, 0}},  {"lines_region", {2, 49}},    {"lines_top", {1, 49}},
+      {"lines_bottom", {2, 50}}, {"lines_top_small", {1, 25}}, {"lines_bottom_small", {26, 50}},
   };
   for (const auto& [name, margins] : scrolling) {
     if (!only.empty() && only != name) continue;
-    workloads.push_back({name, scrolling_lines(size, margins.first, margins.second), wide_cols, tall_rows});
+    workloads.push_back(
+        {name, scrolling_lines(size, margins.first, margins.second), wide_cols, tall_rows});
     known = true;
   }
   if (only.empty() || only == "vim_session") {

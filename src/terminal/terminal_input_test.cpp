@@ -126,7 +126,8 @@ TEST(TerminalInput, SelectionAndSearchSetAgainFollowTheText) {
   ASSERT_TRUE(f.t->set_scrollback_limit(3));
   f.feed("a1\r\nb2\r\nc3\r\nd4\r\ne5");
   ASSERT_TRUE(f.t->search_set("none"));  // no match: nothing to follow
-  f.feed("\r\nf6\r\ng7");  // rows: c3 d4 e5 f6 g7
+  // Rows: c3 d4 e5 f6 g7.
+  f.feed("\r\nf6\r\ng7");
   ASSERT_TRUE(f.t->set_selection(at(1, 0), at(1, 1)));
   ASSERT_TRUE(f.t->search_set("f6"));
   f.feed("\r\nh8");
