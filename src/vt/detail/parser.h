@@ -157,11 +157,6 @@ void Parser::feed(std::span<const std::uint8_t> bytes, H& h) {
         p += run;
         continue;
       }
-      if (*p == '\r' || *p == '\n') {
-        // The line ends between runs of text: straight to the handler, as control() would.
-        h.execute(*p++);
-        continue;
-      }
       if (*p >= 0xC2) {
         // Whole, valid UTF-8 sequences decode here, a run of them in one loop, and a C1 control
         // below; broken and cut ones go byte by byte.
@@ -215,6 +210,11 @@ void Parser::feed(std::span<const std::uint8_t> bytes, H& h) {
         } else {
           state_ = p == params ? State::csi_entry : State::csi_param;
         }
+        continue;
+      }
+      if (*p == '\r' || *p == '\n') {
+        // The line ends between runs of text: straight to the handler, as control() would.
+        h.execute(*p++);
         continue;
       }
     } else if (state_ == State::csi_entry && *p >= '0' && *p <= ';') {
