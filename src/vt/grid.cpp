@@ -35,7 +35,8 @@ void Grid::clear_row(std::uint16_t y, Cell blank) {
   RowMeta& m = meta(y);
   const bool plain = blank.bits == 0 && blank.style == 0 && blank.link == 0;
   // Right of its bound a row holds default blanks already: a short line costs its own cells.
-  fill_cells(cells_row(y), plain ? m.used_bound : cols_, blank);
+  // The bound of a wide character that met the margin is past the row's end.
+  fill_cells(cells_row(y), plain ? std::min(m.used_bound, cols_) : cols_, blank);
   m.used_bound = plain ? 0 : cols_;
   m.wrapped = false;
   m.prompt = PromptMark::none;

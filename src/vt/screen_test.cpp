@@ -143,6 +143,15 @@ TEST(Screen, RowsAScrollBringsInAreBlankAcross) {
   }
 }
 
+// A wide character that meets the margin goes on the next row, and the row it did not fit
+// on, blanked when a scroll brings it round, is blanked to its own end and no further.
+TEST(Screen, AScrollBlanksARowToItsEndOnly) {
+  TestTerminal t(3, 3);
+  t.feed("\x1b[1;3H\xe4\xb8\xad\x1b[3;1H\n");
+  EXPECT_EQ(t.screen_text(), "\xe4\xb8\xad");
+  EXPECT_EQ(t.row(2), "");
+}
+
 TEST(Screen, AlternateScreen) {
   TestTerminal t(10, 3);
   t.feed("main\x1b[?1049h");
