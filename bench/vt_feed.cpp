@@ -4,7 +4,8 @@
 // without them. Prints a header naming compiler and CPU, then "name value" lines.
 //   vt_feed [--quick] [--workload=NAME] [Google Benchmark flags]
 // Inputs come from a fixed seed, so figures compare from run to run; vim_session replays the
-// recording kept with the engine's tests. Each figure is the best of five runs (one with
+// recording kept with the engine's tests; the lines_* workloads scroll short lines through
+// the whole screen or a region of it. Each figure is the best of five runs (one with
 // --quick), since on a shared machine the slower runs measure the neighbours.
 #include <benchmark/benchmark.h>
 #include <vterm.h>
@@ -23,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "vt/kitty_graphics_terminal.h"
 #include "vt/terminal.h"
 
 namespace {
@@ -127,6 +129,27 @@ std::string scroll_region(std::size_t size) {
   return out;
 }
 
+// Short numbered lines, as a program that prints a log writes them through a pseudo-terminal
+// (which turns each LF into CR LF), scrolling a 200x50 screen: the whole of it (each line also
+// goes to the history), or a region between margins top and bottom (1-based; none: 0).
+constexpr std::uint16_t wide_cols = 200;
+constexpr std::uint16_t tall_rows = 50;
+
+std::string scrolling_lines(std::size_t size, int top, int bottom) {
+  std::string out;
+  if (top != 0) {
+    out = "\x1b[" + std::to_string(top) + ";" + std::to_string(bottom) + "r\x1b[" +
+          std::to_string(bottom) + ";1H";
+  }
+  char line[32];
+  for (int i = 0; out.size() < size; ++i) {
+    std::snprintf(line, sizeof line, "%08d scrolling\r\n", i);
+    out += line;
+  }
+  if (top != 0) out += "\x1b[r";
+  return out;
+}
+
 std::string cursor_motion(std::size_t size) {
   Random r(5);
   std::string out;
@@ -192,6 +215,8 @@ std::vector<std::string_view> chunks(std::string_view bytes) {
 void feed_vexa(benchmark::State& state, const Workload& w) {
   vexa::vt::Terminal term(ColCount(w.cols), RowCount(w.rows));
   term.set_writer([](std::string_view) {});
+  // The program's terminals always have their image store following the rows.
+  vexa::vt::TerminalGraphics graphics(term);
   for (auto _ : state) {
     for (std::string_view c : chunks(w.bytes)) term.feed(c);
     benchmark::ClobberMemory();
@@ -386,6 +411,16 @@ int main(int argc, char** argv) {
     workloads.push_back({name, make(size), cols, rows});
     known = true;
   }
+  const std::pair<const char*, std::pair<int, int>> scrolling[] = {
+      {"lines_screen", {0, 0}},  {"lines_region", {2, 49}},    {"lines_top", {1, 49}},
+      {"lines_bottom", {2, 50}}, {"lines_top_small", {1, 25}}, {"lines_bottom_small", {26, 50}},
+  };
+  for (const auto& [name, margins] : scrolling) {
+    if (!only.empty() && only != name) continue;
+    workloads.push_back(
+        {name, scrolling_lines(size, margins.first, margins.second), wide_cols, tall_rows});
+    known = true;
+  }
   if (only.empty() || only == "vim_session") {
     auto vim = load_recording("vim", size);
     if (!vim) {
@@ -398,7 +433,8 @@ int main(int argc, char** argv) {
   if (!known) {
     std::fprintf(stderr,
                  "unknown workload %s; known: dense_ascii sgr_color unicode scroll_region "
-                 "cursor_motion vim_session\n",
+                 "cursor_motion lines_screen lines_region lines_top lines_bottom "
+                 "lines_top_small lines_bottom_small vim_session\n",
                  only.c_str());
     return 1;
   }

@@ -27,6 +27,7 @@ bool fits_page(base::ColCount cols, base::RowCount rows) {
 Terminal::Impl::Impl(vt::ColCount cols, vt::RowCount rows)
     : engine(cols, rows), graphics(engine, vt::KittyGraphicsLimits{}, &follower) {
   follower.impl = this;
+  follower.refresh();
 }
 
 std::expected<std::unique_ptr<Terminal>, TerminalError> Terminal::create(

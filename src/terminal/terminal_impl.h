@@ -21,11 +21,13 @@ namespace vexa::terminal {
 
 struct Terminal::Impl {
   // Keeps the search and the selection on their text when the history drops lines and
-  // when a resize reflows it.
+  // when a resize reflows it. Lines are followed while there is a selection or a match:
+  // whatever sets either calls refresh().
   struct RowFollower final : vt::ScreenListener {
     Impl* impl = nullptr;
     void history_dropped(vt::RowCount lines) override;
     void reflowed(const vt::ReflowMap& map) override;
+    void refresh();
   };
 
   Impl(vt::ColCount cols, vt::RowCount rows);

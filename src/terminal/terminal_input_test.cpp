@@ -118,6 +118,40 @@ TEST(TerminalInput, SelectionAndSearchFollowTheTextAsTheHistoryDropsLines) {
   EXPECT_FALSE(f.t->selection());
 }
 
+// Lines are followed while there is a selection or a match: each, set again after output
+// scrolled on with neither, follows the text, and the search keeps following after the
+// selection went.
+TEST(TerminalInput, SelectionAndSearchSetAgainFollowTheText) {
+  Fixture f(10, 2);
+  ASSERT_TRUE(f.t->set_scrollback_limit(3));
+  f.feed("a1\r\nb2\r\nc3\r\nd4\r\ne5");
+  ASSERT_TRUE(f.t->search_set("none"));  // no match: nothing to follow
+  // Rows: c3 d4 e5 f6 g7.
+  f.feed("\r\nf6\r\ng7");
+  ASSERT_TRUE(f.t->set_selection(at(1, 0), at(1, 1)));
+  ASSERT_TRUE(f.t->search_set("f6"));
+  f.feed("\r\nh8");
+  EXPECT_EQ(f.t->selection_text(), "d4");
+  f.t->clear_selection();
+  f.feed("\r\ni9");
+  auto match_row = [&] {
+    auto matches = f.t->search_matches();
+    return matches && matches->size() == 1u ? (*matches)[0].start_row.value : 99u;
+  };
+  EXPECT_EQ(match_row(), 1u);  // rows: e5 f6 g7 h8 i9
+  f.t->search_clear();
+  f.feed("\r\nj0");
+  ASSERT_TRUE(f.t->set_selection(at(2, 0), at(2, 1)));  // "h8"
+  f.feed("\r\nk1");
+  EXPECT_EQ(f.t->selection_text(), "h8");
+  ASSERT_TRUE(f.t->search_set("j0"));
+  f.feed("\r\nl2\r\nm3\r\nn4");  // h8 goes, and with it the selection
+  EXPECT_FALSE(f.t->selection());
+  EXPECT_EQ(match_row(), 0u);
+  f.feed("\r\no5");  // j0 goes too
+  EXPECT_EQ(match_row(), 99u);
+}
+
 TEST(TerminalInput, SearchImagesAndSelectionFollowTheTextThroughAReflow) {
   terminal::install_png_decoder(&vt::testing::decode_png);
   Fixture f(10, 8);

@@ -5,12 +5,14 @@ namespace vexa::terminal {
 
 std::expected<void, TerminalError> Terminal::search_set(std::string_view needle) {
   impl_->search.set_needle(impl_->engine, needle);
+  impl_->follower.refresh();
   impl_->render_state.mark_full();
   return {};
 }
 
 void Terminal::search_clear() {
   impl_->search.clear();
+  impl_->follower.refresh();
   impl_->render_state.mark_full();
 }
 

@@ -37,6 +37,7 @@ std::expected<void, TerminalError> Terminal::set_selection(ScreenPoint start, Sc
     return std::unexpected(TerminalError{TerminalError::Kind::TerminalOp, "selection"});
   }
   impl_->selection = vt::ordered(to_vt(start), to_vt(end));
+  impl_->follower.refresh();
   impl_->render_state.mark_full();
   return {};
 }
@@ -45,6 +46,7 @@ std::optional<Selection> Terminal::selection() const { return from_vt(impl_->sel
 
 void Terminal::clear_selection() {
   impl_->selection.reset();
+  impl_->follower.refresh();
   impl_->render_state.mark_full();
 }
 
@@ -95,11 +97,17 @@ void Terminal::gesture_reset() { impl_->gesture.reset(); }
 void Terminal::Impl::RowFollower::history_dropped(vt::RowCount lines) {
   impl->search.history_dropped(lines);
   if (impl->selection) impl->selection = vt::after_history_dropped(*impl->selection, lines);
+  refresh();
 }
 
 void Terminal::Impl::RowFollower::reflowed(const vt::ReflowMap& map) {
   impl->search.reflowed(map);
   if (impl->selection) impl->selection = vt::after_reflow(*impl->selection, map);
+  refresh();
+}
+
+void Terminal::Impl::RowFollower::refresh() {
+  follow_lines(impl->selection.has_value() || !impl->search.matches().empty());
 }
 
 }  // namespace vexa::terminal

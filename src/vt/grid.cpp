@@ -32,9 +32,12 @@ Grid::Grid(std::uint16_t cols, std::uint16_t rows)
 }
 
 void Grid::clear_row(std::uint16_t y, Cell blank) {
-  fill_cells(cells_row(y), cols_, blank);
   RowMeta& m = meta(y);
-  m.used_bound = blank.bits == 0 && blank.style == 0 && blank.link == 0 ? 0 : cols_;
+  const bool plain = blank.bits == 0 && blank.style == 0 && blank.link == 0;
+  // Right of its bound a row holds default blanks already: a short line costs its own cells.
+  // The bound of a wide character that met the margin is past the row's end.
+  fill_cells(cells_row(y), plain ? std::min(m.used_bound, cols_) : cols_, blank);
+  m.used_bound = plain ? 0 : cols_;
   m.wrapped = false;
   m.prompt = PromptMark::none;
   m.tails.clear();
@@ -53,7 +56,15 @@ void Grid::scroll_up(std::uint16_t top, std::uint16_t bottom, std::uint16_t n, C
   if (top > bottom || bottom >= rows_) return;
   std::uint16_t height = static_cast<std::uint16_t>(bottom - top + 1);
   n = std::min(n, height);
-  std::rotate(map_.begin() + top, map_.begin() + top + n, map_.begin() + bottom + 1);
+  if (n == 1) {
+    // A line of output: the top row's storage comes round to the bottom.
+    std::uint32_t* m = map_.data();
+    const std::uint32_t first = m[top];
+    std::memmove(m + top, m + top + 1, (bottom - top) * sizeof *m);
+    m[bottom] = first;
+  } else {
+    std::rotate(map_.begin() + top, map_.begin() + top + n, map_.begin() + bottom + 1);
+  }
   for (std::uint16_t y = static_cast<std::uint16_t>(bottom + 1 - n); y <= bottom; ++y) {
     clear_row(y, blank);
   }

@@ -24,7 +24,8 @@ std::uint32_t color_id(const Color& c) {
 
 TerminalGraphics::TerminalGraphics(Terminal& terminal, KittyGraphicsLimits limits,
                                    ScreenListener* next)
-    : terminal_(terminal), next_(next), store_(limits) {
+    : ScreenListener(next), terminal_(terminal), store_(limits) {
+  follow_placements();
   terminal_.set_apc_handler([this](std::string_view body) { handle(body); });
   detail::screen_of(terminal_).set_listener(this);
 }
@@ -46,6 +47,7 @@ void TerminalGraphics::handle(std::string_view body) {
   s.cursor_row = screen.cursor().y;
   s.alternate = screen.alternate_active();
   KittyOutcome out = store_.handle(body, s);
+  follow_placements();
   if (!out.reply.empty()) terminal_.reply(out.reply);
   if (out.cursor_right != 0) screen.cursor_forward(out.cursor_right);
   // Down as line feeds do, so that an image at the bottom scrolls up with the text; more
@@ -54,31 +56,40 @@ void TerminalGraphics::handle(std::string_view body) {
   for (std::uint32_t i = 0; i < down; ++i) screen.index();
 }
 
-// A scroll or a dropped history line comes per line of output: with no placement there is
-// nothing to move or trim, and the store is not asked.
+// Scrolls and dropped history lines come here while lines are followed, by this store or the
+// next listener: with no placement the store has nothing to move or trim and is not asked.
 void TerminalGraphics::rows_scrolled(bool alternate, Row top, Row bottom, std::int32_t n) {
-  if (!store_.placements().empty()) store_.scroll(alternate, top.value, bottom.value, n, terminal_.rows().value);
-  if (next_) next_->rows_scrolled(alternate, top, bottom, n);
+  if (!store_.placements().empty()) {
+    store_.scroll(alternate, top.value, bottom.value, n, terminal_.rows().value);
+    follow_placements();
+  }
+  if (next()) next()->rows_scrolled(alternate, top, bottom, n);
 }
 
 void TerminalGraphics::page_cleared(bool alternate) {
   store_.clear_screen(alternate, terminal_.rows().value);
-  if (next_) next_->page_cleared(alternate);
+  follow_placements();
+  if (next()) next()->page_cleared(alternate);
 }
 
 void TerminalGraphics::history_dropped(RowCount lines) {
-  if (!store_.placements().empty()) store_.trim_history(detail::screen_of(terminal_).scrollback().size());
-  if (next_) next_->history_dropped(lines);
+  if (!store_.placements().empty()) {
+    store_.trim_history(detail::screen_of(terminal_).scrollback().size());
+    follow_placements();
+  }
+  if (next()) next()->history_dropped(lines);
 }
 
 void TerminalGraphics::screen_reset() {
   store_.reset();
-  if (next_) next_->screen_reset();
+  follow_placements();
+  if (next()) next()->screen_reset();
 }
 
 void TerminalGraphics::reflowed(const ReflowMap& map) {
   store_.reflow(map);
-  if (next_) next_->reflowed(map);
+  follow_placements();
+  if (next()) next()->reflowed(map);
 }
 
 std::vector<KittyPlacementView> TerminalGraphics::compute_views() const {

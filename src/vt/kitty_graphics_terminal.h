@@ -57,9 +57,10 @@ class TerminalGraphics final : public ScreenListener {
   void handle(std::string_view body);
   void refresh();
   std::vector<KittyPlacementView> compute_views() const;
+  // Lines are followed while a placement stands.
+  void follow_placements() { follow_lines(!store_.placements().empty()); }
 
   Terminal& terminal_;
-  ScreenListener* next_;
   KittyGraphics store_;
   std::vector<KittyPlacementView> views_;
   std::uint64_t views_generation_ = 0;

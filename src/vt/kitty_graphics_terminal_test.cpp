@@ -96,6 +96,34 @@ TEST(TerminalGraphics, ImagesScrollWithTheTextAndGoWithClears) {
   EXPECT_EQ(t.graphics.store().image(1), nullptr);
 }
 
+// Placed while output scrolls a full history, in the same feed: the store follows the lines
+// from then on, until its last placement has scrolled out of the history, and again for the
+// next one, in a region too.
+TEST(TerminalGraphics, ImagesPlacedWhileOutputScrollsFollowIt) {
+  GraphicsTerminal t;
+  t.term.set_scrollback_limit(3);
+  std::string px(10 * 20 * 3, '\x10');
+  std::string lines;
+  for (int i = 0; i < 12; ++i) lines += "line\r\n";
+  auto rows = [&] {
+    std::vector<std::int64_t> out;
+    for (const KittyPlacement& p : t.graphics.store().placements()) out.push_back(p.row);
+    return out;
+  };
+  t.feed(lines + apc("a=T,i=1,f=24,s=10,v=20,C=1", px) + "\r\n\r\n");
+  EXPECT_EQ(rows(), (std::vector<std::int64_t>{2}));
+  t.feed("\r\n\r\n\r\n\r\n");
+  EXPECT_EQ(rows(), (std::vector<std::int64_t>{-2}));
+  t.term.scroll_viewport_rows(-3);
+  ASSERT_EQ(t.views().size(), 1u);
+  EXPECT_EQ(t.views()[0].row, 1);
+  t.term.scroll_viewport_to_bottom();
+  t.feed(lines);
+  EXPECT_TRUE(rows().empty());
+  t.feed("\x1b[2;4r\x1b[4;1H" + apc("a=p,i=1,C=1") + "\r\n\r\n");
+  EXPECT_EQ(rows(), (std::vector<std::int64_t>{1}));
+}
+
 TEST(TerminalGraphics, UnicodePlaceholdersPrintedAsText) {
   GraphicsTerminal t;
   std::string px(20 * 40 * 3, '\x10');

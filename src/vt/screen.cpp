@@ -604,7 +604,9 @@ void Screen::set_scrollback_limit(std::optional<std::size_t> limit) {
     viewport_offset_ = history_size();
     viewport_changed_ = true;
   }
-  if (listener_) listener_->history_dropped(RowCount(static_cast<std::uint32_t>(dropped)));
+  if (ScreenListener* l = line_listener()) {
+    l->history_dropped(RowCount(static_cast<std::uint32_t>(dropped)));
+  }
 }
 
 bool Screen::take_viewport_changed() {

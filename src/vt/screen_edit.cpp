@@ -67,8 +67,8 @@ void Screen::erase_display(std::uint32_t mode, bool selective) {
         scrollback_.clear();
         viewport_offset_ = 0;
         viewport_changed_ = true;
-        if (listener_) {
-          listener_->history_dropped(RowCount(static_cast<std::uint32_t>(lines)));
+        if (ScreenListener* l = line_listener()) {
+          l->history_dropped(RowCount(static_cast<std::uint32_t>(lines)));
         }
       }
       break;
@@ -186,9 +186,8 @@ void Screen::scroll_region_up(std::uint16_t n) {
   }
   std::size_t dropped = 0;
   if (!alternate_active_ && top_ == 0 && bottom_ + 1 == rows()) {
-    std::size_t before = scrollback_.size();
-    for (std::uint16_t i = 0; i < n; ++i) scrollback_.push_row(g, i, styles_);
-    std::size_t grown = scrollback_.size() - before;
+    std::size_t grown = 0;
+    for (std::uint16_t i = 0; i < n; ++i) grown += scrollback_.push_row(g, i, styles_) ? 1 : 0;
     dropped = n - grown;
     if (viewport_offset_ != 0) {
       // Keep a scrolled-back viewport on the same lines while output goes on below.
@@ -198,11 +197,9 @@ void Screen::scroll_region_up(std::uint16_t n) {
     }
   }
   g.scroll_up(top_, bottom_, n, blank());
-  if (listener_) {
-    listener_->rows_scrolled(alternate_active_, Row(top_), Row(bottom_), n);
-    if (dropped != 0) {
-      listener_->history_dropped(RowCount(static_cast<std::uint32_t>(dropped)));
-    }
+  if (ScreenListener* l = line_listener()) {
+    l->rows_scrolled(alternate_active_, Row(top_), Row(bottom_), n);
+    if (dropped != 0) l->history_dropped(RowCount(static_cast<std::uint32_t>(dropped)));
   }
 }
 
@@ -217,7 +214,9 @@ void Screen::scroll_down(std::uint32_t n) {
     shift_rows(g, top_, bottom_, left_, right_, -count, blank());
   } else {
     g.scroll_down(top_, bottom_, count, blank());
-    if (listener_) listener_->rows_scrolled(alternate_active_, Row(top_), Row(bottom_), -count);
+    if (ScreenListener* l = line_listener()) {
+      l->rows_scrolled(alternate_active_, Row(top_), Row(bottom_), -count);
+    }
   }
 }
 
@@ -230,8 +229,8 @@ void Screen::insert_lines(std::uint32_t n) {
     shift_rows(g, cursor_.y, bottom_, left_, right_, -count, blank());
   } else {
     g.scroll_down(cursor_.y, bottom_, count, blank());
-    if (listener_) {
-      listener_->rows_scrolled(alternate_active_, Row(cursor_.y), Row(bottom_), -count);
+    if (ScreenListener* l = line_listener()) {
+      l->rows_scrolled(alternate_active_, Row(cursor_.y), Row(bottom_), -count);
     }
   }
   cursor_.x = left_;
@@ -246,8 +245,8 @@ void Screen::delete_lines(std::uint32_t n) {
     shift_rows(g, cursor_.y, bottom_, left_, right_, count, blank());
   } else {
     g.scroll_up(cursor_.y, bottom_, count, blank());
-    if (listener_) {
-      listener_->rows_scrolled(alternate_active_, Row(cursor_.y), Row(bottom_), count);
+    if (ScreenListener* l = line_listener()) {
+      l->rows_scrolled(alternate_active_, Row(cursor_.y), Row(bottom_), count);
     }
   }
   cursor_.x = left_;

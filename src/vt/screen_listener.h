@@ -10,7 +10,7 @@
 namespace vexa::vt {
 
 // Told when rows of a page move or are wiped. `alternate` names the page; rows of a page
-// count from its top.
+// count from its top. A listener may hand the events on to a next one.
 class ScreenListener {
  public:
   // Rows top..bottom moved up by n (down when n < 0); full-width regions only.
@@ -24,8 +24,29 @@ class ScreenListener {
   // the screen, and the map tells where each old cell went.
   virtual void reflowed(const ReflowMap&) {}
 
+  // Whether scrolls and dropped history lines are to be told. They come per line of output,
+  // so while nothing of this listener or those after it is anchored to rows, the screen
+  // keeps them to itself.
+  bool follows_lines() const {
+    for (const ScreenListener* l = this; l != nullptr; l = l->next_) {
+      if (l->follows_lines_) return true;
+    }
+    return false;
+  }
+
  protected:
+  explicit ScreenListener(ScreenListener* next = nullptr) : next_(next) {}
+  ScreenListener(const ScreenListener&) = delete;
+  ScreenListener& operator=(const ScreenListener&) = delete;
   ~ScreenListener() = default;
+
+  ScreenListener* next() const { return next_; }
+  // A listener that never says otherwise is told every line.
+  void follow_lines(bool on) { follows_lines_ = on; }
+
+ private:
+  ScreenListener* next_;
+  bool follows_lines_ = true;
 };
 
 }  // namespace vexa::vt

@@ -111,6 +111,47 @@ TEST(Screen, Margins) {
   });
 }
 
+// A scroll brings in the storage of the row that left: whatever that row held, right of its
+// text too, is blank again, in the default style or, under a coloured pen, in the pen's.
+TEST(Screen, RowsAScrollBringsInAreBlankAcross) {
+  struct Case {
+    const char* name;
+    std::string input;
+    std::uint16_t row;  // the row brought in
+    bool coloured;
+  };
+  const Case cases[] = {
+      {"text at the right edge, whole screen", "\x1b[1;6HZ\x1b[3;1H\n", 2, false},
+      {"a wide character at the right edge", "\x1b[1;5H\xe4\xb8\xad\x1b[3;1H\n", 2, false},
+      {"text at the right edge, a region", "\x1b[1;2r\x1b[1;6HZ\x1b[2;1H\n", 1, false},
+      {"scrolled down", "\x1b[3;6HZ\x1b[1;1H\x1bM", 0, false},
+      {"a row erased in colour", "\x1b[41m\x1b[2K\x1b[m\x1b[3;1H\n", 2, false},
+      {"under a coloured pen", "\x1b[1;6HZ\x1b[44m\x1b[3;1H\n", 2, true},
+      {"under a coloured pen, a region", "\x1b[1;2r\x1b[1;3HZ\x1b[44m\x1b[2;1H\n", 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestTerminal t(6, 3);
+    t.feed(c.input);
+    const Cell* r = t.screen().grid().row(c.row);
+    EXPECT_TRUE(r[0].empty());
+    EXPECT_EQ(r[0].style != 0, c.coloured);
+    if (!c.coloured) {
+      EXPECT_EQ(r[0], Cell{});
+    }
+    for (int x = 1; x < 6; ++x) EXPECT_EQ(r[x], r[0]) << "column " << x;
+  }
+}
+
+// A wide character that meets the margin goes on the next row, and the row it did not fit
+// on, blanked when a scroll brings it round, is blanked to its own end and no further.
+TEST(Screen, AScrollBlanksARowToItsEndOnly) {
+  TestTerminal t(3, 3);
+  t.feed("\x1b[1;3H\xe4\xb8\xad\x1b[3;1H\n");
+  EXPECT_EQ(t.screen_text(), "\xe4\xb8\xad");
+  EXPECT_EQ(t.row(2), "");
+}
+
 TEST(Screen, AlternateScreen) {
   TestTerminal t(10, 3);
   t.feed("main\x1b[?1049h");

@@ -111,13 +111,15 @@ char* Scrollback::reserve(std::size_t bound) {
   return b.data.get() + b.used;
 }
 
-void Scrollback::commit(std::size_t size) {
+bool Scrollback::commit(std::size_t size) {
   Block& b = blocks_.back();
   index_.push_back(Ref{first_block_ + static_cast<std::uint32_t>(blocks_.size() - 1),
                        static_cast<std::uint32_t>(b.used)});
   b.used += size;
   ++b.lines;
-  if (limit_ && index_.size() > *limit_) drop_oldest();
+  if (!limit_ || index_.size() <= *limit_) return true;
+  drop_oldest();
+  return false;
 }
 
 void Scrollback::drop_oldest() {
@@ -170,7 +172,7 @@ char* Scrollback::plain_runs(const Cell* cells, std::size_t n, char* text, char*
 }
 
 template <class StyleOf>
-void Scrollback::encode(const Cell* cells, std::uint16_t cols, std::uint16_t bound, bool wrapped,
+bool Scrollback::encode(const Cell* cells, std::uint16_t cols, std::uint16_t bound, bool wrapped,
                         PromptMark prompt, StyleOf&& style_of) {
   // Trailing cells that are blank in the default style carry nothing.
   auto used = static_cast<std::uint16_t>(detail::used_length(cells, std::min(bound, cols)));
@@ -220,12 +222,15 @@ void Scrollback::encode(const Cell* cells, std::uint16_t cols, std::uint16_t bou
       used > 0 ? detail::plain_cells_to_bytes(cells, used, cells[0].style, cells[0].link, p) : 0;
   if (used > 0 && (plain == used ||
                    detail::one_style(cells + plain, used - plain, cells[0].style, cells[0].link))) {
+    p = plain == used ? p + used : detail::cell_records(cells + plain, used - plain, p + plain);
+    // The one run goes where the records end: nothing to move down after them.
+    runs_at = p;
+    run = p;
     put<std::uint16_t>(run, 0);
     put<std::uint16_t>(run + 2, cells[0].link);
     const Style& s = style_of(cells[0]);
     std::memcpy(run + 4, &s, sizeof(Style));
     run += detail::run_size;
-    p = detail::cell_records(cells + plain, used - plain, p + plain);
   } else if (char* end = plain_runs(cells, used, p, run, style_of)) {
     p += used;
     run = end;
@@ -284,22 +289,22 @@ void Scrollback::encode(const Cell* cells, std::uint16_t cols, std::uint16_t bou
   }
   auto text_len = static_cast<std::uint32_t>(p - (start + detail::line_header));
   std::size_t runs_len = static_cast<std::size_t>(run - runs_at);
-  std::memmove(p, runs_at, runs_len);
+  if (runs_at != p) std::memmove(p, runs_at, runs_len);
   start[0] = static_cast<char>((wrapped ? 1 : 0) | (static_cast<int>(prompt) << 1) |
                                (has_tails ? flag_tails : 0));
   put<std::uint16_t>(start + 1, cols);
   put<std::uint32_t>(start + 3, text_len);
   put<std::uint16_t>(start + 7, static_cast<std::uint16_t>(runs_len / detail::run_size));
-  commit(detail::line_header + text_len + runs_len);
+  return commit(detail::line_header + text_len + runs_len);
 }
 
-void Scrollback::push_row(const Grid& grid, std::uint16_t y, const StyleTable& styles) {
-  if (limit_ && *limit_ == 0) return;
+bool Scrollback::push_row(const Grid& grid, std::uint16_t y, const StyleTable& styles) {
+  if (limit_ && *limit_ == 0) return false;
   const RowMeta& m = grid.meta(y);
   tail_order_.clear();
   for (const Tail& t : m.tails) tail_order_.emplace_back(t.x, t.view());
-  encode(grid.row(y), grid.cols(), m.used_bound, m.wrapped, m.prompt,
-         [&](const Cell& c) -> const Style& { return styles.get(c.style); });
+  return encode(grid.row(y), grid.cols(), m.used_bound, m.wrapped, m.prompt,
+                [&](const Cell& c) -> const Style& { return styles.get(c.style); });
 }
 
 void Scrollback::push_line(const LineCells& line) {

@@ -38,7 +38,9 @@ struct RowMeta {
   // a row first grows.
   std::vector<Tail> tails;
   // No cell at or right of this column is other than the default blank: the rightmost column
-  // written since the row was last cleared, so that a row going to history is not scanned.
+  // written since the row was last cleared (past the row's end for a wide character that met
+  // the margin), so that a row going to history is not scanned, nor a scrolled one blanked
+  // further.
   std::uint16_t used_bound = 0;
 };
 

@@ -212,6 +212,11 @@ void Parser::feed(std::span<const std::uint8_t> bytes, H& h) {
         }
         continue;
       }
+      if (*p == '\r' || *p == '\n') {
+        // The line ends between runs of text: straight to the handler, as control() would.
+        h.execute(*p++);
+        continue;
+      }
     } else if (state_ == State::csi_entry && *p >= '0' && *p <= ';') {
       state_ = State::csi_param;
     } else if (!string_escape_ && in_string() && *p >= 0x20) {

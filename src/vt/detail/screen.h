@@ -356,6 +356,11 @@ class Screen {
     return modes_.reverse_wrap_extended || (modes_.reverse_wrap && modes_.autowrap);
   }
   void wrap_line();
+  // The listener while it follows lines: scrolls and dropped history lines are told to it
+  // only then.
+  ScreenListener* line_listener() const {
+    return listener_ != nullptr && listener_->follows_lines() ? listener_ : nullptr;
+  }
   void scroll_region_up(std::uint16_t n);
   void clear_wide_overlap(std::uint16_t y, std::uint16_t x0, std::uint16_t x1);
   // Moves the cells from x to the margin `right` n columns right and blanks the n at x (ICH,

@@ -35,7 +35,9 @@ class Scrollback {
   std::size_t size() const { return index_.size(); }
   bool empty() const { return index_.empty(); }
 
-  void push_row(const Grid& grid, std::uint16_t y, const StyleTable& styles);
+  // Whether the history grew by the line: not when it keeps no lines, nor when its oldest
+  // line went to keep it within its limit.
+  bool push_row(const Grid& grid, std::uint16_t y, const StyleTable& styles);
   void push_line(const LineCells& line);
   // 0 is the oldest line.
   void read(std::size_t i, LineCells& out) const;
@@ -66,7 +68,8 @@ class Scrollback {
   const char* record(std::size_t i) const;
   // Room for a record of up to `bound` bytes at the end of the newest block.
   char* reserve(std::size_t bound);
-  void commit(std::size_t size);
+  // Whether the history grew (the oldest line did not go for it).
+  bool commit(std::size_t size);
   void drop_oldest();
   void trim();
   // A row of plain cells (below 0x80, no flags) in many styles, as coloured text is: its
@@ -77,7 +80,7 @@ class Scrollback {
                           StyleOf&& style_of);
   // No cell at or right of `bound` is other than the default blank.
   template <class StyleOf>
-  void encode(const Cell* cells, std::uint16_t cols, std::uint16_t bound, bool wrapped,
+  bool encode(const Cell* cells, std::uint16_t cols, std::uint16_t bound, bool wrapped,
               PromptMark prompt, StyleOf&& style_of);
 
   std::deque<Ref> index_;
