@@ -20,7 +20,8 @@
 #                                       IDLE_S=60 START_RUNS=5 TERMS="vexa xterm st urxvt
 #                                       alacritty kitty" PARTS="start echo"
 #                                       VEXA=build/default/src/main/vexa)
-# VEXA_ENV adds environment to vexa only; the terminal vexa_gtk is vexa on GTK's own present path.
+# VEXA_ENV adds environment to vexa only; the terminal vexa_gtk is vexa on GTK's own present path;
+# the terminal vexa_before is the binary VEXA_BEFORE (another build, to compare in one run).
 # Needs the packages of terminals_e2e.sh and libx11-dev libxext-dev libxtst-dev.
 set -u
 
@@ -35,6 +36,7 @@ TERMS=${TERMS:-"vexa xterm st urxvt alacritty kitty"}
 START_TERMS=${START_TERMS:-"$TERMS gtk_floor"}
 PARTS=${PARTS:-"start echo"}
 VEXA_ENV=${VEXA_ENV:-}
+VEXA_BEFORE=${VEXA_BEFORE:-}
 FONT="DejaVu Sans Mono"
 PT=9
 COLS=200 ROWS=50
@@ -97,7 +99,7 @@ eval "\$VEXA_E2E_COMMAND"
 EOF
 chmod +x "$WORK/vexa-shell"
 
-is_vexa() { [ "$1" = vexa ] || [ "$1" = vexa_gtk ]; }
+is_vexa() { [ "$1" = vexa ] || [ "$1" = vexa_gtk ] || [ "$1" = vexa_before ]; }
 command_of() {  # command_of TERM [COMMAND]: sets CMD to the terminal's command line
   local t=$1 c=${2:-}
   case $t in
@@ -111,9 +113,10 @@ command_of() {  # command_of TERM [COMMAND]: sets CMD to the terminal's command 
                  -o remember_window_size=no sh -c "$c") ;;
     # GTK as vexa runs it where its frames go straight to X: no GL, the cairo renderer
     gtk_floor) CMD=(env GTK_A11Y=none GDK_DEBUG=gl-disable GSK_RENDERER=cairo "$WORK/gtk_floor") ;;
-    vexa|vexa_gtk)
+    vexa|vexa_gtk|vexa_before)
                CMD=(env $VEXA_ENV $([ "$t" = vexa_gtk ] && echo VEXA_PRESENTER=gtk) SHELL="$WORK/vexa-shell" VEXA_E2E_COMMAND="$c"
-                 XDG_CONFIG_HOME="$WORK/vexa-cfg" FONTCONFIG_FILE="$WORK/fonts.conf" GTK_A11Y=none "$VEXA") ;;
+                 XDG_CONFIG_HOME="$WORK/vexa-cfg" FONTCONFIG_FILE="$WORK/fonts.conf" GTK_A11Y=none
+                 "$([ "$t" = vexa_before ] && echo "$VEXA_BEFORE" || echo "$VEXA")") ;;
   esac
 }
 launch() {  # for the calibration: launch vexa

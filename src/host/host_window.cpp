@@ -210,8 +210,13 @@ void HostWindow::build(const MainWindowOptions& options) {
   }
 
   gtk_window_maximize(window_);
-  gtk_window_present(window_);  // realizes the window, which predicts its size
+  gtk_widget_realize(canvas_);  // and the window: predicts the size it is about to have
   size_predicted_ = sized();
+}
+
+void HostWindow::show() {
+  if (window_ == nullptr || std::exchange(shown_, true)) return;
+  gtk_window_present(window_);
 }
 
 void HostWindow::destroy() {

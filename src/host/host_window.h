@@ -39,19 +39,22 @@ struct MainWindowOptions {
 
 class HostWindow final : public app::WindowHandle, private CanvasDelegate, private InputSink {
  public:
-  // Opens the display (when not yet open) and shows the window maximised; the error is the
-  // display's or GTK's text.
+  // Opens the display (when not yet open) and builds the window, realized but not yet shown
+  // (show() maps it, maximised); the error is the display's or GTK's text.
   static std::expected<std::shared_ptr<HostWindow>, std::string> create(
       const MainWindowOptions& options);
   ~HostWindow() override;
 
   EventPump& pump() { return pump_; }
+  // Maps the window, maximised; once only.
+  void show();
   // A paint that is due now is drawn at once rather than on the loop's next pass: what a wake
   // fed reaches the screen without another round of polling the sources. Says whether it drew.
   bool paint_if_due();
   // Whether the window has a size: GTK's first allocation, or on X11 the work area that the
-  // maximised window is about to fill, so that the App and its first shell start while the
-  // window manager maps the window and GTK paints its first frame.
+  // maximised window is about to fill, predicted when the window is realized, so that the App
+  // and its first shell start before the window is shown and go on while the window manager
+  // maps it.
   bool sized() const { return client_size_.width != 0 && client_size_.height != 0; }
   // The background shown before the first frame (red, green, blue).
   void set_native_background(std::array<uint8_t, 3> rgb);
@@ -94,6 +97,7 @@ class HostWindow final : public app::WindowHandle, private CanvasDelegate, priva
   bool uses_frame_pixels() override { return true; }
   void present_frame(const render::FramePixels& frame) override;
   void mark_frame_presented() override { first_frame_presented_ = true; }
+  bool frame_presented() const { return first_frame_presented_; }
   app::EndSessionState end_session_state() override;
   void release_shutdown_block() override { end_session_ = 0; }
 
@@ -173,6 +177,7 @@ class HostWindow final : public app::WindowHandle, private CanvasDelegate, priva
 
   std::atomic<bool> redraw_requested_{false};
   bool first_frame_presented_ = false;
+  bool shown_ = false;
   std::array<uint8_t, 3> background_{0, 0, 0};
   uint8_t cursor_shape_ = 0;
   bool cursor_visible_ = true;

@@ -19,6 +19,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -74,6 +75,7 @@ struct KeymapWatch::State {
   std::map<uint32_t, Levels> bound;  // keycode -> a short-lived binding; the thread's own
   std::deque<Notice> backlog;        // the thread's own
   std::mutex mutex;
+  bool watching = false;       // guarded by mutex: the connection is open and its events chosen
   std::deque<Press> presses;   // guarded by mutex; all-zero keysyms where the binding is unknown
   std::bitset<256> spare;      // guarded by mutex: keycodes tools have bound for a moment
   std::condition_variable press_added;
@@ -196,6 +198,16 @@ struct KeymapWatch::State {
     }
   }
 
+  // Connects and chooses the events; presses are noted from then on.
+  bool open(const std::string& name) {
+    int error_base = 0, major = XkbMajorVersion, minor = XkbMinorVersion, reason = 0;
+    display.reset(XkbOpenDisplay(name.c_str(), &xkb_event_base, &error_base, &major, &minor, &reason));
+    if (!display || !select_events()) return false;
+    std::lock_guard lock(mutex);
+    watching = true;
+    return true;
+  }
+
   bool select_events() {
     Display* dpy = display.get();
     if (!XkbSelectEventDetails(dpy, XkbUseCoreKbd, XkbMapNotify, XkbKeySymsMask,
@@ -220,14 +232,14 @@ struct KeymapWatch::State {
 std::unique_ptr<KeymapWatch> KeymapWatch::start(GdkDisplay* display) {
   if (display == nullptr || !GDK_IS_X11_DISPLAY(display)) return nullptr;
   auto state = std::make_unique<State>();
-  int error_base = 0, major = XkbMajorVersion, minor = XkbMinorVersion, reason = 0;
-  state->display.reset(XkbOpenDisplay(DisplayString(gdk_x11_display_get_xdisplay(display)),
-                                      &state->xkb_event_base, &error_base, &major, &minor,
-                                      &reason));
-  if (!state->display || !state->select_events()) return nullptr;
   state->stop.reset(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
   if (!state->stop) return nullptr;
-  state->thread = std::thread([raw = state.get()] { raw->run(); });
+  // The connection is opened and set up on the thread: its round trips, each behind whatever
+  // the server was busy with, held up the window's build and so the first frame.
+  state->thread = std::thread([raw = state.get(),
+                               name = std::string(DisplayString(gdk_x11_display_get_xdisplay(display)))] {
+    if (raw->open(name)) raw->run();
+  });
   return std::unique_ptr<KeymapWatch>(new KeymapWatch(std::move(state)));
 }
 
@@ -242,6 +254,8 @@ KeymapWatch::~KeymapWatch() {
 std::optional<uint32_t> KeymapWatch::take_press(uint32_t keycode, uint32_t server_time,
                                                 uint32_t translated) {
   std::unique_lock lock(state_->mutex);
+  // Before the connection is up (or where it could not be had) no press is known.
+  if (!state_->watching) return std::nullopt;
   auto& presses = state_->presses;
   const auto find = [&] {
     return std::ranges::find_if(presses, [&](const Press& p) {

@@ -17,7 +17,8 @@ namespace vexa::host {
 
 class KeymapWatch {
  public:
-  // Null off X11, or where the keyboard or input extension or a connection is not to be had.
+  // Null off X11. The connection is made on the watch's thread; until it is up, or where the
+  // keyboard or input extension or a connection is not to be had, no press is known.
   static std::unique_ptr<KeymapWatch> start(GdkDisplay* display);
   ~KeymapWatch();
   KeymapWatch(const KeymapWatch&) = delete;

@@ -5,6 +5,8 @@
 
 #include <glib-unix.h>
 
+#include <utility>
+
 namespace vexa::host {
 
 namespace {
@@ -14,6 +16,7 @@ constexpr base::Duration kFirstSizeWait = base::Duration::from_millis(2000);
 struct WakeWatch {
   HostWindow* window;
   LoopWaker* waker;
+  GSource* source;  // until the first frame is drawn; then at the default priority
 };
 
 gboolean on_wake(gint, GIOCondition, gpointer data) {
@@ -21,6 +24,9 @@ gboolean on_wake(gint, GIOCondition, gpointer data) {
   watch->waker->acknowledge();
   watch->window->pump().woken();
   watch->window->paint_if_due();
+  if (watch->source != nullptr && watch->window->frame_presented()) {
+    g_source_set_priority(std::exchange(watch->source, nullptr), G_PRIORITY_DEFAULT);
+  }
   return G_SOURCE_CONTINUE;
 }
 
@@ -45,19 +51,28 @@ void wait_for_input(GMainContext* context, std::optional<uint32_t> timeout_ms) {
 void message_loop(const std::shared_ptr<HostWindow>& window, LoopWaker& waker,
                   app::WindowEventHandler& driver, const base::Clock& clock) {
   GMainContext* context = g_main_context_default();
-  WakeWatch watch{window.get(), &waker};
-  SourceId wake_source(g_unix_fd_add(waker.fd(), G_IO_IN, on_wake, &watch));
+  // Until the first frame, a wake goes before the window's events: the first shell's output
+  // was read while GTK handled the window manager's work on the new window, tens of round
+  // trips to the server, and the frame with the prompt waited for all of them.
+  WakeWatch watch{window.get(), &waker, nullptr};
+  const guint wake_id = g_unix_fd_add_full(G_PRIORITY_HIGH, waker.fd(), G_IO_IN, on_wake, &watch, nullptr);
+  watch.source = g_main_context_find_source_by_id(context, wake_id);
+  SourceId wake_source(wake_id);
   EventPump& pump = window->pump();
 
   // The driver starts once the window has its first size (or a while has passed), so that
   // the first shell does not start on a terminal of one cell: what it prints at once would
-  // scroll away before the terminal grew.
+  // scroll away before the terminal grew. Where the size was predicted, the window is shown
+  // only after the start: the App is built and the shell runs before the window manager's
+  // work on the new window, which the first frame waited behind.
+  if (!window->sized()) window->show();
   const base::Instant give_up = base::clock_now(clock) + kFirstSizeWait;
   while (!window->sized() && base::clock_now(clock) < give_up) {
     wait_for_input(context, wait_timeout_ms(give_up, base::clock_now(clock)));
   }
   pump.install(driver, window);
   window->request_redraw();
+  window->show();
   while (!pump.quit_requested()) {
     // One pass both looks and dispatches: asking g_main_context_pending first polled every
     // source a second time on each step, a key's echo and its paint included.

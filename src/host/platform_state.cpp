@@ -2,6 +2,7 @@
 
 #include "app/model/preferences_store.h"
 #include "base/product_name.h"
+#include "base/runtime_thread.h"
 #include "host/browser_module.h"
 #include "host/clipboard.h"
 #include "host/desktop_entry.h"
@@ -17,16 +18,29 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 
 namespace vexa::host {
 
+namespace {
+
+// Draws the icon and writes the entry where they are missing or differ.
+void install_entry(const std::filesystem::path& data_home, const std::filesystem::path& executable,
+                   const std::function<std::vector<uint8_t>()>& draw_icon) {
+  const std::vector<uint8_t> icon = draw_icon();
+  const auto size = static_cast<std::uint32_t>(std::lround(std::sqrt(icon.size() / 4.0)));
+  if (!icon.empty()) (void)install_desktop_entry(data_home, executable, icon, size);
+}
+
+}  // namespace
+
 PlatformState::PlatformState(std::shared_ptr<HostWindow> window, asio::any_io_executor runtime,
                              app::AppEventSender sender,
                              std::optional<std::filesystem::path> browser_data,
-                             std::vector<uint8_t> desktop_icon, bool phone)
+                             std::function<std::vector<uint8_t>()> desktop_icon, bool phone)
     : window_(std::move(window)),
       runtime_(std::move(runtime)),
       notifier_(sender),
@@ -36,9 +50,13 @@ PlatformState::PlatformState(std::shared_ptr<HostWindow> window, asio::any_io_ex
       phone_(phone) {
   std::error_code error;
   const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-  const auto size = static_cast<std::uint32_t>(std::lround(std::sqrt(desktop_icon.size() / 4.0)));
-  if (!error && !desktop_icon.empty())
-    (void)install_desktop_entry(user_data_home(), executable, desktop_icon, size);
+  if (error || !desktop_icon) return;
+  // Beside the start: drawing the icon, encoding it and comparing the files took milliseconds
+  // the first frame waited for. Where no thread can start, here as before.
+  auto install = [data_home = user_data_home(), executable, draw = std::move(desktop_icon)] {
+    install_entry(data_home, executable, draw);
+  };
+  if (!base::start_plain_runtime_thread("desktop-entry", install)) install();
 }
 
 std::chrono::milliseconds PlatformState::double_click_time() {

@@ -11,6 +11,7 @@
 
 #include <asio/any_io_executor.hpp>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include <memory>
@@ -19,15 +20,15 @@ namespace vexa::host {
 
 class PlatformState final : public app::PlatformServices {
  public:
-  // browser_data: the command line's folder for the browser panes' data; desktop_icon: the
-  // RGBA pixels of the square icon the desktop entry names. The desktop entry, which the
-  // notification service and file managers name the program by, is brought up to date here;
-  // a failed write leaves the program as it is.
+  // browser_data: the command line's folder for the browser panes' data; desktop_icon: draws
+  // the RGBA pixels of the square icon the desktop entry names. The desktop entry, which the
+  // notification service and file managers name the program by, is brought up to date on a
+  // thread of its own; a failed write leaves the program as it is.
   // Pickers post their outcome through the sender.
   PlatformState(std::shared_ptr<HostWindow> window, asio::any_io_executor runtime,
                 app::AppEventSender sender,
                 std::optional<std::filesystem::path> browser_data = std::nullopt,
-                std::vector<uint8_t> desktop_icon = {}, bool phone = false);
+                std::function<std::vector<uint8_t>()> desktop_icon = {}, bool phone = false);
 
   // A window with a frame of the application's own and the default shortcut keys, in the
   // desktop layout unless started as a phone.

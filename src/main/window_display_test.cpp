@@ -94,8 +94,11 @@ TEST_F(WindowDisplayTest, OpensMaximisedWithIconTitleAndThemeBackground) {
   }, std::chrono::seconds(30));
   EXPECT_EQ(colour, "srgb(255,255,255)");
 
-  // The desktop entry is there from the start, not only once a notification was shown.
-  EXPECT_TRUE(std::filesystem::exists(config_ / "data" / "applications" / "vexa.desktop"));
+  // The desktop entry is written at the start (beside it), not only once a notification was
+  // shown.
+  EXPECT_TRUE(test_support::wait_until(
+      [&] { return std::filesystem::exists(config_ / "data" / "applications" / "vexa.desktop"); },
+      std::chrono::seconds(10)));
 
   EXPECT_EQ(vexa->stop(std::chrono::seconds(10)), 0) << vexa->take_err();
 }

@@ -44,7 +44,7 @@ void run_window_loop(std::shared_ptr<host::HostWindow> window, Driver::StartApp 
         [window, browser_data, sender, phone](std::shared_ptr<app::WindowHandle>,
                                               const asio::any_io_executor& runtime) {
           return std::make_unique<host::PlatformState>(window, runtime, sender, browser_data,
-                                                       draw_app_icon(kDesktopIconSize), phone);
+                                                       [] { return draw_app_icon(kDesktopIconSize); }, phone);
         },
         std::move(start));
     if (!files.empty()) driver.open_files(std::move(files));

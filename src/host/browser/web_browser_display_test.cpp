@@ -60,6 +60,7 @@ class BrowserDisplay : public ::testing::Test {
     display_ = new TestDisplay();
     auto window = HostWindow::create({std::nullopt, {}, 0, "browser-test"});
     ASSERT_TRUE(window.has_value()) << window.error();
+    (*window)->show();
     window_ = new std::shared_ptr<HostWindow>(std::move(*window));
   }
   static void TearDownTestSuite() {
