@@ -1,6 +1,7 @@
 // SFTP against a local sshd (its internal SFTP): listing a folder of 100,000 entries, and
 // uploading and downloading 1 GiB, beside OpenSSH's own `sftp` on the same server in
-// interleaved rounds (rounds.h). `--quick` uses 10,000 entries, 64 MiB and two rounds.
+// interleaved rounds (rounds.h); the download also as the window makes it (the transfer queue,
+// its worker and the folder page's updates). `--quick` uses 10,000 entries, 64 MiB and two rounds.
 // `--uploads=N` instead uploads 1 GiB N times in a row and counts the uploads that stalled (no
 // progress for a minute).
 #include <fcntl.h>
@@ -9,16 +10,19 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
 
+#include "app/model/transfer_queue.h"
 #include "app/ssh/remote_folder_page.h"
 #include "base/fake_time_source.h"
 #include "rounds.h"
@@ -70,6 +74,64 @@ double browser_apply_ms(const ssh_client::RemoteListing& listing) {
     best = std::min(best, taken);
   }
   return best;
+}
+
+class SteadyTimeSource final : public base::SystemTimeSource {
+ public:
+  [[nodiscard]] base::LocalDateTime local_now() const noexcept override { return {}; }
+};
+
+// Seconds of one download of the remote file into the folder as the window's Download makes
+// it: a job in the App's transfer queue, run by its worker, while this thread serves the
+// queue's wakes and refresh deadlines as the UI thread does, handing every update to a remote
+// folder page; negative when the job did not finish done.
+double window_road_seconds(test_support::SftpServer& server, const fs::path& remote_file,
+                           const fs::path& local_folder) {
+  const base::Clock clock = base::clock_new(std::make_shared<SteadyTimeSource>());
+  std::mutex mutex;
+  std::condition_variable woken;
+  bool wake = false;
+  app::TransferQueue queue(transport::posix_local_files(),
+                           [&] {
+                             {
+                               std::lock_guard lock(mutex);
+                               wake = true;
+                             }
+                             woken.notify_one();
+                           },
+                           clock);
+  auto target = std::make_shared<transport::TransferServer>();
+  target->label = "bench";
+  target->target = server.target();
+  target->services = server.services();
+  target->server_id = 1;
+  app::RemoteFolderPage page(target, clock);
+  ssh_client::RemoteEntry entry;
+  entry.name = remote_file.filename().string();
+  entry.path = remote_file.string();
+  entry.kind = ssh_client::RemoteEntryKind::File;
+  entry.size = fs::file_size(remote_file);
+  const auto start = Clock::now();
+  queue.enqueue(target, transport::transfer_jobs::Download{{entry}, local_folder.string(), "bench"});
+  for (;;) {
+    {
+      std::unique_lock lock(mutex);
+      const auto due = queue.next_refresh_deadline();
+      const base::Duration left = due ? *due - base::clock_now(clock) : base::Duration{1, 0};
+      const auto until = Clock::now() + std::chrono::seconds(left.seconds) + std::chrono::nanoseconds(left.nanos);
+      woken.wait_until(lock, until, [&] { return wake; });
+      wake = false;
+    }
+    (void)queue.refresh_due(base::clock_now(clock));
+    app::TransferUpdate update{queue.snapshot(), queue.take_finished()};
+    const std::vector<app::TransferView> finished = update.finished;
+    std::optional<app::PageEvent> event(std::move(update));
+    (void)page.on_task_result(event);
+    for (const auto& view : finished) {
+      const double taken = seconds_since(start);
+      return std::holds_alternative<transport::transfer_status::Done>(view.status) ? taken : -1;
+    }
+  }
 }
 
 // `count` uploads of one 1 GiB file over one session, each watched: an upload without progress
@@ -202,10 +264,16 @@ int main(int argc, char** argv) {
     return rate(back, bench::openssh_sftp(server, known_hosts,
                                    "get " + remote_source.string() + " " + back.string()));
   };
+  const fs::path window_folder = local.path() / "window";
+  fs::create_directory(window_folder);
+  const auto window_down = [&] {
+    return rate(window_folder / remote_source.filename(), window_road_seconds(server, remote_source, window_folder));
+  };
   const int rounds = quick ? 2 : 5;
   std::printf("# %d rounds of each copy\n", rounds);
   bench::compare("sftp.upload_" + name, rounds, ours_up, openssh_up);
   bench::compare("sftp.download_" + name, rounds, ours_down, openssh_down);
+  bench::compare("sftp.download_" + name + ".window_road", rounds, window_down, openssh_down);
   fs::remove(remote_source);
   return 0;
 }

@@ -25,9 +25,9 @@ class ChannelStream : public ByteStream {
       }
       if (!channel_) co_return 0;
       const std::uint64_t seen = carrier_->changed().generation();
-      auto took = take_all_held(buffer);
+      auto took = take_all_held(buffer, Spill::Hold);
       if (!took) co_return std::unexpected(took.error());
-      if (*took > 0) co_return *took;
+      if (*took > 0) co_return *took + take_more(buffer.subspan(*took));
       if (taken_ < held_size_) continue;
       if (libssh().ssh_channel_is_eof(channel_.get()) || libssh().ssh_channel_is_closed(channel_.get())) co_return 0;
       if (carrier_->input_pending()) continue;
@@ -69,15 +69,37 @@ class ChannelStream : public ByteStream {
   }
 
  private:
+  // Where take_all_held puts what libssh holds when it does not fit in `out`.
+  enum class Spill {
+    Hold,   // into `held_`: 0 is returned, as when libssh holds nothing
+    Leave,  // nowhere: it stays in libssh and kNoRoom is returned
+  };
+  static constexpr std::size_t kNoRoom = std::numeric_limits<std::size_t>::max();
+
+  // After the first bytes of a read, what else has arrived, taken without a wait while it fits:
+  // one wake then moves several packets of a bulk transfer, and the reader writes them on in
+  // fewer, larger pieces. A failure is left for the next read to report.
+  std::size_t take_more(std::span<std::uint8_t> out) {
+    std::size_t moved = 0;
+    while (moved < out.size() && carrier_->input_pending()) {
+      auto took = take_all_held(out.subspan(moved), Spill::Leave);
+      if (!took || *took == kNoRoom) break;
+      // Past the channel's end of data libssh reads nothing more for it: what waits is others'.
+      if (*took == 0 && libssh().ssh_channel_is_eof(channel_.get())) break;
+      moved += *took;
+    }
+    return moved;
+  }
+
   // Moves everything libssh holds for the channel out of it: straight into `out` when it all
-  // fits (the count is returned), else into `held_` (0 is returned, as when it holds nothing).
+  // fits (the count is returned), else as `spill` says.
   //
   // libssh opens the channel's window to 1.28 MB again after each read that leaves it under
   // 640 kB, however much it still holds unread: with reads smaller than what arrives between
   // them, the server may fill libssh's buffer without bound. Past 256 MiB libssh drops the
   // buffer, and the next read of the channel dereferences the null buffer. Taking all it holds
   // at each read keeps the server within one window.
-  std::expected<std::size_t, base::IoError> take_all_held(std::span<std::uint8_t> out) {
+  std::expected<std::size_t, base::IoError> take_all_held(std::span<std::uint8_t> out, Spill spill) {
     const int held = libssh().ssh_channel_poll(channel_.get(), 0);
     if (held == SSH_ERROR) return std::unexpected(failure());
     if (held <= 0) {  // nothing yet, or SSH_EOF
@@ -88,6 +110,7 @@ class ChannelStream : public ByteStream {
     }
     const auto count = static_cast<std::size_t>(held);
     const bool direct = count <= out.size();
+    if (!direct && spill == Spill::Leave) return kNoRoom;
     if (!direct && held_capacity_ < count) {
       held_ = std::make_unique_for_overwrite<std::uint8_t[]>(count);
       held_capacity_ = count;

@@ -144,6 +144,22 @@ TEST_F(SshConnectTest, KeyFilesAreTriedInOrderAndTheHostKeyIsCheckedFirst) {
   EXPECT_TRUE(refused.error->is<ssh_errors::Authentication>()) << ssh_error_text(*refused.error);
 }
 
+// The client's cipher order differs with the processor; whichever it is, each cipher a server
+// may insist on is still offered.
+TEST_F(SshConnectTest, AServerThatAllowsOneCipherIsReachedWithIt) {
+  for (const char* cipher : {"chacha20-poly1305@openssh.com", "aes128-gcm@openssh.com", "aes256-gcm@openssh.com",
+                             "aes128-ctr", "aes192-ctr", "aes256-ctr"}) {
+    SCOPED_TRACE(cipher);
+    SshdOptions options;
+    options.extra = {std::string("Ciphers ") + cipher};
+    Sshd server(options);
+    ASSERT_TRUE(server.running()) << server.log();
+    HostKeys keys({host_key_base64(server)});
+    EXPECT_TRUE(signed_in(connect(target_for(server, "root", methods(key_method(server.client_key()))),
+                                  keys.callbacks())));
+  }
+}
+
 TEST_F(SshConnectTest, AnUnknownHostKeyStopsBeforeSignInWithTheQuestion) {
   Sshd server;
   ASSERT_TRUE(server.running());

@@ -3,7 +3,11 @@
 
 #include <fcntl.h>
 #include <linux/sockios.h>
+#include <sys/auxv.h>
 #include <sys/ioctl.h>
+#if defined(__aarch64__)
+#include <asm/hwcap.h>
+#endif
 #include <sys/socket.h>
 #include <sys/stat.h>
 
@@ -34,6 +38,26 @@ constexpr const char* kPublicKeyTypes =
     "ssh-ed25519,ecdsa-sha2-nistp521,ecdsa-sha2-nistp384,ecdsa-sha2-nistp256,"
     "sk-ssh-ed25519@openssh.com,sk-ecdsa-sha2-nistp256@openssh.com,rsa-sha2-512,rsa-sha2-256,"
     "ssh-rsa";
+
+// libssh's own ciphers with AES-GCM first, for processors with AES and carry-less multiply
+// instructions: there it costs this side and the server a fraction of what ChaCha20-Poly1305
+// does per byte, which a bulk transfer on a busy machine feels. Elsewhere libssh's own order
+// (ChaCha20-Poly1305 first, the faster one without them) stays.
+constexpr const char* kAesFirstCiphers =
+    "aes128-gcm@openssh.com,aes256-gcm@openssh.com,chacha20-poly1305@openssh.com,aes256-ctr,aes192-ctr,"
+    "aes128-ctr";
+
+bool aes_in_hardware() {
+#if defined(__x86_64__)
+  static const bool has = __builtin_cpu_supports("aes") && __builtin_cpu_supports("pclmul");
+  return has;
+#elif defined(__aarch64__)
+  static const bool has = (::getauxval(AT_HWCAP) & HWCAP_AES) != 0 && (::getauxval(AT_HWCAP) & HWCAP_PMULL) != 0;
+  return has;
+#else
+  return false;
+#endif
+}
 
 std::atomic<int> pair_send_buffer{0};
 
@@ -131,7 +155,9 @@ std::expected<std::shared_ptr<SessionIo>, SshError> SessionIo::start(
                   set(SSH_OPTIONS_USER, endpoint.user.c_str()) && set(SSH_OPTIONS_KNOWNHOSTS, "/dev/null") &&
                   set(SSH_OPTIONS_GLOBAL_KNOWNHOSTS, "/dev/null") && set(SSH_OPTIONS_REKEY_DATA, &rekey_bytes) &&
                   set(SSH_OPTIONS_REKEY_TIME, &rekey_seconds) &&
-                  set(SSH_OPTIONS_PUBLICKEY_ACCEPTED_TYPES, kPublicKeyTypes) && set(SSH_OPTIONS_FD, &fd);
+                  set(SSH_OPTIONS_PUBLICKEY_ACCEPTED_TYPES, kPublicKeyTypes) && set(SSH_OPTIONS_FD, &fd) &&
+                  (!aes_in_hardware() ||
+                   (set(SSH_OPTIONS_CIPHERS_C_S, kAesFirstCiphers) && set(SSH_OPTIONS_CIPHERS_S_C, kAesFirstCiphers)));
   if (!ok) return std::unexpected(SshError{ssh_errors::Channel{libssh_error(s)}});
   libssh().ssh_set_blocking(s, 0);
 
