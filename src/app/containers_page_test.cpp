@@ -750,15 +750,19 @@ TEST_F(ContainersAppTest, TheQuitQuestionNamesTheContainersItStops) {
   EXPECT_EQ(service_->jobs.size(), before);
 }
 
-// A running container's age is counted from its start on the App's clock, so it advances while
-// the page stays open with no new listing, the containers timer still waking it; a row without
-// a start keeps the listing's text.
-TEST_F(ContainersAppTest, ARunningContainersAgeAdvancesWhileThePageIsOpen) {
+// A running container's age is counted from its start on the App's clock, an exited one's from
+// its end, so they advance while the page stays open with no new listing, the containers timer
+// still waking it; a row without a start or an end keeps the listing's text.
+TEST_F(ContainersAppTest, ContainerAgesAdvanceWhileThePageIsOpen) {
   const std::int64_t now = time_->wall_now().millis_since_epoch / 1000;
   auto listed = running_machine();
   listed->containers = {container("c1", "web", machine::ContainerRowState::Running, "Up 5 minutes"),
-                        container("c2", "old", machine::ContainerRowState::Running, "Up 2 hours")};
+                        container("c2", "old", machine::ContainerRowState::Running, "Up 2 hours"),
+                        container("c3", "job", machine::ContainerRowState::Exited, "Exited (3) 5 minutes ago"),
+                        container("c4", "was", machine::ContainerRowState::Exited, "Exited (1) 2 hours ago")};
   listed->containers[0].started = now - 5 * 60;
+  listed->containers[2].exited = now - 5 * 60;
+  listed->containers[2].exit_code = 3;
   ContainersPage* page = launch_page(listed);
   ASSERT_NE(page, nullptr);
   const std::string dot = " \u00b7 ";
@@ -769,15 +773,55 @@ TEST_F(ContainersAppTest, ARunningContainersAgeAdvancesWhileThePageIsOpen) {
     }
     return shown;
   };
-  EXPECT_EQ(details(), (std::vector<std::string>{"Up 5 minutes", "Up 2 hours"}));
+  EXPECT_EQ(details(), (std::vector<std::string>{"Up 5 minutes", "Up 2 hours", "Exited (3) 5 minutes ago",
+                                                 "Exited (1) 2 hours ago"}));
   std::optional<base::Instant> wake;
   for (int second = 0; second < 120; ++second) {
     time_->advance(base::Duration{1, 0});
     wake = app_->tick(time_->monotonic_now());
   }
-  EXPECT_EQ(details(), (std::vector<std::string>{"Up 7 minutes", "Up 2 hours"}));
+  EXPECT_EQ(details(), (std::vector<std::string>{"Up 7 minutes", "Up 2 hours", "Exited (3) 7 minutes ago",
+                                                 "Exited (1) 2 hours ago"}));
   ASSERT_TRUE(wake);
-  EXPECT_LE(*wake, time_->monotonic_now() + ContainerLink::kTickInterval) << "the page keeps ticking";
+  EXPECT_LE(*wake, time_->monotonic_now() + base::Duration(60, 0)) << "the page wakes for the next minute";
+}
+
+// The containers timer wakes the page when a shown age next reads differently, the earliest
+// across rows, and not in between: the page is redrawn at each change and at no other tick.
+TEST_F(ContainersAppTest, ThePageRedrawsWhenAnAgeChangesAndNotBetween) {
+  const std::int64_t now = time_->wall_now().millis_since_epoch / 1000;
+  auto listed = running_machine();
+  listed->containers = {container("c1", "web", machine::ContainerRowState::Running),
+                        container("c2", "job", machine::ContainerRowState::Exited),
+                        container("c3", "new", machine::ContainerRowState::Created, "Created")};
+  listed->containers[0].started = now - 150;  // "2 minutes" until 180 s: 30 s on
+  listed->containers[1].exited = now - 3 * 3600 + 20 * 60;  // "3 hours" for 50 minutes more
+  listed->containers[1].exit_code = 0;
+  ContainersPage* page = launch_page(listed);
+  ASSERT_NE(page, nullptr);
+  // The refresh's own tick, a second on.
+  time_->advance(base::Duration{1, 0});
+  (void)app_->tick(time_->monotonic_now());
+  std::vector<int> redrawn;
+  std::vector<std::string> first_rows;
+  for (int second = 2; second <= 100 * 60; ++second) {
+    time_->advance(base::Duration{1, 0});
+    const int before = window_->redraw_requests;
+    (void)app_->tick(time_->monotonic_now());
+    if (window_->redraw_requests == before) continue;
+    redrawn.push_back(second);
+    first_rows.push_back(page->list_items()[0].detail);
+  }
+  // The running row changes at 180 s of age and each minute on up to "About an hour" at 3600 s,
+  // which holds until "2 hours" at 5400 s; the exited row changes at 3.5 hours.
+  std::vector<int> changes;
+  for (int age = 180; age <= 3600; age += 60) changes.push_back(age - 150);
+  changes.push_back(5400 - 150);
+  changes.push_back(3 * 3600 + 1800 - (3 * 3600 - 20 * 60));
+  std::sort(changes.begin(), changes.end());
+  EXPECT_EQ(redrawn, changes);
+  ASSERT_FALSE(first_rows.empty());
+  EXPECT_NE(first_rows[0].find("3 minutes"), std::string::npos) << first_rows[0];
 }
 
 // Without a container service every job is answered with the missing service's text.

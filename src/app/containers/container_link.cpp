@@ -147,11 +147,13 @@ void ContainerLink::tick(base::Instant now) {
   timer_.reset();
   bool open = false;
   bool keep = false;
+  std::optional<base::Instant> age_change;
   std::vector<AppAction> answers;
   for_each_containers_page([&](ContainersPage& page) {
     open = true;
     ContainersPage::TickAnswer answer = page.tick(now);
     keep |= answer.keep_ticking;
+    if (answer.age_change && (!age_change || *answer.age_change < *age_change)) age_change = answer.age_change;
     answers.push_back(std::move(answer.action));
   });
   pages_.for_each([&](PageRecord& record) {
@@ -164,6 +166,7 @@ void ContainerLink::tick(base::Instant now) {
   // The engine is watched while some Containers page is open.
   if (!open && service_) service_->set_watching(false);
   if (keep && !timer_) timer_ = now + kTickInterval;
+  if (age_change && (!timer_ || *age_change < *timer_)) timer_ = age_change;
   pages_.redraw();
 }
 

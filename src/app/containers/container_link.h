@@ -3,7 +3,7 @@
 // ContainerJobResults through the page results, so each reaches the one page that holds its
 // request number; engine changes; the machine's settings and the shells chosen per container,
 // kept in the App's settings; and the containers timer that ticks the open Containers pages once
-// a second while one asks; and, for the quit question, the running containers that quitting
+// a second while one asks, else when a shown container's age next changes; and, for the quit question, the running containers that quitting
 // stops. The pages' answers go up as commands.
 #pragma once
 

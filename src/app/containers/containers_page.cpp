@@ -93,7 +93,11 @@ ContainersPage::TickAnswer ContainersPage::tick(base::Instant now) {
   machine_.tick(now);
   const bool polling = snapshot_ && (!machine_running() || snapshot_->busy);
   TickAnswer answer;
-  answer.keep_ticking = busy() || polling || machine_.job_pending() || refresh_in_flight() || shows_ages();
+  answer.keep_ticking = busy() || polling || machine_.job_pending() || refresh_in_flight();
+  const std::int64_t wall_millis = base::wall_clock_now(clock_).millis_since_epoch;
+  if (const std::optional<std::int64_t> change = next_age_change(wall_millis / 1000)) {
+    answer.age_change = now + base::Duration::from_millis(static_cast<std::uint64_t>(std::max<std::int64_t>(*change * 1000 - wall_millis, 0)));
+  }
   if (!polling || busy() || refresh_in_flight()) return answer;
   if (last_poll_ && (now - *last_poll_).seconds < kPollSeconds) return answer;
   last_poll_ = now;

@@ -124,9 +124,10 @@ class ContainersPage final : public Page {
   struct TickAnswer {
     AppAction action;
     bool keep_ticking = false;
+    std::optional<base::Instant> age_change;  // when a shown age next reads differently
   };
-  // The containers timer's tick: polls a machine that is off or changed elsewhere, and keeps
-  // ticking while a running container's age is shown, so that it advances.
+  // The containers timer's tick: polls a machine that is off or changed elsewhere, and names
+  // the moment a shown container's age next changes, so that it advances.
   [[nodiscard]] TickAnswer tick(base::Instant now);
 
   // The page is busy while the machine starts or is made, or a job other than a refresh runs.
@@ -169,8 +170,10 @@ class ContainersPage final : public Page {
   AppAction apply_job_outcome(machine::JobOutcome outcome);
   AppAction row_action(std::uint8_t code, const machine::ContainerRow& row);
 
-  // The Containers tab lists a running container whose age the page counts itself.
-  [[nodiscard]] bool shows_ages() const;
+  // The second (since 1970) at which the earliest age the Containers tab counts itself next reads
+  // differently, `now` being the second shown now; none when it lists no such age. Another tab
+  // shown counts too, so that the ages are right when the Containers tab comes back.
+  [[nodiscard]] std::optional<std::int64_t> next_age_change(std::int64_t now) const;
 
   base::Clock clock_;
   std::uint32_t host_processors_;
