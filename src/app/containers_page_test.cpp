@@ -21,6 +21,7 @@
 #include "app/pages/close_prompts.h"
 #include "app/fakes/fake_app_parts.h"
 #include "app/fakes/fake_platform_services.h"
+#include "app/fakes/fake_shells.h"
 #include "app/fakes/fake_window_handle.h"
 #include "app/model/testing/key_events.h"
 #include "app/testing/page_answers.h"
@@ -85,7 +86,7 @@ class ContainersPageTest : public ::testing::Test {
     return run ? run->request : 0;
   }
 
-  ContainersPage page_{ContainersPageSetup{{8192, 4}, {}, {}, "vexa", base::clock_new(std::make_shared<base::FakeTimeSource>())}};
+  ContainersPage page_{ContainersPageSetup{{8192, 4}, {}, {}, "vexa", base::clock_new(std::make_shared<base::FakeTimeSource>()), {}}};
   bool taken_ = false;
 };
 
@@ -457,6 +458,7 @@ class ContainersAppTest : public ::testing::Test {
       service_->changed = std::move(changed);
       return service_;
     };
+    serve_fake_shells(*platform, shells_);
     AppParts parts = fake_app_parts(time_, window_, std::move(platform));
     const render::UiPalette palette = render::build_ui_palette(render::AppearanceSettings::defaults(true), true);
     parts.renderer = std::make_unique<render::Renderer>(std::make_unique<render::testing::RecordingBackend>(),
@@ -488,6 +490,7 @@ class ContainersAppTest : public ::testing::Test {
   std::shared_ptr<base::FakeTimeSource> time_ = std::make_shared<base::FakeTimeSource>();
   std::shared_ptr<FakeWindowHandle> window_ = std::make_shared<FakeWindowHandle>();
   std::shared_ptr<RecordingContainerService> service_ = std::make_shared<RecordingContainerService>();
+  std::vector<FakeShell> shells_;
   std::optional<AppCore> app_;
 };
 
@@ -822,6 +825,59 @@ TEST_F(ContainersAppTest, ThePageRedrawsWhenAnAgeChangesAndNotBetween) {
   EXPECT_EQ(redrawn, changes);
   ASSERT_FALSE(first_rows.empty());
   EXPECT_NE(first_rows[0].find("3 minutes"), std::string::npos) << first_rows[0];
+}
+
+// A container's tab names the shell it started, which is /bin/sh in place of the /bin/bash its
+// image lacks: the container's details show that shell, both the details open as the tab starts
+// and details opened after, until one is chosen there.
+TEST_F(ContainersAppTest, DetailsShowTheShellTheContainersTabStarted) {
+  auto listed = running_machine();
+  listed->containers = {container("c1", "web", machine::ContainerRowState::Running),
+                        container("c2", "db", machine::ContainerRowState::Running)};
+  ASSERT_NE(launch_page(listed), nullptr);
+  auto inspected = std::make_shared<machine::ContainerDetails>();
+  inspected->running = true;
+  inspected->shell = "/bin/bash";
+  const auto open_details = [&](std::size_t row) -> ContainerDetailsPage* {
+    (void)app_->run_page_action(action(act::kDetails), row);
+    auto* details = dynamic_cast<ContainerDetailsPage*>(app_->current_page()->page.get());
+    if (details == nullptr) return nullptr;
+    service_->post(service_->jobs.back().first, machine::outcomes::Details{inspected});
+    events();
+    return details;
+  };
+  const auto shown_shell = [](const ContainerDetailsPage& details) { return details.form_fields().at(1).value; };
+  ContainerDetailsPage* details = open_details(0);
+  ASSERT_NE(details, nullptr);
+  EXPECT_EQ(shown_shell(*details), "bash") << "the container's own before a tab starts";
+
+  const std::size_t before = shells_.size();
+  const DockPath path = app_->window_state().focused_path;
+  const std::size_t containers_tab = app_->window_state().focused_leaf().active;
+  ASSERT_TRUE(app_->run_page_action(PageAction{kContainersFamily, details_action::kOpenShell, 0, kDetailsPageGroup, 0},
+                                    std::nullopt));
+  ASSERT_EQ(shells_.size(), before + 1);
+  session::SessionNotice started = session::empty_session_notice(session::NoticeKind::Container);
+  started.program = "/bin/sh";
+  shells_.back().notify(started);
+  app_->handle_events({AppEvent::RequestFrame{}});
+  time_->advance(base::Duration::from_millis(20));
+  app_->handle_events({AppEvent::RequestFrame{}});
+  EXPECT_EQ(shown_shell(*details), "sh") << "the open details";
+
+  (void)app_->focus_session(path, containers_tab);
+  ASSERT_EQ(app_->current_page()->page.get(), details);
+  EXPECT_TRUE(app_->perform_action(AppAction::ClosePage{}));
+  ContainerDetailsPage* again = open_details(0);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(shown_shell(*again), "sh") << "details opened after";
+  (void)app_->run_page_action(PageAction{kContainersFamily, details_action::kChooseShell, 0, kDetailsPageGroup, 2},
+                              std::nullopt);
+  EXPECT_EQ(shown_shell(*again), "zsh") << "a chosen shell";
+  EXPECT_TRUE(app_->perform_action(AppAction::ClosePage{}));
+  ContainerDetailsPage* other = open_details(1);
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(shown_shell(*other), "bash") << "another container's details";
 }
 
 // Without a container service every job is answered with the missing service's text.

@@ -53,6 +53,8 @@ class ContainerLink final : public QuitContainers {
   // Saves the machine's settings, hands them to the machine and tells every Containers page.
   bool save_machine_settings(machine::MachineSettings settings);
   bool remember_container_shell(std::string id, std::string shell);
+  // The session's tab started `shell`: a container shell's shows in its container's open details.
+  void tab_shell_started(const Session& session, const std::string& shell);
   // At quit: the engine's event stream, which has a reader thread of its own, is let go.
   void stop_watching();
   // None to name when the machine is kept running or this instance never used it; else the

@@ -46,7 +46,8 @@ ContainersPage::ContainersPage(ContainersPageSetup setup)
     : clock_(std::move(setup.clock)),
       host_processors_(setup.host.processors),
       machine_(std::move(setup.machine), setup.host, std::move(setup.machine_name)),
-      container_shells_(std::move(setup.container_shells)) {}
+      container_shells_(std::move(setup.container_shells)),
+      tab_shell_(std::move(setup.tab_shell)) {}
 
 AppAction ContainersPage::start_refresh(bool start_machine) {
   refresh_again_ = false;
@@ -186,7 +187,8 @@ AppAction ContainersPage::handle_action(const PageAction& action, std::optional<
       if (row == nullptr) return {};
       std::optional<std::string> shell;
       if (const auto chosen = container_shells_.find(row->id); chosen != container_shells_.end()) shell = chosen->second;
-      return AppAction::PushPage{std::make_unique<ContainerDetailsPage>(*row, std::move(shell))};
+      return AppAction::PushPage{
+          std::make_unique<ContainerDetailsPage>(*row, std::move(shell), tab_shell_ ? tab_shell_(row->id) : std::nullopt)};
     }
     case act::kDelete:
     case act::kDeleteVolume:

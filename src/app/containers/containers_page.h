@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -82,6 +83,8 @@ struct ContainersPageSetup {
   machine::MachineSettings machine;
   std::string machine_name;
   base::Clock clock;  // the running rows' ages are counted on its wall time
+  // The shell an open tab of the container (by id) started; none without one.
+  std::function<std::optional<std::string>(const std::string&)> tab_shell;
 };
 
 class ContainersPage final : public Page {
@@ -179,6 +182,7 @@ class ContainersPage final : public Page {
   std::uint32_t host_processors_;
   MachineTab machine_;
   std::map<std::string, std::string> container_shells_;
+  std::function<std::optional<std::string>(const std::string&)> tab_shell_;
   std::shared_ptr<const machine::MachineSnapshot> snapshot_;
   ContainersTab tab_ = ContainersTab::Containers;
   std::map<std::string, std::int64_t> written_sizes_;
