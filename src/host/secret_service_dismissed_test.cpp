@@ -66,15 +66,9 @@ TEST_F(DismissedKeyringPrompt, TheServerFormSavesTheServerAndSaysThePasswordWasC
   auto form = app::open_server_form(events.services(), std::nullopt);
   ASSERT_TRUE(form && *form);
   app::Page& page = **form;
-  const auto fields = page.form_fields();
-  const auto type = [&](std::string_view label, std::string_view text) {
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-      if (fields[i].label == label) base::text_field_set_text(*page.text_field_mut(i), text);
-    }
-  };
-  type("Name", "web");
-  type("Address", "ann@box");
-  type("Password", "hunter2");
+  app::testing::type_into(page, "Name", "web");
+  app::testing::type_into(page, "Address", "ann@box");
+  app::testing::type_into(page, "Password", "hunter2");
   (void)page.handle_action(page.buttons().front().action, std::nullopt);
   EXPECT_EQ(events.services()->catalog().load_server(ssh_client::server_id_of("web"))->host, "box");
   ASSERT_TRUE(events.deliver(page));

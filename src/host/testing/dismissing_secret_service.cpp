@@ -5,6 +5,8 @@
 #include <array>
 #include <utility>
 
+#include "host/testing/secret_service_bus.h"
+
 namespace vexa::host::testing {
 
 namespace {
@@ -103,12 +105,6 @@ GVariant* property(GDBusConnection*, const gchar*, const gchar*, const gchar*, c
 
 constexpr GDBusInterfaceVTable kVTable = {call, property, nullptr, {}};
 
-std::string taken_message(GError* error) {
-  std::string text = error != nullptr ? error->message : "no reply";
-  if (error != nullptr) g_error_free(error);
-  return text;
-}
-
 }  // namespace
 
 DismissingSecretService::DismissingSecretService(std::string bus_address) {
@@ -132,39 +128,25 @@ void DismissingSecretService::serve(const std::string& bus_address, std::promise
   GError* error = nullptr;
   GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kInterfaces, &error);
   std::array<guint, 4> registered{};
-  connection_ = node == nullptr ? nullptr
-                                : g_dbus_connection_new_for_address_sync(
-                                      bus_address.c_str(),
-                                      static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-                                      nullptr, nullptr, &error);
-  if (connection_ == nullptr) {
-    failure_ = taken_message(error);
+  if (node == nullptr) {
+    failure_ = error->message;
+    g_error_free(error);
   } else {
+    connection_ = connect_to_bus(bus_address, failure_);
+  }
+  if (connection_ != nullptr) {
     const std::array<std::pair<const char*, int>, 4> objects{
         {{kServicePath, 0}, {kCollectionPath, 1}, {kDefaultAliasPath, 1}, {kPromptPath, 2}}};
     for (std::size_t i = 0; i < objects.size(); ++i) {
       registered[i] = g_dbus_connection_register_object(connection_, objects[i].first,
-                                                        node->interfaces[objects[i].second], &kVTable,
-                                                        &counts_, nullptr, &error);
-      if (registered[i] == 0) failure_ = taken_message(std::exchange(error, nullptr));
+                                                        node->interfaces[objects[i].second], &kVTable, &counts_,
+                                                        nullptr, &error);
+      if (registered[i] == 0) {
+        failure_ = error->message;
+        g_clear_error(&error);
+      }
     }
-    // 4: DBUS_NAME_FLAG_DO_NOT_QUEUE; the answer 1 is "primary owner".
-    GVariant* reply = failure_.empty() ? g_dbus_connection_call_sync(
-                                             connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                             "org.freedesktop.DBus", "RequestName",
-                                             g_variant_new("(su)", "org.freedesktop.secrets", 4U),
-                                             G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error)
-                                       : nullptr;
-    if (reply != nullptr) {
-      guint32 answer = 0;
-      g_variant_get(reply, "(u)", &answer);
-      g_variant_unref(reply);
-      owns_name_ = answer == 1;
-      if (!owns_name_) failure_ = "the name has another owner";
-    } else if (failure_.empty()) {
-      failure_ = taken_message(error);
-    }
+    owns_name_ = failure_.empty() && take_secrets_name(connection_, failure_);
   }
   ready.set_value();
   while (!quit_) g_main_context_iteration(context_, TRUE);
