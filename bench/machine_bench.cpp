@@ -107,7 +107,7 @@ double snapshot_into_rows(const std::optional<MachineSession>& session) {
   if (!taken) return -1;
   const auto start = Clock::now();
   vexa::app::ContainersPage page(vexa::app::ContainersPageSetup{
-      {}, {}, {}, {}, vexa::base::clock_new(std::make_shared<SystemTime>())});
+      {}, {}, {}, {}, vexa::base::clock_new(std::make_shared<SystemTime>()), {}});
   vexa::app::AppAction open = page.open_action();
   auto& run = std::get<vexa::app::PageRequest::RunContainerJob>(
       std::get<vexa::app::AppAction::Request>(open.value).request.value);

@@ -21,6 +21,7 @@
 #include "app/pages/close_prompts.h"
 #include "app/fakes/fake_app_parts.h"
 #include "app/fakes/fake_platform_services.h"
+#include "app/fakes/fake_shells.h"
 #include "app/fakes/fake_window_handle.h"
 #include "app/model/testing/key_events.h"
 #include "app/testing/page_answers.h"
@@ -85,7 +86,7 @@ class ContainersPageTest : public ::testing::Test {
     return run ? run->request : 0;
   }
 
-  ContainersPage page_{ContainersPageSetup{{8192, 4}, {}, {}, "vexa", base::clock_new(std::make_shared<base::FakeTimeSource>())}};
+  ContainersPage page_{ContainersPageSetup{{8192, 4}, {}, {}, "vexa", base::clock_new(std::make_shared<base::FakeTimeSource>()), {}}};
   bool taken_ = false;
 };
 
@@ -457,6 +458,7 @@ class ContainersAppTest : public ::testing::Test {
       service_->changed = std::move(changed);
       return service_;
     };
+    serve_fake_shells(*platform, shells_);
     AppParts parts = fake_app_parts(time_, window_, std::move(platform));
     const render::UiPalette palette = render::build_ui_palette(render::AppearanceSettings::defaults(true), true);
     parts.renderer = std::make_unique<render::Renderer>(std::make_unique<render::testing::RecordingBackend>(),
@@ -488,6 +490,7 @@ class ContainersAppTest : public ::testing::Test {
   std::shared_ptr<base::FakeTimeSource> time_ = std::make_shared<base::FakeTimeSource>();
   std::shared_ptr<FakeWindowHandle> window_ = std::make_shared<FakeWindowHandle>();
   std::shared_ptr<RecordingContainerService> service_ = std::make_shared<RecordingContainerService>();
+  std::vector<FakeShell> shells_;
   std::optional<AppCore> app_;
 };
 
@@ -750,15 +753,19 @@ TEST_F(ContainersAppTest, TheQuitQuestionNamesTheContainersItStops) {
   EXPECT_EQ(service_->jobs.size(), before);
 }
 
-// A running container's age is counted from its start on the App's clock, so it advances while
-// the page stays open with no new listing, the containers timer still waking it; a row without
-// a start keeps the listing's text.
-TEST_F(ContainersAppTest, ARunningContainersAgeAdvancesWhileThePageIsOpen) {
+// A running container's age is counted from its start on the App's clock, an exited one's from
+// its end, so they advance while the page stays open with no new listing, the containers timer
+// still waking it; a row without a start or an end keeps the listing's text.
+TEST_F(ContainersAppTest, ContainerAgesAdvanceWhileThePageIsOpen) {
   const std::int64_t now = time_->wall_now().millis_since_epoch / 1000;
   auto listed = running_machine();
   listed->containers = {container("c1", "web", machine::ContainerRowState::Running, "Up 5 minutes"),
-                        container("c2", "old", machine::ContainerRowState::Running, "Up 2 hours")};
+                        container("c2", "old", machine::ContainerRowState::Running, "Up 2 hours"),
+                        container("c3", "job", machine::ContainerRowState::Exited, "Exited (3) 5 minutes ago"),
+                        container("c4", "was", machine::ContainerRowState::Exited, "Exited (1) 2 hours ago")};
   listed->containers[0].started = now - 5 * 60;
+  listed->containers[2].exited = now - 5 * 60;
+  listed->containers[2].exit_code = 3;
   ContainersPage* page = launch_page(listed);
   ASSERT_NE(page, nullptr);
   const std::string dot = " \u00b7 ";
@@ -769,15 +776,108 @@ TEST_F(ContainersAppTest, ARunningContainersAgeAdvancesWhileThePageIsOpen) {
     }
     return shown;
   };
-  EXPECT_EQ(details(), (std::vector<std::string>{"Up 5 minutes", "Up 2 hours"}));
+  EXPECT_EQ(details(), (std::vector<std::string>{"Up 5 minutes", "Up 2 hours", "Exited (3) 5 minutes ago",
+                                                 "Exited (1) 2 hours ago"}));
   std::optional<base::Instant> wake;
   for (int second = 0; second < 120; ++second) {
     time_->advance(base::Duration{1, 0});
     wake = app_->tick(time_->monotonic_now());
   }
-  EXPECT_EQ(details(), (std::vector<std::string>{"Up 7 minutes", "Up 2 hours"}));
+  EXPECT_EQ(details(), (std::vector<std::string>{"Up 7 minutes", "Up 2 hours", "Exited (3) 7 minutes ago",
+                                                 "Exited (1) 2 hours ago"}));
   ASSERT_TRUE(wake);
-  EXPECT_LE(*wake, time_->monotonic_now() + ContainerLink::kTickInterval) << "the page keeps ticking";
+  EXPECT_LE(*wake, time_->monotonic_now() + base::Duration(60, 0)) << "the page wakes for the next minute";
+}
+
+// The containers timer wakes the page when a shown age next reads differently, the earliest
+// across rows, and not in between: the page is redrawn at each change and at no other tick.
+TEST_F(ContainersAppTest, ThePageRedrawsWhenAnAgeChangesAndNotBetween) {
+  const std::int64_t now = time_->wall_now().millis_since_epoch / 1000;
+  auto listed = running_machine();
+  listed->containers = {container("c1", "web", machine::ContainerRowState::Running),
+                        container("c2", "job", machine::ContainerRowState::Exited),
+                        container("c3", "new", machine::ContainerRowState::Created, "Created")};
+  listed->containers[0].started = now - 150;  // "2 minutes" until 180 s: 30 s on
+  listed->containers[1].exited = now - 3 * 3600 + 20 * 60;  // "3 hours" for 50 minutes more
+  listed->containers[1].exit_code = 0;
+  ContainersPage* page = launch_page(listed);
+  ASSERT_NE(page, nullptr);
+  // The refresh's own tick, a second on.
+  time_->advance(base::Duration{1, 0});
+  (void)app_->tick(time_->monotonic_now());
+  std::vector<int> redrawn;
+  std::vector<std::string> first_rows;
+  for (int second = 2; second <= 100 * 60; ++second) {
+    time_->advance(base::Duration{1, 0});
+    const int before = window_->redraw_requests;
+    (void)app_->tick(time_->monotonic_now());
+    if (window_->redraw_requests == before) continue;
+    redrawn.push_back(second);
+    first_rows.push_back(page->list_items()[0].detail);
+  }
+  // The running row changes at 180 s of age and each minute on up to "About an hour" at 3600 s,
+  // which holds until "2 hours" at 5400 s; the exited row changes at 3.5 hours.
+  std::vector<int> changes;
+  for (int age = 180; age <= 3600; age += 60) changes.push_back(age - 150);
+  changes.push_back(5400 - 150);
+  changes.push_back(3 * 3600 + 1800 - (3 * 3600 - 20 * 60));
+  std::sort(changes.begin(), changes.end());
+  EXPECT_EQ(redrawn, changes);
+  ASSERT_FALSE(first_rows.empty());
+  EXPECT_NE(first_rows[0].find("3 minutes"), std::string::npos) << first_rows[0];
+}
+
+// A container's tab names the shell it started, which is /bin/sh in place of the /bin/bash its
+// image lacks: the container's details show that shell, both the details open as the tab starts
+// and details opened after, until one is chosen there.
+TEST_F(ContainersAppTest, DetailsShowTheShellTheContainersTabStarted) {
+  auto listed = running_machine();
+  listed->containers = {container("c1", "web", machine::ContainerRowState::Running),
+                        container("c2", "db", machine::ContainerRowState::Running)};
+  ASSERT_NE(launch_page(listed), nullptr);
+  auto inspected = std::make_shared<machine::ContainerDetails>();
+  inspected->running = true;
+  inspected->shell = "/bin/bash";
+  const auto open_details = [&](std::size_t row) -> ContainerDetailsPage* {
+    (void)app_->run_page_action(action(act::kDetails), row);
+    auto* details = dynamic_cast<ContainerDetailsPage*>(app_->current_page()->page.get());
+    if (details == nullptr) return nullptr;
+    service_->post(service_->jobs.back().first, machine::outcomes::Details{inspected});
+    events();
+    return details;
+  };
+  const auto shown_shell = [](const ContainerDetailsPage& details) { return details.form_fields().at(1).value; };
+  ContainerDetailsPage* details = open_details(0);
+  ASSERT_NE(details, nullptr);
+  EXPECT_EQ(shown_shell(*details), "bash") << "the container's own before a tab starts";
+
+  const std::size_t before = shells_.size();
+  const DockPath path = app_->window_state().focused_path;
+  const std::size_t containers_tab = app_->window_state().focused_leaf().active;
+  ASSERT_TRUE(app_->run_page_action(PageAction{kContainersFamily, details_action::kOpenShell, 0, kDetailsPageGroup, 0},
+                                    std::nullopt));
+  ASSERT_EQ(shells_.size(), before + 1);
+  session::SessionNotice started = session::empty_session_notice(session::NoticeKind::Container);
+  started.program = "/bin/sh";
+  shells_.back().notify(started);
+  app_->handle_events({AppEvent::RequestFrame{}});
+  time_->advance(base::Duration::from_millis(20));
+  app_->handle_events({AppEvent::RequestFrame{}});
+  EXPECT_EQ(shown_shell(*details), "sh") << "the open details";
+
+  (void)app_->focus_session(path, containers_tab);
+  ASSERT_EQ(app_->current_page()->page.get(), details);
+  EXPECT_TRUE(app_->perform_action(AppAction::ClosePage{}));
+  ContainerDetailsPage* again = open_details(0);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(shown_shell(*again), "sh") << "details opened after";
+  (void)app_->run_page_action(PageAction{kContainersFamily, details_action::kChooseShell, 0, kDetailsPageGroup, 2},
+                              std::nullopt);
+  EXPECT_EQ(shown_shell(*again), "zsh") << "a chosen shell";
+  EXPECT_TRUE(app_->perform_action(AppAction::ClosePage{}));
+  ContainerDetailsPage* other = open_details(1);
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(shown_shell(*other), "bash") << "another container's details";
 }
 
 // Without a container service every job is answered with the missing service's text.

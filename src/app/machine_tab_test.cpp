@@ -307,7 +307,7 @@ TEST(MachineTabTest, JobsAndTheirOutcomes) {
 // The Containers page hands the Machine tab its fields, buttons and actions on that tab only.
 TEST(MachineTabTest, TheContainersPageShowsTheTab) {
   ContainersPage page(ContainersPageSetup{
-      {8192, 4}, {}, machine::MachineSettings{}, "vexa", base::clock_new(std::make_shared<base::FakeTimeSource>())});
+      {8192, 4}, {}, machine::MachineSettings{}, "vexa", base::clock_new(std::make_shared<base::FakeTimeSource>()), {}});
   AppAction open = page.open_action();
   const auto refresh = job_of(open);
   ASSERT_TRUE(refresh);

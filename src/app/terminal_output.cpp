@@ -71,6 +71,7 @@ TerminalOutputReport AppCore::pump_terminal_output(std::uint64_t budget,
     if (!out.notices.empty()) {
       bool changed = false;
       for (session::SessionNotice& notice : out.notices) {
+        if (notice.program) containers_.tab_shell_started(session, *notice.program);
         if (match_rank(session, notice) == kNoticeUnchanged) continue;
         changed |= update_tracked_target(session, std::move(notice));
       }

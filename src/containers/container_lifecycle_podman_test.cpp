@@ -170,6 +170,15 @@ TEST(ContainerLifecyclePodmanTest, TheListIsWordedAsTheCompatibleListWordsIt) {
   ASSERT_TRUE(started_at);
   EXPECT_EQ(read[1][2].started, *started_at / 1'000'000'000);
   EXPECT_EQ(read[1][0].started, 0);
+  // The exit time the exited row's age is counted from: the second the engine's details name as
+  // it finished, none for the container never started.
+  const std::string exit_details = podman.curl("/v4.0.0/containers/" + exited->id() + "/json");
+  const auto finished_at =
+      unix_nanoseconds(nlohmann::json::parse(exit_details)["State"]["FinishedAt"].get<std::string>());
+  ASSERT_TRUE(finished_at);
+  EXPECT_EQ(read[1][1].exited, *finished_at / 1'000'000'000);
+  EXPECT_EQ(read[1][0].exited, 0);
+  EXPECT_EQ(read[1][2].exited, 0);
   EXPECT_EQ(session.list_containers(true).value().size(), 3u);
 }
 

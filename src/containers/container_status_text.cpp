@@ -1,6 +1,7 @@
 // Wording a container's status the way the compatible list does.
 #include "containers/container_status_text.h"
 
+#include <algorithm>
 #include <ctime>
 
 namespace vexa::containers {
@@ -37,6 +38,24 @@ std::string human_duration(std::int64_t seconds) {
   if (hours < 24 * 30 * 2) return count(hours / 24 / 7, "weeks");
   if (hours < 24 * 365 * 2) return count(hours / 24 / 30, "months");
   return count(seconds / 3600 / 24 / 365, "years");
+}
+
+std::int64_t human_duration_change(std::int64_t seconds) {
+  if (seconds < 1) return 1;
+  if (seconds < 60) return seconds + 1;
+  if (seconds < 120) return 120;
+  if (seconds < 3600) return (seconds / 60 + 1) * 60;
+  // From an hour on, each unit counts whole rounded hours: a count of hours is reached half an
+  // hour before it.
+  const auto at_hours = [](std::int64_t h) { return h * 3600 - 1800; };
+  constexpr std::int64_t kDay = 24, kWeek = 24 * 7, kMonth = 24 * 30;
+  const std::int64_t hours = (seconds + 1800) / 3600;
+  if (hours < 48) return at_hours(hours + 1);
+  if (hours < kWeek * 2) return at_hours((hours / kDay + 1) * kDay);
+  if (hours < kMonth * 2) return at_hours(std::min((hours / kWeek + 1) * kWeek, kMonth * 2));
+  if (hours < 24 * 365 * 2) return at_hours(std::min((hours / kMonth + 1) * kMonth, std::int64_t{24 * 365 * 2}));
+  constexpr std::int64_t kYear = 3600 * 24 * 365;
+  return (seconds / kYear + 1) * kYear;
 }
 
 std::string container_status_text(std::string_view state, std::int32_t exit_code, std::int64_t started,

@@ -14,6 +14,10 @@ namespace vexa::containers {
 // "3 hours", "2 weeks"; a negative span reads as less than a second.
 [[nodiscard]] std::string human_duration(std::int64_t seconds);
 
+// The first span after `seconds` that human_duration words otherwise: when an age shown now
+// next reads differently.
+[[nodiscard]] std::int64_t human_duration_change(std::int64_t seconds);
+
 // `started` and `exited` are seconds since 1970, as is `now`.
 [[nodiscard]] std::string container_status_text(std::string_view state, std::int32_t exit_code, std::int64_t started,
                                                 std::int64_t exited, std::int64_t now);

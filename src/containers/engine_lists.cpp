@@ -186,6 +186,7 @@ std::expected<std::vector<ContainerSummary>, EngineError> read_container_list(st
         const std::optional<std::int64_t> created = unix_nanoseconds(raw.created);
         summary.extra_value = created ? *created / 1'000'000'000 : 0;
         summary.started = std::max<std::int64_t>(raw.started_at, 0);
+        summary.exited = std::max<std::int64_t>(raw.exited_at, 0);
         summary.state = container_state_of(raw.state);
         made.push_back(created.value_or(0));
         out.push_back(std::move(summary));

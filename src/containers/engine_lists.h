@@ -73,6 +73,7 @@ struct ContainerSummary {
   std::optional<std::string> status;
   std::int64_t extra_value = 0;  // when it was made, in seconds since 1970
   std::int64_t started = 0;      // when it last started, in seconds since 1970; 0 when never
+  std::int64_t exited = 0;       // when it last exited, in seconds since 1970; 0 when never
   ContainerState state = ContainerState::Unknown;
   friend bool operator==(const ContainerSummary&, const ContainerSummary&) = default;
 };

@@ -187,6 +187,18 @@ TEST(ContainerStatusTextTest, SpansStatesAndTimes) {
       {48 * 3600, "2 days"},      {14 * 86400, "2 weeks"},   {60 * 86400, "2 months"}, {730 * 86400, "2 years"},
   };
   for (const auto& span : spans) EXPECT_EQ(human_duration(span.seconds), span.text) << span.seconds;
+  // Each wording holds from a span up to the change, and the change words it otherwise: every
+  // second of the first days, then a sample out past the years.
+  const auto holds_until_change = [](std::int64_t seconds) {
+    const std::int64_t change = human_duration_change(seconds);
+    const std::string text = human_duration(seconds);
+    EXPECT_GT(change, seconds);
+    EXPECT_EQ(human_duration(change - 1), text) << seconds;
+    EXPECT_EQ(human_duration(seconds + (change - seconds) / 2), text) << seconds;
+    EXPECT_NE(human_duration(change), text) << seconds;
+  };
+  for (std::int64_t seconds = -3; seconds < 4 * 86400; ++seconds) holds_until_change(seconds);
+  for (std::int64_t seconds = 4 * 86400; seconds < 5LL * 365 * 86400; seconds += 3607) holds_until_change(seconds);
   const struct {
     const char* state;
     const char* text;

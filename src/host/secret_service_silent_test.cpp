@@ -57,15 +57,9 @@ TEST_F(SilentKeyring, TheServerFormSavesAtOnceAndSaysTheKeyringDidNotAnswer) {
   auto form = app::open_server_form(events.services(), std::nullopt);
   ASSERT_TRUE(form && *form);
   app::Page& page = **form;
-  const auto fields = page.form_fields();
-  const auto type = [&](std::string_view label, std::string_view text) {
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-      if (fields[i].label == label) base::text_field_set_text(*page.text_field_mut(i), text);
-    }
-  };
-  type("Name", "web");
-  type("Address", "ann@box");
-  type("Password", "hunter2");
+  app::testing::type_into(page, "Name", "web");
+  app::testing::type_into(page, "Address", "ann@box");
+  app::testing::type_into(page, "Password", "hunter2");
 
   const auto start = Clock::now();
   const app::AppAction saved = page.handle_action(page.buttons().front().action, std::nullopt);

@@ -34,6 +34,7 @@ class BoundedCall {
     g_source_attach(timeout_, context_);
   }
   ~BoundedCall() {
+    if (prompts_ != 0) g_dbus_connection_signal_unsubscribe(bus_.get(), prompts_);
     g_source_destroy(timeout_);
     g_source_unref(timeout_);
     g_main_context_pop_thread_default(context_);
@@ -46,10 +47,24 @@ class BoundedCall {
   static void finished(GObject*, GAsyncResult* result, gpointer self) {
     static_cast<BoundedCall*>(self)->result_ = GObjectPtr<GAsyncResult>::retain(result);
   }
-  // Runs the context until the call has finished; its result.
+  // Runs the context until the call has finished, or until a keyring prompt was dismissed
+  // (libsecret may then never finish the call); its result, none after a dismissal.
   GAsyncResult* wait() {
-    while (!result_) g_main_context_iteration(context_, TRUE);
-    return result_.get();
+    while (!result_ && !dismissed_) g_main_context_iteration(context_, TRUE);
+    // A dismissal dispatched beside the call's end still counts.
+    while (!dismissed_ && g_main_context_iteration(context_, FALSE)) {
+    }
+    return dismissed_ ? nullptr : result_.get();
+  }
+  [[nodiscard]] bool dismissed() const { return dismissed_; }
+  // Watches the keyring's prompts while the call runs: a prompt's Completed signal says whether
+  // the user dismissed it. Made before the call starts, on the call's context.
+  void watch_prompts() {
+    bus_ = GObjectPtr<GDBusConnection>::adopt(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
+    if (!bus_) return;
+    prompts_ = g_dbus_connection_signal_subscribe(bus_.get(), nullptr, "org.freedesktop.Secret.Prompt", "Completed",
+                                                  nullptr, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+                                                  &BoundedCall::prompt_completed, this, nullptr);
   }
   // Whether the call ended because the bound passed.
   [[nodiscard]] bool unanswered(const GError* error) const {
@@ -57,6 +72,15 @@ class BoundedCall {
   }
 
  private:
+  static void prompt_completed(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
+                               GVariant* parameters, gpointer self) {
+    if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(bv)"))) return;
+    gboolean dismissed = FALSE;
+    GVariant* result = nullptr;
+    g_variant_get(parameters, "(bv)", &dismissed, &result);
+    g_variant_unref(result);
+    if (dismissed) static_cast<BoundedCall*>(self)->dismissed_ = true;
+  }
   static gboolean bound_passed(gpointer self) {
     auto* call = static_cast<BoundedCall*>(self);
     call->passed_ = true;
@@ -68,13 +92,18 @@ class BoundedCall {
   GObjectPtr<GCancellable> cancellable_;
   GSource* timeout_;
   GObjectPtr<GAsyncResult> result_;
+  GObjectPtr<GDBusConnection> bus_;
+  guint prompts_ = 0;
   bool passed_ = false;
+  bool dismissed_ = false;
 };
 
-// No bus, or no service on it, is the usual failure; anything else is the service's own word.
+// No bus, or no service on it, is the usual failure; a failure without an error is libsecret's
+// word for a prompt the user dismissed; anything else is the service's own word.
 std::string failure_text(const BoundedCall& call, const GError* error) {
   if (call.unanswered(error)) return base::text_string(base::TextId::KeyringNoAnswer);
-  if (error == nullptr || error->domain == G_IO_ERROR || error->domain == G_DBUS_ERROR) {
+  if (call.dismissed() || error == nullptr) return base::text_string(base::TextId::KeyringCancelled);
+  if (error->domain == G_IO_ERROR || error->domain == G_DBUS_ERROR) {
     return base::text_string(base::TextId::NoSecretService);
   }
   return std::string(error->message) + ".";
@@ -87,10 +116,15 @@ std::expected<void, std::string> SecretServiceStore::store(std::string_view alia
   const std::string name(alias);
   const std::string label = std::string(base::kProductName) + " SSH server " + name;
   BoundedCall call(bound_);
+  call.watch_prompts();
   secret_password_store(server_schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), secret.c_str(),
                         call.cancellable(), &BoundedCall::finished, &call, "alias", name.c_str(), nullptr);
+  GAsyncResult* done = call.wait();
+  // A dismissed prompt is the user's no, whatever libsecret makes of it: it may report a store
+  // that never happened, or never answer at all.
+  if (done == nullptr) return std::unexpected(failure_text(call, nullptr));
   GError* raw = nullptr;
-  const gboolean stored = secret_password_store_finish(call.wait(), &raw);
+  const gboolean stored = secret_password_store_finish(done, &raw);
   const GErrorPtr error(raw);
   if (!stored) return std::unexpected(failure_text(call, error.get()));
   return {};

@@ -117,6 +117,7 @@ ContainerRow container_row_from_summary(containers::ContainerSummary summary) {
   row.image = std::move(summary.image);
   row.created = summary.extra_value > 0 ? static_cast<std::uint64_t>(summary.extra_value) : 0;
   row.started = summary.started;
+  row.exited = summary.exited;
   row.state = row_state_of(summary.state);
   if (row.state == ContainerRowState::Exited) row.exit_code = exited_code(summary.status);
   row.status = std::move(summary.status);

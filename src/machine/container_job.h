@@ -127,6 +127,7 @@ struct ContainerRow {
   std::optional<std::int32_t> exit_code;
   std::uint64_t created = 0;
   std::int64_t started = 0;  // seconds since 1970; 0 when it never started
+  std::int64_t exited = 0;   // seconds since 1970; 0 when it never exited
   ContainerRowState state = ContainerRowState::Unknown;
   friend bool operator==(const ContainerRow&, const ContainerRow&) = default;
 };

@@ -32,6 +32,9 @@ struct SessionNotice {
   bool clear = false;  // take down the notice of the same kind shown now
   NoticeTone tone = NoticeTone::Normal;
   NoticeKind kind = NoticeKind::Container;
+  // A container shell's notice that its terminal started: the shell it runs, which may be
+  // /bin/sh in place of one its image lacks.
+  std::optional<std::string> program;
   friend bool operator==(const SessionNotice&, const SessionNotice&) = default;
 };
 

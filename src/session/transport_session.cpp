@@ -92,8 +92,10 @@ void TransportSession::recycle(Bytes chunk) {
 
 void TransportSession::collect_notices() {
   if (!channels_->notices.valid()) return;
-  while (auto notice = channels_->notices.try_receive())
+  while (auto notice = channels_->notices.try_receive()) {
+    if (notice->program) started_program_ = notice->program;
     pending_notices_.push_back(std::move(*notice));
+  }
 }
 
 void TransportSession::take_exit() {

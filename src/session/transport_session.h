@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "base/clock.h"
@@ -84,6 +85,8 @@ class TransportSession {
   // The program's exit code once the exit report has been taken and carried one; asks nothing
   // of the transport.
   [[nodiscard]] std::optional<std::uint32_t> exit_status() const { return exit_code_; }
+  // The program its notices named as started (a container shell's), once one has been pumped.
+  [[nodiscard]] const std::optional<std::string>& started_program() const { return started_program_; }
 
   friend PumpResult pump_session_output(TransportSession& session, SessionTerminal& terminal,
                                         std::uint32_t budget, std::optional<PumpDeadline> deadline);
@@ -115,6 +118,7 @@ class TransportSession {
   std::optional<base::Instant> last_input_at_;
   bool exited_ = false;
   std::optional<std::uint32_t> exit_code_;
+  std::optional<std::string> started_program_;
   bool win32_input_mode_ = false;
 };
 

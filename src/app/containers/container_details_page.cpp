@@ -139,7 +139,9 @@ std::vector<DetailRow> build_container_detail_rows(const ContainerDetailsState& 
   const machine::ContainerDetails& d = *state.details;
   const auto add = [&](std::size_t line, std::string value) { rows.push_back({label(line), std::nullopt, std::move(value)}); };
   rows.push_back({label(kImage), section(0), std::string(machine::image_preset_name(d.image))});
-  const std::string shell = state.chosen_shell ? *state.chosen_shell : d.shell.value_or("/bin/sh");
+  const std::string shell = state.chosen_shell ? *state.chosen_shell
+                            : state.tab_shell  ? *state.tab_shell
+                                               : d.shell.value_or("/bin/sh");
   add(kShell, std::string(container_shell_name(shell)));
   add(kStatus, d.status);
   // The engine writes the zero time for a container that never ran.
@@ -185,10 +187,18 @@ std::vector<DetailRow> build_container_detail_rows(const ContainerDetailsState& 
   return rows;
 }
 
-ContainerDetailsPage::ContainerDetailsPage(const machine::ContainerRow& row, std::optional<std::string> chosen_shell)
+ContainerDetailsPage::ContainerDetailsPage(const machine::ContainerRow& row, std::optional<std::string> chosen_shell,
+                                           std::optional<std::string> tab_shell)
     : id_(row.id), name_(row.name), row_state_(row.state) {
   state_.image = row.image;
   state_.chosen_shell = std::move(chosen_shell);
+  state_.tab_shell = std::move(tab_shell);
+  rebuild();
+}
+
+void ContainerDetailsPage::tab_shell_started(std::string_view id, std::string shell) {
+  if (id != id_) return;
+  state_.tab_shell = std::move(shell);
   rebuild();
 }
 

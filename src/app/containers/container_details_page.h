@@ -50,6 +50,7 @@ struct ContainerDetailsState {
   std::shared_ptr<const machine::ContainerDetails> details;
   std::string image;  // the list row's, shown until details arrive
   std::optional<std::string> chosen_shell;
+  std::optional<std::string> tab_shell;  // the one a tab of the container started, shown unless one is chosen
 };
 
 [[nodiscard]] std::vector<DetailRow> build_container_detail_rows(const ContainerDetailsState& state);
@@ -62,7 +63,8 @@ struct ContainerDetailsState {
 
 class ContainerDetailsPage final : public Page {
  public:
-  ContainerDetailsPage(const machine::ContainerRow& row, std::optional<std::string> chosen_shell);
+  ContainerDetailsPage(const machine::ContainerRow& row, std::optional<std::string> chosen_shell,
+                       std::optional<std::string> tab_shell = std::nullopt);
 
   std::string title() const override { return name_; }
   std::optional<std::string> subtitle() const override;
@@ -81,6 +83,8 @@ class ContainerDetailsPage final : public Page {
   void tick(base::Instant now);
   [[nodiscard]] const std::vector<DetailRow>& rows() const { return rows_; }
   [[nodiscard]] bool action_pending() const { return !action_.request.empty(); }
+  // A tab of the container `id` started `shell`; another container's is not this page's.
+  void tab_shell_started(std::string_view id, std::string shell);
 
  private:
   static constexpr std::uint8_t kReadDetails = 0;

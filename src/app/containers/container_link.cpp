@@ -1,12 +1,19 @@
 #include "app/containers/container_link.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 #include <utility>
 #include <variant>
 #include <vector>
 
 #include "app/containers/container_details_page.h"
 #include "app/containers/containers_page.h"
+#include "app/model/dock_tree.h"
+#include "app/model/session.h"
+#include "app/model/window_state.h"
+#include "session/launch_labels.h"
+#include "session/transport_session.h"
 
 namespace vexa::app {
 
@@ -20,6 +27,24 @@ std::vector<std::string> running_container_names(const machine::MachineSnapshot&
     if (row.state == machine::ContainerRowState::Running) names.push_back(row.name);
   }
   return names;
+}
+
+// The container whose shell the session's tab runs; none for another tab.
+const session::ContainerShell* container_shell_of(const Session& session) {
+  if (!session.origin) return nullptr;
+  const auto* kind = std::get_if<session::ShellKind>(&session.origin->target);
+  return kind != nullptr ? std::get_if<session::ContainerShell>(kind) : nullptr;
+}
+
+// The shell the newest-found open tab of the container started.
+std::optional<std::string> started_tab_shell(const WindowState& window, const std::string& id) {
+  std::optional<std::string> shell;
+  for_each_session(window.dock_root, [&](const Session& session) {
+    const session::ContainerShell* container = container_shell_of(session);
+    if (container == nullptr || container->id != id || !session.transport) return;
+    if (const auto& started = session.transport->started_program()) shell = started;
+  });
+  return shell;
 }
 
 }  // namespace
@@ -147,11 +172,13 @@ void ContainerLink::tick(base::Instant now) {
   timer_.reset();
   bool open = false;
   bool keep = false;
+  std::optional<base::Instant> age_change;
   std::vector<AppAction> answers;
   for_each_containers_page([&](ContainersPage& page) {
     open = true;
     ContainersPage::TickAnswer answer = page.tick(now);
     keep |= answer.keep_ticking;
+    if (answer.age_change && (!age_change || *answer.age_change < *age_change)) age_change = answer.age_change;
     answers.push_back(std::move(answer.action));
   });
   pages_.for_each([&](PageRecord& record) {
@@ -164,15 +191,17 @@ void ContainerLink::tick(base::Instant now) {
   // The engine is watched while some Containers page is open.
   if (!open && service_) service_->set_watching(false);
   if (keep && !timer_) timer_ = now + kTickInterval;
+  if (age_change && (!timer_ || *age_change < *timer_)) timer_ = age_change;
   pages_.redraw();
 }
 
 std::unique_ptr<Page> ContainerLink::open_page() {
-  ContainersPageSetup setup{{}, {}, {}, {}, context_.clock()};
+  ContainersPageSetup setup{{}, {}, {}, {}, context_.clock(), {}};
   if (machine::ContainerService* container_service = service()) {
     setup.host = container_service->host_capacity();
   }
   setup.container_shells = settings_.container_shells;
+  setup.tab_shell = [&context = context_](const std::string& id) { return started_tab_shell(context.window_state(), id); };
   setup.machine = settings_.containers;
   if (machine::ContainerService* container_service = service()) {
     setup.machine_name = container_service->machine_name();
@@ -197,6 +226,19 @@ bool ContainerLink::save_machine_settings(machine::MachineSettings settings) {
   for (AppAction& answer : answers) commands_.send(AppCommand::Perform{std::move(answer)});
   pages_.redraw();
   return true;
+}
+
+void ContainerLink::tab_shell_started(const Session& session, const std::string& shell) {
+  const session::ContainerShell* container = container_shell_of(session);
+  if (container == nullptr) return;
+  bool shown = false;
+  pages_.for_each([&](PageRecord& record) {
+    if (auto* details = dynamic_cast<ContainerDetailsPage*>(record.page.get())) {
+      details->tab_shell_started(container->id, shell);
+      shown = true;
+    }
+  });
+  if (shown) pages_.redraw();
 }
 
 bool ContainerLink::remember_container_shell(std::string id, std::string shell) {

@@ -3,7 +3,7 @@
 // ContainerJobResults through the page results, so each reaches the one page that holds its
 // request number; engine changes; the machine's settings and the shells chosen per container,
 // kept in the App's settings; and the containers timer that ticks the open Containers pages once
-// a second while one asks; and, for the quit question, the running containers that quitting
+// a second while one asks, else when a shown container's age next changes; and, for the quit question, the running containers that quitting
 // stops. The pages' answers go up as commands.
 #pragma once
 
@@ -53,6 +53,8 @@ class ContainerLink final : public QuitContainers {
   // Saves the machine's settings, hands them to the machine and tells every Containers page.
   bool save_machine_settings(machine::MachineSettings settings);
   bool remember_container_shell(std::string id, std::string shell);
+  // The session's tab started `shell`: a container shell's shows in its container's open details.
+  void tab_shell_started(const Session& session, const std::string& shell);
   // At quit: the engine's event stream, which has a reader thread of its own, is let go.
   void stop_watching();
   // None to name when the machine is kept running or this instance never used it; else the

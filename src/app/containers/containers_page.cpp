@@ -46,7 +46,8 @@ ContainersPage::ContainersPage(ContainersPageSetup setup)
     : clock_(std::move(setup.clock)),
       host_processors_(setup.host.processors),
       machine_(std::move(setup.machine), setup.host, std::move(setup.machine_name)),
-      container_shells_(std::move(setup.container_shells)) {}
+      container_shells_(std::move(setup.container_shells)),
+      tab_shell_(std::move(setup.tab_shell)) {}
 
 AppAction ContainersPage::start_refresh(bool start_machine) {
   refresh_again_ = false;
@@ -93,7 +94,11 @@ ContainersPage::TickAnswer ContainersPage::tick(base::Instant now) {
   machine_.tick(now);
   const bool polling = snapshot_ && (!machine_running() || snapshot_->busy);
   TickAnswer answer;
-  answer.keep_ticking = busy() || polling || machine_.job_pending() || refresh_in_flight() || shows_ages();
+  answer.keep_ticking = busy() || polling || machine_.job_pending() || refresh_in_flight();
+  const std::int64_t wall_millis = base::wall_clock_now(clock_).millis_since_epoch;
+  if (const std::optional<std::int64_t> change = next_age_change(wall_millis / 1000)) {
+    answer.age_change = now + base::Duration::from_millis(static_cast<std::uint64_t>(std::max<std::int64_t>(*change * 1000 - wall_millis, 0)));
+  }
   if (!polling || busy() || refresh_in_flight()) return answer;
   if (last_poll_ && (now - *last_poll_).seconds < kPollSeconds) return answer;
   last_poll_ = now;
@@ -182,7 +187,8 @@ AppAction ContainersPage::handle_action(const PageAction& action, std::optional<
       if (row == nullptr) return {};
       std::optional<std::string> shell;
       if (const auto chosen = container_shells_.find(row->id); chosen != container_shells_.end()) shell = chosen->second;
-      return AppAction::PushPage{std::make_unique<ContainerDetailsPage>(*row, std::move(shell))};
+      return AppAction::PushPage{
+          std::make_unique<ContainerDetailsPage>(*row, std::move(shell), tab_shell_ ? tab_shell_(row->id) : std::nullopt)};
     }
     case act::kDelete:
     case act::kDeleteVolume:

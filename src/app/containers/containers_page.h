@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -82,6 +83,8 @@ struct ContainersPageSetup {
   machine::MachineSettings machine;
   std::string machine_name;
   base::Clock clock;  // the running rows' ages are counted on its wall time
+  // The shell an open tab of the container (by id) started; none without one.
+  std::function<std::optional<std::string>(const std::string&)> tab_shell;
 };
 
 class ContainersPage final : public Page {
@@ -124,9 +127,10 @@ class ContainersPage final : public Page {
   struct TickAnswer {
     AppAction action;
     bool keep_ticking = false;
+    std::optional<base::Instant> age_change;  // when a shown age next reads differently
   };
-  // The containers timer's tick: polls a machine that is off or changed elsewhere, and keeps
-  // ticking while a running container's age is shown, so that it advances.
+  // The containers timer's tick: polls a machine that is off or changed elsewhere, and names
+  // the moment a shown container's age next changes, so that it advances.
   [[nodiscard]] TickAnswer tick(base::Instant now);
 
   // The page is busy while the machine starts or is made, or a job other than a refresh runs.
@@ -169,13 +173,16 @@ class ContainersPage final : public Page {
   AppAction apply_job_outcome(machine::JobOutcome outcome);
   AppAction row_action(std::uint8_t code, const machine::ContainerRow& row);
 
-  // The Containers tab lists a running container whose age the page counts itself.
-  [[nodiscard]] bool shows_ages() const;
+  // The second (since 1970) at which the earliest age the Containers tab counts itself next reads
+  // differently, `now` being the second shown now; none when it lists no such age. Another tab
+  // shown counts too, so that the ages are right when the Containers tab comes back.
+  [[nodiscard]] std::optional<std::int64_t> next_age_change(std::int64_t now) const;
 
   base::Clock clock_;
   std::uint32_t host_processors_;
   MachineTab machine_;
   std::map<std::string, std::string> container_shells_;
+  std::function<std::optional<std::string>(const std::string&)> tab_shell_;
   std::shared_ptr<const machine::MachineSnapshot> snapshot_;
   ContainersTab tab_ = ContainersTab::Containers;
   std::map<std::string, std::int64_t> written_sizes_;

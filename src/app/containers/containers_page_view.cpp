@@ -44,20 +44,26 @@ std::uint64_t add_saturated(std::uint64_t a, std::uint64_t b) {
 
 std::string image_reference(const machine::ImageRow& image) { return image.name ? *image.name : image.id; }
 
-bool counts_age(const machine::ContainerRow& row) {
-  return row.state == machine::ContainerRowState::Running && row.started > 0;
+// The second a row's age is counted from: a running container's start, an exited one's end;
+// none for a row that keeps the listing's text.
+std::optional<std::int64_t> age_origin(const machine::ContainerRow& row) {
+  if (row.state == machine::ContainerRowState::Running && row.started > 0) return row.started;
+  if (row.state == machine::ContainerRowState::Exited && row.exited > 0 && row.exit_code) return row.exited;
+  return std::nullopt;
 }
 
-// `now` is in seconds since 1970: a running container's age is counted from its start, so it
-// advances between listings.
+// `now` is in seconds since 1970: a running or exited container's age is counted from its start
+// or its end, so it advances between listings.
 std::string container_detail(const machine::ContainerRow& row, const std::map<std::string, std::int64_t>& sizes,
                              std::int64_t now) {
   std::string detail(machine::image_preset_name(row.image));
   detail += kDot;
-  if (counts_age(row)) {
+  if (!age_origin(row)) {
+    detail += row.status ? *row.status : line(TextId::ContainerStateLabels, static_cast<std::size_t>(row.state));
+  } else if (row.state == machine::ContainerRowState::Running) {
     detail += containers::container_status_text("running", 0, row.started, 0, now);
   } else {
-    detail += row.status ? *row.status : line(TextId::ContainerStateLabels, static_cast<std::size_t>(row.state));
+    detail += containers::container_status_text("exited", *row.exit_code, 0, row.exited, now);
   }
   if (const auto size = sizes.find(row.id); size != sizes.end()) {
     detail += kDot;
@@ -135,9 +141,16 @@ void ContainersPage::select_tab(std::size_t index) {
   tab_ = static_cast<ContainersTab>(std::min(index, kShownTabs - 1));
 }
 
-bool ContainersPage::shows_ages() const {
-  return tab_ == ContainersTab::Containers && snapshot_ &&
-         std::any_of(snapshot_->containers.begin(), snapshot_->containers.end(), counts_age);
+std::optional<std::int64_t> ContainersPage::next_age_change(std::int64_t now) const {
+  if (!snapshot_) return std::nullopt;
+  std::optional<std::int64_t> next;
+  for (const machine::ContainerRow& row : snapshot_->containers) {
+    const std::optional<std::int64_t> origin = age_origin(row);
+    if (!origin) continue;
+    const std::int64_t change = *origin + containers::human_duration_change(now - *origin);
+    if (!next || change < *next) next = change;
+  }
+  return next;
 }
 
 std::vector<ListItem> ContainersPage::rows_of(ContainersTab tab) const {

@@ -16,8 +16,10 @@ struct FakeShell {
   session::WatchReceiver<session::TerminalSize> resize;
   session::OneshotSender<session::SessionExit> exit;
   session::OutputNotifier notifier;
+  session::QueueSender<session::SessionNotice> notices;
 
   void write(std::string_view text, std::size_t times = 1);
+  void notify(session::SessionNotice notice);
   // Everything typed since the last call.
   std::string typed();
 };

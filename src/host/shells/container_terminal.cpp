@@ -201,7 +201,9 @@ SessionExit shell_session(SessionEnds& ends, const container_targets::Shell& tar
   request.columns = at_least_one(size.columns);
   auto process = container.exec_tty(request);
   if (!process) return write_container_failure(ends, process.error());
-  send_notice(ends, session::empty_session_notice(NoticeKind::Container));
+  session::SessionNotice started = session::empty_session_notice(NoticeKind::Container);
+  started.program = *shell;
+  send_notice(ends, std::move(started));
   // The engine sizes an exec's terminal only once it runs.
   (void)process->process->resize_tty(request.rows, request.columns);
   containers::TtyStreams streams = containers::tty_streams(*process);

@@ -126,7 +126,8 @@ TEST_F(ContainerTerminal, AShellTheImageLacksEndsTheTabWithItsText) {
 }
 
 // The shell a new container was made with (any image not offered gets /bin/bash) may not be in
-// its image: the tab opens /bin/sh instead.
+// its image: the tab opens /bin/sh instead, and its notice that the terminal started names the
+// shell it runs, which the container's details show.
 TEST_F(ContainerTerminal, ANewContainersShellTheImageLacksGivesWayToSh) {
   const std::string id =
       running_busybox({"sleep", "infinity"}, {{std::string(vexa::machine::kShellLabel), "/bin/bash"}});
@@ -135,6 +136,11 @@ TEST_F(ContainerTerminal, ANewContainersShellTheImageLacksGivesWayToSh) {
   std::string seen;
   type(tab, "echo $0-o''k\r");
   EXPECT_TRUE(read_until(tab, seen, "/bin/sh-ok")) << seen;
+  std::optional<std::string> started;
+  while (auto notice = tab.notices.try_receive()) {
+    if (notice->program) started = notice->program;
+  }
+  EXPECT_EQ(started, "/bin/sh");
   type(tab, "exit\r");
   const auto exit = exit_within(tab, 10s);
   ASSERT_TRUE(exit);

@@ -2,6 +2,8 @@
 
 #include <gio/gio.h>
 
+#include "host/testing/secret_service_bus.h"
+
 namespace vexa::host::testing {
 
 namespace {
@@ -15,40 +17,13 @@ GDBusMessage* drop_calls(GDBusConnection*, GDBusMessage* message, gboolean incom
   return message;
 }
 
-std::string taken_message(GError* error) {
-  std::string text = error != nullptr ? error->message : "no reply";
-  if (error != nullptr) g_error_free(error);
-  return text;
-}
-
 }  // namespace
 
 SilentSecretService::SilentSecretService(const std::string& bus_address) {
-  GError* error = nullptr;
-  connection_ = g_dbus_connection_new_for_address_sync(
-      bus_address.c_str(),
-      static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-      nullptr, nullptr, &error);
-  if (connection_ == nullptr) {
-    failure_ = taken_message(error);
-    return;
-  }
+  connection_ = connect_to_bus(bus_address, failure_);
+  if (connection_ == nullptr) return;
   filter_ = g_dbus_connection_add_filter(connection_, drop_calls, nullptr, nullptr);
-  // 4: DBUS_NAME_FLAG_DO_NOT_QUEUE; the answer 1 is "primary owner".
-  GVariant* reply = g_dbus_connection_call_sync(connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                "org.freedesktop.DBus", "RequestName",
-                                                g_variant_new("(su)", "org.freedesktop.secrets", 4U),
-                                                G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
-  if (reply == nullptr) {
-    failure_ = taken_message(error);
-    return;
-  }
-  guint32 answer = 0;
-  g_variant_get(reply, "(u)", &answer);
-  g_variant_unref(reply);
-  owns_name_ = answer == 1;
-  if (!owns_name_) failure_ = "the name has another owner";
+  owns_name_ = take_secrets_name(connection_, failure_);
 }
 
 SilentSecretService::~SilentSecretService() {

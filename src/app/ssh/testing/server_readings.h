@@ -11,13 +11,24 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/model/app_action.h"
 #include "app/model/page.h"
 #include "base/overloaded.h"
+#include "base/text_field.h"
 #include "transport/ssh_services.h"
 
 namespace vexa::app::testing {
+
+// Types the text into the page's field of that label, as a user fills a form.
+inline void type_into(Page& page, std::string_view label, std::string_view text) {
+  const std::vector<FormField> fields = page.form_fields();
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (fields[i].label == label) base::text_field_set_text(*page.text_field_mut(i), text);
+  }
+}
 
 class ServerReadings {
  public:
