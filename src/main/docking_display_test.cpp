@@ -194,8 +194,13 @@ TEST_F(BusyCursorDisplayTest, APaneShowsTheBusyArrowUntilItsProgramPrints) {
   }
   std::filesystem::permissions(slow, std::filesystem::perms::owner_all);
   ASSERT_TRUE(launch(VEXA_PROGRAM, {"SHELL=" + slow.string()})) << vexa_->take_err();
+  // A move that comes before the window's first frame (the band's blue accent) can leave the
+  // window's own pointer showing over the pane.
+  ASSERT_TRUE(wait_for_screen([](const Screenshot& s) { return s.count_in(0, 0, s.width, kBand, bluish) > 20; }));
   const Screenshot first = screenshot();
-  xdotool({"mousemove", std::to_string(first.width / 2), std::to_string(first.height / 2)});
+  // The pointer rests in the screen's middle, where the window opened under it: a move there
+  // would be none. A move to another point of the pane is a hand coming over it.
+  xdotool({"mousemove", std::to_string(first.width / 3), std::to_string(first.height / 3)});
   EXPECT_TRUE(wait_until([&] { return shown_cursor_name(display_.name()) == "progress"; },
                          std::chrono::seconds(10)))
       << "shown: " << shown_cursor_name(display_.name());
