@@ -194,9 +194,7 @@ TEST_F(BusyCursorDisplayTest, APaneShowsTheBusyArrowUntilItsProgramPrints) {
   }
   std::filesystem::permissions(slow, std::filesystem::perms::owner_all);
   ASSERT_TRUE(launch(VEXA_PROGRAM, {"SHELL=" + slow.string()})) << vexa_->take_err();
-  // A move that comes before the window's first frame (the band's blue accent) can leave the
-  // window's own pointer showing over the pane.
-  ASSERT_TRUE(wait_for_screen([](const Screenshot& s) { return s.count_in(0, 0, s.width, kBand, bluish) > 20; }));
+  ASSERT_TRUE(wait_for_first_frame());
   const Screenshot first = screenshot();
   // The pointer rests in the screen's middle, where the window opened under it: a move there
   // would be none. A move to another point of the pane is a hand coming over it.
