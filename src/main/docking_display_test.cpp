@@ -8,12 +8,15 @@
 #include <gtest/gtest.h>
 // After the test headers: Xlib defines macros such as None and Bool.
 #include <X11/Xlib.h>
+#include <X11/Xcursor/Xcursor.h>
 #include <X11/extensions/Xfixes.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string_view>
 
 namespace vexa::main {
 namespace {
@@ -166,21 +169,34 @@ TEST_F(DockingDisplayTest, ThePinnedViewHidesARunningTabAndComesBack) {
   EXPECT_EQ(wait_for_file("back"), "back");
 }
 
-// The name of the cursor the X server shows now (empty for an unnamed one).
-std::string shown_cursor_name(const std::string& display) {
+// Whether the X server shows the theme's cursor of that name now. An animated cursor (the busy
+// arrow is one) can show as its current frame, which carries no name: its image then tells.
+bool shows_cursor(const std::string& display, const char* name) {
   Display* x = XOpenDisplay(display.c_str());
-  if (x == nullptr) return "";
-  std::string name;
+  if (x == nullptr) return false;
+  bool shown = false;
   int event_base = 0;
   int error_base = 0;
   if (XFixesQueryExtension(x, &event_base, &error_base)) {
     if (XFixesCursorImage* image = XFixesGetCursorImage(x)) {
-      if (image->name != nullptr) name = image->name;
+      if (image->name != nullptr && *image->name != '\0') {
+        shown = std::string_view(image->name) == name;
+      } else if (XcursorImages* frames = XcursorLibraryLoadImages(name, XcursorGetTheme(x), image->width)) {
+        const std::size_t count = std::size_t{image->width} * image->height;
+        for (int i = 0; i < frames->nimage && !shown; ++i) {
+          const XcursorImage& frame = *frames->images[i];
+          shown = frame.width == image->width && frame.height == image->height && frame.xhot == image->xhot &&
+                  frame.yhot == image->yhot &&
+                  std::equal(frame.pixels, frame.pixels + count, image->pixels,
+                             [](XcursorPixel a, unsigned long b) { return a == (b & 0xffffffffu); });
+        }
+        XcursorImagesDestroy(frames);
+      }
       XFree(image);
     }
   }
   XCloseDisplay(x);
-  return name;
+  return shown;
 }
 
 class BusyCursorDisplayTest : public ::testing::Test, protected host::testing::AppWindow {};
@@ -194,15 +210,15 @@ TEST_F(BusyCursorDisplayTest, APaneShowsTheBusyArrowUntilItsProgramPrints) {
   }
   std::filesystem::permissions(slow, std::filesystem::perms::owner_all);
   ASSERT_TRUE(launch(VEXA_PROGRAM, {"SHELL=" + slow.string()})) << vexa_->take_err();
+  ASSERT_TRUE(wait_for_first_frame());
   const Screenshot first = screenshot();
-  xdotool({"mousemove", std::to_string(first.width / 2), std::to_string(first.height / 2)});
-  EXPECT_TRUE(wait_until([&] { return shown_cursor_name(display_.name()) == "progress"; },
-                         std::chrono::seconds(10)))
-      << "shown: " << shown_cursor_name(display_.name());
+  // The pointer rests in the screen's middle, where the window opened under it: a move there
+  // would be none. A move to another point of the pane is a hand coming over it.
+  xdotool({"mousemove", std::to_string(first.width / 3), std::to_string(first.height / 3)});
+  EXPECT_TRUE(wait_until([&] { return shows_cursor(display_.name(), "progress"); }, std::chrono::seconds(10)));
   std::ofstream(dir_ / "go") << "go\n";
   // The prompt arrives: the pane takes the terminal's own pointer again.
-  EXPECT_TRUE(wait_until([&] { return shown_cursor_name(display_.name()) != "progress"; },
-                         std::chrono::seconds(10)));
+  EXPECT_TRUE(wait_until([&] { return !shows_cursor(display_.name(), "progress"); }, std::chrono::seconds(10)));
 }
 
 }  // namespace

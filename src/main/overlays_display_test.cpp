@@ -150,6 +150,7 @@ TEST_F(OverlaysDisplayTest, BellInABackgroundTabRaisesAToast) {
 // Resting the pointer on the window's close button shows its tooltip under the band after half
 // a second; leaving the window takes it away.
 TEST_F(OverlaysDisplayTest, TooltipShowsWhileThePointerRests) {
+  ASSERT_TRUE(wait_for_first_frame());
   const Screenshot before = screenshot();
   const int x = before.width - 23;
   const auto under_band_changed = [&](const Screenshot& shot) {

@@ -99,6 +99,12 @@ bool AppWindow::wait_until(const std::function<bool()>& check, std::chrono::mill
   return test_support::wait_until(check, timeout, std::chrono::milliseconds(100));
 }
 
+bool AppWindow::wait_for_first_frame() const {
+  constexpr int kBand = 32;
+  const auto accent = [](int r, int g, int b) { return b > 30 && b > r + 20 && b > g + 10; };
+  return wait_for_screen([&](const Screenshot& shot) { return shot.count_in(0, 0, shot.width, kBand, accent) > 20; });
+}
+
 bool AppWindow::wait_for_still_screen(std::chrono::milliseconds timeout) const {
   std::string last;
   return wait_until(

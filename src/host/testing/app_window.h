@@ -56,6 +56,9 @@ class AppWindow {
                        std::chrono::milliseconds timeout = std::chrono::seconds(30)) const;
   bool wait_until(const std::function<bool()>& check,
                   std::chrono::milliseconds timeout = std::chrono::seconds(30)) const;
+  // Waits until the window has drawn its first frame, in the Black preset: the band shows its
+  // blue accent. A pointer move that comes before it can be lost to the window.
+  bool wait_for_first_frame() const;
   // Waits until two screenshots in a row are the same: what was being drawn has been drawn.
   bool wait_for_still_screen(std::chrono::milliseconds timeout = std::chrono::seconds(30)) const;
   // Quits through the program's own question: asks the window manager to close the window,

@@ -74,7 +74,11 @@ TEST(SshdTest, AKilledTestTakesItsSshdAlongAndItsFolderIsSwept) {
   ASSERT_EQ(::waitpid(child, nullptr, 0), child);
   const bool ended = ends_within(sshd, std::chrono::seconds(10));
   EXPECT_TRUE(ended) << "the sshd outlived its test";
-  EXPECT_FALSE(connectable(port));
+  // A connection the sshd accepted as it was killed (the connect above is one) may have forked
+  // its process a moment before: that process holds a copy of the listening socket until its
+  // first steps close it, so the port stops answering a little after the sshd's end.
+  EXPECT_TRUE(wait_until([&] { return !listening_on(port); }, std::chrono::seconds(10), std::chrono::milliseconds(5)))
+      << "the sshd's port still answers";
 
   ASSERT_TRUE(std::filesystem::exists(folder)) << "nothing was left to sweep";
   sweep_temp_dirs(folder.parent_path());
