@@ -71,7 +71,7 @@ class WindowDownload : protected host::testing::AppWindow {
           const std::string active = xdotool({"getactivewindow"});
           return !active.empty() && active.substr(0, active.find('\n')) != window_;
         })) {
-      keep_screenshot("dbg_nopicker");
+      keep_screenshot("window_download_no_picker");
       std::fprintf(stderr, "the folder picker never showed\n%s\n", vexa_->take_err().c_str());
       return -1;
     }
