@@ -2,7 +2,9 @@
 // `get` of the same file from the same loopback sshd, in interleaved rounds (rounds.h). The
 // window runs under Xvfb with a saved server; the keys open its Files page, the row's Download
 // and the folder picker. A round of ours lasts from the picker's Return until the local file
-// has its size and the program holds it open no more. `--quick` uses 64 MiB and two rounds.
+// has its size and the program holds it open no more. `--quick` uses 64 MiB and two rounds;
+// `--program=PATH` times another build of the program (one that opens the applet of
+// VEXA_TEST_APPLET over its first tab), to set two builds side by side.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -46,8 +48,8 @@ class WindowDownload : protected host::testing::AppWindow {
   }
 
   // Starts the window on the servers page and opens the server's files; false when it did not.
-  bool open_files() {
-    if (!launch(VEXA_APPLET_DEMO, {"SHELL=/bin/sh", "VEXA_TEST_APPLET=1"})) return false;
+  bool open_files(const std::string& program) {
+    if (!launch(program, {"SHELL=/bin/sh", "VEXA_TEST_APPLET=1"})) return false;
     wait_for_still_screen();
     key("Down");
     key("shift+F10");  // Terminal, Files, Port Forwarding
@@ -125,7 +127,12 @@ class WindowDownload : protected host::testing::AppWindow {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+  bool quick = false;
+  std::string program = VEXA_APPLET_DEMO;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--quick") == 0) quick = true;
+    if (std::strncmp(argv[i], "--program=", 10) == 0) program = argv[i] + 10;
+  }
   const std::size_t size = quick ? (64u << 20) : (1u << 30);
   test_support::TempDir served;
   test_support::SshdOptions options;
@@ -136,7 +143,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   WindowDownload window(server, served.path(), size);
-  if (!window.open_files()) {
+  if (!window.open_files(program)) {
     std::fprintf(stderr, "no window\n");
     return 1;
   }
