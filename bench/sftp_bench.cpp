@@ -1,7 +1,7 @@
 // SFTP against a local sshd (its internal SFTP): listing a folder of 100,000 entries, and
 // uploading and downloading 1 GiB, beside OpenSSH's own `sftp` on the same server in
 // interleaved rounds (rounds.h); the download also as the window makes it (the transfer queue,
-// its worker and the folder page's updates). `--quick` uses 10,000 entries, 64 MiB and two rounds.
+// its worker and the folder page's updates), under the heap settings the program starts with. `--quick` uses 10,000 entries, 64 MiB and two rounds.
 // `--uploads=N` instead uploads 1 GiB N times in a row and counts the uploads that stalled (no
 // progress for a minute).
 #include <fcntl.h>
@@ -25,6 +25,7 @@
 #include "app/model/transfer_queue.h"
 #include "app/ssh/remote_folder_page.h"
 #include "base/fake_time_source.h"
+#include "base/free_heap.h"
 #include "rounds.h"
 #include "sftp_peer.h"
 #include "ssh_client/testing/random_file.h"
@@ -192,6 +193,8 @@ int repeated_uploads(transport::RemoteFilesSession& session, const fs::path& fil
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The program's heap, whose mapped big blocks the copies' buffers meet as they do there.
+  base::configure_heap();
   const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
   const int uploads = argc > 1 && std::strncmp(argv[1], "--uploads=", 10) == 0 ? std::atoi(argv[1] + 10) : 0;
   const int entries = quick ? 10'000 : 100'000;

@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "session/async.h"
+#include "ssh_client/sftp_body_pool.h"
 
 namespace vexa::ssh_client::sftp {
 
@@ -73,6 +74,9 @@ struct ClientState {
   std::deque<std::vector<std::uint8_t>> outgoing;
   ChangeSignal outgoing_changed;
   bool writing = false;
+
+  // The answers' bodies, reused while a download leases them.
+  std::shared_ptr<BodyPool> bodies = std::make_shared<BodyPool>();
 
   std::optional<SftpError> failure;
   int tasks_running = 0;
@@ -174,7 +178,7 @@ asio::awaitable<void> reader_loop(std::shared_ptr<detail::ClientState> s) {
                                          std::to_string(s->max_packet)));
     }
     begin += 4;
-    PacketBody body(length);
+    PacketBody body = s->bodies->take(length);
     std::size_t have = std::min<std::size_t>(length, end - begin);
     std::memcpy(body.data(), buffer.data() + begin, have);
     begin += have;
@@ -355,6 +359,8 @@ asio::awaitable<Result<void>> Client::negotiate() {
 const ExtensionFlags& Client::extensions() const { return state_->extensions; }
 const ServerLimits& Client::limits() const { return state_->limits; }
 std::uint32_t Client::max_packet() const { return state_->max_packet; }
+
+const std::shared_ptr<BodyPool>& Client::body_pool() const { return state_->bodies; }
 Clock::duration Client::reply_wait() const { return state_->reply_wait; }
 std::optional<SftpError> Client::failure() const { return state_->failure; }
 

@@ -32,6 +32,8 @@ namespace vexa::ssh_client::sftp {
 template <class T>
 using Result = std::expected<T, SftpError>;
 
+class BodyPool;
+
 inline constexpr std::uint32_t kDefaultMaxPacket = 262'144;
 inline constexpr std::chrono::seconds kReplyWait{10};
 // What every server takes when it has not said otherwise.
@@ -175,6 +177,8 @@ class Client : public std::enable_shared_from_this<Client> {
   // the limits leave no room at all.
   [[nodiscard]] std::uint32_t read_length() const;
   [[nodiscard]] std::uint32_t write_length(std::size_t handle_length) const;
+  // Where the answers' big bodies come from, and go back to while a reader leases it.
+  [[nodiscard]] const std::shared_ptr<BodyPool>& body_pool() const;
   // Why the session ended, none while it runs.
   [[nodiscard]] std::optional<SftpError> failure() const;
 

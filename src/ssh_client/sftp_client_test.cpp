@@ -20,6 +20,7 @@
 #include "base/testing/temp_dir.h"
 #include "ssh_client/cancel_wait.h"
 #include "ssh_client/link_stream.h"
+#include "ssh_client/sftp_body_pool.h"
 #include "ssh_client/sftp_copy.h"
 #include "ssh_client/sftp_file.h"
 #include "ssh_client/testing/co_assert.h"
@@ -340,8 +341,15 @@ TEST(SftpClient, MalformedReplyBodiesFailOnlyTheirRequest) {
 
 // Serves one file for READ: pieces are answered in order, some short, as a server may.
 asio::awaitable<void> serve_file(SftpPeer& peer, std::vector<std::uint8_t> content, std::size_t short_every,
-                                 std::size_t* reads_seen) {
-  co_await peer.accept();
+                                 std::size_t* reads_seen, std::uint64_t max_read = 0) {
+  if (max_read == 0) {
+    co_await peer.accept();
+  } else {
+    co_await peer.accept(limits_offer());
+    auto asked = co_await peer.next();
+    if (!asked) co_return;
+    co_await peer.send(PacketWriter(PacketType::ExtendedReply).u32(asked->id).u64(0).u64(max_read).u64(4096).u64(64).finish());
+  }
   std::size_t count = 0;
   for (;;) {
     auto request = co_await peer.next();
@@ -422,6 +430,41 @@ TEST(SftpFile, PipelinedReadsHandOutTheFileInOrderThroughShortAnswers) {
       EXPECT_EQ(reads, pieces + 1) << c.size;
     }
   }
+}
+
+// The answers' bodies go back to the session's pool once their bytes are done with, for the
+// next answers, while the reader lives; bytes that outlive the reader free their body.
+TEST(SftpFile, AReadersAnswerBodiesAreReusedWhileItLives) {
+  const auto content = pattern(2'000'000);
+  std::size_t reads = 0;
+  // Answers as big as the server's own.
+  run([&](SftpPeer& peer) { return serve_file(peer, content, 0, &reads, 255 * 1024); },
+      [&](std::unique_ptr<ByteStream> stream) -> asio::awaitable<void> {
+        auto client = co_await Client::start(std::move(stream), quick(2s));
+        CO_ASSERT(client.has_value());
+        EXPECT_EQ((*client)->read_length(), 255u * 1024);
+        const std::shared_ptr<BodyPool> pool = (*client)->body_pool();
+        auto handle = co_await (*client)->open("/f", open_flags::kRead);
+        CO_ASSERT(handle.has_value());
+        std::optional<FileReader> reader(std::in_place, std::move(*handle), content.size());
+        std::vector<std::uint8_t> got;
+        std::size_t most_kept = 0;
+        FileBytes last;
+        for (;;) {
+          auto bytes = co_await reader->next();
+          CO_ASSERT_MSG(bytes.has_value(), bytes.error().text());
+          if (bytes->empty()) break;
+          got.insert(got.end(), bytes->begin(), bytes->end());
+          last = std::move(*bytes);
+          most_kept = std::max(most_kept, pool->kept());
+        }
+        EXPECT_TRUE(got == content);
+        EXPECT_GT(most_kept, 0u) << "no body came back";
+        reader.reset();
+        EXPECT_EQ(pool->kept(), 0u) << "kept past the reader";
+        last = FileBytes();
+        EXPECT_EQ(pool->kept(), 0u) << "kept after the reader";
+      });
 }
 
 // A server that gives no size: the download reads to the end of the file.

@@ -27,6 +27,7 @@ SftpError no_room() { return SftpError::limit("the server's limits leave no room
 
 FileReader::FileReader(RemoteHandle handle, std::optional<std::uint64_t> size_hint, std::size_t in_flight)
     : client_(handle.client()),
+      bodies_(client_->body_pool()),
       handle_(std::move(handle)),
       size_hint_(size_hint.value_or(std::numeric_limits<std::uint64_t>::max())),
       piece_length_(static_cast<std::uint32_t>(std::min<std::size_t>(client_->read_length(), in_flight))),
@@ -89,7 +90,7 @@ asio::awaitable<Result<FileBytes>> FileReader::next() {
       }
     }
     const auto offset = static_cast<std::size_t>(data->data() - reply->body.data());
-    co_return FileBytes(std::move(reply->body), offset, data->size());
+    co_return FileBytes(std::move(reply->body), offset, data->size(), bodies_.pool());
   }
 }
 

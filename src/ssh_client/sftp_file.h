@@ -14,8 +14,10 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
+#include "ssh_client/sftp_body_pool.h"
 #include "ssh_client/sftp_client.h"
 
 namespace vexa::ssh_client::sftp {
@@ -26,12 +28,25 @@ inline constexpr std::size_t kMaxInFlightRequests = 64;
 // opens 2 MiB); more only waits inside the SSH layer.
 inline constexpr std::size_t kWriteInFlightBytes = 1536 * 1024;
 
-// Bytes of the file as one answer carried them, kept in that answer's own buffer.
+// Bytes of the file as one answer carried them, kept in that answer's own buffer, which goes
+// back to its pool when they go.
 class FileBytes {
  public:
   FileBytes() = default;
-  FileBytes(PacketBody body, std::size_t offset, std::size_t size)
-      : body_(std::move(body)), offset_(offset), size_(size) {}
+  FileBytes(PacketBody body, std::size_t offset, std::size_t size, std::shared_ptr<BodyPool> pool = {})
+      : body_(std::move(body)), offset_(offset), size_(size), pool_(std::move(pool)) {}
+  FileBytes(FileBytes&&) noexcept = default;
+  FileBytes& operator=(FileBytes&& other) noexcept {
+    if (this != &other) {
+      give_back();
+      body_ = std::move(other.body_);
+      offset_ = other.offset_;
+      size_ = std::exchange(other.size_, 0);
+      pool_ = std::move(other.pool_);
+    }
+    return *this;
+  }
+  ~FileBytes() { give_back(); }
 
   [[nodiscard]] const std::uint8_t* data() const { return body_.data() + offset_; }
   [[nodiscard]] std::size_t size() const { return size_; }
@@ -43,6 +58,11 @@ class FileBytes {
   PacketBody body_;
   std::size_t offset_ = 0;
   std::size_t size_ = 0;
+  std::shared_ptr<BodyPool> pool_;
+
+  void give_back() {
+    if (pool_) pool_->give_back(std::move(body_));
+  }
 };
 
 class FileReader {
@@ -67,6 +87,7 @@ class FileReader {
   Result<void> top_up();
 
   std::shared_ptr<Client> client_;
+  BodyPool::Lease bodies_;
   RemoteHandle handle_;
   std::uint64_t size_hint_;
   std::uint32_t piece_length_;
