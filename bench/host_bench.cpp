@@ -91,8 +91,9 @@ struct PtyRoad {
 };
 
 // A program writes `total` bytes of 80-column lines, `write_size` bytes a write, into a raw pty
-// whose master the reader reads; the chunks are taken and handed back as the UI does.
-PtyRoad pty_road(std::size_t total, std::size_t write_size) {
+// whose master the reader reads; the chunks are taken and handed back as the UI does, at once or,
+// as a UI busy with its frames does, what waits every `busy`.
+PtyRoad pty_road(std::size_t total, std::size_t write_size, std::chrono::microseconds busy = {}) {
   auto pty = host::shells::open_pty({.columns = 80, .rows = 24});
   if (!pty) return {};
   termios modes{};
@@ -127,6 +128,7 @@ PtyRoad pty_road(std::size_t total, std::size_t write_size) {
       break;
     } else {
       output_rx.wait_blocking();
+      std::this_thread::sleep_for(busy);
     }
   }
   program.join();
@@ -145,5 +147,8 @@ int main() {
   const PtyRoad lines = pty_road(std::size_t{8} << 20, 80);
   std::printf("pty.lines.reads_per_mib %.1f\n", lines.reads_per_mib);
   std::printf("pty.lines.polls_per_mib %.1f\n", lines.polls_per_mib);
+  const PtyRoad busy = pty_road(std::size_t{8} << 20, 80, std::chrono::milliseconds(2));
+  std::printf("pty.lines_busy_ui.reads_per_mib %.1f\n", busy.reads_per_mib);
+  std::printf("pty.lines_busy_ui.polls_per_mib %.1f\n", busy.polls_per_mib);
   return 0;
 }
