@@ -9,6 +9,7 @@
 #include "app/input/text_edit_keys.h"
 #include "app/input/ui_key.h"
 #include "app/model/session_sweeps.h"
+#include "app/model/window_state.h"
 #include "app/pages/focus_list.h"
 #include "app/pages/tab_rename.h"
 #include "base/text_match.h"

@@ -1,4 +1,5 @@
 #include "app/pages/popup_menu.h"
+#include "app/model/window_handle.h"
 
 #include <algorithm>
 

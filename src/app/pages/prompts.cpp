@@ -7,6 +7,8 @@
 
 #include "app/input/access_keys.h"
 #include "app/model/dock_tree.h"
+#include "app/model/window_handle.h"
+#include "app/model/window_state.h"
 #include "app/pages/prompt_dialog.h"
 #include "render/hit_rects.h"
 #include "base/overloaded.h"

@@ -1,4 +1,6 @@
 #include "app/terminal_view/terminal_timers.h"
+#include "app/model/window_state.h"
+#include "app/model/window_handle.h"
 
 #include <string>
 #include <tuple>
