@@ -7,6 +7,7 @@
 
 #include "app/containers/container_details_page.h"
 #include "app/containers/containers_page.h"
+#include "app/model/app_command.h"
 #include "app/model/platform_services.h"
 
 namespace vexa::app {

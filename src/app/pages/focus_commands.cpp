@@ -3,6 +3,7 @@
 #include <array>
 
 #include "app/input/shortcut_pages.h"
+#include "app/model/app_command.h"
 #include "app/model/window_state.h"
 #include "app/pages/focus_list.h"
 #include "app/pages/session_details.h"

@@ -20,7 +20,7 @@
 #include "app/input/shortcut_bindings.h"
 #include "app/input/shortcut_match.h"
 #include "app/model/app_clipboard.h"
-#include "app/model/app_command.h"
+#include "app/model/app_commands.h"
 #include "app/model/app_context.h"
 #include "app/model/dock_tree.h"
 #include "app/model/font_sizes.h"

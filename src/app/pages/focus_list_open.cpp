@@ -8,6 +8,7 @@
 #include "app/input/shortcut_match.h"
 #include "app/input/text_edit_keys.h"
 #include "app/input/ui_key.h"
+#include "app/model/app_command.h"
 #include "app/model/session_sweeps.h"
 #include "app/model/window_state.h"
 #include "app/pages/focus_list.h"

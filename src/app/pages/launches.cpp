@@ -1,4 +1,5 @@
 #include "app/pages/launches.h"
+#include "app/model/app_command.h"
 #include "app/model/platform_services.h"
 
 #include <string>

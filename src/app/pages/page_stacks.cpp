@@ -1,4 +1,5 @@
 #include "app/pages/page_stacks.h"
+#include "app/model/app_command.h"
 #include "app/model/window_state.h"
 
 #include <algorithm>

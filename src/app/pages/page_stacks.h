@@ -20,7 +20,7 @@
 
 #include "app/input/key_routing.h"
 #include "app/model/app_action.h"
-#include "app/model/app_command.h"
+#include "app/model/app_commands.h"
 #include "app/model/app_context.h"
 #include "app/model/font_sizes.h"
 #include "app/model/page_record.h"

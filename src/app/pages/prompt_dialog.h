@@ -16,7 +16,7 @@
 #include "app/input/input_tracker.h"
 #include "app/input/key_routing.h"
 #include "app/input/ui_key.h"
-#include "app/model/app_command.h"
+#include "app/model/app_commands.h"
 #include "app/model/app_context.h"
 #include "app/model/prompt_action.h"
 #include "app/pages/page_stacks.h"

@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "app/input/access_keys.h"
+#include "app/model/app_command.h"
 #include "app/model/dock_tree.h"
 #include "app/model/window_handle.h"
 #include "app/model/window_state.h"

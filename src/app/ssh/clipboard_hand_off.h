@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/model/app_clipboard.h"
-#include "app/model/app_command.h"
+#include "app/model/app_commands.h"
 #include "app/model/app_context.h"
 #include "app/model/hand_off_state.h"
 #include "app/model/remote_page_events.h"
