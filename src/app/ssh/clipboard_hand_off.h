@@ -18,6 +18,7 @@
 #include "app/model/app_context.h"
 #include "app/model/hand_off_state.h"
 #include "app/model/remote_page_events.h"
+#include "app/model/session_id.h"
 #include "app/model/transfer_queue.h"
 #include "app/pages/prompt_dialog.h"
 #include "transport/remote_files_request.h"

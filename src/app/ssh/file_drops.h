@@ -14,6 +14,7 @@
 
 #include "app/model/app_commands.h"
 #include "app/model/app_context.h"
+#include "app/model/session_id.h"
 #include "app/model/window_event.h"
 #include "app/model/window_event_handler.h"
 #include "app/pages/page_stacks.h"
