@@ -1,10 +1,11 @@
 // Browser downloads in the window: each shows as a toast from its start (with Cancel) to its end
 // (Open and Show in folder once saved), whatever the alert toast setting, since a download
 // otherwise happens unseen.
-#include "app/model/settings.h"
 #include "app/pages/browser_tabs.h"
 
 #include <algorithm>
+
+#include "app/model/settings.h"
 
 namespace vexa::app {
 

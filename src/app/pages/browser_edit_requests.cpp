@@ -1,10 +1,10 @@
 // Browser edit requests: commands go to the browser host, a title to the tab, and a paste reads
 // the clipboard and hands its text to the page as typed text.
-#include "app/model/app_command.h"
-#include "app/model/window_state.h"
 #include "app/pages/browser_tabs.h"
 
+#include "app/model/app_command.h"
 #include "app/model/session_titles.h"
+#include "app/model/window_state.h"
 #include "base/overloaded.h"
 
 namespace vexa::app {

@@ -2,7 +2,6 @@
 // tab in place of an open menu, the keys walk its rows, choosing a row focuses that tab in its
 // own dock, Escape leaves the focus where it was, and the palette's entries and the chords the
 // list passes on go up as commands.
-#include "app/pages/close_prompts.h"
 #include "app/pages/focus_list.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +16,7 @@
 #include "app/model/testing/stand_in_context.h"
 #include "app/model/testing/stand_in_platform.h"
 #include "app/pages/alert_toasts.h"
+#include "app/pages/close_prompts.h"
 #include "app/pages/launches.h"
 #include "app/pages/page_input.h"
 #include "app/pages/press_feedback.h"

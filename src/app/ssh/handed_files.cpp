@@ -1,8 +1,5 @@
 // Files handed to the running program by another one: the hand-off page lists them, pastes
 // their quoted paths into the active terminal, or sends them to an open SSH tab's server.
-#include "app/model/app_command.h"
-#include "app/model/platform_services.h"
-#include "app/model/window_state.h"
 #include "app/ssh/file_drops.h"
 
 #include <sys/stat.h>
@@ -10,7 +7,10 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "app/model/app_command.h"
+#include "app/model/platform_services.h"
 #include "app/model/session_ops.h"
+#include "app/model/window_state.h"
 #include "app/pages/hand_off_page.h"
 
 namespace vexa::app {

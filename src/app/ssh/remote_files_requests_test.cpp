@@ -2,8 +2,6 @@
 // hand-offs, and a recorder of the commands they send up: the queue's news reaches every page
 // but only the current page's answer goes up whole (a page beneath sends only the work it asks
 // of the App), and a file page takes its pick whole, once the picker has ended.
-#include "app/input/key_routing.h"
-#include "app/model/font_sizes.h"
 #include "app/ssh/remote_files_requests.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +12,8 @@
 #include <variant>
 #include <vector>
 
+#include "app/input/key_routing.h"
+#include "app/model/font_sizes.h"
 #include "app/model/testing/stand_in_context.h"
 #include "app/model/testing/stand_in_platform.h"
 #include "app/model/testing/recorded_commands.h"
