@@ -6,6 +6,8 @@
 #include "app/input/text_edit_keys.h"
 #include "app/input/ui_key.h"
 #include "app/model/dock_layout.h"
+#include "app/model/window_handle.h"
+#include "app/model/window_state.h"
 #include "render/hit_rects.h"
 
 namespace vexa::app {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/model/app_action.h"
-#include "app/model/app_command.h"
+#include "app/model/app_commands.h"
 #include "app/model/app_context.h"
 #include "app/model/page.h"
 #include "app/model/settings.h"

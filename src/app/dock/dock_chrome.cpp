@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/dock/dock_tabs.h"
+#include "app/model/app_command.h"
 #include "app/model/docks_area.h"
 #include "app/model/session_attention.h"
 #include "render/hit_rects.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/dock/pinned_view.h"
-#include "app/model/app_command.h"
+#include "app/model/app_commands.h"
 #include "app/model/app_context.h"
 #include "app/model/dock_layout.h"
 #include "app/model/font_sizes.h"

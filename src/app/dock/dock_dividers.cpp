@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "app/model/app_command.h"
 #include "app/model/docks_area.h"
 #include "app/model/session_ops.h"
 #include "render/hit_rects.h"

@@ -11,7 +11,7 @@
 
 #include "app/dock/dock_chrome.h"
 #include "app/dock/docking_state.h"
-#include "app/model/app_command.h"
+#include "app/model/app_commands.h"
 #include "app/model/app_context.h"
 #include "app/model/dock_layout.h"
 #include "render/tab_bar_layout.h"

@@ -4,6 +4,8 @@
 #include "app/dock/dock_tab_drag.h"
 
 #include "app/input/ui_key.h"
+#include "app/model/window_handle.h"
+#include "app/model/window_state.h"
 
 namespace vexa::app {
 namespace {

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/dock/dock_surgery.h"
+#include "app/model/app_command.h"
 #include "app/model/docks_area.h"
 #include "app/model/session_ops.h"
 #include "app/model/session_titles.h"

@@ -18,7 +18,7 @@
 #include "app/dock/docking_state.h"
 #include "app/dock/pinned_view.h"
 #include "app/input/input_tracker.h"
-#include "app/model/app_command.h"
+#include "app/model/app_commands.h"
 #include "app/model/app_context.h"
 #include "app/model/dock_layout.h"
 #include "app/model/font_sizes.h"

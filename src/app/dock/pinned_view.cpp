@@ -1,5 +1,7 @@
 // The pinned-only view's steps: entering, leaving, and the pins changed inside it.
 #include "app/dock/pinned_view.h"
+#include "app/model/app_command.h"
+#include "app/model/window_state.h"
 
 #include <algorithm>
 #include <utility>

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/dock/pinned_tree.h"
-#include "app/model/app_command.h"
+#include "app/model/app_commands.h"
 #include "app/model/app_context.h"
 #include "app/model/dock_tree.h"
 

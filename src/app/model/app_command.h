@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/model/app_action.h"
+#include "app/model/app_commands.h"
 #include "app/model/dock_tree.h"
 #include "app/model/key_event.h"
 #include "app/model/launcher.h"
@@ -239,19 +240,6 @@ struct AppCommand {
   AppCommand(T&& command) : value(std::forward<T>(command)) {}  // NOLINT: implicit by design
 
   Value value;
-};
-
-// The sink features send their commands up through; the App carries each out at once. UI
-// thread only.
-class AppCommands {
- public:
-  virtual bool send(AppCommand command) = 0;
-
- protected:
-  AppCommands() = default;
-  AppCommands(const AppCommands&) = default;
-  AppCommands& operator=(const AppCommands&) = default;
-  ~AppCommands() = default;
 };
 
 }  // namespace vexa::app

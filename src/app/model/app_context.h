@@ -4,17 +4,36 @@
 // the UI thread.
 #pragma once
 
-#include <cstdint>
+#include <cstddef>
 #include <memory>
 
-#include "app/model/app_event.h"
-#include "app/model/platform_services.h"
+#include "app/model/dock_path.h"
 #include "app/model/redraw.h"
-#include "app/model/settings.h"
-#include "app/model/window_handle.h"
-#include "app/model/window_state.h"
-#include "base/clock.h"
-#include "render/renderer.h"
+
+// The context's types are named, not included: a feature's header reads only this, and its
+// own files include what they call.
+namespace vexa::base {
+class Clock;
+}  // namespace vexa::base
+
+namespace vexa::render {
+class Renderer;
+struct UiPalette;
+}  // namespace vexa::render
+
+namespace vexa::app {
+
+template <class Event>
+class EventSender;
+struct AppEvent;
+using AppEventSender = EventSender<AppEvent>;
+class PlatformServices;
+struct Session;
+struct Settings;
+class WindowHandle;
+class WindowState;
+
+}  // namespace vexa::app
 
 namespace vexa::app {
 

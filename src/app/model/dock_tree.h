@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/model/dock_path.h"
 #include "app/model/session.h"
 #include "render/pixel_math.h"
 
@@ -24,10 +25,6 @@ enum class SplitAxis : uint8_t {
   SideBySide = 0,  // divides the width; `first` on the left
   Stacked = 1,     // divides the height; `first` on top
 };
-
-// One byte per level from the root: 0 selects `first`, 1 `second`. Positional: valid only
-// until the tree is restructured.
-using DockPath = std::vector<uint8_t>;
 
 struct DockNode;
 

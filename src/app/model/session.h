@@ -11,6 +11,7 @@
 
 #include "app/model/launch_target.h"
 #include "app/model/pane_selection.h"
+#include "app/model/session_id.h"
 #include "base/clock.h"
 #include "base/text_field.h"
 #include "render/grid_layout.h"
@@ -28,9 +29,6 @@ struct TransferServer;
 }
 
 namespace vexa::app {
-
-// What finds a session again after the dock tree changed.
-using render::SessionId;
 
 enum class Applet : std::uint8_t;
 

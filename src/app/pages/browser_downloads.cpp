@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "app/model/settings.h"
+
 namespace vexa::app {
 
 void BrowserTabs::take_download(const browser_event::Download& download) {

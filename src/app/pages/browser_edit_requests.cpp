@@ -2,7 +2,9 @@
 // the clipboard and hands its text to the page as typed text.
 #include "app/pages/browser_tabs.h"
 
+#include "app/model/app_command.h"
 #include "app/model/session_titles.h"
+#include "app/model/window_state.h"
 #include "base/overloaded.h"
 
 namespace vexa::app {

@@ -1,4 +1,5 @@
 #include "app/pages/browser_settings_edits.h"
+#include "app/model/platform_services.h"
 
 #include "app/pages/page_stacks.h"
 #include "base/text.h"

@@ -1,6 +1,7 @@
 // Browser tabs: their panes follow the dock layout, their events reach the tab and its bar, and
 // the shortcut keys taken from a page run here.
 #include "app/pages/browser_tabs.h"
+#include "app/model/app_command.h"
 
 #include <algorithm>
 #include <set>

@@ -17,7 +17,7 @@
 #include "app/input/shortcut_bindings.h"
 #include "app/input/shortcut_match.h"
 #include "app/model/app_clipboard.h"
-#include "app/model/app_command.h"
+#include "app/model/app_commands.h"
 #include "app/model/app_context.h"
 #include "app/model/browser_event.h"
 #include "app/model/launcher.h"

@@ -1,4 +1,7 @@
 #include "app/pages/close_prompts.h"
+#include "app/model/app_command.h"
+#include "app/model/window_state.h"
+#include "app/model/window_handle.h"
 
 #include <string>
 #include <string_view>

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/browser/browser_panes.h"
-#include "app/model/app_command.h"
+#include "app/model/app_commands.h"
 #include "app/model/app_context.h"
 #include "app/model/dock_tree.h"
 #include "app/model/session.h"

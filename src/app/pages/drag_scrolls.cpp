@@ -1,4 +1,6 @@
 #include "app/pages/drag_scrolls.h"
+#include "app/model/window_state.h"
+#include "app/model/window_handle.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,8 +2,16 @@
 // browser), the settings pages and Exit; and running one.
 #include <array>
 
+#include "app/browser/browser_panes.h"
+#include "app/dock/pinned_view.h"
 #include "app/input/shortcut_pages.h"
+#include "app/model/app_command.h"
+#include "app/model/platform_services.h"
+#include "app/model/window_state.h"
+#include "app/pages/close_prompts.h"
 #include "app/pages/focus_list.h"
+#include "app/pages/launches.h"
+#include "app/pages/session_commands.h"
 #include "app/pages/session_details.h"
 #include "base/overloaded.h"
 #include "base/text_match.h"

@@ -12,36 +12,38 @@
 #include <variant>
 #include <vector>
 
-#include "app/browser/browser_panes.h"
-#include "app/dock/dock_chrome.h"
-#include "app/dock/pinned_view.h"
 #include "app/input/input_tracker.h"
-#include "app/input/key_routing.h"
-#include "app/input/shortcut_bindings.h"
 #include "app/input/shortcut_match.h"
-#include "app/model/app_clipboard.h"
-#include "app/model/app_command.h"
+#include "app/model/app_commands.h"
 #include "app/model/app_context.h"
+#include "app/model/dock_path.h"
 #include "app/model/dock_tree.h"
-#include "app/model/font_sizes.h"
 #include "app/model/key_event.h"
 #include "app/model/launcher.h"
 #include "app/model/session_attention.h"
 #include "app/model/shortcut_registry.h"
-#include "app/pages/chrome_tooltips.h"
-#include "app/pages/close_prompts.h"
-#include "app/pages/launches.h"
-#include "app/pages/page_stacks.h"
-#include "app/pages/popup_menu.h"
-#include "app/pages/prompt_dialog.h"
-#include "app/pages/session_commands.h"
 #include "app/pages/session_preview.h"
-#include "app/pages/touch_key_bar.h"
 #include "base/text_field.h"
 #include "render/focus_popover.h"
 #include "render/overlay_layer.h"
+#include "render/tab_bar_layout.h"
 
 namespace vexa::app {
+
+class AppClipboard;
+class BrowserPanes;
+class ChromeTooltips;
+class ClosePrompts;
+struct FontSizes;
+class KeyRouting;
+class Launches;
+class PageStacks;
+class PinnedView;
+class PopupMenu;
+class PromptQueue;
+class SessionCommands;
+class ShortcutBindings;
+class TouchKeyBar;
 
 // The overlay layer the list (and a tab's rename field) is drawn in.
 inline constexpr render::OverlayLayer kFocusListLayer = render::OverlayLayer::Panels;
@@ -131,7 +133,8 @@ struct FocusListPeers {
   const Launches& launches;
   // The interface text, and the tab strips as last drawn: the list hangs from the focused one.
   const FontSizes& fonts;
-  const DockChrome::Layouts& strips;
+  // The tab strips as last drawn (DockChrome::layouts).
+  const std::vector<std::pair<DockPath, render::TabBarLayout>>& strips;
 };
 
 // Asks the clipboard (none when the platform has none) for a list field's text: it arrives as

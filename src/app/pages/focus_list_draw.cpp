@@ -3,10 +3,14 @@
 // pointer and the wheel over it.
 #include <algorithm>
 
+#include "app/dock/pinned_view.h"
 #include "app/input/shortcut_hints.h"
 #include "app/model/docks_area.h"
+#include "app/model/font_sizes.h"
 #include "app/pages/focus_list.h"
+#include "app/pages/prompt_dialog.h"
 #include "app/pages/session_preview.h"
+#include "app/pages/touch_key_bar.h"
 #include "base/markup.h"
 #include "base/text_match.h"
 #include "render/text_field_row.h"

@@ -8,9 +8,15 @@
 #include "app/input/shortcut_match.h"
 #include "app/input/text_edit_keys.h"
 #include "app/input/ui_key.h"
+#include "app/model/app_command.h"
+#include "app/model/platform_services.h"
 #include "app/model/session_sweeps.h"
+#include "app/model/window_state.h"
+#include "app/pages/close_prompts.h"
 #include "app/pages/focus_list.h"
+#include "app/pages/popup_menu.h"
 #include "app/pages/tab_rename.h"
+#include "app/pages/touch_key_bar.h"
 #include "base/text_match.h"
 
 namespace vexa::app {

@@ -16,10 +16,13 @@
 #include "app/model/testing/stand_in_context.h"
 #include "app/model/testing/stand_in_platform.h"
 #include "app/pages/alert_toasts.h"
+#include "app/pages/close_prompts.h"
+#include "app/pages/launches.h"
 #include "app/pages/page_input.h"
 #include "app/pages/press_feedback.h"
 #include "app/pages/status_cards.h"
 #include "app/pages/testing/room_peers.h"
+#include "app/pages/touch_key_bar.h"
 #include "app/pages/window_hit_test.h"
 
 namespace vexa::app {

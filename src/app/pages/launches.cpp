@@ -1,4 +1,6 @@
 #include "app/pages/launches.h"
+#include "app/model/app_command.h"
+#include "app/model/platform_services.h"
 
 #include <string>
 #include <utility>

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/model/app_command.h"
+#include "app/model/app_commands.h"
 #include "app/model/app_context.h"
 #include "app/model/launcher.h"
 #include "app/model/page.h"

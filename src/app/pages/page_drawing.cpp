@@ -6,10 +6,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/model/app_action.h"
 #include "app/model/docks_area.h"
 #include "app/input/access_keys.h"
+#include "app/model/font_sizes.h"
 #include "app/pages/page_focus.h"
 #include "app/pages/page_stacks.h"
+#include "app/pages/popup_menu.h"
 #include "app/pages/pull_refresh.h"
 #include "render/page_model.h"
 

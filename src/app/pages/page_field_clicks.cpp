@@ -4,6 +4,8 @@
 #include <variant>
 #include <vector>
 
+#include "app/model/platform_services.h"
+#include "app/model/window_state.h"
 #include "app/pages/page_input.h"
 #include "base/text.h"
 #include "render/pixel_math.h"

@@ -2,6 +2,7 @@
 // smaller operations the page keys reuse (activate a row, step a tab, focus the first target,
 // open a row's menu, paste into a field). All act on the current page.
 #include "app/pages/page_input.h"
+#include "app/model/window_state.h"
 
 #include <algorithm>
 #include <cmath>

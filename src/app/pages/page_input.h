@@ -16,7 +16,7 @@
 #include "app/input/shortcut_bindings.h"
 #include "app/input/ui_key.h"
 #include "app/model/app_clipboard.h"
-#include "app/model/app_command.h"
+#include "app/model/app_commands.h"
 #include "app/model/app_context.h"
 #include "app/model/key_event.h"
 #include "app/pages/page_stacks.h"

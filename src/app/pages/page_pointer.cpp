@@ -3,6 +3,7 @@
 #include <utility>
 #include <variant>
 
+#include "app/model/app_command.h"
 #include "app/pages/page_input.h"
 
 namespace vexa::app {

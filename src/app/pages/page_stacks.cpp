@@ -1,10 +1,14 @@
 #include "app/pages/page_stacks.h"
+#include "app/input/key_routing.h"
+#include "app/model/app_command.h"
+#include "app/model/window_state.h"
 
 #include <algorithm>
 #include <variant>
 
 #include "app/input/printable_text.h"
 #include "app/model/dock_layout.h"
+#include "app/pages/popup_menu.h"
 
 namespace vexa::app {
 

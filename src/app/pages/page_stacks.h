@@ -18,16 +18,19 @@
 #include <utility>
 #include <vector>
 
-#include "app/input/key_routing.h"
-#include "app/model/app_action.h"
-#include "app/model/app_command.h"
+#include "app/model/app_commands.h"
 #include "app/model/app_context.h"
-#include "app/model/font_sizes.h"
+#include "app/model/dock_path.h"
 #include "app/model/page_record.h"
-#include "app/pages/popup_menu.h"
+#include "render/pixel_math.h"
 #include "render/session_id.h"
 
 namespace vexa::app {
+
+struct AppAction;
+struct FontSizes;
+class KeyRouting;
+class PopupMenu;
 
 using PageList = std::vector<PageRecord>;
 

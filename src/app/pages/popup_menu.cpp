@@ -1,4 +1,7 @@
 #include "app/pages/popup_menu.h"
+#include "app/model/settings.h"
+#include "app/model/app_command.h"
+#include "app/model/window_handle.h"
 
 #include <algorithm>
 

@@ -9,7 +9,7 @@
 
 #include "app/input/input_tracker.h"
 #include "app/input/ui_key.h"
-#include "app/model/app_command.h"
+#include "app/model/app_commands.h"
 #include "app/model/app_context.h"
 #include "app/pages/menu_model.h"
 #include "app/pages/press_target.h"

@@ -1,4 +1,6 @@
 #include "app/pages/press_feedback.h"
+#include "app/model/app_command.h"
+#include "app/model/window_state.h"
 
 #include <algorithm>
 #include <utility>

@@ -13,7 +13,7 @@
 #include <optional>
 
 #include "app/input/input_tracker.h"
-#include "app/model/app_command.h"
+#include "app/model/app_commands.h"
 #include "app/model/app_context.h"
 #include "app/model/window_event.h"
 #include "app/pages/press_target.h"

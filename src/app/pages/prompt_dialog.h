@@ -14,18 +14,19 @@
 #include <vector>
 
 #include "app/input/input_tracker.h"
-#include "app/input/key_routing.h"
 #include "app/input/ui_key.h"
-#include "app/model/app_command.h"
+#include "app/model/app_commands.h"
 #include "app/model/app_context.h"
 #include "app/model/prompt_action.h"
-#include "app/pages/page_stacks.h"
-#include "app/pages/popup_menu.h"
 #include "base/clock.h"
 #include "render/message_dialog.h"
 #include "render/session_id.h"
 
 namespace vexa::app {
+
+class KeyRouting;
+class PageStacks;
+class PopupMenu;
 
 // How a dialog's item is reached.
 enum class ItemReach : std::uint8_t {

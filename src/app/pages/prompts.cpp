@@ -6,7 +6,13 @@
 #include <variant>
 
 #include "app/input/access_keys.h"
+#include "app/input/key_routing.h"
+#include "app/model/app_command.h"
 #include "app/model/dock_tree.h"
+#include "app/model/window_handle.h"
+#include "app/model/window_state.h"
+#include "app/pages/page_stacks.h"
+#include "app/pages/popup_menu.h"
 #include "app/pages/prompt_dialog.h"
 #include "render/hit_rects.h"
 #include "base/overloaded.h"

@@ -1,4 +1,6 @@
 #include "app/pages/session_commands.h"
+#include "app/model/app_command.h"
+#include "app/model/window_state.h"
 
 #include <optional>
 #include <utility>

@@ -12,7 +12,7 @@
 
 #include "app/input/ui_key.h"
 #include "app/model/app_clipboard.h"
-#include "app/model/app_command.h"
+#include "app/model/app_commands.h"
 #include "app/model/app_context.h"
 #include "app/model/dock_tree.h"
 #include "app/model/launcher.h"

@@ -1,4 +1,5 @@
 #include "app/pages/shortcut_edits.h"
+#include "app/model/platform_services.h"
 
 #include "app/input/shortcut_pages.h"
 #include "app/pages/page_stacks.h"

@@ -1,4 +1,5 @@
 #include "app/pages/tab_menus.h"
+#include "app/model/window_state.h"
 
 #include <algorithm>
 

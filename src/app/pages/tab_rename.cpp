@@ -1,6 +1,7 @@
 // The inline rename of a tab: opening the field over the tab, its keys and presses, drawing it
 // over the tab strip, and saving the name.
 #include "app/pages/tab_rename.h"
+#include "app/model/window_state.h"
 
 #include <algorithm>
 

@@ -7,6 +7,8 @@
 // program no longer there. The primary selection is set from a finished mouse selection, and a
 // middle click pastes it like any paste.
 #include "app/pages/terminal_clipboard.h"
+#include "app/model/settings.h"
+#include "app/model/window_state.h"
 
 #include "app/model/session_ops.h"
 #include "app/terminal_view/primary_selection.h"

@@ -10,6 +10,7 @@
 
 #include "app/model/app_clipboard.h"
 #include "app/model/app_context.h"
+#include "app/model/session_id.h"
 #include "app/pages/clipboard_reads.h"
 #include "app/pages/prompt_dialog.h"
 

@@ -2,6 +2,7 @@
 // press on it acts at once, the latches modify the next key however it is typed, and a finger
 // either scrolls and taps or, in finger-as-mouse mode, is the mouse.
 #include "app/pages/touch_key_bar.h"
+#include "app/model/app_command.h"
 
 #include <algorithm>
 #include <cmath>

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/input/input_tracker.h"
-#include "app/model/app_command.h"
+#include "app/model/app_commands.h"
 #include "app/model/app_context.h"
 #include "app/model/key_event.h"
 #include "app/model/platform_services.h"

@@ -2,6 +2,7 @@
 // rectangles; a finger's key bar, dialog and page targets get the touch target as slack, and
 // it finds the chrome before a divider (a mouse finds the divider first).
 #include "app/pages/window_hit_test.h"
+#include "app/model/window_state.h"
 
 #include <algorithm>
 #include <cmath>

@@ -14,10 +14,11 @@
 #include <vector>
 
 #include "app/model/app_clipboard.h"
-#include "app/model/app_command.h"
+#include "app/model/app_commands.h"
 #include "app/model/app_context.h"
 #include "app/model/hand_off_state.h"
 #include "app/model/remote_page_events.h"
+#include "app/model/session_id.h"
 #include "app/model/transfer_queue.h"
 #include "app/pages/prompt_dialog.h"
 #include "transport/remote_files_request.h"

@@ -2,6 +2,8 @@
 // pasted like any paste; files dropped on a remote folder are offered for upload there. Other
 // pages, dialogs and SSH sessions take no files.
 #include "app/ssh/file_drops.h"
+#include "app/model/app_command.h"
+#include "app/model/platform_services.h"
 
 #include <algorithm>
 

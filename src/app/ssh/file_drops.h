@@ -12,8 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "app/model/app_command.h"
+#include "app/model/app_commands.h"
 #include "app/model/app_context.h"
+#include "app/model/session_id.h"
 #include "app/model/window_event.h"
 #include "app/model/window_event_handler.h"
 #include "app/pages/page_stacks.h"

@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "app/model/app_command.h"
+#include "app/model/platform_services.h"
 #include "app/model/session_ops.h"
+#include "app/model/window_state.h"
 #include "app/pages/hand_off_page.h"
 
 namespace vexa::app {

@@ -1,4 +1,6 @@
 #include "app/ssh/remote_files_requests.h"
+#include "app/model/app_command.h"
+#include "app/model/platform_services.h"
 
 #include <algorithm>
 #include <expected>

@@ -8,7 +8,7 @@
 #include <map>
 #include <vector>
 
-#include "app/model/app_command.h"
+#include "app/model/app_commands.h"
 #include "app/model/app_context.h"
 #include "app/model/page_request.h"
 #include "app/model/picker_outcome.h"

@@ -12,6 +12,8 @@
 #include <variant>
 #include <vector>
 
+#include "app/input/key_routing.h"
+#include "app/model/font_sizes.h"
 #include "app/model/testing/stand_in_context.h"
 #include "app/model/testing/stand_in_platform.h"
 #include "app/model/testing/recorded_commands.h"

@@ -1,4 +1,5 @@
 #include "app/ssh/ssh_events.h"
+#include "app/model/window_state.h"
 
 #include <string>
 #include <utility>

@@ -1,4 +1,7 @@
 #include "app/terminal_view/find_bar.h"
+#include "app/model/window_state.h"
+#include "app/model/window_handle.h"
+#include "app/model/app_event.h"
 
 #include <algorithm>
 #include <limits>

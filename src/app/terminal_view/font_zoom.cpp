@@ -1,4 +1,6 @@
 #include "app/terminal_view/font_zoom.h"
+#include "app/model/app_command.h"
+#include "app/model/window_state.h"
 
 #include <algorithm>
 #include <cmath>

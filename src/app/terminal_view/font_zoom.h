@@ -9,7 +9,7 @@
 #include "app/input/key_routing.h"
 #include "app/input/pinch_zoom.h"
 #include "app/input/shortcut_bindings.h"
-#include "app/model/app_command.h"
+#include "app/model/app_commands.h"
 #include "app/model/app_context.h"
 #include "app/model/font_sizes.h"
 #include "app/model/session.h"

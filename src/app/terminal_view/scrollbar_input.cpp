@@ -1,4 +1,5 @@
 #include "app/terminal_view/scrollbar_input.h"
+#include "app/model/window_state.h"
 
 #include "app/input/scrollbar_gesture.h"
 #include "app/model/dock_layout.h"

@@ -1,4 +1,5 @@
 #include "app/terminal_view/terminal_handles.h"
+#include "app/model/window_handle.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,11 +3,13 @@
 // cell shows (the cursor is hidden meanwhile), and the caret rectangle the input method places
 // its candidate window beside follows the terminal cursor.
 #include "app/terminal_view/terminal_ime.h"
+#include "app/model/window_state.h"
 
 #include <algorithm>
 
 #include "render/chrome_cells.h"
 #include "render/chrome_text.h"
+#include "render/renderer.h"
 
 namespace vexa::app {
 

@@ -1,4 +1,7 @@
 #include "app/terminal_view/terminal_timers.h"
+#include "app/model/app_command.h"
+#include "app/model/window_state.h"
+#include "app/model/window_handle.h"
 
 #include <string>
 #include <tuple>

@@ -7,9 +7,10 @@
 #include <initializer_list>
 #include <optional>
 
-#include "app/model/app_command.h"
+#include "app/model/app_commands.h"
 #include "app/model/app_context.h"
 #include "base/clock.h"
+#include "render/session_id.h"
 
 namespace vexa::app {
 
@@ -38,10 +39,10 @@ class SessionTimers {
   bool end_sync_output();
 
   // Reports focus in or out to the session with that identity when its program asked for it.
-  void report_focus_to_session(SessionId id, bool focused);
+  void report_focus_to_session(render::SessionId id, bool focused);
   // When the keyboard went from `before` to another session (a switch, a new tab, a close): the
   // one that lost it and the one that has it now hear so, where they asked for focus reports.
-  void report_focus_change(SessionId before);
+  void report_focus_change(render::SessionId before);
   // To the scoped session's program, when it asked for focus reports.
   void report_focus_to_terminal(bool focused);
 

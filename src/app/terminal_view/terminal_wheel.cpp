@@ -1,4 +1,5 @@
 #include "app/terminal_view/terminal_wheel.h"
+#include "app/model/app_command.h"
 
 #include <algorithm>
 #include <cmath>

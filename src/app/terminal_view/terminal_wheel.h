@@ -10,7 +10,7 @@
 #include "app/input/key_routing.h"
 #include "app/input/scroll_physics.h"
 #include "app/input/wheel_lines.h"
-#include "app/model/app_command.h"
+#include "app/model/app_commands.h"
 #include "app/model/app_context.h"
 #include "app/model/window_event.h"
 #include "app/terminal_view/pointer_selection.h"

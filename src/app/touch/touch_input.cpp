@@ -1,4 +1,5 @@
 #include "app/touch/touch_input.h"
+#include "app/model/app_command.h"
 
 #include <cmath>
 #include <utility>

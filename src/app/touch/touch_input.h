@@ -10,7 +10,7 @@
 
 #include "app/input/input_tracker.h"
 #include "app/input/touch_pan.h"
-#include "app/model/app_command.h"
+#include "app/model/app_commands.h"
 #include "app/model/app_context.h"
 #include "app/model/dock_tree.h"
 #include "app/model/window_event.h"

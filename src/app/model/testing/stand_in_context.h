@@ -15,7 +15,9 @@
 #include "app/model/app_context.h"
 #include "app/model/app_event.h"
 #include "app/model/page.h"
+#include "app/model/settings.h"
 #include "app/model/ui_waker.h"
+#include "app/model/window_state.h"
 #include "base/fake_time_source.h"
 #include "base/fatal.h"
 
