@@ -3,11 +3,14 @@
 // keyring did not answer, and the server form saves at once over it, says it is saving the
 // password, then that the keyring did not answer, with the server saved. A process of its own,
 // as libsecret keeps the first bus it reaches.
+#include <gio/gio.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
+#include <thread>
 
 #include "app/model/app_action.h"
 #include "app/ssh/server_form_page.h"
@@ -49,6 +52,35 @@ TEST_F(SilentKeyring, EachCallGivesUpAtItsBound) {
   EXPECT_FALSE(store.lookup("web"));
   store.remove("web");
   EXPECT_LT(Clock::now() - start, kWellWithinDbusTimeout);
+}
+
+// Another program on the bus says a keyring prompt was dismissed while the store waits: only
+// the service's own word counts, so the store still waits for the service.
+TEST_F(SilentKeyring, ADismissalFromAnotherProgramIsNotTheKeyrings) {
+  GError* error = nullptr;
+  GDBusConnection* other = g_dbus_connection_new_for_address_sync(
+      bus_.address().c_str(),
+      static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+      nullptr, nullptr, &error);
+  ASSERT_NE(other, nullptr) << (error ? error->message : "");
+  std::atomic<bool> storing = true;
+  std::thread spoofer([&] {
+    while (storing) {
+      g_dbus_connection_emit_signal(other, nullptr, "/org/freedesktop/secrets/prompt/u1",
+                                    "org.freedesktop.Secret.Prompt", "Completed",
+                                    g_variant_new("(bv)", TRUE, g_variant_new_string("")), nullptr);
+      g_dbus_connection_flush_sync(other, nullptr, nullptr);
+      std::this_thread::sleep_for(20ms);
+    }
+  });
+  SecretServiceStore store(kBound);
+  const auto stored = store.store("web", ssh_client::SecretString("hunter2"));
+  storing = false;
+  spoofer.join();
+  g_object_unref(other);
+  ASSERT_FALSE(stored);
+  EXPECT_EQ(stored.error(), "the keyring did not answer.");
 }
 
 TEST_F(SilentKeyring, TheServerFormSavesAtOnceAndSaysTheKeyringDidNotAnswer) {

@@ -58,11 +58,12 @@ class BoundedCall {
   }
   [[nodiscard]] bool dismissed() const { return dismissed_; }
   // Watches the keyring's prompts while the call runs: a prompt's Completed signal says whether
-  // the user dismissed it. Made before the call starts, on the call's context.
+  // the user dismissed it. Only the service's own signals count: any program on the bus may
+  // send one. Made before the call starts, on the call's context.
   void watch_prompts() {
     bus_ = GObjectPtr<GDBusConnection>::adopt(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
     if (!bus_) return;
-    prompts_ = g_dbus_connection_signal_subscribe(bus_.get(), nullptr, "org.freedesktop.Secret.Prompt", "Completed",
+    prompts_ = g_dbus_connection_signal_subscribe(bus_.get(), "org.freedesktop.secrets", "org.freedesktop.Secret.Prompt", "Completed",
                                                   nullptr, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
                                                   &BoundedCall::prompt_completed, this, nullptr);
   }
