@@ -54,6 +54,12 @@ class BoundedCall {
     // A dismissal dispatched beside the call's end still counts.
     while (!dismissed_ && g_main_context_iteration(context_, FALSE)) {
     }
+    if (dismissed_) {
+      // Cancelled, the call lets go of its prompt as soon as it sees it.
+      g_cancellable_cancel(cancellable_.get());
+      while (g_main_context_iteration(context_, FALSE)) {
+      }
+    }
     return dismissed_ ? nullptr : result_.get();
   }
   [[nodiscard]] bool dismissed() const { return dismissed_; }
