@@ -196,10 +196,11 @@ ContainerDetailsPage::ContainerDetailsPage(const machine::ContainerRow& row, std
   rebuild();
 }
 
-void ContainerDetailsPage::tab_shell_started(std::string_view id, std::string shell) {
-  if (id != id_) return;
+bool ContainerDetailsPage::tab_shell_started(std::string_view id, std::string shell) {
+  if (id != id_) return false;
   state_.tab_shell = std::move(shell);
   rebuild();
+  return true;
 }
 
 bool ContainerDetailsPage::running() const {

@@ -83,8 +83,9 @@ class ContainerDetailsPage final : public Page {
   void tick(base::Instant now);
   [[nodiscard]] const std::vector<DetailRow>& rows() const { return rows_; }
   [[nodiscard]] bool action_pending() const { return !action_.request.empty(); }
-  // A tab of the container `id` started `shell`; another container's is not this page's.
-  void tab_shell_started(std::string_view id, std::string shell);
+  // A tab of the container `id` started `shell`; whether the page is that container's and so
+  // changed (another container's is not this page's).
+  bool tab_shell_started(std::string_view id, std::string shell);
 
  private:
   static constexpr std::uint8_t kReadDetails = 0;

@@ -233,14 +233,13 @@ bool ContainerLink::save_machine_settings(machine::MachineSettings settings) {
 void ContainerLink::tab_shell_started(const Session& session, const std::string& shell) {
   const session::ContainerShell* container = container_shell_of(session);
   if (container == nullptr) return;
-  bool shown = false;
+  bool changed = false;
   pages_.for_each([&](PageRecord& record) {
     if (auto* details = dynamic_cast<ContainerDetailsPage*>(record.page.get())) {
-      details->tab_shell_started(container->id, shell);
-      shown = true;
+      changed = details->tab_shell_started(container->id, shell) || changed;
     }
   });
-  if (shown) pages_.redraw();
+  if (changed) pages_.redraw();
 }
 
 bool ContainerLink::remember_container_shell(std::string id, std::string shell) {
