@@ -787,17 +787,41 @@ void HostWindow::begin_resize_drag(app::ResizeEdge edge) {
   if (index < std::size(kEdges)) start_system_drag(kEdges[index]);
 }
 
+GdkDevice* HostWindow::pointer_device() const {
+  GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(GTK_WIDGET(window_)));
+  return seat != nullptr ? gdk_seat_get_pointer(seat) : nullptr;
+}
+
 std::optional<app::PointPx> HostWindow::cursor_position() {
   GdkToplevel* top = toplevel();
-  if (top == nullptr) return std::nullopt;
-  GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_));
-  GdkSeat* seat = gdk_display_get_default_seat(display);
-  GdkDevice* pointer = seat != nullptr ? gdk_seat_get_pointer(seat) : nullptr;
+  GdkDevice* pointer = pointer_device();
   double x = 0, y = 0;
-  if (pointer == nullptr || !gdk_surface_get_device_position(GDK_SURFACE(top), pointer, &x, &y, nullptr)) {
+  if (top == nullptr || pointer == nullptr ||
+      !gdk_surface_get_device_position(GDK_SURFACE(top), pointer, &x, &y, nullptr)) {
     return std::nullopt;
   }
   return client_point(x, y);
+}
+
+void HostWindow::mark_frame_presented() {
+  if (std::exchange(first_frame_presented_, true)) return;
+  // A window mapped under a pointer at rest gets no crossing event for it, so what lies under
+  // the pointer would stay unknown until it moves.
+  if (!mouse_inside_) follow_resting_pointer();
+}
+
+void HostWindow::follow_resting_pointer() {
+  GdkToplevel* top = toplevel();
+  GdkDevice* pointer = pointer_device();
+  if (top == nullptr || pointer == nullptr) return;
+  double x = -1, y = -1;
+  // GDK counts the place as inside against the surface's size as last configured, which a
+  // window just mapped has not been told yet: the canvas's size decides instead.
+  (void)gdk_surface_get_device_position(GDK_SURFACE(top), pointer, &x, &y, nullptr);
+  const std::optional<app::PointPx> at = client_point(x, y);
+  const app::PixelSize size = inner_size();
+  if (!at || at->x < 0 || at->y < 0 || at->x >= size.width || at->y >= size.height) return;
+  on_mouse_motion(*at);
 }
 
 // The window manager draws the window menu where the pointer was pressed last.

@@ -96,7 +96,7 @@ class HostWindow final : public app::WindowHandle, private CanvasDelegate, priva
       const app::SurfaceRequest& request) override;
   bool uses_frame_pixels() override { return true; }
   void present_frame(const render::FramePixels& frame) override;
-  void mark_frame_presented() override { first_frame_presented_ = true; }
+  void mark_frame_presented() override;
   bool frame_presented() const { return first_frame_presented_; }
   app::EndSessionState end_session_state() override;
   void release_shutdown_block() override { end_session_ = 0; }
@@ -128,6 +128,9 @@ class HostWindow final : public app::WindowHandle, private CanvasDelegate, priva
   bool on_pointer_event(GdkEvent* event);
   void on_mouse_button(GdkEvent* event, app::PointPx at, bool pressed);
   void on_mouse_motion(app::PointPx at);
+  // Takes the pointer's place from the display when no pointer event has come yet.
+  void follow_resting_pointer();
+  GdkDevice* pointer_device() const;
   void on_touch(GdkEvent* event, app::PointPx at);
   void on_pen(GdkEvent* event, app::PointPx at);
   // Two or more fingers pinching on a touchpad: the zoom records a pinch on the screen gives.

@@ -175,6 +175,31 @@ TEST_F(OverlaysDisplayTest, TooltipShowsWhileThePointerRests) {
       << "the tooltip stayed";
 }
 
+// A window that opens under a resting pointer knows where the pointer is: the tooltip of the
+// button under it shows with no move.
+class PointerAtStartDisplayTest : public ::testing::Test, protected host::testing::AppWindow {};
+
+TEST_F(PointerAtStartDisplayTest, TheButtonUnderARestingPointerShowsItsTooltip) {
+  constexpr int kScreenWidth = 1280;  // the test display's
+  xdotool({"mousemove", std::to_string(kScreenWidth - 23), "16"});
+  ASSERT_TRUE(launch(VEXA_PROGRAM)) << vexa_->take_err();
+  ASSERT_TRUE(wait_for_first_frame());
+  // The band under the button is the black terminal until the tooltip covers it.
+  EXPECT_TRUE(wait_for_screen(
+      [&](const Screenshot& shot) {
+        int lit = 0;
+        for (int y = 36; y < 140; ++y) {
+          for (int x = shot.width - 400; x < shot.width; ++x) {
+            const auto [r, g, b] = shot.at(x, y);
+            lit += (r | g | b) != 0 ? 1 : 0;
+          }
+        }
+        return lit > 200;
+      },
+      std::chrono::seconds(10)))
+      << "no tooltip";
+}
+
 // A page's tab (the Containers page) is previewed in the session list as its title and subtitle.
 class PagePreviewDisplayTest : public ::testing::Test, protected host::testing::AppWindow {
  protected:
