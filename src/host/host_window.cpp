@@ -444,6 +444,10 @@ std::optional<app::PointPx> HostWindow::client_point(double surface_x, double su
 
 bool HostWindow::on_pointer_event(GdkEvent* event) {
   const GdkEventType type = gdk_event_get_event_type(event);
+  if (std::exchange(pointer_unseen_by_gtk_, false)) {
+    // GTK follows the pointer from here on and sets the cursor of what lies under it.
+    if (GdkToplevel* top = toplevel()) gdk_surface_set_cursor(GDK_SURFACE(top), nullptr);
+  }
   switch (type) {
     case GDK_MOTION_NOTIFY:
     case GDK_ENTER_NOTIFY:
@@ -695,7 +699,15 @@ void HostWindow::set_cursor_visible(bool visible) {
 
 void HostWindow::apply_cursor() {
   if (canvas_ == nullptr) return;
-  gtk_widget_set_cursor_from_name(canvas_, cursor_visible_ ? cursor_name_for_shape(cursor_shape_) : "none");
+  const char* name = cursor_visible_ ? cursor_name_for_shape(cursor_shape_) : "none";
+  gtk_widget_set_cursor_from_name(canvas_, name);
+  // GTK shows a widget's cursor only where it has seen the pointer come in; until then the
+  // surface takes it directly.
+  GdkToplevel* top = toplevel();
+  if (pointer_unseen_by_gtk_ && top != nullptr) {
+    GObjectPtr<GdkCursor> cursor = GObjectPtr<GdkCursor>::adopt(gdk_cursor_new_from_name(name, nullptr));
+    gdk_surface_set_cursor(GDK_SURFACE(top), cursor.get());
+  }
 }
 
 bool HostWindow::set_ime_state(const app::ImeRequest& request) {
@@ -821,6 +833,7 @@ void HostWindow::follow_resting_pointer() {
   const std::optional<app::PointPx> at = client_point(x, y);
   const app::PixelSize size = inner_size();
   if (!at || at->x < 0 || at->y < 0 || at->x >= size.width || at->y >= size.height) return;
+  pointer_unseen_by_gtk_ = true;
   on_mouse_motion(*at);
 }
 

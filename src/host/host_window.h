@@ -190,6 +190,9 @@ class HostWindow final : public app::WindowHandle, private CanvasDelegate, priva
   bool size_predicted_ = false;  // client_size_ is maximized_size() until GTK allocates
   uint32_t modifiers_ = 0;
   bool mouse_inside_ = false;
+  // The pointer's place came from asking the display (follow_resting_pointer), GTK has had no
+  // pointer event yet.
+  bool pointer_unseen_by_gtk_ = false;
   std::optional<app::PointPx> last_mouse_;
   int pressed_buttons_ = 0;
   GObjectPtr<GdkDevice> last_pointer_device_;

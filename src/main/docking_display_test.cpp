@@ -199,26 +199,42 @@ bool shows_cursor(const std::string& display, const char* name) {
   return shown;
 }
 
-class BusyCursorDisplayTest : public ::testing::Test, protected host::testing::AppWindow {};
+class BusyCursorDisplayTest : public ::testing::Test, protected host::testing::AppWindow {
+ protected:
+  // Starts the window with a shell that stays silent until the test lets it go on.
+  void launch_with_slow_shell() {
+    const std::filesystem::path slow = dir_ / "slow-shell";
+    {
+      std::ofstream out(slow);
+      out << "#!/bin/sh\nwhile [ ! -e \"$HOME/go\" ]; do sleep 0.1; done\nexec /bin/bash\n";
+    }
+    std::filesystem::permissions(slow, std::filesystem::perms::owner_all);
+    ASSERT_TRUE(launch(VEXA_PROGRAM, {"SHELL=" + slow.string()})) << vexa_->take_err();
+    ASSERT_TRUE(wait_for_first_frame());
+  }
+  bool shows_busy() const { return shows_cursor(display_.name(), "progress"); }
+};
 
 TEST_F(BusyCursorDisplayTest, APaneShowsTheBusyArrowUntilItsProgramPrints) {
-  // A shell that stays silent for a while before it starts.
-  const std::filesystem::path slow = dir_ / "slow-shell";
-  {
-    std::ofstream out(slow);
-    out << "#!/bin/sh\nwhile [ ! -e \"$HOME/go\" ]; do sleep 0.1; done\nexec /bin/bash\n";
-  }
-  std::filesystem::permissions(slow, std::filesystem::perms::owner_all);
-  ASSERT_TRUE(launch(VEXA_PROGRAM, {"SHELL=" + slow.string()})) << vexa_->take_err();
-  ASSERT_TRUE(wait_for_first_frame());
+  launch_with_slow_shell();
   const Screenshot first = screenshot();
-  // The pointer rests in the screen's middle, where the window opened under it: a move there
-  // would be none. A move to another point of the pane is a hand coming over it.
+  // A move to another point of the pane than the one the window opened under is a hand coming
+  // over it.
   xdotool({"mousemove", std::to_string(first.width / 3), std::to_string(first.height / 3)});
-  EXPECT_TRUE(wait_until([&] { return shows_cursor(display_.name(), "progress"); }, std::chrono::seconds(10)));
+  EXPECT_TRUE(wait_until([&] { return shows_busy(); }, std::chrono::seconds(10)));
   std::ofstream(dir_ / "go") << "go\n";
   // The prompt arrives: the pane takes the terminal's own pointer again.
-  EXPECT_TRUE(wait_until([&] { return !shows_cursor(display_.name(), "progress"); }, std::chrono::seconds(10)));
+  EXPECT_TRUE(wait_until([&] { return !shows_busy(); }, std::chrono::seconds(10)));
+}
+
+// The window opens under a pointer at rest (a new display's pointer is in the screen's middle):
+// the pane under it shows the busy arrow, and its own pointer once the shell prints, with no
+// move.
+TEST_F(BusyCursorDisplayTest, AWindowOpenedUnderARestingPointerShowsTheBusyArrow) {
+  launch_with_slow_shell();
+  EXPECT_TRUE(wait_until([&] { return shows_busy(); }, std::chrono::seconds(10)));
+  std::ofstream(dir_ / "go") << "go\n";
+  EXPECT_TRUE(wait_until([&] { return !shows_busy(); }, std::chrono::seconds(10)));
 }
 
 }  // namespace
