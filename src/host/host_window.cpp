@@ -825,7 +825,7 @@ void HostWindow::mark_frame_presented() {
 void HostWindow::follow_resting_pointer() {
   GdkToplevel* top = toplevel();
   GdkDevice* pointer = pointer_device();
-  if (top == nullptr || pointer == nullptr) return;
+  if (top == nullptr || pointer == nullptr || !gdk_surface_get_mapped(GDK_SURFACE(top))) return;
   double x = -1, y = -1;
   // GDK counts the place as inside against the surface's size as last configured, which a
   // window just mapped has not been told yet: the canvas's size decides instead.
