@@ -6,120 +6,101 @@
 // mark, frame pacing), the renderer and the terminal sessions in the dock tree; state that one
 // concern owns lives in a part of its own (the selection drag, the input method, the key road,
 // alerts, status cards), which the core calls with what it needs.
+// The features and that state live in AppCore::Features (app_core_features.h), which only the
+// App's own files include: this header names their types, so that a test includes the features
+// it reaches and a change to a feature's header rebuilds only those.
 #pragma once
 
-
-#include <array>
-#include <chrono>
-#include <expected>
+#include <cstddef>
 #include <cstdint>
-#include <map>
+#include <expected>
 #include <memory>
 #include <optional>
-#include <set>
 #include <span>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
-#include "app/alert_state.h"
-#include "app/app.h"
-#include "app/app_parts.h"
-#include "app/browser/browser_bar.h"
 #include "app/browser/browser_edit_request.h"
-#include "app/browser/browser_panes.h"
-#include "app/browser/browser_settings_page.h"
-#include "app/containers/container_link.h"
-#include "app/dock/dock_chrome.h"
-#include "app/dock/dock_dividers.h"
 #include "app/dock/dock_steps.h"
 #include "app/dock/docking_state.h"
-#include "app/dock/pinned_view.h"
-#include "app/model/font_sizes.h"
-#include "app/input/ime_state.h"
 #include "app/input/input_tracker.h"
-#include "app/input/key_encoding.h"
-#include "app/input/key_routing.h"
-#include "app/input/key_stages.h"
-#include "app/input/keyboard_selection.h"
-#include "app/input/scroll_physics.h"
-#include "app/input/scrollbar_gesture.h"
-#include "app/input/shortcut_bindings.h"
 #include "app/input/shortcut_match.h"
-#include "app/input/shortcut_pages.h"
 #include "app/input/ui_key.h"
-#include "app/input/wheel_lines.h"
-#include "app/model/app_action.h"
-#include "app/model/app_clipboard.h"
-#include "app/model/app_command.h"
+#include "app/model/app_commands.h"
 #include "app/model/app_context.h"
-#include "app/model/app_event.h"
+#include "app/model/browser_event.h"
+#include "app/model/browser_host.h"
 #include "app/model/launcher.h"
-#include "app/model/pane_selection.h"
-#include "app/model/platform_services.h"
-#include "app/model/session_ops.h"
-#include "app/model/settings.h"
-#include "app/model/window_event_handler.h"
+#include "app/model/menu_action.h"
+#include "app/model/page.h"
+#include "app/model/session_id.h"
+#include "app/model/settings_action.h"
+#include "app/model/window_event.h"
 #include "app/model/window_handle.h"
-#include "app/model/window_state.h"
-#include "app/pages/alert_toasts.h"
-#include "app/pages/browser_tabs.h"
-#include "app/pages/chrome_tooltips.h"
-#include "app/pages/close_prompts.h"
-#include "app/dock/dock_tab_drag.h"
-#include "app/pages/drag_scrolls.h"
-#include "app/pages/browser_settings_edits.h"
-#include "app/terminal_view/find_bar.h"
-#include "app/terminal_view/font_zoom.h"
-#include "app/pages/focus_list.h"
-#include "app/pages/heap_return.h"
-#include "app/pages/hover_popover.h"
-#include "app/pages/launches.h"
-#include "app/pages/link_hover.h"
-#include "app/pages/menu_model.h"
-#include "app/pages/page_input.h"
 #include "app/pages/page_opener.h"
-#include "app/pages/page_stacks.h"
-#include "app/pages/popup_menu.h"
-#include "app/pages/press_feedback.h"
-#include "app/pages/press_target.h"
-#include "app/pages/prompt_dialog.h"
-#include "app/pages/status_buttons.h"
-#include "app/pages/status_cards.h"
-#include "app/pages/tab_menus.h"
-#include "app/pages/tab_rename.h"
-#include "app/pages/terminal_resources.h"
-#include "app/pages/terminal_clipboard.h"
-#include "app/touch/touch_input.h"
-#include "app/pages/touch_key_bar.h"
-#include "app/pages/window_hit_test.h"
-#include "app/session_open.h"
-#include "app/ssh/clipboard_hand_off.h"
-#include "app/ssh/drag_out.h"
-#include "app/ssh/remote_files_requests.h"
-#include "app/ssh/file_drops.h"
-#include "app/ssh/remote_files_state.h"
-#include "app/ssh/ssh_events.h"
-#include "app/terminal_view/pointer_selection.h"
-#include "app/terminal_view/scrollbar_input.h"
-#include "app/terminal_view/terminal_handles.h"
-#include "app/terminal_view/terminal_ime.h"
-#include "app/terminal_view/terminal_timers.h"
-#include "app/terminal_view/terminal_wheel.h"
-#include "app/terminal_view/text_selection.h"
-#include "app/pages/read_only_selection.h"
-#include "app/pages/shortcut_edits.h"
-#include "app/pages/session_commands.h"
 #include "base/clock.h"
-#include "render/renderer.h"
-#include "render/tab_bar_layout.h"
+#include "render/pixel_math.h"
+#include "session/session_terminal.h"
+#include "transport/ssh_event.h"
+
+// The features' and the state's types are named, not included: app_core_features.h holds them.
+namespace vexa::machine {
+struct MachineSettings;
+}  // namespace vexa::machine
+
+namespace vexa::render {
+struct AppearanceSettings;
+struct CellMetrics;
+enum class ChromeButton : std::uint8_t;
+struct ChromeHit;
+struct PageHit;
+class Renderer;
+struct TabBarLayout;
+struct UiPalette;
+}  // namespace vexa::render
+
+namespace vexa::session {
+enum class InputEncoding : std::uint8_t;
+}  // namespace vexa::session
+
+namespace vexa::terminal {
+struct DesktopNotification;
+}  // namespace vexa::terminal
 
 namespace vexa::transport {
+struct HandOffTarget;
+class OutgoingDrag;
 class SshServices;
 }  // namespace vexa::transport
 
 namespace vexa::app {
+
+using session::InputEncoding;
+
+class AlertState;
+struct AlertToasts;
+struct AppParts;
+class BrowserPanes;
+enum class DropAnswer : std::uint8_t;
+class DragRequest;
+class FindBar;
+class FocusList;
+enum class KeyStage : std::uint8_t;
+struct MenuItem;
+struct MenuState;
+struct PageRecord;
+struct PageRequest;
+struct PressTarget;
+struct PromptAction;
+struct PromptDialog;
+class ReadOnlySelection;
+struct SessionOpenContext;
+class StatusCards;
+class TabRename;
+class TouchKeyBar;
+struct Tooltips;
 
 // What the output pump reports to the frame step.
 struct TerminalOutputReport {
@@ -549,17 +530,8 @@ class AppCore final : public CommandAvailability,
   void report_focus_change(SessionId before);
 
  private:
-  struct SessionOutputReport {
-    std::vector<session::SessionNotice> notices;
-    bool rendered = false;
-    bool pending = false;
-    bool unseen_changed = false;
-    // The tab's indicator, alternate screen, progress or transport state changed.
-    bool tab_changed = false;
-    TitleOutcome title = TitleOutcome::Unchanged;
-    bool mouse_shape_changed = false;
-    bool started = false;
-  };
+  // What one session's output did (app_core_features.h).
+  struct SessionOutputReport;
 
   void on_request_frame();
   void draw_fed_output(base::Instant now);

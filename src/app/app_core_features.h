@@ -114,6 +114,18 @@ class SshServices;
 
 namespace vexa::app {
 
+struct AppCore::SessionOutputReport {
+  std::vector<session::SessionNotice> notices;
+  bool rendered = false;
+  bool pending = false;
+  bool unseen_changed = false;
+  // The tab's indicator, alternate screen, progress or transport state changed.
+  bool tab_changed = false;
+  TitleOutcome title = TitleOutcome::Unchanged;
+  bool mouse_shape_changed = false;
+  bool started = false;
+};
+
 // Built in this order, each feature after the peers it takes by reference, and gone in the
 // reverse order.
 struct AppCore::Features {

@@ -7,6 +7,8 @@
 #include <algorithm>
 
 #include "app/app_core.h"
+#include "app/pages/focus_list.h"
+#include "app/pages/menu_model.h"
 #include "app/pages/settings_pages.h"
 #include "app/testing/shell_app.h"
 #include "render/tab_bar_layout.h"

@@ -7,6 +7,8 @@
 #include "app/app_core.h"
 #include "app/model/dock_tree.h"
 #include "app/model/testing/key_events.h"
+#include "app/model/window_state.h"
+#include "app/pages/focus_list.h"
 #include "app/testing/shell_app.h"
 
 namespace vexa::app {
