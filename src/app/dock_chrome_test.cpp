@@ -12,6 +12,7 @@
 #include "app/pages/settings_pages.h"
 #include "app/testing/shell_app.h"
 #include "render/tab_bar_layout.h"
+#include "render/testing/recording_backend.h"
 
 namespace vexa::app {
 namespace {

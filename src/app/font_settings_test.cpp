@@ -12,6 +12,7 @@
 #include "app/model/window_state.h"
 #include "app/pages/settings_pages.h"
 #include "app/testing/shell_app.h"
+#include "render/testing/recording_backend.h"
 
 namespace vexa::app {
 namespace {
