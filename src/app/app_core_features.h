@@ -108,12 +108,9 @@
 #include "render/renderer.h"
 #include "render/tab_bar_layout.h"
 
-namespace vexa::transport {
-class SshServices;
-}  // namespace vexa::transport
-
 namespace vexa::app {
 
+// What one session's output did, for the pump to act on.
 struct AppCore::SessionOutputReport {
   std::vector<session::SessionNotice> notices;
   bool rendered = false;
