@@ -25,6 +25,7 @@
 #include "app/fakes/fake_app_parts.h"
 #include "app/fakes/fake_platform_services.h"
 #include "app/fakes/fake_window_handle.h"
+#include "app/model/window_state.h"
 #include "app/testing/run_app.h"
 #include "app/testing/screen_rows.h"
 #include "base/fake_time_source.h"

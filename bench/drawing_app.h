@@ -15,6 +15,7 @@
 #include "app/fakes/fake_platform_services.h"
 #include "app/fakes/fake_shells.h"
 #include "app/fakes/fake_window_handle.h"
+#include "app/model/window_state.h"
 #include "base/fake_time_source.h"
 #include "render/testing/recording_backend.h"
 

@@ -26,6 +26,9 @@
 #include "app/input/keyboard_selection.h"
 #include "app/input/shortcut_match.h"
 #include "app/input/win32_input.h"
+#include "app/model/window_state.h"
+#include "app/pages/press_target.h"
+#include "app/pages/touch_key_bar.h"
 #include "terminal/terminal.h"
 
 namespace {

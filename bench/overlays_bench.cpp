@@ -17,6 +17,11 @@
 #include "app/fakes/fake_platform_services.h"
 #include "app/fakes/fake_shells.h"
 #include "app/fakes/fake_window_handle.h"
+#include "app/model/window_state.h"
+#include "app/pages/alert_toasts.h"
+#include "app/pages/focus_list.h"
+#include "app/pages/touch_key_bar.h"
+#include "app/terminal_view/find_bar.h"
 #include "base/fake_time_source.h"
 #include "render/testing/recording_backend.h"
 

@@ -1,6 +1,8 @@
 // Alert toasts through the App over fake shells: bells of background tabs raise at most four,
 // a toast counts down, stands still under the mouse, and its Show goes to its session.
 #include "app/pages/alert_toasts.h"
+#include "app/alert_state.h"
+#include "app/model/window_state.h"
 
 #include <gtest/gtest.h>
 

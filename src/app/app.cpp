@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/app_core.h"
+#include "app/app_parts.h"
 
 namespace vexa::app {
 

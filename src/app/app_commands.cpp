@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "app/app_core.h"
+#include "app/app_core_features.h"
 #include "app/input/shortcut_match.h"
 #include "app/ssh/server_form_page.h"
 #include "base/overloaded.h"
@@ -38,7 +39,7 @@ bool AppCore::run(AppCommand command) {
           [&](AppCommand::OpenSession& open) { return open_launch(open.request); },
           [&](AppCommand::ActivateSession& activate) { return activate_session(activate.session); },
           [&](AppCommand::Quit&) {
-            if (request_quit()) push_app_event(sender_, AppEvent::Quit{QuitReason::Close});
+            if (request_quit()) push_app_event(f().sender_, AppEvent::Quit{QuitReason::Close});
             return true;
           },
           [&](AppCommand::PasteIntoSession& paste) {
@@ -50,7 +51,7 @@ bool AppCore::run(AppCommand command) {
             return false;
           },
           [&](AppCommand::TitleWindow&) {
-            window_titled_ = true;
+            f().window_titled_ = true;
             update_title();
             return true;
           },
@@ -68,8 +69,8 @@ bool AppCore::run(AppCommand command) {
             return true;
           },
           [&](AppCommand::DockRebuilt& rebuilt) {
-            tab_drag_.cancel();
-            dividers_.forget_hover();
+            f().tab_drag_.cancel();
+            f().dividers_.forget_hover();
             finish_dock_change(rebuilt.before);
             return true;
           },
@@ -79,7 +80,7 @@ bool AppCore::run(AppCommand command) {
             return true;
           },
           [&](AppCommand::OpenSettingsMenu& open) {
-            return tab_menus_.open_settings_menu(open.button);
+            return f().tab_menus_.open_settings_menu(open.button);
           },
           [&](AppCommand::Retitle&) {
             update_title();
@@ -114,27 +115,29 @@ bool AppCore::run(AppCommand command) {
             return true;
           },
           [&](AppCommand::CloseHandOffCard& card) {
-            Session* session = find_session_by_id_mut(window_state_.dock_root, card.session);
+            Session* session = find_session_by_id_mut(f().window_state_.dock_root, card.session);
             return session != nullptr && close_hand_off_card(*session);
           },
           [&](AppCommand::RetryHandOff& retry) {
-            Session* session = find_session_by_id_mut(window_state_.dock_root, retry.session);
+            Session* session = find_session_by_id_mut(f().window_state_.dock_root, retry.session);
             return session != nullptr && retry_hand_off(*session);
           },
           [&](AppCommand::PagesRedrawn&) {
             // A page's preview beside the focus list may read differently now.
-            const std::optional<FocusList::State>& list = focus_list_.state();
-            if (list && list->preview && pages_.session_pages().contains(list->preview->session)) {
-              focus_list_.note_preview_output(list->preview->session, base::clock_now(clock_));
+            const std::optional<FocusList::State>& list = f().focus_list_.state();
+            if (list && list->preview &&
+                f().pages_.session_pages().contains(list->preview->session)) {
+              f().focus_list_.note_preview_output(list->preview->session,
+                                                  base::clock_now(f().clock_));
             }
             return true;
           },
           [&](AppCommand::EditServer& edit) {
-            if (!ssh_services_) return false;
-            std::unique_ptr<Page> page = server_edit_page(ssh_services_, edit.server_id);
+            if (!f().ssh_services_) return false;
+            std::unique_ptr<Page> page = server_edit_page(f().ssh_services_, edit.server_id);
             return page != nullptr && push_page(std::move(page));
           },
-          [&](AppCommand::TouchTap& tap) { return touch_.tap(tap.x, tap.y); },
+          [&](AppCommand::TouchTap& tap) { return f().touch_.tap(tap.x, tap.y); },
           [&](AppCommand::RunMenuAction& run) { return run_menu_action(run.action); },
           [&](AppCommand::MenuOpened&) {
             if (PageRecord* record = current_page()) record->menu_origin = MenuOrigin::None;
@@ -145,11 +148,11 @@ bool AppCore::run(AppCommand command) {
             return false;
           },
           [&](AppCommand::PageShortcut& key) {
-            const auto match = match_shortcut_page(shortcuts_, key.event, key.modifiers, *this);
+            const auto match = match_shortcut_page(f().shortcuts_, key.event, key.modifiers, *this);
             return match && dispatch_shortcut(*match, key.event);
           },
           [&](AppCommand::FollowDragOut& drag) {
-            return drag_out_.follow_press(page_input_, pages_, drag.x, drag.y);
+            return f().drag_out_.follow_press(f().page_input_, f().pages_, drag.x, drag.y);
           },
       },
       command.value);

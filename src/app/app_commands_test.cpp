@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "app/app_core.h"
+#include "app/model/app_command.h"
 #include "app/model/testing/key_events.h"
+#include "app/model/window_state.h"
+#include "app/pages/menu_model.h"
 #include "app/testing/shell_app.h"
 
 namespace vexa::app {

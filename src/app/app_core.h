@@ -6,120 +6,101 @@
 // mark, frame pacing), the renderer and the terminal sessions in the dock tree; state that one
 // concern owns lives in a part of its own (the selection drag, the input method, the key road,
 // alerts, status cards), which the core calls with what it needs.
+// The features and that state live in AppCore::Features (app_core_features.h), which only the
+// App's own files include: this header names their types, so that a test includes the features
+// it reaches and a change to a feature's header rebuilds only those.
 #pragma once
 
-
-#include <array>
-#include <chrono>
-#include <expected>
+#include <cstddef>
 #include <cstdint>
-#include <map>
+#include <expected>
 #include <memory>
 #include <optional>
-#include <set>
 #include <span>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
-#include "app/alert_state.h"
-#include "app/app.h"
-#include "app/app_parts.h"
-#include "app/browser/browser_bar.h"
 #include "app/browser/browser_edit_request.h"
-#include "app/browser/browser_panes.h"
-#include "app/browser/browser_settings_page.h"
-#include "app/containers/container_link.h"
-#include "app/dock/dock_chrome.h"
-#include "app/dock/dock_dividers.h"
 #include "app/dock/dock_steps.h"
 #include "app/dock/docking_state.h"
-#include "app/dock/pinned_view.h"
-#include "app/model/font_sizes.h"
-#include "app/input/ime_state.h"
 #include "app/input/input_tracker.h"
-#include "app/input/key_encoding.h"
-#include "app/input/key_routing.h"
-#include "app/input/key_stages.h"
-#include "app/input/keyboard_selection.h"
-#include "app/input/scroll_physics.h"
-#include "app/input/scrollbar_gesture.h"
-#include "app/input/shortcut_bindings.h"
 #include "app/input/shortcut_match.h"
-#include "app/input/shortcut_pages.h"
 #include "app/input/ui_key.h"
-#include "app/input/wheel_lines.h"
-#include "app/model/app_action.h"
-#include "app/model/app_clipboard.h"
-#include "app/model/app_command.h"
+#include "app/model/app_commands.h"
 #include "app/model/app_context.h"
-#include "app/model/app_event.h"
+#include "app/model/browser_event.h"
+#include "app/model/browser_host.h"
 #include "app/model/launcher.h"
-#include "app/model/pane_selection.h"
-#include "app/model/platform_services.h"
-#include "app/model/session_ops.h"
-#include "app/model/settings.h"
-#include "app/model/window_event_handler.h"
+#include "app/model/menu_action.h"
+#include "app/model/page.h"
+#include "app/model/session_id.h"
+#include "app/model/settings_action.h"
+#include "app/model/window_event.h"
 #include "app/model/window_handle.h"
-#include "app/model/window_state.h"
-#include "app/pages/alert_toasts.h"
-#include "app/pages/browser_tabs.h"
-#include "app/pages/chrome_tooltips.h"
-#include "app/pages/close_prompts.h"
-#include "app/dock/dock_tab_drag.h"
-#include "app/pages/drag_scrolls.h"
-#include "app/pages/browser_settings_edits.h"
-#include "app/terminal_view/find_bar.h"
-#include "app/terminal_view/font_zoom.h"
-#include "app/pages/focus_list.h"
-#include "app/pages/heap_return.h"
-#include "app/pages/hover_popover.h"
-#include "app/pages/launches.h"
-#include "app/pages/link_hover.h"
-#include "app/pages/menu_model.h"
-#include "app/pages/page_input.h"
 #include "app/pages/page_opener.h"
-#include "app/pages/page_stacks.h"
-#include "app/pages/popup_menu.h"
-#include "app/pages/press_feedback.h"
-#include "app/pages/press_target.h"
-#include "app/pages/prompt_dialog.h"
-#include "app/pages/status_buttons.h"
-#include "app/pages/status_cards.h"
-#include "app/pages/tab_menus.h"
-#include "app/pages/tab_rename.h"
-#include "app/pages/terminal_resources.h"
-#include "app/pages/terminal_clipboard.h"
-#include "app/touch/touch_input.h"
-#include "app/pages/touch_key_bar.h"
-#include "app/pages/window_hit_test.h"
-#include "app/session_open.h"
-#include "app/ssh/clipboard_hand_off.h"
-#include "app/ssh/drag_out.h"
-#include "app/ssh/remote_files_requests.h"
-#include "app/ssh/file_drops.h"
-#include "app/ssh/remote_files_state.h"
-#include "app/ssh/ssh_events.h"
-#include "app/terminal_view/pointer_selection.h"
-#include "app/terminal_view/scrollbar_input.h"
-#include "app/terminal_view/terminal_handles.h"
-#include "app/terminal_view/terminal_ime.h"
-#include "app/terminal_view/terminal_timers.h"
-#include "app/terminal_view/terminal_wheel.h"
-#include "app/terminal_view/text_selection.h"
-#include "app/pages/read_only_selection.h"
-#include "app/pages/shortcut_edits.h"
-#include "app/pages/session_commands.h"
 #include "base/clock.h"
-#include "render/renderer.h"
-#include "render/tab_bar_layout.h"
+#include "render/pixel_math.h"
+#include "session/session_terminal.h"
+#include "transport/ssh_event.h"
+
+// The features' and the state's types are named, not included: app_core_features.h holds them.
+namespace vexa::machine {
+struct MachineSettings;
+}  // namespace vexa::machine
+
+namespace vexa::render {
+struct AppearanceSettings;
+struct CellMetrics;
+enum class ChromeButton : std::uint8_t;
+struct ChromeHit;
+struct PageHit;
+class Renderer;
+struct TabBarLayout;
+struct UiPalette;
+}  // namespace vexa::render
+
+namespace vexa::session {
+enum class InputEncoding : std::uint8_t;
+}  // namespace vexa::session
+
+namespace vexa::terminal {
+struct DesktopNotification;
+}  // namespace vexa::terminal
 
 namespace vexa::transport {
+struct HandOffTarget;
+class OutgoingDrag;
 class SshServices;
 }  // namespace vexa::transport
 
 namespace vexa::app {
+
+using session::InputEncoding;
+
+class AlertState;
+struct AlertToasts;
+struct AppParts;
+class BrowserPanes;
+enum class DropAnswer : std::uint8_t;
+class DragRequest;
+class FindBar;
+class FocusList;
+enum class KeyStage : std::uint8_t;
+struct MenuItem;
+struct MenuState;
+struct PageRecord;
+struct PageRequest;
+struct PressTarget;
+struct PromptAction;
+struct PromptDialog;
+class ReadOnlySelection;
+struct SessionOpenContext;
+class StatusCards;
+class TabRename;
+class TouchKeyBar;
+struct Tooltips;
 
 // What the output pump reports to the frame step.
 struct TerminalOutputReport {
@@ -178,38 +159,21 @@ class AppCore final : public CommandAvailability,
   // Every close goes through these: they ask first when the settings say so (never while the
   // desktop session ends), else close at once. Closing the window's last tab quits, asking as
   // quitting does. True when a prompt was shown or something closed.
-  bool confirm_close_tab(const DockPath& path, std::size_t index) {
-    assert_ui_thread();
-    return close_prompts_.close_tab(path, index);
-  }
-  bool confirm_close_tabs(std::vector<SessionId> sessions, std::size_t ssh_count) {
-    assert_ui_thread();
-    return close_prompts_.close_tabs(std::move(sessions), ssh_count);
-  }
-  bool confirm_quit() {
-    assert_ui_thread();
-    return close_prompts_.quit();
-  }
+  bool confirm_close_tab(const DockPath& path, std::size_t index);
+  bool confirm_close_tabs(std::vector<SessionId> sessions, std::size_t ssh_count);
+  bool confirm_quit();
   // The window's close request: true to quit now, false when a question was asked instead.
-  bool request_quit() { return close_prompts_.request_quit(); }
+  bool request_quit();
 
   // Alert toasts (alert_toasts.h).
   bool raise_alert_toast(SessionId session, std::optional<base::Duration> waited,
                          std::optional<std::string> label, std::optional<std::string> message,
-                         bool create, base::Instant now) {
-    return toasts_.raise(session, waited, std::move(label), std::move(message), create, now);
-  }
-  void dismiss_session_alert_toasts(SessionId session, base::Instant now) {
-    toasts_.dismiss_session(session, now);
-  }
-  bool press_alert_toast(std::size_t index, std::uint8_t part) {
-    return toasts_.press(index, part);
-  }
-  std::pair<std::size_t, std::uint8_t> alert_toast_at(float x, float y) const {
-    return toasts_.at(x, y);
-  }
-  const AlertToasts& alert_toasts() const { return toasts_.state(); }
-  const AlertState& alerts() const { return alerts_; }
+                         bool create, base::Instant now);
+  void dismiss_session_alert_toasts(SessionId session, base::Instant now);
+  bool press_alert_toast(std::size_t index, std::uint8_t part);
+  std::pair<std::size_t, std::uint8_t> alert_toast_at(float x, float y) const;
+  const AlertToasts& alert_toasts() const;
+  const AlertState& alerts() const;
 
   // Mutes or unmutes the alerts of the session; false when no dock holds it.
   bool toggle_session_mute(SessionId id);
@@ -222,9 +186,7 @@ class AppCore final : public CommandAvailability,
   bool perform_settings_action(SettingsAction action);
   // Changes the live shortcut bindings as a shortcut page asks, saves them when they changed and
   // refreshes every open Shortcuts page; true when a page changed.
-  bool apply_shortcut_edit(SettingsAction::Value edit) {
-    return shortcut_edits_.apply(std::move(edit));
-  }
+  bool apply_shortcut_edit(SettingsAction::Value edit);
   // Shows the appearance (colours, spacing) without saving it; true when anything changed.
   bool show_appearance(const render::AppearanceSettings& appearance);
 
@@ -268,7 +230,7 @@ class AppCore final : public CommandAvailability,
   bool on_mouse_button(PointerButton button, bool pressed);
   bool on_pointer_moved(double x, double y);
   // What lies under a window point, the topmost layer first; a finger's targets are larger.
-  PressTarget hit_test(float x, float y, bool touch) const { return hit_test_.at(x, y, touch); }
+  PressTarget hit_test(float x, float y, bool touch) const;
   // Ends every gesture and releases every held button; true when a redraw is needed.
   bool reset_pointer_state();
   // Ends the pointer gesture under way: a release applies it, a cancel drops every gesture.
@@ -278,14 +240,10 @@ class AppCore final : public CommandAvailability,
   bool on_scroll(const WindowEvent::Wheel& wheel);
   // The wheel over the open dialog, the open menu (outside it closes it) or the shown page;
   // none when none of them is open and the terminals get it.
-  std::optional<bool> scroll_at_cursor(const WindowEvent::Wheel& wheel) {
-    return drag_scrolls_.wheel(wheel);
-  }
+  std::optional<bool> scroll_at_cursor(const WindowEvent::Wheel& wheel);
   // A finger's drag of a dialog's, menu's or page's list is flung or sprung back at the
   // release, only sprung back when cancelled (false when the finger never dragged).
-  bool finish_drag_scrolls(GestureEnd end) {
-    return drag_scrolls_.finish(end == GestureEnd::Cancelled);
-  }
+  bool finish_drag_scrolls(GestureEnd end);
   // A mouse report (action 0 press, 1 release, 2 motion; an encoder button code, 255 the held
   // one) at window pixels to the active session; true when the program took it.
   bool report_mouse_to_terminal(std::uint8_t action, std::uint8_t button, double x, double y);
@@ -293,83 +251,67 @@ class AppCore final : public CommandAvailability,
   // Typed and composed text; true when a redraw is needed or the text was taken.
   bool on_text_input(const TextInput& input);
   // The input method over the terminals (terminal_ime.h).
-  void enable_text_input() { terminal_ime_.enable(); }
-  bool update_ime_composition(const std::string& preedit) { return terminal_ime_.compose(preedit); }
-  const std::optional<std::string>& terminal_preedit() const { return ime_.preedit(); }
-  std::optional<ImeRequest::Area> terminal_cursor_rect() const { return terminal_ime_.cursor_rect(); }
+  void enable_text_input();
+  bool update_ime_composition(const std::string& preedit);
+  const std::optional<std::string>& terminal_preedit() const;
+  std::optional<ImeRequest::Area> terminal_cursor_rect() const;
 
   // Every pane and strip redraws at the next frame.
   void invalidate_all();
   // The docks' tab strips (dock_chrome.h): the strip part under a point, with the dock it
   // belongs to; the layouts as last drawn; a pressed part's action.
-  std::optional<std::pair<DockPath, render::ChromeHit>> chrome_hit_at(double x, double y) const {
-    return dock_chrome_.hit_at(x, y);
-  }
-  const std::vector<std::pair<DockPath, render::TabBarLayout>>& tab_layouts() const {
-    return dock_chrome_.layouts();
-  }
-  bool activate_chrome_button(render::ChromeButton kind, DockPath path, std::uint64_t index) {
-    return dock_chrome_.activate(kind, std::move(path), index);
-  }
+  std::optional<std::pair<DockPath, render::ChromeHit>> chrome_hit_at(double x, double y) const;
+  const std::vector<std::pair<DockPath, render::TabBarLayout>>& tab_layouts() const;
+  bool activate_chrome_button(render::ChromeButton kind, DockPath path, std::uint64_t index);
 
   // Docking. Moves the tab `from` of the dock to the place `to`, counted before it leaves;
   // false when nothing moved.
   bool move_session_to(const DockPath& path, std::size_t from, std::size_t to);
   // Drops the session where the preview says; false when nothing moved.
-  bool drop_tab(SessionId id, const TabDropPreview& drop) { return tab_drag_.drop(id, drop); }
+  bool drop_tab(SessionId id, const TabDropPreview& drop);
   std::optional<TabsToClose> tabs_to_close(const DockPath& path, std::size_t position,
-                                           CloseScope scope) const {
-    return tab_menus_.tabs_to_close(path, position, scope);
-  }
+                                           CloseScope scope) const;
   // The dividers (dock_dividers.h): the window's resize edge under a point (ResizeEdge's
   // numbers, 255 none), the divider there, and a split's seam moved to the pointer (true when
   // the ratio changed).
-  std::uint8_t window_edge_at(float x, float y) { return dividers_.window_edge_at(x, y); }
-  std::optional<SplitDividerHit> split_divider_at(float x, float y) {
-    return dividers_.divider_at(x, y);
-  }
-  bool resize_split(const DockPath& path, float x, float y) { return dividers_.resize(path, x, y); }
+  std::uint8_t window_edge_at(float x, float y);
+  std::optional<SplitDividerHit> split_divider_at(float x, float y);
+  bool resize_split(const DockPath& path, float x, float y);
   // The hover popover follows the find bar's hovered button (the chrome part under the pointer
   // follows the pointer road); closed by presses, dialogs, menus and focus loss.
-  void update_overlay() { tooltips_.update(); }
-  void close_overlay() { tooltips_.close(); }
-  const Tooltips& tooltips() const { return tooltips_.state(); }
+  void update_overlay();
+  void close_overlay();
+  const Tooltips& tooltips() const;
   // The keys of a command as popovers show them; none without a binding or with labels off.
-  std::optional<std::string> shortcut_label(CommandId command) const {
-    return command_keys_label(shortcuts_, settings_.menu_shortcuts, command);
-  }
+  std::optional<std::string> shortcut_label(CommandId command) const;
   // The cursor for the last pointer position: window edges, dividers, else what the terminal
   // asked for.
-  void refresh_cursor() { dividers_.refresh_cursor(); }
+  void refresh_cursor();
   // A left press on a tab: focuses it; dragging it further moves it.
-  bool press_tab(DockPath path, std::size_t index, float x, float y) {
-    return tab_drag_.press_tab(std::move(path), index, x, y);
-  }
+  bool press_tab(DockPath path, std::size_t index, float x, float y);
   // The tab menu's Move: the tab's drop preview follows the pointer until a press and release.
-  bool begin_tab_move(SessionId id) { return tab_drag_.begin_move(id); }
-  const TabDropPreview& tab_drop_preview() const { return tab_drag_.preview(); }
-  const DockGesture& dock_gesture() const { return tab_drag_.gesture(); }
+  bool begin_tab_move(SessionId id);
+  const TabDropPreview& tab_drop_preview() const;
+  const DockGesture& dock_gesture() const;
   // The pinned-only view: the window shows only the pinned sessions' docks; the others keep
   // running hidden. False when nothing changed.
-  bool toggle_pinned_only() { return pinned_view_.toggle(); }
-  bool show_pinned_only() { return pinned_view_.show_pinned_only(); }
-  bool show_all_sessions() { return pinned_view_.show_all(); }
+  bool toggle_pinned_only();
+  bool show_pinned_only();
+  bool show_all_sessions();
   // Outside the view pins exactly this session and enters it; inside, toggles its pin.
-  bool pin_only(SessionId id) { return pinned_view_.pin_only(id); }
-  bool toggle_pin_in_view(SessionId id) { return pinned_view_.toggle_pin(id); }
-  bool pinned_view_on() const { return pinned_view_.on(); }
+  bool pin_only(SessionId id);
+  bool toggle_pin_in_view(SessionId id);
+  bool pinned_view_on() const;
 
   // The focus list: sessions to jump to, or (Commands) the palette.
-  FocusList& focus_list() { return focus_list_; }
-  const FocusList& focus_list() const { return focus_list_; }
+  FocusList& focus_list();
+  const FocusList& focus_list() const;
   // Session commands (session_commands.h): a name of blanks only restores the original title
   // (true when the shown title changed).
-  bool rename_session(SessionId id, std::string name) {
-    return session_commands_.rename(id, std::move(name));
-  }
+  bool rename_session(SessionId id, std::string name);
   // The inline rename of a tab.
-  TabRename& tab_rename() { return tab_rename_; }
-  const TabRename& tab_rename() const { return tab_rename_; }
+  TabRename& tab_rename();
+  const TabRename& tab_rename() const;
 
   // Shortcut commands: whether one that asks applies now, and the commands themselves.
   bool command_available(CommandId command) const override;
@@ -391,68 +333,50 @@ class AppCore final : public CommandAvailability,
   bool paste_shortcut();
   // A picture on the clipboard pasted into an SSH session goes to the server, and its remote
   // path is typed into the session (clipboard_hand_off.h); false when the paste is text.
-  bool start_image_hand_off() { return hand_off_.start(); }
-  void take_clipboard_image(SessionId id, std::optional<std::vector<std::uint8_t>> png) {
-    hand_off_.take_image(id, std::move(png));
-  }
-  void take_hand_off_target(std::uint64_t number, std::expected<transport::HandOffTarget, std::string> target) {
-    hand_off_.take_target(number, std::move(target));
-  }
-  bool upload_hand_off(std::uint64_t number, bool replace) { return hand_off_.upload(number, replace); }
-  bool drop_hand_off(std::uint64_t number) { return hand_off_.drop(number); }
-  void drop_session_hand_offs(SessionId session) { hand_off_.drop_session(session); }
+  bool start_image_hand_off();
+  void take_clipboard_image(SessionId id, std::optional<std::vector<std::uint8_t>> png);
+  void take_hand_off_target(std::uint64_t number,
+                            std::expected<transport::HandOffTarget, std::string> target);
+  bool upload_hand_off(std::uint64_t number, bool replace);
+  bool drop_hand_off(std::uint64_t number);
+  void drop_session_hand_offs(SessionId session);
   // What the App keeps of a session that leaves the tree for good: its terminal view, its
   // pictures waiting to be handed off, its alert memory and its waiting clipboard reads.
   void forget_session(SessionId id);
-  bool retry_hand_off(Session& session) { return hand_off_.retry(session); }
-  bool close_hand_off_card(Session& session) { return hand_off_.close_card(session); }
+  bool retry_hand_off(Session& session);
+  bool close_hand_off_card(Session& session);
   // The active terminal's selection to the primary selection (terminal_clipboard.h).
-  void set_primary_from_selection() { terminal_clipboard_.set_primary_from_selection(); }
+  void set_primary_from_selection();
   // Asks for the primary selection's text for the active terminal, as paste_shortcut does.
   bool paste_primary_selection() { return request_paste(true); }
   // Either of the two: the text arrives as AppEvent::PasteText for the active terminal.
   bool request_paste(bool primary);
   // Programs' clipboard reads (terminal_clipboard.h).
-  void take_clipboard_reads(Session& session) { terminal_clipboard_.take_reads(session); }
-  bool answer_clipboard_question(SessionId id, bool allow) {
-    return terminal_clipboard_.answer_question(id, allow);
-  }
-  void answer_clipboard_reads(SessionId id, const std::optional<std::string>& text) {
-    terminal_clipboard_.answer_reads(id, text);
-  }
+  void take_clipboard_reads(Session& session);
+  bool answer_clipboard_question(SessionId id, bool allow);
+  void answer_clipboard_reads(SessionId id, const std::optional<std::string>& text);
   // Types pasted text into the session's program, bracketed when the program asked for it.
   void paste_into_session(SessionId id, const std::string& text);
   // Drops on the window and files handed over by another program (file_drops.h).
-  DropAnswer on_drag_over(std::span<const DropFormat> formats, std::optional<PointPx> position) {
-    return file_drops_.drag_over(formats, position);
-  }
-  bool on_file_drop(const WindowEvent::FileDrop& drop) { return file_drops_.drop(drop); }
-  void open_handed_files(const std::vector<std::string>& paths) {
-    assert_ui_thread();
-    file_drops_.open_handed(paths);
-  }
-  bool paste_into_active_terminal(const std::string& text) {
-    return file_drops_.paste_into_active_terminal(text);
-  }
+  DropAnswer on_drag_over(std::span<const DropFormat> formats, std::optional<PointPx> position);
+  bool on_file_drop(const WindowEvent::FileDrop& drop);
+  void open_handed_files(const std::vector<std::string>& paths);
+  bool paste_into_active_terminal(const std::string& text);
   // Remote items dragged out of the window: the request the window starts (handed over once),
   // whether it started it and under which number, and the end of one that dropped nothing.
-  std::unique_ptr<DragRequest> take_drag_request() { return drag_out_.take_request(); }
-  void drag_finished(bool accepted, std::uint64_t drag_number) {
-    drag_out_.finished(accepted, drag_number);
-  }
-  void cancel_drag_out(std::uint64_t drag_number) { drag_out_.cancel(drag_number); }
+  std::unique_ptr<DragRequest> take_drag_request();
+  void drag_finished(bool accepted, std::uint64_t drag_number);
+  void cancel_drag_out(std::uint64_t drag_number);
   // The receiver asked for a drag's files: their download is a transfer of the queue.
-  void record_drag_out(const std::shared_ptr<transport::OutgoingDrag>& drag) {
-    drag_out_.fetch(drag);
-  }
+  void record_drag_out(const std::shared_ptr<transport::OutgoingDrag>& drag);
 
   // The terminal sessions' find bars (find_bar.h).
-  FindBar& find_bar() { return find_bar_; }
+  FindBar& find_bar();
 
   // The touch layout's key bar (touch_key_bar.h).
-  const TouchKeyBar& key_bar() const { return key_bar_; }
-  TouchKeyBar& key_bar() { return key_bar_; }
-  void draw_key_bar() { key_bar_.draw(fonts_.interface_cell, fonts_.interface_px); }
+  const TouchKeyBar& key_bar() const;
+  TouchKeyBar& key_bar();
+  void draw_key_bar();
   // Fingers in touch mode (touch_input.h); a tap whose plate waited acts here.
   // A pinch over a terminal zooms its font, over a browser pane the page; the pane under the
   // fingers takes the focus first, as under the wheel.
@@ -460,83 +384,57 @@ class AppCore final : public CommandAvailability,
 
   // Selections in the dialog's body, the current page's text and a status card
   // (read_only_selection.h), and clicks in page fields.
-  ReadOnlySelection& read_only_selection() { return read_only_selection_; }
+  ReadOnlySelection& read_only_selection();
   std::optional<bool> text_selection_pointer(const PointerSample::Pointer& pointer);
   // Ctrl+C copies and Escape clears a shown dialog or page selection.
   bool read_only_selection_key(const KeyEvent& event, std::uint32_t modifiers);
 
   // Font zoom of the active session (font_zoom.h).
-  bool set_session_font_size(float size) { return font_zoom_.set_size(size); }
-  bool zoom_session_by(float points) { return font_zoom_.zoom_by(points); }
-  bool reset_session_zoom() { return font_zoom_.reset(); }
-  bool wheel_zoom(const WindowEvent::Wheel& wheel) { return font_zoom_.wheel(wheel); }
+  bool set_session_font_size(float size);
+  bool zoom_session_by(float points);
+  bool reset_session_zoom();
+  bool wheel_zoom(const WindowEvent::Wheel& wheel);
   // The wheel over a tab strip that holds more tabs than it shows scrolls it: a notch by one
   // tab, a touchpad by its distance; none over anything else.
-  std::optional<bool> scroll_tab_strip(const WindowEvent::Wheel& wheel) {
-    return dock_chrome_.scroll(wheel);
-  }
+  std::optional<bool> scroll_tab_strip(const WindowEvent::Wheel& wheel);
 
   // Browser tabs (browser_tabs.h): opens one showing the address in the dock the request names.
-  void open_browser_tab(const std::string& address, DockTarget dock = FocusedDock{}) {
-    browser_tabs_.open(address, std::move(dock));
-  }
-  bool browser_command(const BrowserCommand& command) { return browser_tabs_.command(command); }
-  bool run_browser_edit_request(std::uint64_t pane_id, const BrowserEditRequest& request) {
-    return browser_tabs_.run_edit_request(pane_id, request);
-  }
-  BrowserPanes& browser_panes() { return browser_; }
-  void sync_browser_views() { browser_tabs_.sync_views(); }
-  bool run_browser_menu(const MenuAction::BrowserMenu& entry) {
-    return browser_tabs_.run_menu(entry);
-  }
+  void open_browser_tab(const std::string& address, DockTarget dock = FocusedDock{});
+  bool browser_command(const BrowserCommand& command);
+  bool run_browser_edit_request(std::uint64_t pane_id, const BrowserEditRequest& request);
+  BrowserPanes& browser_panes();
+  void sync_browser_views();
+  bool run_browser_menu(const MenuAction::BrowserMenu& entry);
 
   // Pages. The current page is the top of the application-wide stack, else the top of the
   // active session's stack; the operations below act on it and do nothing without one.
   // Pushing carries out the page's open action.
-  bool push_page(std::unique_ptr<Page> page) override {
-    assert_ui_thread();
-    return pages_.push(std::move(page));
-  }
+  bool push_page(std::unique_ptr<Page> page) override;
   // Onto the session's own stack, shown in its pane; false when no dock holds the session.
-  bool push_session_page(SessionId session, std::unique_ptr<Page> page) {
-    assert_ui_thread();
-    return pages_.push_session(session, std::move(page));
-  }
-  PageRecord* current_page() { return pages_.current_page(); }
-  const PageRecord* current_page() const { return pages_.current_page(); }
+  bool push_session_page(SessionId session, std::unique_ptr<Page> page);
+  PageRecord* current_page();
+  const PageRecord* current_page() const;
   // Whether a page covers the active session's place.
-  bool page_showing() const { return pages_.showing(); }
-  bool close_current_page() {
-    assert_ui_thread();
-    return pages_.close_current();
-  }
+  bool page_showing() const;
+  bool close_current_page();
   // Closes every page of the application-wide stack, top first; false when there was none.
-  bool close_all_pages() {
-    assert_ui_thread();
-    return pages_.close_all();
-  }
-  bool page_navigate_back() { return pages_.navigate_back(); }
+  bool close_all_pages();
+  bool page_navigate_back();
   // Runs the page's own action (Back goes back on the page) and carries out its answer.
-  bool run_page_action(const PageAction& action, std::optional<std::size_t> selection) {
-    return pages_.run_action(action, selection);
-  }
+  bool run_page_action(const PageAction& action, std::optional<std::size_t> selection);
   // Page input (page_input.h): presses, keys and clicks on the current page.
-  std::optional<render::PageHit> hit_test_current_page(float x, float y, std::uint32_t min_target) {
-    return page_input_.hit_test(x, y, min_target);
-  }
-  bool activate_page_row(std::size_t row) { return page_input_.activate_row(row); }
-  bool activate_page_button(std::size_t index) { return page_input_.activate_button(index); }
-  bool activate_default_button() { return page_input_.activate_default_button(); }
-  bool select_page_tab(std::size_t index) { return page_input_.select_tab(index); }
-  bool activate_page_field(std::size_t field) { return page_input_.activate_field(field); }
-  bool open_row_menu(std::size_t row) { return page_input_.open_row_menu(row); }
-  bool open_row_menu_at(std::size_t row, double x, double y) {
-    return page_input_.open_row_menu_at(row, x, y);
-  }
-  bool open_page_context_menu(double x, double y) { return page_input_.open_context_menu(x, y); }
-  bool paste_into_page_field() { return page_input_.paste_into_field(); }
+  std::optional<render::PageHit> hit_test_current_page(float x, float y, std::uint32_t min_target);
+  bool activate_page_row(std::size_t row);
+  bool activate_page_button(std::size_t index);
+  bool activate_default_button();
+  bool select_page_tab(std::size_t index);
+  bool activate_page_field(std::size_t field);
+  bool open_row_menu(std::size_t row);
+  bool open_row_menu_at(std::size_t row, double x, double y);
+  bool open_page_context_menu(double x, double y);
+  bool paste_into_page_field();
   // Shows the page's body scrolled to its offset (and its tab strip to its own).
-  void apply_page_scroll(base::Duration duration) { pages_.apply_scroll(duration); }
+  void apply_page_scroll(base::Duration duration);
 
   // Background results: the first page (current stack first, top down) that takes the event
   // gets it; an event no page takes comes back.
@@ -544,153 +442,103 @@ class AppCore final : public CommandAvailability,
   bool run_page_request(PageRequest request);
   // Remote folders and transfers (remote_files_requests.h): the queue's views and newly
   // finished jobs handed to every page.
-  void offer_transfer_update() {
-    assert_ui_thread();
-    remote_requests_.offer_transfer_update();
-  }
+  void offer_transfer_update();
 
   // Prompts: a modal question with one confirming button and Cancel. Confirming carries the
   // action out; cancelling drops it. A prompt asked while another is open waits its turn.
   bool open_prompt(std::string title, std::string message, std::string button, PromptAction action,
-                   bool cautious = false) {
-    assert_ui_thread();
-    return prompts_.open(std::move(title), std::move(message), std::move(button), std::move(action),
-                         cautious);
-  }
+                   bool cautious = false);
   // Carries out what a prompt's answer asks.
   bool complete_prompt(PromptAction action);
   // Shows a dialog at once, closing the menu and any dialog shown.
-  void show_dialog(PromptDialog dialog) {
-    assert_ui_thread();
-    prompts_.show_now(std::move(dialog));
-  }
+  void show_dialog(PromptDialog dialog);
   // Dismisses the open dialog (its dismiss action runs); false when none was open.
-  bool run_pending_prompt() { return prompts_.dismiss(); }
-  bool press_prompt_item(std::size_t index) { return prompts_.press(index); }
-  const PromptDialog* prompt() const { return prompts_.shown(); }
+  bool run_pending_prompt();
+  bool press_prompt_item(std::size_t index);
+  const PromptDialog* prompt() const;
   // Scrolls the open dialog's body a page down (1) or up (-1).
-  bool step_dialog_scroll(float direction) { return prompts_.step_scroll(direction); }
+  bool step_dialog_scroll(float direction);
 
   // Menus: at most one is open. Opening one whose rows are all disabled is refused.
-  bool open_menu(render::PixelRect anchor, std::vector<MenuItem> items) {
-    assert_ui_thread();
-    return menu_.open(anchor, std::move(items));
-  }
+  bool open_menu(render::PixelRect anchor, std::vector<MenuItem> items);
   // The right-button press: closes an open menu, else opens the context menu of what lies
   // under the point. True when the press was taken.
   bool open_context_menu(double x, double y);
   bool open_terminal_menu(const DockPath& path, double x, double y);
   bool open_terminal_menu_at(double x, double y);
   bool run_menu_action(const MenuAction& action);
-  bool activate_menu_item(std::size_t index) { return menu_.activate(index); }
+  bool activate_menu_item(std::size_t index);
   // The tab band's menus and what their entries do (tab_menus.h).
-  bool open_tab_menu(const DockPath& path, std::size_t index, double x, double y) {
-    return tab_menus_.open_tab_menu(path, index, x, y);
-  }
-  bool open_new_tab_menu(double x, double y) { return tab_menus_.open_new_tab_menu(x, y); }
-  bool run_tab_menu(const MenuAction::TabMenu& entry) { return tab_menus_.run_tab_menu(entry); }
-  bool run_launch_entry(const MenuAction::Launch& entry) {
-    return tab_menus_.run_launch_entry(entry);
-  }
+  bool open_tab_menu(const DockPath& path, std::size_t index, double x, double y);
+  bool open_new_tab_menu(double x, double y);
+  bool run_tab_menu(const MenuAction::TabMenu& entry);
+  bool run_launch_entry(const MenuAction::Launch& entry);
   // Closes the menu; false when none was open.
-  bool close_dialog() { return menu_.close(); }
-  const std::optional<MenuState>& menu() const { return menu_.state(); }
-  const StatusCards& status_cards() const { return status_cards_; }
+  bool close_dialog();
+  const std::optional<MenuState>& menu() const;
+  const StatusCards& status_cards() const;
   // Clears the active terminal's screen but for the prompt line.
   bool clear_terminal();
 
   // Overlay layers are rebuilt only when their bit is set; the frame runs the marked ones.
-  std::uint16_t overlay_redraw_mask() const { return overlay_redraw_; }
+  std::uint16_t overlay_redraw_mask() const;
   void draw_overlays(render::OverlayLayer layer);
 
   // SSH events (ssh_events.h): the host-key question, the sign-in page after a failed sign-in,
   // a server's banner (merged into the open notice from that server), forward state changes.
-  void handle_ssh_event(transport::SshEvent event) {
-    assert_ui_thread();
-    ssh_events_.handle(std::move(event));
-  }
+  void handle_ssh_event(transport::SshEvent event);
 
   // Opens an ended session again in its tab.
-  bool reconnect_session(SessionId id) { return session_commands_.reconnect(id); }
+  bool reconnect_session(SessionId id);
   // Opens what the request names (launches.h): a page applet's page on the App's stack, through
   // its opener, or a session in the dock the request names; records the last local shell
   // launched.
-  bool launch(LaunchRequest request) {
-    assert_ui_thread();
-    return launches_.launch(std::move(request));
-  }
+  bool launch(LaunchRequest request);
   // The opener for launches of that page applet, replacing any before it.
-  void set_page_opener(Applet applet, PageOpener opener) {
-    launches_.set_opener(applet, std::move(opener));
-  }
+  void set_page_opener(Applet applet, PageOpener opener);
   // Container pages (container_link.h): the machine's settings and the shells chosen per
   // container, as the settings pages save them.
-  bool save_machine_settings(machine::MachineSettings settings) {
-    return containers_.save_machine_settings(std::move(settings));
-  }
-  bool remember_container_shell(std::string id, std::string shell) {
-    return containers_.remember_container_shell(std::move(id), std::move(shell));
-  }
+  bool save_machine_settings(machine::MachineSettings settings);
+  bool remember_container_shell(std::string id, std::string shell);
   // The keys of the active session's status card buttons; true when one acted.
-  bool status_button_key(UiKey key) { return session_commands_.status_button_key(key); }
-  bool run_status_action(SessionId id, std::size_t index) {
-    return session_commands_.run_status_action(id, index);
-  }
+  bool status_button_key(UiKey key);
+  bool run_status_action(SessionId id, std::size_t index);
 
-  const AppEventSender& sender() const override { return sender_; }
-  const base::Clock& clock() const override { return clock_; }
+  const AppEventSender& sender() const override;
+  const base::Clock& clock() const override;
   // The dock tree, the focused path and the active-session lookup.
-  WindowState& window_state() override { return window_state_; }
-  const WindowState& window_state() const override { return window_state_; }
-  WindowHandle& window() override { return *window_; }
-  Session& active_session() override { return window_state_.active_session_mut(); }
+  WindowState& window_state() override;
+  const WindowState& window_state() const override;
+  WindowHandle& window() override;
+  Session& active_session() override;
   // Edited from the shortcuts page; read by every shortcut matcher.
-  ShortcutBindings& shortcut_bindings() { return shortcuts_; }
-  const ShortcutBindings& shortcut_bindings() const { return shortcuts_; }
-  const Settings& settings() const override { return settings_; }
-  const render::UiPalette& palette() const override { return palette_; }
-  PlatformServices& platform() override { return *platform_; }
-  const std::shared_ptr<transport::SshServices>& ssh_services() const { return ssh_services_; }
-  TransferQueue& transfers() { return remote_files_.transfers; }
-  render::Renderer* renderer() override { return renderer_.get(); }
+  ShortcutBindings& shortcut_bindings();
+  const ShortcutBindings& shortcut_bindings() const;
+  const Settings& settings() const override;
+  const render::UiPalette& palette() const override;
+  PlatformServices& platform() override;
+  const std::shared_ptr<transport::SshServices>& ssh_services() const;
+  TransferQueue& transfers();
+  render::Renderer* renderer() override;
 
   // Per-session deadlines and focus reports (terminal_timers.h).
-  std::optional<base::Instant> earliest_sync_output_deadline() const {
-    return timers_.earliest_sync_output_deadline();
-  }
-  std::optional<base::Instant> earliest_title_deadline() const {
-    return timers_.earliest_title_deadline();
-  }
-  std::optional<base::Instant> earliest_pane_deadline() const {
-    return timers_.earliest_pane_deadline();
-  }
-  std::optional<base::Instant> earliest_tracked_target_deadline() const {
-    return timers_.earliest_tracked_target_deadline();
-  }
-  void report_focus_to_session(SessionId id, bool focused) {
-    timers_.report_focus_to_session(id, focused);
-  }
-  void report_focus_change(SessionId before) { timers_.report_focus_change(before); }
+  std::optional<base::Instant> earliest_sync_output_deadline() const;
+  std::optional<base::Instant> earliest_title_deadline() const;
+  std::optional<base::Instant> earliest_pane_deadline() const;
+  std::optional<base::Instant> earliest_tracked_target_deadline() const;
+  void report_focus_to_session(SessionId id, bool focused);
+  void report_focus_change(SessionId before);
 
  private:
-  struct SessionOutputReport {
-    std::vector<session::SessionNotice> notices;
-    bool rendered = false;
-    bool pending = false;
-    bool unseen_changed = false;
-    // The tab's indicator, alternate screen, progress or transport state changed.
-    bool tab_changed = false;
-    TitleOutcome title = TitleOutcome::Unchanged;
-    bool mouse_shape_changed = false;
-    bool started = false;
-  };
+  // What one session's output did (app_core_features.h).
+  struct SessionOutputReport;
 
   void on_request_frame();
   void draw_fed_output(base::Instant now);
   // Minimised, or not yet given a size: nothing is drawn.
   [[nodiscard]] bool window_unseen() const;
-  void handle_browser_event(BrowserEvent& event) { browser_tabs_.handle_event(event); }
-  std::optional<std::uint64_t> active_browser_pane() const { return browser_tabs_.active_pane(); }
+  void handle_browser_event(BrowserEvent& event);
+  std::optional<std::uint64_t> active_browser_pane() const;
   SessionOutputReport handle_terminal_output(std::uint64_t budget, bool active_in_dock, bool focused,
                                              std::optional<base::Instant> until);
   // The window's title: the product name and the focused session's title. The window keeps
@@ -707,9 +555,7 @@ class AppCore final : public CommandAvailability,
   // A left press: starts a selection drag in the active session at the cell under (x, y).
   bool begin_pointer_selection(double x, double y, bool bypass_program);
   // The terminal pane under a window point, its spacing included (dock_layout.h).
-  std::optional<PaneHit> terminal_pane_at(double x, double y) const {
-    return pane_press_at(window_state_.dock_layout, window_state_.dock_root, x, y);
-  }
+  std::optional<PaneHit> terminal_pane_at(double x, double y) const;
   // Whether a press at (x, y) goes to the program under it: a terminal tracking the mouse,
   // Shift not held.
   bool program_takes_press(double x, double y) const;
@@ -718,7 +564,7 @@ class AppCore final : public CommandAvailability,
   // report_mouse_to_terminal without the Shift bypass: the release and drag of a press the
   // program already saw.
   bool deliver_mouse_report(std::uint8_t action, std::uint8_t button, double x, double y);
-  void update_ime_area() { terminal_ime_.update_area(); }
+  void update_ime_area();
   SelectionTarget active_selection_target();
   bool escape_clears_selection(const KeyEvent& event);
   bool keep_selection_on_shift(KeyCode key);
@@ -748,170 +594,35 @@ class AppCore final : public CommandAvailability,
   // is a divider grabs it, a move with no gesture is followed by the chrome's tooltips; none
   // passes the sample on.
   std::optional<bool> dock_pointer(const PointerSample::Pointer& pointer);
-  bool dock_pointer_release(float x, float y, bool has_position) {
-    return tab_drag_.release(x, y, has_position);
-  }
-  bool cancel_dock_gesture() { return tab_drag_.cancel(); }
+  bool dock_pointer_release(float x, float y, bool has_position);
+  bool cancel_dock_gesture();
   // Keys while a tab is moved from its menu: arrows aim, Return drops, Escape puts it back.
-  bool tab_move_key(const KeyEvent& event, std::uint32_t modifiers) {
-    return tab_drag_.move_key(event, modifiers);
-  }
-  void draw_drag_ghost() { tab_drag_.draw_ghost(); }
+  bool tab_move_key(const KeyEvent& event, std::uint32_t modifiers);
+  void draw_drag_ghost();
 
   // Page internals.
-  PageRecord* page_record(std::uint64_t serial) { return pages_.find(serial); }
-  void redraw_pages() { pages_.redraw(); }
-  void draw_page_layers() { pages_.draw(); }
-  bool page_stage_key(const KeyEvent& event) { return page_input_.stage_key(event); }
-  void draw_ime_preedit() { terminal_ime_.draw(); }
+  PageRecord* page_record(std::uint64_t serial);
+  void redraw_pages();
+  void draw_page_layers();
+  bool page_stage_key(const KeyEvent& event);
+  void draw_ime_preedit();
   bool insert_into_focused_target(const std::string& text);
-  void paste_text_into_page(std::uint64_t page, std::optional<std::size_t> field, std::string text) {
-    page_input_.paste_text(page, field, std::move(text));
-  }
+  void paste_text_into_page(std::uint64_t page, std::optional<std::size_t> field, std::string text);
   // The interface text size and cell; `plain` rows are not raised.
   std::pair<float, render::CellMetrics> page_text_metrics(bool plain) const;
   render::PixelRect window_area() const;
   // Whether a page lies under the point: the application-wide page covers everything, a
   // session's page its pane (whose dock is focused then).
-  bool focus_page_under(double x, double y) { return page_input_.focus_under(x, y); }
+  bool focus_page_under(double x, double y);
   // Pointer input for the pages; true when taken.
-  std::optional<bool> page_pointer(const PointerSample::Pointer& pointer) {
-    return page_input_.pointer(pointer);
-  }
+  std::optional<bool> page_pointer(const PointerSample::Pointer& pointer);
 
-  base::Clock clock_;
-  WindowState window_state_;
-  AppEventSender sender_;
-  std::shared_ptr<WindowHandle> window_;
-  std::unique_ptr<PlatformServices> platform_;
-  ShortcutBindings shortcuts_;
-  std::unique_ptr<render::Renderer> renderer_;
-  Settings settings_;
-  render::UiPalette palette_;
-  FontSizes fonts_;
-  std::shared_ptr<transport::SshServices> ssh_services_;
-  // None when the platform has none.
-  std::unique_ptr<AppClipboard> clipboard_;
-  RemoteFilesState remote_files_;
-  DragOut drag_out_{*this, remote_files_.transfers};
+  // The features (app_core_features.h), which only the App's own files see.
+  struct Features;
+  Features& f() { return *features_; }
+  const Features& f() const { return *features_; }
 
-  // Something changed that the next frame shows; set by input and commands, cleared by drawing.
-  bool redraw_requested_ = false;
-  // A tab closed: once its text layer is released after the next frame, the glyphs only it
-  // showed are dropped and the heap trimmed, so that closed tabs give their memory back.
-  bool trim_after_frame_ = false;
-  // And a burst of output gives it back once it is over.
-  HeapReturn heap_return_;
-  // The parts every pane redraws at the next frame (dirty bits).
-  std::uint32_t frame_dirty_ = 0;
-  std::optional<base::Instant> last_frame_at_;
-  std::optional<base::Instant> frame_deadline_;
-  std::optional<base::Instant> animation_frame_at_;  // the next frame of a fade or move under way
-  // Set while output fed between frames waits to be drawn: when it is.
-  std::optional<base::Instant> output_frame_at_;
-  std::optional<base::Instant> last_drawn_at_;  // the last frame step or draw of fed output
-
-  // A program titled the focused session: the window's title follows the focused session.
-  bool window_titled_ = false;
-  // The sessions' deadlines and focus reports (terminal_timers.h).
-  SessionTimers timers_;
-
-  // The docks: the pinned-only view, the tab strips, the pointer's gesture on them (which the
-  // tab drag makes and the dividers light), the dividers and the tab drag.
-  PinnedView pinned_view_;
-  DockChrome dock_chrome_;
-  DockGesture dock_gesture_;
-  DockDividers dividers_;
-  DockTabDrag tab_drag_;
-
-  // The parts.
-  KeyRouting keys_;
-  ImeState ime_;
-  PointerSelection pointer_;
-  InputTracker input_tracker_;
-  std::vector<PointerSample> samples_;
-  // Who took each press of the mouse buttons down (WindowState::held_buttons): the program of
-  // that session, or the selection drag when none.
-  std::array<std::optional<SessionId>, 5> press_owner_{};
-  // The terminal panes' scrollbars under the mouse (scrollbar_input.h).
-  ScrollbarInput scrollbar_;
-  // The lists over the terminals under the wheel and the finger (drag_scrolls.h).
-  DragScrolls drag_scrolls_;
-  // The wheel on the active terminal (terminal_wheel.h).
-  TerminalWheel terminal_wheel_;
-  // Each session's text size (font_zoom.h).
-  FontZoom font_zoom_;
-  // A pinch's steps of a browser pane's zoom level (pinch_zoom.h).
-  PagePinch page_pinch_;
-  AlertState alerts_;
-  StatusCards status_cards_;
-  FindBar find_bar_{*this, shortcuts_,
-                    {[this] {
-                       close_dialog();
-                       clear_terminal_selection(active_selection_target(), true);
-                     },
-                     [this] { return clipboard_.get(); }}};
-  // What lies under a window point (window_hit_test.h).
-  WindowHitTest hit_test_{*this, {key_bar_, menu_, prompts_, pages_, page_input_, focus_list_,
-                                  toasts_, dividers_, dock_chrome_, status_cards_}};
-  // Press plates under fingers and the mouse (press_feedback.h).
-  PressFeedback press_feedback_{*this, *this, hit_test_};
-  // The touch layout's key bar and the bands around the docks (touch_key_bar.h).
-  TouchKeyBar key_bar_;
-  // The touch handles of the terminals' selections (terminal_handles.h).
-  TerminalHandles terminal_handles_;
-  BrowserPanes browser_;
-  // The alert toasts and the downloads' notices (alert_toasts.h).
-  AlertToastLayer toasts_;
-  BrowserBars browser_bars_;
-  // What the browser settings page's Save and Clear Data ask (browser_settings_edits.h).
-  BrowserSettingsEdits browser_settings_;
-  PopupMenu menu_{*this, *this};
-  PageStacks pages_;
-  // The prompts (prompt_dialog.h).
-  PromptQueue prompts_;
-  // Web links under the pointer with Ctrl held (link_hover.h).
-  LinkHover link_hover_;
-  // What launches open, with the page applets' openers (launches.h).
-  Launches launches_;
-  // The container machine and its pages (container_link.h).
-  ContainerLink containers_;
-  // Tooltips over the chrome and the find bar's buttons (chrome_tooltips.h).
-  ChromeTooltips tooltips_;
-  StatusFocus status_focus_;
-  // Commands on one session and its status card's buttons (session_commands.h).
-  SessionCommands session_commands_;
-  // The questions before tabs close and before quitting (close_prompts.h).
-  ClosePrompts close_prompts_;
-  FocusList focus_list_;
-  TabRename tab_rename_;
-  ReadOnlySelection read_only_selection_;
-  PageInput page_input_;
-  // Fingers in touch mode, past the key bar (touch_input.h).
-  TouchInput touch_;
-  // What the shortcut pages' edits do (shortcut_edits.h).
-  ShortcutEdits shortcut_edits_;
-  // The terminal panes' render views, once per frame (terminal_resources.h).
-  TerminalResources terminal_resources_;
-  // Pictures pasted into SSH sessions on their way to the server (clipboard_hand_off.h).
-  ClipboardHandOff hand_off_;
-  // What the file pages ask for (remote_files_requests.h).
-  RemoteFilesRequests remote_requests_;
-  // The tab band's menus (tab_menus.h).
-  TabMenus tab_menus_;
-  // The browser tabs over the panes and bars (browser_tabs.h).
-  BrowserTabs browser_tabs_;
-  // The SSH side's events (ssh_events.h).
-  SshEvents ssh_events_;
-  // Drops on the window and files handed over (file_drops.h).
-  FileDrops file_drops_;
-  // Programs' clipboard reads and the primary selection (terminal_clipboard.h).
-  TerminalClipboard terminal_clipboard_;
-  // The input method over the terminals (terminal_ime.h).
-  TerminalIme terminal_ime_;
-  // Bit i: overlay layer i is rebuilt at the next frame.
-  std::uint16_t overlay_redraw_ = 0;
-
+  std::unique_ptr<Features> features_;
   std::thread::id ui_thread_;
 };
 

@@ -12,6 +12,7 @@
 #include "app/fakes/fake_platform_services.h"
 #include "app/fakes/fake_ui_waker.h"
 #include "app/fakes/fake_window_handle.h"
+#include "app/model/app_action.h"
 #include "base/fake_time_source.h"
 
 namespace vexa::base {

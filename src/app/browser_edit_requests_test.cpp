@@ -12,6 +12,7 @@
 #include "app/fakes/fake_platform_services.h"
 #include "app/fakes/fake_shells.h"
 #include "app/fakes/fake_window_handle.h"
+#include "app/model/window_state.h"
 #include "base/fake_time_source.h"
 
 namespace vexa::app {

@@ -7,7 +7,15 @@
 #include <string_view>
 #include <vector>
 
+#include "app/browser/browser_bar.h"
+#include "app/model/browser_host.h"
+#include "app/model/session_titles.h"
+#include "app/model/window_state.h"
+#include "app/pages/alert_toasts.h"
+#include "app/pages/menu_model.h"
+#include "app/pages/prompt_dialog.h"
 #include "app/testing/browser_app.h"
+#include "render/alert_toast.h"
 
 namespace vexa::app {
 namespace {

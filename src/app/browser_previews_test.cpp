@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/model/testing/key_events.h"
+#include "app/pages/focus_list.h"
 #include "app/testing/browser_app.h"
 
 namespace vexa::app {

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/model/prompt_action.h"
 #include "app/model/testing/key_events.h"
+#include "app/pages/prompt_dialog.h"
 #include "app/testing/shell_app.h"
 #include "base/base64.h"
 

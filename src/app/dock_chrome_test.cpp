@@ -7,9 +7,12 @@
 #include <algorithm>
 
 #include "app/app_core.h"
+#include "app/pages/focus_list.h"
+#include "app/pages/menu_model.h"
 #include "app/pages/settings_pages.h"
 #include "app/testing/shell_app.h"
 #include "render/tab_bar_layout.h"
+#include "render/testing/recording_backend.h"
 
 namespace vexa::app {
 namespace {

@@ -8,13 +8,21 @@
 #include <sstream>
 
 #include "app/app_core.h"
+#include "app/dock/docking_state.h"
 #include "app/fakes/fake_app_parts.h"
 #include "app/fakes/fake_platform_services.h"
 #include "app/fakes/fake_shells.h"
 #include "app/fakes/fake_window_handle.h"
+#include "app/input/key_stages.h"
 #include "app/model/dock_test_util.h"
+#include "app/model/page_record.h"
+#include "app/model/session.h"
 #include "app/model/testing/key_events.h"
+#include "app/model/window_state.h"
 #include "app/pages/close_prompts.h"
+#include "app/pages/focus_list.h"
+#include "app/pages/menu_model.h"
+#include "app/pages/touch_key_bar.h"
 #include "base/fake_time_source.h"
 #include "render/testing/recording_backend.h"
 

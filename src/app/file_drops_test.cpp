@@ -7,6 +7,7 @@
 
 #include <array>
 
+#include "app/model/page_record.h"
 #include "app/pages/hand_off_page.h"
 #include "app/testing/shell_app.h"
 #include "app/testing/test_page.h"

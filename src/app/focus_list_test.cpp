@@ -10,8 +10,12 @@
 
 #include "app/app_core.h"
 #include "app/input/shortcut_hints.h"
+#include "app/model/app_action.h"
 #include "app/model/page.h"
+#include "app/model/page_record.h"
 #include "app/model/testing/key_events.h"
+#include "app/model/window_state.h"
+#include "app/pages/prompt_dialog.h"
 #include "app/testing/shell_app.h"
 
 namespace vexa::app {

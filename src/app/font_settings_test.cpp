@@ -9,8 +9,10 @@
 #include "app/app_core.h"
 #include "app/model/dock_tree.h"
 #include "app/model/testing/key_events.h"
+#include "app/model/window_state.h"
 #include "app/pages/settings_pages.h"
 #include "app/testing/shell_app.h"
+#include "render/testing/recording_backend.h"
 
 namespace vexa::app {
 namespace {

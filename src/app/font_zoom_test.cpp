@@ -5,8 +5,11 @@
 #include <vector>
 
 #include "app/app_core.h"
+#include "app/fakes/fake_browser.h"
 #include "app/model/dock_tree.h"
 #include "app/model/testing/key_events.h"
+#include "app/model/window_state.h"
+#include "app/pages/focus_list.h"
 #include "app/testing/shell_app.h"
 
 namespace vexa::app {

@@ -2,6 +2,7 @@
 // order of kKeyStages and the first that takes the event ends it; the last is the active
 // session, which gets the key encoded for its program.
 #include "app/app_core.h"
+#include "app/app_core_features.h"
 #include "app/input/key_encoding.h"
 #include "app/model/pane_selection.h"
 #include "app/model/session_attention.h"
@@ -13,17 +14,17 @@ namespace vexa::app {
 
 void AppCore::dispatch_key(const KeyEvent& event) {
   assert_ui_thread();
-  const bool latched = key_bar_.latched_modifiers() != 0;
+  const bool latched = f().key_bar_.latched_modifiers() != 0;
   route_key(event);
   // A latch holds for the one key it modifies.
   if (latched && !event.released && !is_modifier_key(event)) {
-    key_bar_.clear_latches();
+    f().key_bar_.clear_latches();
   }
 }
 
 std::optional<KeyStage> AppCore::route_key(const KeyEvent& event) {
   // The held modifiers with the key bar's latches.
-  const std::uint32_t modifiers = keys_.modifiers() | key_bar_.latched_modifiers();
+  const std::uint32_t modifiers = f().keys_.modifiers() | f().key_bar_.latched_modifiers();
   for (const KeyStage stage : kKeyStages) {
     if (key_stage_takes(stage, event, modifiers)) return stage;
   }
@@ -34,70 +35,73 @@ bool AppCore::key_stage_takes(KeyStage stage, const KeyEvent& event, std::uint32
   switch (stage) {
     case KeyStage::Ime:
       // Keys belong to the input method while it composes.
-      return ime_.composing();
+      return f().ime_.composing();
     case KeyStage::Back: {
       // A phone's Back key closes the top layer; not while the soft keyboard is up, whose own
       // Back hides it.
       const bool back = event.physical_key == KeyCode::BrowserBack ||
                         event.key == LogicalKey{LogicalKey::Named{NamedKey::BrowserBack}};
-      if (window_state_.desktop_mode || !back) return false;
-      if (!event.released && !key_bar_.input().keyboard && go_back()) key_bar_.refresh();
+      if (f().window_state_.desktop_mode || !back) return false;
+      if (!event.released && !f().key_bar_.input().keyboard && go_back()) f().key_bar_.refresh();
       return true;
     }
     case KeyStage::TabMove:
       return tab_move_key(event, modifiers);
     case KeyStage::NoSession:
-      return window_state_.dock_layout.empty() || window_state_.focused_leaf().sessions.empty();
+      return f().window_state_.dock_layout.empty() ||
+             f().window_state_.focused_leaf().sessions.empty();
     case KeyStage::HeldRelease: {
       // The open menu, dialog, focus list, rename field, page or find bar take every key; the releases of keys pressed
       // before one opened still reach their session.
-      const bool layer = menu_.shown() || prompts_.shown() != nullptr || focus_list_.is_open() || tab_rename_.is_open() ||
-                         page_showing() || window_state_.active_session().search_open;
+      const bool layer = f().menu_.shown() || f().prompts_.shown() != nullptr ||
+                         f().focus_list_.is_open() || f().tab_rename_.is_open() || page_showing() ||
+                         f().window_state_.active_session().search_open;
       if (!layer) return false;
-      const auto held = keys_.take_held_release(event);
+      const auto held = f().keys_.take_held_release(event);
       if (!held) return false;
       send_release_to(held->session, held->encoding, event);
       return true;
     }
     case KeyStage::Menu:
-      if (!menu_.shown()) return false;
+      if (!f().menu_.shown()) return false;
       if (event.released) return true;
-      if (const auto key = key_navigation_code(event, modifiers)) menu_.key(*key);
+      if (const auto key = key_navigation_code(event, modifiers)) f().menu_.key(*key);
       return true;
     case KeyStage::TextSelection:
       return read_only_selection_key(event, modifiers);
     case KeyStage::Dialog:
-      if (prompts_.shown() == nullptr) return false;
+      if (f().prompts_.shown() == nullptr) return false;
       if (event.released) return true;
-      if (const auto key = key_navigation_code(event, modifiers)) prompts_.key(*key);
+      if (const auto key = key_navigation_code(event, modifiers)) f().prompts_.key(*key);
       return true;
     case KeyStage::FocusList:
-      if (!focus_list_.is_open()) return false;
-      focus_list_.key(event);
+      if (!f().focus_list_.is_open()) return false;
+      f().focus_list_.key(event);
       return true;
     case KeyStage::TabRename:
-      if (!tab_rename_.is_open()) return false;
-      tab_rename_.key(event);
+      if (!f().tab_rename_.is_open()) return false;
+      f().tab_rename_.key(event);
       return true;
     case KeyStage::Page:
       if (!page_showing()) return false;
       page_stage_key(event);
       return true;
     case KeyStage::SearchBar:
-      return window_state_.active_session().search_open && find_bar_.key(event, keys_.modifiers());
+      return f().window_state_.active_session().search_open &&
+             f().find_bar_.key(event, f().keys_.modifiers());
     case KeyStage::BrowserBar:
       // The browser bar takes its editing and navigation keys while it has focus.
-      return browser_bars_.has_focus() && browser_bars_.key(event);
+      return f().browser_bars_.has_focus() && f().browser_bars_.key(event);
     case KeyStage::TerminalSelection:
       return escape_clears_selection(event);
     case KeyStage::Shortcuts: {
-      const auto match = match_shortcut_global(shortcuts_, event, modifiers, *this);
+      const auto match = match_shortcut_global(f().shortcuts_, event, modifiers, *this);
       return match && dispatch_shortcut(*match, event);
     }
     case KeyStage::PrimaryPaste: {
       // The release goes with its press: neither reaches the program.
-      const Session& active = window_state_.active_session();
-      if (!is_primary_paste_key(event, modifiers) || clipboard_ == nullptr ||
+      const Session& active = f().window_state_.active_session();
+      if (!is_primary_paste_key(event, modifiers) || f().clipboard_ == nullptr ||
           !is_terminal(active) || !active.transport) {
         return false;
       }
@@ -122,12 +126,12 @@ bool AppCore::key_stage_takes(KeyStage stage, const KeyEvent& event, std::uint32
 // to the session; the list, rename and find bar keys are their panels' own), and what a matched
 // command does.
 bool AppCore::command_available(CommandId command) const {
-  if (window_state_.dock_layout.empty() || window_state_.focused_leaf().sessions.empty()) {
+  if (f().window_state_.dock_layout.empty() || f().window_state_.focused_leaf().sessions.empty()) {
     return false;
   }
   // An open menu or dialog takes every key itself.
-  if (menu_.state() || prompts_.shown() != nullptr) return false;
-  const Session& active = window_state_.active_session();
+  if (f().menu_.state() || f().prompts_.shown() != nullptr) return false;
+  const Session& active = f().window_state_.active_session();
   const bool home = active.kind == SessionKind::Home;
   // Over a page the commands that act on the terminal under it do not apply.
   const bool terminal_shown = is_terminal(active) && !page_showing();
@@ -139,11 +143,13 @@ bool AppCore::command_available(CommandId command) const {
       return !home;
     case CommandId::TabNext:
     case CommandId::TabPrevious:
-      return tab_cycle_order(window_state_.dock_layout, window_state_.dock_root).size() >= 2;
+      return tab_cycle_order(f().window_state_.dock_layout, f().window_state_.dock_root).size() >=
+             2;
     case CommandId::Copy:
-      return clipboard_ != nullptr && terminal_shown && active.terminal->selection().has_value();
+      return f().clipboard_ != nullptr && terminal_shown &&
+             active.terminal->selection().has_value();
     case CommandId::Paste:
-      return clipboard_ != nullptr;
+      return f().clipboard_ != nullptr;
     case CommandId::ScrollPageUp:
     case CommandId::ScrollPageDown:
     case CommandId::ScrollTop:
@@ -163,18 +169,18 @@ bool AppCore::command_available(CommandId command) const {
     case CommandId::SearchPrevious:
       return terminal_shown && active.terminal->search_status().has_value();
     case CommandId::FocusNextWaiting:
-      return waiting_session_count(window_state_.dock_root, active.id) > 0;
+      return waiting_session_count(f().window_state_.dock_root, active.id) > 0;
     case CommandId::PinToggleOnly:
     case CommandId::PinToggleTab:
     case CommandId::SessionGoTo:
-      return pinned_view_on() || count_sessions(window_state_.dock_root) >= 2;
+      return pinned_view_on() || count_sessions(f().window_state_.dock_root) >= 2;
     case CommandId::ScrollPromptUp:
     case CommandId::ScrollPromptDown:
       return terminal_shown && active.terminal->prompts_marked();
     default:
       break;
   }
-  if (browser_command_for(command)) return browser_.host() != nullptr && active_browser_pane();
+  if (browser_command_for(command)) return f().browser_.host() != nullptr && active_browser_pane();
   if (selection_key(command)) {
     return terminal_shown && keyboard_may_select(active) &&
            keyboard_selection_anchor(active).has_value();
@@ -205,15 +211,15 @@ bool AppCore::dispatch_shortcut(const ShortcutMatch& match, const KeyEvent& even
     case CommandId::ScrollBottom:
       return scroll_command(*this, match.command);
     case CommandId::TabToggleMute:
-      return toggle_session_mute(window_state_.active_session().id);
+      return toggle_session_mute(f().window_state_.active_session().id);
     case CommandId::FocusNextWaiting:
       return focus_next_waiting();
     case CommandId::PinToggleOnly:
       return pressed && toggle_pinned_only();
     case CommandId::PinToggleTab:
-      return pressed && pin_only(window_state_.active_session().id);
+      return pressed && pin_only(f().window_state_.active_session().id);
     case CommandId::SearchFind:
-      return pressed && find_bar_.open();
+      return pressed && f().find_bar_.open();
     // A zoom key is taken even at a limit, where it changes nothing.
     case CommandId::ZoomIn:
     case CommandId::ZoomOut:
@@ -223,18 +229,18 @@ bool AppCore::dispatch_shortcut(const ShortcutMatch& match, const KeyEvent& even
       if (pressed) reset_session_zoom();
       return true;
     case CommandId::AddressFocus:
-      return pressed && browser_bars_.focus_address();
+      return pressed && f().browser_bars_.focus_address();
     case CommandId::SessionGoTo:
-      return pressed && focus_list_.toggle_sessions();
+      return pressed && f().focus_list_.toggle_sessions();
     case CommandId::PaletteOpen:
-      return pressed && focus_list_.toggle_palette();
+      return pressed && f().focus_list_.toggle_palette();
     case CommandId::ScrollPromptUp:
     case CommandId::ScrollPromptDown:
       return scroll_command(*this, match.command);
     case CommandId::SearchNext:
-      return pressed && find_bar_.step(false);
+      return pressed && f().find_bar_.step(false);
     case CommandId::SearchPrevious:
-      return pressed && find_bar_.step(true);
+      return pressed && f().find_bar_.step(true);
     default:
       break;
   }
@@ -245,9 +251,9 @@ bool AppCore::dispatch_shortcut(const ShortcutMatch& match, const KeyEvent& even
 }
 
 bool AppCore::send_key_to_session(const KeyEvent& event, std::uint32_t modifiers) {
-  Session& session = window_state_.active_session_mut();
+  Session& session = f().window_state_.active_session_mut();
   if (!session.terminal || !session.transport) return false;
-  const KeyRoute route = keys_.route(
+  const KeyRoute route = f().keys_.route(
       event, session.id, session::input_encoding_mode(*session.transport, *session.terminal));
   switch (route.to) {
     case KeyDestination::Nowhere:
@@ -260,7 +266,7 @@ bool AppCore::send_key_to_session(const KeyEvent& event, std::uint32_t modifiers
   }
 
   const std::optional<session::Bytes> bytes = encode_key_for_session(
-      event, modifiers, *session.terminal, route.encoding, keys_.win32_keys());
+      event, modifiers, *session.terminal, route.encoding, f().keys_.win32_keys());
   if (!bytes || bytes->empty()) return false;
 
   if (!event.released && !is_modifier_key(event)) {
@@ -272,11 +278,11 @@ bool AppCore::send_key_to_session(const KeyEvent& event, std::uint32_t modifiers
     }
     if (changed) {
       session.dirty |= dirty::content | dirty::scrollbar | dirty::selection;
-      redraw_requested_ = true;
+      f().redraw_requested_ = true;
     }
-    if (settings_.hide_mouse && !window_state_.cursor_forced) {
-      window_->set_cursor_visible(false);
-      keys_.note_pointer_hidden();
+    if (f().settings_.hide_mouse && !f().window_state_.cursor_forced) {
+      f().window_->set_cursor_visible(false);
+      f().keys_.note_pointer_hidden();
     }
   }
   send_input_to_active(*bytes);
@@ -284,7 +290,7 @@ bool AppCore::send_key_to_session(const KeyEvent& event, std::uint32_t modifiers
 }
 
 bool AppCore::go_back() {
-  if (menu_.shown()) return close_dialog();
+  if (f().menu_.shown()) return close_dialog();
   if (page_showing() && page_navigate_back()) return true;
   // Escape closes the dialog, the find bar, or reaches the program.
   KeyEvent escape;
@@ -296,23 +302,24 @@ bool AppCore::go_back() {
 }
 
 void AppCore::send_release_to(SessionId id, InputEncoding encoding, const KeyEvent& event) {
-  const auto found = find_session_path(window_state_.dock_root, id);
+  const auto found = find_session_path(f().window_state_.dock_root, id);
   if (!found) return;
-  const SessionScopeGuard scope = window_state_.scope_session(found->first, id, found->second);
-  Session& session = window_state_.active_session_mut();
+  const SessionScopeGuard scope = f().window_state_.scope_session(found->first, id, found->second);
+  Session& session = f().window_state_.active_session_mut();
   if (!session.terminal || !session.transport) return;
   const std::optional<session::Bytes> bytes = encode_key_for_session(
-      event, keys_.modifiers(), *session.terminal, encoding, keys_.win32_keys());
+      event, f().keys_.modifiers(), *session.terminal, encoding, f().keys_.win32_keys());
   if (bytes && !bytes->empty()) send_input_to_active(*bytes);
 }
 
 void AppCore::send_input_to_active(session::Bytes bytes) {
-  Session& session = window_state_.active_session_mut();
-  if (session.transport) session.transport->send_input(std::move(bytes), base::clock_now(clock_));
+  Session& session = f().window_state_.active_session_mut();
+  if (session.transport)
+    session.transport->send_input(std::move(bytes), base::clock_now(f().clock_));
 }
 
 bool AppCore::escape_clears_selection(const KeyEvent& event) {
-  switch (keys_.escape(event, has_selection(window_state_.active_session()))) {
+  switch (f().keys_.escape(event, has_selection(f().window_state_.active_session()))) {
     case EscapeStep::Pass:
       return false;
     case EscapeStep::Swallow:
@@ -320,15 +327,15 @@ bool AppCore::escape_clears_selection(const KeyEvent& event) {
     case EscapeStep::ClearSelection:
       break;
   }
-  Session& session = window_state_.active_session_mut();
+  Session& session = f().window_state_.active_session_mut();
   clear_terminal_selection(active_selection_target(), false);
   session.dirty |= dirty::selection | dirty::content;
-  redraw_requested_ = true;
+  f().redraw_requested_ = true;
   return true;
 }
 
 bool AppCore::keep_selection_on_shift(KeyCode key) {
-  const Session& session = window_state_.active_session();
+  const Session& session = f().window_state_.active_session();
   if (!session.terminal || !scrolls_locally(session)) return false;
   return has_selection(session) && (key == KeyCode::ShiftLeft || key == KeyCode::ShiftRight);
 }
@@ -348,43 +355,46 @@ bool AppCore::on_text_input(const TextInput& input) {
   const std::string& text = std::get<TextInput::Commit>(input.value).text;
   const bool ended = update_ime_composition({});
   if (text.empty()) return ended;
-  if (window_state_.dock_layout.empty() || window_state_.focused_leaf().sessions.empty()) {
+  if (f().window_state_.dock_layout.empty() || f().window_state_.focused_leaf().sessions.empty()) {
     return ended;
   }
   // Over a menu or a dialog typed text goes nowhere; on a page it goes into the focused field.
-  if (menu_.shown() || prompts_.shown() != nullptr) return ended;
-  if (focus_list_.text_input(text)) return true;
-  if (tab_rename_.text_input(text)) return true;
+  if (f().menu_.shown() || f().prompts_.shown() != nullptr) return ended;
+  if (f().focus_list_.text_input(text)) return true;
+  if (f().tab_rename_.text_input(text)) return true;
   if (page_showing()) return insert_into_focused_target(text) || ended;
-  if (key_bar_.type_with_latches(text)) return true;
-  if (find_bar_.type(text)) return true;
-  if (browser_bars_.type(text)) return true;
-  Session& session = window_state_.active_session_mut();
+  if (f().key_bar_.type_with_latches(text)) return true;
+  if (f().find_bar_.type(text)) return true;
+  if (f().browser_bars_.type(text)) return true;
+  Session& session = f().window_state_.active_session_mut();
   if (session.kind != SessionKind::Terminal || !session.terminal || !session.transport) {
     return ended;
   }
   clear_terminal_selection(active_selection_target(), false);
   session.terminal->scroll_viewport(terminal::ScrollTarget::Bottom);
   session.dirty |= dirty::content | dirty::scrollbar;
-  redraw_requested_ = true;
-  if (settings_.hide_mouse && !window_state_.cursor_forced) window_->set_cursor_visible(false);
+  f().redraw_requested_ = true;
+  if (f().settings_.hide_mouse && !f().window_state_.cursor_forced)
+    f().window_->set_cursor_visible(false);
   send_input_to_active(session::Bytes(text.begin(), text.end()));
   return true;
 }
 
 // Ctrl+C copies and Escape clears a shown dialog's or page's selection.
 bool AppCore::read_only_selection_key(const KeyEvent& event, std::uint32_t modifiers) {
-  if (event.released || menu_.shown()) return false;
-  const TextTarget target = read_only_selection_.target();
+  if (event.released || f().menu_.shown()) return false;
+  const TextTarget target = f().read_only_selection_.target();
   // The focus list and the rename field sit over a page: its selection is not theirs.
-  if ((focus_list_.is_open() || tab_rename_.is_open()) && target != TextTarget::Dialog) return false;
-  if (!read_only_selection_.selection_of(target)) return false;
-  if (event.key == LogicalKey{LogicalKey::Named{NamedKey::Escape}}) return read_only_selection_.clear();
+  if ((f().focus_list_.is_open() || f().tab_rename_.is_open()) && target != TextTarget::Dialog)
+    return false;
+  if (!f().read_only_selection_.selection_of(target)) return false;
+  if (event.key == LogicalKey{LogicalKey::Named{NamedKey::Escape}})
+    return f().read_only_selection_.clear();
   const auto* c = std::get_if<LogicalKey::Character>(&event.key_without_modifiers.value);
   if ((modifiers & modifier::ctrl) == 0 || c == nullptr || (c->text != "c" && c->text != "C")) {
     return false;
   }
-  return read_only_selection_.copy();
+  return f().read_only_selection_.copy();
 }
 
 }  // namespace vexa::app

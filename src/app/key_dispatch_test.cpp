@@ -5,10 +5,20 @@
 #include <memory>
 #include <optional>
 
+#include "app/input/key_stages.h"
+#include "app/input/ui_key.h"
+#include "app/model/page.h"
 #include "app/model/pane_selection.h"
+#include "app/model/session.h"
 #include "app/model/session_ops.h"
 #include "app/model/testing/key_events.h"
+#include "app/model/window_state.h"
+#include "app/pages/focus_list.h"
 #include "app/pages/prompt_dialog.h"
+#include "app/pages/read_only_selection.h"
+#include "app/pages/tab_rename.h"
+#include "app/terminal_view/find_bar.h"
+#include "app/terminal_view/text_selection.h"
 #include "app/testing/shell_app.h"
 #include "app/testing/test_page.h"
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/app_core.h"
+#include "app/app_core_features.h"
 #include "app/input/access_keys.h"
 
 namespace vexa::app {
@@ -25,25 +26,25 @@ void AppCore::draw_overlays(render::OverlayLayer layer) {
       draw_ime_preedit();
       break;
     case kToastLayer:
-      toasts_.draw();
+      f().toasts_.draw();
       break;
     case render::OverlayLayer::Panels:
-      focus_list_.draw();
-      tab_rename_.draw();
+      f().focus_list_.draw();
+      f().tab_rename_.draw();
       break;
     case kDialogLayer: {
       const auto [font_px, cell] = page_text_metrics(true);
-      prompts_.draw(font_px, cell, window_area());
+      f().prompts_.draw(font_px, cell, window_area());
       break;
     }
     case kMenuLayer: {
       const auto [font_px, cell] = page_text_metrics(false);
-      menu_.draw(font_px, cell, window_area());
+      f().menu_.draw(font_px, cell, window_area());
       break;
     }
     case kDragGhostLayer: draw_drag_ghost(); break;
     case render::OverlayLayer::Tooltips:
-      tooltips_.draw();
+      f().tooltips_.draw();
       break;
     default: break;
   }
@@ -52,7 +53,7 @@ void AppCore::draw_overlays(render::OverlayLayer layer) {
 render::PixelRect AppCore::window_area() const { return content_rect(); }
 
 std::pair<float, render::CellMetrics> AppCore::page_text_metrics(bool plain) const {
-  return interface_text(fonts_, plain);
+  return interface_text(f().fonts_, plain);
 }
 
 }  // namespace vexa::app

@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "app/app_core.h"
+#include "app/app_core_features.h"
 #include "base/overloaded.h"
 
 namespace vexa::app {
@@ -12,9 +13,9 @@ namespace vexa::app {
 using base::Overloaded;
 
 bool AppCore::insert_into_focused_target(const std::string& text) {
-  if (current_page() != nullptr) return pages_.insert_text(text);
-  if (window_state_.dock_layout.empty()) return false;
-  paste_into_session(window_state_.active_session().id, text);
+  if (current_page() != nullptr) return f().pages_.insert_text(text);
+  if (f().window_state_.dock_layout.empty()) return false;
+  paste_into_session(f().window_state_.active_session().id, text);
   return true;
 }
 
@@ -22,29 +23,30 @@ bool AppCore::perform_action(AppAction action) {
   assert_ui_thread();
   // A tab a page opens goes beside the focused tab, never in its place.
   const auto beside_focused_tab = [&](LaunchRequest request) {
-    if (std::holds_alternative<FocusedDock>(request.dock_target)) request.dock_target = window_state_.focused_path;
+    if (std::holds_alternative<FocusedDock>(request.dock_target))
+      request.dock_target = f().window_state_.focused_path;
     return request;
   };
   return std::visit(
       Overloaded{
           [](AppAction::None&) { return false; },
           [&](AppAction::PushPage& push) {
-            if (!window_state_.dock_layout.empty() && pages_.app_stack().empty()) {
-              const SessionId active = window_state_.active_session().id;
-              if (pages_.session_pages().contains(active)) {
+            if (!f().window_state_.dock_layout.empty() && f().pages_.app_stack().empty()) {
+              const SessionId active = f().window_state_.active_session().id;
+              if (f().pages_.session_pages().contains(active)) {
                 return push_session_page(active, std::move(push.page));
               }
             }
             return push_page(std::move(push.page));
           },
           [&](AppAction::ClosePage& close) {
-            if (close.with_tab && pages_.app_stack().empty() &&
-                !window_state_.dock_layout.empty()) {
-              const SessionId active = window_state_.active_session().id;
-              const auto stack = pages_.session_pages().find(active);
-              const auto tab = find_session_path(window_state_.dock_root, active);
+            if (close.with_tab && f().pages_.app_stack().empty() &&
+                !f().window_state_.dock_layout.empty()) {
+              const SessionId active = f().window_state_.active_session().id;
+              const auto stack = f().pages_.session_pages().find(active);
+              const auto tab = find_session_path(f().window_state_.dock_root, active);
               // Asked first, as every close of a tab is.
-              if (tab && stack != pages_.session_pages().end() && stack->second.size() == 1) {
+              if (tab && stack != f().pages_.session_pages().end() && stack->second.size() == 1) {
                 return confirm_close_tab(tab->first, tab->second);
               }
             }
@@ -61,14 +63,26 @@ bool AppCore::perform_action(AppAction action) {
             const float shown = render::rubber_offset(record->scroll, record->overscroll);
             std::optional<render::PixelRect> anchor;
             switch (record->anchor) {
-              case AnchorKind::FooterButton: anchor = record->layout->rect_d(record->anchor_id); break;
-              case AnchorKind::Subtitle: anchor = record->layout->subtitle_picker; break;
-              case AnchorKind::Field: anchor = record->layout->rect_c(record->anchor_id, shown); break;
-              case AnchorKind::RowMenu: anchor = record->layout->rect_a(record->anchor_id, shown); break;
-              case AnchorKind::Banner: anchor = record->layout->banner_action; break;
-              case AnchorKind::None: break;
+              case AnchorKind::FooterButton:
+                anchor = record->layout->rect_d(record->anchor_id);
+                break;
+              case AnchorKind::Subtitle:
+                anchor = record->layout->subtitle_picker;
+                break;
+              case AnchorKind::Field:
+                anchor = record->layout->rect_c(record->anchor_id, shown);
+                break;
+              case AnchorKind::RowMenu:
+                anchor = record->layout->rect_a(record->anchor_id, shown);
+                break;
+              case AnchorKind::Banner:
+                anchor = record->layout->banner_action;
+                break;
+              case AnchorKind::None:
+                break;
             }
-            if (!anchor) anchor = render::PixelRect{record->layout->card.x, record->layout->card.y, 0, 0};
+            if (!anchor)
+              anchor = render::PixelRect{record->layout->card.x, record->layout->card.y, 0, 0};
             return open_menu(*anchor, menu_entries_for(open.entries, record->focused_row, record->serial));
           },
           [&](AppAction::InsertText& insert) { return insert_into_focused_target(insert.text); },
@@ -86,16 +100,17 @@ bool AppCore::perform_action(AppAction action) {
             return true;
           },
           [&](AppAction::OpenUrl& open) {
-            platform_->open_url(open.url);
+            f().platform_->open_url(open.url);
             return false;
           },
           [&](AppAction::CopyText& copy) {
-            return clipboard_ != nullptr && clipboard_->write_text(copy.text);
+            return f().clipboard_ != nullptr && f().clipboard_->write_text(copy.text);
           },
           [&](AppAction::PasteToPage&) {
             PageRecord* record = current_page();
-            if (record == nullptr || clipboard_ == nullptr) return false;
-            clipboard_->read_text([sender = sender_, page = record->serial](std::optional<std::string> text) {
+            if (record == nullptr || f().clipboard_ == nullptr) return false;
+            f().clipboard_->read_text([sender = f().sender_,
+                                       page = record->serial](std::optional<std::string> text) {
               push_app_event(sender, AppEvent::PageFieldPaste{page, std::nullopt, text.value_or(std::string())});
             });
             return true;
@@ -103,12 +118,14 @@ bool AppCore::perform_action(AppAction action) {
           [&](AppAction::Request& request) { return run_page_request(std::move(request.request)); },
           [&](AppAction::Launch& launch_request) {
             // A tab a page opens is shown: the pages over the docks make way.
-            if (launch_request.request.target || launch_request.request.applet == Applet::Browser) close_all_pages();
+            if (launch_request.request.target || launch_request.request.applet == Applet::Browser)
+              close_all_pages();
             return launch(beside_focused_tab(std::move(launch_request.request)));
           },
           [&](AppAction::CloseThen& then) {
             close_current_page();
-            if (auto* request = std::get_if<PageRequest>(&then.next)) return run_page_request(std::move(*request));
+            if (auto* request = std::get_if<PageRequest>(&then.next))
+              return run_page_request(std::move(*request));
             return launch(beside_focused_tab(std::move(std::get<LaunchRequest>(then.next))));
           },
           [&](AppAction::ChangeSettings& change) {
@@ -121,12 +138,12 @@ bool AppCore::perform_action(AppAction action) {
 std::optional<PageEvent> AppCore::deliver_page_result(PageEvent event) {
   assert_ui_thread();
   if (const auto* job = std::get_if<ContainerJobResult>(&event)) {
-    if (containers_.take_quit_listing(*job)) return std::nullopt;
-    containers_.forget_gone_containers(*job);
+    if (f().containers_.take_quit_listing(*job)) return std::nullopt;
+    f().containers_.forget_gone_containers(*job);
   }
   if (const auto* files = std::get_if<RemoteFilesTaskResult>(&event))
-    remote_requests_.result_delivered(*files);
-  return pages_.deliver(std::move(event));
+    f().remote_requests_.result_delivered(*files);
+  return f().pages_.deliver(std::move(event));
 }
 
 bool AppCore::run_page_request(PageRequest request) {
@@ -135,42 +152,44 @@ bool AppCore::run_page_request(PageRequest request) {
           [&](PageRequest::ReconnectSession& reconnect) {
             return reconnect_session(reconnect.session);
           },
-          [&](PageRequest::RemoteFiles& files) { return remote_requests_.run(std::move(files)); },
-          [&](PageRequest::EnqueueTransfers& jobs) {
-            return remote_requests_.enqueue(std::move(jobs));
+          [&](PageRequest::RemoteFiles& files) {
+            return f().remote_requests_.run(std::move(files));
           },
-          [&](PageRequest::PickLocal& pick) { return remote_requests_.pick_local(pick); },
+          [&](PageRequest::EnqueueTransfers& jobs) {
+            return f().remote_requests_.enqueue(std::move(jobs));
+          },
+          [&](PageRequest::PickLocal& pick) { return f().remote_requests_.pick_local(pick); },
           [&](PageRequest::AnswerTransfer& answer) {
-            remote_files_.transfers.answer(answer.job, answer.answer);
+            f().remote_files_.transfers.answer(answer.job, answer.answer);
             return false;
           },
           [&](PageRequest::ShowTransferDetails& show) {
-            return remote_requests_.show_transfer_details(show.job);
+            return f().remote_requests_.show_transfer_details(show.job);
           },
-          [&](PageRequest::PickFiles& pick) { return platform_->pick_files(pick.request); },
-          [&](PageRequest::PickFolder& pick) { return platform_->pick_folder(pick.request); },
+          [&](PageRequest::PickFiles& pick) { return f().platform_->pick_files(pick.request); },
+          [&](PageRequest::PickFolder& pick) { return f().platform_->pick_folder(pick.request); },
           [&](PageRequest::RevealSettingsFile&) {
-            platform_->reveal_settings_file();
+            f().platform_->reveal_settings_file();
             return false;
           },
           [&](PageRequest::RunContainerJob& run) {
-            return containers_.run_job(run.request, std::move(run.job));
+            return f().containers_.run_job(run.request, std::move(run.job));
           },
           [&](PageRequest::CancelContainerJob& cancel) {
-            return containers_.cancel_job(cancel.request);
+            return f().containers_.cancel_job(cancel.request);
           },
           [&](PageRequest::OpenTab& open) {
-            open.request.dock_target = window_state_.focused_path;
+            open.request.dock_target = f().window_state_.focused_path;
             return launch(std::move(open.request));
           },
           [&](PageRequest::PasteIntoTerminal& paste) {
             return paste_into_active_terminal(paste.text);
           },
           [&](PageRequest::ServerSaved& saved) {
-            return session_commands_.follow_saved_server(saved);
+            return f().session_commands_.follow_saved_server(saved);
           },
           [&](PageRequest::ServerRemoved& removed) {
-            return session_commands_.forget_saved_server(removed.id);
+            return f().session_commands_.forget_saved_server(removed.id);
           },
       },
       request.value);

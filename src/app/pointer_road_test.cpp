@@ -8,6 +8,9 @@
 #include <limits>
 #include <string>
 
+#include "app/model/window_state.h"
+#include "app/pages/menu_model.h"
+#include "app/pages/prompt_dialog.h"
 #include "app/testing/shell_app.h"
 
 namespace vexa::app {

@@ -7,7 +7,11 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/model/page_record.h"
 #include "app/model/testing/key_events.h"
+#include "app/model/window_state.h"
+#include "app/pages/focus_list.h"
+#include "app/pages/menu_model.h"
 #include "app/pages/press_feedback.h"
 #include "app/testing/shell_app.h"
 #include "app/testing/test_page.h"

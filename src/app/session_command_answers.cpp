@@ -3,13 +3,14 @@
 #include <utility>
 
 #include "app/app_core.h"
+#include "app/app_core_features.h"
 #include "app/session_open.h"
 
 namespace vexa::app {
 
 void AppCore::reopen_session(const DockPath& path, std::size_t index,
                              const LaunchRequest& request) {
-  DockNode& root = window_state_.dock_root;
+  DockNode& root = f().window_state_.dock_root;
   Session& ended = leaf_at_path(root, path)->sessions[index];
   std::unique_ptr<terminal::Terminal> transcript;
   if (ended.origin && reconnects_in_place(ended.origin->target))
@@ -26,9 +27,9 @@ void AppCore::reopen_session(const DockPath& path, std::size_t index,
 void AppCore::titles_changed(bool window_title, bool toasts) {
   invalidate_all();
   if (window_title) update_title();
-  redraw_requested_ = true;
-  if (focus_list_.is_open()) redraw(Redraw::layer(kFocusListLayer));
-  if (toasts && !toasts_.state().list.empty()) redraw(Redraw::layer(kToastLayer));
+  f().redraw_requested_ = true;
+  if (f().focus_list_.is_open()) redraw(Redraw::layer(kFocusListLayer));
+  if (toasts && !f().toasts_.state().list.empty()) redraw(Redraw::layer(kToastLayer));
 }
 
 }  // namespace vexa::app

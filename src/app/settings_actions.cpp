@@ -2,6 +2,7 @@
 // settings file, and a theme change (colours and fonts) is shown at once, kept by a save or put
 // back on close.
 #include "app/app_core.h"
+#include "app/app_core_features.h"
 #include "app/model/dock_layout.h"
 #include "app/model/dock_tree.h"
 #include "app/model/file_url.h"
@@ -29,35 +30,36 @@ void store_appearance(const render::AppearanceSettings& a, Settings& s) {
 
 // New font settings give every session new base sizes (font_zoom.h).
 void AppCore::follow_font_settings(bool font_changed) {
-  if (!renderer_) return;
-  if (font_changed) renderer_->set_font();
-  const FontSizes before = fonts_;
-  fonts_ = font_sizes(*renderer_, palette_);
-  font_zoom_.follow_base_sizes(before.terminal_px, before.interface_px);
+  if (!f().renderer_) return;
+  if (font_changed) f().renderer_->set_font();
+  const FontSizes before = f().fonts_;
+  f().fonts_ = font_sizes(*f().renderer_, f().palette_);
+  f().font_zoom_.follow_base_sizes(before.terminal_px, before.interface_px);
 }
 
 bool AppCore::show_appearance(const render::AppearanceSettings& appearance) {
-  render::UiPalette next = render::build_ui_palette(appearance, window_state_.desktop_mode);
-  if (next == palette_) return false;
+  render::UiPalette next = render::build_ui_palette(appearance, f().window_state_.desktop_mode);
+  if (next == f().palette_) return false;
   // The old look, photographed before anything changes, fades out over the new one.
-  if (renderer_) {
-    renderer_->start_theme_fade(
-        clear_color(palette_), collect_visible_sessions(window_state_.dock_layout, window_state_.dock_root));
+  if (f().renderer_) {
+    f().renderer_->start_theme_fade(
+        clear_color(f().palette_),
+        collect_visible_sessions(f().window_state_.dock_layout, f().window_state_.dock_root));
   }
   const bool font_changed =
-      next.font_family != palette_.font_family || next.font_weight != palette_.font_weight;
-  palette_ = std::move(next);
-  if (renderer_) renderer_->set_palette(palette_);
-  platform_->set_window_background(palette_);
-  for_each_session(window_state_.dock_root, [&](Session& session) {
-    if (session.terminal) session.terminal->set_colors(palette_.terminal);
+      next.font_family != f().palette_.font_family || next.font_weight != f().palette_.font_weight;
+  f().palette_ = std::move(next);
+  if (f().renderer_) f().renderer_->set_palette(f().palette_);
+  f().platform_->set_window_background(f().palette_);
+  for_each_session(f().window_state_.dock_root, [&](Session& session) {
+    if (session.terminal) session.terminal->set_colors(f().palette_.terminal);
     session.dirty |= dirty::all;
   });
   follow_font_settings(font_changed);
-  frame_dirty_ |= dirty::all;
+  f().frame_dirty_ |= dirty::all;
   relayout();
   redraw_pages();
-  window_->request_redraw();
+  f().window_->request_redraw();
   return true;
 }
 
@@ -66,7 +68,7 @@ bool AppCore::perform_settings_action(SettingsAction action) {
   return std::visit(
       base::Overloaded{
           [&](SettingsAction::SaveTerminal& save) {
-            Settings next = settings_;
+            Settings next = f().settings_;
             copy_terminal_settings(save.values, next);
             const std::expected<void, std::string> saved = apply_terminal_settings(std::move(next));
             if (saved) return close_current_page();
@@ -84,29 +86,32 @@ bool AppCore::perform_settings_action(SettingsAction action) {
             return false;
           },
           [&](SettingsAction::ShowSettingsFile&) {
-            platform_->open_url(file_url(platform_->preferences_store().path().parent_path()));
+            f().platform_->open_url(
+                file_url(f().platform_->preferences_store().path().parent_path()));
             return false;
           },
           [&](SettingsAction::PreviewAppearance& preview) {
             return show_appearance(preview.appearance);
           },
           [&](SettingsAction::SaveAppearance& save) {
-            Settings next = settings_;
+            Settings next = f().settings_;
             store_appearance(save.appearance, next);
             const bool shown = show_appearance(next.appearance());
-            const std::expected<void, std::string> saved = platform_->preferences_store().save(next);
-            settings_ = std::move(next);
+            const std::expected<void, std::string> saved =
+                f().platform_->preferences_store().save(next);
+            f().settings_ = std::move(next);
             if (!saved) {
               show_dialog(notice_dialog(
                   base::text_string(base::TextId::SettingsNotSaved),
-                  base::text_format(base::TextId::SettingsNotSavedDetail,
-                                    {{"path", platform_->preferences_store().path().string()}})));
+                  base::text_format(
+                      base::TextId::SettingsNotSavedDetail,
+                      {{"path", f().platform_->preferences_store().path().string()}})));
               return true;
             }
             return close_current_page() || shown;
           },
           [&](SettingsAction::RestoreAppearance&) {
-            return show_appearance(settings_.appearance());
+            return show_appearance(f().settings_.appearance());
           },
           [&](SettingsAction::SetShortcut& edit) { return apply_shortcut_edit(std::move(edit)); },
           [&](SettingsAction::RemoveShortcut& edit) { return apply_shortcut_edit(edit); },
@@ -118,8 +123,10 @@ bool AppCore::perform_settings_action(SettingsAction action) {
           [&](SettingsAction::RememberContainerShell& shell) {
             return remember_container_shell(std::move(shell.id), std::move(shell.shell));
           },
-          [&](SettingsAction::SaveBrowser& save) { return browser_settings_.save(save.settings); },
-          [&](SettingsAction::ClearBrowserData&) { return browser_settings_.clear_data(); },
+          [&](SettingsAction::SaveBrowser& save) {
+            return f().browser_settings_.save(save.settings);
+          },
+          [&](SettingsAction::ClearBrowserData&) { return f().browser_settings_.clear_data(); },
       },
       action.value);
 }

@@ -2,6 +2,7 @@
 
 #include "app/app_core.h"
 #include "app/input/shortcut_pages.h"
+#include "app/model/window_state.h"
 #include "app/pages/about_pages.h"
 #include "app/pages/theme_page.h"
 #include "app/terminal_view/terminal_settings_page.h"

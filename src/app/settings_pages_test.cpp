@@ -18,6 +18,8 @@
 #include "app/fakes/fake_window_handle.h"
 #include "app/input/shortcut_pages.h"
 #include "app/model/dock_tree.h"
+#include "app/model/page_record.h"
+#include "app/model/window_state.h"
 #include "app/pages/about_pages.h"
 #include "app/pages/settings_pages.h"
 #include "app/pages/theme_page.h"

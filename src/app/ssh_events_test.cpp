@@ -11,6 +11,8 @@
 #include "app/fakes/fake_platform_services.h"
 #include "app/fakes/fake_shells.h"
 #include "app/fakes/fake_window_handle.h"
+#include "app/model/window_state.h"
+#include "app/pages/prompt_dialog.h"
 #include "base/fake_time_source.h"
 #include "transport/ssh_services.h"
 

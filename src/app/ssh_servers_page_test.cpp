@@ -17,6 +17,7 @@
 #include "app/fakes/fake_platform_services.h"
 #include "app/fakes/fake_shells.h"
 #include "app/fakes/fake_window_handle.h"
+#include "app/model/page_record.h"
 #include "app/ssh/testing/server_readings.h"
 #include "app/start_app.h"
 #include "app/testing/run_app.h"

@@ -21,6 +21,7 @@
 #include "app/fakes/fake_platform_services.h"
 #include "app/fakes/fake_window_handle.h"
 #include "app/input/access_keys.h"
+#include "app/model/page_record.h"
 #include "app/pages/prompt_dialog.h"
 #include "app/ssh/remote_file_viewer.h"
 #include "app/ssh/remote_files_opener.h"

@@ -1,6 +1,7 @@
 #include "app/start_app.h"
 
 #include "app/app_core.h"
+#include "app/app_parts.h"
 #include "app/model/dock_tree.h"
 #include "app/model/launcher.h"
 #include "app/model/settings.h"

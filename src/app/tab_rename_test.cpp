@@ -10,6 +10,8 @@
 
 #include "app/app_core.h"
 #include "app/model/testing/key_events.h"
+#include "app/model/window_state.h"
+#include "app/pages/menu_model.h"
 #include "app/testing/shell_app.h"
 
 namespace vexa::app {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/app_core.h"
+#include "app/app_core_features.h"
 #include "app/model/dock_layout.h"
 #include "app/model/session_alerts.h"
 #include "app/model/session_ops.h"
@@ -38,13 +39,14 @@ TerminalOutputReport AppCore::pump_terminal_output(std::uint64_t budget,
                                                    std::optional<base::Duration> share,
                                                    bool focused_only) {
   TerminalOutputReport report;
-  const auto sessions = collect_dock_sessions(window_state_.dock_layout, window_state_.dock_root);
+  const auto sessions =
+      collect_dock_sessions(f().window_state_.dock_layout, f().window_state_.dock_root);
   // Each unfocused session may run until its part of the share has passed since the first
   // began; time one leaves unused goes to the next.
-  const base::Instant start = base::clock_now(clock_);
+  const base::Instant start = base::clock_now(f().clock_);
   const auto is_focused = [&](const DockPath& path, std::size_t index) {
-    const DockLeaf* leaf = leaf_at_path(window_state_.dock_root, path);
-    return leaf != nullptr && index == leaf->active && path == window_state_.focused_path;
+    const DockLeaf* leaf = leaf_at_path(f().window_state_.dock_root, path);
+    return leaf != nullptr && index == leaf->active && path == f().window_state_.focused_path;
   };
   // Counted only for a share: the focused tab's feeding between frames runs on every wake.
   const auto others = share ? static_cast<std::uint64_t>(std::ranges::count_if(
@@ -53,7 +55,7 @@ TerminalOutputReport AppCore::pump_terminal_output(std::uint64_t budget,
   std::uint64_t other = 0;
   bool started = false;
   for (auto& [path, index] : sessions) {
-    DockLeaf* leaf = leaf_at_path(window_state_.dock_root, path);
+    DockLeaf* leaf = leaf_at_path(f().window_state_.dock_root, path);
     if (leaf == nullptr) base::fatal("dock path missing");
     if (index >= leaf->sessions.size()) base::fatal("dock session missing");
     const bool active_in_dock = index == leaf->active;
@@ -65,23 +67,23 @@ TerminalOutputReport AppCore::pump_terminal_output(std::uint64_t budget,
       until = start + base::Duration::from_nanos(nanos * ++other / others);
     }
     const SessionScopeGuard scope =
-        window_state_.scope_session(path, leaf->sessions[index].id, index);
+        f().window_state_.scope_session(path, leaf->sessions[index].id, index);
     SessionOutputReport out = handle_terminal_output(budget, active_in_dock, focused, until);
-    Session& session = window_state_.active_session_mut();
+    Session& session = f().window_state_.active_session_mut();
     if (!out.notices.empty()) {
       bool changed = false;
       for (session::SessionNotice& notice : out.notices) {
-        if (notice.program) containers_.tab_shell_started(session, *notice.program);
+        if (notice.program) f().containers_.tab_shell_started(session, *notice.program);
         if (match_rank(session, notice) == kNoticeUnchanged) continue;
         changed |= update_tracked_target(session, std::move(notice));
       }
       if (changed && active_in_dock) {
         session.dirty |= dirty::cursor | dirty::tracked_target;
-        frame_dirty_ |= dirty::content;
+        f().frame_dirty_ |= dirty::content;
       }
     }
-    if (out.mouse_shape_changed && active_in_dock && window_state_.cursor_shape == 0) {
-      window_->set_cursor(cursor_for_terminal_shape(
+    if (out.mouse_shape_changed && active_in_dock && f().window_state_.cursor_shape == 0) {
+      f().window_->set_cursor(cursor_for_terminal_shape(
           session.mouse_shape ? std::optional<uint8_t>(static_cast<uint8_t>(
                                     std::min<uint32_t>(*session.mouse_shape, 255)))
                               : std::nullopt));
@@ -91,10 +93,10 @@ TerminalOutputReport AppCore::pump_terminal_output(std::uint64_t budget,
         out.unseen_changed || out.tab_changed) {
       report.redraw = true;
     }
-    if (title_seen && focused) frame_dirty_ |= dirty::overlays;
-    if (title_seen && !toasts_.state().list.empty()) redraw(Redraw::layer(kToastLayer));
+    if (title_seen && focused) f().frame_dirty_ |= dirty::overlays;
+    if (title_seen && !f().toasts_.state().list.empty()) redraw(Redraw::layer(kToastLayer));
     if (out.title == TitleOutcome::Shown && focused) {
-      window_titled_ = true;
+      f().window_titled_ = true;
       update_title();
     }
     report.pending |= out.pending;
@@ -107,7 +109,7 @@ TerminalOutputReport AppCore::pump_terminal_output(std::uint64_t budget,
 AppCore::SessionOutputReport AppCore::handle_terminal_output(std::uint64_t budget,
                                                              bool active_in_dock, bool focused,
                                                              std::optional<base::Instant> until) {
-  Session& session = window_state_.active_session_mut();
+  Session& session = f().window_state_.active_session_mut();
   SessionOutputReport out;
   if (!session.transport || !session.terminal) return out;
   terminal::Terminal& terminal = *session.terminal;
@@ -121,21 +123,21 @@ AppCore::SessionOutputReport AppCore::handle_terminal_output(std::uint64_t budge
   const session::PumpResult pumped = session::pump_session_output(
       *session.transport, terminal,
       static_cast<std::uint32_t>(std::min<std::uint64_t>(budget, UINT32_MAX)),
-      until ? std::optional<session::PumpDeadline>({&clock_, *until}) : std::nullopt);
+      until ? std::optional<session::PumpDeadline>({&f().clock_, *until}) : std::nullopt);
   out.notices = pumped.notices;
   out.pending = pumped.more;
 
-  if (std::optional<std::string> text = terminal.take_clipboard_write(); text && clipboard_) {
-    clipboard_->write_text(*text);
+  if (std::optional<std::string> text = terminal.take_clipboard_write(); text && f().clipboard_) {
+    f().clipboard_->write_text(*text);
   }
   take_clipboard_reads(session);
 
   if (!focus_reporting && terminal.focus_reporting()) {
-    timers_.report_focus_to_terminal(focused && session_sees_window());
+    f().timers_.report_focus_to_terminal(focused && session_sees_window());
   }
 
-  const base::Instant now = base::clock_now(clock_);
-  heap_return_.fed(pumped.fed_bytes, now);
+  const base::Instant now = base::clock_now(f().clock_);
+  f().heap_return_.fed(pumped.fed_bytes, now);
   if (pumped.connected && session.ssh) session.ssh->connected_at = now;
   if (was_running && session.transport->exited() && session.ssh && !session.ssh->ended_at) {
     session.ssh->ended_at = now;
@@ -158,7 +160,7 @@ AppCore::SessionOutputReport AppCore::handle_terminal_output(std::uint64_t budge
       }
       if (terminal.selection()) session.dirty |= dirty::selection;
       session.dirty |= dirty::content | dirty::scrollbar;
-      frame_dirty_ |= dirty::content;
+      f().frame_dirty_ |= dirty::content;
     }
   }
 
@@ -168,7 +170,7 @@ AppCore::SessionOutputReport AppCore::handle_terminal_output(std::uint64_t budge
     out.started = true;
   }
   out.rendered = pumped.fed && !synchronized;
-  if (pumped.fed) focus_list_.note_preview_output(session.id, now);
+  if (pumped.fed) f().focus_list_.note_preview_output(session.id, now);
   if (out.rendered) {
     const auto input_at = session.transport->last_input_at();
     // Output right after typing is the echo, not activity of its own.
@@ -200,8 +202,8 @@ AppCore::SessionOutputReport AppCore::handle_terminal_output(std::uint64_t budge
 
   if (flags.kitty_notification_completed) {
     dismiss_session_alert_toasts(session.id, now);
-    if (alerts_.forget_toasts(session.id) || window_state_.desktop_mode) {
-      platform_->remove_session_toasts(session.id.value);
+    if (f().alerts_.forget_toasts(session.id) || f().window_state_.desktop_mode) {
+      f().platform_->remove_session_toasts(session.id.value);
     }
   }
   out.unseen_changed = take_session_alerts(flags.bell, terminal.take_desktop_notifications(),
@@ -218,25 +220,25 @@ AppCore::SessionOutputReport AppCore::handle_terminal_output(std::uint64_t budge
 bool AppCore::take_session_alerts(bool bell,
                                   std::vector<terminal::DesktopNotification> notifications,
                                   bool active_in_dock, bool focused, base::Instant now) {
-  Session& session = window_state_.active_session_mut();
+  Session& session = f().window_state_.active_session_mut();
   const SessionId id = session.id;
   const bool sees_window = session_sees_window();
   const bool sees_session = sees_window && active_in_dock;
-  if (sees_session && alerts_.forget_toasts(id)) platform_->remove_session_toasts(id.value);
+  if (sees_session && f().alerts_.forget_toasts(id)) f().platform_->remove_session_toasts(id.value);
 
   const bool notified = !notifications.empty();
   AlertFacts known;
   known.notified = notified;
   known.bell = bell;
-  known.desktop = window_state_.desktop_mode;
+  known.desktop = f().window_state_.desktop_mode;
   known.sees_window = sees_window;
   known.sees_session = sees_session;
   known.muted = session.muted;
   known.notice_waiting = session.pending_alert.has_value();
-  known.notifications_when_away = settings_.notifications_enabled;
-  const AlertFacts facts = alerts_.recall(id, now, known);
+  known.notifications_when_away = f().settings_.notifications_enabled;
+  const AlertFacts facts = f().alerts_.recall(id, now, known);
   if (const std::optional<AlertChoice> choice = decide_alert(facts)) {
-    if (choice->is_new) alerts_.alerted(id, now);
+    if (choice->is_new) f().alerts_.alerted(id, now);
     const NotificationSummary summary = summarize_notifications(notifications);
     const bool raised =
         choice->in_app_toast && raise_alert_toast(id, std::nullopt, summary.common_title,
@@ -248,8 +250,8 @@ bool AppCore::take_session_alerts(bool bell,
     }
     if (choice->bell) ring_session_bell(now);
     if (choice->system_toast) {
-      platform_->show_toast(alert_toast(session.display_title, summary, id.value));
-      alerts_.toast_shown(id);
+      f().platform_->show_toast(alert_toast(session.display_title, summary, id.value));
+      f().alerts_.toast_shown(id);
     }
   }
 
@@ -264,15 +266,15 @@ bool AppCore::take_session_alerts(bool bell,
 }
 
 void AppCore::ring_session_bell(base::Instant now) {
-  const bool sound = settings_.bell_sound;
-  const bool vibration = settings_.bell_vibration;
+  const bool sound = f().settings_.bell_sound;
+  const bool vibration = f().settings_.bell_vibration;
   if (!sound && !vibration) return;
-  if (alerts_.bell_due(now, vibration)) ring_bell(sound, vibration);
+  if (f().alerts_.bell_due(now, vibration)) ring_bell(sound, vibration);
 }
 
 void AppCore::update_title() {
-  if (!window_titled_) return;
-  const DockLeaf& leaf = window_state_.focused_leaf();
+  if (!f().window_titled_) return;
+  const DockLeaf& leaf = f().window_state_.focused_leaf();
   // Cleaned as the tab band cleans it, so a program cannot reorder the window manager's title.
   const std::string cleaned =
       leaf.active < leaf.sessions.size()
@@ -280,16 +282,16 @@ void AppCore::update_title() {
           : std::string();
   const std::string_view title = unicode::trim_white_space(cleaned);
   if (title.empty()) {
-    window_->set_title(base::kProductName);
+    f().window_->set_title(base::kProductName);
   } else {
-    window_->set_title(std::string(base::kProductName) + " - " + std::string(title));
+    f().window_->set_title(std::string(base::kProductName) + " - " + std::string(title));
   }
 }
 
 bool AppCore::session_sees_window() const {
   // On the desktop an active window counts as seen even while the system reports it hidden.
-  return window_state_.window_active &&
-         (window_state_.desktop_mode || !window_state_.window_hidden);
+  return f().window_state_.window_active &&
+         (f().window_state_.desktop_mode || !f().window_state_.window_hidden);
 }
 
 }  // namespace vexa::app

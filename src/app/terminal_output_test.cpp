@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app.h"
 #include "app/fakes/fake_app_parts.h"
 #include "app/fakes/fake_clipboard.h"
 #include "app/fakes/fake_platform_services.h"
@@ -18,6 +19,7 @@
 #include "app/fakes/fake_ui_waker.h"
 #include "app/fakes/fake_window_handle.h"
 #include "app/model/session_ops.h"
+#include "app/pages/heap_return.h"
 #include "app/testing/terminal_sessions.h"
 #include "base/fake_time_source.h"
 #include "render/testing/recording_backend.h"

@@ -13,6 +13,7 @@
 #include "app/fakes/fake_ui_waker.h"
 #include "app/fakes/fake_window_handle.h"
 #include "app/model/testing/key_events.h"
+#include "app/model/window_state.h"
 #include "base/fake_time_source.h"
 
 namespace vexa::app {

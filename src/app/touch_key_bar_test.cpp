@@ -6,9 +6,12 @@
 #include <string>
 
 #include "app/model/testing/key_events.h"
+#include "app/model/window_state.h"
 #include "app/pages/press_feedback.h"
 #include "app/pages/prompt_dialog.h"
+#include "app/pages/touch_key_bar.h"
 #include "app/testing/shell_app.h"
+#include "render/overlay_slots.h"
 
 namespace vexa::app {
 namespace {

@@ -14,6 +14,8 @@
 #include "app/fakes/fake_app_parts.h"
 #include "app/fakes/fake_platform_services.h"
 #include "app/fakes/fake_window_handle.h"
+#include "app/model/page_record.h"
+#include "app/pages/prompt_dialog.h"
 #include "base/testing/peer_missing.h"
 #include "host/machine/container_service.h"
 #include "host/machine/machine_session.h"

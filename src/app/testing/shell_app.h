@@ -8,17 +8,23 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/app_core.h"
-#include "app/fakes/fake_app_parts.h"
-#include "app/fakes/fake_browser.h"
-#include "app/fakes/fake_clipboard.h"
-#include "app/fakes/fake_platform_services.h"
 #include "app/fakes/fake_shells.h"
 #include "app/fakes/fake_window_handle.h"
+#include "app/model/window_state.h"
 #include "base/fake_time_source.h"
-#include "render/testing/recording_backend.h"
+
+namespace vexa::render::testing {
+class RecordingBackend;
+}  // namespace vexa::render::testing
+
+namespace vexa::app {
+class BrowserPlatform;
+class FakePlatformServices;
+}  // namespace vexa::app
 
 namespace vexa::app::testing {
 
@@ -26,42 +32,10 @@ namespace vexa::app::testing {
 class ShellApp : public ::testing::Test {
  protected:
   // `draws`: with a renderer on the recording backend and 16-pixel terminal text.
-  explicit ShellApp(bool draws = false, std::shared_ptr<BrowserPlatform> browser = nullptr) {
-    auto platform = std::make_unique<BrowserPlatformServices>();
-    platform->browser = std::move(browser);
-    platform_ = platform.get();
-    serve_fake_shells(*platform, shells_);
-    platform->clipboard = [this] {
-      return std::make_unique<FakeClipboard>(copied_, clipboard_text_, primary_copied_, primary_text_);
-    };
-    window_->size = {80 * 8 + 40, 24 * 16 + 80};
-    FontSizes fonts{12.0f, 12.0f, {8, 16, 12, 4}, {8, 16, 12, 4}};
-    AppParts parts = fake_app_parts(time_, window_, std::move(platform));
-    parts.fonts = fonts;
-    if (draws) {
-      // 12 points at the recording backend's 4/3 pixels a point.
-      parts.fonts.terminal_px = 16.0f;
-      parts.palette = render::build_ui_palette(render::AppearanceSettings::defaults(true), true);
-      auto backend = std::make_unique<render::testing::RecordingBackend>();
-      backend_ = backend.get();
-      parts.renderer = std::make_unique<render::Renderer>(
-          std::move(backend), window_->size.width,
-          window_->size.height, 1.0, base::clock_new(time_), parts.palette);
-    }
-    app_.emplace(std::move(parts));
-    app_->window_state().client_width = window_->size.width;
-    app_->window_state().client_height = window_->size.height;
-    app_->open_initial_session(fake_shell_request());
-    app_->handle_window_event(WindowEvent::Focused{true});
-  }
+  explicit ShellApp(bool draws = false, std::shared_ptr<BrowserPlatform> browser = nullptr);
 
   // Output of shell i, fed into its terminal.
-  void output(std::size_t i, std::string_view text) {
-    shells_.at(i).write(text);
-    app_->handle_events({AppEvent::RequestFrame{}});
-    time_->advance(base::Duration::from_millis(20));
-    app_->handle_events({AppEvent::RequestFrame{}});
-  }
+  void output(std::size_t i, std::string_view text);
   void modifiers(std::uint32_t mask) { app_->handle_window_event(WindowEvent::ModifiersChanged{mask}); }
   // A press with modifiers held, then their release.
   void chord(std::uint32_t mask, const KeyEvent& key) {
@@ -77,28 +51,11 @@ class ShellApp : public ::testing::Test {
   std::string selection_text() {
     return active().terminal->selection_text().value_or("<none>");
   }
-  void mouse(PointerKind kind, bool up, double x, double y) {
-    PointerEvent event;
-    event.position = PointPx{x, y};
-    event.kind = kind;
-    event.released = up;
-    app_->handle_window_event(event);
-  }
+  void mouse(PointerKind kind, bool up, double x, double y);
   // A finger's contact, as the touch screen reports it.
-  void finger(PointerKind kind, bool up, PointPx at, std::uint64_t id = 3) {
-    PointerEvent event;
-    event.position = at;
-    event.source = {PointerDevice::Touch, id};
-    event.kind = kind;
-    event.released = up;
-    app_->handle_window_event(event);
-  }
+  void finger(PointerKind kind, bool up, PointPx at, std::uint64_t id = 3);
   // The window point in the middle of a cell of the active pane.
-  PointPx cell(std::uint16_t row, std::uint16_t column) {
-    const render::GridLayout& pane = active().pane_layout;
-    return {pane.x + pane.pad_left + (column + 0.5) * pane.cell_width,
-            pane.y + pane.pad_top + (row + 0.5) * pane.cell_height};
-  }
+  PointPx cell(std::uint16_t row, std::uint16_t column);
 
   std::shared_ptr<base::FakeTimeSource> time_ = std::make_shared<base::FakeTimeSource>();
   std::shared_ptr<FakeWindowHandle> window_ = std::make_shared<FakeWindowHandle>();
