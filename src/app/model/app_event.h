@@ -17,6 +17,7 @@
 #include "app/model/browser_event.h"
 #include "app/model/event_queue.h"
 #include "app/model/page.h"
+#include "app/model/quit_reason.h"
 #include "render/session_id.h"
 #include "transport/remote_files_request.h"
 #include "transport/ssh_event.h"
@@ -26,12 +27,6 @@ class OutgoingDrag;
 }  // namespace vexa::transport
 
 namespace vexa::app {
-
-enum class QuitReason : std::uint8_t {
-  Close = 0,          // the user closed the window
-  SurfaceLost = 1,    // the drawing surface could not be recreated
-  SessionEnding = 2,  // the desktop session is ending
-};
 
 struct AppEvent {
   // Asks for the frame step: at once when a frame interval has passed since the last one,

@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/model/dock_tree.h"
+#include "app/model/dock_path.h"
 #include "app/model/launch_target.h"
 #include "session/launch_labels.h"
 #include "ssh_client/ssh_target.h"

@@ -10,8 +10,8 @@
 #include <variant>
 #include <vector>
 
-#include "app/model/app_event.h"
 #include "app/model/page.h"
+#include "app/model/quit_reason.h"
 #include "render/session_id.h"
 #include "ssh_client/ssh_error.h"
 

@@ -18,12 +18,17 @@
 #include "render/session_id.h"
 #include "render/shape_quads.h"
 #include "render/text_records.h"
-#include "session/transport_session.h"
+#include "session/session_notice.h"
 #include "terminal/palette.h"
 #include "terminal/render_snapshot.h"
-#include "terminal/terminal.h"
 #include "vt/progress.h"
 
+namespace vexa::session {
+class TransportSession;
+}
+namespace vexa::terminal {
+class Terminal;
+}
 namespace vexa::transport {
 struct TransferServer;
 }
@@ -79,9 +84,12 @@ struct SessionOrigin {
 };
 
 struct Session {
-  explicit Session(SessionId session_id) : id(session_id) {}
-  Session(Session&&) noexcept = default;
-  Session& operator=(Session&&) noexcept = default;
+  // Out of line, with the moves and the destructor: the terminal and the transport are only
+  // named here, so that every file that includes this header need not parse them.
+  explicit Session(SessionId session_id);
+  Session(Session&&) noexcept;
+  Session& operator=(Session&&) noexcept;
+  ~Session();
   // A session is one tab with one terminal; it is moved, never copied.
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;

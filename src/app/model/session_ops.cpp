@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/model/session_titles.h"
+#include "session/transport_session.h"
 
 namespace vexa::app {
 

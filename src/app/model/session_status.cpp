@@ -7,6 +7,7 @@
 #include "app/model/transfer_texts.h"
 #include "base/links.h"
 #include "base/text.h"
+#include "session/transport_session.h"
 #include "unicode/white_space.h"
 
 namespace vexa::app {

@@ -49,7 +49,8 @@ struct TextInput {
 
   std::variant<CompositionStarted, Preedit, Commit, CompositionEnded> value;
 
-  friend bool operator==(const TextInput&, const TextInput&) = default;
+  // Defaulted in window_event.cpp: the variant's comparison is instantiated there once.
+  bool operator==(const TextInput&) const;
 };
 
 enum class PointerDevice : std::uint8_t {
@@ -213,7 +214,8 @@ struct WindowEvent {
 
   Value value;
 
-  friend bool operator==(const WindowEvent&, const WindowEvent&) = default;
+  // Defaulted in window_event.cpp: the variant's comparison is instantiated there once.
+  bool operator==(const WindowEvent&) const;
 };
 
 static_assert(std::variant_size_v<WindowEvent::Value> == 17);

@@ -10,6 +10,7 @@
 #include "app/input/shortcut_match.h"
 #include "app/input/text_edit_keys.h"
 #include "app/model/app_command.h"
+#include "app/model/app_event.h"
 #include "app/model/key_combo.h"
 #include "app/pages/page_focus.h"
 #include "app/pages/page_input.h"

@@ -8,6 +8,7 @@
 #include "base/overloaded.h"
 #include "base/text.h"
 #include "session/launch_labels.h"
+#include "session/transport_session.h"
 
 namespace vexa::app {
 

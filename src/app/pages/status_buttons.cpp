@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/text.h"
+#include "session/transport_session.h"
 #include "transport/ssh_services.h"
 
 namespace vexa::app {

@@ -6,6 +6,7 @@
 
 #include "app/terminal_view/pane_quads.h"
 #include "app/terminal_view/terminal_rows.h"
+#include "session/transport_session.h"
 
 namespace vexa::app {
 

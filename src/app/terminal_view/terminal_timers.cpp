@@ -12,6 +12,7 @@
 #include "app/model/session_ops.h"
 #include "app/model/session_titles.h"
 #include "base/fatal.h"
+#include "session/transport_session.h"
 
 namespace vexa::app {
 
