@@ -8,7 +8,6 @@
 #include <memory>
 
 #include "app/model/app_action.h"
-#include "app/ssh/server_form_page.h"
 #include "app/ssh/testing/server_readings.h"
 #include "base/testing/temp_dir.h"
 #include "base/text.h"
@@ -63,12 +62,9 @@ TEST_F(DismissedKeyringPrompt, AStoreSaysSavingWasCancelled) {
 TEST_F(DismissedKeyringPrompt, TheServerFormSavesTheServerAndSaysThePasswordWasCancelled) {
   test_support::TempDir home;
   app::testing::ServerReadings events(home.path(), std::make_shared<SecretServiceStore>());
-  auto form = app::open_server_form(events.services(), std::nullopt);
+  auto form = events.filled_server_form();
   ASSERT_TRUE(form && *form);
   app::Page& page = **form;
-  app::testing::type_into(page, "Name", "web");
-  app::testing::type_into(page, "Address", "ann@box");
-  app::testing::type_into(page, "Password", "hunter2");
   (void)page.handle_action(page.buttons().front().action, std::nullopt);
   EXPECT_EQ(events.services()->catalog().load_server(ssh_client::server_id_of("web"))->host, "box");
   ASSERT_TRUE(events.deliver(page));

@@ -13,7 +13,6 @@
 #include <thread>
 
 #include "app/model/app_action.h"
-#include "app/ssh/server_form_page.h"
 #include "app/ssh/testing/server_readings.h"
 #include "base/testing/temp_dir.h"
 #include "host/secret_service_store.h"
@@ -86,12 +85,9 @@ TEST_F(SilentKeyring, ADismissalFromAnotherProgramIsNotTheKeyrings) {
 TEST_F(SilentKeyring, TheServerFormSavesAtOnceAndSaysTheKeyringDidNotAnswer) {
   test_support::TempDir home;
   app::testing::ServerReadings events(home.path(), std::make_shared<SecretServiceStore>(kBound));
-  auto form = app::open_server_form(events.services(), std::nullopt);
+  auto form = events.filled_server_form();
   ASSERT_TRUE(form && *form);
   app::Page& page = **form;
-  app::testing::type_into(page, "Name", "web");
-  app::testing::type_into(page, "Address", "ann@box");
-  app::testing::type_into(page, "Password", "hunter2");
 
   const auto start = Clock::now();
   const app::AppAction saved = page.handle_action(page.buttons().front().action, std::nullopt);

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <expected>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -16,6 +17,7 @@
 
 #include "app/model/app_action.h"
 #include "app/model/page.h"
+#include "app/ssh/server_form_page.h"
 #include "base/overloaded.h"
 #include "base/text_field.h"
 #include "transport/ssh_services.h"
@@ -59,6 +61,17 @@ class ServerReadings {
 
   [[nodiscard]] const std::shared_ptr<transport::SshServices>& services() const {
     return services_;
+  }
+
+  // A new server's form with "web" at ann@box and the password "hunter2" typed in.
+  [[nodiscard]] std::expected<std::unique_ptr<Page>, std::string> filled_server_form() const {
+    auto form = open_server_form(services_, std::nullopt);
+    if (form && *form) {
+      type_into(**form, "Name", "web");
+      type_into(**form, "Address", "ann@box");
+      type_into(**form, "Password", "hunter2");
+    }
+    return form;
   }
 
   // Waits for the next answer and offers it to the page; whether the page took it, and the
