@@ -259,6 +259,27 @@ TEST_P(PtySession, ClosingHangsUpTheShellsProcessGroup) {
   EXPECT_TRUE(both);
 }
 
+// The shell hears of the close from its terminal alone: a signal of our own sent while the
+// terminal was still open reached it a second time when the terminal went, and bash, hung up
+// again while it handled the first, ended at once without saving its history.
+TEST_P(PtySession, ClosingHangsUpTheTerminalBeforeTheShellHearsOfIt) {
+  const test_support::TempDir dir;
+  const std::filesystem::path file = dir.path() / "heard";
+  std::optional<Session> shell = start(script_spec(
+      GetParam(), "trap 'if [ -t 0 ]; then echo open; else echo gone; fi > " + file.string() +
+                      "; exit' HUP; echo shell-ready; while :; do sleep 1; done"));
+  ASSERT_TRUE(shell->wait_output("shell-ready"));
+  shell.reset();
+
+  std::string heard;
+  for (const auto until = Clock::now() + 20s; heard.empty() && Clock::now() < until;) {
+    std::ifstream in(file);
+    std::getline(in, heard);
+    if (heard.empty()) std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_EQ(heard, "gone");
+}
+
 TEST_P(PtySession, ResizesReachTheTerminal) {
   Session shell =
       start(script_spec(GetParam(), "stty size; while read x; do stty size; done"), 120, 40);

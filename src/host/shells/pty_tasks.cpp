@@ -42,8 +42,12 @@ asio::awaitable<void> pty_control_task(ControlState s) {
       break;
     }
   }
-  s.process->signal_group(SIGHUP);
+  // The shell hears of the end from its terminal alone, once the reader and writer have let go
+  // of their ends too. A SIGHUP of our own besides reached it a second time when the terminal
+  // closed while it handled the first, as it does when the program quits, and bash, hung up
+  // twice, ends at once without saving its history.
   s.stop->raise();
+  s.master.reset();
   auto reaped = co_await with_timeout(session::receive(s.reaped), kHangupGrace);
   if (!reaped) s.process->signal_group(SIGKILL);
 }

@@ -18,21 +18,22 @@ namespace vexa::host::shells {
 // How long the output a shell left behind may take to arrive after its exit before a job that
 // still holds the terminal is left behind.
 inline constexpr std::chrono::milliseconds kExitDrainGrace{200};
-// How long a closed session's shell has to end after SIGHUP before SIGKILL.
+// How long a closed session's shell has to end after its terminal's hang-up before SIGKILL.
 inline constexpr std::chrono::seconds kHangupGrace{2};
 
 struct ControlState {
   session::OneshotReceiver<session::Unit> closed;
   session::WatchReceiver<session::TerminalSize> sizes;
-  base::UniqueFd master;  // the last owner of the master: closing it hangs the terminal up
+  // The terminal hangs up once this, the reader's and the writer's ends are closed.
+  base::UniqueFd master;
   std::shared_ptr<ShellProcess> process;
   std::shared_ptr<const StopSignal> stop;
   session::OneshotReceiver<session::Unit> reaped;
 };
 
 // Applies each new size until the session goes (its closed signal, or the size sender gone);
-// then hangs the shell up: SIGHUP to its process group, the reader and writer stopped, and
-// SIGKILL when it has not ended within kHangupGrace.
+// then hangs the shell up: the reader and writer stopped and the terminal closed, and SIGKILL to
+// its process group when it has not ended within kHangupGrace.
 asio::awaitable<void> pty_control_task(ControlState state);
 
 struct ExitState {
