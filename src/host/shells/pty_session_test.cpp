@@ -54,7 +54,10 @@ class Runtime {
   Runtime() : guard_(context_.get_executor()) {
     for (int i = 0; i < 2; ++i) threads_.emplace_back([this] { context_.run(); });
   }
+  // As the program's shut-down does, it lets the closed sessions' tasks stop their readers and
+  // writers first: stopped before, it would leave them and their shells running.
   ~Runtime() {
+    (void)base::wait_for_runtime_threads(std::chrono::seconds(5));
     guard_.reset();
     context_.stop();
     for (auto& thread : threads_) thread.join();
