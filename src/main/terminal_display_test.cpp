@@ -144,7 +144,7 @@ TEST_F(TerminalDisplayTest, ShellsInheritNoneOfTheHostsGtkSettings) {
 TEST_F(TerminalDisplayTest, ProgramTitlesBecomeTheWindowTitle) {
   type_line("printf '\\e]2;build logs\\a'; echo done > titled");
   EXPECT_EQ(wait_for_file("titled"), "done");
-  EXPECT_EQ(display_.wait_for_window("vexa - build logs", 30'000), window_);
+  EXPECT_EQ(display_.wait_for_window("vexa - build logs"), window_);
 }
 
 // The shell's terminal follows the window's size.

@@ -26,8 +26,9 @@ class TestDisplay {
   std::vector<std::string> environment(const std::vector<std::string>& changes = {}) const;
   // Runs an X client to its end (xprop, xdotool, import) and gives its standard output.
   ChildResult run(const std::vector<std::string>& argv) const;
-  // Waits until a window of that exact title is mapped; its id, or empty after the timeout.
-  std::string wait_for_window(const std::string& title, int timeout_ms = 15000) const;
+  // Waits until a window of that exact title is mapped; its id, or empty after the timeout. A
+  // dozen displays starting at once on a loaded machine have taken a window past 15 s.
+  std::string wait_for_window(const std::string& title, int timeout_ms = 30000) const;
 
  private:
   std::unique_ptr<BackgroundChild> server_;
