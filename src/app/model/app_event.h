@@ -14,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/model/app_event_sender.h"
 #include "app/model/browser_event.h"
 #include "app/model/event_queue.h"
 #include "app/model/page.h"
@@ -125,8 +126,6 @@ struct AppEvent {
 
   Value value;
 };
-
-using AppEventSender = EventSender<AppEvent>;
 
 // Compiled once, in app_event.cpp.
 extern template void push_app_event<AppEvent>(const AppEventSender& sender, AppEvent event);
