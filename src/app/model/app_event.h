@@ -17,7 +17,7 @@
 #include "app/model/app_event_sender.h"
 #include "app/model/browser_event.h"
 #include "app/model/event_queue.h"
-#include "app/model/page.h"
+#include "app/model/page_event.h"
 #include "app/model/quit_reason.h"
 #include "render/session_id.h"
 #include "transport/remote_files_request.h"
