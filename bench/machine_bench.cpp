@@ -25,6 +25,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/containers/containers_page.h"
+#include "app/model/page_event.h"
 #include "containers/engine_call.h"
 #include "containers/engine_lists.h"
 #include "host/machine/container_job_runner.h"

@@ -25,6 +25,7 @@
 #include "app/ssh/transfers_page.h"
 #include "base/fake_time_source.h"
 #include "render/testing/recording_backend.h"
+#include "terminal/terminal.h"
 
 #include "drawing_app.h"
 

@@ -11,6 +11,7 @@
 
 #include "app/containers/containers_page.h"
 #include "app/model/app_action.h"
+#include "app/model/page_event.h"
 #include "app/testing/page_answers.h"
 #include "base/text.h"
 

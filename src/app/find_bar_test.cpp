@@ -11,6 +11,7 @@
 #include "app/model/testing/key_events.h"
 #include "app/testing/shell_app.h"
 #include "render/chrome_cells.h"
+#include "terminal/terminal.h"
 
 namespace vexa::app {
 namespace {

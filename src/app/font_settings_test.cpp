@@ -13,6 +13,7 @@
 #include "app/pages/settings_pages.h"
 #include "app/testing/shell_app.h"
 #include "render/testing/recording_backend.h"
+#include "terminal/terminal.h"
 
 namespace vexa::app {
 namespace {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/containers/containers_page.h"
+#include "app/model/page_event.h"
 #include "app/testing/page_answers.h"
 #include "base/fake_time_source.h"
 #include "base/text.h"

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/testing/terminal_sessions.h"
+#include "terminal/terminal.h"
 
 namespace vexa::app {
 namespace {

@@ -7,6 +7,7 @@
 
 #include "app/fakes/fake_window_handle.h"
 #include "app/testing/terminal_sessions.h"
+#include "terminal/terminal.h"
 
 namespace vexa::app {
 namespace {

@@ -16,6 +16,7 @@
 #include "app/testing/shell_app.h"
 #include "app/testing/terminal_sessions.h"
 #include "session/input_line.h"
+#include "terminal/terminal.h"
 
 namespace vexa::app {
 namespace {

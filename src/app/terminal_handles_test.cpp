@@ -8,6 +8,7 @@
 #include "app/model/pane_selection.h"
 #include "app/model/selection_geometry.h"
 #include "app/testing/shell_app.h"
+#include "terminal/terminal.h"
 
 namespace vexa::app {
 namespace {

@@ -25,6 +25,7 @@
 #include "render/testing/recording_backend.h"
 #include "render_software/software_backend.h"
 #include "render_software/testing/fixed_metrics_rasterizer.h"
+#include "terminal/terminal.h"
 
 namespace vexa::app {
 namespace {

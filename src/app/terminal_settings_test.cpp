@@ -15,6 +15,7 @@
 #include "app/model/testing/key_events.h"
 #include "app/model/window_state.h"
 #include "base/fake_time_source.h"
+#include "terminal/terminal.h"
 
 namespace vexa::app {
 namespace {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/model/app_action.h"
+#include "app/model/page_event.h"
 #include "base/fake_time_source.h"
 
 namespace vexa::app {

@@ -4,6 +4,7 @@
 
 #include "app/dock/dock_surgery.h"
 #include "app/fakes/fake_ui_waker.h"
+#include "app/model/app_event.h"
 #include "app/model/dock_test_util.h"
 #include "base/fake_time_source.h"
 #include "render/testing/recording_backend.h"

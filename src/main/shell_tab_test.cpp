@@ -18,6 +18,7 @@
 #include "main/async_runtime.h"
 #include "main/driver.h"
 #include "render/testing/recording_backend.h"
+#include "terminal/terminal.h"
 
 #include <gtest/gtest.h>
 

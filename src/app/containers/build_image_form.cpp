@@ -6,6 +6,7 @@
 #include "app/containers/containers_page.h"
 #include "app/containers/list_item_editor.h"
 #include "app/model/app_action.h"
+#include "app/model/page_event.h"
 #include "base/text.h"
 
 namespace vexa::app {

@@ -8,6 +8,7 @@
 #include "app/containers/container_tabs.h"
 #include "app/containers/containers_page.h"
 #include "app/model/app_action.h"
+#include "app/model/page_event.h"
 #include "app/model/transfer_texts.h"
 #include "base/clock.h"
 #include "base/text.h"

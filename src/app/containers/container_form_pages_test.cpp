@@ -11,6 +11,7 @@
 #include "app/containers/list_item_editor.h"
 #include "app/containers/new_container_form.h"
 #include "app/model/app_action.h"
+#include "app/model/page_event.h"
 #include "base/text.h"
 
 namespace vexa::app {

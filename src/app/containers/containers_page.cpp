@@ -10,6 +10,7 @@
 #include "app/containers/container_object_forms.h"
 #include "app/containers/container_tabs.h"
 #include "app/containers/new_container_form.h"
+#include "app/model/page_event.h"
 #include "base/name_pruning.h"
 #include "base/overloaded.h"
 #include "base/text.h"

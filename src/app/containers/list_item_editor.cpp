@@ -6,6 +6,7 @@
 #include "app/containers/container_form_checks.h"
 #include "app/containers/containers_page.h"
 #include "app/model/app_action.h"
+#include "app/model/page_event.h"
 #include "base/overloaded.h"
 #include "base/text.h"
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/containers/containers_page.h"
+#include "app/model/page_event.h"
 #include "app/model/transfer_texts.h"
 #include "base/overloaded.h"
 #include "base/text.h"

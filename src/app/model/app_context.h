@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <memory>
 
+#include "app/model/app_event_sender.h"
 #include "app/model/dock_path.h"
 #include "app/model/redraw.h"
 
@@ -23,10 +24,6 @@ struct UiPalette;
 
 namespace vexa::app {
 
-template <class Event>
-class EventSender;
-struct AppEvent;
-using AppEventSender = EventSender<AppEvent>;
 class PlatformServices;
 struct Session;
 struct Settings;

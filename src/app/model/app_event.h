@@ -14,9 +14,10 @@
 #include <variant>
 #include <vector>
 
+#include "app/model/app_event_sender.h"
 #include "app/model/browser_event.h"
 #include "app/model/event_queue.h"
-#include "app/model/page.h"
+#include "app/model/page_event.h"
 #include "app/model/quit_reason.h"
 #include "render/session_id.h"
 #include "transport/remote_files_request.h"
@@ -125,8 +126,6 @@ struct AppEvent {
 
   Value value;
 };
-
-using AppEventSender = EventSender<AppEvent>;
 
 // Compiled once, in app_event.cpp.
 extern template void push_app_event<AppEvent>(const AppEventSender& sender, AppEvent event);

@@ -4,9 +4,12 @@
 // input code matches and encodes them.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <variant>
 
 namespace vexa::app {
@@ -254,9 +257,23 @@ struct LogicalKey {
     friend bool operator==(const Unidentified&, const Unidentified&) = default;
   };
 
-  std::variant<Named, Character, Dead, Unidentified> value{Unidentified{}};
+  using Value = std::variant<Named, Character, Dead, Unidentified>;
 
-  friend bool operator==(const LogicalKey&, const LogicalKey&) = default;
+  // Out of line: the variant's copies, moves, destruction and comparison are instantiated
+  // once, in key_event.cpp, not in every file that includes this header.
+  LogicalKey();
+  LogicalKey(const LogicalKey&);
+  LogicalKey(LogicalKey&&) noexcept;
+  LogicalKey& operator=(const LogicalKey&);
+  LogicalKey& operator=(LogicalKey&&) noexcept;
+  ~LogicalKey();
+  template <class T>
+    requires(!std::same_as<std::remove_cvref_t<T>, LogicalKey> && std::constructible_from<Value, T>)
+  LogicalKey(T&& key) : value(std::forward<T>(key)) {}  // NOLINT: implicit by design
+
+  Value value{Unidentified{}};
+
+  bool operator==(const LogicalKey&) const;
 };
 
 struct KeyEvent {

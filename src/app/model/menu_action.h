@@ -2,9 +2,12 @@
 // once it closed; AppCore::run_menu_action carries it out.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <variant>
 
 #include "app/model/launcher.h"
@@ -115,6 +118,18 @@ struct MenuAction {
   using Value =
       std::variant<TerminalMenu, FieldChoice, PageEntry, TextField, TextSelection, Heading,
                    TabMenu, Launch, BrowserMenu, Command>;
+
+  // Out of line: the variant's copies, moves and destruction are instantiated once, in
+  // menu_action.cpp, not in every file that includes this header.
+  MenuAction(const MenuAction&);
+  MenuAction(MenuAction&&) noexcept;
+  MenuAction& operator=(const MenuAction&);
+  MenuAction& operator=(MenuAction&&) noexcept;
+  ~MenuAction();
+  template <class T>
+    requires(!std::same_as<std::remove_cvref_t<T>, MenuAction> && std::constructible_from<Value, T>)
+  MenuAction(T&& action) : value(std::forward<T>(action)) {}  // NOLINT: implicit by design
+
   Value value;
 };
 

@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "app/model/app_action.h"
+#include "app/model/page_event.h"
 #include "app/model/page_record.h"
 
 namespace vexa::app {
@@ -15,6 +16,7 @@ AppAction Page::close_action() { return {}; }
 AppAction Page::resume_action() { return {}; }
 AppAction Page::pending_effect() { return {}; }
 AppAction Page::on_task_result(std::optional<PageEvent>&) { return {}; }
+void Page::on_event(PageEvent) {}
 
 namespace {
 std::atomic<std::uint64_t> next_serial{1};

@@ -8,7 +8,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <expected>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,13 +16,9 @@
 #include <vector>
 
 #include "app/model/key_combo.h"
-#include "app/model/picker_outcome.h"
-#include "app/model/remote_page_events.h"
 #include "app/model/text_document.h"
 #include "base/text_field.h"
-#include "machine/container_job.h"
 #include "terminal/image_placement.h"
-#include "transport/server_catalog.h"
 
 namespace vexa::app {
 
@@ -107,31 +102,17 @@ struct Banner {
 // A picture a page shows.
 using PreviewImage = std::shared_ptr<const terminal::RgbaImage>;
 
-// A finished background task addressed to pages; a page that recognises it as its own moves it
-// out (the caller then sees the slot empty). The worker that made it names the request it
-// answers, so a page drops results of requests it has renewed.
-struct PageTaskResult {
-  std::uint64_t request = 0;
-  std::expected<std::string, std::string> outcome;
-};
-// An outcome of a container job, under the job's request number.
-struct ContainerJobResult {
-  std::uint64_t request = 0;
-  machine::JobOutcome outcome;
-};
-// The SSH catalog as a worker read it, under the request's number.
-struct ServerListResult {
-  std::uint64_t request = 0;
-  std::expected<transport::ServerListing, std::string> listing;
-};
-// Whether the secret store kept a saved server's password, under the request's number; the error
-// is the user text of why not.
-struct PasswordKeptResult {
-  std::uint64_t request = 0;
-  std::expected<void, std::string> kept;
-};
-// Results of page tasks, file-page requests, container jobs, catalog readings and password
-// keeping, transfer updates, and pickers' answers.
+// A finished background task or another result addressed to pages (page_event.h). Named here
+// without its alternatives: their transport, container and catalog types reach only the pages
+// and the code that make or take them.
+struct PageTaskResult;
+struct RemoteFilesTaskResult;
+struct TransferUpdate;
+struct LocalPickResult;
+struct PickerOutcome;
+struct ContainerJobResult;
+struct ServerListResult;
+struct PasswordKeptResult;
 using PageEvent =
     std::variant<PageTaskResult, RemoteFilesTaskResult, TransferUpdate, LocalPickResult,
                  PickerOutcome, ContainerJobResult, ServerListResult, PasswordKeptResult>;
@@ -223,7 +204,7 @@ class Page {
   // Life.
   // Back on the page: go back inside it, or close it.
   [[nodiscard]] virtual AppAction navigate_back();
-  virtual void on_event(PageEvent /*event*/) {}
+  virtual void on_event(PageEvent event);
   // Carried out right after the page is pushed (or first shown in its session's pane).
   [[nodiscard]] virtual AppAction open_action();
   // The page became the top page again after the page above it closed.

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "terminal/terminal.h"
+
 namespace vexa::app {
 
 namespace {

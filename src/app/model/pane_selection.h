@@ -13,7 +13,11 @@
 
 #include "render/grid_layout.h"
 #include "render/shape_quads.h"
-#include "terminal/terminal.h"
+#include "terminal/input_records.h"
+
+namespace vexa::terminal {
+class Terminal;
+}  // namespace vexa::terminal
 
 namespace vexa::app {
 

@@ -4,6 +4,7 @@
 
 #include "app/model/session_titles.h"
 #include "session/transport_session.h"
+#include "terminal/terminal.h"
 
 namespace vexa::app {
 
@@ -36,6 +37,10 @@ std::uint16_t saturating_add(std::uint16_t value, std::uint16_t n) {
 }
 
 }  // namespace
+
+bool has_selection(const Session& session) {
+  return is_terminal(session) && session.terminal->selection().has_value();
+}
 
 SelectionTarget selection_target(Session& session) {
   const auto size = session.terminal->size();

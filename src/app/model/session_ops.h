@@ -28,9 +28,7 @@ inline bool is_terminal(const Session& session) {
   return session.kind == SessionKind::Terminal && session.terminal != nullptr;
 }
 
-inline bool has_selection(const Session& session) {
-  return is_terminal(session) && session.terminal->selection().has_value();
-}
+bool has_selection(const Session& session);
 
 // The session's terminal with its selection state, dirty mask and grid size; the session must
 // have a terminal.

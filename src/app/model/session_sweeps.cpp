@@ -1,6 +1,7 @@
 #include "app/model/session_sweeps.h"
 
 #include "app/model/session_ops.h"
+#include "terminal/terminal.h"
 
 namespace vexa::app {
 

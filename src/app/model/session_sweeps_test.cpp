@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/model/dock_test_util.h"
+#include "terminal/terminal.h"
 
 namespace vexa::app {
 namespace {

@@ -14,6 +14,7 @@
 #include "app/model/session_ops.h"
 #include "session/transport_channels.h"
 #include "session/transport_session.h"
+#include "terminal/terminal.h"
 
 namespace vexa::app {
 namespace {

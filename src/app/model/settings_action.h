@@ -3,7 +3,10 @@
 // settings itself.
 #pragma once
 
+#include <concepts>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <variant>
 
 #include "app/model/browser_settings.h"
@@ -68,6 +71,18 @@ struct SettingsAction {
   using Value = std::variant<SaveTerminal, TestBell, ShowSettingsFile, PreviewAppearance,
                              SaveAppearance, RestoreAppearance, SetShortcut, RemoveShortcut,
                              RestoreShortcut, RestoreAllShortcuts, SaveMachine, RememberContainerShell, SaveBrowser, ClearBrowserData>;
+
+  // Out of line: the variant's copies, moves and destruction are instantiated once, in
+  // settings_action.cpp, not in every file that includes this header.
+  SettingsAction(const SettingsAction&);
+  SettingsAction(SettingsAction&&) noexcept;
+  SettingsAction& operator=(const SettingsAction&);
+  SettingsAction& operator=(SettingsAction&&) noexcept;
+  ~SettingsAction();
+  template <class T>
+    requires(!std::same_as<std::remove_cvref_t<T>, SettingsAction> && std::constructible_from<Value, T>)
+  SettingsAction(T&& action) : value(std::forward<T>(action)) {}  // NOLINT: implicit by design
+
   Value value;
 };
 

@@ -208,6 +208,13 @@ struct WindowEvent {
                              ModifiersChanged, Key, Text, Pointer, Wheel, Touch, DragOver, FileDrop,
                              DragEnded, Paint, Destroyed>;
 
+  // Out of line, with the comparison: the variant's copies, moves and destruction are
+  // instantiated once, in window_event.cpp, not in every file that includes this header.
+  WindowEvent(const WindowEvent&);
+  WindowEvent(WindowEvent&&) noexcept;
+  WindowEvent& operator=(const WindowEvent&);
+  WindowEvent& operator=(WindowEvent&&) noexcept;
+  ~WindowEvent();
   template <class T>
     requires(!std::same_as<std::remove_cvref_t<T>, WindowEvent> && std::constructible_from<Value, T>)
   WindowEvent(T&& event) : value(std::forward<T>(event)) {}  // NOLINT: implicit by design

@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "app/model/app_event.h"
 #include "app/model/pane_selection.h"
 #include "base/fatal.h"
 

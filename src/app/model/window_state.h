@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/model/app_event.h"
+#include "app/model/app_event_sender.h"
 #include "app/model/dock_layout.h"
 #include "app/model/dock_tree.h"
 #include "render/renderer.h"

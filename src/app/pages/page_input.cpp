@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "app/input/printable_text.h"
+#include "app/model/app_event.h"
 #include "app/pages/page_focus.h"
 #include "base/overloaded.h"
 #include "base/text.h"

@@ -1,6 +1,7 @@
 #include "app/pages/page_stacks.h"
 #include "app/input/key_routing.h"
 #include "app/model/app_command.h"
+#include "app/model/page_event.h"
 #include "app/model/window_state.h"
 
 #include <algorithm>

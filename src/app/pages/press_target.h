@@ -5,9 +5,11 @@
 // the whole window: outside it, the answer is its Outside target, so nothing below reacts.
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -103,8 +105,20 @@ struct PressTarget {
                              PageElement, OutsidePage, UnfocusedPagePane, FocusListItem,
                              OutsideFocusList, ToastButton, Divider, Chrome, StatusCard,
                              ScrollbarThumb, ScrollbarTrack, TerminalCell>;
+  // Out of line: the variant's copies, moves, destruction and comparison are instantiated
+  // once, in press_target.cpp, not in every file that includes this header.
+  PressTarget();
+  PressTarget(const PressTarget&);
+  PressTarget(PressTarget&&) noexcept;
+  PressTarget& operator=(const PressTarget&);
+  PressTarget& operator=(PressTarget&&) noexcept;
+  ~PressTarget();
+  template <class T>
+    requires(!std::same_as<std::remove_cvref_t<T>, PressTarget> && std::constructible_from<Value, T>)
+  PressTarget(T&& target) : value(std::forward<T>(target)) {}  // NOLINT: implicit by design
+
   Value value;
-  friend bool operator==(const PressTarget&, const PressTarget&) = default;
+  bool operator==(const PressTarget&) const;
 
   template <typename T>
   [[nodiscard]] bool is() const { return std::holds_alternative<T>(value); }

@@ -10,6 +10,7 @@
 #include "app/model/settings.h"
 #include "app/model/window_state.h"
 
+#include "app/model/app_event.h"
 #include "app/model/session_ops.h"
 #include "app/terminal_view/primary_selection.h"
 #include "base/text.h"

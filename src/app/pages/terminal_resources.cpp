@@ -14,6 +14,7 @@
 #include "app/terminal_view/terminal_handles.h"
 #include "app/terminal_view/terminal_overlays.h"
 #include "base/fatal.h"
+#include "terminal/terminal.h"
 
 namespace vexa::app {
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "app/model/page_event.h"
 #include "base/markup.h"
 #include "base/overloaded.h"
 #include "base/text.h"

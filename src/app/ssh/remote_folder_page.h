@@ -17,6 +17,7 @@
 #include "app/model/app_action.h"
 #include "app/model/page.h"
 #include "app/model/page_requests.h"
+#include "app/model/transfer_queue.h"
 #include "app/ssh/dropped_uploads.h"
 #include "app/ssh/remote_page_support.h"
 #include "app/ssh/remote_paths.h"

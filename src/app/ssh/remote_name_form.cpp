@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/model/page_event.h"
 #include "base/overloaded.h"
 #include "base/text.h"
 #include "ssh_client/remote_files_error.h"

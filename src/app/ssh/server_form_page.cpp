@@ -5,6 +5,7 @@
 
 #include "app/model/app_action.h"
 #include "app/model/close_then.h"
+#include "app/model/page_event.h"
 #include "app/pages/session_details.h"
 #include "app/ssh/ssh_servers_page.h"
 #include "base/markup.h"

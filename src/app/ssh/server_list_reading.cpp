@@ -3,6 +3,8 @@
 #include <utility>
 #include <variant>
 
+#include "app/model/page_event.h"
+
 namespace vexa::app {
 
 void ServerListReading::start(const transport::SshServices& services) {

@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "app/model/dock_tree.h"
+#include "app/model/page_event.h"
 #include "app/model/session_ops.h"
 #include "app/pages/dialog_texts.h"
 #include "app/ssh/ssh_prompts.h"

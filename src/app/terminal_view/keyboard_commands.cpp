@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/model/session_ops.h"
+#include "terminal/terminal.h"
 
 namespace vexa::app {
 

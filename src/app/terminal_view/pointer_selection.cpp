@@ -6,6 +6,7 @@
 
 #include "app/model/pane_selection.h"
 #include "app/model/session_ops.h"
+#include "terminal/terminal.h"
 
 namespace vexa::app {
 

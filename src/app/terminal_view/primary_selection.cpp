@@ -1,6 +1,7 @@
 #include "app/terminal_view/primary_selection.h"
 
 #include "app/model/session_ops.h"
+#include "terminal/terminal.h"
 
 namespace vexa::app {
 

@@ -9,6 +9,7 @@
 #include "app/terminal_view/pane_quads.h"
 #include "app/terminal_view/terminal_cursor_view.h"
 #include "app/terminal_view/terminal_rows.h"
+#include "terminal/terminal.h"
 #include "unicode/utf8.h"
 
 namespace vexa::app {

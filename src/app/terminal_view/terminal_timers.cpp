@@ -13,6 +13,7 @@
 #include "app/model/session_titles.h"
 #include "base/fatal.h"
 #include "session/transport_session.h"
+#include "terminal/terminal.h"
 
 namespace vexa::app {
 

@@ -10,6 +10,7 @@
 #include "app/model/dock_tree.h"
 #include "app/model/session.h"
 #include "app/model/window_state.h"
+#include "terminal/terminal.h"
 
 namespace vexa::app::testing {
 

@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include "app/model/page_event.h"
+
 namespace vexa::app::testing {
 
 namespace {

@@ -17,6 +17,7 @@
 
 #include "app/model/app_action.h"
 #include "app/model/page.h"
+#include "app/model/page_event.h"
 #include "app/ssh/server_form_page.h"
 #include "base/overloaded.h"
 #include "base/text_field.h"
