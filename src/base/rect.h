@@ -1,7 +1,6 @@
 // Rect: an axis-aligned rectangle in device pixels, and growing one to a minimum size.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 
 namespace vexa::base {
@@ -18,8 +17,9 @@ struct Rect {
 // its size when already large enough, and the origin moves back by half the growth, not below 0.
 [[nodiscard]] constexpr Rect grow_rect_centered(Rect r, std::uint32_t min_width,
                                                 std::uint32_t min_height) noexcept {
-  const std::uint32_t width = std::max(r.width, min_width);
-  const std::uint32_t height = std::max(r.height, min_height);
+  // Not std::max: <algorithm> would cost every file that includes this header.
+  const std::uint32_t width = r.width < min_width ? min_width : r.width;
+  const std::uint32_t height = r.height < min_height ? min_height : r.height;
   const std::uint32_t grow_x = (width - r.width) / 2;
   const std::uint32_t grow_y = (height - r.height) / 2;
   return {r.x > grow_x ? r.x - grow_x : 0, r.y > grow_y ? r.y - grow_y : 0, width, height};

@@ -18,6 +18,8 @@
 #include <variant>
 #include <vector>
 
+#include "containers/limits_outcome.h"
+
 namespace vexa::containers {
 
 inline constexpr std::string_view kCgroupMount = "/sys/fs/cgroup";
@@ -27,18 +29,6 @@ struct ServiceLimits {
   std::uint64_t memory_mb = 2048;
   friend bool operator==(const ServiceLimits&, const ServiceLimits&) = default;
 };
-
-// Why the limits are not enforced; the value is the line of its reason text.
-enum class LimitsGap : std::uint8_t {
-  NoCgroup = 0,       // no systemd user manager, and /sys/fs/cgroup is not cgroup v2
-  NoControllers = 1,  // the cpu and memory controllers are not given to this cgroup's folder
-  NotWritable = 2,    // the user may not write the folder the service's cgroup would go in
-  NotMade = 3,        // making the cgroup or writing its limits failed
-  NotHeld = 4,        // the service runs, but not in a cgroup that holds the limits
-};
-
-// Enforced (its T, as a path below the cgroup mount, "/a/vexa-x"), or why not.
-using LimitsOutcome = std::expected<std::string, LimitsGap>;
 
 namespace limit_roads {
 struct Scope {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "containers/engine_error.h"
-#include "containers/service_cgroup.h"
+#include "containers/limits_outcome.h"
 
 namespace vexa::machine {
 

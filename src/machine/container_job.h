@@ -19,6 +19,7 @@
 #include "containers/container_inspect.h"
 #include "containers/container_usage.h"
 #include "containers/engine_lists.h"
+#include "containers/limits_outcome.h"
 
 namespace vexa::containers {
 struct ContainerSpec;

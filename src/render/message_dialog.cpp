@@ -11,6 +11,9 @@
 #include "render/selection_handles.h"
 
 namespace vexa::render {
+
+bool DialogTarget::operator==(const DialogTarget&) const = default;
+
 namespace {
 
 constexpr std::uint32_t kMaxColumns = 72;

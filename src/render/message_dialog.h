@@ -63,7 +63,8 @@ struct DialogTarget {
   struct Close { friend bool operator==(const Close&, const Close&) = default; };
   struct Hint { std::uint8_t side = 0; friend bool operator==(const Hint&, const Hint&) = default; };
   std::variant<Item, Close, Hint> value;
-  friend bool operator==(const DialogTarget&, const DialogTarget&) = default;
+  // Out of line: the variant's comparison is instantiated once, in message_dialog.cpp.
+  bool operator==(const DialogTarget&) const;
 };
 
 struct MessageDialogLayout {

@@ -4,6 +4,9 @@
 #include <cmath>
 
 namespace vexa::render {
+
+bool PageHit::operator==(const PageHit&) const = default;
+
 namespace {
 
 template <class T>

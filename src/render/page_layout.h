@@ -81,7 +81,8 @@ struct PageHit {
   using Value = std::variant<Button, SubtitlePicker, Field, FieldPart, TextInput, RowMenu,
                              RowPart, Banner, Tab, BackButton, TabArrow, Row>;
   Value value;
-  friend bool operator==(const PageHit&, const PageHit&) = default;
+  // Out of line: the variant's comparison is instantiated once, in page_layout.cpp.
+  bool operator==(const PageHit&) const;
 };
 
 // Where a point falls in the text of a field control.

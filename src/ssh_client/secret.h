@@ -2,9 +2,6 @@
 // released (also the buffer a move leaves behind). It never prints itself.
 #pragma once
 
-#include <cstddef>
-#include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,10 +29,5 @@ class SecretString {
  private:
   std::string value_;
 };
-
-// Reads a small file whole into a secret (at most `limit` bytes); none when it cannot be read,
-// is larger, or is not valid UTF-8.
-[[nodiscard]] std::optional<SecretString> read_secret_file(const std::filesystem::path& path,
-                                                           std::size_t limit);
 
 }  // namespace vexa::ssh_client

@@ -1,5 +1,6 @@
 // Secrets: wiping leaves zeros where the text was; key files are read whole, within a limit.
 #include "ssh_client/secret.h"
+#include "ssh_client/secret_file.h"
 
 #include <gtest/gtest.h>
 

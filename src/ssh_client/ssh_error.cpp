@@ -3,12 +3,24 @@
 
 #include <charconv>
 #include <cstdio>
+#include <type_traits>
 
 #include "base/markup.h"
 #include "base/overloaded.h"
 #include "base/text.h"
 
 namespace vexa::ssh_client {
+
+static_assert(std::is_nothrow_move_constructible_v<SshError::Value> &&
+              std::is_nothrow_move_assignable_v<SshError::Value>);
+
+SshError::SshError(Value v) noexcept : value(std::move(v)) {}
+SshError::SshError(const SshError&) = default;
+SshError::SshError(SshError&&) noexcept = default;
+SshError& SshError::operator=(const SshError&) = default;
+SshError& SshError::operator=(SshError&&) noexcept = default;
+SshError::~SshError() = default;
+bool SshError::operator==(const SshError&) const = default;
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 
 #include "base/io_error.h"
@@ -116,14 +117,25 @@ struct JumpRefused {
 }  // namespace ssh_errors
 
 struct SshError {
-  std::variant<ssh_errors::Address, ssh_errors::Connect, ssh_errors::Authentication,
-               ssh_errors::PrivateKey, ssh_errors::ConnectTimeout,
-               ssh_errors::AuthenticationTimeout, ssh_errors::ResolveTimeout,
-               ssh_errors::ChannelSetupTimeout, ssh_errors::Channel, ssh_errors::HostKey,
-               ssh_errors::HostKeyStore, ssh_errors::CommandCanceled,
-               ssh_errors::CommandExitStatusMissing, ssh_errors::ReaderTask, ssh_errors::Runtime,
-               ssh_errors::Jump, ssh_errors::JumpRefused>
-      value;
+  using Value =
+      std::variant<ssh_errors::Address, ssh_errors::Connect, ssh_errors::Authentication,
+                   ssh_errors::PrivateKey, ssh_errors::ConnectTimeout,
+                   ssh_errors::AuthenticationTimeout, ssh_errors::ResolveTimeout,
+                   ssh_errors::ChannelSetupTimeout, ssh_errors::Channel, ssh_errors::HostKey,
+                   ssh_errors::HostKeyStore, ssh_errors::CommandCanceled,
+                   ssh_errors::CommandExitStatusMissing, ssh_errors::ReaderTask,
+                   ssh_errors::Runtime, ssh_errors::Jump, ssh_errors::JumpRefused>;
+
+  // Out of line: the variant's copies, moves, destruction and comparison are instantiated once,
+  // in ssh_error.cpp, not in every file that includes this header.
+  SshError(const SshError&);
+  SshError(SshError&&) noexcept;
+  SshError& operator=(const SshError&);
+  SshError& operator=(SshError&&) noexcept;
+  ~SshError();
+  SshError(Value v) noexcept;  // NOLINT: implicit, as an error's kind is an error
+
+  Value value;
 
   template <class V>
   [[nodiscard]] bool is() const { return std::holds_alternative<V>(value); }
@@ -132,7 +144,7 @@ struct SshError {
   // The variant's code, 0 to 16 (within the 0..88 that remote-files errors leave to it).
   [[nodiscard]] std::uint8_t code() const { return static_cast<std::uint8_t>(value.index()); }
 
-  friend bool operator==(const SshError&, const SshError&) = default;
+  bool operator==(const SshError&) const;
 };
 
 // The technical English text.

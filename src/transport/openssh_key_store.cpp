@@ -22,6 +22,7 @@
 #include "ssh_client/openssh_key_file.h"
 #include "ssh_client/private_key.h"
 #include "ssh_client/putty_key.h"
+#include "ssh_client/secret_file.h"
 #include "ssh_client/ssh_target.h"
 #include "ssh_client/text_rules.h"
 #include "transport/known_hosts.h"

@@ -16,6 +16,7 @@
 
 #include "base/fake_time_source.h"
 #include "base/text.h"
+#include "transport/answer_slot.h"
 #include "transport/testing/sftp_server.h"
 
 namespace vexa::transport {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "base/text.h"
+#include "ssh_client/secret_file.h"
 #include "ssh_client/text_rules.h"
 
 namespace vexa::transport {

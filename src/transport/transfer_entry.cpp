@@ -1,10 +1,11 @@
-// Transfer entries, the worker's operations on them, the progress throttle and the answer slot.
+// Transfer entries, the worker's operations on them and the progress throttle.
 #include "transport/transfer_entry.h"
 
 #include <algorithm>
 
 #include "base/overloaded.h"
 #include "ssh_client/remote_files_error.h"
+#include "transport/answer_slot.h"
 
 namespace vexa::transport {
 
@@ -29,32 +30,6 @@ bool is_final(const TransferStatus& status) {
   return std::holds_alternative<transfer_status::Done>(status) ||
          std::holds_alternative<transfer_status::Failed>(status) ||
          std::holds_alternative<transfer_status::Canceled>(status);
-}
-
-// AnswerSlot
-
-void AnswerSlot::store(ConflictAnswer answer) {
-  {
-    std::lock_guard lock(mutex_);
-    answer_ = static_cast<std::uint8_t>(answer);
-  }
-  changed_.notify_all();
-}
-
-void AnswerSlot::wake() {
-  // Taking the lock orders the wake after a waiter's check of the token.
-  { std::lock_guard lock(mutex_); }
-  changed_.notify_all();
-}
-
-ConflictAnswer AnswerSlot::take(const ssh_client::CancelToken& cancel) {
-  std::unique_lock lock(mutex_);
-  for (;;) {
-    if (cancel.is_cancelled()) return ConflictAnswer::Cancel;
-    const std::uint8_t taken = std::exchange(answer_, kNone);
-    if (taken != kNone) return static_cast<ConflictAnswer>(taken);
-    changed_.wait(lock);
-  }
 }
 
 // Entries

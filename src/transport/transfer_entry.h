@@ -1,14 +1,12 @@
 // The shared state of transfer jobs: one TransferEntry per job in the list the queue and the
 // workers share, the handle through which a job's worker writes its progress, questions and
-// outcome, the 150 ms throttle on progress wake-ups, and the slot that carries the user's answer
-// to a name conflict.
+// outcome, and the 150 ms throttle on progress wake-ups.
 //
 // The list's lock is held only for a scan and a field change: never while the waker runs, never
 // while a worker waits for an answer, never together with the answer slot's lock.
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <deque>
 #include <cstdint>
 #include <functional>
@@ -22,6 +20,7 @@
 
 #include "base/clock.h"
 #include "ssh_client/cancel_token.h"
+#include "transport/conflict_answer.h"
 #include "transport/transfer_job.h"
 
 namespace vexa::transport {
@@ -79,24 +78,8 @@ struct ConflictFacts {
   friend bool operator==(const ConflictFacts&, const ConflictFacts&) = default;
 };
 
-enum class ConflictAnswer : std::uint8_t { Replace = 0, ReplaceAll = 1, Skip = 2, SkipAll = 3, Cancel = 4 };
-
-// The user's answer to the current question. 255: no answer waiting.
-class AnswerSlot {
- public:
-  static constexpr std::uint8_t kNone = 255;
-  // Stores the answer and wakes every waiter (the page's answer).
-  void store(ConflictAnswer answer);
-  // Wakes every waiter without an answer (after a cancel of the job's token).
-  void wake();
-  // Waits for an answer, taking it out; cancel when the token is cancelled, checked first.
-  [[nodiscard]] ConflictAnswer take(const ssh_client::CancelToken& cancel);
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::uint8_t answer_ = kNone;
-};
+// Where a job's worker waits for the user's answer (transport/answer_slot.h).
+class AnswerSlot;
 
 // The bytes done at a progress report, for the rate.
 struct ByteSample {

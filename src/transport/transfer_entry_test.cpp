@@ -10,6 +10,7 @@
 
 #include "base/fake_time_source.h"
 #include "base/testing/wait_until.h"
+#include "transport/answer_slot.h"
 
 namespace vexa::transport {
 namespace {

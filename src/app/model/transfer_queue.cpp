@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "transport/answer_slot.h"
+
 namespace vexa::app {
 
 namespace {
