@@ -25,6 +25,7 @@
 #include "base/process_table.h"
 #include "base/runtime_thread.h"
 #include "base/testing/temp_dir.h"
+#include "base/testing/wait_until.h"
 #include "desktop/shell_launch_spec.h"
 #include "host/shells/kitty_watch.h"
 #include "host/shells/pty_threads.h"
@@ -254,10 +255,7 @@ TEST_P(PtySession, ClosingHangsUpTheShellsProcessGroup) {
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return text.find("job") != std::string::npos && text.find("shell") != std::string::npos;
   };
-  bool both = false;
-  for (const auto until = Clock::now() + 20s; !(both = heard()) && Clock::now() < until;) {
-    std::this_thread::sleep_for(10ms);
-  }
+  const bool both = test_support::wait_until(heard, 20s, 10ms);
   std::filesystem::remove(file);
   EXPECT_TRUE(both);
 }
@@ -275,11 +273,12 @@ TEST_P(PtySession, ClosingHangsUpTheTerminalBeforeTheShellHearsOfIt) {
   shell.reset();
 
   std::string heard;
-  for (const auto until = Clock::now() + 20s; heard.empty() && Clock::now() < until;) {
-    std::ifstream in(file);
-    std::getline(in, heard);
-    if (heard.empty()) std::this_thread::sleep_for(10ms);
-  }
+  test_support::wait_until(
+      [&] {
+        std::ifstream in(file);
+        return std::getline(in, heard) && !heard.empty();
+      },
+      20s, 10ms);
   EXPECT_EQ(heard, "gone");
 }
 
