@@ -15,16 +15,12 @@
 #include <vector>
 
 #include "app/fakes/fake_ui_waker.h"
-#include "base/testing/wait_until.h"
 #include "host/glib_ptr.h"
-#include "host/testing/child_process.h"
 #include "host/testing/main_loop.h"
+#include "host/testing/private_session_bus.h"
 
 namespace vexa::host {
 namespace {
-
-using testing::BackgroundChild;
-using testing::environment_with;
 
 constexpr const char* kInterfaceXml = R"(<node>
   <interface name="org.freedesktop.Notifications">
@@ -161,16 +157,10 @@ class DesktopNotifierTest : public ::testing::Test {
     char pattern[] = "/tmp/vexa-bus-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir_ = pattern;
-    address_ = "unix:path=" + (dir_ / "bus").string();
-    bus_ = std::make_unique<BackgroundChild>(
-        std::vector<std::string>{"/usr/bin/dbus-daemon", "--session", "--nofork",
-                                 "--address=" + address_},
-        environment_with({}));
-    // The daemon writes the file: nothing in the loop shows it.
-    ASSERT_TRUE(test_support::wait_until([&] { return std::filesystem::exists(dir_ / "bus"); },
-                                         std::chrono::seconds(20)));
+    bus_ = std::make_unique<testing::PrivateSessionBus>(dir_);
+    ASSERT_TRUE(bus_->running());
     // The notifier takes the process's session bus.
-    setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
+    setenv("DBUS_SESSION_BUS_ADDRESS", bus_->address().c_str(), 1);
   }
   void TearDown() override {
     bus_.reset();
@@ -178,14 +168,13 @@ class DesktopNotifierTest : public ::testing::Test {
   }
 
   std::unique_ptr<FakeService> serve(std::vector<std::string> capabilities) {
-    auto service = std::make_unique<FakeService>(address_, std::move(capabilities));
+    auto service = std::make_unique<FakeService>(bus_->address(), std::move(capabilities));
     EXPECT_TRUE(run_until([&] { return service->owned(); }));
     return service;
   }
 
   std::filesystem::path dir_;
-  std::string address_;
-  std::unique_ptr<BackgroundChild> bus_;
+  std::unique_ptr<testing::PrivateSessionBus> bus_;
   app::AppEventSender sender_{std::make_shared<app::FakeUiWaker>()};
 };
 

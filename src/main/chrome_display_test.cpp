@@ -2,6 +2,7 @@
 // shell, the new-tab, tab and close parts, the caption buttons and a band of many tabs. Tabs are
 // found on screenshots by their plate colours; the screenshots are kept in the build tree.
 #include "host/testing/app_window.h"
+#include "host/testing/private_session_bus.h"
 #include "render/ui_palette.h"
 
 #include <gtest/gtest.h>
@@ -306,16 +307,13 @@ TEST_F(ChromeDisplayTest, ManyTabsSqueezeAndScrollWithTheSelectedOneInView) {
 class TaskbarBadgeDisplayTest : public ::testing::Test, protected host::testing::AppWindow {
  protected:
   void SetUp() override {
-    address_ = "unix:path=" + (dir_ / "bus").string();
-    bus_ = std::make_unique<host::testing::BackgroundChild>(
-        std::vector<std::string>{"/usr/bin/dbus-daemon", "--session", "--nofork", "--address=" + address_},
-        host::testing::environment_with({}));
-    ASSERT_TRUE(wait_until([&] { return std::filesystem::exists(dir_ / "bus"); }));
+    bus_ = std::make_unique<host::testing::PrivateSessionBus>(dir_);
+    ASSERT_TRUE(bus_->running());
     monitor_ = std::make_unique<host::testing::BackgroundChild>(
-        std::vector<std::string>{program_path("dbus-monitor"), "--address", address_,
+        std::vector<std::string>{program_path("dbus-monitor"), "--address", bus_->address(),
                                  "type='signal',interface='com.canonical.Unity.LauncherEntry'"},
         host::testing::environment_with({}));
-    ASSERT_TRUE(launch(VEXA_PROGRAM, {"DBUS_SESSION_BUS_ADDRESS=" + address_})) << vexa_->take_err();
+    ASSERT_TRUE(launch(VEXA_PROGRAM, {"DBUS_SESSION_BUS_ADDRESS=" + bus_->address()})) << vexa_->take_err();
     type_line("echo ready > ready");
     ASSERT_EQ(wait_for_file("ready"), "ready");
   }
@@ -338,9 +336,8 @@ class TaskbarBadgeDisplayTest : public ::testing::Test, protected host::testing:
            std::string::npos;
   }
 
-  std::string address_;
   std::string signals_;
-  std::unique_ptr<host::testing::BackgroundChild> bus_;
+  std::unique_ptr<host::testing::PrivateSessionBus> bus_;
   std::unique_ptr<host::testing::BackgroundChild> monitor_;
 };
 

@@ -18,10 +18,18 @@ PrivateSessionBus::PrivateSessionBus(const std::filesystem::path& dir)
 <policy context="default"><allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/><allow own="*"/></policy>
 </busconfig>)";
   daemon_ = std::make_unique<BackgroundChild>(
-      std::vector<std::string>{"/usr/bin/dbus-daemon", "--nofork", "--config-file=" + config.string()},
+      std::vector<std::string>{"/usr/bin/dbus-daemon", "--nofork", "--print-address=1",
+                               "--config-file=" + config.string()},
       environment_with({}));
-  running_ = test_support::wait_until([&] { return std::filesystem::exists(dir / "bus"); },
-                                      std::chrono::seconds(20));
+  // The daemon prints its address once it listens; its socket's file is there from the bind on,
+  // when a connection is still refused.
+  std::string printed;
+  running_ = test_support::wait_until(
+      [&] {
+        printed += daemon_->take_out();
+        return printed.find('\n') != std::string::npos;
+      },
+      std::chrono::seconds(20));
 }
 
 bool PrivateSessionBus::name_has_owner(const char* name) const {

@@ -16,7 +16,7 @@ class PrivateSessionBus {
   // The folder holds the config and the socket.
   explicit PrivateSessionBus(const std::filesystem::path& dir);
 
-  // Whether the bus took connections within 20 s of the start.
+  // Whether the bus listened within 20 s of the start.
   [[nodiscard]] bool running() const { return running_; }
   // For DBUS_SESSION_BUS_ADDRESS.
   [[nodiscard]] const std::string& address() const { return address_; }
