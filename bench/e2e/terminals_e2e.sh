@@ -176,7 +176,8 @@ CLK=$(getconf CLK_TCK)
 xvfb_cpu() { awk -v c="$CLK" '{printf "%.2f", ($14+$15)/c}' "/proc/$XVFB_PID/stat"; }
 # run_cpu DIR: the terminal's own CPU from t0 to t2, the file's span without its start and end
 # (its children's excluded: cat's writes are the same for every terminal), into DIR/run_cpu.
-# The scheduler's ns of all its threads, which are finer than the clock ticks of stat.
+# The scheduler's ns of all its threads, which are finer than the clock ticks of stat; a thread
+# that has ended is no longer listed, so the command waits for DIR/sampled before it ends.
 run_cpu() {
   /usr/bin/python3 - "$1" <<'PY'
 import glob, os, sys, time
@@ -196,6 +197,7 @@ pid = int(open(os.path.join(d, "pid")).read())
 wait_for("t0", pid); c0 = on_cpu(pid)
 wait_for("t2", pid); c2 = on_cpu(pid)
 open(os.path.join(d, "run_cpu"), "w").write("%.3f" % ((c2 - c0) / 1e9))
+open(os.path.join(d, "sampled"), "w").close()
 PY
 }
 
@@ -263,7 +265,10 @@ run_one() {  # run_one TERM FILE ROUND
   rm -rf "$d"; mkdir -p "$d"
   # The cursor report comes back only once the terminal has parsed all that came before it.
   local probe="s=\$(stty -g); stty -icanon -echo min 0 time 100; printf '\\033[6n'; while :; do c=\$(dd bs=1 count=1 2>/dev/null); if [ -z \"\$c\" ] || [ \"\$c\" = R ]; then break; fi; done; stty \$s"
-  local inner="stty size > $d/sz0; date +%s.%N > $d/t0; cat $f; date +%s.%N > $d/t1; $probe; date +%s.%N > $d/t2; stty size > $d/sz1"
+  # The shell stays until the CPU has been read: its end ends vexa's pty reader, whose thread
+  # would take its time along.
+  local sampled="i=0; while [ ! -e $d/sampled ] && [ \$i -lt 500 ]; do sleep 0.01; i=\$((i+1)); done"
+  local inner="stty size > $d/sz0; date +%s.%N > $d/t0; cat $f; date +%s.%N > $d/t1; $probe; date +%s.%N > $d/t2; $sampled; stty size > $d/sz1"
   local x0 o0 o1 x1 status=ok
   x0=$(xvfb_cpu); o0=$(now)
   # subshell: start the terminal, wait for it, report the CPU time of its process tree
