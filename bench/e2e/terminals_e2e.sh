@@ -35,9 +35,10 @@
 # same with _done_s, and e2e.scroll_Nmb.T_ms, e2e.scroll_region_Nmb.T_ms and the four
 # e2e.scroll_{top,bottom,top_small,bottom_small}_Nmb.T_ms (N = SCROLL_MIB MiB of short lines
 # scrolling the screen, and regions of it: the done medians; 1 MiB is over in tens of
-# milliseconds, so a larger N steadies the figure).
+# milliseconds, so a larger N steadies the figure), each beside e2e.<workload>.pty_floor_ms,
+# the median of the same file through one pty that nothing parses (pty_floor.c).
 # Needs: xterm alacritty kitty stterm rxvt-unicode xvfb openbox xdotool x11-utils,
-#        fonts-dejavu-core, python3 (installed with apt-get if missing and run as root).
+#        fonts-dejavu-core, python3, gcc, libc6-dev (installed with apt-get if missing and run as root).
 # It starts its own Xvfb + openbox and ends them (by pid) on exit. Raw rows go to
 # $WORK/results.tsv, the median summary to stdout and $WORK/summary.md.
 set -u
@@ -65,7 +66,7 @@ mkdir -p "$WORK" "$WORK/cfg" "$WORK/log"
 cd "$WORK" || exit 1
 
 # ---------------------------------------------------------------- packages
-PKGS="xterm alacritty kitty stterm rxvt-unicode xvfb openbox xdotool wmctrl x11-utils fonts-dejavu-core python3"
+PKGS="xterm alacritty kitty stterm rxvt-unicode xvfb openbox xdotool wmctrl x11-utils fonts-dejavu-core python3 gcc libc6-dev"
 case " $TERMS " in *" vexa "*) [ -x "$VEXA" ] || { echo "no vexa at $VEXA (build it, or set VEXA=)"; exit 1; } ;; esac
 missing=""
 for p in $PKGS; do dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing="$missing $p"; done
@@ -137,6 +138,9 @@ now() { date +%s.%N; }
 sub() { awk -v a="$1" -v b="$2" 'BEGIN{printf "%.3f", a-b}'; }
 
 # ---------------------------------------------------------------- raw baselines (no terminal)
+# cat into /dev/null; through script's two ptys; and through one pty whose master is only read
+# (pty_floor.c): the kernel's part of every terminal's time.
+cc -O2 -o "$WORK/pty_floor" "$REPO/bench/e2e/pty_floor.c" -lutil || exit 1
 echo "baselines (s):"
 BASE=$WORK/baselines.tsv; : > "$BASE"
 for f in $FILE_LIST; do
@@ -145,6 +149,8 @@ for f in $FILE_LIST; do
     printf 'cat>/dev/null\t%s\t%s\t%s\n' "$(basename "$f")" "$r" "$(sub "$e" "$s")" >> "$BASE"
     s=$(now); script -qc "cat $f" /dev/null < /dev/null > /dev/null; e=$(now)
     printf 'script-pty\t%s\t%s\t%s\n' "$(basename "$f")" "$r" "$(sub "$e" "$s")" >> "$BASE"
+    s=$(now); "$WORK/pty_floor" "$f"; e=$(now)
+    printf 'pty-floor\t%s\t%s\t%s\n' "$(basename "$f")" "$r" "$(sub "$e" "$s")" >> "$BASE"
   done
 done
 cat "$BASE"
@@ -363,6 +369,8 @@ for k in dict.fromkeys(x[0] for x in b):
         v = [x[3] for x in b if x[0] == k and x[1] == f]
         m = med(v)
         print("| %s | %s | %.3f (%.0f) | %s |" % (k, f, m, size[f] / MiB / m, " ".join(v)))
+        if k == "pty-floor" and names[f].startswith("scroll"):
+            keys.append("e2e.%s.pty_floor_ms %.0f" % (names[f], m * 1000))
 print()
 print("\n".join(sorted(keys, key=lambda k: (not k.split(".")[1].startswith("cat"), "_done" in k))))
 EOF
