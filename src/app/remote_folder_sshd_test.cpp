@@ -35,6 +35,7 @@
 #include "render/page_layout.h"
 #include "render/testing/recording_backend.h"
 #include "ssh_client/testing/sshd.h"
+#include "transport/outgoing_drag.h"
 #include "transport/ssh_services.h"
 
 namespace vexa::app {
