@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/fakes/fake_ui_waker.h"
+#include "app/model/app_event.h"
 #include "base/process_table.h"
 #include "base/regular_file.h"
 #include "base/testing/process_tree.h"

@@ -22,6 +22,7 @@
 #include <string>
 #include <thread>
 
+#include "app/model/app_action.h"
 #include "app/model/page_event.h"
 #include "app/model/transfer_queue.h"
 #include "app/ssh/remote_folder_page.h"

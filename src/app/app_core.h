@@ -30,6 +30,7 @@
 #include "app/input/ui_key.h"
 #include "app/model/app_commands.h"
 #include "app/model/app_context.h"
+#include "app/model/app_event.h"
 #include "app/model/browser_event.h"
 #include "app/model/browser_host.h"
 #include "app/model/launcher.h"

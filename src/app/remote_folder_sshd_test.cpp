@@ -18,6 +18,7 @@
 #include "app/fakes/fake_platform_services.h"
 #include "app/fakes/fake_shells.h"
 #include "app/fakes/fake_window_handle.h"
+#include "app/model/app_action.h"
 #include "app/model/page_record.h"
 #include "app/model/testing/key_events.h"
 #include "app/pages/prompt_dialog.h"
@@ -35,6 +36,7 @@
 #include "render/page_layout.h"
 #include "render/testing/recording_backend.h"
 #include "ssh_client/testing/sshd.h"
+#include "transport/outgoing_drag.h"
 #include "transport/ssh_services.h"
 
 namespace vexa::app {

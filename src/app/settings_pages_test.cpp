@@ -17,6 +17,7 @@
 #include "app/fakes/fake_shells.h"
 #include "app/fakes/fake_window_handle.h"
 #include "app/input/shortcut_pages.h"
+#include "app/model/app_action.h"
 #include "app/model/dock_tree.h"
 #include "app/model/page_record.h"
 #include "app/model/window_state.h"

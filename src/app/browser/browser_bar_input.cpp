@@ -5,6 +5,7 @@
 #include "app/input/printable_text.h"
 #include "app/input/text_edit_keys.h"
 #include "app/input/ui_key.h"
+#include "app/model/app_event.h"
 #include "app/model/dock_layout.h"
 #include "app/model/window_handle.h"
 #include "app/model/window_state.h"

@@ -1,5 +1,6 @@
 #include "app/browser/browser_panes.h"
 
+#include "app/model/app_event.h"
 #include "base/overloaded.h"
 
 #include <algorithm>

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/model/app_action.h"
 #include "app/model/browser_settings.h"
 #include "app/model/page.h"
 #include "base/text_field.h"

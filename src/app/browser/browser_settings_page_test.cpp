@@ -1,4 +1,5 @@
 #include "app/browser/browser_settings_page.h"
+#include "app/model/app_action.h"
 
 #include <gtest/gtest.h>
 

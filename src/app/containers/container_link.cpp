@@ -10,6 +10,7 @@
 #include "app/containers/container_details_page.h"
 #include "app/containers/containers_page.h"
 #include "app/model/app_command.h"
+#include "app/model/app_event.h"
 #include "app/model/dock_tree.h"
 #include "app/model/platform_services.h"
 #include "app/model/session.h"

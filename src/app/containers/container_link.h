@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "app/model/app_action.h"
 #include "app/model/app_commands.h"
 #include "app/model/app_context.h"
 #include "app/model/page.h"

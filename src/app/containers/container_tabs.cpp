@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/model/app_action.h"
 #include "base/text.h"
 
 namespace vexa::app {

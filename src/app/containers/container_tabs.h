@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "app/model/app_action.h"
-
 namespace vexa::app {
+
+struct AppAction;
 
 // A shell tab in the container; without a shell of its own the App picks the remembered one.
 [[nodiscard]] AppAction open_container_shell_tab(const std::string& name, const std::string& id);

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "app/model/app_action.h"
 #include "app/model/page.h"
 #include "app/model/page_requests.h"
 #include "app/model/settings.h"
 #include "base/clock.h"
 #include "base/text_field.h"
+#include "base/text_ids.h"
 #include "machine/container_job.h"
 #include "machine/container_service.h"
 

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "app/input/shortcut_bindings.h"
-#include "app/model/app_action.h"
 #include "app/model/key_combo.h"
 #include "app/model/page.h"
 #include "app/model/shortcut_registry.h"

@@ -13,7 +13,9 @@
 #include <variant>
 #include <vector>
 
-#include "app/model/app_event.h"
+#include "app/model/app_event_sender.h"
+#include "app/model/browser_event.h"
+#include "app/model/event_queue.h"
 #include "app/model/key_combo.h"
 #include "app/model/shortcut_registry.h"
 

@@ -1,4 +1,5 @@
 #include "app/model/close_then.h"
+#include "app/model/app_action.h"
 
 #include <utility>
 

@@ -1,9 +1,10 @@
 // The action that leaves the current page and then runs a page request.
 #pragma once
 
-#include "app/model/app_action.h"
-
 namespace vexa::app {
+
+struct AppAction;
+struct PageRequest;
 
 [[nodiscard]] AppAction close_then(PageRequest request);
 

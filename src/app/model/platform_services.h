@@ -27,8 +27,11 @@
 #include "session/transport_session.h"
 #include "terminal/image_placement.h"
 #include "transport/local_files.h"
-#include "transport/outgoing_drag.h"
 #include "transport/secret_store.h"
+
+namespace vexa::transport {
+class OutgoingDrag;
+}  // namespace vexa::transport
 
 namespace vexa::app {
 

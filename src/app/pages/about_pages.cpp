@@ -1,5 +1,6 @@
 #include "app/pages/about_pages.h"
 
+#include "app/model/app_action.h"
 #include "app/model/file_url.h"
 #include "app/model/settings_action.h"
 #include "app/pages/licence_notices.h"

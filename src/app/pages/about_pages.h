@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 
-#include "app/model/app_action.h"
 #include "app/model/page.h"
 #include "app/model/text_document.h"
 #include "app/pages/licence_notices.h"

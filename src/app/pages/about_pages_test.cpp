@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/model/app_action.h"
 #include "app/model/file_url.h"
 #include "base/testing/temp_dir.h"
 #include "base/text.h"

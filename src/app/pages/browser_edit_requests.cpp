@@ -1,5 +1,6 @@
 // Browser edit requests: commands go to the browser host, a title to the tab, and a paste reads
 // the clipboard and hands its text to the page as typed text.
+#include "app/model/app_event.h"
 #include "app/pages/browser_tabs.h"
 
 #include "app/model/app_command.h"

@@ -1,5 +1,6 @@
 #include "app/pages/close_prompts.h"
 #include "app/model/app_command.h"
+#include "app/model/app_event.h"
 #include "app/model/window_state.h"
 #include "app/model/window_handle.h"
 

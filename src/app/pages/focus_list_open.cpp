@@ -9,6 +9,7 @@
 #include "app/input/text_edit_keys.h"
 #include "app/input/ui_key.h"
 #include "app/model/app_command.h"
+#include "app/model/app_event.h"
 #include "app/model/platform_services.h"
 #include "app/model/session_sweeps.h"
 #include "app/model/window_state.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/model/app_action.h"
 #include "app/pages/dropped_items.h"
 #include "base/regular_file.h"
 #include "base/text.h"

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "app/model/app_action.h"
 #include "app/model/page.h"
 #include "app/pages/image_file_preview.h"
 #include "transport/transfer_job.h"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/model/app_action.h"
 #include "app/pages/dropped_items.h"
 #include "base/testing/temp_dir.h"
 

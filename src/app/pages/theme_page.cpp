@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "app/model/app_action.h"
 #include "base/text.h"
 
 namespace vexa::app {

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 
-#include "app/model/app_action.h"
 #include "app/model/page.h"
 #include "render/appearance.h"
 

@@ -4,6 +4,7 @@
 // there its remote path is typed into the session. Text on the clipboard pastes as text.
 #include "app/ssh/clipboard_hand_off.h"
 #include "app/model/app_command.h"
+#include "app/model/app_event.h"
 #include "app/model/window_state.h"
 #include "app/model/platform_services.h"
 

@@ -1,6 +1,7 @@
 // Remote items dragged out of the window: the press that becomes a drag, staging the drag, and
 // following it once started.
 #include "app/ssh/drag_out.h"
+#include "app/model/app_event.h"
 #include "app/model/platform_services.h"
 
 #include <algorithm>

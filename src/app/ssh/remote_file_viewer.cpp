@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "app/model/app_action.h"
 #include "app/model/page_event.h"
 #include "base/markup.h"
 #include "base/overloaded.h"
@@ -39,6 +40,8 @@ std::vector<FooterButton> RemoteFileViewer::buttons() const {
                    download_emphasised_ ? FooterButton::kPrimary : FooterButton::kPlain});
   return shown;
 }
+
+AppAction RemoteFileViewer::open_action() { return load(); }
 
 AppAction RemoteFileViewer::load() {
   error_.reset();

@@ -32,7 +32,7 @@ class RemoteFileViewer final : public Page {
   [[nodiscard]] std::vector<FooterButton> buttons() const override;
   [[nodiscard]] AppAction handle_action(const PageAction& action, std::optional<std::size_t> row) override;
   [[nodiscard]] AppAction navigate_back() override;
-  [[nodiscard]] AppAction open_action() override { return load(); }
+  [[nodiscard]] AppAction open_action() override;
   [[nodiscard]] AppAction resume_action() override;
   [[nodiscard]] AppAction on_task_result(std::optional<PageEvent>& event) override;
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "app/model/app_action.h"
 #include "app/model/page_event.h"
 #include "app/ssh/remote_file_viewer.h"
 #include "app/ssh/remote_name_form.h"

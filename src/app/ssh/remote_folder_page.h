@@ -14,7 +14,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/model/app_action.h"
 #include "app/model/page.h"
 #include "app/model/page_requests.h"
 #include "app/model/transfer_queue.h"
@@ -22,6 +21,7 @@
 #include "app/ssh/remote_page_support.h"
 #include "app/ssh/remote_paths.h"
 #include "base/clock.h"
+#include "base/text_ids.h"
 #include "transport/transfer_job.h"
 
 namespace vexa::app {

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/model/app_action.h"
 #include "app/model/page_event.h"
 #include "app/model/remote_page_events.h"
 #include "base/fake_time_source.h"

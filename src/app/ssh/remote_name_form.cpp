@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/model/app_action.h"
 #include "app/model/page_event.h"
 #include "base/overloaded.h"
 #include "base/text.h"

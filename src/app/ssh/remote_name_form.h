@@ -14,6 +14,7 @@
 #include "app/model/page_requests.h"
 #include "app/ssh/remote_page_support.h"
 #include "base/text_field.h"
+#include "base/text_ids.h"
 #include "ssh_client/remote_entry.h"
 #include "transport/transfer_job.h"
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/model/app_action.h"
 #include "app/model/page_event.h"
 #include "base/text.h"
 

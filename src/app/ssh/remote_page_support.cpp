@@ -1,6 +1,7 @@
 // The requests, host-key questions and sign-ins of the file pages.
 #include "app/ssh/remote_page_support.h"
 
+#include "app/model/app_action.h"
 #include "app/ssh/remote_files_opener.h"
 #include "app/ssh/ssh_prompts.h"
 

@@ -9,12 +9,15 @@
 #include <string>
 #include <string_view>
 
-#include "app/model/app_action.h"
+#include "app/model/page.h"
 #include "ssh_client/ssh_error.h"
+#include "transport/remote_files_request.h"
 #include "transport/sign_in_failure.h"
 #include "transport/transfer_job.h"
 
 namespace vexa::app {
+
+struct AppAction;
 
 inline constexpr std::uint8_t kRemotePageFamily = 12;
 inline constexpr std::uint8_t kTrustHostKeyCode = 19;

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/model/app_action.h"
 #include "app/ssh/forwards_page.h"
 #include "app/ssh/known_hosts_page.h"
 #include "app/ssh/server_form_page.h"

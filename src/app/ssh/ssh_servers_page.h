@@ -14,7 +14,6 @@
 #include <string_view>
 #include <vector>
 
-#include "app/model/app_action.h"
 #include "app/model/page.h"
 #include "app/ssh/server_list_reading.h"
 #include "base/text_ids.h"

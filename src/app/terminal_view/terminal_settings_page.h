@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/model/app_action.h"
 #include "app/model/page.h"
 #include "app/model/settings.h"
 #include "base/text_field.h"

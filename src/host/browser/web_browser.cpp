@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "app/browser/browser_text.h"
+#include "app/model/app_event.h"
 #include "host/browser/save_chooser.h"
 #include "host/browser/snapshot_pixels.h"
 #include "host/glib_ptr.h"

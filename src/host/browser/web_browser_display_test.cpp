@@ -1,5 +1,6 @@
 // Browser panes on a real WebKitGTK view under Xvfb, on pages served from loopback: navigation
 // and its state, blank titles and load failures.
+#include "app/model/app_event.h"
 #include "host/browser/web_browser.h"
 
 #include <gtest/gtest.h>
