@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/fakes/fake_platform_services.h"
 #include "app/testing/shell_app.h"
 
 namespace vexa::app {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/app_core.h"
+#include "app/fakes/fake_platform_services.h"
 #include "app/model/app_command.h"
 #include "app/model/testing/key_events.h"
 #include "app/model/window_state.h"

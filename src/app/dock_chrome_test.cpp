@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "app/app_core.h"
+#include "app/fakes/fake_platform_services.h"
 #include "app/pages/focus_list.h"
 #include "app/pages/menu_model.h"
 #include "app/pages/settings_pages.h"

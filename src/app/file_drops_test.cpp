@@ -7,6 +7,7 @@
 
 #include <array>
 
+#include "app/fakes/fake_platform_services.h"
 #include "app/model/page_record.h"
 #include "app/pages/hand_off_page.h"
 #include "app/testing/shell_app.h"

@@ -3,6 +3,7 @@
 // the link opens; other schemes are left alone. A finished mouse selection sets the primary
 // selection and a middle click pastes it.
 #include "app/app_core.h"
+#include "app/fakes/fake_platform_services.h"
 #include "app/model/window_state.h"
 #include "app/pages/prompt_dialog.h"
 

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "app/fakes/fake_platform_services.h"
 #include "app/model/testing/key_events.h"
 #include "app/model/window_state.h"
 #include "app/pages/press_feedback.h"

@@ -7,7 +7,9 @@
 
 #include "base/markup.h"
 #include "containers/container_spec.h"
+#include "containers/engine_lists.h"
 #include "machine/container_job.h"
+#include "machine/machine_snapshot.h"
 
 namespace vexa::machine {
 namespace {

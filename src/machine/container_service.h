@@ -8,6 +8,7 @@
 #include <string>
 
 #include "machine/container_job.h"
+#include "machine/job_outcome.h"
 #include "machine/machine_settings.h"
 
 namespace vexa::machine {

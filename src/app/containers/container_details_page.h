@@ -15,7 +15,10 @@
 #include "app/model/page.h"
 #include "app/model/page_requests.h"
 #include "base/clock.h"
+#include "containers/container_usage.h"
+#include "machine/container_details.h"
 #include "machine/container_job.h"
+#include "machine/machine_snapshot.h"
 
 namespace vexa::app {
 

@@ -20,6 +20,8 @@
 #include "app/model/page_requests.h"
 #include "base/clock.h"
 #include "machine/container_job.h"
+#include "machine/job_outcome.h"
+#include "machine/machine_snapshot.h"
 #include "machine/container_service.h"
 
 namespace vexa::app {

@@ -17,6 +17,7 @@
 #include "base/text_field.h"
 #include "base/text_ids.h"
 #include "machine/container_job.h"
+#include "machine/machine_snapshot.h"
 #include "machine/container_service.h"
 
 namespace vexa::app {

@@ -15,6 +15,7 @@
 #include "base/text.h"
 #include "base/text_field.h"
 #include "machine/container_job.h"
+#include "machine/machine_snapshot.h"
 
 namespace vexa::app {
 

@@ -2,7 +2,6 @@
 // call with success; events are made by the test.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -58,17 +57,12 @@ class RecordingHost final : public BrowserHost {
 class RecordingBrowserPlatform final : public BrowserPlatform {
  public:
   std::expected<std::unique_ptr<BrowserHost>, std::string> create_browser_host(AppEventSender, BrowserOptions,
-                                                                               std::uint64_t) override {
-    return std::make_unique<RecordingHost>(*this);
-  }
+                                                                               std::uint64_t) override;
   std::optional<std::filesystem::path> user_data_folder(const std::optional<std::filesystem::path>&) override {
     return std::nullopt;
   }
   void set_browser_shortcuts(std::vector<std::pair<KeyCombo, CommandId>>) override {}
-  bool answer_permission_request(std::uint64_t request, bool allow) override {
-    answers.emplace_back(request, allow);
-    return true;
-  }
+  bool answer_permission_request(std::uint64_t request, bool allow) override;
 
   std::vector<BrowserCommand> sent;
   std::vector<std::uint64_t> previews;
@@ -79,36 +73,9 @@ class RecordingBrowserPlatform final : public BrowserPlatform {
   std::vector<std::pair<std::uint64_t, bool>> answers;
 };
 
-inline BrowserResult RecordingHost::sync_views(const std::vector<std::uint64_t>&,
-                                               const std::vector<BrowserView>& views) {
-  log_.views = views;
-  return {};
-}
-inline void RecordingHost::capture_snapshot(const std::vector<BrowserView>& views, std::uint64_t token) {
-  for (const BrowserView& view : views) {
-    const std::pair<std::uint64_t, std::uint64_t> capture{view.pane_id, token};
-    // Once per token, as the real host does.
-    if (std::find(log_.captures.begin(), log_.captures.end(), capture) == log_.captures.end()) {
-      log_.captures.push_back(capture);
-    }
-  }
-}
-inline void RecordingHost::cancel_snapshot(std::uint64_t pane, std::uint64_t token) {
-  log_.cancelled_captures.emplace_back(pane, token);
-}
-inline BrowserResult RecordingHost::page_preview(std::uint64_t pane, std::uint32_t, std::uint32_t) {
-  log_.previews.push_back(pane);
-  return {};
-}
-inline BrowserResult RecordingHost::editing_command(std::uint64_t, const BrowserCommand& command) {
-  log_.sent.push_back(command);
-  return {};
-}
-inline void RecordingHost::cancel_download(std::uint64_t download) { log_.cancelled_downloads.push_back(download); }
-
 class BrowserPlatformServices final : public FakePlatformServices {
  public:
-  std::shared_ptr<BrowserPlatform> browser_platform() override { return browser; }
+  std::shared_ptr<BrowserPlatform> browser_platform() override;
   std::shared_ptr<BrowserPlatform> browser;
 };
 

@@ -1,5 +1,6 @@
 #include "app/fakes/fake_shells.h"
 
+#include "app/fakes/fake_platform_services.h"
 #include "session/input_line.h"
 #include "session/transport_channels.h"
 

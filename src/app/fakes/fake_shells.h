@@ -6,9 +6,15 @@
 #include <string_view>
 #include <vector>
 
-#include "app/fakes/fake_platform_services.h"
+#include "session/channel.h"
+#include "session/output_notifier.h"
+#include "session/session_notice.h"
+#include "session/session_terminal.h"
+#include "session/terminal_size.h"
 
 namespace vexa::app {
+
+class FakePlatformServices;
 
 struct FakeShell {
   session::QueueSender<session::OutputChunk> output;

@@ -10,7 +10,7 @@
 #include "app/model/page.h"
 #include "app/model/picker_outcome.h"
 #include "app/model/remote_page_events.h"
-#include "machine/container_job.h"
+#include "machine/job_outcome.h"
 #include "transport/server_catalog.h"
 
 namespace vexa::app {

@@ -35,6 +35,8 @@ BrowserAppTest::BrowserAppTest(bool desktop) {
   app_->render();
 }
 
+BrowserAppTest::~BrowserAppTest() = default;
+
 std::uint64_t BrowserAppTest::open_browser_tab(const std::string& address) {
   app_->open_browser_tab(address, DockTarget{DockPath{}});
   app_->render();

@@ -24,6 +24,7 @@ class BrowserAppTest : public ::testing::Test {
   // As the desktop runs it: with the browser's keys, and a clipboard whose writes land in
   // clipboard_writes_ and which holds clipboard_text_.
   explicit BrowserAppTest(bool desktop);
+  ~BrowserAppTest() override;
 
   // A browser tab beside the others in the one dock.
   std::uint64_t open_browser_tab(const std::string& address);

@@ -42,12 +42,32 @@ ShellApp::ShellApp(bool draws, std::shared_ptr<BrowserPlatform> browser) {
   app_->handle_window_event(WindowEvent::Focused{true});
 }
 
+ShellApp::~ShellApp() = default;
+
 void ShellApp::output(std::size_t i, std::string_view text) {
   shells_.at(i).write(text);
   app_->handle_events({AppEvent::RequestFrame{}});
   time_->advance(base::Duration::from_millis(20));
   app_->handle_events({AppEvent::RequestFrame{}});
 }
+
+void ShellApp::modifiers(std::uint32_t mask) { app_->handle_window_event(WindowEvent::ModifiersChanged{mask}); }
+
+void ShellApp::chord(std::uint32_t mask, const KeyEvent& key) {
+  modifiers(mask);
+  app_->handle_window_event(key);
+  modifiers(0);
+}
+
+void ShellApp::press(const KeyEvent& key) { app_->handle_window_event(key); }
+
+void ShellApp::deliver_events() { app_->handle_events(drain_app_events(app_->sender())); }
+
+Session& ShellApp::active() { return app_->window_state().active_session_mut(); }
+
+std::size_t ShellApp::tab_count() { return app_->window_state().focused_leaf().sessions.size(); }
+
+std::string ShellApp::selection_text() { return active().terminal->selection_text().value_or("<none>"); }
 
 void ShellApp::mouse(PointerKind kind, bool up, double x, double y) {
   PointerEvent event;

@@ -34,24 +34,19 @@ class ShellApp : public ::testing::Test {
  protected:
   // `draws`: with a renderer on the recording backend and 16-pixel terminal text.
   explicit ShellApp(bool draws = false, std::shared_ptr<BrowserPlatform> browser = nullptr);
+  ~ShellApp() override;
 
   // Output of shell i, fed into its terminal.
   void output(std::size_t i, std::string_view text);
-  void modifiers(std::uint32_t mask) { app_->handle_window_event(WindowEvent::ModifiersChanged{mask}); }
+  void modifiers(std::uint32_t mask);
   // A press with modifiers held, then their release.
-  void chord(std::uint32_t mask, const KeyEvent& key) {
-    modifiers(mask);
-    app_->handle_window_event(key);
-    modifiers(0);
-  }
-  void press(const KeyEvent& key) { app_->handle_window_event(key); }
+  void chord(std::uint32_t mask, const KeyEvent& key);
+  void press(const KeyEvent& key);
   // Hands the App what was posted to it.
-  void deliver_events() { app_->handle_events(drain_app_events(app_->sender())); }
-  Session& active() { return app_->window_state().active_session_mut(); }
-  std::size_t tab_count() { return app_->window_state().focused_leaf().sessions.size(); }
-  std::string selection_text() {
-    return active().terminal->selection_text().value_or("<none>");
-  }
+  void deliver_events();
+  Session& active();
+  std::size_t tab_count();
+  std::string selection_text();
   void mouse(PointerKind kind, bool up, double x, double y);
   // A finger's contact, as the touch screen reports it.
   void finger(PointerKind kind, bool up, PointPx at, std::uint64_t id = 3);

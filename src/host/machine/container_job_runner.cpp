@@ -8,6 +8,8 @@
 #include "host/machine/machine_identity.h"
 #include "host/machine/machine_lock.h"
 #include "host/machine/pull_progress.h"
+#include "machine/container_details.h"
+#include "machine/machine_snapshot.h"
 #include "unicode/white_space.h"
 
 namespace vexa::host::machine {

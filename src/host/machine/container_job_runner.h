@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "machine/container_job.h"
+#include "machine/job_outcome.h"
 #include "host/machine/machine_session.h"
 
 namespace vexa::host::machine {

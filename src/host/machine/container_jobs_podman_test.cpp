@@ -15,6 +15,8 @@
 #include "host/machine/container_service.h"
 #include "host/machine/machine_session.h"
 #include "host/machine/testing/machine_fixture.h"
+#include "machine/container_details.h"
+#include "machine/machine_snapshot.h"
 
 namespace vexa::host::machine {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "machine/container_job.h"
+#include "machine/job_outcome.h"
 #include "containers/engine_session.h"
 
 namespace vexa::host::machine {
