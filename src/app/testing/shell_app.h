@@ -16,6 +16,7 @@
 #include "app/fakes/fake_window_handle.h"
 #include "app/model/window_state.h"
 #include "base/fake_time_source.h"
+// The tests reach each shell's terminal through active().terminal.
 #include "terminal/terminal.h"
 
 namespace vexa::render::testing {
