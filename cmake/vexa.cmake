@@ -24,6 +24,10 @@ function(vexa_target_options target)
     target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined
                                              -fno-omit-frame-pointer -fno-sanitize-recover=all)
   endif()
+  get_target_property(type ${target} TYPE)
+  if((VEXA_SANITIZE OR VEXA_FUZZ) AND type STREQUAL "EXECUTABLE")
+    target_sources(${target} PRIVATE ${VEXA_SRC_DIR}/base/sanitizer_defaults.cpp)
+  endif()
 endfunction()
 
 # vexa_library(name SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
