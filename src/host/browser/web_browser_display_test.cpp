@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <string>
 #include <thread>
 
 #include "app/fakes/fake_ui_waker.h"
@@ -51,6 +52,20 @@ std::vector<pid_t> descendants_named(const std::string& prefix) {
     if (process->name.starts_with(prefix)) out.push_back(pid);
   }
   return out;
+}
+
+// Whether a web process has sent WebKit its process id. It is given a socket for that, the last
+// of its arguments, and closes it once it has; one that ends before makes WebKit end the whole
+// program, as a process that could not start.
+bool sent_its_id(pid_t pid) {
+  const std::string proc = "/proc/" + std::to_string(pid);
+  std::ifstream arguments(proc + "/cmdline");
+  std::string argument, last;
+  while (std::getline(arguments, argument, '\0')) last = argument;
+  if (last.empty()) return true;  // gone
+  std::error_code error;
+  const fs::path held = fs::read_symlink(proc + "/fd/" + last, error);
+  return error || !held.string().starts_with("socket:");
 }
 
 class BrowserDisplay : public ::testing::Test {
@@ -616,6 +631,10 @@ TEST_F(BrowserDisplay, AKilledRendererReloadsOnceAndASecondDeathStaysDown) {
   show(6);
   ASSERT_TRUE(wait_loaded(6, "live"));
   const auto kill_renderers = [] {
+    // The view made ahead for the next pane may still be starting.
+    EXPECT_TRUE(host::testing::run_main_loop_until(
+        [] { return std::ranges::all_of(descendants_named("WebKitWebProces"), sent_its_id); },
+        std::chrono::seconds(20)));
     const auto pids = descendants_named("WebKitWebProces");
     for (pid_t pid : pids) ::kill(pid, SIGKILL);
     return pids.size();
