@@ -9,11 +9,12 @@
 
 namespace {
 
+using BlockOf = char* (*)();
+
 std::atomic<int> touched{0};
 
-void* touch_and_wait(void* module) {
-  auto* block = reinterpret_cast<char* (*)()>(::dlsym(module, "dynamic_tls_block"))();
-  block[0] = 1;
+void* touch_and_wait(void* block_of) {
+  reinterpret_cast<BlockOf>(block_of)()[0] = 1;
   ++touched;
   touched.notify_all();
   for (;;) ::pause();
@@ -28,10 +29,11 @@ TEST(SanitizerDefaults, AProcessExitsCleanlyWithItsThreadsDynamicTlsBlocks) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     void* module = ::dlopen(VEXA_DYNAMIC_TLS_MODULE, RTLD_NOW);
-    if (module == nullptr) ::_exit(3);
+    void* block_of = module == nullptr ? nullptr : ::dlsym(module, "dynamic_tls_block");
+    if (block_of == nullptr) ::_exit(3);
     for (int i = 0; i < kThreads; ++i) {
       pthread_t thread;
-      if (::pthread_create(&thread, nullptr, touch_and_wait, module) != 0) ::_exit(4);
+      if (::pthread_create(&thread, nullptr, touch_and_wait, block_of) != 0) ::_exit(4);
       ::pthread_detach(thread);
     }
     for (int seen = touched; seen < kThreads; seen = touched) touched.wait(seen);
